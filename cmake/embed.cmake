@@ -1,0 +1,12 @@
+# Writes OUT: a table of {file name, contents} for every file in FILES, under the function NAME_files().
+set(body "#include <string_view>\n#include <utility>\n#include <vector>\n\nnamespace orv::embedded {\n\nconst std::vector<std::pair<std::string_view, std::string_view>>& ${NAME}_files() {\n  static const std::vector<std::pair<std::string_view, std::string_view>> files = {\n")
+foreach(f ${FILES})
+  get_filename_component(base ${f} NAME)
+  file(READ ${f} content HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" escaped "${content}")
+  string(LENGTH "${content}" hexlen)
+  math(EXPR len "${hexlen} / 2")
+  string(APPEND body "    {\"${base}\", std::string_view(\"${escaped}\", ${len})},\n")
+endforeach()
+string(APPEND body "  };\n  return files;\n}\n\n}  // namespace orv::embedded\n")
+file(WRITE ${OUT} "${body}")
