@@ -1,18 +1,25 @@
-# orv_library(NAME SOURCES a.cpp ... [DEPS lib ...])
-# One static library per folder; its headers are included as "folder/file.h" from the project root.
+# orv_library(NAME [DEPS lib ...])
+# One static library per folder, made of every .cpp in it; headers are included as
+# "folder/file.h" from the project root. Dependencies that are not targets (yet) are skipped.
 function(orv_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXTRA_SOURCES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources} ${ARG_EXTRA_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  foreach(dep ${ARG_DEPS})
+    if(TARGET ${dep} OR dep MATCHES "^-|::|^/")
+      target_link_libraries(${name} PUBLIC ${dep})
+    endif()
+  endforeach()
 endfunction()
 
-# orv_test(NAME SOURCES a_test.cpp ... [DEPS lib ...])
-# One test program per folder under tests/, run by ctest as a whole.
+# orv_test(NAME [DEPS lib ...])
+# One test program per folder under tests/, made of every .cpp in it, run by ctest as a whole.
 function(orv_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
@@ -20,14 +27,24 @@ function(orv_test name)
     TIMEOUT 900)
 endfunction()
 
-# orv_embed(TARGET_SOURCE_VAR NAME files...)
-# Compiles text files into the program as `std::string_view` entries named after the file.
+# orv_bench(NAME [DEPS lib ...]): one benchmark program per folder under bench/.
+function(orv_bench name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# orv_embed(OUT_VAR NAME files...)
+# Compiles files into the program: orv::embedded::NAME_files() lists {file name, contents}.
 function(orv_embed out_var name)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/embedded_${name}.cpp)
   set(files ${ARGN})
+  string(REPLACE ";" "|" files_arg "${files}")
   add_custom_command(
     OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DNAME=${name} "-DFILES=${files}"
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DNAME=${name} "-DFILES=${files_arg}"
             -P ${PROJECT_SOURCE_DIR}/cmake/embed.cmake
     DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/embed.cmake
     COMMENT "Embedding ${name}")

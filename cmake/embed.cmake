@@ -1,4 +1,5 @@
 # Writes OUT: a table of {file name, contents} for every file in FILES, under the function NAME_files().
+string(REPLACE "|" ";" FILES "${FILES}")
 set(body "#include <string_view>\n#include <utility>\n#include <vector>\n\nnamespace orv::embedded {\n\nconst std::vector<std::pair<std::string_view, std::string_view>>& ${NAME}_files() {\n  static const std::vector<std::pair<std::string_view, std::string_view>> files = {\n")
 foreach(f ${FILES})
   get_filename_component(base ${f} NAME)
