@@ -1,0 +1,912 @@
+#include "platform/db/firebird.h"
+
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/db/charset.h"
+#include "platform/db/location.h"
+
+using namespace Firebird;
+
+namespace orv::db {
+namespace {
+
+IMaster* Master() {
+  static IMaster* master = fb_get_master_interface();
+  return master;
+}
+
+IUtil* Util() { return Master()->getUtilInterface(); }
+
+// A status object per call: the client library's status is not shared between threads.
+struct Status {
+  Status() : raw(Master()->getStatus()), wrapper(raw) {}
+  ~Status() { raw->dispose(); }
+  IStatus* raw;
+  ThrowStatusWrapper wrapper;
+  ThrowStatusWrapper* operator&() { return &wrapper; }
+};
+
+std::string TrimRight(std::string s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+  return s;
+}
+
+// The status as Firebird formats it, one line per status item, without the "-" continuation marks.
+Error ToError(IStatus* status) {
+  char buf[4096];
+  Util()->formatStatus(buf, sizeof buf, status);
+  std::string text = Win1252ToUtf8(buf);
+  std::string out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t nl = text.find('\n', start);
+    std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    if (!line.empty() && line[0] == '-') line.erase(0, 1);
+    if (!line.empty()) {
+      if (!out.empty()) out.push_back('\n');
+      out += line;
+    }
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  const intptr_t* v = status->getErrors();
+  std::vector<intptr_t> codes;
+  for (const intptr_t* p = v; p && *p != isc_arg_end;) {
+    intptr_t kind = *p++;
+    if (kind == isc_arg_gds) codes.push_back(*p);
+    if (kind == isc_arg_cstring) ++p;  // length precedes the pointer
+    ++p;
+  }
+  int sqlcode = static_cast<int>(isc_sqlcode(v));
+  return Error(out, sqlcode, std::move(codes));
+}
+
+// Runs a client-library call, turning its status into orv::db::Error.
+template <typename F>
+auto Call(F&& f) -> decltype(f(std::declval<ThrowStatusWrapper*>())) {
+  Status st;
+  try {
+    return f(&st);
+  } catch (const FbException& e) {
+    throw ToError(e.getStatus());
+  }
+}
+
+std::string Upper(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return r;
+}
+
+bool StartsWithWord(std::string_view text, std::string_view word) {
+  size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  if (text.size() - i < word.size()) return false;
+  for (size_t k = 0; k < word.size(); ++k)
+    if (std::toupper(static_cast<unsigned char>(text[i + k])) != word[k]) return false;
+  return true;
+}
+
+constexpr int64_t kPow10[19] = {1LL,
+                                10LL,
+                                100LL,
+                                1000LL,
+                                10000LL,
+                                100000LL,
+                                1000000LL,
+                                10000000LL,
+                                100000000LL,
+                                1000000000LL,
+                                10000000000LL,
+                                100000000000LL,
+                                1000000000000LL,
+                                10000000000000LL,
+                                100000000000000LL,
+                                1000000000000000LL,
+                                10000000000000000LL,
+                                100000000000000000LL,
+                                1000000000000000000LL};
+
+// Firebird dates count days from 17 Nov 1858.
+constexpr int32_t kFirebirdEpochOffset = 40587;
+
+ISC_DATE EncodeDate(Date d) { return d.Days() + kFirebirdEpochOffset; }
+Date DecodeDate(ISC_DATE d) { return Date::FromDays(d - kFirebirdEpochOffset); }
+
+Error Truncation(const std::string& detail) {
+  return Error("arithmetic exception, numeric overflow, or string truncation\nstring right truncation\n" + detail,
+               -802, {335544321, 335544914});
+}
+
+Error Conversion(const std::string& text, const char* target) {
+  return Error(std::string("conversion error from string \"") + text + "\" (" + target + ")", -413, {335544334});
+}
+
+ColumnType KindOf(unsigned type, int sub_type, int scale) {
+  switch (type) {
+    case SQL_TEXT:
+    case SQL_VARYING: return ColumnType::Text;
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: return scale < 0 ? ColumnType::Decimal : ColumnType::Integer;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return ColumnType::Double;
+    case SQL_TYPE_DATE: return ColumnType::Date;
+    case SQL_TYPE_TIME: return ColumnType::Time;
+    case SQL_TIMESTAMP: return ColumnType::Timestamp;
+    case SQL_BLOB: return sub_type == 1 ? ColumnType::TextBlob : ColumnType::BinaryBlob;
+    case SQL_BOOLEAN: return ColumnType::Boolean;
+    default: return ColumnType::Other;
+  }
+}
+
+std::optional<Decimal> ParseNumber(const std::string& text) {
+  if (auto d = Decimal::Parse(text)) return d;
+  return Decimal::ParseBR(text);
+}
+
+}  // namespace
+
+bool Error::Has(intptr_t code) const { return std::find(gds_.begin(), gds_.end(), code) != gds_.end(); }
+
+std::string TranslateNamedParams(std::string_view sql, std::vector<std::string>& names) {
+  names.clear();
+  if (StartsWithWord(sql, "EXECUTE BLOCK") || StartsWithWord(sql, "CREATE") || StartsWithWord(sql, "ALTER") ||
+      StartsWithWord(sql, "RECREATE")) {
+    // Only "?" placeholders count in PSQL texts.
+    for (size_t i = 0; i < sql.size(); ++i)
+      if (sql[i] == '?') names.emplace_back();
+    return std::string(sql);
+  }
+  std::string out;
+  out.reserve(sql.size());
+  for (size_t i = 0; i < sql.size(); ++i) {
+    char c = sql[i];
+    if (c == '\'' || c == '"') {
+      size_t j = i + 1;
+      while (j < sql.size()) {
+        if (sql[j] == c) {
+          if (j + 1 < sql.size() && sql[j + 1] == c) {
+            j += 2;
+            continue;
+          }
+          break;
+        }
+        ++j;
+      }
+      out.append(sql.substr(i, j - i + 1));
+      i = j;
+    } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+      size_t j = sql.find('\n', i);
+      if (j == std::string_view::npos) j = sql.size();
+      out.append(sql.substr(i, j - i));
+      i = j - 1;
+    } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
+      size_t j = sql.find("*/", i + 2);
+      j = j == std::string_view::npos ? sql.size() : j + 2;
+      out.append(sql.substr(i, j - i));
+      i = j - 1;
+    } else if (c == ':' && i + 1 < sql.size() &&
+               (std::isalpha(static_cast<unsigned char>(sql[i + 1])) || sql[i + 1] == '_')) {
+      size_t j = i + 1;
+      while (j < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[j])) || sql[j] == '_' || sql[j] == '$'))
+        ++j;
+      names.push_back(Upper(sql.substr(i + 1, j - i - 1)));
+      out.push_back('?');
+      i = j - 1;
+    } else {
+      if (c == '?') names.emplace_back();
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+// ---- Transaction ----
+
+Transaction::~Transaction() {
+  if (!tra_) return;
+  try {
+    Rollback();
+  } catch (...) {
+    if (tra_) tra_->release();
+    tra_ = nullptr;
+  }
+}
+
+void Transaction::Commit() {
+  if (!tra_) throw Error("a transação não está ativa");
+  Call([&](ThrowStatusWrapper* st) { tra_->commit(st); });
+  tra_ = nullptr;
+}
+
+void Transaction::Rollback() {
+  if (!tra_) return;
+  Call([&](ThrowStatusWrapper* st) { tra_->rollback(st); });
+  tra_ = nullptr;
+}
+
+void Transaction::CommitRetaining() {
+  if (!tra_) throw Error("a transação não está ativa");
+  Call([&](ThrowStatusWrapper* st) { tra_->commitRetaining(st); });
+}
+
+// ---- Attachment ----
+
+namespace {
+
+IXpbBuilder* BuildDpb(ThrowStatusWrapper* st, const ConnectOptions& o) {
+  IXpbBuilder* dpb = Util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
+  if (!o.user.empty()) dpb->insertString(st, isc_dpb_user_name, o.user.c_str());
+  if (!o.password.empty()) dpb->insertString(st, isc_dpb_password, o.password.c_str());
+  if (!o.role.empty()) dpb->insertString(st, isc_dpb_sql_role_name, o.role.c_str());
+  dpb->insertString(st, isc_dpb_lc_ctype, "WIN1252");
+  return dpb;
+}
+
+}  // namespace
+
+std::unique_ptr<Attachment> Attachment::Open(const ConnectOptions& options) {
+  std::string where = Location::Parse(options.location).ConnectionString();
+  return Call([&](ThrowStatusWrapper* st) {
+    IXpbBuilder* dpb = BuildDpb(st, options);
+    IProvider* prov = Master()->getDispatcher();
+    IAttachment* att = nullptr;
+    try {
+      att = prov->attachDatabase(st, where.c_str(), dpb->getBufferLength(st), dpb->getBuffer(st));
+    } catch (...) {
+      dpb->dispose();
+      prov->release();
+      throw;
+    }
+    dpb->dispose();
+    prov->release();
+    return std::unique_ptr<Attachment>(new Attachment(att));
+  });
+}
+
+std::unique_ptr<Attachment> Attachment::Create(const ConnectOptions& options, int page_size) {
+  std::string where = Location::Parse(options.location).ConnectionString();
+  return Call([&](ThrowStatusWrapper* st) {
+    IXpbBuilder* dpb = BuildDpb(st, options);
+    dpb->insertInt(st, isc_dpb_page_size, page_size);
+    dpb->insertString(st, isc_dpb_set_db_charset, "WIN1252");
+    dpb->insertInt(st, isc_dpb_sql_dialect, 3);
+    IProvider* prov = Master()->getDispatcher();
+    IAttachment* att = nullptr;
+    try {
+      att = prov->createDatabase(st, where.c_str(), dpb->getBufferLength(st), dpb->getBuffer(st));
+    } catch (...) {
+      dpb->dispose();
+      prov->release();
+      throw;
+    }
+    dpb->dispose();
+    prov->release();
+    return std::unique_ptr<Attachment>(new Attachment(att));
+  });
+}
+
+Attachment::~Attachment() {
+  cache_.clear();
+  if (!att_) return;
+  Status st;
+  try {
+    att_->detach(&st);
+  } catch (const FbException&) {
+    att_->release();
+  }
+}
+
+std::unique_ptr<Transaction> Attachment::Start(const TransactionOptions& o) {
+  std::vector<unsigned char> tpb = {isc_tpb_version3, static_cast<unsigned char>(o.read_only ? isc_tpb_read : isc_tpb_write),
+                                    isc_tpb_read_committed, isc_tpb_rec_version};
+  if (o.lock_timeout_seconds == 0) {
+    tpb.push_back(isc_tpb_nowait);
+  } else {
+    tpb.push_back(isc_tpb_wait);
+    if (o.lock_timeout_seconds > 0) {
+      tpb.push_back(isc_tpb_lock_timeout);
+      tpb.push_back(4);
+      uint32_t t = static_cast<uint32_t>(o.lock_timeout_seconds);
+      for (int i = 0; i < 4; ++i) tpb.push_back(static_cast<unsigned char>((t >> (8 * i)) & 0xFF));
+    }
+  }
+  ITransaction* tra = Call([&](ThrowStatusWrapper* st) {
+    return att_->startTransaction(st, static_cast<unsigned>(tpb.size()), tpb.data());
+  });
+  return std::unique_ptr<Transaction>(new Transaction(tra));
+}
+
+std::shared_ptr<Statement> Attachment::Prepare(Transaction& tx, std::string_view sql) {
+  std::string key(sql);
+  auto it = cache_.find(key);
+  if (it != cache_.end()) {
+    if (it->second.use_count() == 1) {
+      it->second->Close();
+      it->second->ClearParams();
+      return it->second;
+    }
+    return PrepareOnce(tx, sql);
+  }
+  auto stmt = PrepareOnce(tx, sql);
+  cache_.emplace(std::move(key), stmt);
+  return stmt;
+}
+
+std::shared_ptr<Statement> Attachment::PrepareOnce(Transaction& tx, std::string_view sql) {
+  return std::shared_ptr<Statement>(new Statement(*this, tx, sql));
+}
+
+void Attachment::ExecuteImmediate(Transaction& tx, std::string_view sql) {
+  std::string bytes = Utf8ToWin1252(sql);
+  Call([&](ThrowStatusWrapper* st) {
+    att_->execute(st, tx.handle(), static_cast<unsigned>(bytes.size()), bytes.c_str(), SQL_DIALECT_V6, nullptr,
+                  nullptr, nullptr, nullptr);
+  });
+}
+
+int64_t Attachment::Execute(Transaction& tx, std::string_view sql, const std::vector<Value>& params) {
+  auto stmt = Prepare(tx, sql);
+  for (size_t i = 0; i < params.size(); ++i) stmt->Bind(i, params[i]);
+  return stmt->Execute(tx);
+}
+
+std::string Attachment::ServerVersion() {
+  const unsigned char items[] = {isc_info_firebird_version, isc_info_end};
+  unsigned char buf[512];
+  Call([&](ThrowStatusWrapper* st) { att_->getInfo(st, sizeof items, items, sizeof buf, buf); });
+  // isc_info_firebird_version, length(2), count(1), then count strings of (len(1), text)
+  if (buf[0] != isc_info_firebird_version) return "";
+  unsigned count = buf[3];
+  std::string result;
+  const unsigned char* p = buf + 4;
+  for (unsigned i = 0; i < count && i < 1; ++i) {
+    unsigned len = *p++;
+    result.assign(reinterpret_cast<const char*>(p), len);
+  }
+  return result;
+}
+
+std::string Attachment::OdsVersion() {
+  const unsigned char items[] = {isc_info_ods_version, isc_info_ods_minor_version, isc_info_end};
+  unsigned char buf[64];
+  Call([&](ThrowStatusWrapper* st) { att_->getInfo(st, sizeof items, items, sizeof buf, buf); });
+  int major = 0, minor = 0;
+  const unsigned char* p = buf;
+  while (*p != isc_info_end && p < buf + sizeof buf) {
+    unsigned char item = *p++;
+    int len = p[0] | (p[1] << 8);
+    p += 2;
+    int value = 0;
+    for (int i = 0; i < len; ++i) value |= p[i] << (8 * i);
+    p += len;
+    if (item == isc_info_ods_version) major = value;
+    if (item == isc_info_ods_minor_version) minor = value;
+  }
+  return std::to_string(major) + "." + std::to_string(minor);
+}
+
+void Attachment::DropDatabase() {
+  cache_.clear();
+  Call([&](ThrowStatusWrapper* st) { att_->dropDatabase(st); });
+  att_ = nullptr;
+}
+
+// ---- Statement ----
+
+Statement::Statement(Attachment& att, Transaction& tx, std::string_view sql) : att_(att) {
+  std::string translated = TranslateNamedParams(sql, param_names_);
+  std::string bytes = Utf8ToWin1252(translated);
+  Call([&](ThrowStatusWrapper* st) {
+    stmt_ = att.handle()->prepare(st, tx.handle(), static_cast<unsigned>(bytes.size()), bytes.c_str(),
+                                  SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
+    has_cursor_ = (stmt_->getFlags(st) & IStatement::FLAG_HAS_CURSOR) != 0;
+
+    IMessageMetadata* in = stmt_->getInputMetadata(st);
+    unsigned n = in->getCount(st);
+    // Parameters whose type the server cannot infer ("? IS NULL") travel as text.
+    bool untyped = false;
+    for (unsigned i = 0; i < n; ++i)
+      if ((in->getType(st, i) & ~1u) == SQL_NULL) untyped = true;
+    if (untyped) {
+      IMetadataBuilder* b = in->getBuilder(st);
+      for (unsigned i = 0; i < n; ++i) {
+        if ((in->getType(st, i) & ~1u) == SQL_NULL) {
+          b->setType(st, i, SQL_VARYING + 1);
+          b->setLength(st, i, 8190);
+          b->setCharSet(st, i, 53);  // WIN1252
+        }
+      }
+      IMessageMetadata* rebuilt = b->getMetadata(st);
+      b->release();
+      in->release();
+      in = rebuilt;
+    }
+    in_meta_ = in;
+    in_buf_.assign(in->getMessageLength(st), 0);
+    params_.resize(n);
+    for (unsigned i = 0; i < n; ++i) {
+      Slot& s = params_[i];
+      s.type = in->getType(st, i) & ~1u;
+      s.sub_type = in->getSubType(st, i);
+      s.length = in->getLength(st, i);
+      s.scale = -in->getScale(st, i);
+      s.offset = in->getOffset(st, i);
+      s.null_offset = in->getNullOffset(st, i);
+      s.char_set = static_cast<int>(in->getCharSet(st, i));
+    }
+    if (param_names_.size() != n) param_names_.resize(n);
+
+    IMessageMetadata* out = stmt_->getOutputMetadata(st);
+    out_meta_ = out;
+    unsigned m = out->getCount(st);
+    out_buf_.assign(out->getMessageLength(st), 0);
+    outs_.resize(m);
+    columns_.resize(m);
+    for (unsigned i = 0; i < m; ++i) {
+      Slot& s = outs_[i];
+      s.type = out->getType(st, i) & ~1u;
+      s.sub_type = out->getSubType(st, i);
+      s.length = out->getLength(st, i);
+      s.scale = -out->getScale(st, i);
+      s.offset = out->getOffset(st, i);
+      s.null_offset = out->getNullOffset(st, i);
+      s.char_set = static_cast<int>(out->getCharSet(st, i));
+      ColumnInfo& c = columns_[i];
+      c.name = TrimRight(Win1252ToUtf8(out->getField(st, i)));
+      c.alias = TrimRight(Win1252ToUtf8(out->getAlias(st, i)));
+      c.relation = TrimRight(Win1252ToUtf8(out->getRelation(st, i)));
+      c.owner = TrimRight(Win1252ToUtf8(out->getOwner(st, i)));
+      c.sql_type = s.type;
+      c.sub_type = s.sub_type;
+      c.length = s.length;
+      c.scale = s.scale;
+      c.char_set = s.char_set;
+      c.nullable = out->isNullable(st, i);
+      c.kind = KindOf(s.type, s.sub_type, -s.scale);
+    }
+  });
+  ClearParams();
+}
+
+Statement::~Statement() {
+  Status st;
+  try {
+    if (cursor_) cursor_->close(&st);
+  } catch (const FbException&) {
+    cursor_->release();
+  }
+  cursor_ = nullptr;
+  if (in_meta_) in_meta_->release();
+  if (out_meta_) out_meta_->release();
+  try {
+    if (stmt_) stmt_->free(&st);
+  } catch (const FbException&) {
+    stmt_->release();
+  }
+}
+
+bool Statement::HasParam(std::string_view name) const {
+  std::string up = Upper(name);
+  return std::find(param_names_.begin(), param_names_.end(), up) != param_names_.end();
+}
+
+void Statement::ClearParams() {
+  for (const Slot& s : params_) *reinterpret_cast<short*>(&in_buf_[s.null_offset]) = -1;
+}
+
+void Statement::Bind(size_t index, const Value& value) {
+  if (index >= params_.size())
+    throw Error("parâmetro " + std::to_string(index + 1) + " inexistente (o comando tem " +
+                std::to_string(params_.size()) + ")");
+  WriteParam(index, value);
+}
+
+void Statement::Bind(std::string_view name, const Value& value) {
+  std::string up = Upper(name);
+  bool found = false;
+  for (size_t i = 0; i < param_names_.size(); ++i) {
+    if (param_names_[i] == up) {
+      WriteParam(i, value);
+      found = true;
+    }
+  }
+  if (!found) throw Error("parâmetro " + std::string(name) + " não encontrado no comando");
+}
+
+void Statement::WriteParam(size_t index, const Value& v) {
+  const Slot& s = params_[index];
+  unsigned char* data = &in_buf_[s.offset];
+  short& null_flag = *reinterpret_cast<short*>(&in_buf_[s.null_offset]);
+  if (index < pending_blobs_.size()) pending_blobs_[index].reset();
+  if (v.IsNull()) {
+    null_flag = -1;
+    return;
+  }
+  null_flag = 0;
+  using K = Value::Kind;
+  auto as_text = [&]() -> std::string {
+    if (v.kind() == K::Bytes) return v.AsBytes().data;
+    if (v.kind() == K::Date) return v.AsDate().FormatISO();
+    if (v.kind() == K::Timestamp) return v.AsTimestamp().date.FormatISO() + " " + v.AsTimestamp().time.Format();
+    std::string text = v.ToText();
+    if (s.char_set == 1) return text;  // OCTETS
+    return Utf8ToWin1252(text);
+  };
+  auto as_decimal = [&](int scale) -> Decimal {
+    switch (v.kind()) {
+      case K::Int: return Decimal::FromInt(v.AsInt()).Rescale(scale);
+      case K::Decimal: return v.AsDecimal().Rescale(scale, Rounding::HalfAwayFromZero);
+      case K::Double: return Decimal::FromDouble(v.AsDouble(), scale);
+      case K::Bool: return Decimal::FromInt(v.AsBool() ? 1 : 0).Rescale(scale);
+      case K::Text: {
+        auto d = ParseNumber(v.AsText());
+        if (!d) throw Conversion(v.AsText(), "número");
+        return d->Rescale(scale);
+      }
+      default: throw Error("valor de tipo incompatível com o parâmetro numérico " + std::to_string(index + 1));
+    }
+  };
+  switch (s.type) {
+    case SQL_VARYING:
+    case SQL_TEXT: {
+      std::string bytes = as_text();
+      if (bytes.size() > s.length) throw Truncation("parâmetro " + std::to_string(index + 1));
+      if (s.type == SQL_VARYING) {
+        uint16_t len = static_cast<uint16_t>(bytes.size());
+        std::memcpy(data, &len, 2);
+        std::memcpy(data + 2, bytes.data(), bytes.size());
+      } else {
+        std::memset(data, ' ', s.length);
+        std::memcpy(data, bytes.data(), bytes.size());
+      }
+      break;
+    }
+    case SQL_SHORT: {
+      int64_t u = as_decimal(s.scale).Unscaled();
+      if (u < INT16_MIN || u > INT16_MAX) throw Error("arithmetic exception, numeric overflow", -802, {335544321});
+      int16_t x = static_cast<int16_t>(u);
+      std::memcpy(data, &x, 2);
+      break;
+    }
+    case SQL_LONG: {
+      int64_t u = as_decimal(s.scale).Unscaled();
+      if (u < INT32_MIN || u > INT32_MAX) throw Error("arithmetic exception, numeric overflow", -802, {335544321});
+      int32_t x = static_cast<int32_t>(u);
+      std::memcpy(data, &x, 4);
+      break;
+    }
+    case SQL_INT64: {
+      int64_t x = as_decimal(s.scale).Unscaled();
+      std::memcpy(data, &x, 8);
+      break;
+    }
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+      double x;
+      if (v.kind() == K::Double)
+        x = v.AsDouble();
+      else if (v.kind() == K::Int)
+        x = static_cast<double>(v.AsInt());
+      else
+        x = as_decimal(Decimal::kMaxScale > 8 ? 8 : 0).ToDouble();
+      if (v.kind() == K::Decimal) x = v.AsDecimal().ToDouble();
+      if (s.type == SQL_FLOAT) {
+        float f = static_cast<float>(x);
+        std::memcpy(data, &f, 4);
+      } else {
+        std::memcpy(data, &x, 8);
+      }
+      break;
+    }
+    case SQL_TYPE_DATE: {
+      Date d;
+      if (v.kind() == K::Date)
+        d = v.AsDate();
+      else if (v.kind() == K::Timestamp)
+        d = v.AsTimestamp().date;
+      else if (v.kind() == K::Text) {
+        auto p = Date::ParseBR(v.AsText());
+        if (!p) p = Date::ParseISO(v.AsText());
+        if (!p) throw Conversion(v.AsText(), "data");
+        d = *p;
+      } else {
+        throw Error("valor de tipo incompatível com o parâmetro de data " + std::to_string(index + 1));
+      }
+      ISC_DATE x = EncodeDate(d);
+      std::memcpy(data, &x, 4);
+      break;
+    }
+    case SQL_TYPE_TIME: {
+      Time t;
+      if (v.kind() == K::Time)
+        t = v.AsTime();
+      else if (v.kind() == K::Timestamp)
+        t = v.AsTimestamp().time;
+      else if (v.kind() == K::Text) {
+        auto p = Time::Parse(v.AsText());
+        if (!p) throw Conversion(v.AsText(), "hora");
+        t = *p;
+      } else {
+        throw Error("valor de tipo incompatível com o parâmetro de hora " + std::to_string(index + 1));
+      }
+      ISC_TIME x = static_cast<ISC_TIME>(t.Ticks());
+      std::memcpy(data, &x, 4);
+      break;
+    }
+    case SQL_TIMESTAMP: {
+      DateTime ts;
+      if (v.kind() == K::Timestamp)
+        ts = v.AsTimestamp();
+      else if (v.kind() == K::Date)
+        ts = DateTime{v.AsDate(), Time()};
+      else if (v.kind() == K::Text) {
+        auto p = DateTime::ParseBR(v.AsText());
+        if (!p) {
+          auto d = Date::ParseISO(v.AsText().substr(0, 10));
+          if (d) {
+            auto t = v.AsText().size() > 11 ? Time::Parse(v.AsText().substr(11, 8)) : std::optional<Time>(Time());
+            if (t) p = DateTime{*d, *t};
+          }
+        }
+        if (!p) throw Conversion(v.AsText(), "data e hora");
+        ts = *p;
+      } else {
+        throw Error("valor de tipo incompatível com o parâmetro de data e hora " + std::to_string(index + 1));
+      }
+      ISC_TIMESTAMP x;
+      x.timestamp_date = EncodeDate(ts.date);
+      x.timestamp_time = static_cast<ISC_TIME>(ts.time.Ticks());
+      std::memcpy(data, &x, 8);
+      break;
+    }
+    case SQL_BOOLEAN: {
+      bool b;
+      if (v.kind() == K::Bool)
+        b = v.AsBool();
+      else if (v.kind() == K::Int)
+        b = v.AsInt() != 0;
+      else {
+        std::string t = Upper(v.ToText());
+        b = t == "TRUE" || t == "S" || t == "T" || t == "1";
+      }
+      data[0] = b ? 1 : 0;
+      break;
+    }
+    case SQL_BLOB: {
+      std::string bytes = (s.sub_type == 1 && v.kind() != K::Bytes) ? Utf8ToWin1252(v.ToText())
+                                                                      : (v.kind() == K::Bytes ? v.AsBytes().data
+                                                                                              : v.ToText());
+      // Blobs belong to a transaction, so the contents are written when the statement runs.
+      pending_blobs_.resize(params_.size());
+      pending_blobs_[index] = std::move(bytes);
+      break;
+    }
+    default: throw Error("tipo de parâmetro não suportado: " + std::to_string(s.type));
+  }
+}
+
+void Statement::WriteBlobs(Transaction& tx) {
+  for (size_t i = 0; i < pending_blobs_.size(); ++i) {
+    if (!pending_blobs_[i]) continue;
+    const std::string& bytes = *pending_blobs_[i];
+    ISC_QUAD id;
+    Call([&](ThrowStatusWrapper* st) {
+      IBlob* blob = att_.handle()->createBlob(st, tx.handle(), &id, 0, nullptr);
+      try {
+        size_t pos = 0;
+        while (pos < bytes.size()) {
+          unsigned chunk = static_cast<unsigned>(std::min<size_t>(bytes.size() - pos, 32768));
+          blob->putSegment(st, chunk, bytes.data() + pos);
+          pos += chunk;
+        }
+        blob->close(st);
+      } catch (...) {
+        blob->cancel(st);
+        throw;
+      }
+    });
+    std::memcpy(&in_buf_[params_[i].offset], &id, sizeof id);
+  }
+}
+
+int64_t Statement::Execute(Transaction& tx) {
+  if (!tx.active()) throw Error("a transação não está ativa");
+  Close();
+  WriteBlobs(tx);
+  last_tx_ = &tx;
+  return Call([&](ThrowStatusWrapper* st) -> int64_t {
+    if (has_cursor_) {
+      // A SELECT run as a command: open and drain it.
+      IResultSet* rs = stmt_->openCursor(st, tx.handle(), in_meta_, in_buf_.data(), out_meta_, 0);
+      int64_t n = 0;
+      while (rs->fetchNext(st, out_buf_.data()) == IStatus::RESULT_OK) ++n;
+      rs->close(st);
+      return n;
+    }
+    stmt_->execute(st, tx.handle(), in_meta_, in_buf_.data(), out_meta_, out_buf_.empty() ? nullptr : out_buf_.data());
+    return static_cast<int64_t>(stmt_->getAffectedRecords(st));
+  });
+}
+
+void Statement::Open(Transaction& tx) {
+  if (!tx.active()) throw Error("a transação não está ativa");
+  Close();
+  if (!has_cursor_) throw Error("o comando não devolve linhas");
+  WriteBlobs(tx);
+  Call([&](ThrowStatusWrapper* st) {
+    cursor_ = stmt_->openCursor(st, tx.handle(), in_meta_, in_buf_.data(), out_meta_, 0);
+  });
+  cursor_tx_ = &tx;
+  last_tx_ = &tx;
+}
+
+bool Statement::Fetch() {
+  if (!cursor_) return false;
+  int r = Call([&](ThrowStatusWrapper* st) { return cursor_->fetchNext(st, out_buf_.data()); });
+  if (r == IStatus::RESULT_OK) return true;
+  Close();
+  return false;
+}
+
+void Statement::Close() {
+  if (!cursor_) return;
+  IResultSet* rs = cursor_;
+  cursor_ = nullptr;
+  cursor_tx_ = nullptr;
+  Status st;
+  try {
+    rs->close(&st);
+  } catch (const FbException&) {
+    rs->release();
+  }
+}
+
+int Statement::ColumnIndex(std::string_view name) const {
+  std::string up = Upper(name);
+  for (size_t i = 0; i < columns_.size(); ++i)
+    if (Upper(columns_[i].alias) == up) return static_cast<int>(i);
+  return -1;
+}
+
+bool Statement::IsNull(size_t column) const {
+  return *reinterpret_cast<const short*>(&out_buf_[outs_.at(column).null_offset]) != 0;
+}
+
+Value Statement::Get(size_t column) const {
+  if (column >= outs_.size()) throw Error("coluna " + std::to_string(column + 1) + " inexistente");
+  return ReadColumn(column);
+}
+
+Value Statement::Get(std::string_view column) const {
+  int i = ColumnIndex(column);
+  if (i < 0) throw Error("coluna " + std::string(column) + " não encontrada");
+  return ReadColumn(static_cast<size_t>(i));
+}
+
+int64_t Statement::GetInt(size_t column) const {
+  Value v = Get(column);
+  if (v.IsNull()) return 0;
+  if (v.kind() == Value::Kind::Int) return v.AsInt();
+  if (v.kind() == Value::Kind::Decimal) return v.AsDecimal().Truncated();
+  if (v.kind() == Value::Kind::Double) return static_cast<int64_t>(v.AsDouble());
+  auto d = ParseNumber(v.ToText());
+  if (!d) throw Conversion(v.ToText(), "inteiro");
+  return d->Truncated();
+}
+
+Decimal Statement::GetDecimal(size_t column) const {
+  Value v = Get(column);
+  if (v.IsNull()) return Decimal();
+  if (v.kind() == Value::Kind::Decimal) return v.AsDecimal();
+  if (v.kind() == Value::Kind::Int) return Decimal::FromInt(v.AsInt());
+  if (v.kind() == Value::Kind::Double) return Decimal::FromDouble(v.AsDouble(), 8);
+  auto d = ParseNumber(v.ToText());
+  if (!d) throw Conversion(v.ToText(), "número");
+  return *d;
+}
+
+std::string Statement::GetText(size_t column) const { return Get(column).ToText(); }
+
+Value Statement::ReadColumn(size_t column) const {
+  const Slot& s = outs_[column];
+  if (*reinterpret_cast<const short*>(&out_buf_[s.null_offset]) != 0) return Value();
+  const unsigned char* data = &out_buf_[s.offset];
+  switch (s.type) {
+    case SQL_VARYING: {
+      uint16_t len;
+      std::memcpy(&len, data, 2);
+      std::string_view raw(reinterpret_cast<const char*>(data + 2), len);
+      if (s.char_set == 1) return Value(Bytes{std::string(raw)});
+      return Value(Win1252ToUtf8(raw));
+    }
+    case SQL_TEXT: {
+      std::string_view raw(reinterpret_cast<const char*>(data), s.length);
+      if (s.char_set == 1) return Value(Bytes{std::string(raw)});
+      return Value(Win1252ToUtf8(raw));
+    }
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: {
+      int64_t x;
+      if (s.type == SQL_SHORT) {
+        int16_t v;
+        std::memcpy(&v, data, 2);
+        x = v;
+      } else if (s.type == SQL_LONG) {
+        int32_t v;
+        std::memcpy(&v, data, 4);
+        x = v;
+      } else {
+        std::memcpy(&x, data, 8);
+      }
+      if (s.scale > 0) return Value(Decimal::FromUnscaled(x, s.scale));
+      return Value(x);
+    }
+    case SQL_FLOAT: {
+      float f;
+      std::memcpy(&f, data, 4);
+      return Value(static_cast<double>(f));
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+      double d;
+      std::memcpy(&d, data, 8);
+      return Value(d);
+    }
+    case SQL_TYPE_DATE: {
+      ISC_DATE d;
+      std::memcpy(&d, data, 4);
+      return Value(DecodeDate(d));
+    }
+    case SQL_TYPE_TIME: {
+      ISC_TIME t;
+      std::memcpy(&t, data, 4);
+      return Value(Time::FromTicks(static_cast<int32_t>(t)));
+    }
+    case SQL_TIMESTAMP: {
+      ISC_TIMESTAMP ts;
+      std::memcpy(&ts, data, 8);
+      return Value(DateTime{DecodeDate(ts.timestamp_date), Time::FromTicks(static_cast<int32_t>(ts.timestamp_time))});
+    }
+    case SQL_BOOLEAN: return Value(data[0] != 0);
+    case SQL_BLOB: {
+      if (!last_tx_ || !last_tx_->active()) throw Error("a transação do comando não está mais ativa para ler o BLOB");
+      ISC_QUAD id;
+      std::memcpy(&id, data, sizeof id);
+      std::string bytes = Call([&](ThrowStatusWrapper* st) {
+        IBlob* blob = att_.handle()->openBlob(st, last_tx_->handle(), &id, 0, nullptr);
+        std::string out;
+        char buf[32768];
+        try {
+          for (;;) {
+            unsigned got = 0;
+            int r = blob->getSegment(st, sizeof buf, buf, &got);
+            if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
+              out.append(buf, got);
+            else
+              break;
+          }
+          blob->close(st);
+        } catch (...) {
+          blob->release();
+          throw;
+        }
+        return out;
+      });
+      if (s.sub_type == 1) return Value(Win1252ToUtf8(bytes));
+      return Value(Bytes{std::move(bytes)});
+    }
+    default: throw Error("tipo de coluna não suportado: " + std::to_string(s.type));
+  }
+}
+
+}  // namespace orv::db

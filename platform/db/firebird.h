@@ -1,0 +1,211 @@
+// Firebird databases through the client library's object interface: attachments, transactions,
+// prepared statements with named parameters, column metadata and exact values.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/db/value.h"
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+class IStatement;
+class IResultSet;
+class IMessageMetadata;
+}  // namespace Firebird
+
+namespace orv::db {
+
+// A database error: the server's status lines joined with LF, with its SQLCODE and GDS codes.
+class Error : public std::runtime_error {
+ public:
+  Error(const std::string& message, int sqlcode = 0, std::vector<intptr_t> gds = {})
+      : std::runtime_error(message), sqlcode_(sqlcode), gds_(std::move(gds)) {}
+  int sqlcode() const { return sqlcode_; }
+  // The first GDS code of the status (0 when the error did not come from the server).
+  intptr_t gdscode() const { return gds_.empty() ? 0 : gds_.front(); }
+  bool Has(intptr_t gds) const;
+  const std::vector<intptr_t>& gds() const { return gds_; }
+
+ private:
+  int sqlcode_;
+  std::vector<intptr_t> gds_;
+};
+
+// Well-known GDS codes.
+namespace gds {
+constexpr intptr_t kLockConflict = 335544345;     // isc_lock_conflict
+constexpr intptr_t kDeadlock = 335544336;         // isc_deadlock
+constexpr intptr_t kUpdateConflict = 335544451;   // isc_update_conflict
+constexpr intptr_t kUniqueKey = 335544665;        // isc_unique_key_violation
+constexpr intptr_t kPrimaryOrUnique = 335544349;  // isc_no_dup
+constexpr intptr_t kForeignKey = 335544466;       // isc_foreign_key
+constexpr intptr_t kNotNull = 335544347;          // isc_not_valid
+constexpr intptr_t kLockTimeout = 335544878;      // isc_lock_timeout
+}  // namespace gds
+
+struct ConnectOptions {
+  std::string location;  // see Location
+  std::string user = "SYSDBA";
+  std::string password;
+  std::string role;
+};
+
+struct TransactionOptions {
+  bool read_only = false;
+  // Seconds to wait for a record lock held by another transaction; 0 = no wait, negative = forever.
+  int lock_timeout_seconds = 10;
+};
+
+enum class ColumnType { Text, Integer, Decimal, Double, Date, Time, Timestamp, TextBlob, BinaryBlob, Boolean, Other };
+
+struct ColumnInfo {
+  std::string name;      // field name in its table (empty for expressions)
+  std::string alias;     // the name the query gives the column
+  std::string relation;  // origin table (empty for expressions)
+  std::string owner;
+  ColumnType kind = ColumnType::Other;
+  unsigned sql_type = 0;  // Firebird SQL_* type without the null bit
+  int sub_type = 0;
+  unsigned length = 0;  // bytes in the message; characters for WIN1252 text
+  int scale = 0;        // decimals (positive), Firebird's own scale negated
+  int char_set = 0;
+  bool nullable = true;
+};
+
+class Attachment;
+class Statement;
+
+class Transaction {
+ public:
+  ~Transaction();  // rolls back when still active
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void Commit();
+  void Rollback();
+  void CommitRetaining();
+  bool active() const { return tra_ != nullptr; }
+  Firebird::ITransaction* handle() const { return tra_; }
+
+ private:
+  friend class Attachment;
+  explicit Transaction(Firebird::ITransaction* tra) : tra_(tra) {}
+  Firebird::ITransaction* tra_;
+};
+
+class Attachment {
+ public:
+  static std::unique_ptr<Attachment> Open(const ConnectOptions& options);
+  // Creates a new database with WIN1252 as its default character set.
+  static std::unique_ptr<Attachment> Create(const ConnectOptions& options, int page_size = 8192);
+  ~Attachment();
+  Attachment(const Attachment&) = delete;
+  Attachment& operator=(const Attachment&) = delete;
+
+  std::unique_ptr<Transaction> Start(const TransactionOptions& options = {});
+  // A prepared statement, kept for reuse by its text; a statement still in use is never handed out twice.
+  std::shared_ptr<Statement> Prepare(Transaction& tx, std::string_view sql);
+  // A fresh statement, not cached (for texts run once).
+  std::shared_ptr<Statement> PrepareOnce(Transaction& tx, std::string_view sql);
+  // DDL and other statements without parameters or results.
+  void ExecuteImmediate(Transaction& tx, std::string_view sql);
+  // Runs `sql` with `params` (by position) and returns the rows changed.
+  int64_t Execute(Transaction& tx, std::string_view sql, const std::vector<Value>& params = {});
+
+  // Server version string, e.g. "LI-V3.0.11.33637 Firebird 3.0".
+  std::string ServerVersion();
+  // On-disk structure as "major.minor", e.g. "12.0".
+  std::string OdsVersion();
+  void DropDatabase();
+
+  Firebird::IAttachment* handle() const { return att_; }
+
+ private:
+  explicit Attachment(Firebird::IAttachment* att) : att_(att) {}
+  Firebird::IAttachment* att_;
+  std::unordered_map<std::string, std::shared_ptr<Statement>> cache_;
+};
+
+// A prepared statement. Parameters are bound by position (0-based) or by name: a text with ":NAME"
+// placeholders binds every occurrence of the name. Values are converted to the parameter's own type.
+class Statement {
+ public:
+  ~Statement();
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  size_t ParamCount() const { return params_.size(); }
+  // Parameter names in order of position (empty for "?" placeholders).
+  const std::vector<std::string>& ParamNames() const { return param_names_; }
+  bool HasParam(std::string_view name) const;
+  void Bind(size_t index, const Value& value);
+  // Throws Error when the text has no such parameter.
+  void Bind(std::string_view name, const Value& value);
+  void ClearParams();
+
+  // Runs a statement without a cursor; returns the rows it changed.
+  int64_t Execute(Transaction& tx);
+  // Opens the cursor of a SELECT (or a procedure with results).
+  void Open(Transaction& tx);
+  bool Fetch();
+  void Close();
+  bool IsSelect() const { return has_cursor_; }
+
+  size_t ColumnCount() const { return columns_.size(); }
+  const ColumnInfo& Column(size_t index) const { return columns_[index]; }
+  const std::vector<ColumnInfo>& Columns() const { return columns_; }
+  // Index of the column whose alias is `name` (case-insensitive), or -1.
+  int ColumnIndex(std::string_view name) const;
+
+  bool IsNull(size_t column) const;
+  Value Get(size_t column) const;
+  Value Get(std::string_view column) const;
+  int64_t GetInt(size_t column) const;
+  Decimal GetDecimal(size_t column) const;
+  std::string GetText(size_t column) const;
+
+ private:
+  friend class Attachment;
+  struct Slot {
+    unsigned type = 0;
+    int sub_type = 0;
+    unsigned length = 0;
+    int scale = 0;
+    unsigned offset = 0;
+    unsigned null_offset = 0;
+    int char_set = 0;
+  };
+  Statement(Attachment& att, Transaction& tx, std::string_view sql);
+  void WriteParam(size_t index, const Value& value);
+  void WriteBlobs(Transaction& tx);
+  Value ReadColumn(size_t column) const;
+
+  Attachment& att_;
+  Firebird::IStatement* stmt_ = nullptr;
+  Firebird::IMessageMetadata* in_meta_ = nullptr;
+  Firebird::IMessageMetadata* out_meta_ = nullptr;
+  Firebird::IResultSet* cursor_ = nullptr;
+  Transaction* cursor_tx_ = nullptr;
+  std::vector<unsigned char> in_buf_;
+  std::vector<unsigned char> out_buf_;
+  std::vector<Slot> params_;
+  std::vector<Slot> outs_;
+  std::vector<std::string> param_names_;
+  std::vector<ColumnInfo> columns_;
+  std::vector<std::optional<std::string>> pending_blobs_;
+  Transaction* last_tx_ = nullptr;  // blobs of the current row are read in it
+  bool has_cursor_ = false;
+};
+
+// Rewrites ":NAME" placeholders outside quotes and comments into "?", returning the names in order.
+// Texts of PSQL blocks and DDL are left as they are (their ":name" are variables).
+std::string TranslateNamedParams(std::string_view sql, std::vector<std::string>& names);
+
+}  // namespace orv::db

@@ -1,0 +1,44 @@
+#include "platform/db/location.h"
+
+#include <cctype>
+
+namespace orv::db {
+namespace {
+
+std::string Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    s.remove_suffix(1);
+  return std::string(s);
+}
+
+}  // namespace
+
+Location Location::Parse(std::string_view raw) {
+  std::string text = Trim(raw);
+  Location loc;
+  size_t colon = text.find(':');
+  // No colon, a drive letter ("C:\..."), or a path that starts with a separator: a local file.
+  if (colon == std::string::npos || colon == 0 || text[0] == '/' || text[0] == '\\' ||
+      (colon == 1 && std::isalpha(static_cast<unsigned char>(text[0])))) {
+    loc.path = text;
+    return loc;
+  }
+  std::string server = text.substr(0, colon);
+  loc.path = text.substr(colon + 1);
+  size_t slash = server.find('/');
+  if (slash != std::string::npos) {
+    loc.host = server.substr(0, slash);
+    loc.port = server.substr(slash + 1);
+  } else {
+    loc.host = server;
+  }
+  return loc;
+}
+
+std::string Location::ConnectionString() const {
+  if (IsEmbedded()) return path;
+  return host + (port.empty() ? "" : "/" + port) + ":" + path;
+}
+
+}  // namespace orv::db
