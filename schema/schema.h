@@ -1,0 +1,29 @@
+// The four databases' DDL and the demo data, and the routines that create databases from them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/firebird.h"
+
+namespace orv::schema {
+
+enum class DatabaseKind { Main, Log, Photo, Report };
+
+// Statements of a script: ";" ends a statement; "SET TERM x ;" changes the terminator for PSQL bodies;
+// "--" and "/* */" comments are dropped.
+std::vector<std::string> SplitScript(std::string_view script);
+
+// Runs every statement of `script`, DDL committed statement by statement.
+void ApplyScript(db::Attachment& att, std::string_view script);
+
+// The scripts of one database, in file-name order ({file name, text}).
+std::vector<std::pair<std::string_view, std::string_view>> Scripts(DatabaseKind kind);
+std::vector<std::pair<std::string_view, std::string_view>> DemoScripts();
+
+// Creates a new database of `kind` at the location and applies its scripts (and, for the main
+// database, the demo data when asked).
+void CreateDatabase(const db::ConnectOptions& options, DatabaseKind kind, bool with_demo_data);
+
+}  // namespace orv::schema

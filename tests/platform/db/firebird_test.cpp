@@ -1,0 +1,334 @@
+#include "platform/db/firebird.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "platform/db/location.h"
+#include "tests/support/test_database.h"
+
+namespace orv::db {
+namespace {
+
+using orv::test::TestDatabase;
+
+const char* kTypesTable =
+    "CREATE TABLE TIPOS (ID INTEGER NOT NULL PRIMARY KEY, PEQ SMALLINT, GRANDE BIGINT, VALOR NUMERIC(15,2), "
+    "QTD NUMERIC(18,4), PRECO DECIMAL(9,3), REAL_ DOUBLE PRECISION, DT DATE, HR TIME, MOMENTO TIMESTAMP, "
+    "NOME VARCHAR(60), SIGLA CHAR(4), OBS BLOB SUB_TYPE TEXT, FOTO BLOB SUB_TYPE BINARY, ATIVO BOOLEAN)";
+
+class FirebirdTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    db_ = new TestDatabase();
+    auto att = db_->Open();
+    auto tx = att->Start();
+    att->ExecuteImmediate(*tx, kTypesTable);
+    tx->Commit();
+  }
+  static void TearDownTestSuite() {
+    delete db_;
+    db_ = nullptr;
+  }
+  void SetUp() override {
+    att_ = db_->Open();
+    auto tx = att_->Start();
+    att_->Execute(*tx, "DELETE FROM TIPOS");
+    tx->Commit();
+  }
+  static TestDatabase* db_;
+  std::unique_ptr<Attachment> att_;
+};
+TestDatabase* FirebirdTest::db_ = nullptr;
+
+TEST_F(FirebirdTest, EveryTypeRoundTripsExactly) {
+  struct Row {
+    const char* column;
+    Value value;
+  };
+  const Row rows[] = {
+      {"PEQ", Value(int64_t{-32768})},
+      {"GRANDE", Value(int64_t{9223372036854775807LL})},
+      {"VALOR", Value(*Decimal::Parse("1234567890123.45"))},
+      {"VALOR", Value(*Decimal::Parse("-0.01"))},
+      {"QTD", Value(*Decimal::Parse("5.3602"))},
+      {"PRECO", Value(*Decimal::Parse("999999.999"))},
+      {"REAL_", Value(0.1)},
+      {"DT", Value(Date::FromYMD(2026, 12, 15))},
+      {"DT", Value(Date::FromYMD(1858, 11, 17))},
+      {"HR", Value(Time::FromHMS(23, 59, 58, 1234))},
+      {"MOMENTO", Value(DateTime{Date::FromYMD(2024, 2, 29), Time::FromHMS(8, 30, 0)})},
+      {"NOME", Value("Ação")},
+      {"NOME", Value("São João")},
+      {"NOME", Value("Conceição € “x”")},
+      {"SIGLA", Value("AB")},
+      {"OBS", Value(std::string(100000, 'x') + "ção")},
+      {"FOTO", Value(Bytes{std::string("\x89PNG\0\x01\xFF", 7)})},
+      {"ATIVO", Value(true)},
+  };
+  int id = 0;
+  for (const auto& r : rows) {
+    ++id;
+    auto tx = att_->Start();
+    auto ins = att_->Prepare(*tx, std::string("INSERT INTO TIPOS (ID, ") + r.column + ") VALUES (:ID, :V)");
+    ins->Bind("ID", Value(id));
+    ins->Bind("V", r.value);
+    EXPECT_EQ(ins->Execute(*tx), 1);
+    tx->Commit();
+
+    auto rtx = att_->Start({.read_only = true});
+    auto sel = att_->Prepare(*rtx, std::string("SELECT ") + r.column + " FROM TIPOS WHERE ID = ?");
+    sel->Bind(0, Value(id));
+    sel->Open(*rtx);
+    ASSERT_TRUE(sel->Fetch());
+    Value got = sel->Get(0);
+    if (std::string(r.column) == "SIGLA")
+      EXPECT_EQ(got.AsText(), "AB  ") << "CHAR keeps its padding";
+    else
+      EXPECT_EQ(got, r.value) << r.column << " = " << r.value.ToText() << ", read " << got.ToText();
+    EXPECT_FALSE(sel->Fetch());
+  }
+}
+
+TEST_F(FirebirdTest, NullsStayNulls) {
+  auto tx = att_->Start();
+  auto ins = att_->Prepare(*tx,
+                           "INSERT INTO TIPOS (ID, PEQ, VALOR, DT, NOME, OBS, FOTO, ATIVO) "
+                           "VALUES (1, :A, :A, :A, :A, :A, :A, :A)");
+  ins->Bind("A", Value());
+  ins->Execute(*tx);
+  auto sel = att_->Prepare(*tx, "SELECT PEQ, VALOR, DT, NOME, OBS, FOTO, ATIVO FROM TIPOS WHERE ID = 1");
+  sel->Open(*tx);
+  ASSERT_TRUE(sel->Fetch());
+  for (size_t i = 0; i < sel->ColumnCount(); ++i) {
+    EXPECT_TRUE(sel->IsNull(i)) << sel->Column(i).alias;
+    EXPECT_TRUE(sel->Get(i).IsNull());
+  }
+}
+
+TEST_F(FirebirdTest, NamedParametersRepeatAndQuotesAreLeftAlone) {
+  std::vector<std::string> names;
+  EXPECT_EQ(TranslateNamedParams("SELECT ':X', \":Y\" FROM T WHERE A = :A OR B = :a -- :C\n AND D = ?", names),
+            "SELECT ':X', \":Y\" FROM T WHERE A = ? OR B = ? -- :C\n AND D = ?");
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "A", ""}));
+
+  auto tx = att_->Start();
+  att_->Execute(*tx, "INSERT INTO TIPOS (ID, NOME) VALUES (1, 'a:b')");
+  att_->Execute(*tx, "INSERT INTO TIPOS (ID, NOME) VALUES (2, NULL)");
+  auto sel = att_->Prepare(*tx, "SELECT ID FROM TIPOS WHERE (:N IS NULL OR NOME = :N) ORDER BY ID");
+  EXPECT_TRUE(sel->HasParam("n"));
+  sel->Bind("N", Value("a:b"));
+  sel->Open(*tx);
+  ASSERT_TRUE(sel->Fetch());
+  EXPECT_EQ(sel->GetInt(0), 1);
+  EXPECT_FALSE(sel->Fetch());
+  sel->Bind("N", Value());
+  sel->Open(*tx);
+  int n = 0;
+  while (sel->Fetch()) ++n;
+  EXPECT_EQ(n, 2);
+  EXPECT_THROW(sel->Bind("NOPE", Value(1)), Error);
+}
+
+TEST_F(FirebirdTest, ValuesAreConvertedToTheParameterType) {
+  auto tx = att_->Start();
+  auto ins = att_->Prepare(*tx, "INSERT INTO TIPOS (ID, VALOR, DT, NOME) VALUES (?, ?, ?, ?)");
+  ins->Bind(0, Value("7"));
+  ins->Bind(1, Value("1.234,565"));  // typed form, rounded half away to the column's 2 decimals
+  ins->Bind(2, Value("31/12/2025"));
+  ins->Bind(3, Value(*Decimal::Parse("10.50")));
+  ins->Execute(*tx);
+  auto sel = att_->Prepare(*tx, "SELECT VALOR, DT, NOME FROM TIPOS WHERE ID = 7");
+  sel->Open(*tx);
+  ASSERT_TRUE(sel->Fetch());
+  EXPECT_EQ(sel->GetDecimal(0).ToString(), "1234.57");
+  EXPECT_EQ(sel->Get(1).AsDate().FormatBR(), "31/12/2025");
+  EXPECT_EQ(sel->GetText(2), "10.50");
+
+  EXPECT_THROW(ins->Bind(1, Value("abc")), Error);
+}
+
+TEST_F(FirebirdTest, RefusesTextThatDoesNotFit) {
+  auto tx = att_->Start();
+  auto ins = att_->Prepare(*tx, "INSERT INTO TIPOS (ID, NOME) VALUES (1, ?)");
+  try {
+    ins->Bind(0, Value("Ωmega"));
+    FAIL() << "a Greek letter cannot be stored in WIN1252";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("WIN1252"), std::string::npos);
+  }
+  EXPECT_THROW(ins->Bind(0, Value(std::string(61, 'a'))), Error);
+  ins->Bind(0, Value(std::string(60, 'a')));
+  EXPECT_EQ(ins->Execute(*tx), 1);
+}
+
+TEST_F(FirebirdTest, ColumnMetadataNamesOriginAndAlias) {
+  auto tx = att_->Start();
+  auto sel = att_->Prepare(*tx, "SELECT T.NOME AS APELIDO, T.VALOR, T.ID + 1 AS CALC, T.OBS FROM TIPOS T");
+  ASSERT_EQ(sel->ColumnCount(), 4u);
+  const ColumnInfo& a = sel->Column(0);
+  EXPECT_EQ(a.alias, "APELIDO");
+  EXPECT_EQ(a.name, "NOME");
+  EXPECT_EQ(a.relation, "TIPOS");
+  EXPECT_EQ(a.kind, ColumnType::Text);
+  EXPECT_EQ(a.length, 60u);
+  EXPECT_EQ(sel->Column(1).kind, ColumnType::Decimal);
+  EXPECT_EQ(sel->Column(1).scale, 2);
+  EXPECT_TRUE(sel->Column(1).nullable);
+  EXPECT_EQ(sel->Column(2).relation, "");
+  EXPECT_EQ(sel->Column(3).kind, ColumnType::TextBlob);
+  EXPECT_EQ(sel->ColumnIndex("apelido"), 0);
+  EXPECT_EQ(sel->ColumnIndex("ausente"), -1);
+}
+
+TEST_F(FirebirdTest, ErrorsKeepTheServerTextAndCodes) {
+  auto tx = att_->Start();
+  att_->Execute(*tx, "INSERT INTO TIPOS (ID) VALUES (1)");
+  try {
+    att_->Execute(*tx, "INSERT INTO TIPOS (ID) VALUES (1)");
+    FAIL();
+  } catch (const Error& e) {
+    std::string text = e.what();
+    EXPECT_NE(text.find("violation of PRIMARY or UNIQUE KEY constraint"), std::string::npos) << text;
+    EXPECT_NE(text.find('\n'), std::string::npos);
+    EXPECT_EQ(text.find("\n-"), std::string::npos) << "continuation marks are dropped";
+    EXPECT_EQ(e.sqlcode(), -803);
+    EXPECT_TRUE(e.Has(gds::kUniqueKey));
+  }
+  try {
+    att_->Prepare(*tx, "SELECT NADA FROM NENHUMA");
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("Table unknown\nNENHUMA"), std::string::npos) << e.what();
+    EXPECT_EQ(e.sqlcode(), -204);
+  }
+  try {
+    att_->Execute(*tx, "INSERT INTO TIPOS (ID) VALUES (NULL)");
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.Has(gds::kNotNull)) << e.what();
+  }
+}
+
+TEST_F(FirebirdTest, RolledBackWorkIsGone) {
+  {
+    auto tx = att_->Start();
+    att_->Execute(*tx, "INSERT INTO TIPOS (ID) VALUES (5)");
+    // Dropped without commit: rolled back.
+  }
+  auto tx = att_->Start();
+  auto sel = att_->Prepare(*tx, "SELECT COUNT(*) FROM TIPOS");
+  sel->Open(*tx);
+  ASSERT_TRUE(sel->Fetch());
+  EXPECT_EQ(sel->GetInt(0), 0);
+}
+
+TEST_F(FirebirdTest, PreparedStatementsAreReused) {
+  auto tx = att_->Start();
+  auto a = att_->Prepare(*tx, "SELECT 1 FROM RDB$DATABASE");
+  Statement* first = a.get();
+  a.reset();
+  auto b = att_->Prepare(*tx, "SELECT 1 FROM RDB$DATABASE");
+  EXPECT_EQ(b.get(), first);
+  auto c = att_->Prepare(*tx, "SELECT 1 FROM RDB$DATABASE");
+  EXPECT_NE(c.get(), b.get()) << "a statement in use is not handed out twice";
+}
+
+TEST_F(FirebirdTest, Versions) {
+  EXPECT_NE(att_->ServerVersion().find("Firebird 3"), std::string::npos) << att_->ServerVersion();
+  EXPECT_EQ(att_->OdsVersion(), "12.0");
+}
+
+TEST(Location, ParsesEmbeddedAndServerForms) {
+  struct Case {
+    const char* text;
+    const char* host;
+    const char* port;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"/var/db/main.fdb", "", "", "/var/db/main.fdb"},
+      {"C:\\data\\main.fdb", "", "", "C:\\data\\main.fdb"},
+      {"servidor:/db/main.fdb", "servidor", "", "/db/main.fdb"},
+      {"servidor/3050:C:\\data\\main.fdb", "servidor", "3050", "C:\\data\\main.fdb"},
+      {"10.0.0.5/30500:D:\\x.fdb", "10.0.0.5", "30500", "D:\\x.fdb"},
+      {"  srv/3051:/a.fdb ", "srv", "3051", "/a.fdb"},
+  };
+  for (const auto& c : cases) {
+    Location l = Location::Parse(c.text);
+    EXPECT_EQ(l.host, c.host) << c.text;
+    EXPECT_EQ(l.port, c.port) << c.text;
+    EXPECT_EQ(l.path, c.path) << c.text;
+  }
+  EXPECT_EQ(Location::Parse("srv/3050:/a.fdb").ConnectionString(), "srv/3050:/a.fdb");
+  EXPECT_TRUE(Location::Parse("/a.fdb").IsEmbedded());
+}
+
+// Against the Firebird server: the same layer, and two attachments racing for one row.
+class FirebirdServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = TestDatabase::OnServer();
+    if (!db_) GTEST_SKIP() << "sem servidor Firebird configurado (ORVALUNE_FB_SERVER)";
+    auto att = db_->Open();
+    auto tx = att->Start();
+    att->ExecuteImmediate(*tx, kTypesTable);
+    tx->Commit();
+  }
+  std::unique_ptr<TestDatabase> db_;
+};
+
+TEST_F(FirebirdServerTest, RoundTripsThroughTheServer) {
+  auto att = db_->Open();
+  auto tx = att->Start();
+  auto ins = att->Prepare(*tx, "INSERT INTO TIPOS (ID, NOME, VALOR, OBS) VALUES (1, :N, :V, :O)");
+  ins->Bind("N", Value("Conceição"));
+  ins->Bind("V", Value(*Decimal::Parse("-2.35")));
+  ins->Bind("O", Value("São João"));
+  ins->Execute(*tx);
+  tx->Commit();
+  auto rtx = att->Start();
+  auto sel = att->Prepare(*rtx, "SELECT NOME, VALOR, OBS FROM TIPOS");
+  sel->Open(*rtx);
+  ASSERT_TRUE(sel->Fetch());
+  EXPECT_EQ(sel->GetText(0), "Conceição");
+  EXPECT_EQ(sel->GetDecimal(1).ToString(), "-2.35");
+  EXPECT_EQ(sel->GetText(2), "São João");
+  EXPECT_EQ(Location::Parse(db_->options().location).IsEmbedded(), false);
+}
+
+TEST_F(FirebirdServerTest, UpdateConflictSurfacesWithinTheLockTimeout) {
+  auto setup = db_->Open();
+  {
+    auto tx = setup->Start();
+    setup->Execute(*tx, "INSERT INTO TIPOS (ID, GRANDE) VALUES (1, 0)");
+    tx->Commit();
+  }
+  auto a = db_->Open();
+  auto b = db_->Open();
+  auto ta = a->Start({.lock_timeout_seconds = 2});
+  EXPECT_EQ(a->Execute(*ta, "UPDATE TIPOS SET GRANDE = GRANDE + 1 WHERE ID = 1"), 1);
+
+  auto started = std::chrono::steady_clock::now();
+  auto result = std::async(std::launch::async, [&]() -> std::string {
+    auto tb = b->Start({.lock_timeout_seconds = 2});
+    try {
+      b->Execute(*tb, "UPDATE TIPOS SET GRANDE = GRANDE + 1 WHERE ID = 1");
+      return "no error";
+    } catch (const Error& e) {
+      return e.Has(gds::kLockConflict) || e.Has(gds::kUpdateConflict) || e.Has(gds::kDeadlock)
+                 ? "conflict"
+                 : std::string("other: ") + e.what();
+    }
+  });
+  ASSERT_EQ(result.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the second update hung";
+  EXPECT_EQ(result.get(), "conflict");
+  auto waited = std::chrono::steady_clock::now() - started;
+  EXPECT_GE(waited, std::chrono::milliseconds(900)) << "it waited for the lock first";
+  ta->Commit();
+}
+
+}  // namespace
+}  // namespace orv::db

@@ -1,0 +1,61 @@
+#include "tests/support/test_database.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+
+namespace orv::test {
+
+TestDatabase::TestDatabase(schema::DatabaseKind kind, bool demo_data) : dir_(std::make_unique<TempDir>("orvdb")) {
+  options_.location = (dir_->path() / "test.fdb").string();
+  options_.user = "SYSDBA";
+  schema::CreateDatabase(options_, kind, demo_data);
+}
+
+TestDatabase::TestDatabase(ServerTag, const db::ConnectOptions& server, schema::DatabaseKind kind, bool demo_data)
+    : dir_(std::make_unique<TempDir>("orvsrv")) {
+  // The server runs as its own user: the folder must be writable by it.
+  ::chmod(dir_->path().c_str(), 0777);
+  options_ = server;
+  options_.location = server.location + ":" + (dir_->path() / "test.fdb").string();
+  schema::CreateDatabase(options_, kind, demo_data);
+}
+
+std::unique_ptr<TestDatabase> TestDatabase::OnServer(schema::DatabaseKind kind, bool demo_data) {
+  auto server = ServerOptions();
+  if (!server) return nullptr;
+  return std::unique_ptr<TestDatabase>(new TestDatabase(ServerTag{}, *server, kind, demo_data));
+}
+
+TestDatabase::~TestDatabase() {
+  try {
+    auto att = db::Attachment::Open(options_);
+    att->DropDatabase();
+  } catch (...) {
+    // The folder goes anyway.
+  }
+}
+
+std::optional<db::ConnectOptions> ServerOptions() {
+  const char* server = std::getenv("ORVALUNE_FB_SERVER");
+  if (!server || !*server) return std::nullopt;
+  db::ConnectOptions o;
+  o.location = server;
+  const char* user = std::getenv("ORVALUNE_FB_SERVER_USER");
+  o.user = user && *user ? user : "SYSDBA";
+  if (const char* pw = std::getenv("ORVALUNE_FB_SERVER_PASSWORD"); pw && *pw) {
+    o.password = pw;
+  } else if (const char* file = std::getenv("ORVALUNE_FB_SERVER_PASSWORD_FILE"); file && *file) {
+    std::ifstream in(file);
+    std::string line;
+    static const std::regex re(R"re(^\s*ISC_PASSWORD\s*=\s*"?([^"]*)"?\s*$)re");
+    std::smatch m;
+    while (std::getline(in, line))
+      if (std::regex_match(line, m, re)) o.password = m[1];
+  }
+  return o;
+}
+
+}  // namespace orv::test

@@ -1,0 +1,39 @@
+// Fresh Firebird databases for tests: embedded files in a temporary folder, or databases on the
+// local Firebird server when the test run provides one.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/db/firebird.h"
+#include "schema/schema.h"
+#include "tests/support/temp_dir.h"
+
+namespace orv::test {
+
+// One database created from schema/ (with the demo data for the main database when asked),
+// dropped with the object.
+class TestDatabase {
+ public:
+  explicit TestDatabase(schema::DatabaseKind kind = schema::DatabaseKind::Main, bool demo_data = false);
+  // A database on the local server (ORVALUNE_FB_SERVER); nullptr when no server is configured.
+  static std::unique_ptr<TestDatabase> OnServer(schema::DatabaseKind kind = schema::DatabaseKind::Main,
+                                                bool demo_data = false);
+  ~TestDatabase();
+
+  const db::ConnectOptions& options() const { return options_; }
+  std::unique_ptr<db::Attachment> Open() const { return db::Attachment::Open(options_); }
+
+ private:
+  struct ServerTag {};
+  TestDatabase(ServerTag, const db::ConnectOptions& server, schema::DatabaseKind kind, bool demo_data);
+  std::unique_ptr<TempDir> dir_;
+  db::ConnectOptions options_;
+};
+
+// Connection to the local server for tests, from ORVALUNE_FB_SERVER ("host/port"),
+// ORVALUNE_FB_SERVER_USER and the password file ORVALUNE_FB_SERVER_PASSWORD_FILE; nullopt when unset.
+std::optional<db::ConnectOptions> ServerOptions();
+
+}  // namespace orv::test
