@@ -1,0 +1,96 @@
+// Small text, number, date and document helpers used by every form, data module and file writer.
+// Texts are UTF-8 and are measured in characters, never bytes. No function here shows a message
+// or touches a session; all are safe from any thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/db/datetime.h"
+
+namespace orv {
+
+// --- Texts and numbers ---
+
+// `Texto` cut to `Tamanho` characters when its trimmed length is above it (cut from the text as
+// given, leading blanks included); otherwise the trimmed text with `Caractere` repeated up to
+// `Tamanho`, before it when `Esquerda` holds (numbers) and after it otherwise (names).
+std::string CompletaTexto(std::string_view Texto, std::string_view Caractere, int Tamanho, bool Esquerda);
+inline std::string FormataTamanho(std::string_view Texto, std::string_view Caractere, int Tamanho, bool Esquerda) {
+  return CompletaTexto(Texto, Caractere, Tamanho, Esquerda);
+}
+// The first `Tamanho` characters, preceded by as many "0" as `Tamanho` exceeds the length.
+std::string CompletaZeros(std::string_view Texto, int Tamanho);
+
+// Trimmed, with the accented letters of the national file layouts replaced by plain ones.
+std::string RemoveAcentos(std::string_view Texto);
+// As RemoveAcentos, and punctuation and symbols deleted; blanks, digits, letters, "'", "#" and "_" stay.
+std::string RemoveAcentosEspeciais(std::string_view Texto);
+
+// The digits 0 to 9, in order.
+std::string SomenteNumeros(std::string_view Texto);
+inline std::string ApenasNumeros(std::string_view Texto) { return SomenteNumeros(Texto); }
+
+// Each carriage return or line feed trims what was built so far and appends one blank.
+std::string RemoveQuebrasLinha(std::string_view Texto);
+// The characters before the first blank (the whole text when it has none).
+std::string PrimeiraPalavra(std::string_view Texto);
+// `Texto` + " | " + `Novo`, or `Novo` alone when `Texto` is blank.
+std::string ConcatenaSeparador(std::string_view Texto, std::string_view Novo);
+// The integer written in the trimmed text; 0 when blank, not a number or out of range.
+int StrToIntSeguro(std::string_view Texto);
+
+template <class T>
+T IIf(bool Condicao, T ValorVerdadeiro, T ValorFalso) {
+  return Condicao ? ValorVerdadeiro : ValorFalso;
+}
+inline std::string BoolToStrSQL(bool Valor) { return Valor ? "TRUE" : "FALSE"; }
+
+// One field of the postal-code service's answer: 1 CEP, 2 logradouro, 3 bairro, 4 IBGE code,
+// accents removed and in upper case; empty for "erro:true", an unknown `Tipo` or a missing field.
+std::string ExtraiCampoCEP(int Tipo, std::string_view Resposta);
+
+// --- Check digits (false for malformed input) ---
+
+// National health card: the first fifteen characters are digits whose sum weighted 15 down to 1
+// is divisible by 11, and not all zeros.
+bool ValidaCNS(std::string_view Numero);
+// CPF: eleven digits whose two check digits are right, the first nine not all the same.
+bool ValidaCPF(std::string_view Numero);
+// PIS: the 11th digit is the modulo-11 check digit of the first ten. False when `Numero` or its
+// 11th character is blank; std::invalid_argument on a non-digit among the eleven.
+bool ValidaDigitoMod11(std::string_view Numero);
+// A plausible e-mail address: something before the first "@", and a "." after it that is neither
+// the first nor the last character of what follows.
+bool ValidaEmail(std::string_view Texto);
+
+// --- Dates and times ---
+
+// 'MM/DD/YYYY' with the single quotes, as SQL texts take dates.
+std::string DataSQL(const Date& Data);
+inline std::string DataSQLAspas(const Date& Data) { return DataSQL(Data); }
+std::string DataSQLSemAspas(const Date& Data);
+// A "dd/mm/yyyy" text as 'MM/DD/YYYY'; std::invalid_argument when it is no date.
+std::string DataSQLStr(std::string_view Data);
+std::string HoraSQL(const Time& Hora);  // 'HH:MM:SS'
+std::string HoraStr(const Time& Hora);  // HH:MM:SS
+
+// True for the empty forms of a date mask ("", "/  /", "30/12/1899", "00000000"...), trimmed.
+bool DataVazia(std::string_view Data);
+inline bool DataPreenchida(std::string_view Data) { return !DataVazia(Data); }
+
+// Whole years from birth to the reference date ("dd/mm/yyyy" texts); 0 when either is no date.
+int IdadeAnos(std::string_view DataReferencia, std::string_view DataNascimento);
+// The span between two dates as "y A m M d D", with the suite's average year and month lengths.
+std::string IdadeExtenso(std::string_view Data1, std::string_view Data2);
+// Elapsed time "hh:mm:ss" between two times of day; across midnight it counts from 23:59:59.
+std::string DuracaoHoras(std::string_view Inicio, std::string_view Fim);
+
+// --- SQL texts ---
+
+// " AND " when the upper-cased text already has "WHERE", else " WHERE ".
+std::string ClausulaFiltro(std::string_view Texto);
+inline std::string AdicionaFiltro(std::string_view Texto) { return std::string(Texto) + ClausulaFiltro(Texto); }
+inline std::string AdicionaFiltro2(std::string_view Texto) { return AdicionaFiltro(Texto); }
+
+}  // namespace orv
