@@ -66,10 +66,12 @@ Error ToError(IStatus* status) {
   return Error(out, sqlcode, std::move(codes));
 }
 
-// Runs a client-library call, turning its status into orv::db::Error.
+// Runs a client-library call, turning its status into orv::db::Error. Each thread reuses one
+// status object: calls are never nested and a status is not shared between threads.
 template <typename F>
 auto Call(F&& f) -> decltype(f(std::declval<ThrowStatusWrapper*>())) {
-  Status st;
+  thread_local Status st;
+  st.raw->init();
   try {
     return f(&st);
   } catch (const FbException& e) {
@@ -90,6 +92,25 @@ bool StartsWithWord(std::string_view text, std::string_view word) {
   for (size_t k = 0; k < word.size(); ++k)
     if (std::toupper(static_cast<unsigned char>(text[i + k])) != word[k]) return false;
   return true;
+}
+
+// True when the word SELECT stands in the text outside quotes (INSERT ... SELECT).
+bool HasSelect(std::string_view sql) {
+  char quote = 0;
+  for (size_t i = 0; i < sql.size(); ++i) {
+    char c = sql[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      quote = c;
+      continue;
+    }
+    bool word_start = i == 0 || !(std::isalnum(static_cast<unsigned char>(sql[i - 1])) || sql[i - 1] == '_');
+    if (word_start && StartsWithWord(sql.substr(i), "SELECT")) return true;
+  }
+  return false;
 }
 
 constexpr int64_t kPow10[19] = {1LL,
@@ -408,6 +429,7 @@ Statement::Statement(Attachment& att, Transaction& tx, std::string_view sql) : a
     stmt_ = att.handle()->prepare(st, tx.handle(), static_cast<unsigned>(bytes.size()), bytes.c_str(),
                                   SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
     has_cursor_ = (stmt_->getFlags(st) & IStatement::FLAG_HAS_CURSOR) != 0;
+    single_row_insert_ = stmt_->getType(st) == isc_info_sql_stmt_insert && !HasSelect(translated);
 
     IMessageMetadata* in = stmt_->getInputMetadata(st);
     unsigned n = in->getCount(st);
@@ -733,6 +755,8 @@ int64_t Statement::Execute(Transaction& tx) {
       return n;
     }
     stmt_->execute(st, tx.handle(), in_meta_, in_buf_.data(), out_meta_, out_buf_.empty() ? nullptr : out_buf_.data());
+    // An INSERT ... VALUES adds exactly one row or fails; asking the server costs a round of its own.
+    if (single_row_insert_) return 1;
     return static_cast<int64_t>(stmt_->getAffectedRecords(st));
   });
 }

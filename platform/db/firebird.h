@@ -202,6 +202,7 @@ class Statement {
   std::vector<std::optional<std::string>> pending_blobs_;
   Transaction* last_tx_ = nullptr;  // blobs of the current row are read in it
   bool has_cursor_ = false;
+  bool single_row_insert_ = false;
 };
 
 // Rewrites ":NAME" placeholders outside quotes and comments into "?", returning the names in order.

@@ -212,6 +212,17 @@ TEST_F(FirebirdTest, ErrorsKeepTheServerTextAndCodes) {
   }
 }
 
+TEST_F(FirebirdTest, CountsTheRowsAStatementChanged) {
+  auto tx = att_->Start();
+  EXPECT_EQ(att_->Execute(*tx, "INSERT INTO TIPOS (ID, NOME) VALUES (1, 'SELECT')"), 1);
+  EXPECT_EQ(att_->Execute(*tx, "INSERT INTO TIPOS (ID, NOME) VALUES (2, 'b')"), 1);
+  EXPECT_EQ(att_->Execute(*tx, "INSERT INTO TIPOS (ID, NOME) SELECT ID + 10, NOME FROM TIPOS"), 2);
+  EXPECT_EQ(att_->Execute(*tx, "INSERT INTO TIPOS (ID) SELECT ID + 100 FROM TIPOS WHERE ID < 0"), 0);
+  EXPECT_EQ(att_->Execute(*tx, "UPDATE TIPOS SET PEQ = 1 WHERE ID > 10"), 2);
+  EXPECT_EQ(att_->Execute(*tx, "UPDATE TIPOS SET PEQ = 1 WHERE ID = 999"), 0);
+  EXPECT_EQ(att_->Execute(*tx, "DELETE FROM TIPOS"), 4);
+}
+
 TEST_F(FirebirdTest, RolledBackWorkIsGone) {
   {
     auto tx = att_->Start();

@@ -1,0 +1,98 @@
+#include "shell/u_configuracao.h"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace orv {
+namespace {
+
+std::vector<std::string> SplitList(const std::string& text) {
+  std::vector<std::string> out;
+  std::string item;
+  std::istringstream in(text);
+  while (std::getline(in, item, ';')) {
+    size_t b = item.find_first_not_of(" \t");
+    if (b == std::string::npos) continue;
+    size_t e = item.find_last_not_of(" \t");
+    out.push_back(item.substr(b, e - b + 1));
+  }
+  return out;
+}
+
+db::ConnectOptions Options(const std::string& location, const std::string& user, const std::string& password) {
+  db::ConnectOptions o;
+  o.location = location;
+  o.user = user;
+  o.password = password;
+  return o;
+}
+
+}  // namespace
+
+db::ConnectOptions Configuracao::Principal() const { return Options(banco, usuario, senha); }
+db::ConnectOptions Configuracao::Log() const { return Options(banco_log, usuario_log, senha_log); }
+db::ConnectOptions Configuracao::Fotos() const { return Options(banco_fotos, usuario, senha); }
+db::ConnectOptions Configuracao::Relatorios() const {
+  return Options(banco_relatorios, usuario_relatorios, senha_log);
+}
+
+std::filesystem::path Configuracao::ArquivoPadrao() {
+  if (const char* env = std::getenv("ORVALUNE_CONFIG"); env && *env) return env;
+  return std::filesystem::current_path() / "data" / "orvalune.ini";
+}
+
+Configuracao Configuracao::Carregar(const std::filesystem::path& arquivo) {
+  Configuracao c;
+  c.arquivo = std::filesystem::absolute(arquivo);
+  c.pasta = c.arquivo.parent_path();
+  IniFile ini(c.arquivo);
+  c.banco = ini.ReadString("bancos", "principal", c.banco);
+  c.banco_log = ini.ReadString("bancos", "log", c.banco_log);
+  c.banco_fotos = ini.ReadString("bancos", "fotos", c.banco_fotos);
+  c.usuario = ini.ReadString("bancos", "usuario", c.usuario);
+  c.senha = ini.ReadString("bancos", "senha", c.senha);
+  c.usuario_log = ini.ReadString("bancos", "usuario_log", c.usuario_log);
+  c.senha_log = ini.ReadString("bancos", "senha_log", c.senha_log);
+  c.espera_bloqueio = ini.ReadInteger("bancos", "espera_bloqueio", c.espera_bloqueio);
+  c.locais_permitidos = SplitList(ini.ReadString("bancos", "locais_permitidos", ""));
+  c.endereco = ini.ReadString("servidor", "endereco", c.endereco);
+
+  IniFile config_ini(c.pasta / "Config.ini");
+  c.banco_relatorios = config_ini.ReadString("ConREP", "DataBase", "");
+  c.usuario_relatorios = ini.ReadString("bancos", "usuario_relatorios", c.usuario_relatorios);
+  return c;
+}
+
+Configuracao Configuracao::EmbutidaEm(const std::filesystem::path& pasta) {
+  Configuracao c;
+  c.pasta = std::filesystem::absolute(pasta);
+  c.arquivo = c.pasta / "orvalune.ini";
+  c.banco = (c.pasta / "principal.fdb").string();
+  c.banco_log = (c.pasta / "log.fdb").string();
+  c.banco_fotos = (c.pasta / "fotos.fdb").string();
+  c.banco_relatorios = (c.pasta / "relatorios.fdb").string();
+  return c;
+}
+
+void Configuracao::Gravar() const {
+  IniFile ini(arquivo);
+  ini.WriteString("bancos", "principal", banco);
+  ini.WriteString("bancos", "log", banco_log);
+  ini.WriteString("bancos", "fotos", banco_fotos);
+  ini.WriteString("bancos", "usuario", usuario);
+  ini.WriteString("bancos", "senha", senha);
+  ini.WriteString("bancos", "usuario_log", usuario_log);
+  ini.WriteString("bancos", "senha_log", senha_log);
+  ini.WriteString("bancos", "espera_bloqueio", std::to_string(espera_bloqueio));
+  std::string lista;
+  for (const auto& l : locais_permitidos) lista += (lista.empty() ? "" : ";") + l;
+  ini.WriteString("bancos", "locais_permitidos", lista);
+  ini.WriteString("servidor", "endereco", endereco);
+  ini.Save();
+
+  IniFile config_ini(pasta / "Config.ini");
+  config_ini.WriteString("ConREP", "DataBase", banco_relatorios);
+  config_ini.Save();
+}
+
+}  // namespace orv

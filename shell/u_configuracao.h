@@ -1,0 +1,51 @@
+// The module's own settings file (data/orvalune.ini unless ORVALUNE_CONFIG names another):
+// database locations and credentials, listen address, allowed locations and keys.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/db/firebird.h"
+#include "platform/db/ini_file.h"
+
+namespace orv {
+
+struct Configuracao {
+  std::filesystem::path arquivo;  // the settings file itself
+  std::filesystem::path pasta;    // its folder: files folder of the module (Config.ini, cache)
+
+  // [bancos]
+  std::string banco;       // main database location
+  std::string banco_log;   // log database
+  std::string banco_fotos; // photo database
+  std::string usuario = "FSCXOBT8";  // database user of the main and photo databases
+  std::string senha;                 // its password
+  std::string usuario_log = "SYSDBA";
+  std::string senha_log;  // password of the log and report-server databases
+  int espera_bloqueio = 10;  // seconds a transaction waits for a locked record
+  // Locations a launcher record may name, besides the three above.
+  std::vector<std::string> locais_permitidos;
+
+  // [servidor]
+  std::string endereco = "127.0.0.1:8080";
+
+  // The report server's database, from Config.ini section ConREP key DataBase.
+  std::string banco_relatorios;
+  std::string usuario_relatorios = "SYSDBA";
+
+  db::ConnectOptions Principal() const;
+  db::ConnectOptions Log() const;
+  db::ConnectOptions Fotos() const;
+  db::ConnectOptions Relatorios() const;
+
+  // Reads the settings file and the Config.ini beside it; missing keys keep their defaults.
+  static Configuracao Carregar(const std::filesystem::path& arquivo);
+  // ORVALUNE_CONFIG, or data/orvalune.ini under the current folder.
+  static std::filesystem::path ArquivoPadrao();
+  // Writes the settings of an embedded installation in `pasta` (orvalune.ini and Config.ini).
+  static Configuracao EmbutidaEm(const std::filesystem::path& pasta);
+  void Gravar() const;
+};
+
+}  // namespace orv
