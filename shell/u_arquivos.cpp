@@ -1,0 +1,268 @@
+#include "shell/u_arquivos.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <pwd.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/db/datetime.h"
+
+#ifndef ORVALUNE_VERSION
+#define ORVALUNE_VERSION ""
+#endif
+
+namespace orv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ZipCloser {
+  void operator()(zip_t* z) const { zip_discard(z); }
+};
+using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
+
+struct ZipFileCloser {
+  void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+
+std::string OpenError(int code) {
+  zip_error_t e;
+  zip_error_init_with_code(&e, code);
+  std::string text = zip_error_strerror(&e);
+  zip_error_fini(&e);
+  return text;
+}
+
+// An entry name that would land outside the destination folder, or means something else on
+// another system, is refused.
+bool IsSafeEntryName(const std::string& name) {
+  if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return false;
+  if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+  std::istringstream parts(name);
+  std::string part;
+  while (std::getline(parts, part, '/'))
+    if (part == "..") return false;
+  return true;
+}
+
+void WriteEmptyArchive(const fs::path& arquivo) {
+  // Only the end-of-directory record: the zip form of an archive without entries.
+  static const char kEnd[22] = {'P', 'K', 5, 6};
+  fs::path tmp = arquivo;
+  tmp += ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(kEnd, sizeof kEnd);
+    if (!out) throw std::runtime_error("Não foi possível gravar o arquivo compactado " + arquivo.string() + ".");
+  }
+  fs::rename(tmp, arquivo);
+}
+
+std::string EscapeHtml(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::string HostName() {
+  char buf[65] = {};
+  if (gethostname(buf, sizeof buf - 1) != 0) return "";
+  return buf;
+}
+
+}  // namespace
+
+void CompactaArquivos(const std::vector<fs::path>& Lista, const fs::path& Arquivo) {
+  std::set<std::string> names;
+  for (const auto& file : Lista) {
+    if (!fs::is_regular_file(file)) throw std::runtime_error("Arquivo não encontrado: " + file.string() + ".");
+    if (!names.insert(file.filename().string()).second)
+      throw std::runtime_error("Dois arquivos com o mesmo nome não podem ir para o mesmo arquivo compactado: " +
+                               file.filename().string() + ".");
+  }
+  if (Lista.empty()) {
+    WriteEmptyArchive(Arquivo);
+    return;
+  }
+  int code = 0;
+  ZipPtr zip(zip_open(Arquivo.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+  if (!zip) throw std::runtime_error("Não foi possível criar o arquivo compactado " + Arquivo.string() + ": " + OpenError(code) + ".");
+  for (const auto& file : Lista) {
+    zip_source_t* source = zip_source_file(zip.get(), file.c_str(), 0, 0);
+    if (!source) throw std::runtime_error("Não foi possível ler " + file.string() + ": " + zip_strerror(zip.get()) + ".");
+    zip_int64_t index = zip_file_add(zip.get(), file.filename().c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+      zip_source_free(source);
+      throw std::runtime_error("Não foi possível incluir " + file.string() + ": " + zip_strerror(zip.get()) + ".");
+    }
+    zip_set_file_compression(zip.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
+  }
+  // Length 0 reads each file to its end. libzip writes a temporary file and renames it only when everything went well.
+  if (zip_close(zip.get()) != 0)
+    throw std::runtime_error("Não foi possível gravar o arquivo compactado " + Arquivo.string() + ": " + zip_strerror(zip.get()) + ".");
+  zip.release();
+}
+
+bool DescompactaArquivo(const fs::path& Arquivo, const fs::path& Pasta) {
+  int code = 0;
+  ZipPtr zip(zip_open(Arquivo.c_str(), ZIP_RDONLY, &code));
+  if (!zip) throw std::runtime_error("Não foi possível abrir o arquivo compactado " + Arquivo.string() + ": " + OpenError(code) + ".");
+  const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+  std::vector<std::string> names;
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* name = zip_get_name(zip.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+    if (!name) throw std::runtime_error("Arquivo compactado danificado: " + Arquivo.string() + ".");
+    if (!IsSafeEntryName(name))
+      throw std::runtime_error("O arquivo compactado " + Arquivo.filename().string() +
+                               " tem uma entrada com caminho não permitido: " + name + ".");
+    names.emplace_back(name);
+  }
+
+  fs::create_directories(Pasta);
+  const fs::path base = fs::weakly_canonical(Pasta);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const std::string& name = names[static_cast<size_t>(i)];
+    const fs::path target = (base / fs::path(name)).lexically_normal();
+    auto rel = target.lexically_relative(base);
+    if (rel.empty() || *rel.begin() == "..")
+      throw std::runtime_error("O arquivo compactado tem uma entrada fora da pasta de destino: " + name + ".");
+    if (name.back() == '/') {
+      fs::create_directories(target);
+      continue;
+    }
+    fs::create_directories(target.parent_path());
+    std::unique_ptr<zip_file_t, ZipFileCloser> in(zip_fopen_index(zip.get(), static_cast<zip_uint64_t>(i), 0));
+    if (!in) throw std::runtime_error("Não foi possível ler " + name + " do arquivo compactado: " + zip_strerror(zip.get()) + ".");
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error("Não foi possível gravar " + target.string() + ".");
+    char buf[65536];
+    zip_int64_t n;
+    while ((n = zip_fread(in.get(), buf, sizeof buf)) > 0) out.write(buf, n);
+    if (n < 0) throw std::runtime_error("Arquivo compactado danificado: " + name + ": " + zip_file_strerror(in.get()) + ".");
+    if (!out) throw std::runtime_error("Não foi possível gravar " + target.string() + ".");
+  }
+  return true;
+}
+
+std::string VersaoModulo(std::string_view Nome) {
+  // The build's version has up to four numbers; missing ones are 0.
+  std::string version = ORVALUNE_VERSION;
+  if (!version.empty()) {
+    int dots = 0;
+    for (char c : version) dots += c == '.';
+    for (; dots < 3; ++dots) version += ".0";
+  }
+  if (Nome.find_first_not_of(" \t\r\n") == std::string_view::npos) return version;
+  return std::string(Nome) + " (" + version + ")";
+}
+
+std::string VersaoArquivo(const fs::path& Arquivo) {
+  try {
+    std::ifstream in(Arquivo, std::ios::binary);
+    if (!in) return "";
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The version resource starts with the UTF-16 key "VS_VERSION_INFO", followed (after padding)
+    // by the fixed file information and its signature 0xFEEF04BD.
+    std::string key;
+    for (char c : std::string_view("VS_VERSION_INFO")) key += {c, '\0'};
+    key += std::string(2, '\0');
+    static const char kSignature[4] = {'\xBD', '\x04', '\xEF', '\xFE'};
+    for (size_t p = data.find(key); p != std::string::npos; p = data.find(key, p + 1)) {
+      size_t s = data.find(std::string_view(kSignature, 4), p + key.size());
+      if (s == std::string::npos || s > p + key.size() + 4 || s + 16 > data.size()) continue;
+      auto word = [&](size_t at) {
+        const auto* b = reinterpret_cast<const unsigned char*>(data.data() + at);
+        return static_cast<uint32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
+      };
+      const uint32_t ms = word(s + 8), ls = word(s + 12);
+      return std::to_string(ms >> 16) + "." + std::to_string(ms & 0xFFFF) + "." + std::to_string(ls >> 16) + "." +
+             std::to_string(ls & 0xFFFF);
+    }
+  } catch (...) {
+  }
+  return "";
+}
+
+std::string NomeUsuarioServidor() {
+  passwd pw{};
+  passwd* result = nullptr;
+  char buf[4096];
+  if (getpwuid_r(geteuid(), &pw, buf, sizeof buf, &result) != 0 || !result || !result->pw_name) return "Unknown";
+  std::string name = result->pw_name;
+  if (name.empty() || name.size() > 20) return "Unknown";
+  return name;
+}
+
+std::string EnderecoServidor() {
+  const std::string host = HostName();
+  if (host.empty()) return "";
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* list = nullptr;
+  if (getaddrinfo(host.c_str(), nullptr, &hints, &list) != 0) return "";
+  std::string last;
+  for (addrinfo* a = list; a; a = a->ai_next) {
+    char text[INET_ADDRSTRLEN] = {};
+    const auto* in = reinterpret_cast<const sockaddr_in*>(a->ai_addr);
+    if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) last = text;
+  }
+  freeaddrinfo(list);
+  return last;
+}
+
+std::string NomeComputador() {
+  std::string host = HostName();
+  host = host.substr(0, host.find('.'));
+  return host.substr(0, 15);
+}
+
+std::string NomeArquivoURL(std::string_view Caminho) {
+  size_t p = Caminho.rfind('/');
+  return std::string(p == std::string_view::npos ? Caminho : Caminho.substr(p + 1));
+}
+
+std::string PaginaPDF(const fs::path& PastaSessao, std::string_view UrlSessao, std::string_view UrlPdf,
+                      std::string_view Titulo) {
+  const DateTime now = DateTime::Now();
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%02d%02d%04d%02d%02d%02d", now.date.Day(), now.date.Month(), now.date.Year(),
+                now.time.Hour(), now.time.Minute(), now.time.Second());
+  const std::string nome = std::string("pdfwrap_") + stamp + ".html";
+  std::ofstream out(PastaSessao / nome, std::ios::binary | std::ios::trunc);
+  out << "<!doctype html>\n"
+      << "<html lang=\"pt-br\">\n"
+      << "<head>\n"
+      << "  <meta charset=\"utf-8\">\n"
+      << "  <title>" << EscapeHtml(Titulo) << "</title>\n"
+      << "  <style>body{margin:0;padding:0;height:100vh}</style>\n"
+      << "</head>\n"
+      << "<body>\n"
+      << "  <embed src=\"" << EscapeHtml(UrlPdf) << "\" type=\"application/pdf\" width=\"100%\" height=\"100%\">\n"
+      << "</body>\n"
+      << "</html>\n";
+  out.close();
+  if (!out) throw std::runtime_error("Não foi possível gravar " + (PastaSessao / nome).string() + ".");
+  return std::string(UrlSessao) + nome;
+}
+
+}  // namespace orv

@@ -1,0 +1,45 @@
+// Zip archives of export files, file versions and the server's identity for the change log.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv {
+
+// Writes a new archive `Arquivo` (an existing one is replaced) holding each listed file, in list
+// order, deflate-compressed, under its bare file name. Two files of the same name are refused,
+// since extracting such an archive keeps only one of them. Errors raise std::runtime_error and
+// leave any earlier archive of that name as it was.
+void CompactaArquivos(const std::vector<std::filesystem::path>& Lista, const std::filesystem::path& Arquivo);
+inline void CompactaArquivos2(const std::vector<std::filesystem::path>& Lista, const std::filesystem::path& Arquivo) {
+  CompactaArquivos(Lista, Arquivo);
+}
+
+// Extracts every entry into `Pasta` (created when missing), overwriting files of the same names;
+// returns true. An archive with an entry named by an absolute path, a drive letter, a backslash or
+// a ".." step is refused before anything is written; a damaged archive raises the zip error.
+bool DescompactaArquivo(const std::filesystem::path& Arquivo, const std::filesystem::path& Pasta);
+
+// The module's version "a.b.c.d" from the build; with a non-blank `Nome`, "Nome (a.b.c.d)".
+std::string VersaoModulo(std::string_view Nome = "");
+// The file version "a.b.c.d" of a program file's version resource; empty when it has none.
+std::string VersaoArquivo(const std::filesystem::path& Arquivo);
+
+// The server process's user name, or "Unknown" (also for names over 20 characters).
+std::string NomeUsuarioServidor();
+// The last IPv4 address the machine's host name resolves to, or empty.
+std::string EnderecoServidor();
+// The machine's name, at most 15 characters, or empty.
+std::string NomeComputador();
+
+// The part after the last "/" (the whole text when it has none).
+std::string NomeArquivoURL(std::string_view Caminho);
+
+// Writes "pdfwrap_<ddmmyyyyhhnnss>.html" into the session's cache folder `PastaSessao`: a page
+// whose only content is the PDF at `UrlPdf`, titled `Titulo`. Returns `UrlSessao` + the file name.
+std::string PaginaPDF(const std::filesystem::path& PastaSessao, std::string_view UrlSessao, std::string_view UrlPdf,
+                      std::string_view Titulo);
+
+}  // namespace orv
