@@ -1,0 +1,236 @@
+#include "platform/report/pdf_device.h"
+
+#include <cairo-pdf.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+#include "platform/report/engine.h"
+#include "platform/report/image_decode.h"
+#include "platform/report/pango_fonts.h"
+
+namespace orv::report {
+namespace {
+
+constexpr double kPt = 72.0 / 25.4;  // points per millimetre
+
+void SetColor(cairo_t* cr, uint32_t rgb) {
+  cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+}
+
+void SetPen(cairo_t* cr, double width_mm, PenStyle style) {
+  double w = std::max(width_mm, 0.05) * kPt;
+  cairo_set_line_width(cr, w);
+  switch (style) {
+    case PenStyle::Dash: {
+      double d[] = {w * 4, w * 2};
+      cairo_set_dash(cr, d, 2, 0);
+      break;
+    }
+    case PenStyle::Dot: {
+      double d[] = {w, w * 1.5};
+      cairo_set_dash(cr, d, 2, 0);
+      break;
+    }
+    default:
+      cairo_set_dash(cr, nullptr, 0, 0);
+  }
+}
+
+class PdfWriter {
+ public:
+  PdfWriter(const Document& doc, const std::filesystem::path& path) : doc_(doc) {
+    surface_ = cairo_pdf_surface_create(path.c_str(), doc.page_width * kPt, doc.page_height * kPt);
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+      std::string why = cairo_status_to_string(cairo_surface_status(surface_));
+      cairo_surface_destroy(surface_);
+      throw std::runtime_error("não foi possível criar o PDF " + path.string() + ": " + why);
+    }
+    if (!doc.title.empty()) cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, doc.title.c_str());
+    if (!doc.author.empty()) cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_AUTHOR, doc.author.c_str());
+    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "Orvalune");
+    cr_ = cairo_create(surface_);
+    layout_ = pango_cairo_create_layout(cr_);
+    PrepareLayout(layout_);
+  }
+
+  ~PdfWriter() {
+    for (auto& [key, s] : images_)
+      if (s) cairo_surface_destroy(s);
+    if (layout_) g_object_unref(layout_);
+    if (cr_) cairo_destroy(cr_);
+    if (surface_) cairo_surface_destroy(surface_);
+  }
+
+  void Write(const std::filesystem::path& path) {
+    if (doc_.pages.empty()) {
+      cairo_show_page(cr_);  // a PDF always has a page, blank when nothing printed
+    }
+    for (const auto& page : doc_.pages) {
+      for (const auto& cmd : page.commands) {
+        switch (cmd.kind) {
+          case DrawCommand::Kind::Text: Text(cmd.text); break;
+          case DrawCommand::Kind::Line: Line(cmd.line); break;
+          case DrawCommand::Kind::Rect: Rect(cmd.rect); break;
+          case DrawCommand::Kind::Image: Image(cmd.image); break;
+        }
+      }
+      cairo_show_page(cr_);
+    }
+    cairo_surface_finish(surface_);
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS)
+      throw std::runtime_error("não foi possível gravar o PDF " + path.string() + ": " +
+                               cairo_status_to_string(cairo_surface_status(surface_)));
+  }
+
+ private:
+  void Text(const DrawText& t) {
+    double x = t.left * kPt, y = t.top * kPt, w = t.width * kPt, h = t.height * kPt;
+    if (t.fill) {
+      SetColor(cr_, t.background);
+      cairo_rectangle(cr_, x, y, w, h);
+      cairo_fill(cr_);
+    }
+    if (t.text.empty()) return;
+    pango_layout_set_font_description(layout_, fonts_.Get(t.font));
+    if (t.font.underline) {
+      PangoAttrList* attrs = pango_attr_list_new();
+      pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+      pango_layout_set_attributes(layout_, attrs);
+      pango_attr_list_unref(attrs);
+    } else if (underlined_) {
+      pango_layout_set_attributes(layout_, nullptr);
+    }
+    underlined_ = t.font.underline;
+    if (t.word_wrap) {
+      pango_layout_set_width(layout_, (int)(w * PANGO_SCALE));
+      pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
+      pango_layout_set_alignment(layout_, t.align == Align::Right    ? PANGO_ALIGN_RIGHT
+                                          : t.align == Align::Center ? PANGO_ALIGN_CENTER
+                                                                     : PANGO_ALIGN_LEFT);
+    } else {
+      pango_layout_set_width(layout_, -1);
+      pango_layout_set_alignment(layout_, PANGO_ALIGN_LEFT);
+    }
+    pango_layout_set_text(layout_, t.text.data(), (int)t.text.size());
+    int pw = 0, ph = 0;
+    pango_layout_get_size(layout_, &pw, &ph);
+    double tw = (double)pw / PANGO_SCALE, th = (double)ph / PANGO_SCALE;
+    double tx = x;
+    if (!t.word_wrap) {
+      if (t.align == Align::Right) tx = x + w - tw;
+      else if (t.align == Align::Center) tx = x + (w - tw) / 2;
+    }
+    // Text stays inside its box, as the designs expect of fixed-size fields.
+    bool clip = (!t.word_wrap && tw > w + 0.01) || th > h + 0.5 * kPt;
+    if (clip) {
+      cairo_save(cr_);
+      cairo_rectangle(cr_, x, y, w, h);
+      cairo_clip(cr_);
+    }
+    SetColor(cr_, t.font.color);
+    cairo_move_to(cr_, tx, y);
+    pango_cairo_show_layout(cr_, layout_);
+    if (clip) cairo_restore(cr_);
+  }
+
+  void Line(const DrawLine& l) {
+    SetColor(cr_, l.color);
+    SetPen(cr_, l.width, l.style);
+    cairo_move_to(cr_, l.x1 * kPt, l.y1 * kPt);
+    cairo_line_to(cr_, l.x2 * kPt, l.y2 * kPt);
+    cairo_stroke(cr_);
+  }
+
+  void Path(const DrawRect& r) {
+    double x = r.left * kPt, y = r.top * kPt, w = r.width * kPt, h = r.height * kPt;
+    cairo_new_path(cr_);
+    switch (r.shape) {
+      case ShapeKind::Ellipse:
+        cairo_save(cr_);
+        cairo_translate(cr_, x + w / 2, y + h / 2);
+        cairo_scale(cr_, std::max(w / 2, 0.01), std::max(h / 2, 0.01));
+        cairo_arc(cr_, 0, 0, 1, 0, 2 * G_PI);
+        cairo_restore(cr_);
+        break;
+      case ShapeKind::RoundRect: {
+        double rad = std::min(w, h) / 6;
+        cairo_arc(cr_, x + w - rad, y + rad, rad, -G_PI / 2, 0);
+        cairo_arc(cr_, x + w - rad, y + h - rad, rad, 0, G_PI / 2);
+        cairo_arc(cr_, x + rad, y + h - rad, rad, G_PI / 2, G_PI);
+        cairo_arc(cr_, x + rad, y + rad, rad, G_PI, 3 * G_PI / 2);
+        cairo_close_path(cr_);
+        break;
+      }
+      default:
+        cairo_rectangle(cr_, x, y, w, h);
+    }
+  }
+
+  void Rect(const DrawRect& r) {
+    if (r.fill) {
+      Path(r);
+      SetColor(cr_, r.fill_color);
+      cairo_fill(cr_);
+    }
+    if (r.pen_width > 0) {
+      Path(r);
+      SetColor(cr_, r.pen_color);
+      SetPen(cr_, r.pen_width, r.style);
+      cairo_stroke(cr_);
+    }
+  }
+
+  void Image(const DrawImage& img) {
+    cairo_surface_t*& s = images_[img.bytes.get()];
+    if (!s && !failed_.count(img.bytes.get())) {
+      s = DecodeImage(*img.bytes);
+      if (!s) failed_.insert(img.bytes.get());
+    }
+    if (!s) return;  // not a picture: the box stays empty, as an empty image field would
+    double iw = cairo_image_surface_get_width(s), ih = cairo_image_surface_get_height(s);
+    if (iw <= 0 || ih <= 0) return;
+    double x = img.left * kPt, y = img.top * kPt, w = img.width * kPt, h = img.height * kPt;
+    double sx = w / iw, sy = h / ih;
+    if (img.keep_aspect) sx = sy = std::min(sx, sy);
+    cairo_save(cr_);
+    cairo_rectangle(cr_, x, y, w, h);
+    cairo_clip(cr_);
+    cairo_translate(cr_, x, y);
+    cairo_scale(cr_, sx, sy);
+    cairo_set_source_surface(cr_, s, 0, 0);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+  }
+
+  const Document& doc_;
+  cairo_surface_t* surface_ = nullptr;
+  cairo_t* cr_ = nullptr;
+  PangoLayout* layout_ = nullptr;
+  FontCache fonts_;
+  bool underlined_ = false;
+  std::map<const std::string*, cairo_surface_t*> images_;
+  std::set<const std::string*> failed_;
+};
+
+}  // namespace
+
+void WritePdf(const Document& doc, const std::filesystem::path& path) {
+  PdfWriter writer(doc, path);
+  writer.Write(path);
+}
+
+void PrintToPdf(Report& report, const std::filesystem::path& path) {
+  Document doc = Generate(report);
+  WritePdf(doc, path);
+  if (const Handler* h = report.ReportHandler(ReportEvent::OnPrintingComplete)) {
+    EventArgs a(report);
+    a.page_count = (int)doc.pages.size();
+    (*h)(a);
+  }
+}
+
+}  // namespace orv::report
