@@ -1,0 +1,196 @@
+#include "platform/report/pdf_device.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/report/engine.h"
+#include "tests/platform/report/layouts.h"
+#include "tests/platform/report/run_tool.h"
+#include "tests/support/temp_dir.h"
+
+namespace orv::report {
+namespace {
+
+using test::PdfInfo;
+using test::PdfText;
+
+class PdfTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"pdftotext", "pdfinfo"})
+      if (!test::HaveTool(tool)) GTEST_SKIP() << tool << " (poppler-utils) is not installed";
+  }
+  orv::test::TempDir dir{"orv-report-pdf"};
+};
+
+std::string PngBytes(int w, int h) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgb(cr, 0.2, 0.4, 0.8);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  std::string out;
+  cairo_surface_write_to_png_stream(
+      s,
+      [](void* closure, const unsigned char* data, unsigned int len) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), len);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &out);
+  cairo_surface_destroy(s);
+  return out;
+}
+
+std::string JpegBytes(int w, int h) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* buf = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buf, &size);
+  c.image_width = w;
+  c.image_height = h;
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<unsigned char> row(w * 3, 200);
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  std::string out(reinterpret_cast<char*>(buf), size);
+  jpeg_destroy_compress(&c);
+  std::free(buf);
+  return out;
+}
+
+TEST_F(PdfTest, FixtureListPrintsItsTextsInOrderOnLetterPages) {
+  MemoryPipeline rows = test::ListRows(3, 40);
+  Report report(test::FixtureList());
+  report.SetPipeline("Rel", &rows);
+  report.pdf_author = "Fornecedor do Sistema";
+  report.print_time = orv::DateTime{orv::Date::FromYMD(2024, 2, 29), orv::Time::FromHMS(14, 3, 9)};
+  int completed = 0;
+  report.OnReport(ReportEvent::OnPrintingComplete, [&](EventArgs&) { ++completed; });
+  auto pdf = dir / "lista.pdf";
+  PrintToPdf(report, pdf);
+  EXPECT_EQ(completed, 1);
+
+  EXPECT_EQ(PdfInfo(pdf, "Pages"), "3");
+  EXPECT_NE(PdfInfo(pdf, "Page size").find("612 x 792"), std::string::npos) << PdfInfo(pdf, "Page size");
+  EXPECT_EQ(PdfInfo(pdf, "Title"), "Impressão");
+  EXPECT_EQ(PdfInfo(pdf, "Author"), "Fornecedor do Sistema");
+
+  std::string text = PdfText(pdf);
+  std::vector<std::string> in_order = {"PRODUÇÃO CONSOLIDADA", "Página 1 de 3", "Unidade:", "UNIDADE 1",
+                                       "PROCEDIMENTO 1.1", "SUB-TOTAL", "410,00", "UNIDADE 2", "Página 2 de 3",
+                                       "UNIDADE 3", "TOTAL GERAL", "1.230,00", "Emitido em 29/02/2024 14:03:09"};
+  size_t at = 0;
+  for (const auto& t : in_order) {
+    size_t found = text.find(t, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << t << "\n" << text;
+    at = found;
+  }
+  // Right-aligned amounts end at the column's right edge: the line with the grand total ends with it.
+  size_t line_start = text.rfind('\n', text.find("TOTAL GERAL")) + 1;
+  std::string line = text.substr(line_start, text.find('\n', line_start) - line_start);
+  EXPECT_EQ(line.substr(line.find_last_not_of(' ') - 7, 8), "1.230,00") << line;
+}
+
+TEST_F(PdfTest, PaperAndOrientation) {
+  struct Case {
+    const char* paper;
+    bool landscape;
+    const char* size;
+  } cases[] = {{"A4", false, "595.276 x 841.89"}, {"A4", true, "841.89 x 595.276"}, {"Letter", false, "612 x 792"}};
+  for (const auto& c : cases) {
+    Layout l;
+    l.page.paper = c.paper;
+    l.page.landscape = c.landscape;
+    l.bands = {test::MakeBand(BandKind::Detail, 5, {test::Label("lbl", "texto", 0, 0)})};
+    Report r(l);
+    auto pdf = dir / "papel.pdf";
+    PrintToPdf(r, pdf);
+    EXPECT_NE(PdfInfo(pdf, "Page size").find(c.size), std::string::npos) << c.paper << " " << PdfInfo(pdf, "Page size");
+  }
+  Layout custom;
+  custom.page = {"Custom", false, 100, 50, 2, 2, 2, 2};
+  Report r(custom);
+  PrintToPdf(r, dir / "custom.pdf");
+  EXPECT_NE(PdfInfo(dir / "custom.pdf", "Page size").find("283.465 x 141.732"), std::string::npos);
+}
+
+TEST_F(PdfTest, EmptyPipelineGivesAPdfWithoutDetail) {
+  MemoryPipeline rows = test::ListRows(0, 0);
+  Report report(test::FixtureList());
+  report.SetPipeline("Rel", &rows);
+  auto pdf = dir / "vazio.pdf";
+  PrintToPdf(report, pdf);
+  EXPECT_EQ(PdfInfo(pdf, "Pages"), "1");
+  std::string text = PdfText(pdf);
+  EXPECT_NE(text.find("TOTAL GERAL"), std::string::npos);
+  EXPECT_EQ(text.find("SUB-TOTAL"), std::string::npos);
+}
+
+TEST_F(PdfTest, Code39ReadsBackFromTheRenderedPage) {
+  if (!test::HaveTool("zbarimg") || !test::HaveTool("pdftoppm")) GTEST_SKIP() << "zbar-tools or pdftoppm missing";
+  MemoryPipeline rows({"NMATRICULA"});
+  rows.AddRow({Value(int64_t{123456})});
+  rows.AddRow({Value("ab-12")});
+  Layout l;
+  l.pipeline = "Rel";
+  Component bar = test::DBText("barMatricula", "NMATRICULA", 10, 5, 80);
+  bar.kind = ComponentKind::BarCode;
+  bar.height = 15;
+  bar.bar_width = 0.254;
+  l.bands = {test::MakeBand(BandKind::Detail, 30, {bar})};
+  Report r(l);
+  r.SetPipeline("Rel", &rows);
+  auto pdf = dir / "barras.pdf";
+  PrintToPdf(r, pdf);
+  ASSERT_EQ(test::RunTool({"pdftoppm", "-r", "300", "-png", "-singlefile", pdf.string(), (dir / "barras").string()}).status, 0);
+  auto scan = test::RunTool({"zbarimg", "--quiet", "-Sdisable", "-Scode39.enable", (dir / "barras.png").string()});
+  EXPECT_NE(scan.out.find("CODE-39:123456"), std::string::npos) << scan.out;
+  EXPECT_NE(scan.out.find("CODE-39:AB-12"), std::string::npos) << scan.out;
+}
+
+TEST_F(PdfTest, PicturesFromBlobsAndFromTheLayout) {
+  if (!test::HaveTool("pdfimages")) GTEST_SKIP() << "pdfimages missing";
+  MemoryPipeline rows({"FOTO"});
+  rows.AddRow({Value::FromBytes(JpegBytes(40, 30))});
+  rows.AddRow({Value::FromBytes("not a picture")});
+  rows.AddRow({Value()});
+  Layout l;
+  l.pipeline = "Rel";
+  Component foto = test::DBText("imgFoto", "FOTO", 0, 0, 25);
+  foto.kind = ComponentKind::DBImage;
+  foto.height = 33;
+  Component brasao = test::Label("imgBrasao", "", 30, 0, 20, 20);
+  brasao.kind = ComponentKind::Image;
+  brasao.picture = PngBytes(16, 16);
+  l.bands = {test::MakeBand(BandKind::Title, 25, {brasao}), test::MakeBand(BandKind::Detail, 35, {foto})};
+  Report r(l);
+  r.SetPipeline("Rel", &rows);
+  auto pdf = dir / "fotos.pdf";
+  PrintToPdf(r, pdf);
+  std::string list = test::RunTool({"pdfimages", "-list", pdf.string()}).out;
+  EXPECT_NE(list.find("jpeg"), std::string::npos) << "the JPEG is embedded as it is\n" << list;
+  int images = -2;  // the two heading lines
+  for (char ch : list) images += ch == '\n';
+  EXPECT_EQ(images, 2) << "a blob that is no picture leaves its box empty\n" << list;
+}
+
+TEST_F(PdfTest, UnwritableFileIsReported) {
+  Report r;
+  EXPECT_THROW(PrintToPdf(r, dir / "sem-pasta" / "x.pdf"), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace orv::report
