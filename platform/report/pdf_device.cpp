@@ -4,8 +4,10 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <stdexcept>
 
 #include "platform/report/engine.h"
@@ -58,6 +60,7 @@ class PdfWriter {
   }
 
   ~PdfWriter() {
+    ClearShaped();
     for (auto& [key, s] : images_)
       if (s) cairo_surface_destroy(s);
     if (layout_) g_object_unref(layout_);
@@ -95,30 +98,8 @@ class PdfWriter {
       cairo_fill(cr_);
     }
     if (t.text.empty()) return;
-    pango_layout_set_font_description(layout_, fonts_.Get(t.font));
-    if (t.font.underline) {
-      PangoAttrList* attrs = pango_attr_list_new();
-      pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-      pango_layout_set_attributes(layout_, attrs);
-      pango_attr_list_unref(attrs);
-    } else if (underlined_) {
-      pango_layout_set_attributes(layout_, nullptr);
-    }
-    underlined_ = t.font.underline;
-    if (t.word_wrap) {
-      pango_layout_set_width(layout_, (int)(w * PANGO_SCALE));
-      pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
-      pango_layout_set_alignment(layout_, t.align == Align::Right    ? PANGO_ALIGN_RIGHT
-                                          : t.align == Align::Center ? PANGO_ALIGN_CENTER
-                                                                     : PANGO_ALIGN_LEFT);
-    } else {
-      pango_layout_set_width(layout_, -1);
-      pango_layout_set_alignment(layout_, PANGO_ALIGN_LEFT);
-    }
-    pango_layout_set_text(layout_, t.text.data(), (int)t.text.size());
-    int pw = 0, ph = 0;
-    pango_layout_get_size(layout_, &pw, &ph);
-    double tw = (double)pw / PANGO_SCALE, th = (double)ph / PANGO_SCALE;
+    const Shaped& shaped = Shape(t, w);
+    double tw = shaped.width, th = shaped.height;
     double tx = x;
     if (!t.word_wrap) {
       if (t.align == Align::Right) tx = x + w - tw;
@@ -133,8 +114,52 @@ class PdfWriter {
     }
     SetColor(cr_, t.font.color);
     cairo_move_to(cr_, tx, y);
-    pango_cairo_show_layout(cr_, layout_);
+    pango_cairo_show_layout(cr_, shaped.layout);
     if (clip) cairo_restore(cr_);
+  }
+
+  struct Shaped {
+    PangoLayout* layout = nullptr;
+    double width = 0, height = 0;
+  };
+
+  // Lists repeat their texts (captions, codes, amounts) page after page: each distinct text is
+  // shaped once.
+  const Shaped& Shape(const DrawText& t, double w) {
+    const PangoFontDescription* font = fonts_.Get(t.font);
+    key_.assign(t.text);
+    char tail[96];
+    std::snprintf(tail, sizeof tail, "\x1f%p|%d|%d|%d|%d", (const void*)font, t.font.underline ? 1 : 0,
+                  t.word_wrap ? (int)(w * 100) : -1, (int)t.align, t.word_wrap ? 1 : 0);
+    key_ += tail;
+    auto it = shaped_.find(key_);
+    if (it != shaped_.end()) return it->second;
+    if (shaped_.size() >= kMaxShaped) ClearShaped();
+    PangoLayout* layout = pango_layout_new(pango_layout_get_context(layout_));
+    pango_layout_set_font_description(layout, font);
+    if (t.font.underline) {
+      PangoAttrList* attrs = pango_attr_list_new();
+      pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+      pango_layout_set_attributes(layout, attrs);
+      pango_attr_list_unref(attrs);
+    }
+    if (t.word_wrap) {
+      pango_layout_set_width(layout, (int)(w * PANGO_SCALE));
+      pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+      pango_layout_set_alignment(layout, t.align == Align::Right    ? PANGO_ALIGN_RIGHT
+                                         : t.align == Align::Center ? PANGO_ALIGN_CENTER
+                                                                    : PANGO_ALIGN_LEFT);
+    }
+    pango_layout_set_text(layout, t.text.data(), (int)t.text.size());
+    int pw = 0, ph = 0;
+    pango_layout_get_size(layout, &pw, &ph);
+    Shaped shaped{layout, (double)pw / PANGO_SCALE, (double)ph / PANGO_SCALE};
+    return shaped_.emplace(key_, shaped).first->second;
+  }
+
+  void ClearShaped() {
+    for (auto& [key, shaped] : shaped_) g_object_unref(shaped.layout);
+    shaped_.clear();
   }
 
   void Line(const DrawLine& l) {
@@ -211,7 +236,9 @@ class PdfWriter {
   cairo_t* cr_ = nullptr;
   PangoLayout* layout_ = nullptr;
   FontCache fonts_;
-  bool underlined_ = false;
+  static constexpr size_t kMaxShaped = 20000;
+  std::unordered_map<std::string, Shaped> shaped_;
+  std::string key_;
   std::map<const std::string*, cairo_surface_t*> images_;
   std::set<const std::string*> failed_;
 };
