@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/db/charset.h"
@@ -71,6 +74,103 @@ std::string ReplaceAccents(std::string_view text, bool remove_specials) {
 }
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+std::string QuotedSQL(std::string_view s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  return out + "'";
+}
+
+using Kind = db::Value::Kind;
+
+// A double through its shortest text, with as many decimals as 18 digits leave room for.
+Decimal DecimalOfDouble(double v) {
+  int scale = 10;
+  double limit = 1e7;
+  while (scale > 0 && std::fabs(v) >= limit) {
+    --scale;
+    limit *= 10;
+  }
+  return Decimal::FromDouble(v, scale);
+}
+
+std::string WithoutTrailingZeros(std::string text) {
+  if (text.find('.') == std::string::npos) return text;
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
+std::string CommaDecimal(std::string text) {
+  std::replace(text.begin(), text.end(), '.', ',');
+  return text;
+}
+
+// The value's own text, as the screens show it: decimals with a comma, dates "dd/mm/yyyy".
+std::string PlainText(const db::Value& v) {
+  switch (v.kind()) {
+    case Kind::Null: return "";
+    case Kind::Bool: return v.AsBool() ? "True" : "False";
+    case Kind::Int: return std::to_string(v.AsInt());
+    case Kind::Double: return CommaDecimal(WithoutTrailingZeros(DecimalOfDouble(v.AsDouble()).ToString()));
+    case Kind::Decimal: return CommaDecimal(WithoutTrailingZeros(v.AsDecimal().ToString()));
+    case Kind::Text: return v.AsText();
+    case Kind::Bytes: return v.AsBytes().data;
+    case Kind::Date: return v.AsDate().FormatBR();
+    case Kind::Time: return v.AsTime().Format();
+    case Kind::Timestamp: {
+      const DateTime t = v.AsTimestamp();
+      return t.time.Ticks() == 0 ? t.date.FormatBR() : t.FormatBR();
+    }
+  }
+  return "";
+}
+
+std::optional<Decimal> NumberOf(const db::Value& v) {
+  switch (v.kind()) {
+    case Kind::Int: return Decimal::FromInt(v.AsInt());
+    case Kind::Double: return DecimalOfDouble(v.AsDouble());
+    case Kind::Decimal: return v.AsDecimal();
+    case Kind::Text: {
+      std::string_view t = Trim(v.AsText());
+      if (auto n = Decimal::Parse(t)) return n;
+      return Decimal::ParseBR(t);
+    }
+    default: return std::nullopt;
+  }
+}
+
+std::optional<DateTime> StampOf(const db::Value& v) {
+  switch (v.kind()) {
+    case Kind::Date: return DateTime{v.AsDate(), Time()};
+    case Kind::Timestamp: return v.AsTimestamp();
+    case Kind::Text: return DateTime::ParseBR(v.AsText());
+    default: return std::nullopt;
+  }
+}
+
+std::optional<Time> TimeOf(const db::Value& v) {
+  switch (v.kind()) {
+    case Kind::Time: return v.AsTime();
+    case Kind::Timestamp: return v.AsTimestamp().time;
+    case Kind::Text: return Time::Parse(v.AsText());
+    default: return std::nullopt;
+  }
+}
+
+std::string Fixed(const Decimal& n, int decimals, bool point) {
+  std::string text = n.Rescale(decimals, Rounding::HalfAwayFromZero).ToString();
+  return point ? text : CommaDecimal(text);
+}
+
+std::string SqlStamp(const DateTime& t) { return t.date.FormatSQL() + " " + t.time.Format(); }
+
+[[noreturn]] void NotOfType(const db::Value& v, std::string_view tipo) {
+  throw std::invalid_argument("'" + PlainText(v) + "' não é um valor válido para o tipo " + std::string(tipo));
+}
 
 }  // namespace
 
@@ -262,6 +362,85 @@ std::string DuracaoHoras(std::string_view Inicio, std::string_view Fim) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", total / 3600, total / 60 % 60, total % 60);
   return buf;
+}
+
+std::string ValorSQL(std::string_view Tipo, const db::Value& Valor, bool PontoDecimal, bool SubstituirQuebras,
+                     bool ZeroSeVazio) {
+  const std::string tipo = UpperAscii(Tipo);
+  auto is = [&](std::initializer_list<std::string_view> names) {
+    return std::find(names.begin(), names.end(), tipo) != names.end();
+  };
+  const bool text_type = is({"VARYING", "BLOB", "TEXT"});
+  const bool numeric = is({"LONG", "FLOAT", "DOUBLE", "FTMBCD", "BCD", "INT64"});
+  // A blank text is no number or date: it counts as empty for every type but the text types.
+  const bool empty = Valor.IsNull() || (!text_type && Valor.kind() == Kind::Text && IsBlank(Valor.AsText()));
+  if (empty) return numeric && ZeroSeVazio ? "0" : "Null";
+
+  if (text_type) {
+    std::string text = PlainText(Valor);
+    if (tipo == "TEXT" && SubstituirQuebras) text = RemoveQuebrasLinha(text);
+    return QuotedSQL(text);
+  }
+  if (numeric || tipo == "INT64-PK") {
+    auto n = NumberOf(Valor);
+    if (!n) NotOfType(Valor, tipo);
+    const bool whole = *n == Decimal::FromInt(n->Truncated());
+    return whole ? std::to_string(n->Truncated()) : Fixed(*n, 5, PontoDecimal);
+  }
+  if (is({"FLOAT2", "FLOAT3", "FLOAT4", "SHORT"})) {
+    auto n = NumberOf(Valor);
+    if (!n) NotOfType(Valor, tipo);
+    const int decimals = tipo == "SHORT" ? 0 : tipo.back() - '0';
+    return Fixed(*n, decimals, PontoDecimal);
+  }
+  if (tipo == "DATE") {
+    auto t = StampOf(Valor);
+    if (!t) NotOfType(Valor, tipo);
+    return Quoted(t->date.FormatSQL());
+  }
+  if (tipo == "TIME") {
+    auto t = TimeOf(Valor);
+    if (!t) NotOfType(Valor, tipo);
+    return Quoted(t->Format());
+  }
+  if (tipo == "TIMESTAMP") {
+    auto t = StampOf(Valor);
+    if (!t) NotOfType(Valor, tipo);
+    return Quoted(SqlStamp(*t));
+  }
+  return "";
+}
+
+std::string ValorTexto(TipoCampo Tipo, const db::Value& Valor) {
+  if (Valor.IsNull() || (Valor.kind() == Kind::Text && Valor.AsText().empty())) return "Em branco";
+  switch (Tipo) {
+    case TipoCampo::String:
+    case TipoCampo::Memo:
+    case TipoCampo::Blob: return PlainText(Valor);
+    case TipoCampo::Smallint:
+    case TipoCampo::Integer:
+    case TipoCampo::Largeint:
+      if (auto n = NumberOf(Valor)) return Fixed(*n, 0, true);
+      break;
+    case TipoCampo::Boolean:
+      if (Valor.kind() == Kind::Bool) return Valor.AsBool() ? "True" : "False";
+      break;
+    case TipoCampo::Float:
+    case TipoCampo::Decimal:
+      if (auto n = NumberOf(Valor)) return Fixed(*n, 2, true);
+      break;
+    case TipoCampo::Date:
+      if (auto t = StampOf(Valor)) return t->date.FormatBR();
+      break;
+    case TipoCampo::Time:
+      if (auto t = TimeOf(Valor)) return t->Format();
+      break;
+    case TipoCampo::DateTime:
+      if (auto t = StampOf(Valor)) return t->FormatBR();
+      break;
+    case TipoCampo::Outro: return "";
+  }
+  return PlainText(Valor);
 }
 
 std::string ClausulaFiltro(std::string_view Texto) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/db/datetime.h"
+#include "platform/db/value.h"
 
 namespace orv {
 
@@ -86,7 +87,26 @@ std::string IdadeExtenso(std::string_view Data1, std::string_view Data2);
 // Elapsed time "hh:mm:ss" between two times of day; across midnight it counts from 23:59:59.
 std::string DuracaoHoras(std::string_view Inicio, std::string_view Fim);
 
-// --- SQL texts ---
+// --- SQL texts and change-log values ---
+
+// `Valor` as an SQL literal for a column type named as the providers name them: VARYING, BLOB,
+// TEXT (quoted, inner quotes doubled; TEXT without line breaks when `SubstituirQuebras`); LONG,
+// FLOAT, DOUBLE, FTMBCD, BCD, INT64, INT64-PK ("0" for whole values, else five decimals); FLOAT2,
+// FLOAT3, FLOAT4 (fixed decimals); SHORT; DATE, TIME, TIMESTAMP ('MM/DD/YYYY HH:MM:SS'). A null
+// (or blank text) is "Null", or "0" for the numeric types of the first group when `ZeroSeVazio`.
+// Decimals take a point when `PontoDecimal`, else a comma. Unknown types give an empty text; a text
+// that is no number or date of its type raises std::invalid_argument.
+std::string ValorSQL(std::string_view Tipo, const db::Value& Valor, bool PontoDecimal, bool SubstituirQuebras,
+                     bool ZeroSeVazio);
+
+// Field types as the change log tells them apart.
+enum class TipoCampo { String, Memo, Blob, Smallint, Integer, Largeint, Boolean, Float, Decimal, Date, Time, DateTime, Outro };
+
+// `Valor` as the change log shows it: "Em branco" for null or empty text; numbers "0" or "0.00"
+// (point); "True"/"False"; "DD/MM/YYYY", "HH:MM:SS", "DD/MM/YYYY HH:MM:SS"; texts as they are.
+// Never raises: a value that does not fit its type is shown as its plain text.
+std::string ValorTexto(TipoCampo Tipo, const db::Value& Valor);
+
 
 // " AND " when the upper-cased text already has "WHERE", else " WHERE ".
 std::string ClausulaFiltro(std::string_view Texto);
