@@ -1,0 +1,19 @@
+// Text ordering for indexes, filters and searches on Portuguese text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orv::data {
+
+// Dictionary order: letters compare without regard to case and accents first ("Álvaro" sits
+// beside "Alvaro", not after "Zélia"), then byte by byte so that the order is total.
+int CompareText(std::string_view a, std::string_view b);
+// Equal when the texts differ only in letter case (accents still count).
+int CompareTextCaseInsensitive(std::string_view a, std::string_view b);
+// Upper case of ASCII and Latin-1 letters ("ação" -> "AÇÃO").
+std::string UpperCase(std::string_view text);
+// SQL-style pattern: '%' any run, '_' one character.
+bool MatchLike(std::string_view text, std::string_view pattern, bool case_insensitive);
+
+}  // namespace orv::data

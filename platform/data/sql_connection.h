@@ -1,0 +1,68 @@
+// A session's database connection: connects when first used, holds at most one open transaction,
+// and runs statements inside it or, when none is open, each in a transaction of its own.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/data/dataset.h"
+#include "platform/db/firebird.h"
+
+namespace orv::data {
+
+class TSQLConnection {
+ public:
+  explicit TSQLConnection(std::string name = "") : Name(std::move(name)) {}
+  ~TSQLConnection();
+  TSQLConnection(const TSQLConnection&) = delete;
+  TSQLConnection& operator=(const TSQLConnection&) = delete;
+
+  std::string Name;
+  db::ConnectOptions Params;
+  // Seconds a statement waits for a record locked by another transaction.
+  int LockTimeoutSeconds = 10;
+  std::function<void(TSQLConnection&)> BeforeConnect, AfterConnect;
+
+  bool Connected() const { return att_ != nullptr; }
+  void Open();
+  // Rolls back an open transaction and detaches.
+  void Close();
+  db::Attachment& Attachment();
+
+  bool InTransaction() const { return tx_ && tx_->active(); }
+  void StartTransaction();
+  void Commit();
+  void Rollback();
+  // The open transaction; throws when none is open.
+  db::Transaction& Transaction();
+
+  // Runs a statement in the open transaction, or in one of its own committed at once. Returns rows changed.
+  int64_t ExecuteDirect(std::string_view sql, const std::vector<TParam>& params = {});
+  // Reads the whole result of `sql` into a packet: one column per result column, named by its alias
+  // (repeated names get "_1", "_2"...), with its type, size, scale and origin table and field.
+  TDataPacket Query(std::string_view sql, const std::vector<TParam>& params = {});
+  // The columns of a table in the database, upper case; empty when there is no such table.
+  const std::set<std::string>& TableColumns(const std::string& table);
+
+ private:
+  // Runs `work` in the open transaction or in a new one, committed on success.
+  template <typename F>
+  auto InSomeTransaction(F&& work);
+  std::unique_ptr<db::Attachment> att_;
+  std::unique_ptr<db::Transaction> tx_;
+  std::unordered_map<std::string, std::set<std::string>> table_columns_;
+};
+
+// Values between the dataset and the database.
+db::Value ToDbValue(const Variant& value, FieldType type);
+Variant FromDbValue(const db::Value& value);
+ColumnDef ColumnFromDb(const db::ColumnInfo& column);
+// Binds every parameter of `stmt` that `params` names (case-insensitive).
+void BindParams(db::Statement& stmt, const std::vector<TParam>& params);
+
+}  // namespace orv::data

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include "platform/data/dataset.h"
+#include "tests/platform/data/sample.h"
+
+namespace orv::data {
+namespace {
+
+using test::Column;
+using test::SamplePacket;
+using test::ThreeRows;
+
+TEST(DataSetNavigation, WalksFromFirstToEof) {
+  TClientDataSet ds("cdsX");
+  ds.SetData(SamplePacket(ThreeRows()));
+  EXPECT_TRUE(ds.Bof());
+  EXPECT_FALSE(ds.Eof());
+  EXPECT_EQ(ds.RecNo(), 1);
+  ds.Next();
+  ds.Next();
+  EXPECT_EQ(ds.RecNo(), 3);
+  EXPECT_FALSE(ds.Eof());
+  ds.Next();
+  EXPECT_TRUE(ds.Eof());
+  EXPECT_EQ(ds.RecNo(), 3);
+  ds.SetRecNo(2);
+  EXPECT_EQ(ds.FieldByName("NOME").AsString(), "Bruno");
+  EXPECT_THROW(ds.SetRecNo(4), EDatabaseError);
+  ds.Prior();
+  ds.Prior();
+  EXPECT_TRUE(ds.Bof());
+
+  TClientDataSet empty("cdsVazio");
+  empty.SetData(SamplePacket({}));
+  EXPECT_TRUE(empty.Eof());
+  EXPECT_TRUE(empty.Bof());
+  EXPECT_EQ(empty.RecNo(), 0);
+  EXPECT_TRUE(empty.FieldByName("ID").IsNull());
+}
+
+TEST(DataSetNavigation, BookmarksSurviveSortingAndFiltering) {
+  TClientDataSet ds("cdsX");
+  ds.SetData(SamplePacket(ThreeRows()));
+  ds.Locate("ID", Variant(2));
+  const TBookmark mark = ds.GetBookmark();
+  ds.SetIndexFieldNames("NOME");
+  ds.AddIndex("desc", "ID", ixDescending);
+  ds.SetIndexName("desc");
+  ds.First();
+  EXPECT_TRUE(ds.BookmarkValid(mark));
+  ds.GotoBookmark(mark);
+  EXPECT_EQ(ds.FieldByName("NOME").AsString(), "Bruno");
+  EXPECT_EQ(ds.RecNo(), 2);
+  ds.SetFilter("ID <> 2");
+  ds.SetFiltered(true);
+  EXPECT_FALSE(ds.BookmarkValid(mark));
+  EXPECT_THROW(ds.GotoBookmark(mark), EDatabaseError);
+}
+
+struct LocateCase {
+  const char* fields;
+  std::vector<Variant> values;
+  TLocateOptions options;
+  int expected_id;  // 0: not found
+};
+
+TEST(DataSetNavigation, LocatesByKeysWithPartialAndCaseOptions) {
+  TClientDataSet ds("cdsX");
+  ds.SetData(SamplePacket({{1, "José Silva", "1"}, {2, "joão", "2"}, {3, "JOÃO PEDRO", "3"}, {4, nullptr, "4"}}));
+  const LocateCase cases[] = {
+      {"NOME", {Variant("joão")}, 0, 2},
+      {"NOME", {Variant("JOÃO")}, 0, 0},
+      {"NOME", {Variant("JOÃO")}, loCaseInsensitive, 2},
+      {"NOME", {Variant("JOÃO P")}, loPartialKey, 3},
+      {"NOME", {Variant("joão p")}, loPartialKey | loCaseInsensitive, 3},
+      {"NOME", {Variant("José")}, 0, 0},
+      {"NOME", {Variant("José")}, loPartialKey, 1},
+      {"ID;NOME", {Variant(3), Variant("JOÃO PEDRO")}, 0, 3},
+      {"ID;NOME", {Variant(2), Variant("JOÃO PEDRO")}, 0, 0},
+      {"ID", {Variant("4")}, 0, 4},
+      {"ID", {Variant("abc")}, 0, 0},
+      {"NOME", {Variant::Null()}, 0, 4},
+  };
+  for (const auto& c : cases) {
+    ds.First();
+    const bool found = ds.Locate(c.fields, c.values, c.options);
+    EXPECT_EQ(found, c.expected_id != 0) << c.fields << " " << c.values[0].AsString();
+    if (found) {
+      EXPECT_EQ(ds.FieldByName("ID").AsInteger(), c.expected_id) << c.values[0].AsString();
+    }
+  }
+}
+
+TEST(DataSetNavigation, IndexesSortByManyFieldsStablyAndDescending) {
+  TClientDataSet ds("cdsX");
+  ds.SetData(SamplePacket({{1, "b", "2"}, {2, "a", "2"}, {3, "b", "1"}, {4, "a", "2"}, {5, "Á", "9"}, {6, nullptr, "5"}}));
+  ds.SetIndexFieldNames("VALOR;NOME");
+  EXPECT_EQ(Column(ds, "ID"), (std::vector<std::string>{"3", "2", "4", "1", "6", "5"}));
+  ds.SetIndexFieldNames("NOME");
+  EXPECT_EQ(Column(ds, "ID"), (std::vector<std::string>{"6", "2", "4", "5", "1", "3"}));
+  ds.AddIndex("idx", "NOME;ID", 0, "ID");
+  ds.SetIndexName("idx");
+  EXPECT_EQ(Column(ds, "ID"), (std::vector<std::string>{"6", "4", "2", "5", "3", "1"}));
+  ds.AddIndex("NOME_index_des", "NOME", ixDescending);
+  ds.SetIndexName("NOME_index_des");
+  EXPECT_EQ(Column(ds, "ID"), (std::vector<std::string>{"1", "3", "5", "2", "4", "6"}));
+  EXPECT_THROW(ds.SetIndexName("nenhum"), EDatabaseError);
+  EXPECT_THROW(ds.SetIndexFieldNames("NAO_EXISTE"), EDatabaseError);
+  // The failed change kept the last good order.
+  EXPECT_EQ(ds.IndexName(), "NOME_index_des");
+}
+
+TEST(DataSetNavigation, PostedRowsTakeTheirPlaceInTheIndex) {
+  TClientDataSet ds("cdsX");
+  ds.SetData(SamplePacket(ThreeRows()));
+  ds.SetIndexFieldNames("NOME");
+  ds.Append();
+  ds.FieldByName("ID").SetAsInteger(4);
+  ds.FieldByName("NOME").SetAsString("Beatriz");
+  ds.Post();
+  EXPECT_EQ(ds.RecNo(), 2);
+  ds.Locate("ID", Variant(1));
+  ds.Edit();
+  ds.FieldByName("NOME").SetAsString("Zuleica");
+  ds.Post();
+  EXPECT_EQ(ds.RecNo(), 4);
+  EXPECT_EQ(Column(ds, "NOME"), (std::vector<std::string>{"Beatriz", "Bruno", "Carla", "Zuleica"}));
+}
+
+TEST(DataSetNavigation, FindKeySearchesTheCurrentIndex) {
+  TClientDataSet ds("cdsX");
+  ds.SetData(SamplePacket({{5, "e", "1"}, {1, "a", "1"}, {3, "c", "2"}, {3, "d", "2"}}));
+  EXPECT_THROW(ds.FindKey({Variant(3)}), EDatabaseError);
+  ds.SetIndexFieldNames("ID;NOME");
+  EXPECT_TRUE(ds.FindKey({Variant(3)}));
+  EXPECT_EQ(ds.FieldByName("NOME").AsString(), "c");
+  EXPECT_TRUE(ds.FindKey({Variant(3), Variant("d")}));
+  EXPECT_EQ(ds.RecNo(), 3);
+  EXPECT_FALSE(ds.FindKey({Variant(4)}));
+  EXPECT_EQ(ds.RecNo(), 3);
+}
+
+TEST(DataSetNavigation, CloneCursorSharesRowsWithItsOwnPosition) {
+  TClientDataSet ds("cdsX");
+  ds.SetData(SamplePacket(ThreeRows()));
+  TClientDataSet clone("cdsClone");
+  clone.CloneCursor(ds);
+  clone.Last();
+  EXPECT_EQ(ds.RecNo(), 1);
+  EXPECT_EQ(clone.FieldByName("ID").AsInteger(), 3);
+  // A row being appended in the source is not visible to the clone until posted.
+  ds.Append();
+  ds.FieldByName("ID").SetAsInteger(4);
+  EXPECT_FALSE(clone.Locate("ID", Variant(4)));
+  ds.Post();
+  EXPECT_TRUE(clone.Locate("ID", Variant(4)));
+  EXPECT_EQ(clone.RecordCount(), 4);
+  clone.Edit();
+  clone.FieldByName("NOME").SetAsString("Davi");
+  clone.Post();
+  EXPECT_EQ(ds.FieldByName("NOME").AsString(), "Davi");
+  EXPECT_EQ(ds.ChangeCount(), 1);
+}
+
+TEST(DataSetNavigation, LookupReadsWithoutMoving) {
+  TClientDataSet ds("cdsX");
+  ds.SetData(SamplePacket(ThreeRows()));
+  EXPECT_EQ(ds.Lookup("ID", {Variant(2)}, "NOME").AsString(), "Bruno");
+  EXPECT_TRUE(ds.Lookup("ID", {Variant(7)}, "NOME").IsNull());
+  EXPECT_EQ(ds.RecNo(), 1);
+}
+
+}  // namespace
+}  // namespace orv::data
