@@ -86,8 +86,10 @@ std::string QuotedSQL(std::string_view s) {
 
 using Kind = db::Value::Kind;
 
-// A double through its shortest text, with as many decimals as 18 digits leave room for.
-Decimal DecimalOfDouble(double v) {
+// A double through its shortest text, with as many decimals as 18 digits leave room for;
+// nullopt for what no Decimal holds (infinities, NaN, 1e17 and beyond).
+std::optional<Decimal> DecimalOfDouble(double v) {
+  if (!std::isfinite(v) || std::fabs(v) >= 1e17) return std::nullopt;
   int scale = 10;
   double limit = 1e7;
   while (scale > 0 && std::fabs(v) >= limit) {
@@ -115,7 +117,12 @@ std::string PlainText(const db::Value& v) {
     case Kind::Null: return "";
     case Kind::Bool: return v.AsBool() ? "True" : "False";
     case Kind::Int: return std::to_string(v.AsInt());
-    case Kind::Double: return CommaDecimal(WithoutTrailingZeros(DecimalOfDouble(v.AsDouble()).ToString()));
+    case Kind::Double: {
+      if (auto d = DecimalOfDouble(v.AsDouble())) return CommaDecimal(WithoutTrailingZeros(d->ToString()));
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.15g", v.AsDouble());
+      return CommaDecimal(buf);
+    }
     case Kind::Decimal: return CommaDecimal(WithoutTrailingZeros(v.AsDecimal().ToString()));
     case Kind::Text: return v.AsText();
     case Kind::Bytes: return v.AsBytes().data;

@@ -82,6 +82,7 @@ TEST(ValorSQL, ValueNotOfTheTypeRaises) {
   EXPECT_THROW(ValorSQL("DATE", "31/02/2024", true, false, true), std::invalid_argument);
   EXPECT_THROW(ValorSQL("TIME", int64_t{3}, true, false, true), std::invalid_argument);
   EXPECT_THROW(ValorSQL("LONG", true, true, false, true), std::invalid_argument);
+  EXPECT_THROW(ValorSQL("FLOAT", 1e300, true, false, true), std::invalid_argument);
 }
 
 TEST(ValorTexto, ChangeLogTexts) {
@@ -115,6 +116,7 @@ TEST(ValorTexto, ChangeLogTexts) {
       {TipoCampo::DateTime, d, "05/03/2024 00:00:00"},
       {TipoCampo::Outro, "x", ""},
       {TipoCampo::Integer, "não é número", "não é número"},   // shown as it is, never raises
+      {TipoCampo::Float, 1e300, "1e+300"},
   };
   for (const auto& k : cases) EXPECT_EQ(ValorTexto(k.tipo, k.valor), k.esperado) << k.valor.ToText();
 }
