@@ -1,0 +1,144 @@
+// Every database's scripts apply to a fresh database, and what the rest of the code relies on in
+// the DDL holds: constraint names, column types of blobs, dates kept as text, switches.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "platform/db/firebird.h"
+#include "schema/schema.h"
+#include "tests/support/test_database.h"
+
+namespace orv::schema {
+namespace {
+
+using orv::test::TestDatabase;
+
+std::set<std::string> Tables(db::Attachment& att) {
+  auto tx = att.Start();
+  auto st = att.PrepareOnce(*tx,
+                            "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+                            "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL");
+  st->Open(*tx);
+  std::set<std::string> out;
+  while (st->Fetch()) out.insert(st->GetText(0));
+  return out;
+}
+
+TEST(SchemaScripts, EveryDatabaseIsCreatedWithItsTables) {
+  struct Case {
+    DatabaseKind kind;
+    bool demo;
+    std::set<std::string> tables;  // a sample the database must hold
+  };
+  const Case cases[] = {
+      {DatabaseKind::Main, true,
+       {"PK", "DADOSMUNICIPIOS", "USUARIOS", "PERMISSAO", "USUARIO_UNIDADE", "USUARIO_PREFERENCIA", "USUARIO_GRID",
+        "USUARIO_CERTIFICADO", "CADUNI", "CADUNI_HABILITACAO", "CADUNI_INE", "CADMEDICO", "UNIDADE_PROF",
+        "UNIDADE_PROF_ESPEC", "MEDICO_PROCED", "MEDICO_PROCED_CONVENIO", "CADMUN", "CEP", "RELATORIO", "RECADO",
+        "NOTIFICACAO", "TELEFONES_UTEIS", "CHAMADAS", "SENHAS_TOTEM", "ENCAMINHAMENTO_PDF", "ARQUIVOS_ANDROID"}},
+      {DatabaseKind::Log, false, {"LOG"}},
+      {DatabaseKind::Photo, false, {"FOTOS"}},
+      {DatabaseKind::Report, false, {"REPORTS", "GR_RELATORIOS"}},
+  };
+  for (const auto& c : cases) {
+    TestDatabase database(c.kind, c.demo);
+    auto att = database.Open();
+    std::set<std::string> have = Tables(*att);
+    for (const auto& t : c.tables) EXPECT_TRUE(have.count(t)) << "tabela ausente: " << t;
+  }
+}
+
+// The error translator tells key violations apart by the constraint names' prefixes.
+TEST(SchemaScripts, KeyConstraintsCarryTheirPrefixes) {
+  for (DatabaseKind kind : {DatabaseKind::Main, DatabaseKind::Log, DatabaseKind::Photo, DatabaseKind::Report}) {
+    TestDatabase database(kind);
+    auto att = database.Open();
+    auto tx = att->Start();
+    auto st = att->PrepareOnce(*tx,
+                               "SELECT TRIM(RDB$RELATION_NAME), TRIM(RDB$CONSTRAINT_NAME), TRIM(RDB$CONSTRAINT_TYPE) "
+                               "FROM RDB$RELATION_CONSTRAINTS "
+                               "WHERE RDB$CONSTRAINT_TYPE IN ('PRIMARY KEY', 'FOREIGN KEY') "
+                               "AND RDB$RELATION_NAME NOT STARTING WITH 'RDB$' AND RDB$RELATION_NAME NOT STARTING WITH 'MON$' "
+                               "AND RDB$RELATION_NAME NOT STARTING WITH 'SEC$'");
+    st->Open(*tx);
+    std::set<std::string> with_key;
+    while (st->Fetch()) {
+      std::string table = st->GetText(0), name = st->GetText(1), type = st->GetText(2);
+      if (type == "PRIMARY KEY") {
+        EXPECT_EQ(name, "PK_" + table);
+        with_key.insert(table);
+      } else {
+        EXPECT_EQ(name.rfind("FK_", 0), 0u) << table << ": " << name;
+      }
+    }
+    for (const auto& t : Tables(*att)) EXPECT_TRUE(with_key.count(t)) << "tabela sem chave primária: " << t;
+  }
+}
+
+struct ColumnCase {
+  DatabaseKind kind;
+  const char* table;
+  const char* column;
+  db::ColumnType type;
+  unsigned length;  // characters of text columns; 0 when not checked
+};
+
+db::ColumnInfo Describe(db::Attachment& att, const char* table, const char* column) {
+  auto tx = att.Start();
+  auto st = att.PrepareOnce(*tx, std::string("SELECT ") + column + " FROM " + table);
+  return st->Column(0);
+}
+
+TEST(SchemaScripts, ColumnsHoldWhatTheirReadersExpect) {
+  using T = db::ColumnType;
+  const ColumnCase cases[] = {
+      // Pictures and files are bytes; layouts, memos and grid layouts are text.
+      {DatabaseKind::Main, "DADOSMUNICIPIOS", "BRASAO", T::BinaryBlob, 0},
+      {DatabaseKind::Main, "DADOSMUNICIPIOS", "CR_ARQUIVO", T::BinaryBlob, 0},
+      {DatabaseKind::Main, "USUARIOS", "FOTO", T::BinaryBlob, 0},
+      {DatabaseKind::Main, "USUARIO_CERTIFICADO", "CR_ARQUIVO", T::BinaryBlob, 0},
+      {DatabaseKind::Main, "USUARIO_GRID", "STREAM", T::TextBlob, 0},
+      {DatabaseKind::Main, "RELATORIO", "LAYOUT", T::TextBlob, 0},
+      {DatabaseKind::Main, "RELATORIO", "LAYOUT_ANTERIOR", T::TextBlob, 0},
+      {DatabaseKind::Main, "ENCAMINHAMENTO_PDF", "PDF_ARQUIVO", T::BinaryBlob, 0},
+      {DatabaseKind::Photo, "FOTOS", "FOTO1", T::BinaryBlob, 0},
+      {DatabaseKind::Photo, "FOTOS", "FOTO2", T::BinaryBlob, 0},
+      {DatabaseKind::Report, "REPORTS", "RELATORIO_RPT", T::BinaryBlob, 0},
+      {DatabaseKind::Report, "REPORTS", "ERRO_RPT", T::TextBlob, 0},
+      // The certificate's expiry is text "dd/mm/yyyy"; sizes follow the field presentation.
+      {DatabaseKind::Main, "DADOSMUNICIPIOS", "CR_VENCIMENTO", T::Text, 10},
+      {DatabaseKind::Main, "DADOSMUNICIPIOS", "CLIENTE", T::Text, 70},
+      {DatabaseKind::Main, "DADOSMUNICIPIOS", "FLG_BLOQUEIO_COMPETENCIA", T::Text, 1},
+      {DatabaseKind::Main, "DADOSMUNICIPIOS", "CD_MEDICO_AUTO", T::Text, 1},
+      {DatabaseKind::Main, "DADOSMUNICIPIOS", "BACKUP", T::Date, 0},
+      {DatabaseKind::Main, "DADOSMUNICIPIOS", "BACKUP_HORA", T::Time, 0},
+      {DatabaseKind::Main, "DADOSMUNICIPIOS", "CD_UNIDADE_ESTOQUE", T::Integer, 0},
+      {DatabaseKind::Main, "USUARIOS", "NOME", T::Text, 30},
+      {DatabaseKind::Main, "USUARIOS", "CD_MEDICO", T::Text, 7},
+      {DatabaseKind::Main, "CADMEDICO", "CD_MEDICO", T::Text, 7},
+      {DatabaseKind::Main, "CADUNI", "CNES", T::Integer, 0},
+      {DatabaseKind::Main, "CADUNI", "CD_MUNICIPIO", T::Text, 7},
+      {DatabaseKind::Main, "CADUNI", "NOMEFANTASIA", T::Text, 80},
+      {DatabaseKind::Main, "USUARIO_PREFERENCIA", "VALOR", T::Text, 200},
+      {DatabaseKind::Main, "TELEFONES_UTEIS", "VLR_COTA_MENSAL", T::Decimal, 0},
+  };
+  TestDatabase main_db(DatabaseKind::Main), photo_db(DatabaseKind::Photo), report_db(DatabaseKind::Report);
+  auto main_att = main_db.Open();
+  auto photo_att = photo_db.Open();
+  auto report_att = report_db.Open();
+  for (const auto& c : cases) {
+    db::Attachment& att = c.kind == DatabaseKind::Main    ? *main_att
+                          : c.kind == DatabaseKind::Photo ? *photo_att
+                                                          : *report_att;
+    db::ColumnInfo info = Describe(att, c.table, c.column);
+    EXPECT_EQ(info.kind, c.type) << c.table << "." << c.column;
+    if (c.length) {
+      EXPECT_EQ(info.length, c.length) << c.table << "." << c.column;
+    }
+  }
+  EXPECT_EQ(Describe(*main_att, "TELEFONES_UTEIS", "VLR_COTA_MENSAL").scale, 2);
+}
+
+}  // namespace
+}  // namespace orv::schema

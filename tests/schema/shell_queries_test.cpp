@@ -1,0 +1,426 @@
+// The shell's query texts prepare against the schema (a missing column or table fails at once),
+// and the demo data gives a first user what the session start reads.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/db/firebird.h"
+#include "schema/schema.h"
+#include "tests/support/test_database.h"
+
+namespace orv::schema {
+namespace {
+
+using orv::test::TestDatabase;
+
+// Base texts of the institution, user, unit and professional queries, with their joins.
+const std::string kDadosMunicipios =
+    "SELECT D.*, U.NOMEFANTASIA AS ESTOQUE, U2.NOMEFANTASIA AS INTERNA, S.DE_ENCA_STATUS, "
+    "S1.DE_ENCA_STATUS AS DE_ENCA_STATUS_RESULTADO, S2.DE_ENCA_STATUS AS DE_STATUS_GUIA_AGENDADA, "
+    "S3.DE_ENCA_STATUS AS DE_STATUS_INICIAL_GUIA, S4.DE_ENCA_STATUS AS DE_STATUS_AGENDA_EXCLUIDA, "
+    "M.NOME AS MEDICO_OVL_SADT FROM DADOSMUNICIPIOS D "
+    "LEFT JOIN CADUNI U ON U.CD_UNIDADE = D.CD_UNIDADE_ESTOQUE "
+    "LEFT JOIN CADUNI U2 ON U2.CD_UNIDADE = D.CD_UNIDADE_INTERNA "
+    "LEFT JOIN ENCA_STATUS S ON S.ID_ENCA_STATUS = D.ID_ENCA_STATUS "
+    "LEFT JOIN ENCA_STATUS S1 ON S1.ID_ENCA_STATUS = D.ID_ENCA_STATUS_RESULTADO "
+    "LEFT JOIN ENCA_STATUS S2 ON S2.ID_ENCA_STATUS = D.ID_STATUS_GUIA_AGENDADA "
+    "LEFT JOIN ENCA_STATUS S3 ON S3.ID_ENCA_STATUS = D.ID_ENCA_STATUS_INICIAL "
+    "LEFT JOIN ENCA_STATUS S4 ON S4.ID_ENCA_STATUS = D.ID_STATUS_GUIA_AGEND_EXC "
+    "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = D.CD_MEDICO_OVL_SADT";
+
+const std::string kUsuario =
+    "SELECT U.*, M.NOME AS MEDICO, M.FLG_GENERICO, PR.NM_PROF AS PROFISSIONAL, RX.DE_RX_PROF AS PROFISSIONAL_RX, "
+    "PF.NOME AS PERFIL, CASE WHEN U.FLG_PERFIL = 'S' THEN U.COR_GRID ELSE PF.COR_GRID END AS COR_PERFIL, "
+    "CASE WHEN U.FLG_PERFIL = 'S' THEN 'P' ELSE 'U' END AS FLG_TIPO, NULL CORAUX FROM USUARIOS U "
+    "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = U.CD_MEDICO LEFT JOIN EX_PROFISSIONAIS PR ON PR.CD_PROF = U.CD_PROF "
+    "LEFT JOIN RX_PROFISSIONAL RX ON RX.CD_RX_PROF = U.CD_RX_PROF LEFT JOIN USUARIOS PF ON PF.CODIGO = U.CD_PERFIL ";
+
+const std::string kUsuarioDireitos =
+    "SELECT U.*, M.NOME AS MEDICO, PR.NM_PROF AS PROFISSIONAL, PF.NOME AS PERFIL, "
+    "CASE WHEN U.FLG_PERFIL = 'S' THEN U.COR_GRID ELSE PF.COR_GRID END AS COR_PERFIL, "
+    "CASE WHEN U.FLG_PERFIL = 'S' THEN 'P' ELSE 'U' END AS FLG_TIPO, "
+    "CASE WHEN COALESCE(U.FLG_PERFIL, 'N') = 'N' AND U.SENHA IS NOT NULL THEN 'S' "
+    "WHEN U.FLG_PERFIL = 'S' THEN 'P' ELSE 'N' END AS ATIVO, "
+    "(SELECT COUNT(*) FROM USUARIO_UNIDADE UU WHERE UU.CODIGO = U.CODIGO) AS QTD_UNIDADES, "
+    "(SELECT COUNT(*) FROM PERMISSAO PP WHERE PP.CODIGO = COALESCE(U.CODIGO, U.CD_PERFIL) AND PP.MODULO = 'MENU') "
+    "AS QTD_ACOES FROM USUARIOS U LEFT JOIN CADMEDICO M ON M.CD_MEDICO = U.CD_MEDICO "
+    "LEFT JOIN EX_PROFISSIONAIS PR ON PR.CD_PROF = U.CD_PROF LEFT JOIN USUARIOS PF ON PF.CODIGO = U.CD_PERFIL ";
+
+const std::string kPermissao =
+    "SELECT P.CODIGO, P.OPCAO, UPPER(P.OPCAO) AS OPCAO_UPPER, P.MODULO, P.INC, P.ALT, P.EXC FROM PERMISSAO P ";
+
+const std::string kCaduni =
+    "SELECT U.*, M.MUNICIPIO, M.UF AS ESTADO, M.UF, F.DESCRICAO AS FLUXO, P.DESCRICAO AS PRESTADOR, "
+    "T.DESCRICAO AS TIPO, R.DESCRICAO AS TURNO, A.NOME AS AUDITOR, LI.DE_LEITO_SITUACAO AS DE_LEITO_SITU_APOS_INTER, "
+    "LA.DE_LEITO_SITUACAO AS DE_LEITO_SITU_APOS_ALTA, UC.NOMEFANTASIA AS DE_UNIDADE_CADASTRO FROM CADUNI U "
+    "LEFT JOIN CADMUN M ON M.CD_MUNICIPIO = U.CD_MUNICIPIO LEFT JOIN FLUXO F ON F.CD_FLUXO = U.CD_FLUXO "
+    "LEFT JOIN TIPOPRESTADOR P ON P.CD_TIPOPREST = U.CD_TIPOPREST LEFT JOIN TIPOUNI T ON T.CD_TIPOUNI = U.CD_TIPOUNI "
+    "LEFT JOIN TURNO R ON R.CD_TURNO = U.CD_TURNO LEFT JOIN CADMEDICO A ON A.CD_MEDICO = U.CD_AUDITOR "
+    "LEFT JOIN LEITO_SITUACAO LI ON LI.CD_LEITO_SITUACAO = U.CD_LEITO_SITU_APOS_INTER "
+    "LEFT JOIN LEITO_SITUACAO LA ON LA.CD_LEITO_SITUACAO = U.CD_LEITO_SITU_APOS_ALTA "
+    "LEFT JOIN CADUNI UC ON UC.CD_UNIDADE = U.CD_UNIDADE_CADASTRO ";
+
+const std::string kCaduniUsuario =
+    "SELECT U.CD_UNIDADE, U.NOMEFANTASIA, CAST(U.CD_UNIDADE AS VARCHAR(10)) AS CODIGO, U.CD_UNIDADE_CADASTRO, U.CNES "
+    "FROM CADUNI U INNER JOIN USUARIO_UNIDADE UU ON UU.CD_UNIDADE = U.CD_UNIDADE "
+    "WHERE (UU.CODIGO = :CODIGO) AND (U.FLG_ATIVO = 'S') ORDER BY U.NOMEFANTASIA ";
+
+const std::string kCadmedico =
+    "SELECT M.*, C.DE_CBO, E.ESPECIFICACAO, V.DE_TIPO_VINCULO, A.DE_TIPO_ATO FROM CADMEDICO M "
+    "LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = M.CARGO LEFT JOIN TU_CBO C ON C.CD_CBO = E.CD_CBO "
+    "LEFT JOIN TIPO_VINCULO V ON V.CD_TIPO_VINCULO = M.CD_TIPO_VINCULO "
+    "LEFT JOIN TIPO_ATO A ON A.CD_TIPO_ATO = M.CD_TIPO_ATO ";
+
+const std::string kUnidadeProfEspec =
+    "SELECT UPE.*, U.NOMEFANTASIA, M.NOME, E.ESPECIFICACAO, E.CD_CBO, C.DE_CBO, CAST(NULL AS VARCHAR(4)) AS AREA_UP "
+    "FROM UNIDADE_PROF_ESPEC UPE LEFT JOIN CADUNI U ON U.CD_UNIDADE = UPE.CD_UNIDADE "
+    "LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = UPE.CD_ESPEC LEFT JOIN TU_CBO C ON C.CD_CBO = E.CD_CBO "
+    "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = UPE.CD_MEDICO ";
+
+const std::string kMedicoProcedJoins =
+    "FROM MEDICO_PROCED MP LEFT JOIN CADUNI U ON U.CD_UNIDADE = MP.CD_UNIDADE "
+    "LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = MP.CD_ESPEC LEFT JOIN CADPROCED P ON P.CD_PROCED = MP.CD_PROCED "
+    "LEFT JOIN TU_SERV_CLASS SC ON SC.CD_SERVICO = MP.CD_SERVICO AND SC.CD_CLASS = MP.CD_CLASS ";
+
+const std::string kMedicoProcedConvJoins =
+    "FROM MEDICO_PROCED_CONVENIO MPC LEFT JOIN CADUNI U ON U.CD_UNIDADE = MPC.CD_UNIDADE "
+    "LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = MPC.CD_ESPEC LEFT JOIN CONVENIOS C ON C.CD_CONVENIO = MPC.CD_CONVENIO "
+    "LEFT JOIN PROCEDIMENTO P ON P.ID_PROCED = MPC.ID_PROCED ";
+
+const std::string kRecado =
+    "SELECT R.*, U1.NOMECOMPLETO AS USUARIO_ORIGEM, U2.NOMECOMPLETO AS USUARIO_DESTINO FROM RECADO R "
+    "LEFT JOIN USUARIOS U1 ON U1.CODIGO = R.CD_USUARIO_ORIGEM LEFT JOIN USUARIOS U2 ON U2.CODIGO = R.CD_USUARIO_DESTINO ";
+
+const std::string kServClass =
+    "SELECT SC.*, S.DE_SERVICO, C.DE_CLASS  FROM CADUNI_SERV_CLASS SC  LEFT JOIN TU_SERVICO S ON S.CD_SERVICO = "
+    "SC.CD_SERVICO  LEFT JOIN TU_SERV_CLASS C ON C.CD_SERVICO = SC.CD_SERVICO AND C.CD_CLASS = SC.CD_CLASS ";
+
+const std::vector<std::string>& MainTexts() {
+  static const std::vector<std::string> texts = {
+      // Institution settings.
+      kDadosMunicipios + " WHERE D.CONT = 1",
+      kDadosMunicipios + " WHERE U.NOMEFANTASIA LIKE :NOMEFANTASIA",
+      "SELECT FLG_MOSTRAR_SITE1, FLG_MOSTRAR_SITE2, FLG_MOSTRAR_SITE3, FLG_MOSTRAR_SITE4, FLG_MOSTRAR_SITE5, "
+      "FLG_MOSTRAR_SITE6, FLG_MOSTRAR_SITE7, FLG_MOSTRAR_SITE8, FLG_SITE_PADRAO FROM DADOSMUNICIPIOS WHERE CONT = 1",
+      "SELECT CR_ID, CR_CPF_CNPJ, CR_VENCIMENTO, CR_ARQUIVO, CR_SENHA, FLG_CNS_BARRAMENTO FROM DADOSMUNICIPIOS "
+      "WHERE CAST(REPLACE(CR_VENCIMENTO,'/','.') AS TIMESTAMP) > CURRENT_DATE",
+      "select BRASAO from DADOSMUNICIPIOS",
+      // Users, profiles and rights.
+      kUsuario + "WHERE (U.CODIGO = :CODIGO) ",
+      kUsuario + "INNER JOIN PERMISSAO P ON P.CODIGO = U.CODIGO WHERE (P.OPCAO = :OPCAO) AND (U.NOME LIKE :NOME) "
+                 "AND (COALESCE(U.FLG_PERFIL,'N') = 'N')",
+      "SELECT CODIGO, NOMECOMPLETO FROM USUARIOS WHERE SENHA IS NOT NULL ORDER BY NOMECOMPLETO",
+      "SELECT U.*, LPAD(EXTRACT(DAY FROM CURRENT_DATE), 2, '0') || '/' || LPAD(EXTRACT(MONTH FROM CURRENT_DATE), 2, "
+      "'0') || '/' || LPAD(EXTRACT(YEAR FROM CURRENT_DATE), 4, '0') || ' ' || LPAD(EXTRACT(HOUR FROM CURRENT_TIME), "
+      "2, '0') || ':' || LPAD(EXTRACT(MINUTE FROM CURRENT_TIME), 2, '0') || ':' || "
+      "LPAD(CAST(EXTRACT(SECOND FROM CURRENT_TIME) AS INTEGER), 2, '0') AS SESSAO FROM USUARIOS U WHERE U.CODIGO = 1",
+      "SELECT NOME, FLG_PERFIL FROM USUARIOS WHERE NOME = :NOME AND CODIGO <> :CODIGO ",
+      "SELECT CODIGO, NOME, NOMECOMPLETO, SENHA, DE_CARGO, FLG_VERIFICAR_SENHA, FOTO FROM USUARIOS "
+      "WHERE LOWER(NOME) = :NOME",
+      "SELECT CAST('N' AS VARCHAR(1)) AS FLG_OK, CODIGO, NOME FROM USUARIOS WHERE FLG_PERFIL = 'S' ORDER BY NOME",
+      "SELECT U.CODIGO, COALESCE(U.CD_PERFIL, U.CODIGO) AS CD_PERFIL, (SELECT COUNT(*) FROM PERMISSAO WHERE "
+      "(MODULO = :MODULO) AND (CODIGO = COALESCE(U.CD_PERFIL, U.CODIGO))) AS PERMISSOES FROM USUARIOS U "
+      "WHERE U.CODIGO = :CODIGO ",
+      kUsuarioDireitos + "INNER JOIN PERMISSAO P ON P.CODIGO = COALESCE(U.CD_PERFIL, U.CODIGO) WHERE P.OPCAO = :OPCAO",
+      kUsuarioDireitos + "WHERE U.CODIGO > 0",
+      kPermissao + " WHERE P.CODIGO = :CODIGO AND P.MODULO = :MODULO ",
+      kPermissao + " WHERE (P.CODIGO = :CODIGO) AND (P.MODULO = :MODULO OR P.MODULO IS NULL) ",
+      "SELECT * FROM PERMISSAO WHERE UPPER(OPCAO) = UPPER(:OPCAO) AND (CODIGO = :CODIGO OR "
+      "CODIGO = (SELECT CD_PERFIL FROM USUARIOS WHERE CODIGO = :CODIGO)) AND EXC = 'S'",
+      "DELETE FROM PERMISSAO P WHERE EXISTS (SELECT * FROM USUARIOS WHERE CODIGO=P.CODIGO AND CD_PERFIL IS NOT NULL)",
+      "SELECT UU.CODIGO, UU.CD_UNIDADE, UN.NOMEFANTASIA FROM USUARIO_UNIDADE UU LEFT JOIN CADUNI UN ON "
+      "UN.CD_UNIDADE = UU.CD_UNIDADE WHERE UU.CODIGO = :CODIGO AND UU.CD_UNIDADE = :CD_UNIDADE",
+      "SELECT CD_UNIDADE, NOMEFANTASIA, CAST('N' AS VARCHAR(1)) AS PERMISSAO FROM CADUNI WHERE (FLG_ATIVO = 'S') OR "
+      "(FLG_ATIVO IS NULL) ",
+      "SELECT * FROM USUARIO_CERTIFICADO WHERE CD_USUARIO = :CD_USUARIO",
+      "SELECT CR_ID FROM USUARIO_CERTIFICADO WHERE CD_USUARIO = :CD_USUARIO ",
+      "SELECT * FROM USUARIO_PREFERENCIA WHERE CD_USUARIO = :CD_USUARIO AND TELA = :TELA ",
+      "SELECT * FROM USUARIO_GRID WHERE CD_USUARIO = :CD_USUARIO AND TELA = :TELA AND COMPONENTE = :COMPONENTE",
+      "SELECT FIRST 1 1 FROM CEP",
+      "SELECT * FROM CEP WHERE CD_CEP = :CEP ",
+      "SELECT ID FROM PK WHERE TABELA = :TABELA",
+      // Health units and their sub-tables.
+      kCaduni + " WHERE U.CD_UNIDADE = :CD_UNIDADE",
+      kCaduni + " WHERE U.CD_UNIDADE = :CNES OR U.CNES = :CNES ORDER BY U.CD_UNIDADE DESC",
+      kCaduni + " WHERE (U.NOMEFANTASIA LIKE :NOMEFANTASIA) "
+                " AND ((COALESCE(U.FLG_ATIVO, 'S') = :FLG_ATIVO) OR (:FLG_ATIVO = 'T'))",
+      "SELECT CD_UNIDADE, NOMEFANTASIA, CNES, CAST('S' AS CHAR(1)) AS CHK FROM CADUNI WHERE (CNES > 9999) AND "
+      "(COALESCE(FLG_ATIVO, 'S') = 'S') ORDER BY NOMEFANTASIA ",
+      "SELECT CD_UNIDADE, RAZAOSOCIAL,NOMEFANTASIA, CNES, CAST(CD_UNIDADE AS VARCHAR(10)) AS CODIGO, "
+      "CD_UNIDADE_CADASTRO FROM CADUNI WHERE (FLG_ATIVO = 'S') ",
+      "SELECT CD_AUDITOR, CD_UNIDADE_CADASTRO FROM CADUNI WHERE CD_UNIDADE = :CD_UNIDADE",
+      kCaduniUsuario,
+      "SELECT A.CD_UNIDADE, A.NOMEFANTASIA, A.CGC, A.LOGRADOURO || ' ' || A.NUMERO AS ENDERECO, A.COMPLEMENTO, "
+      "A.BAIRRO || '   CEP: ' || A.CEP AS BAIRRO, A.TEL AS TELEFONE, A.CNES, (SELECT COUNT(*) FROM EX_REQUISICAO R "
+      "WHERE R.CD_UNIDADE = A.CD_UNIDADE) FROM CADUNI A ORDER BY 9 DESC",
+      "SELECT CH.*, H.DE_HABILITACAO FROM CADUNI_HABILITACAO CH LEFT JOIN TU_HABILITACAO H ON H.CD_HABILITACAO = "
+      "CH.CD_HABILITACAO  WHERE CH.CD_UNIDADE = :CD_UNIDADE AND CH.CD_HABILITACAO = :CD_HABILITACAO ",
+      "SELECT * FROM CADUNI_INE  WHERE CD_UNIDADE = :CD_UNIDADE AND INE = :INE ",
+      "SELECT UP.*, U.NOMEFANTASIA, U.CNES FROM CADUNI_PSF UP LEFT JOIN CADUNI U ON U.CD_UNIDADE = UP.CD_UNIDADE "
+      "WHERE UP.CD_UNIDADE = :CD_UNIDADE",
+      kServClass + " WHERE SC.CD_UNIDADE = :CD_UNIDADE ",
+      // Professionals, their units, lotations and procedures.
+      kCadmedico + " WHERE M.CPF = :CPF OR M.CNS = :CNS ORDER BY M.CD_MEDICO DESC",
+      "SELECT M.*, CC.DE_CBO AS CONTRATO_CBO, EC.ESPECIFICACAO AS CONTRATO_ESPECIALIDADE, V.DE_TIPO_VINCULO, "
+      "U.NOMEFANTASIA AS LOTACAO_UNIDADE, E.ESPECIFICACAO AS LOTACAO_ESPECIALIDADE, C.DE_CBO AS LOTACAO_CBO "
+      "FROM CADMEDICO M LEFT JOIN ESPECIALIDADES EC ON EC.CD_ESPEC = M.CARGO LEFT JOIN TU_CBO CC ON CC.CD_CBO = "
+      "EC.CD_CBO LEFT JOIN TIPO_VINCULO V ON V.CD_TIPO_VINCULO = M.CD_TIPO_VINCULO LEFT JOIN UNIDADE_PROF_ESPEC UPE "
+      "ON UPE.CD_MEDICO = M.CD_MEDICO LEFT JOIN CADUNI U ON U.CD_UNIDADE = UPE.CD_UNIDADE LEFT JOIN ESPECIALIDADES E "
+      "ON E.CD_ESPEC = UPE.CD_ESPEC LEFT JOIN TU_CBO C ON C.CD_CBO = E.CD_CBO "
+      "WHERE M.CD_MEDICO BETWEEN :CD_MEDICO1 AND :CD_MEDICO2 ORDER BY M.CD_MEDICO",
+      "SELECT M.CD_MEDICO AS Codigo, M.NOME AS Nome, M.CNS, M.CPF, (SELECT LIST(DISTINCT E.ESPECIFICACAO) FROM "
+      "UNIDADE_PROF_ESPEC UPE INNER JOIN ESPECIALIDADES E ON E.CD_ESPEC = UPE.CD_ESPEC WHERE UPE.CD_MEDICO = "
+      "M.CD_MEDICO) AS Especialidades FROM CADMEDICO M WHERE M.CD_MEDICO IS NOT NULL",
+      "SELECT PU.*, U.NOMEFANTASIA, (SELECT FIRST 1 UPE.INE FROM UNIDADE_PROF_ESPEC UPE WHERE UPE.CD_MEDICO = "
+      "PU.CD_MEDICO AND UPE.CD_UNIDADE = PU.CD_UNIDADE ORDER BY UPE.INE DESC) FROM UNIDADE_PROF PU LEFT JOIN CADUNI "
+      "U ON U.CD_UNIDADE = PU.CD_UNIDADE  WHERE PU.CD_MEDICO = :CD_MEDICO AND PU.CD_UNIDADE = :CD_UNIDADE ",
+      "SELECT MU.CD_UNIDADE, MU.CD_MEDICO, M.NOME FROM UNIDADE_PROF MU LEFT JOIN CADMEDICO M ON M.CD_MEDICO = "
+      "MU.CD_MEDICO WHERE MU.CD_UNIDADE = :CD_UNIDADE AND MU.CD_MEDICO <> :CD_MEDICO ",
+      kUnidadeProfEspec + "WHERE UPE.CD_UNIDADE = :CD_UNIDADE AND UPE.CD_MEDICO = :CD_MEDICO AND UPE.CD_ESPEC= :CD_ESPEC",
+      kUnidadeProfEspec + "WHERE EXISTS (SELECT * FROM UNIDADE_PROF_ESPEC B WHERE B.AREA = UPE.AREA AND B.MICROAREA = "
+                          "UPE.MICROAREA AND B.CD_MEDICO <> UPE.CD_MEDICO) ",
+      "SELECT UPE.*, U.NOMEFANTASIA, M.NOME, E.ESPECIFICACAO, E.CD_CBO, C.DE_CBO, UP.AREA AS AREA_UP FROM "
+      "UNIDADE_PROF_ESPEC UPE LEFT JOIN CADUNI U ON U.CD_UNIDADE = UPE.CD_UNIDADE LEFT JOIN ESPECIALIDADES E ON "
+      "E.CD_ESPEC = UPE.CD_ESPEC LEFT JOIN TU_CBO C ON C.CD_CBO = E.CD_CBO LEFT JOIN CADMEDICO M ON M.CD_MEDICO = "
+      "UPE.CD_MEDICO LEFT JOIN CADUNI_PSF UP ON UP.CD_UNIDADE = UPE.CD_UNIDADE WHERE (COALESCE(UPE.AREA, UP.AREA) <> "
+      "UP.AREA) AND NOT EXISTS (SELECT * FROM CADUNI_PSF WHERE CD_UNIDADE = UPE.CD_UNIDADE AND AREA = UPE.AREA)",
+      "SELECT UPE.CD_UNIDADE, UPE.CD_MEDICO, UPE.CD_ESPEC, E.CD_CBO, E.CD_TIPOFICHA, E.SEXO, E.IDADE_DE, E.IDADE_ATE, "
+      "UPE.CD_MEDICO || '-' || UPE.CD_ESPEC AS CD_LOTACAO, UPE.CD_MEDICO || '-' || UPE.CD_ESPEC || ' - ' || M.NOME || "
+      "' - ' || E.ESPECIFICACAO AS ROTULO FROM UNIDADE_PROF_ESPEC UPE LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = "
+      "UPE.CD_ESPEC LEFT JOIN CADMEDICO M ON M.CD_MEDICO = UPE.CD_MEDICO WHERE UPE.CD_UNIDADE = :CD_UNIDADE AND "
+      "COALESCE(M.FLG_ATIVO, 'T') = 'T' ORDER BY M.NOME, E.ESPECIFICACAO",
+      "SELECT MP.*, U.NOMEFANTASIA, E.ESPECIFICACAO, E.CD_CBO, P.NOME, SC.DE_CLASS " + kMedicoProcedJoins +
+          " WHERE MP.CD_MEDICO = :CD_MEDICO",
+      "SELECT DISTINCT CAST('S' AS VARCHAR(1)) AS FLG_OK, MP.*, M.FLG_ESCOLHER_PROC_PAD, U.NOMEFANTASIA, "
+      "E.ESPECIFICACAO, E.CD_CBO, P.NOME, SC.DE_CLASS, P1.CD_TABELA AS CD_TABELA_1, P1.ID_PROCED AS ID_PROCED_1, "
+      "P1.CD_PROCED AS CD_PROCED_1, PH.HR_INI, PH.HR_FIM, COALESCE(PH.FLG_FERIADO,'S') AS FLG_FERIADO, "
+      "COALESCE(PH.FLG_DOMINGO,'S') AS FLG_DOMINGO " +
+          kMedicoProcedJoins +
+          "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = MP.CD_MEDICO LEFT JOIN PROCEDIMENTO P1 ON P1.CD_UNIFICADA = "
+          "MP.CD_PROCED LEFT JOIN PROCED_AMB PA ON PA.COD_AMB_CADPROCED = MP.CD_PROCED LEFT JOIN PREG_HORARIO PH ON "
+          "PH.ID_PROCED = PA.ID_PROCED WHERE MP.CD_UNIDADE = :CD_UNIDADE AND MP.CD_MEDICO = :CD_MEDICO AND "
+          "MP.CD_ESPEC = :CD_ESPEC",
+      "SELECT DISTINCT CAST('S' AS VARCHAR(1)) AS FLG_OK, MP.*, M.FLG_ESCOLHER_PROC_PAD, U.NOMEFANTASIA, "
+      "E.ESPECIFICACAO, E.CD_CBO, P.NOME, SC.DE_CLASS, R.FLG_PERMANENTE, R.FLG_DECIDUO, R.FLG_SEXTANTE, R.FLG_ARCADA, "
+      "R.FLG_BOCA, R.CD_PROCED " +
+          kMedicoProcedJoins +
+          "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = MP.CD_MEDICO LEFT JOIN PREG_ODONTO R ON R.CD_PROCED = P.CD_PROCED "
+          "WHERE MP.CD_UNIDADE = :CD_UNIDADE AND MP.CD_MEDICO = :CD_MEDICO AND MP.CD_ESPEC = :CD_ESPEC",
+      "SELECT MPC.*, U.NOMEFANTASIA, E.ESPECIFICACAO, E.CD_CBO, P.DE_PROCED, C.NOME AS CONVENIO, C.CD_TAB_PROF " +
+          kMedicoProcedConvJoins + " WHERE MPC.CD_MEDICO = :CD_MEDICO",
+      "SELECT DISTINCT CAST('S' AS VARCHAR(1)) AS FLG_OK, MPC.*, M.FLG_ESCOLHER_PROC_PAD, U.NOMEFANTASIA, "
+      "E.ESPECIFICACAO, E.CD_CBO, P.CD_PROCED, P.DE_PROCED, PA.COD_AMB_CADPROCED, PH.HR_INI, PH.HR_FIM, "
+      "COALESCE(PH.FLG_FERIADO,'S') AS FLG_FERIADO, COALESCE(PH.FLG_DOMINGO,'S') AS FLG_DOMINGO " +
+          kMedicoProcedConvJoins +
+          "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = MPC.CD_MEDICO LEFT JOIN PROCED_AMB PA ON PA.ID_PROCED = "
+          "MPC.ID_PROCED LEFT JOIN PREG_HORARIO PH ON PH.ID_PROCED = P.ID_PROCED WHERE MPC.CD_UNIDADE = :CD_UNIDADE "
+          "AND MPC.CD_MEDICO = :CD_MEDICO AND MPC.CD_ESPEC = :CD_ESPEC AND MPC.CD_CONVENIO = :CD_CONVENIO",
+      // Layouts, messages, calls and files.
+      "SELECT NOME, DESCRICAO, ORIGEM, FLG_PADRAO, COALESCE(FLG_PADRAO,'N') AS FLG_IMP, LAYOUT FROM RELATORIO WHERE "
+      "(ORIGEM = :ORIGEM) ",
+      "SELECT FIRST 1 * FROM RELATORIO WHERE (ORIGEM = :ORIGEM) AND (FLG_PADRAO = 'S') ",
+      "SELECT * FROM RELATORIO WHERE ID_RELATORIO = :ID_RELATORIO",
+      "SELECT R.NOME, R.DESCRICAO, R.CD_UNIDADE_EXCLUSIVA, R.FLG_PADRAO, CASE WHEN R.CD_UNIDADE_EXCLUSIVA = "
+      ":CD_UNIDADE THEN 'S' WHEN EXISTS (SELECT * FROM RELATORIO R2 WHERE R2.ORIGEM = R.ORIGEM AND "
+      "R2.CD_UNIDADE_EXCLUSIVA = :CD_UNIDADE) THEN 'N' ELSE R.FLG_PADRAO END AS FLG_IMP FROM RELATORIO R "
+      "WHERE R.ORIGEM = :ORIGEM",
+      kRecado + " WHERE R.CD_USUARIO_DESTINO = :USUARIO_DESTINO AND R.FLG_LIDO = 'N' AND R.FLG_EXCLUIDO_DESTINO <> "
+                "'S' ORDER BY R.DATA DESC, R.HORA DESC",
+      "SELECT * FROM NOTIFICACAO WHERE CD_NOTIFICACAO = :CD_NOTIFICACAO",
+      "SELECT O.*, M.MUNICIPIO, M.UF, U.NOMEFANTASIA FROM TELEFONES_UTEIS O LEFT JOIN CADMUN M ON M.CD_MUNICIPIO = "
+      "O.CD_MUNICIPIO LEFT JOIN CADUNI U ON U.CD_UNIDADE = O.CD_UNIDADE  WHERE O.CONT = :CONT",
+      "SELECT * FROM CHAMADAS WHERE CD_UNIDADE = :CD_UNIDADE AND NFICHA = :NFICHA AND FLG_MOSTROU = 'N'",
+      "SELECT * FROM SENHAS_TOTEM WHERE CD_GERADOR = :CD_GERADOR",
+      "SELECT PDF_ARQUIVO, PDF_CERTIFICADO FROM ENCAMINHAMENTO_PDF WHERE (ID_GUIA_ENCA = :ID_GUIA_ENCA) AND "
+      "(CD_UNIDADE = :CD_UNIDADE) AND ((DATA <= CURRENT_DATE - 1) OR (PDF_CERTIFICADO IS NOT NULL)) ",
+      "SELECT PDF_ARQUIVO, PDF_CERTIFICADO FROM ENCAMINHAMENTO_PDF WHERE (CD_PROTOCOLO = :CD_PROTOCOLO) ",
+      "SELECT * FROM ARQUIVOS_ANDROID WHERE ID = :ID",
+      "SELECT O.CONT Codigo, O.LUGAR Descricao FROM TELEFONES_UTEIS O WHERE O.CONT IS NOT NULL ",
+  };
+  return texts;
+}
+
+void ExpectPrepares(const db::ConnectOptions& options, const std::vector<std::string>& texts) {
+  auto att = db::Attachment::Open(options);
+  auto tx = att->Start();
+  for (const auto& sql : texts) {
+    try {
+      att->PrepareOnce(*tx, sql);
+    } catch (const db::Error& e) {
+      ADD_FAILURE() << e.what() << "\nno texto:\n" << sql;
+    }
+  }
+}
+
+class DemoDatabase : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { db_ = new TestDatabase(DatabaseKind::Main, true); }
+  static void TearDownTestSuite() {
+    delete db_;
+    db_ = nullptr;
+  }
+  void SetUp() override {
+    att_ = db_->Open();
+    tx_ = att_->Start();
+  }
+
+  // Every row of `sql` with its named parameters bound, each value as text.
+  std::vector<std::vector<std::string>> Rows(const std::string& sql,
+                                             const std::vector<std::pair<std::string, db::Value>>& params = {}) {
+    auto st = att_->PrepareOnce(*tx_, sql);
+    for (const auto& [name, value] : params) st->Bind(name, value);
+    st->Open(*tx_);
+    std::vector<std::vector<std::string>> rows;
+    while (st->Fetch()) {
+      std::vector<std::string> row;
+      for (size_t i = 0; i < st->ColumnCount(); ++i) row.push_back(st->IsNull(i) ? "<null>" : st->GetText(i));
+      rows.push_back(row);
+    }
+    return rows;
+  }
+
+  static TestDatabase* db_;
+  std::unique_ptr<db::Attachment> att_;
+  std::unique_ptr<db::Transaction> tx_;
+};
+TestDatabase* DemoDatabase::db_ = nullptr;
+
+TEST_F(DemoDatabase, ShellQueriesPrepare) { ExpectPrepares(db_->options(), MainTexts()); }
+
+TEST_F(DemoDatabase, InstitutionRowIsThereWithItsSwitchesOff) {
+  auto rows = Rows(kDadosMunicipios + " WHERE D.CONT = 1");
+  ASSERT_EQ(rows.size(), 1u);
+  auto switches = Rows(
+      "SELECT CLIENTE, MUNICIPIO, ESTADO, FLG_BLOQUEIO_COMPETENCIA, FLG_VALIDAR_LOTACAO, FLG_CNS_BPI, "
+      "CD_UNIDADE_ESTOQUE FROM DADOSMUNICIPIOS WHERE CONT = 1");
+  EXPECT_EQ(switches[0], (std::vector<std::string>{"PREFEITURA MUNICIPAL DE SANTA AURORA DO VALE",
+                                                   "SANTA AURORA DO VALE", "MG", "N", "N", "N", "<null>"}));
+  // No institution certificate: the certificate query finds nothing.
+  EXPECT_TRUE(Rows("SELECT CR_ID FROM DADOSMUNICIPIOS WHERE CAST(REPLACE(CR_VENCIMENTO,'/','.') AS TIMESTAMP) > "
+                   "CURRENT_DATE")
+                  .empty());
+}
+
+TEST_F(DemoDatabase, AdministratorHasProfileRoleAndBothUnits) {
+  auto user = Rows("SELECT U.NOME, U.NOMECOMPLETO, U.DE_CARGO, PF.NOME, PF.FLG_PERFIL, "
+                   "CASE WHEN U.SENHA IS NULL THEN 'N' ELSE 'S' END FROM USUARIOS U "
+                   "LEFT JOIN USUARIOS PF ON PF.CODIGO = U.CD_PERFIL WHERE U.CODIGO = :CODIGO",
+                   {{"CODIGO", 1}});
+  ASSERT_EQ(user.size(), 1u);
+  EXPECT_EQ(user[0], (std::vector<std::string>{"ADMIN", "Administrador do Sistema", "Administrador",
+                                               "ADMINISTRADOR", "S", "S"}));
+  auto units = Rows(kCaduniUsuario, {{"CODIGO", 1}});
+  ASSERT_EQ(units.size(), 2u);
+  EXPECT_EQ(units[0][1], "HOSPITAL MUNICIPAL SÃO JOSÉ");  // name order, accents intact
+  EXPECT_EQ(units[1][1], "UBS JARDIM DAS FLORES");
+}
+
+TEST_F(DemoDatabase, RightsHolderAndRowCountPerUser) {
+  const std::string rights =
+      "SELECT COALESCE(U.CD_PERFIL, U.CODIGO) AS CD_PERFIL, (SELECT COUNT(*) FROM PERMISSAO WHERE "
+      "(MODULO = :MODULO) AND (CODIGO = COALESCE(U.CD_PERFIL, U.CODIGO))) AS PERMISSOES FROM USUARIOS U "
+      "WHERE U.CODIGO = :CODIGO ";
+  struct Case {
+    int user;
+    const char* holder;
+    const char* rows;
+    size_t units;
+  };
+  // The administrator's profile holds no rows (every action shown); the billing user's holds four.
+  const Case cases[] = {{1, "2", "0", 2}, {4, "3", "4", 1}};
+  for (const auto& c : cases) {
+    auto r = Rows(rights, {{"MODULO", "OVLU"}, {"CODIGO", c.user}});
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0][0], c.holder) << c.user;
+    EXPECT_EQ(r[0][1], c.rows) << c.user;
+    EXPECT_EQ(Rows(kCaduniUsuario, {{"CODIGO", c.user}}).size(), c.units) << c.user;
+  }
+  auto options = Rows(kPermissao + " WHERE P.CODIGO = :CODIGO AND P.MODULO = :MODULO ORDER BY 3",
+                      {{"CODIGO", 3}, {"MODULO", "OVLU"}});
+  std::vector<std::string> upper;
+  for (const auto& row : options) upper.push_back(row[2]);
+  EXPECT_EQ(upper, (std::vector<std::string>{"F_COMPETENCIA", "F_CONVENIOS", "F_PROCEDIMENTOS", "F_RESUMO_BPA"}));
+}
+
+TEST_F(DemoDatabase, ActiveUsersAndProfilesAreToldApart) {
+  auto active = Rows("SELECT CODIGO FROM USUARIOS WHERE SENHA IS NOT NULL ORDER BY CODIGO");
+  EXPECT_EQ(active, (std::vector<std::vector<std::string>>{{"1"}, {"4"}}));
+  auto profiles = Rows("SELECT NOME FROM USUARIOS WHERE FLG_PERFIL = 'S' ORDER BY NOME");
+  EXPECT_EQ(profiles, (std::vector<std::vector<std::string>>{{"ADMINISTRADOR"}, {"FATURAMENTO"}}));
+}
+
+// A seeded counter must hold the highest key in use, so the next number is free.
+TEST_F(DemoDatabase, KeyCountersContinueAfterTheDemoRows) {
+  const std::pair<const char*, const char*> counters[] = {{"USUARIOS", "CODIGO"}, {"CADUNI", "CD_UNIDADE"}};
+  for (const auto& [table, key] : counters) {
+    auto counter = Rows("SELECT ID FROM PK WHERE TABELA = :TABELA", {{"TABELA", table}});
+    ASSERT_EQ(counter.size(), 1u) << table;
+    auto max = Rows(std::string("SELECT MAX(") + key + ") FROM " + table);
+    EXPECT_EQ(counter[0][0], max[0][0]) << table;
+  }
+}
+
+TEST_F(DemoDatabase, CertificateExpiryKeptAsTextIsComparedAsADate) {
+  // A date in the year 2999 stays in the future; 01/01/2000 is past.
+  struct Case {
+    const char* vencimento;
+    size_t rows;
+  };
+  const Case cases[] = {{"31/12/2999", 1}, {"01/01/2000", 0}};
+  for (const auto& c : cases) {
+    att_->Execute(*tx_, "UPDATE DADOSMUNICIPIOS SET CR_ID = 'X', CR_VENCIMENTO = ? WHERE CONT = 1", {c.vencimento});
+    EXPECT_EQ(Rows("SELECT CR_ID FROM DADOSMUNICIPIOS WHERE CAST(REPLACE(CR_VENCIMENTO,'/','.') AS TIMESTAMP) > "
+                   "CURRENT_DATE")
+                  .size(),
+              c.rows)
+        << c.vencimento;
+  }
+  tx_->Rollback();
+}
+
+// Removing a unit or a profile still in use is refused by a constraint the translator recognises.
+TEST_F(DemoDatabase, RowsInUseCannotBeRemoved) {
+  const char* statements[] = {
+      "DELETE FROM CADUNI WHERE CD_UNIDADE = 2",
+      "DELETE FROM USUARIOS WHERE CODIGO = 3",
+      "INSERT INTO USUARIO_UNIDADE (CODIGO, CD_UNIDADE) VALUES (1, 99)",
+      "INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO) VALUES (99, 'F_Tiss', 'OVLU')",
+  };
+  for (const char* sql : statements) {
+    auto tx = att_->Start();
+    try {
+      att_->Execute(*tx, sql);
+      ADD_FAILURE() << "aceito: " << sql;
+    } catch (const db::Error& e) {
+      EXPECT_TRUE(e.Has(db::gds::kForeignKey)) << sql << "\n" << e.what();
+      EXPECT_NE(std::string(e.what()).find("FK_"), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(OtherDatabases, QueriesPrepare) {
+  TestDatabase report(DatabaseKind::Report), photo(DatabaseKind::Photo);
+  ExpectPrepares(report.options(),
+                 {
+                     "SELECT ID_RPT COD FROM REPORTS WHERE CHAVE_RPT = :CHAVE",
+                     "SELECT MAX(ID_RPT) COD FROM REPORTS WHERE CHAVE_RPT = :CHAVE AND LOGIN_RPT = :LOGIN AND "
+                     "PROTOCOLO_RPT = :PROTOCOLO",
+                     "SELECT MAX(ID_RPT) COD FROM REPORTS WHERE LOGIN_RPT = :LOGIN",
+                     "SELECT RELATORIO_RPT, ARQUIVO_RPT, ERRO_RPT, ALERTA_RPT FROM REPORTS WHERE ID_RPT = :ID",
+                     "UPDATE REPORTS SET NOTIFICOU_RPT = 'S', VISUALIZOU_RPT = 'S' WHERE COD_EMP_RPT = 1 AND "
+                     "ID_RPT = :ID",
+                     "SELECT COD_EMP_RLT, COD_RLT, APLICACAO_RLT, ARQUIVO_RLT, DESCR_RLT, PADRAO_RLT, IMP_PADRAO_RLT, "
+                     "LOGIN_INC_RLT, LOGIN_ALT_RLT, DTA_INC_RLT, DTA_ALT_RLT, IMPORTADO_RLT, WEB_RLT, LAYOUT_RLT, "
+                     "LAYOUTRB_RLT FROM GR_RELATORIOS WHERE APLICACAO_RLT = :FORM",
+                 });
+  ExpectPrepares(photo.options(), {
+                                      "SELECT * FROM FOTOS WHERE NMATRICULA IS NULL",
+                                      "SELECT * FROM FOTOS WHERE NMATRICULA = :NMATRICULA",
+                                      "SELECT NMATRICULA, FOTO1, FOTO2, CENTER1, CENTER2, AJUSTAR1, AJUSTAR2 FROM FOTOS",
+                                  });
+}
+
+}  // namespace
+}  // namespace orv::schema
