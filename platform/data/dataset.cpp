@@ -1042,7 +1042,7 @@ Variant TClientDataSet::FieldValue(const TField& field) const {
     if (field.calc_slot_ < 0 || static_cast<size_t>(field.calc_slot_) >= calc_values_.size()) return Variant::Null();
     return calc_values_[field.calc_slot_];
   }
-  if (!store_ || field.column_ < 0) CheckActive();
+  if (!store_ || !Active() || field.column_ < 0) return Variant::Null();
   Variant v;
   if (reading_row_ >= 0) {
     v = store_->Value(static_cast<uint32_t>(reading_row_), field.column_);
@@ -1230,6 +1230,12 @@ void TClientDataSet::RevertRow(const TBookmark& row) {
   store_->Revert(static_cast<uint32_t>(row.row));
   RebuildView(current);
   CalculateFields();
+}
+
+void TClientDataSet::LoadFromColumns(std::vector<ColumnDef> columns, const std::vector<std::vector<Variant>>& rows) {
+  TDataPacket packet = TDataPacket::FromColumns(std::move(columns));
+  for (const auto& row : rows) packet.AppendRow(row);
+  SetData(packet);
 }
 
 size_t TClientDataSet::MemoryBytes() const {

@@ -170,6 +170,9 @@ class TClientDataSet {
   void SetData(const TDataPacket& packet);
   // Copies a reader's rows into this dataset, fields mapped by name.
   void CopyFrom(const TClientDataSet& reader) { SetData(reader.Data()); }
+  // Opens with a reader's rows: its column definitions (name, type, size or scale, precision,
+  // origin) and values; duplicate names get "_1", "_2"...
+  void LoadFromColumns(std::vector<ColumnDef> columns, const std::vector<std::vector<Variant>>& rows);
   // Shares the rows of `source` with a cursor of its own (order, filter, position).
   void CloneCursor(TClientDataSet& source);
   void EmptyDataSet();

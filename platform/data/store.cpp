@@ -286,9 +286,9 @@ void Store::LogDelete(uint32_t row) {
 
 void Store::Compact() {
   if (live_changes_ == 0) {
-    changes_.clear();
-    assigned_.clear();
-    originals_.clear();
+    std::vector<Change>().swap(changes_);
+    std::vector<uint64_t>().swap(assigned_);
+    std::vector<std::vector<Variant>>().swap(originals_);
   }
   natural_.erase(std::remove_if(natural_.begin(), natural_.end(),
                                 [&](uint32_t r) { return deleted_[r] && change_of_row_[r] < 0; }),

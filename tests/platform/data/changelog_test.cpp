@@ -239,6 +239,22 @@ TEST(ChangeLog, FieldsMustMatchTheColumnsTheyShow) {
   EXPECT_THROW(mismatch.SetData(SamplePacket(ThreeRows())), EDatabaseError);
 }
 
+TEST(ChangeLog, ReaderFillsFromColumnDefinitionsWithoutPendingChanges) {
+  TClientDataSet ds("cdsGet_Data");
+  ds.LoadFromColumns({{"CD_CONTA", FieldType::Integer, 0, 0, "CONTAS.CD_CONTA"},
+                      {"TOTAL", FieldType::Decimal, 2, 15, "CONTAS.TOTAL"},
+                      {"DESCRICAO", FieldType::String, 5},
+                      {"DESCRICAO", FieldType::String, 5}},
+                     {{Variant(1), Variant(*orv::Decimal::Parse("10.005")), Variant("abcdefg"), Variant::Null()}});
+  EXPECT_EQ(ds.ChangeCount(), 0);
+  EXPECT_EQ(ds.FieldByName("CD_CONTA").Origin, "CONTAS.CD_CONTA");
+  EXPECT_EQ(ds.FieldByName("TOTAL").AsDecimal().ToString(), "10.01");
+  EXPECT_EQ(ds.FieldByName("DESCRICAO").AsString(), "abcde");
+  EXPECT_TRUE(ds.FieldByName("DESCRICAO_1").IsNull());
+  ds.Close();
+  EXPECT_TRUE(ds.FindField("CD_CONTA") == nullptr);
+}
+
 TEST(ChangeLog, ReaderColumnsWithTheSameNameGetSuffixes) {
   TDataPacket p = TDataPacket::FromColumns({{"DESCRICAO", FieldType::String, 10},
                                             {"DESCRICAO", FieldType::String, 10},
