@@ -314,6 +314,7 @@ void TClientDataSet::BindFields(bool create_defaults) {
             " actual: " + FieldTypeName(stored));
     f->column_ = col;
     f->convert_ = stored != f->DataType;
+    if (f->Origin.empty()) f->Origin = store_->defs()[col].origin;
   }
   buffer_.assign(store_->column_count(), Variant::Null());
   assigned_.assign(store_->column_count(), false);
@@ -363,6 +364,7 @@ void TClientDataSet::Open() {
   bof_ = true;
   eof_ = view_.empty();
   CalculateFields();
+  Notify(deStateChange);
   Fire(AfterOpen, *this);
   Fire(AfterScroll, *this);
 }
@@ -381,6 +383,7 @@ void TClientDataSet::Close() {
   cur_ = 0;
   eof_ = bof_ = true;
   DropDefaultFields();
+  Notify(deStateChange);
   Fire(AfterClose, *this);
 }
 
@@ -416,6 +419,7 @@ void TClientDataSet::EmptyDataSet() {
   cur_ = 0;
   eof_ = bof_ = true;
   ClearCalcValues();
+  Notify(deDataSetChange);
 }
 
 void TClientDataSet::Refresh() {
@@ -432,6 +436,7 @@ void TClientDataSet::Refresh() {
   }
   RebuildView(row);
   CalculateFields();
+  Notify(deDataSetChange);
 }
 
 // ---- view ------------------------------------------------------------------------------------
@@ -573,6 +578,7 @@ void TClientDataSet::SetIndexFieldNames(std::string_view fields) {
     throw;
   }
   RebuildView(CurrentRow());
+  Notify(deDataSetChange);
 }
 
 void TClientDataSet::SetIndexName(std::string_view name) {
@@ -590,6 +596,7 @@ void TClientDataSet::SetIndexName(std::string_view name) {
     throw;
   }
   RebuildView(CurrentRow());
+  Notify(deDataSetChange);
 }
 
 void TClientDataSet::SetFilter(std::string_view filter) {
@@ -605,6 +612,7 @@ void TClientDataSet::SetFilter(std::string_view filter) {
     throw;
   }
   RebuildView(-1);
+  Notify(deDataSetChange);
   First();
 }
 
@@ -621,6 +629,7 @@ void TClientDataSet::SetFiltered(bool filtered) {
     throw;
   }
   RebuildView(-1);
+  Notify(deDataSetChange);
   First();
 }
 
@@ -629,6 +638,7 @@ void TClientDataSet::SetFilterOptions(TFilterOptions options) {
   if (!Active() || !filtered_) return;
   CheckBrowseMode();
   RebuildView(-1);
+  Notify(deDataSetChange);
   First();
 }
 
@@ -652,6 +662,7 @@ void TClientDataSet::ScrollTo(long position) {
   SyncView();
   MoveTo(position);
   CalculateFields();
+  Notify(deScroll);
   Fire(AfterScroll, *this);
 }
 
@@ -673,6 +684,7 @@ void TClientDataSet::First() {
   MoveTo(0);
   bof_ = true;
   CalculateFields();
+  Notify(deScroll);
   Fire(AfterScroll, *this);
 }
 
@@ -684,6 +696,7 @@ void TClientDataSet::Last() {
   MoveTo(static_cast<long>(view_.size()) - 1);
   eof_ = true;
   CalculateFields();
+  Notify(deScroll);
   Fire(AfterScroll, *this);
 }
 
@@ -709,6 +722,7 @@ int TClientDataSet::MoveBy(int distance) {
     cur_ = target;
   }
   CalculateFields();
+  Notify(deScroll);
   Fire(AfterScroll, *this);
   return moved;
 }
@@ -858,6 +872,7 @@ void TClientDataSet::Edit() {
   assigned_.assign(store_->column_count(), false);
   state_ = dsEdit;
   modified_ = false;
+  Notify(deStateChange);
   Fire(AfterEdit, *this);
 }
 
@@ -900,6 +915,7 @@ void TClientDataSet::BeginInsert(bool append) {
   }
   modified_ = false;
   CalculateFields();
+  Notify(deStateChange);
   Fire(AfterInsert, *this);
   Fire(AfterScroll, *this);
 }
@@ -920,6 +936,7 @@ void TClientDataSet::Post() {
       if (action == daAbort) Abort();
     }
   }
+  Notify(deDataSetChange);
   Fire(AfterPost, *this);
 }
 
@@ -998,6 +1015,7 @@ void TClientDataSet::Cancel() {
   modified_ = false;
   if (inserting) MoveTo(saved_cur_);
   CalculateFields();
+  Notify(deDataSetChange);
   Fire(AfterCancel, *this);
 }
 
@@ -1020,6 +1038,7 @@ void TClientDataSet::Delete() {
   MoveTo(cur_);
   if (was_last) eof_ = true;
   CalculateFields();
+  Notify(deDataSetChange);
   Fire(AfterDelete, *this);
   Fire(AfterScroll, *this);
 }
@@ -1087,7 +1106,37 @@ void TClientDataSet::SetFieldValue(TField& field, const Variant& value) {
 
 void TClientDataSet::FieldChanged(TField& field) {
   if (AutoCalcFields) CalculateFields();
+  Notify(deFieldChange, &field);
   if (field.OnChange) field.OnChange(field);
+}
+
+int TClientDataSet::AddDataLink(DataLink link) {
+  links_.emplace_back(next_link_, std::move(link));
+  return next_link_++;
+}
+
+void TClientDataSet::RemoveDataLink(int id) {
+  links_.erase(std::remove_if(links_.begin(), links_.end(), [id](const auto& l) { return l.first == id; }),
+               links_.end());
+}
+
+void TClientDataSet::EnableControls() {
+  if (controls_disabled_ == 0) return;
+  if (--controls_disabled_ == 0 && change_held_) {
+    change_held_ = false;
+    Notify(deDataSetChange);
+  }
+}
+
+void TClientDataSet::Notify(TDataEvent event, const TField* field) {
+  if (links_.empty()) return;
+  if (controls_disabled_ > 0) {
+    change_held_ = true;
+    return;
+  }
+  // A link may remove itself while being told.
+  const auto links = links_;
+  for (const auto& [id, link] : links) link(*this, event, field);
 }
 
 void TClientDataSet::ClearCalcValues() {
@@ -1188,6 +1237,7 @@ void TClientDataSet::SetRowValue(const TBookmark& row, std::string_view field_na
   for (const auto& k : sort_keys_) is_key |= k.column == f.column_;
   if (is_key) RebuildView(CurrentRow());
   else view_version_ = store_->version();
+  Notify(deDataSetChange);
 }
 
 void TClientDataSet::MergeChangeLog() {
@@ -1211,6 +1261,7 @@ void TClientDataSet::CancelUpdates() {
   store_->RevertAll();
   RebuildView(CurrentRow());
   CalculateFields();
+  Notify(deDataSetChange);
 }
 
 void TClientDataSet::RevertRecord() {
@@ -1230,6 +1281,7 @@ void TClientDataSet::RevertRow(const TBookmark& row) {
   store_->Revert(static_cast<uint32_t>(row.row));
   RebuildView(current);
   CalculateFields();
+  Notify(deDataSetChange);
 }
 
 void TClientDataSet::LoadFromColumns(std::vector<ColumnDef> columns, const std::vector<std::vector<Variant>>& rows) {

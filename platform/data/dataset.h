@@ -25,6 +25,10 @@ using enum TDataSetState;
 enum class TDataAction : uint8_t { daFail, daAbort, daRetry };
 using enum TDataAction;
 
+// What a data link (a grid, a bound control) is told.
+enum class TDataEvent : uint8_t { deDataSetChange, deRecordChange, deFieldChange, deScroll, deStateChange };
+using enum TDataEvent;
+
 enum TLocateOption : uint8_t { loCaseInsensitive = 1, loPartialKey = 2 };
 using TLocateOptions = uint8_t;
 
@@ -209,8 +213,13 @@ class TClientDataSet {
   // Exact match on the fields of the current index.
   bool FindKey(const std::vector<Variant>& values);
   Variant Lookup(std::string_view key_fields, const std::vector<Variant>& values, std::string_view result_field);
+  // Data links hear of every change while controls are enabled; DisableControls holds them back
+  // and EnableControls sends one deDataSetChange for all that happened meanwhile.
+  using DataLink = std::function<void(TClientDataSet&, TDataEvent, const TField*)>;
+  int AddDataLink(DataLink link);
+  void RemoveDataLink(int id);
   void DisableControls() { ++controls_disabled_; }
-  void EnableControls() { if (controls_disabled_ > 0) --controls_disabled_; }
+  void EnableControls();
   bool ControlsDisabled() const { return controls_disabled_ > 0; }
   void Refresh();
 
@@ -287,6 +296,7 @@ class TClientDataSet {
   void SetFieldValue(TField& field, const Variant& value);
   Variant AggregateValue(const TField& field) const;
   Variant OldValueOf(const TField& field) const;
+  void Notify(TDataEvent event, const TField* field = nullptr);
   std::vector<int> KeyColumns(std::string_view key_fields) const;
   std::vector<Variant> ConvertKeys(const std::vector<int>& columns, const std::vector<Variant>& values,
                                    bool text_only) const;
@@ -308,6 +318,9 @@ class TClientDataSet {
   long saved_cur_ = 0;                 // position to return to when an insert is cancelled
   bool eof_ = true, bof_ = true;
   int controls_disabled_ = 0;
+  bool change_held_ = false;
+  std::vector<std::pair<int, DataLink>> links_;
+  int next_link_ = 1;
   int64_t reading_row_ = -1;           // row read by OnFilterRecord
   bool in_calc_ = false;
   std::string index_field_names_, index_name_;

@@ -32,7 +32,7 @@ void TSQLConnection::Open() {
 void TSQLConnection::Close() {
   if (tx_) {
     try {
-      tx_->Rollback();
+      Rollback();
     } catch (...) {
     }
     tx_.reset();
@@ -55,12 +55,19 @@ void TSQLConnection::Commit() {
   if (!InTransaction()) throw EDatabaseError(Name + ": nenhuma transação ativa");
   tx_->Commit();
   tx_.reset();
+  if (AfterCommit) AfterCommit(*this);
 }
 
 void TSQLConnection::Rollback() {
   if (!tx_) return;
   std::unique_ptr<db::Transaction> tx = std::move(tx_);
-  tx->Rollback();
+  try {
+    tx->Rollback();
+  } catch (...) {
+    if (AfterRollback) AfterRollback(*this);
+    throw;
+  }
+  if (AfterRollback) AfterRollback(*this);
 }
 
 db::Transaction& TSQLConnection::Transaction() {

@@ -27,6 +27,8 @@ class TSQLConnection {
   // Seconds a statement waits for a record locked by another transaction.
   int LockTimeoutSeconds = 10;
   std::function<void(TSQLConnection&)> BeforeConnect, AfterConnect;
+  // After the open transaction ended.
+  std::function<void(TSQLConnection&)> AfterCommit, AfterRollback;
 
   bool Connected() const { return att_ != nullptr; }
   void Open();

@@ -126,6 +126,9 @@ TSQLProvider::Command TSQLProvider::BuildCommand(const TDeltaRecord& delta, cons
 TApplyResult TSQLProvider::ApplyUpdates(TClientDataSet& dataset, int max_errors) {
   if (!Connection) throw EDatabaseError(Name + ": sem conexão");
   LastErrors.clear();
+  // Outside a save the provider runs in a transaction of its own, kept only when every row applied.
+  bool own_transaction = !Connection->InTransaction();
+  if (own_transaction) Connection->StartTransaction();
   TApplyResult result;
   std::vector<TDeltaRow> rows = dataset.Delta();
   for (const TDeltaRow& row : rows) {
@@ -165,14 +168,21 @@ TApplyResult TSQLProvider::ApplyUpdates(TClientDataSet& dataset, int max_errors)
       }
       if (AfterUpdateRecord) AfterUpdateRecord(*this, delta, row.Kind);
       result.Applied.push_back(row.Row);
-    } catch (const EAbort&) {
-      throw;
     } catch (const std::exception& e) {
+      // A handler's silent abort counts as a failed row like any other failure.
       TResolverResponse response = TResolverResponse::rrSkip;
       if (OnUpdateError) OnUpdateError(*this, delta, e, row.Kind, response);
       LastErrors.push_back({row.Row, row.Kind, e.what()});
       ++result.ErrorCount;
       if (response == TResolverResponse::rrAbort || (max_errors >= 0 && result.ErrorCount > max_errors)) break;
+    }
+  }
+  if (own_transaction) {
+    if (result.ErrorCount == 0) {
+      Connection->Commit();
+    } else {
+      Connection->Rollback();
+      result.Applied.clear();
     }
   }
   return result;

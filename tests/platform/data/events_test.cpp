@@ -155,3 +155,42 @@ TEST(DataSetEvents, OnNewRecordFailureAddsNoRecord) {
 
 }  // namespace
 }  // namespace orv::data
+
+namespace orv::data {
+namespace {
+
+TEST(DataSetEvents, DataLinksHearChangesUnlessControlsAreDisabled) {
+  TClientDataSet ds("cdsX");
+  ds.SetData(SamplePacket(ThreeRows()));
+  std::vector<TDataEvent> heard;
+  std::string field;
+  const int link = ds.AddDataLink([&](TClientDataSet&, TDataEvent e, const TField* f) {
+    heard.push_back(e);
+    if (f) field = f->FieldName;
+  });
+  ds.Next();
+  ds.Edit();
+  ds.FieldByName("NOME").SetAsString("B");
+  ds.Post();
+  EXPECT_EQ(heard, (std::vector<TDataEvent>{deScroll, deStateChange, deFieldChange, deDataSetChange}));
+  EXPECT_EQ(field, "NOME");
+
+  heard.clear();
+  ds.DisableControls();
+  ds.DisableControls();
+  ds.Last();
+  ds.First();
+  ds.EnableControls();
+  EXPECT_TRUE(heard.empty());
+  ds.EnableControls();
+  EXPECT_EQ(heard, (std::vector<TDataEvent>{deDataSetChange}));
+  EXPECT_EQ(ds.RecNo(), 1);
+
+  heard.clear();
+  ds.RemoveDataLink(link);
+  ds.Next();
+  EXPECT_TRUE(heard.empty());
+}
+
+}  // namespace
+}  // namespace orv::data
