@@ -5,6 +5,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "platform/data/errors.h"
+
 namespace orv {
 
 namespace {
@@ -107,7 +109,7 @@ unsigned ParseHexStrict(std::string_view pair) {
   unsigned v = 0;
   for (char c : pair) {
     int d = HexValue(c);
-    if (d < 0) throw std::invalid_argument("'" + std::string(pair) + "' não é um valor hexadecimal válido");
+    if (d < 0) throw data::EConvertError("'" + std::string(pair) + "' não é um valor hexadecimal válido");
     v = v * 16 + static_cast<unsigned>(d);
   }
   return v;

@@ -39,7 +39,7 @@ class TEvCriptografa {
   // A new random seed each call; empty when the text or the key is blank.
   std::string TextToCripto128(std::string_view text) const;
   std::string TextToCripto128(std::string_view text, uint8_t seed) const;
-  // Empty when the text or the key is blank; std::invalid_argument on a pair that is not hex.
+  // Empty when the text or the key is blank; data::EConvertError on a pair that is not hex.
   std::string Cripto128ToText(std::string_view cripto) const;
 
  private:

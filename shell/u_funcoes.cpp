@@ -10,7 +10,11 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/data/errors.h"
+#include "platform/data/field.h"
+#include "platform/data/sql_connection.h"
 #include "platform/db/charset.h"
+#include "platform/db/value.h"
 
 namespace orv {
 
@@ -176,7 +180,7 @@ std::string Fixed(const Decimal& n, int decimals, bool point) {
 std::string SqlStamp(const DateTime& t) { return t.date.FormatSQL() + " " + t.time.Format(); }
 
 [[noreturn]] void NotOfType(const db::Value& v, std::string_view tipo) {
-  throw std::invalid_argument("'" + PlainText(v) + "' não é um valor válido para o tipo " + std::string(tipo));
+  throw data::EConvertError("'" + PlainText(v) + "' não é um valor válido para o tipo " + std::string(tipo));
 }
 
 }  // namespace
@@ -288,7 +292,7 @@ bool ValidaDigitoMod11(std::string_view Numero) {
   int d[11];
   for (int i = 0; i < 11; ++i) {
     if (!IsDigit(Numero[i]))
-      throw std::invalid_argument("'" + std::string(Numero.substr(i, 1)) + "' não é um valor inteiro válido");
+      throw data::EConvertError("'" + std::string(Numero.substr(i, 1)) + "' não é um valor inteiro válido");
     d[i] = Numero[i] - '0';
   }
   // From the 10th digit back to the 1st, weights 2 to 9 and then 2, 3 again.
@@ -314,7 +318,7 @@ std::string DataSQLSemAspas(const Date& Data) { return Data.FormatSQL(); }
 
 std::string DataSQLStr(std::string_view Data) {
   auto d = Date::ParseBR(Data);
-  if (!d) throw std::invalid_argument("'" + std::string(Data) + "' não é uma data válida");
+  if (!d) throw data::EConvertError("'" + std::string(Data) + "' não é uma data válida");
   return DataSQL(*d);
 }
 
@@ -371,8 +375,9 @@ std::string DuracaoHoras(std::string_view Inicio, std::string_view Fim) {
   return buf;
 }
 
-std::string ValorSQL(std::string_view Tipo, const db::Value& Valor, bool PontoDecimal, bool SubstituirQuebras,
+std::string ValorSQL(std::string_view Tipo, const data::Variant& Variante, bool PontoDecimal, bool SubstituirQuebras,
                      bool ZeroSeVazio) {
+  const db::Value Valor = data::ToDbValue(Variante, data::FieldType::String);
   const std::string tipo = UpperAscii(Tipo);
   auto is = [&](std::initializer_list<std::string_view> names) {
     return std::find(names.begin(), names.end(), tipo) != names.end();
@@ -418,37 +423,42 @@ std::string ValorSQL(std::string_view Tipo, const db::Value& Valor, bool PontoDe
   return "";
 }
 
-std::string ValorTexto(TipoCampo Tipo, const db::Value& Valor) {
+std::string ValorTexto(data::FieldType TipoCampo, const data::Variant& Variante) {
+  using data::FieldType;
+  const db::Value Valor = data::ToDbValue(Variante, data::FieldType::String);
   if (Valor.IsNull() || (Valor.kind() == Kind::Text && Valor.AsText().empty())) return "Em branco";
-  switch (Tipo) {
-    case TipoCampo::String:
-    case TipoCampo::Memo:
-    case TipoCampo::Blob: return PlainText(Valor);
-    case TipoCampo::Smallint:
-    case TipoCampo::Integer:
-    case TipoCampo::Largeint:
+  switch (TipoCampo) {
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::Blob: return PlainText(Valor);
+    case FieldType::Smallint:
+    case FieldType::Integer:
+    case FieldType::Largeint:
       if (auto n = NumberOf(Valor)) return Fixed(*n, 0, true);
       break;
-    case TipoCampo::Boolean:
+    case FieldType::Boolean:
       if (Valor.kind() == Kind::Bool) return Valor.AsBool() ? "True" : "False";
       break;
-    case TipoCampo::Float:
-    case TipoCampo::Decimal:
+    // Every exact numeric column is a decimal field here, whatever its precision, so none of
+    // them is left out of the log.
+    case FieldType::Float:
+    case FieldType::Decimal:
       if (auto n = NumberOf(Valor)) return Fixed(*n, 2, true);
       break;
-    case TipoCampo::Date:
+    case FieldType::Date:
       if (auto t = StampOf(Valor)) return t->date.FormatBR();
       break;
-    case TipoCampo::Time:
+    case FieldType::Time:
       if (auto t = TimeOf(Valor)) return t->Format();
       break;
-    case TipoCampo::DateTime:
+    case FieldType::DateTime:
       if (auto t = StampOf(Valor)) return t->FormatBR();
       break;
-    case TipoCampo::Outro: return "";
   }
   return PlainText(Valor);
 }
+
+std::string ValorTexto(const data::TField& Campo) { return ValorTexto(Campo.DataType, Campo.Value()); }
 
 std::string ClausulaFiltro(std::string_view Texto) {
   return UpperAscii(Texto).find("WHERE") != std::string::npos ? " AND " : " WHERE ";

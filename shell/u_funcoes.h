@@ -6,8 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/data/variant.h"
 #include "platform/db/datetime.h"
-#include "platform/db/value.h"
+
+namespace orv::data {
+class TField;
+}
 
 namespace orv {
 
@@ -59,7 +63,7 @@ bool ValidaCNS(std::string_view Numero);
 // CPF: eleven digits whose two check digits are right, the first nine not all the same.
 bool ValidaCPF(std::string_view Numero);
 // PIS: the 11th digit is the modulo-11 check digit of the first ten. False when `Numero` or its
-// 11th character is blank; std::invalid_argument on a non-digit among the eleven.
+// 11th character is blank; data::EConvertError on a non-digit among the eleven.
 bool ValidaDigitoMod11(std::string_view Numero);
 // A plausible e-mail address: something before the first "@", and a "." after it that is neither
 // the first nor the last character of what follows.
@@ -71,7 +75,7 @@ bool ValidaEmail(std::string_view Texto);
 std::string DataSQL(const Date& Data);
 inline std::string DataSQLAspas(const Date& Data) { return DataSQL(Data); }
 std::string DataSQLSemAspas(const Date& Data);
-// A "dd/mm/yyyy" text as 'MM/DD/YYYY'; std::invalid_argument when it is no date.
+// A "dd/mm/yyyy" text as 'MM/DD/YYYY'; data::EConvertError when it is no date.
 std::string DataSQLStr(std::string_view Data);
 std::string HoraSQL(const Time& Hora);  // 'HH:MM:SS'
 std::string HoraStr(const Time& Hora);  // HH:MM:SS
@@ -93,20 +97,18 @@ std::string DuracaoHoras(std::string_view Inicio, std::string_view Fim);
 // TEXT (quoted, inner quotes doubled; TEXT without line breaks when `SubstituirQuebras`); LONG,
 // FLOAT, DOUBLE, FTMBCD, BCD, INT64, INT64-PK ("0" for whole values, else five decimals); FLOAT2,
 // FLOAT3, FLOAT4 (fixed decimals); SHORT; DATE, TIME, TIMESTAMP ('MM/DD/YYYY HH:MM:SS'). A null
-// (or blank text) is "Null", or "0" for the numeric types of the first group when `ZeroSeVazio`.
-// Decimals take a point when `PontoDecimal`, else a comma. Unknown types give an empty text; a text
-// that is no number or date of its type raises std::invalid_argument.
-std::string ValorSQL(std::string_view Tipo, const db::Value& Valor, bool PontoDecimal, bool SubstituirQuebras,
+// or unassigned value (or blank text) is "Null", or "0" for the numeric types of the first group when `ZeroSeVazio`.
+// Decimals take a point when `PontoDecimal`, else a comma. Unknown types give an empty text; a
+// value that is no number or date of its type raises data::EConvertError.
+std::string ValorSQL(std::string_view Tipo, const data::Variant& Valor, bool PontoDecimal, bool SubstituirQuebras,
                      bool ZeroSeVazio);
 
-// Field types as the change log tells them apart.
-enum class TipoCampo { String, Memo, Blob, Smallint, Integer, Largeint, Boolean, Float, Decimal, Date, Time, DateTime, Outro };
-
-// `Valor` as the change log shows it: "Em branco" for null or empty text; numbers "0" or "0.00"
-// (point); "True"/"False"; "DD/MM/YYYY", "HH:MM:SS", "DD/MM/YYYY HH:MM:SS"; texts as they are.
-// Never raises: a value that does not fit its type is shown as its plain text.
-std::string ValorTexto(TipoCampo Tipo, const db::Value& Valor);
-
+// `Valor` as the change log shows it: "Em branco" for null or empty text; integers "0", float and
+// decimal "0.00" (point); "True"/"False"; "DD/MM/YYYY", "HH:MM:SS", "DD/MM/YYYY HH:MM:SS"; texts
+// as they are. Never raises: a value that does not fit its type is shown as its plain text.
+std::string ValorTexto(data::FieldType TipoCampo, const data::Variant& Valor);
+// The current value of a dataset field.
+std::string ValorTexto(const data::TField& Campo);
 
 // " AND " when the upper-cased text already has "WHERE", else " WHERE ".
 std::string ClausulaFiltro(std::string_view Texto);

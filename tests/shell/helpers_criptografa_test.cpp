@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/data/errors.h"
 #include "shell/u_criptografa.h"
 
 namespace orv {
@@ -132,8 +133,8 @@ TEST(TEvCriptografa, RandomisedFormCases) {
   EXPECT_EQ(c.Cripto128ToText(c.TextToCripto128("ÿ", 255)), std::string(1, '\0'));
   EXPECT_EQ(c.Cripto128ToText(c.TextToCripto128("ÿ", 254)), "ÿ");
   EXPECT_EQ(c.Cripto128ToText("   "), "");
-  EXPECT_THROW(c.Cripto128ToText("0azz"), std::invalid_argument);
-  EXPECT_THROW(c.Cripto128ToText("x12a"), std::invalid_argument);
+  EXPECT_THROW(c.Cripto128ToText("0azz"), data::EConvertError);
+  EXPECT_THROW(c.Cripto128ToText("x12a"), data::EConvertError);
 }
 
 TEST(TEvCriptografa, RandomisedFormDiffersBetweenCalls) {

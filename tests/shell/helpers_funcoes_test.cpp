@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/data/errors.h"
 #include "shell/u_funcoes.h"
 
 namespace orv {
@@ -176,8 +177,8 @@ TEST(ValidaDigitoMod11, Cases) {
       {"1201161111 ", false},   // a blank 11th character
   };
   for (const auto& k : cases) EXPECT_EQ(ValidaDigitoMod11(k.numero), k.valido) << k.numero;
-  EXPECT_THROW(ValidaDigitoMod11("1201161111X"), std::invalid_argument);
-  EXPECT_THROW(ValidaDigitoMod11("12O11611115"), std::invalid_argument);
+  EXPECT_THROW(ValidaDigitoMod11("1201161111X"), data::EConvertError);
+  EXPECT_THROW(ValidaDigitoMod11("12O11611115"), data::EConvertError);
 }
 
 TEST(ValidaEmail, Cases) {
@@ -199,9 +200,9 @@ TEST(DateHelpers, SqlAndTimeTexts) {
   EXPECT_EQ(DataSQLSemAspas(d), "03/05/2024");
   EXPECT_EQ(DataSQLStr("05/03/2024"), "'03/05/2024'");
   EXPECT_EQ(DataSQLStr(" 5/3/2024 "), "'03/05/2024'");
-  EXPECT_THROW(DataSQLStr("31/02/2024"), std::invalid_argument);
-  EXPECT_THROW(DataSQLStr(""), std::invalid_argument);
-  EXPECT_THROW(DataSQLStr("ontem"), std::invalid_argument);
+  EXPECT_THROW(DataSQLStr("31/02/2024"), data::EConvertError);
+  EXPECT_THROW(DataSQLStr(""), data::EConvertError);
+  EXPECT_THROW(DataSQLStr("ontem"), data::EConvertError);
   const Time t = Time::FromHMS(14, 5, 9);
   EXPECT_EQ(HoraSQL(t), "'14:05:09'");
   EXPECT_EQ(HoraStr(t), "14:05:09");

@@ -3,13 +3,15 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/db/value.h"
+#include "platform/data/dataset.h"
+#include "platform/data/errors.h"
 #include "shell/u_funcoes.h"
 
 namespace orv {
 namespace {
 
-using db::Value;
+using Value = data::Variant;
+const Value kNull = Value::Null();
 
 Decimal Dec(const char* text) { return *Decimal::Parse(text); }
 
@@ -30,8 +32,8 @@ TEST(ValorSQL, Literals) {
       {"FLOAT", 12.5, true, false, true, "12.50000"},
       {"FLOAT", -12.5, true, false, true, "-12.50000"},
       {"FLOAT", 3.0, true, false, true, "3"},
-      {"FLOAT", Value(), true, false, true, "0"},
-      {"FLOAT", Value(), true, false, false, "Null"},
+      {"FLOAT", kNull, true, false, true, "0"},
+      {"FLOAT", kNull, true, false, false, "Null"},
       {"FLOAT", 12.5, false, false, true, "12,50000"},
       {"DOUBLE", 0.1, true, false, true, "0.10000"},
       {"FTMBCD", Dec("1234.567891"), true, false, true, "1234.56789"},
@@ -39,7 +41,7 @@ TEST(ValorSQL, Literals) {
       {"LONG", int64_t{42}, true, false, true, "42"},
       {"INT64", int64_t{-7}, true, false, true, "-7"},
       {"INT64-PK", int64_t{1001}, true, false, true, "1001"},
-      {"INT64-PK", Value(), true, false, true, "Null"},   // not among the types that take a zero
+      {"INT64-PK", kNull, true, false, true, "Null"},   // not among the types that take a zero
       {"FLOAT", "12,5", true, false, true, "12.50000"},   // typed texts are read as numbers
       {"FLOAT", "  ", true, false, true, "0"},
       // fixed decimals
@@ -47,13 +49,13 @@ TEST(ValorSQL, Literals) {
       {"FLOAT2", Dec("2.345"), true, false, true, "2.35"},
       {"FLOAT3", Dec("-2.3455"), false, false, true, "-2,346"},
       {"FLOAT4", 1.5, true, false, true, "1.5000"},
-      {"FLOAT2", Value(), true, false, true, "Null"},
+      {"FLOAT2", kNull, true, false, true, "Null"},
       {"SHORT", int64_t{5}, true, false, true, "5"},
       {"SHORT", Dec("2.5"), true, false, true, "3"},
       // texts
       {"VARYING", "D'Ávila", true, false, true, "'D''Ávila'"},
       {"VARYING", "", true, false, true, "''"},
-      {"VARYING", Value(), true, false, true, "Null"},
+      {"VARYING", kNull, true, false, true, "Null"},
       {"BLOB", "linha 1\r\nlinha 2", true, true, true, "'linha 1\r\nlinha 2'"},
       {"TEXT", "linha 1\r\nlinha 2", true, true, true, "'linha 1 linha 2'"},
       {"TEXT", "linha 1\r\nlinha 2", true, false, true, "'linha 1\r\nlinha 2'"},
@@ -63,7 +65,7 @@ TEST(ValorSQL, Literals) {
       {"DATE", d, true, false, true, "'03/05/2024'"},
       {"DATE", DateTime{d, t}, true, false, true, "'03/05/2024'"},
       {"DATE", "05/03/2024", true, false, true, "'03/05/2024'"},
-      {"DATE", Value(), true, false, true, "Null"},
+      {"DATE", kNull, true, false, true, "Null"},
       {"TIME", t, true, false, true, "'07:08:09'"},
       {"TIMESTAMP", DateTime{d, t}, true, false, true, "'03/05/2024 07:08:09'"},
       {"TIMESTAMP", d, true, false, true, "'03/05/2024 00:00:00'"},
@@ -73,52 +75,74 @@ TEST(ValorSQL, Literals) {
       {"", int64_t{1}, true, false, true, ""},
   };
   for (const auto& k : cases) {
-    EXPECT_EQ(ValorSQL(k.tipo, k.valor, k.ponto, k.quebras, k.zero), k.esperado) << k.tipo << " " << k.valor.ToText();
+    EXPECT_EQ(ValorSQL(k.tipo, k.valor, k.ponto, k.quebras, k.zero), k.esperado) << k.tipo << " " << k.valor.AsString();
   }
 }
 
 TEST(ValorSQL, ValueNotOfTheTypeRaises) {
-  EXPECT_THROW(ValorSQL("FLOAT", "doze", true, false, true), std::invalid_argument);
-  EXPECT_THROW(ValorSQL("DATE", "31/02/2024", true, false, true), std::invalid_argument);
-  EXPECT_THROW(ValorSQL("TIME", int64_t{3}, true, false, true), std::invalid_argument);
-  EXPECT_THROW(ValorSQL("LONG", true, true, false, true), std::invalid_argument);
-  EXPECT_THROW(ValorSQL("FLOAT", 1e300, true, false, true), std::invalid_argument);
+  EXPECT_THROW(ValorSQL("FLOAT", "doze", true, false, true), data::EConvertError);
+  EXPECT_THROW(ValorSQL("DATE", "31/02/2024", true, false, true), data::EConvertError);
+  EXPECT_THROW(ValorSQL("TIME", int64_t{3}, true, false, true), data::EConvertError);
+  EXPECT_THROW(ValorSQL("LONG", true, true, false, true), data::EConvertError);
+  EXPECT_THROW(ValorSQL("FLOAT", 1e300, true, false, true), data::EConvertError);
 }
 
 TEST(ValorTexto, ChangeLogTexts) {
   const Date d = Date::FromYMD(2024, 3, 5);
   const Time t = Time::FromHMS(7, 8, 9);
   const struct {
-    TipoCampo tipo;
+    data::FieldType tipo;
     Value valor;
     const char* esperado;
   } cases[] = {
-      {TipoCampo::Integer, Value(), "Em branco"},
-      {TipoCampo::String, "", "Em branco"},
-      {TipoCampo::Date, Value(), "Em branco"},
-      {TipoCampo::String, "JOSÉ", "JOSÉ"},
-      {TipoCampo::Memo, "a\r\nb", "a\r\nb"},
-      {TipoCampo::Blob, "bytes", "bytes"},
-      {TipoCampo::Smallint, int64_t{3}, "3"},
-      {TipoCampo::Integer, int64_t{-40}, "-40"},
-      {TipoCampo::Largeint, int64_t{9000000000}, "9000000000"},
-      {TipoCampo::Integer, Dec("2.5"), "3"},
-      {TipoCampo::Boolean, true, "True"},
-      {TipoCampo::Boolean, false, "False"},
-      {TipoCampo::Float, 12.5, "12.50"},
-      {TipoCampo::Float, 1234567.891, "1234567.89"},
-      {TipoCampo::Decimal, Dec("-0.005"), "-0.01"},
-      {TipoCampo::Decimal, Dec("150"), "150.00"},
-      {TipoCampo::Date, d, "05/03/2024"},
-      {TipoCampo::Date, DateTime{d, t}, "05/03/2024"},
-      {TipoCampo::Time, t, "07:08:09"},
-      {TipoCampo::DateTime, DateTime{d, t}, "05/03/2024 07:08:09"},
-      {TipoCampo::DateTime, d, "05/03/2024 00:00:00"},
-      {TipoCampo::Outro, "x", ""},
-      {TipoCampo::Integer, "não é número", "não é número"},   // shown as it is, never raises
-      {TipoCampo::Float, 1e300, "1e+300"},
+      {data::FieldType::Integer, kNull, "Em branco"},
+      {data::FieldType::String, "", "Em branco"},
+      {data::FieldType::Date, kNull, "Em branco"},
+      {data::FieldType::String, "JOSÉ", "JOSÉ"},
+      {data::FieldType::Memo, "a\r\nb", "a\r\nb"},
+      {data::FieldType::Blob, "bytes", "bytes"},
+      {data::FieldType::Smallint, int64_t{3}, "3"},
+      {data::FieldType::Integer, int64_t{-40}, "-40"},
+      {data::FieldType::Largeint, int64_t{9000000000}, "9000000000"},
+      {data::FieldType::Integer, Dec("2.5"), "3"},
+      {data::FieldType::Boolean, true, "True"},
+      {data::FieldType::Boolean, false, "False"},
+      {data::FieldType::Float, 12.5, "12.50"},
+      {data::FieldType::Float, 1234567.891, "1234567.89"},
+      {data::FieldType::Decimal, Dec("-0.005"), "-0.01"},
+      {data::FieldType::Decimal, Dec("150"), "150.00"},
+      {data::FieldType::Date, d, "05/03/2024"},
+      {data::FieldType::Date, DateTime{d, t}, "05/03/2024"},
+      {data::FieldType::Time, t, "07:08:09"},
+      {data::FieldType::DateTime, DateTime{d, t}, "05/03/2024 07:08:09"},
+      {data::FieldType::DateTime, d, "05/03/2024 00:00:00"},
+      {data::FieldType::Integer, "não é número", "não é número"},   // shown as it is, never raises
+      {data::FieldType::Float, 1e300, "1e+300"},
   };
-  for (const auto& k : cases) EXPECT_EQ(ValorTexto(k.tipo, k.valor), k.esperado) << k.valor.ToText();
+  for (const auto& k : cases) EXPECT_EQ(ValorTexto(k.tipo, k.valor), k.esperado) << k.valor.AsString();
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(ValorTexto, DatasetValuesAndFields) {
+  data::TClientDataSet cds;
+  cds.AddField("VALOR", data::FieldType::Decimal, 2);
+  cds.AddField("DT_ALTA", data::FieldType::Date);
+  cds.AddField("QTDE", data::FieldType::Integer);
+  cds.CreateDataSet();
+  cds.AppendRecord({Decimal::FromUnscaled(12345, 2), Date::FromYMD(2024, 3, 5), data::Variant::Null()});
+  EXPECT_EQ(ValorTexto(cds.FieldByName("VALOR")), "123.45");
+  EXPECT_EQ(ValorTexto(cds.FieldByName("DT_ALTA")), "05/03/2024");
+  EXPECT_EQ(ValorTexto(cds.FieldByName("QTDE")), "Em branco");
+  EXPECT_EQ(ValorTexto(data::FieldType::Integer, data::Variant()), "Em branco");  // never assigned
+  EXPECT_EQ(ValorSQL("FLOAT2", cds.FieldByName("VALOR").Value(), true, false, true), "123.45");
+  EXPECT_EQ(ValorSQL("DATE", cds.FieldByName("DT_ALTA").Value(), true, false, true), "'03/05/2024'");
+  EXPECT_EQ(ValorSQL("LONG", cds.FieldByName("QTDE").Value(), true, false, true), "0");
+  EXPECT_EQ(ValorSQL("LONG", data::Variant(), true, false, false), "Null");
 }
 
 }  // namespace
