@@ -1,0 +1,118 @@
+#include "shell/u_classe_base.h"
+
+#include <cctype>
+
+#include "platform/data/errors.h"
+
+namespace orv {
+namespace {
+
+std::string Upper(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return r;
+}
+
+template <typename Table>
+void Apply(data::TClientDataSet& CDS, const std::string& strFieldName, const std::string& strLookupField,
+           const Table& tabela) {
+  std::string key = Upper(strLookupField);
+  for (const CampoPropriedade& p : tabela) {
+    if (key != p.campo) continue;
+    data::TField& f = CDS.FieldByName(strFieldName);
+    f.DisplayLabel = p.rotulo;
+    f.EditMask = p.mascara;
+    f.Required = p.obrigatorio;
+    if (p.obrigatorio && *p.mensagem) {
+      f.CustomConstraint = "VALUE IS NOT NULL";
+      f.ConstraintErrorMessage = p.mensagem;
+    } else {
+      f.CustomConstraint.clear();
+      f.ConstraintErrorMessage.clear();
+    }
+    f.DefaultExpression = p.padrao;
+    if (p.tamanho > 0 && f.DataType == data::FieldType::String) f.Size = p.tamanho;
+    return;
+  }
+}
+
+}  // namespace
+
+void AplicaPropriedade(data::TClientDataSet& CDS, const std::string& strFieldName, const std::string& strLookupField,
+                       std::initializer_list<CampoPropriedade> tabela) {
+  Apply(CDS, strFieldName, strLookupField, tabela);
+}
+
+void AplicaPropriedade(data::TClientDataSet& CDS, const std::string& strFieldName, const std::string& strLookupField,
+                       const std::vector<CampoPropriedade>& tabela) {
+  Apply(CDS, strFieldName, strLookupField, tabela);
+}
+
+void TClasse_Base::SetFieldProperty(data::TClientDataSet&, const std::string&, const std::string&) const {
+  throw std::logic_error("Abstract Error");
+}
+
+void TClasse_Base::SetProviderFlags(data::TDeltaRecord& sqlDS) const {
+  for (size_t i = 0; i < sqlDS.FieldCount(); ++i) sqlDS.Fields(i).ProviderFlags = data::pfInUpdate;
+  for (const auto& k : CamposChave())
+    sqlDS.FieldByName(k).ProviderFlags = data::pfInUpdate | data::pfInWhere | data::pfInKey;
+  for (const auto& n : CamposNaoGravados()) sqlDS.FieldByName(n).ProviderFlags = 0;
+}
+
+void TClasse_Base::SetProviderFlags(data::TClientDataSet& sqlDS) const {
+  for (size_t i = 0; i < sqlDS.FieldCount(); ++i) sqlDS.Fields(i).ProviderFlags = data::pfInUpdate;
+  for (const auto& k : CamposChave())
+    sqlDS.FieldByName(k).ProviderFlags = data::pfInUpdate | data::pfInWhere | data::pfInKey;
+  for (const auto& n : CamposNaoGravados()) sqlDS.FieldByName(n).ProviderFlags = 0;
+}
+
+void TClasse_Base::SetFieldsProperties(data::TClientDataSet& CDS) const {
+  std::vector<std::string> names;
+  for (const auto& def : CDS.FieldDefs) names.push_back(Upper(def.Name));
+  for (const auto& n : names) SetFieldProperty(CDS, n, n);
+}
+
+void TClasse_Base::AddFields(data::TClientDataSet& CDS) { CDS.CreateFieldsFromDefs(); }
+
+void TClasse_Base::AddFieldsCalculated(data::TClientDataSet& CDS, const std::string& FieldName,
+                                       data::FieldType FieldType, int Size) {
+  if (CDS.FindField(FieldName)) return;
+  data::TField& f = CDS.AddField(FieldName, FieldType, Size > 0 ? Size : 0, data::FieldKind::Calculated);
+  f.Name = CDS.Name + FieldName;
+  f.DisplayLabel = FieldName;
+  if (FieldType == data::FieldType::Float) {
+    f.Precision = 15;
+    f.DisplayFormat = "#,0.00;-#,0.00";
+  } else if (FieldType == data::FieldType::Decimal) {
+    f.Precision = 18;
+    f.DisplayFormat = "#,0.00;-#,0.00";
+  }
+}
+
+void TClasse_Base::AddFieldsAggregates(data::TClientDataSet& CDS, const std::string& FieldName,
+                                       const std::string& Expressao, const std::string& Mascara, bool,
+                                       int Precision) {
+  if (CDS.FindField(FieldName)) return;
+  data::TField& f = CDS.AddField(FieldName, data::FieldType::Decimal, 0, data::FieldKind::Aggregate);
+  f.Name = CDS.Name + FieldName;
+  f.DisplayLabel = FieldName;
+  f.Precision = Precision;
+  f.Expression = Expressao;
+  f.DisplayFormat = Mascara;
+  f.DefaultExpression = "0";
+  f.Active = true;
+  CDS.SetAggregatesActive(true);
+}
+
+void TClasse_Base::AddDisplayFormat(data::TClientDataSet& CDS, const std::string& FieldName, const std::string& Mask,
+                                    bool Currency) {
+  data::TField* f = CDS.FindField(FieldName);
+  if (!f) return;
+  if (f->DataType != data::FieldType::Float && f->DataType != data::FieldType::Decimal) return;
+  f->DisplayFormat = Mask;
+  f->Currency = Currency;
+}
+
+std::string TClasse_Base::FiltroSQL(const std::string& SQL) { return SQL.empty() ? " WHERE" : SQL + " AND"; }
+
+}  // namespace orv

@@ -1,0 +1,70 @@
+// The entity-class contract: one stateless descriptor per table, holding its SQL texts by database
+// kind and query index, the presentation of its columns and the provider flags of its key and of
+// the columns it does not write. Descriptors are shared by every session.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/data/dataset.h"
+#include "platform/data/sql_provider.h"
+
+namespace orv {
+
+// The process-wide database kind.
+inline const std::string kSGBD = "FB";
+
+class TClasse_Base {
+ public:
+  virtual ~TClasse_Base() = default;
+
+  // The text for a database kind and query index; empty for an index or kind the class does not serve.
+  virtual std::string Get_SQL(const std::string& SGBD, int TipoSQL) const = 0;
+  // Presentation of the field `strFieldName` when `strLookupField` is a column the class knows.
+  virtual void SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
+                                const std::string& strLookupField) const;
+  // Every field pfInUpdate; keys pfInUpdate+pfInWhere+pfInKey; columns not written none.
+  virtual void SetProviderFlags(data::TDeltaRecord& sqlDS) const;
+  // The same on a dataset's fields (datasets whose provider builds the statements from them).
+  virtual void SetProviderFlags(data::TClientDataSet& sqlDS) const;
+
+  // Calls SetFieldProperty for every field definition, by its upper-case name.
+  void SetFieldsProperties(data::TClientDataSet& CDS) const;
+
+  // The table's key columns and the columns it does not write, for the provider flags.
+  virtual std::vector<std::string> CamposChave() const { return {}; }
+  virtual std::vector<std::string> CamposNaoGravados() const { return {}; }
+
+  // Shared helpers.
+  static void AddFields(data::TClientDataSet& CDS);
+  static void AddFieldsCalculated(data::TClientDataSet& CDS, const std::string& FieldName, data::FieldType FieldType,
+                                  int Size);
+  static void AddFieldsAggregates(data::TClientDataSet& CDS, const std::string& FieldName,
+                                  const std::string& Expressao, const std::string& Mascara, bool ValorMonetario,
+                                  int Precision);
+  static void AddDisplayFormat(data::TClientDataSet& CDS, const std::string& FieldName, const std::string& Mask,
+                               bool Currency);
+  static std::string FiltroSQL(const std::string& SQL);
+};
+
+// One column's presentation, as the entity classes list them.
+struct CampoPropriedade {
+  const char* campo;
+  const char* rotulo;
+  int tamanho = 0;           // text size, 0 = leave
+  const char* mascara = "";  // edit mask
+  bool obrigatorio = false;
+  const char* mensagem = "";  // constraint message of a required column
+  const char* padrao = "";    // default expression
+};
+
+// Applies the row of `tabela` named `strLookupField` (if any) to the field `strFieldName`:
+// caption, mask, size, required flag with "VALUE IS NOT NULL" and its message, default.
+void AplicaPropriedade(data::TClientDataSet& CDS, const std::string& strFieldName, const std::string& strLookupField,
+                       std::initializer_list<CampoPropriedade> tabela);
+void AplicaPropriedade(data::TClientDataSet& CDS, const std::string& strFieldName, const std::string& strLookupField,
+                       const std::vector<CampoPropriedade>& tabela);
+
+}  // namespace orv

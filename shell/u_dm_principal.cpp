@@ -1,0 +1,653 @@
+#include "shell/u_dm_principal.h"
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/data/errors.h"
+#include "platform/db/charset.h"
+#include "shell/u_arquivos.h"
+#include "shell/u_classe_pk.h"
+#include "shell/u_funcoes.h"
+
+namespace orv {
+namespace {
+
+const char* const kLinha = "\r\n";
+constexpr int kTentativasGeraID = 50;
+
+std::string Upper(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return r;
+}
+
+std::string Trim(std::string_view s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string_view::npos) return "";
+  size_t e = s.find_last_not_of(" \t\r\n");
+  return std::string(s.substr(b, e - b + 1));
+}
+
+std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'') out.push_back('\'');
+    out.push_back(c);
+  }
+  return out + "'";
+}
+
+std::string TextoValor(const data::TDeltaField& f, const data::Variant& v) {
+  return ValorTexto(f.DataType, v);
+}
+
+// Assigned, not null and not empty as text.
+bool Preenchido(const data::Variant& v) {
+  if (v.IsNull()) return false;
+  if (v.kind() == data::Variant::Kind::String && v.StringRef().empty()) return false;
+  return true;
+}
+
+bool EhUpdateConflict(const db::Error& e) {
+  return e.Has(db::gds::kUpdateConflict) || e.Has(db::gds::kLockConflict) || e.Has(db::gds::kDeadlock) ||
+         e.Has(db::gds::kLockTimeout);
+}
+
+bool EhChaveDuplicada(const db::Error& e) { return e.Has(db::gds::kUniqueKey) || e.Has(db::gds::kPrimaryOrUnique); }
+
+std::string QuoteIdent(const std::string& name) {
+  std::string out = "\"";
+  for (char c : name) {
+    if (c == '"') out.push_back('"');
+    out.push_back(c);
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+const char* TextoAcao(TAcao acao) {
+  static const char* const kTextos[] = {"INCLUIU", "ALTEROU", "EXCLUIU", "EXECUTOU", "ENTROU",
+                                        "SAIU",    "SQL",     "ERRO",    "MSG"};
+  return kTextos[static_cast<int>(acao)];
+}
+
+Tdm::Tdm(TuMM& mm, const Configuracao& config) : TDataModule("dm"), UniMainModule(mm), Config(config) {
+  UniMainModule._Continua = false;
+  UniMainModule._Auxiliar = false;
+  CamposSecretos = {"USUARIOS.SENHA", "DADOSMUNICIPIOS.CR_*", "*.CNS_SENHA", "USUARIO_CERTIFICADO.*"};
+
+  auto location = [](const std::string& from_record, const std::string& from_config) {
+    return from_record.empty() ? from_config : from_record;
+  };
+  Conexao.Params = Config.Principal();
+  Conexao.Params.location = location(mm.CAM_BANCO, Config.banco);
+  Conexao.LockTimeoutSeconds = Config.espera_bloqueio;
+  CnxLog.Params = Config.Log();
+  CnxLog.Params.location = location(mm.CAM_LOG, Config.banco_log);
+  CnxFoto.Params = Config.Fotos();
+  CnxFoto.Params.location = location(mm.CAM_FOTOS, Config.banco_fotos);
+  CnxFoto.LockTimeoutSeconds = Config.espera_bloqueio;
+  CnxRep.Params = Config.Relatorios();
+
+  Conexao.BeforeConnect = [this](data::TSQLConnection&) {
+    UniMainModule._GravaLog = true;
+    UniMainModule.FB_Versao_Conexao.clear();
+    UniMainModule.FB_Versao_Banco.clear();
+  };
+  Conexao.AfterConnect = [this](data::TSQLConnection&) {
+    UniMainModule.FB_Versao_Conexao = Trim(VersaoFirebirdConexao());
+    UniMainModule.FB_Versao_Banco = Trim(VersaoFirebirdBanco());
+    CnxLog.Open();
+    if (!AtribuiuEventos) AtribuiEventosDspCds({this});
+  };
+  // The change log of a save is written once its transaction has committed, and dropped with a rollback.
+  Conexao.AfterCommit = [this](data::TSQLConnection&) {
+    std::vector<EntradaLog> entradas = std::move(pendentes_);
+    pendentes_.clear();
+    for (const auto& e : entradas) {
+      try {
+        GravaLog(e);
+      } catch (const std::exception& ex) {
+        Log_Erro_Local(std::string("LOG não gravado (") + e.acao + " " + e.tabela + "): " + ex.what());
+      }
+    }
+  };
+  Conexao.AfterRollback = [this](data::TSQLConnection&) { pendentes_.clear(); };
+
+  struct Leitor {
+    data::TClientDataSet* cds;
+    const char* provider;
+    data::TSQLConnection* cnx;
+  };
+  for (const Leitor& l : {Leitor{&cdsGet_Data, "dspGet_Data", &Conexao}, Leitor{&cdsGet_Values, "dspGet_Values", &Conexao},
+                          Leitor{&cdsGet_Foto, "dspGet_Foto", &CnxFoto}, Leitor{&cdsGet_Log, "dspGet_Log", &CnxLog},
+                          Leitor{&cdsAux, "dspAux", &Conexao}, Leitor{&cdsAux2, "dspAux2", &Conexao},
+                          Leitor{&cdsAux3, "dspAux3", &Conexao}}) {
+    AddProvider(l.provider, l.cnx);
+    l.cds->ProviderName = l.provider;
+    l.cds->Provider = FindProvider(l.provider);
+    AddDataSet(*l.cds);
+  }
+  AddDataSet(cdsRetorno);
+  // The scratch readers take the shape of each text they open.
+  for (data::TClientDataSet* cds : {&cdsAux, &cdsAux2, &cdsAux3, &cdsGet_Log}) {
+    cds->BeforeOpen = [](data::TClientDataSet& d) {
+      d.FieldDefs.clear();
+      d.IndexDefs.clear();
+      d.SetIndexFieldNames("");
+    };
+  }
+}
+
+Tdm::~Tdm() = default;
+
+// ---- Shared reader and SQL runners ----
+
+void Tdm::OpenSetDataTo(data::TClientDataSet& reader, data::TClientDataSet& Destino) {
+  static const char* const kReservados[] = {"DSPGET_DATA", "DSPGET_VALUES", "DSPGET_FOTO", "DSPAUX",
+                                            "DSPAUX2",     "DSPLOGO",       "DSPGET_LOG"};
+  auto tentativa = [&](bool limpa_provider) {
+    reader.Close();
+    reader.Open();
+    Destino.Close();
+    if (limpa_provider && !Destino.ProviderName.empty()) {
+      bool reservado = false;
+      for (const char* r : kReservados)
+        if (Upper(Destino.ProviderName) == r) reservado = true;
+      if (!reservado) {
+        Destino.ProviderName.clear();
+        Destino.Provider = nullptr;
+      }
+    }
+    Destino.SetData(reader.Data());
+    reader.Close();
+  };
+  try {
+    tentativa(true);
+  } catch (const std::exception&) {
+    tentativa(false);
+  }
+}
+
+bool Tdm::ExecutaSQL(const std::string& sql) {
+  try {
+    ExecutaSQLComExcecao(sql);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void Tdm::ExecutaSQLComExcecao(const std::string& sql) { Conexao.ExecuteDirect(sql); }
+
+bool Tdm::ExecutaSQLLista(const std::vector<std::string>& sqls) {
+  for (const auto& s : sqls)
+    if (!ExecutaSQL(s)) return false;
+  return true;
+}
+
+bool Tdm::ExecDiretoFD(const std::string& Comando) {
+  try {
+    bool aberta = Conexao.InTransaction();
+    if (!aberta) Conexao.StartTransaction();
+    Conexao.ExecuteDirect(Comando);
+    Conexao.Commit();
+    return true;
+  } catch (const std::exception&) {
+    try {
+      Conexao.Rollback();
+    } catch (...) {
+    }
+    return false;
+  }
+}
+
+void Tdm::ExecDiretoREP(const std::string& Comando) {
+  try {
+    CnxRep.ExecuteDirect(Comando);
+  } catch (const std::exception&) {
+    try {
+      CnxRep.Rollback();
+    } catch (...) {
+    }
+  }
+}
+
+// ---- Key generator ----
+
+int Tdm::GeraID(const std::string& Tabela) {
+  const std::string T = Upper(Tabela);
+  try {
+    for (int tentativa = 0; tentativa < kTentativasGeraID; ++tentativa) {
+      try {
+        data::TDataPacket linha = Conexao.Query(TPk::Classe().Get_SQL(kSGBD, 3), {{"TABELA", data::Variant(T)}});
+        cdsAux.Close();
+        cdsAux.SetData(linha);
+        if (!cdsAux.Eof()) {
+          if (cdsAux.Fields(0).IsNull()) {
+            // Compare-and-set from null, so that two first uses cannot both take 1.
+            if (Conexao.ExecuteDirect("UPDATE PK SET ID = 1 WHERE TABELA = :TABELA AND ID IS NULL",
+                                      {{"TABELA", data::Variant(T)}}) > 0) {
+              cdsAux.Close();
+              return 1;
+            }
+            continue;
+          }
+          int64_t n = cdsAux.Fields(0).AsLargeInt();
+          for (;;) {
+            int64_t changed = Conexao.ExecuteDirect("UPDATE PK SET ID = :NOVO WHERE TABELA = :TABELA   AND ID = :ATUAL",
+                                                    {{"NOVO", data::Variant(n + 1)},
+                                                     {"TABELA", data::Variant(T)},
+                                                     {"ATUAL", data::Variant(n)}});
+            if (changed > 0) {
+              cdsAux.Close();
+              return static_cast<int>(n + 1);
+            }
+            ++n;
+            // Another session moved the counter; once it is well past, read it again.
+            if (n > cdsAux.Fields(0).AsLargeInt() + 1000) break;
+          }
+          continue;
+        }
+        // No row: the table's highest key plus one when its key is a single column, otherwise 1.
+        int64_t inicio = 1;
+        data::TDataPacket total = Conexao.Query(TRdbdatabase::Get_SQL(kSGBD, 11), {{"TABELA", data::Variant(T)}});
+        cdsAux.Close();
+        cdsAux.SetData(total);
+        if (!cdsAux.Eof() && !cdsAux.Fields(0).IsNull() && cdsAux.Fields(0).AsLargeInt() == 1) {
+          data::TDataPacket campo = Conexao.Query(TRdbdatabase::Get_SQL(kSGBD, 12), {{"TABELA", data::Variant(T)}});
+          cdsAux.Close();
+          cdsAux.SetData(campo);
+          std::string K = Trim(cdsAux.FieldByName("CAMPO").AsString());
+          cdsAux.Close();
+          // T and K are names read from the system tables, written as quoted identifiers.
+          data::TDataPacket maximo = Conexao.Query("SELECT MAX(" + QuoteIdent(K) + ") FROM " + QuoteIdent(T));
+          cdsAux.SetData(maximo);
+          if (!cdsAux.Eof() && !cdsAux.Fields(0).IsNull()) inicio = cdsAux.Fields(0).AsLargeInt() + 1;
+        }
+        cdsAux.Close();
+        Conexao.ExecuteDirect("INSERT INTO PK (TABELA, ID) VALUES (:TABELA, :ID)",
+                              {{"TABELA", data::Variant(T)}, {"ID", data::Variant(inicio)}});
+        return static_cast<int>(inicio);
+      } catch (const db::Error& e) {
+        // A concurrent session holds or inserted the row: read it again and retry.
+        if ((EhUpdateConflict(e) || EhChaveDuplicada(e)) && tentativa + 1 < kTentativasGeraID) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1 + tentativa));
+          continue;
+        }
+        throw;
+      }
+    }
+    throw std::runtime_error("o contador " + T + " continuou disputado após " + std::to_string(kTentativasGeraID) +
+                             " tentativas");
+  } catch (const data::EAbort&) {
+    throw;
+  } catch (const std::exception& e) {
+    cdsAux.Close();
+    throw std::runtime_error(std::string("[Server error: 6191] Erro ao gerar identificador de registro!\r-> ") +
+                             e.what());
+  }
+}
+
+// ---- Transactional save ----
+
+int Tdm::Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSet*>& datasets, bool copias,
+                int max_erros) {
+  std::vector<data::TDataPacket> guardados;
+  if (copias)
+    for (auto* d : datasets) guardados.push_back(d->Active() ? d->Data() : data::TDataPacket());
+  // Rows that fail are restored below in every case, so pending changes are never lost.
+  if (!copias)
+    for (auto* d : datasets) guardados.push_back(d->Active() ? d->Data() : data::TDataPacket());
+
+  if (!cnx.InTransaction()) cnx.StartTransaction();
+  int total = 0;
+  try {
+    for (auto* d : datasets) {
+      if (!d->Active()) continue;
+      total += d->ApplyUpdates(max_erros);
+      if (max_erros == 0 && total > 0) break;
+    }
+  } catch (const std::exception& e) {
+    // A failure outside the rows (a lost connection) fails the save as a whole.
+    if (Mensagens) TrataErroAtualizacao(e.what(), Mensagens);
+    ++total;
+  }
+  if (total == 0) {
+    cnx.Commit();
+    return 0;
+  }
+  for (size_t i = 0; i < datasets.size(); ++i) {
+    if (guardados[i].Empty()) continue;
+    datasets[i]->SetData(guardados[i]);
+  }
+  if (cnx.InTransaction()) cnx.Rollback();
+  return total;
+}
+
+int Tdm::GravaDados(const std::vector<data::TClientDataSet*>& datasets) { return Aplica(Conexao, datasets, true, 0); }
+
+data::TDataPacket Tdm::GravaDadosRetorno(const std::vector<data::TClientDataSet*>& datasets, bool Retornar,
+                                         int& falhas) {
+  falhas = Aplica(Conexao, datasets, false, -1);
+  if (Retornar && !datasets.empty() && datasets.front()->Active()) return datasets.front()->Data();
+  return {};
+}
+
+int Tdm::GravaDadosFoto(const std::vector<data::TClientDataSet*>& datasets) {
+  return Aplica(CnxFoto, datasets, false, -1);
+}
+
+// ---- Provider hooks ----
+
+void Tdm::AtribuiEventosDspCds(const std::vector<TDataModule*>& modulos) {
+  for (TDataModule* m : modulos) {
+    std::string nome = Upper(m->Name);
+    if (nome != "DM" && nome != "DMOVLU") continue;
+    AtribuiEventosProvider(*m);
+    AtribuiEventosCDS(*m, true);
+  }
+  AtribuiuEventos = true;
+}
+
+void Tdm::AtribuiEventosProvider(TDataModule& modulo) {
+  for (const auto& p : modulo.Providers()) {
+    p->OnUpdateError = [this](data::TSQLProvider&, data::TDeltaRecord&, const std::exception& e, data::UpdateKind,
+                              data::TResolverResponse&) {
+      if (dynamic_cast<const data::EAbort*>(&e)) return;
+      if (Mensagens) TrataErroAtualizacao(e.what(), Mensagens);
+    };
+  }
+}
+
+void Tdm::AtribuiEventosCDS(TDataModule& modulo, bool modulo_de_dados) {
+  for (data::TClientDataSet* cds : modulo.DataSets()) {
+    if (cds->ProviderName.empty() && !modulo_de_dados) continue;
+    cds->OnPostError = [this](data::TClientDataSet&, const data::EDatabaseError& e, data::TDataAction&) {
+      if (Mensagens) TrataErroGravacao(e.what(), Mensagens);
+    };
+    if (!modulo_de_dados) continue;
+    cds->BeforeApplyUpdates = [&modulo](data::TClientDataSet& d) {
+      if (d.ProviderName.empty() || !d.Provider) modulo.BindProvider(d);
+    };
+  }
+}
+
+void Tdm::ConfiguraProvider(data::TSQLProvider& provider, const TClasse_Base& classe, const std::string& tabela,
+                            const std::string& campo_chave, bool registra_log) {
+  provider.OnGetTableName = [tabela](data::TSQLProvider&, data::TDeltaRecord&, std::string& table) { table = tabela; };
+  provider.BeforeUpdateRecord = [this, &classe, tabela, campo_chave](data::TSQLProvider& p, data::TDeltaRecord& delta,
+                                                                      data::UpdateKind kind, bool&) {
+    classe.SetProviderFlags(delta);
+    if (kind != data::UpdateKind::Insert || campo_chave.empty()) return;
+    data::TDeltaField& chave = delta.FieldByName(campo_chave);
+    const data::Variant& v = chave.Value();
+    if (v.IsNull() || v.AsInt64() == 0) {
+      chave.SetNewValue(data::Variant(static_cast<int64_t>(GeraID(tabela))));
+      p.Tag = static_cast<int>(chave.NewValue.AsInt64());
+    }
+  };
+  if (registra_log) {
+    provider.AfterUpdateRecord = [this, tabela](data::TSQLProvider&, data::TDeltaRecord& delta, data::UpdateKind kind) {
+      Log(UniMainModule.US_LOGIN, tabela, kind, delta);
+    };
+  }
+}
+
+// ---- Change log ----
+
+std::vector<std::string> Tdm::ChavePrimaria(const std::string& tabela) {
+  auto it = chaves_.find(tabela);
+  if (it != chaves_.end()) return it->second;
+  static const char* const kConsulta =
+      "SELECT C.RDB$RELATION_NAME AS TABELA, I.RDB$FIELD_NAME AS CAMPO, I.RDB$FIELD_POSITION AS POSICAO, "
+      "F.RDB$FIELD_TYPE AS TIPO, T.RDB$TYPE_NAME AS TIPO_NOME, F.RDB$FIELD_LENGTH AS TAMANHO FROM "
+      "RDB$INDEX_SEGMENTS I INNER JOIN RDB$RELATION_CONSTRAINTS C ON C.RDB$INDEX_NAME = I.RDB$INDEX_NAME AND "
+      "C.RDB$RELATION_NAME = :TABELA AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' LEFT JOIN RDB$RELATION_FIELDS R ON "
+      "R.RDB$RELATION_NAME = C.RDB$RELATION_NAME AND R.RDB$FIELD_NAME = I.RDB$FIELD_NAME LEFT JOIN RDB$FIELDS F ON "
+      "F.RDB$FIELD_NAME= R.RDB$FIELD_SOURCE LEFT JOIN RDB$TYPES T ON T.RDB$TYPE = F.RDB$FIELD_TYPE AND "
+      "T.RDB$FIELD_NAME = 'RDB$FIELD_TYPE'";
+  data::TClientDataSet pk("qrPK");
+  pk.SetData(Conexao.Query(kConsulta, {{"TABELA", data::Variant(tabela)}}));
+  // The order of the key is the index's own.
+  pk.SetIndexFieldNames("POSICAO");
+  std::vector<std::string> campos;
+  for (pk.First(); !pk.Eof(); pk.Next()) campos.push_back(Trim(pk.FieldByName("CAMPO").AsString()));
+  chaves_.emplace(tabela, campos);
+  return campos;
+}
+
+bool Tdm::Secreto(const std::string& tabela, const std::string& campo) const {
+  std::string alvo = tabela + "." + Upper(campo);
+  for (const std::string& padrao : CamposSecretos) {
+    std::string p = Upper(padrao);
+    size_t dot = p.find('.');
+    if (dot == std::string::npos) continue;
+    std::string pt = p.substr(0, dot), pc = p.substr(dot + 1);
+    bool tabela_ok = pt == "*" || pt == tabela;
+    bool campo_ok = !pc.empty() && pc.back() == '*' ? Upper(campo).rfind(pc.substr(0, pc.size() - 1), 0) == 0
+                                                     : pc == Upper(campo);
+    if (tabela_ok && campo_ok) return true;
+  }
+  return false;
+}
+
+EntradaLog Tdm::MontaLog(const std::string& Usuario, const std::string& TabelaIn, data::UpdateKind kind,
+                         data::TDeltaRecord& delta) {
+  EntradaLog e;
+  const std::string Tabela = Upper(Trim(TabelaIn));
+  e.usuario = Utf8Left(Usuario, 30);
+  e.tabela = Tabela;
+  std::vector<std::string> linhas;
+
+  std::vector<std::string> chaves = ChavePrimaria(Tabela);
+  if (chaves.empty()) {
+    linhas.push_back("Tabela não existe... Erro no processo de LOG");
+  } else {
+    std::string linha;
+    auto valor_chave = [&](const std::string& campo, bool novo) -> std::string {
+      data::TDeltaField* f = delta.FindField(campo);
+      if (!f) return "Em branco";
+      return TextoValor(*f, novo ? f->NewValue : f->OldValue);
+    };
+    if (kind != data::UpdateKind::Insert) {
+      linha = "Old PK:";
+      for (const auto& k : chaves) linha += " " + k + "=" + valor_chave(k, false);
+    }
+    data::TDeltaField* primeira = delta.FindField(chaves.front());
+    if (kind != data::UpdateKind::Delete && primeira && !primeira->NewValue.IsNull()) {
+      linha += " -> New PK:";
+      for (const auto& k : chaves) linha += " " + k + "=" + valor_chave(k, true);
+    }
+    linhas.push_back(linha);
+  }
+
+  auto mostra = [&](const data::TDeltaField& f, const data::Variant& v) {
+    return Secreto(Tabela, f.FieldName) && Preenchido(v) ? std::string("***") : TextoValor(f, v);
+  };
+  switch (kind) {
+    case data::UpdateKind::Insert:
+      e.acao = "INCLUIU";
+      linhas.insert(linhas.end(), {"", "---[ Registro Incluído (Web)]---", ""});
+      for (size_t i = 0; i < delta.FieldCount(); ++i) {
+        const auto& f = delta.Fields(i);
+        if (Preenchido(f.NewValue)) linhas.push_back(f.FieldName + "=" + mostra(f, f.NewValue));
+      }
+      break;
+    case data::UpdateKind::Modify:
+      e.acao = "ALTEROU";
+      linhas.insert(linhas.end(), {"", "---[ Campo(s) Alterado(s) (Web)]---", ""});
+      for (size_t i = 0; i < delta.FieldCount(); ++i) {
+        const auto& f = delta.Fields(i);
+        if (f.NewValue.IsUnassigned()) continue;
+        std::string novo = Preenchido(f.NewValue) ? mostra(f, f.NewValue) : "Apagou";
+        linhas.push_back(f.FieldName + " -> Old=" + mostra(f, f.OldValue) + " -> New=" + novo);
+      }
+      break;
+    case data::UpdateKind::Delete:
+      e.acao = "EXCLUIU";
+      linhas.insert(linhas.end(), {"", "---[ Registro Excluído (Web)]---", ""});
+      for (size_t i = 0; i < delta.FieldCount(); ++i) {
+        const auto& f = delta.Fields(i);
+        if (Preenchido(f.OldValue)) linhas.push_back(f.FieldName + "=" + mostra(f, f.OldValue));
+      }
+      break;
+  }
+  for (const auto& l : linhas) e.log += l + kLinha;
+  return e;
+}
+
+void Tdm::Log(const std::string& Usuario, const std::string& Tabela, data::UpdateKind kind,
+              data::TDeltaRecord& delta) {
+  Registra(MontaLog(Usuario, Tabela, kind, delta));
+}
+
+void Tdm::Registra(EntradaLog entrada) {
+  if (Conexao.InTransaction())
+    pendentes_.push_back(std::move(entrada));
+  else
+    GravaLog(entrada);
+}
+
+void Tdm::GravaLog(const EntradaLog& e) {
+  CnxLog.ExecuteDirect("INSERT INTO LOG (USUARIO, ACAO, TABELA, LOG) \nVALUES (:USUARIO, :ACAO, :TABELA, :LOG)",
+                       {{"USUARIO", data::Variant(e.usuario)},
+                        {"ACAO", data::Variant(e.acao)},
+                        {"TABELA", e.tabela.empty() ? data::Variant::Null() : data::Variant(e.tabela)},
+                        {"LOG", data::Variant(e.log)}});
+}
+
+void Tdm::Log_SQL(const std::string& Usuario, const std::string& LogTexto, TAcao Acao) {
+  // The login is cut to the column's width: a longer one would lose the whole entry.
+  Registra({Utf8Left(Usuario, 30), TextoAcao(Acao), "", LogTexto + " (Web)"});
+}
+
+void Tdm::Log_Login_Modulo(const std::string&, const std::string& Usuario, const std::string& Unidade_Nome,
+                           const std::string& Unidade_Codigo, const std::string& Modulo) {
+  Log_SQL(Usuario, "ENTROU NO MÓDULO " + Modulo + " (Web) -> " + Unidade_Codigo + "-" + Unidade_Nome, TAcao::acMsg);
+}
+
+void Tdm::Log_Logout_Modulo(const std::string&, const std::string& Usuario, const std::string& Unidade_Nome,
+                            const std::string& Unidade_Codigo, const std::string& Modulo) {
+  Log_SQL(Usuario, "SAIU DO MÓDULO " + Modulo + " (Web) -> " + Unidade_Codigo + "-" + Unidade_Nome, TAcao::acMsg);
+}
+
+std::string Tdm::LinhasMaquina() {
+  return "Computador utilizado (Web): " + NomeComputador() + " (" + EnderecoServidor() + ")" + kLinha +
+         "Usuário do Windows: " + NomeUsuarioServidor() + kLinha;
+}
+
+void Tdm::Log_Mensagem(const std::string& Usuario, const std::string& Mensagem) {
+  GravaLog({Usuario, "MSG", "", LinhasMaquina() + kLinha + "Mensagem: " + Mensagem + kLinha});
+}
+
+void Tdm::Log_Login(const std::string& Usuario) { GravaLog({Utf8Left(Usuario, 30), "ENTROU", "", LinhasMaquina()}); }
+
+void Tdm::Log_Login_Erro(const std::string& Usuario) {
+  GravaLog({Utf8Left(Usuario, 30), "ACESSO", "",
+            LinhasMaquina() + "Tentativa de acesso com usuário '" + Usuario + "' não cadastrado ou senha inválida." +
+                kLinha});
+}
+
+void Tdm::Log_Logout(const std::string& Usuario) {
+  try {
+    GravaLog({Utf8Left(Usuario, 30), "SAIU", "", "(Web)"});
+  } catch (...) {
+  }
+}
+
+void Tdm::Log_Erro_Local(const std::string& vMsg) {
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  std::filesystem::path pasta = n > 0 ? std::filesystem::path(std::string(exe, static_cast<size_t>(n))).parent_path()
+                                      : std::filesystem::current_path();
+  std::ofstream out(pasta / "ExceptLog.txt", std::ios::app | std::ios::binary);
+  out << "Data/Hora: " << DateTime::Now().FormatBR() << " " << vMsg << kLinha;
+}
+
+// ---- Versions, dates and filters ----
+
+std::string Tdm::VersaoFirebirdConexao() { return Conexao.Attachment().ServerVersion(); }
+
+std::string Tdm::MapeiaVersaoOds(const std::string& ods) {
+  static const std::pair<const char*, const char*> kMapa[] = {{"10.0", "FireBird 1.0"}, {"10.1", "FireBird 1.5"},
+                                                             {"11.0", "FireBird 2.0"}, {"11.1", "FireBird 2.1"},
+                                                             {"11.2", "FireBird 2.5"}, {"12.0", "FireBird 3.0"}};
+  for (const auto& [k, v] : kMapa)
+    if (ods == k) return v;
+  return "FireBird OSD " + ods;
+}
+
+std::string Tdm::VersaoFirebirdBanco() { return MapeiaVersaoOds(Conexao.Attachment().OdsVersion()); }
+
+DateTime Tdm::DataBanco() {
+  data::TDataPacket p = Conexao.Query(TRdbdatabase::Get_SQL(kSGBD, 9));
+  cdsGet_Values.Close();
+  cdsGet_Values.SetData(p);
+  DateTime r = cdsGet_Values.Eof() ? DateTime::Now() : cdsGet_Values.FieldByName("DATA").AsDateTime();
+  cdsGet_Values.Close();
+  return r;
+}
+
+DateTime Tdm::DataHoraBanco(const std::string& Tipo) {
+  if (Tipo != "D" && Tipo != "H" && Tipo != "DH") return DateTime::Now();
+  data::TDataPacket p = Conexao.Query(TRdbdatabase::Get_SQL(kSGBD, 10));
+  cdsGet_Values.Close();
+  cdsGet_Values.SetData(p);
+  DateTime r;
+  if (Tipo == "D")
+    r = {cdsGet_Values.FieldByName("CURRENT_DATE").AsDate(), Time()};
+  else if (Tipo == "H")
+    r = {Date(), cdsGet_Values.FieldByName("CURRENT_TIME").AsTime()};
+  else
+    r = cdsGet_Values.FieldByName("CURRENT_TIMESTAMP").AsDateTime();
+  cdsGet_Values.Close();
+  return r;
+}
+
+std::string Tdm::DataHoraBanco2() {
+  data::TDataPacket p = Conexao.Query("SELECT CURRENT_TIMESTAMP AS DTBANCO FROM RDB$DATABASE");
+  data::TClientDataSet t;
+  t.SetData(p);
+  return t.FieldByName("DTBANCO").AsDateTime().FormatBR();
+}
+
+std::string Tdm::FiltroSQL(const std::string& Comando) {
+  return Comando + (Upper(Comando).find("WHERE") != std::string::npos ? " AND " : " WHERE ");
+}
+
+std::string Tdm::MontaFiltro(const std::string& Campo, const std::string& TipoCampo,
+                             const std::string& Filtro_Adicionar, const std::string& Filtro_Atual) {
+  std::string valor = Trim(Filtro_Adicionar);
+  if (valor.empty()) return Filtro_Atual;
+  bool numerico = std::string("I-N").find(Upper(TipoCampo)) != std::string::npos;
+  if (numerico) {
+    // Only numbers, commas and "%" may travel unquoted.
+    for (char c : valor)
+      if (!(std::isdigit(static_cast<unsigned char>(c)) || c == ',' || c == '%' || c == '.' || c == '-' || c == ' '))
+        return Filtro_Atual;
+  }
+  std::string condicao;
+  if (valor.find(',') != std::string::npos) {
+    std::string lista;
+    if (numerico) {
+      lista = valor;
+    } else {
+      std::string q = Quote(valor);
+      for (size_t p = 0; (p = q.find(',', p)) != std::string::npos; p += 3) q.replace(p, 1, "','");
+      lista = q;
+    }
+    condicao = " (" + Campo + " IN (" + lista + "))";
+  } else if (valor.find('%') != std::string::npos) {
+    condicao = " (" + Campo + " LIKE " + (numerico ? valor : Quote(valor)) + ")";
+  } else {
+    condicao = " (" + Campo + " = " + (numerico ? valor : Quote(valor)) + ")";
+  }
+  return Filtro_Atual.empty() ? " WHERE" + condicao : Filtro_Atual + " AND" + condicao;
+}
+
+}  // namespace orv

@@ -1,0 +1,136 @@
+// The session's main data module: its database connections, the shared reader and SQL runners,
+// the key generator, the transactional save, the change log and the error hooks of its providers.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/data/dataset.h"
+#include "platform/data/sql_connection.h"
+#include "platform/data/sql_provider.h"
+#include "platform/db/datetime.h"
+#include "shell/u_classe_base.h"
+#include "shell/u_configuracao.h"
+#include "shell/u_data_module.h"
+#include "shell/u_main_module.h"
+#include "shell/u_trata_erros.h"
+
+namespace orv {
+
+// Log actions, stored in LOG.ACAO.
+enum class TAcao { acIncluiu, acAlterou, acExcluiu, acExecutou, acEntrou, acSaiu, acSQL, acErro, acMsg };
+const char* TextoAcao(TAcao acao);
+
+// One LOG row waiting to be written.
+struct EntradaLog {
+  std::string usuario;
+  std::string acao;
+  std::string tabela;  // empty: null
+  std::string log;
+};
+
+class Tdm : public TDataModule {
+ public:
+  Tdm(TuMM& mm, const Configuracao& config);
+  ~Tdm() override;
+
+  TuMM& UniMainModule;
+  Configuracao Config;
+
+  data::TSQLConnection Conexao{"Conexao"};
+  data::TSQLConnection CnxLog{"CnxLog"};
+  data::TSQLConnection CnxFoto{"CnxFoto"};
+  data::TSQLConnection CnxRep{"CnxRepFD"};
+
+  data::TClientDataSet cdsGet_Data{"cdsGet_Data"};
+  data::TClientDataSet cdsGet_Values{"cdsGet_Values"};
+  data::TClientDataSet cdsGet_Foto{"cdsGet_Foto"};
+  data::TClientDataSet cdsGet_Log{"cdsGet_Log"};
+  data::TClientDataSet cdsAux{"cdsAux"};
+  data::TClientDataSet cdsAux2{"cdsAux2"};
+  data::TClientDataSet cdsAux3{"cdsAux3"};
+  data::TClientDataSet cdsRetorno{"cdsRetorno"};
+
+  bool AtribuiuEventos = false;
+  // Shows a message box in the session; set by the session, empty in tests without a browser.
+  ExibeMensagem Mensagens;
+  // Columns whose values the change log writes as "***" ("TABELA.CAMPO", "*" as a suffix wildcard).
+  std::vector<std::string> CamposSecretos;
+
+  // --- Shared reader and SQL runners ---
+  // Loads the reader's command text (with its parameters) into `Destino`; one silent retry.
+  void OpenSetDataTo(data::TClientDataSet& reader, data::TClientDataSet& Destino);
+  bool ExecutaSQL(const std::string& sql);
+  void ExecutaSQLComExcecao(const std::string& sql);
+  bool ExecutaSQLLista(const std::vector<std::string>& sqls);
+  void ExecutarComando(const std::string& Comando) { ExecutaSQLComExcecao(Comando); }
+  bool ExecDiretoFD(const std::string& Comando);
+  void ExecDiretoREP(const std::string& Comando);
+
+  // --- Key generator ---
+  int GeraID(const std::string& Tabela);
+
+  // --- Transactional save ---
+  int GravaDados(const std::vector<data::TClientDataSet*>& datasets);
+  // The first dataset's packet after the save when `Retornar`, else nothing; `falhas` gets the total.
+  data::TDataPacket GravaDadosRetorno(const std::vector<data::TClientDataSet*>& datasets, bool Retornar, int& falhas);
+  int GravaDadosFoto(const std::vector<data::TClientDataSet*>& datasets);
+
+  // --- Provider hooks ---
+  // Attaches the error and binding hooks to the providers and client datasets of `modulo`.
+  void AtribuiEventosDspCds(const std::vector<TDataModule*>& modulos);
+  void AtribuiEventosProvider(TDataModule& modulo);
+  void AtribuiEventosCDS(TDataModule& modulo, bool modulo_de_dados = true);
+  // Gives a provider the usual handlers of a register: the table's name, its entity class's flags,
+  // a new key from GeraID for a new row whose key column `campo_chave` is 0 or null, and the change log.
+  void ConfiguraProvider(data::TSQLProvider& provider, const TClasse_Base& classe, const std::string& tabela,
+                         const std::string& campo_chave = "", bool registra_log = true);
+
+  // --- Change log ---
+  void Log(const std::string& Usuario, const std::string& Tabela, data::UpdateKind kind, data::TDeltaRecord& delta);
+  // The record entry's text as Log writes it (for the change log's readers and tests).
+  EntradaLog MontaLog(const std::string& Usuario, const std::string& Tabela, data::UpdateKind kind,
+                      data::TDeltaRecord& delta);
+  void Log_SQL(const std::string& Usuario, const std::string& Log, TAcao Acao);
+  void Log_SQL_Simples(const std::string& Usuario, const std::string& Log) { Log_SQL(Usuario, Log, TAcao::acSQL); }
+  void Log_Login_Modulo(const std::string& Usuario_Codigo, const std::string& Usuario, const std::string& Unidade_Nome,
+                        const std::string& Unidade_Codigo, const std::string& Modulo);
+  void Log_Logout_Modulo(const std::string& Usuario_Codigo, const std::string& Usuario,
+                         const std::string& Unidade_Nome, const std::string& Unidade_Codigo,
+                         const std::string& Modulo);
+  void Log_Mensagem(const std::string& Usuario, const std::string& Mensagem);
+  void Log_Login(const std::string& Usuario);
+  void Log_Login_Erro(const std::string& Usuario);
+  void Log_Logout(const std::string& Usuario);
+  void Log_Erro_Local(const std::string& vMsg);
+  void Log_Sessao(const std::string&, const std::string&, const std::string&, const std::string&) {}
+  // Entries of the save in progress, written after its commit.
+  size_t LogPendente() const { return pendentes_.size(); }
+
+  // --- Versions, dates and filters ---
+  std::string VersaoFirebirdConexao();
+  std::string VersaoFirebirdBanco();
+  DateTime DataBanco();
+  DateTime DataHoraBanco(const std::string& Tipo);
+  std::string DataHoraBanco2();
+  static std::string FiltroSQL(const std::string& Comando);
+  static std::string MontaFiltro(const std::string& Campo, const std::string& TipoCampo,
+                                 const std::string& Filtro_Adicionar, const std::string& Filtro_Atual);
+  static std::string MapeiaVersaoOds(const std::string& ods);
+
+ private:
+  int Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSet*>& datasets, bool copias, int max_erros);
+  void GravaLog(const EntradaLog& entrada);
+  void Registra(EntradaLog entrada);
+  std::string LinhasMaquina();
+  bool Secreto(const std::string& tabela, const std::string& campo) const;
+  std::vector<std::string> ChavePrimaria(const std::string& tabela);
+
+  std::vector<EntradaLog> pendentes_;
+  std::unordered_map<std::string, std::vector<std::string>> chaves_;
+};
+
+}  // namespace orv

@@ -1,0 +1,44 @@
+// The session's main module: who the user is, which databases the session works on, where its
+// files live, and the transaction of a save in progress.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace orv {
+
+class TuMM {
+ public:
+  bool _Continua = false;
+  bool _GravaLog = false;
+  bool _Auxiliar = false;
+  bool _IntegradoTrevinus = false;
+  std::string _UrlTrevinus;
+
+  std::string FB_Versao_Conexao;
+  std::string FB_Versao_Banco;
+
+  std::string US_CODIGO;
+  std::string US_NOME;
+  std::string US_LOGIN;
+  std::string US_SENHA;
+  std::string US_CARGO;
+  std::string US_AUTORIZADO;
+  std::string Us_Usuario_medico;
+  std::string Us_PublicaCI;
+  std::string US_CODIGO_CRIP;
+
+  std::string ZAV_HOST;
+  std::string ZAV_MODULO;
+  std::string ZAV_QTRM = "N";
+  std::string ZAV_WSQTRM;
+  std::string ZAV_REPORTS;
+
+  std::string CAM_BANCO;
+  std::string CAM_LOG;
+  std::string CAM_FOTOS;
+  std::filesystem::path CAM_SESSAO;
+  std::string CAM_URLSESSAO;
+};
+
+}  // namespace orv

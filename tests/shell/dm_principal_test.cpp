@@ -1,0 +1,531 @@
+#include "shell/u_dm_principal.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <thread>
+
+#include "platform/data/errors.h"
+#include "shell/u_classe_pk.h"
+#include "tests/support/test_database.h"
+
+namespace orv {
+namespace {
+
+using data::TClientDataSet;
+using data::Variant;
+using test::TestDatabase;
+
+// A header table with details, and a table without a primary key.
+const char* const kTabelas[] = {
+    "CREATE TABLE CONTAS (ID INTEGER NOT NULL, NOME VARCHAR(40), VALOR NUMERIC(15,2), REAL_ DOUBLE PRECISION, "
+    "DT DATE, OBS VARCHAR(20), CONSTRAINT PK_CONTAS PRIMARY KEY (ID))",
+    "CREATE TABLE CONTAS_LANCTOS (ID INTEGER NOT NULL, ID_CONTA INTEGER NOT NULL, QTD INTEGER, "
+    "CONSTRAINT PK_CONTAS_LANCTOS PRIMARY KEY (ID), "
+    "CONSTRAINT FK_CONTAS_LANCTOS_CONTA FOREIGN KEY (ID_CONTA) REFERENCES CONTAS (ID))",
+    "CREATE TABLE SEMCHAVE (A INTEGER, B VARCHAR(10))",
+    "CREATE TABLE DUPLA (A INTEGER NOT NULL, B INTEGER NOT NULL, CONSTRAINT PK_DUPLA PRIMARY KEY (A, B))",
+};
+
+class EntidadeContas : public TClasse_Base {
+ public:
+  std::string Get_SQL(const std::string&, int TipoSQL) const override {
+    return TipoSQL == 1 ? "SELECT * FROM CONTAS WHERE ID IS NULL" : "SELECT * FROM CONTAS ORDER BY ID";
+  }
+  void SetFieldProperty(TClientDataSet&, const std::string&, const std::string&) const override {}
+  std::vector<std::string> CamposChave() const override { return {"ID"}; }
+};
+
+class EntidadeLanctos : public TClasse_Base {
+ public:
+  std::string Get_SQL(const std::string&, int TipoSQL) const override {
+    return TipoSQL == 1 ? "SELECT * FROM CONTAS_LANCTOS WHERE ID IS NULL" : "SELECT * FROM CONTAS_LANCTOS ORDER BY ID";
+  }
+  void SetFieldProperty(TClientDataSet&, const std::string&, const std::string&) const override {}
+  std::vector<std::string> CamposChave() const override { return {"ID"}; }
+};
+
+const EntidadeContas kContas;
+const EntidadeLanctos kLanctos;
+
+class DmPrincipalTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    main_ = new TestDatabase(schema::DatabaseKind::Main);
+    log_ = new TestDatabase(schema::DatabaseKind::Log);
+    auto att = main_->Open();
+    for (const char* ddl : kTabelas) {
+      auto tx = att->Start();
+      att->ExecuteImmediate(*tx, ddl);
+      tx->Commit();
+    }
+  }
+  static void TearDownTestSuite() {
+    delete main_;
+    delete log_;
+  }
+
+  void SetUp() override {
+    auto att = main_->Open();
+    auto tx = att->Start();
+    for (const char* sql : {"DELETE FROM CONTAS_LANCTOS", "DELETE FROM CONTAS", "DELETE FROM PK", "DELETE FROM DUPLA"})
+      att->Execute(*tx, sql);
+    tx->Commit();
+    auto latt = log_->Open();
+    auto ltx = latt->Start();
+    latt->Execute(*ltx, "DELETE FROM LOG");
+    ltx->Commit();
+
+    config_.banco = main_->options().location;
+    config_.usuario = main_->options().user;
+    config_.banco_log = log_->options().location;
+    config_.espera_bloqueio = 2;
+    mm_.US_LOGIN = "ADMIN";
+    dm_ = std::make_unique<Tdm>(mm_, config_);
+    dm_->Mensagens = [this](const std::string& texto, TipoMensagem) { mensagens_.push_back(texto); };
+  }
+
+  // A client dataset of the data module bound to its provider by name.
+  void Registra(TClientDataSet& cds, const TClasse_Base& classe, const std::string& tabela, const std::string& dsp) {
+    auto& p = dm_->AddProvider(dsp, &dm_->Conexao);
+    dm_->ConfiguraProvider(p, classe, tabela, "ID");
+    dm_->AddDataSet(cds);
+    dm_->AtribuiEventosProvider(*dm_);
+    dm_->AtribuiEventosCDS(*dm_);
+  }
+
+  void Abre(TClientDataSet& cds, const std::string& sql) {
+    dm_->cdsGet_Data.CommandText = sql;
+    dm_->OpenSetDataTo(dm_->cdsGet_Data, cds);
+  }
+
+  int64_t Conta(const std::string& sql, TestDatabase* db = nullptr) {
+    auto att = (db ? db : main_)->Open();
+    auto tx = att->Start();
+    auto st = att->Prepare(*tx, sql);
+    st->Open(*tx);
+    st->Fetch();
+    return st->GetInt(0);
+  }
+
+  std::vector<std::pair<std::string, std::string>> LinhasLog() {
+    auto att = log_->Open();
+    auto tx = att->Start();
+    auto st = att->Prepare(*tx, "SELECT ACAO, LOG, USUARIO, TABELA FROM LOG ORDER BY ID");
+    st->Open(*tx);
+    std::vector<std::pair<std::string, std::string>> out;
+    while (st->Fetch()) out.emplace_back(st->GetText(0), st->GetText(1));
+    return out;
+  }
+
+  static TestDatabase* main_;
+  static TestDatabase* log_;
+  Configuracao config_;
+  TuMM mm_;
+  std::unique_ptr<Tdm> dm_;
+  std::vector<std::string> mensagens_;
+};
+TestDatabase* DmPrincipalTest::main_ = nullptr;
+TestDatabase* DmPrincipalTest::log_ = nullptr;
+
+// ---- Key generator ----
+
+TEST_F(DmPrincipalTest, GeraIDFirstUseContinuesAfterTheTablesKeys) {
+  dm_->ExecutaSQLComExcecao("INSERT INTO CONTAS (ID) VALUES (41)");
+  dm_->ExecutaSQLComExcecao("INSERT INTO CONTAS (ID) VALUES (7)");
+  EXPECT_EQ(dm_->GeraID("contas"), 42);
+  EXPECT_EQ(dm_->GeraID("contas"), 43);
+  EXPECT_EQ(Conta("SELECT ID FROM PK WHERE TABELA = 'CONTAS'"), 43);
+  EXPECT_EQ(dm_->GeraID("PRODUCAO-12"), 1) << "a per-unit counter names no table";
+  EXPECT_EQ(dm_->GeraID("PRODUCAO-12"), 2);
+  EXPECT_EQ(dm_->GeraID("CONTAS_LANCTOS"), 1) << "an empty single-key table";
+  EXPECT_EQ(dm_->GeraID("DUPLA"), 1) << "a composite key";
+}
+
+TEST_F(DmPrincipalTest, GeraIDFromANullCounter) {
+  dm_->ExecutaSQLComExcecao("INSERT INTO PK (TABELA, ID) VALUES ('X', NULL)");
+  EXPECT_EQ(dm_->GeraID("x"), 1);
+  EXPECT_EQ(Conta("SELECT ID FROM PK WHERE TABELA = 'X'"), 1);
+  EXPECT_EQ(dm_->GeraID("x"), 2);
+}
+
+TEST_F(DmPrincipalTest, GeraIDSkipsNumbersAnotherSessionTook) {
+  dm_->ExecutaSQLComExcecao("INSERT INTO PK (TABELA, ID) VALUES ('Y', 10)");
+  // Another session moves the counter to 12 while this one still holds 10 in its read.
+  dm_->Conexao.StartTransaction();
+  auto other = main_->Open();
+  {
+    auto tx = other->Start();
+    other->Execute(*tx, "UPDATE PK SET ID = 12 WHERE TABELA = 'Y'");
+    tx->Commit();
+  }
+  EXPECT_EQ(dm_->GeraID("Y"), 13);
+  dm_->Conexao.Commit();
+}
+
+TEST_F(DmPrincipalTest, GeraIDFailureMessage) {
+  dm_->Conexao.Params.location = "/nao/existe.fdb";
+  dm_->Conexao.Close();
+  try {
+    dm_->GeraID("CONTAS");
+    FAIL();
+  } catch (const std::exception& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("[Server error: 6191] Erro ao gerar identificador de registro!\r-> ", 0), 0u)
+        << e.what();
+  }
+}
+
+TEST_F(DmPrincipalTest, GeraIDRolledBackWithTheSave) {
+  dm_->Conexao.StartTransaction();
+  EXPECT_EQ(dm_->GeraID("Z"), 1);
+  dm_->Conexao.Rollback();
+  EXPECT_EQ(dm_->GeraID("Z"), 1);
+}
+
+void Concorrentes(const db::ConnectOptions& principal, const db::ConnectOptions& log) {
+  Configuracao cfg;
+  cfg.banco = principal.location;
+  cfg.usuario = principal.user;
+  cfg.senha = principal.password;
+  cfg.banco_log = log.location;
+  cfg.usuario_log = log.user;
+  cfg.senha_log = log.password;
+  cfg.espera_bloqueio = 5;
+  std::vector<int> a, b;
+  auto run = [&](std::vector<int>& out) {
+    TuMM mm;
+    Tdm dm(mm, cfg);
+    for (int i = 0; i < 1000; ++i) out.push_back(dm.GeraID("CORRIDA"));
+  };
+  std::thread t1(run, std::ref(a));
+  std::thread t2(run, std::ref(b));
+  t1.join();
+  t2.join();
+  std::set<int> all(a.begin(), a.end());
+  all.insert(b.begin(), b.end());
+  EXPECT_EQ(all.size(), 2000u) << "two sessions never get the same number";
+  EXPECT_TRUE(std::is_sorted(a.begin(), a.end()));
+}
+
+TEST_F(DmPrincipalTest, GeraIDTwoSessionsRacing) { Concorrentes(main_->options(), log_->options()); }
+
+TEST(GeraIDServidor, TwoSessionsRacingOnTheServer) {
+  auto main = TestDatabase::OnServer(schema::DatabaseKind::Main);
+  if (!main) GTEST_SKIP() << "sem servidor Firebird configurado (ORVALUNE_FB_SERVER)";
+  auto log = TestDatabase::OnServer(schema::DatabaseKind::Log);
+  Concorrentes(main->options(), log->options());
+}
+
+// ---- Provider, transactional save and change log ----
+
+TEST_F(DmPrincipalTest, HeaderAndDetailsSaveWithTheGeneratedKey) {
+  TClientDataSet cdsConta("cdsConta"), cdsLancto("cdsLancto");
+  Registra(cdsConta, kContas, "CONTAS", "dspConta");
+  Registra(cdsLancto, kLanctos, "CONTAS_LANCTOS", "dspLancto");
+  // Details take the header's new key while theirs is still 0.
+  auto* dspConta = dm_->FindProvider("dspConta");
+  auto before = dm_->FindProvider("dspLancto")->BeforeUpdateRecord;
+  dm_->FindProvider("dspLancto")->BeforeUpdateRecord = [&, before](data::TSQLProvider& p, data::TDeltaRecord& d,
+                                                                   data::UpdateKind k, bool& applied) {
+    before(p, d, k, applied);
+    auto& fk = d.FieldByName("ID_CONTA");
+    if (k == data::UpdateKind::Insert && fk.Value().AsInt64() == 0) fk.SetNewValue(Variant(dspConta->Tag));
+  };
+  Abre(cdsConta, kContas.Get_SQL(kSGBD, 1));
+  Abre(cdsLancto, kLanctos.Get_SQL(kSGBD, 1));
+  EXPECT_TRUE(cdsConta.ProviderName.empty()) << "the reader empties a module's provider name";
+
+  cdsConta.Append();
+  cdsConta.FieldByName("ID").SetAsInteger(0);
+  cdsConta.FieldByName("NOME").SetAsString("Conceição");
+  cdsConta.FieldByName("VALOR").SetAsCurrency(*Decimal::Parse("1234.56"));
+  cdsConta.Post();
+  for (int q : {3, 5}) {
+    cdsLancto.Append();
+    cdsLancto.FieldByName("ID").SetAsInteger(0);
+    cdsLancto.FieldByName("ID_CONTA").SetAsInteger(0);
+    cdsLancto.FieldByName("QTD").SetAsInteger(q);
+    cdsLancto.Post();
+  }
+  EXPECT_EQ(dm_->GravaDados({&cdsConta, &cdsLancto}), 0) << (mensagens_.empty() ? "" : mensagens_.front());
+  EXPECT_EQ(cdsConta.ChangeCount(), 0);
+  EXPECT_EQ(cdsConta.FieldByName("ID").AsInteger(), 1) << "the generated key comes back into the client row";
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS_LANCTOS WHERE ID_CONTA = 1"), 2);
+  EXPECT_EQ(Conta("SELECT SUM(QTD) FROM CONTAS_LANCTOS"), 8);
+  EXPECT_EQ(LinhasLog().size(), 3u);
+}
+
+TEST_F(DmPrincipalTest, AFailedSaveRestoresEveryDatasetAndWritesNothing) {
+  dm_->ExecutaSQLComExcecao("INSERT INTO CONTAS (ID, NOME) VALUES (1, 'um')");
+  TClientDataSet a("cdsA"), b("cdsB"), c("cdsC");
+  Registra(a, kContas, "CONTAS", "dspA");
+  Registra(b, kLanctos, "CONTAS_LANCTOS", "dspB");
+  Registra(c, kContas, "CONTAS", "dspC");
+  Abre(a, "SELECT * FROM CONTAS WHERE ID = 1");
+  Abre(b, kLanctos.Get_SQL(kSGBD, 1));
+  Abre(c, kContas.Get_SQL(kSGBD, 1));
+  a.Edit();
+  a.FieldByName("NOME").SetAsString("alterado");
+  a.Post();
+  b.Append();
+  b.FieldByName("ID").SetAsInteger(0);
+  b.FieldByName("ID_CONTA").SetAsInteger(999);  // no such account: the foreign key refuses it
+  b.Post();
+  c.Append();
+  c.FieldByName("ID").SetAsInteger(50);
+  c.Post();
+  const data::TDataPacket pa = a.Data(), pb = b.Data(), pc = c.Data();
+
+  EXPECT_GT(dm_->GravaDados({&a, &b, &c}), 0);
+  EXPECT_TRUE(a.Data() == pa) << "the applied first dataset has its pending change back";
+  EXPECT_TRUE(b.Data() == pb);
+  EXPECT_TRUE(c.Data() == pc);
+  EXPECT_EQ(a.ChangeCount(), 1);
+  EXPECT_EQ(b.FieldByName("ID").AsInteger(), 0) << "keys set during the failed attempt are gone";
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS WHERE NOME = 'alterado'"), 0);
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS_LANCTOS"), 0);
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM PK"), 0) << "the counter's row went with the rollback";
+  EXPECT_TRUE(LinhasLog().empty()) << "no audit row for what was rolled back";
+  ASSERT_EQ(mensagens_.size(), 1u);
+  EXPECT_NE(mensagens_[0].find("Erro de chave estrangeira"), std::string::npos) << mensagens_[0];
+
+  // Corrected, the same datasets save.
+  b.Edit();
+  b.FieldByName("ID_CONTA").SetAsInteger(1);
+  b.Post();
+  EXPECT_EQ(dm_->GravaDados({&a, &b, &c}), 0);
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS"), 2);
+}
+
+TEST_F(DmPrincipalTest, SaveEdgeCases) {
+  TClientDataSet inativo("cdsInativo"), a("cdsA");
+  Registra(a, kContas, "CONTAS", "dspA");
+  Abre(a, kContas.Get_SQL(kSGBD, 1));
+  a.Append();
+  a.FieldByName("ID").SetAsInteger(5);
+  a.Post();
+  EXPECT_EQ(dm_->GravaDados({&inativo, &a}), 0) << "an inactive dataset is skipped";
+  EXPECT_EQ(dm_->GravaDados({&a}), 0) << "nothing pending";
+  EXPECT_FALSE(dm_->Conexao.InTransaction());
+
+  // A save joins a transaction that is already open and ends it.
+  dm_->Conexao.StartTransaction();
+  a.Edit();
+  a.FieldByName("NOME").SetAsString("x");
+  a.Post();
+  EXPECT_EQ(dm_->GravaDados({&a}), 0);
+  EXPECT_FALSE(dm_->Conexao.InTransaction());
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS WHERE NOME = 'x'"), 1);
+}
+
+TEST_F(DmPrincipalTest, GravaDadosRetornoTriesEveryDataset) {
+  TClientDataSet a("cdsA"), b("cdsB");
+  Registra(a, kContas, "CONTAS", "dspA");
+  Registra(b, kContas, "CONTAS", "dspB");
+  Abre(a, kContas.Get_SQL(kSGBD, 1));
+  Abre(b, kContas.Get_SQL(kSGBD, 1));
+  for (int id : {7, 7}) {  // the second row repeats the key
+    a.Append();
+    a.FieldByName("ID").SetAsInteger(id);
+    a.Post();
+  }
+  b.Append();
+  b.FieldByName("ID").SetAsInteger(8);
+  b.Post();
+  int falhas = -1;
+  dm_->GravaDadosRetorno({&a, &b}, false, falhas);
+  EXPECT_EQ(falhas, 1);
+  EXPECT_EQ(mensagens_.size(), 1u) << "the later dataset was tried too, and only the duplicate failed";
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS"), 0) << "rolled back";
+  EXPECT_EQ(a.ChangeCount(), 2) << "pending changes restored after the rollback";
+  EXPECT_EQ(b.ChangeCount(), 1);
+}
+
+TEST_F(DmPrincipalTest, ProviderStatements) {
+  TClientDataSet a("cdsA");
+  Registra(a, kContas, "CONTAS", "dspA");
+  dm_->ExecutaSQLComExcecao("INSERT INTO CONTAS (ID, NOME, OBS) VALUES (1, 'um', NULL)");
+  Abre(a, "SELECT C.*, 'extra' AS EXTRA FROM CONTAS C");
+  a.Edit();
+  a.FieldByName("NOME").SetAsString("novo");
+  a.Post();
+  std::vector<data::TDeltaRow> rows = a.Delta();
+  ASSERT_EQ(rows.size(), 1u);
+  // Same view of the delta as the provider builds it.
+  auto& p = *dm_->FindProvider("dspA");
+  std::vector<data::TDeltaField> fields;
+  for (size_t col = 0; col < a.FieldDefs.size(); ++col) {
+    data::TDeltaField f;
+    f.FieldName = a.FieldDefs[col].Name;
+    f.DataType = a.FieldDefs[col].DataType;
+    f.OldValue = rows[0].OldValues[col];
+    f.NewValue = rows[0].NewValues[col];
+    fields.push_back(f);
+  }
+  data::TDeltaRecord delta("cdsA", data::UpdateKind::Modify, fields);
+  kContas.SetProviderFlags(delta);
+  auto cmd = p.BuildCommand(delta, "CONTAS");
+  EXPECT_EQ(cmd.sql, "UPDATE CONTAS SET NOME = ? WHERE ID = ?");
+  ASSERT_EQ(cmd.values.size(), 2u);
+  EXPECT_EQ(cmd.values[0].AsText(), "novo");
+
+  // WHERE on every column (default flags): a null is compared with IS NULL, a column the table lacks is left out.
+  for (size_t i = 0; i < delta.FieldCount(); ++i) delta.Fields(i).ProviderFlags = data::pfInUpdate | data::pfInWhere;
+  delta.FieldByName("ID").ProviderFlags |= data::pfInKey;
+  cmd = p.BuildCommand(delta, "CONTAS");
+  EXPECT_NE(cmd.sql.find("OBS IS NULL"), std::string::npos) << cmd.sql;
+  EXPECT_EQ(cmd.sql.find("EXTRA"), std::string::npos) << cmd.sql;
+
+  for (size_t i = 0; i < delta.FieldCount(); ++i) delta.Fields(i).ProviderFlags = data::pfInUpdate;
+  EXPECT_THROW(p.BuildCommand(delta, "CONTAS"), data::EDatabaseError) << "no key: refused";
+
+  // A row changed by someone else (zero rows affected) fails the save.
+  dm_->ExecutaSQLComExcecao("DELETE FROM CONTAS");
+  EXPECT_GT(dm_->GravaDados({&a}), 0);
+  ASSERT_FALSE(mensagens_.empty());
+  EXPECT_NE(mensagens_.back().find("Record not found or changed by another user"), std::string::npos);
+}
+
+TEST_F(DmPrincipalTest, BindsByNameWhenTheProviderNameIsEmpty) {
+  TClientDataSet cdsConta("cdsConta");
+  Registra(cdsConta, kContas, "CONTAS", "DSPCONTA");
+  Abre(cdsConta, kContas.Get_SQL(kSGBD, 1));
+  EXPECT_EQ(cdsConta.Provider, nullptr);
+  cdsConta.Append();
+  cdsConta.FieldByName("ID").SetAsInteger(3);
+  cdsConta.Post();
+  EXPECT_EQ(dm_->GravaDados({&cdsConta}), 0);
+  EXPECT_EQ(cdsConta.Provider, dm_->FindProvider("dspConta"));
+
+  // A reader's own provider name is kept.
+  TClientDataSet keep("cdsKeep");
+  keep.ProviderName = "dspAux";
+  Abre(keep, "SELECT 1 AS X FROM RDB$DATABASE");
+  EXPECT_EQ(keep.ProviderName, "dspAux");
+}
+
+TEST_F(DmPrincipalTest, ChangeLogTextsWordForWord) {
+  TClientDataSet cdsConta("cdsConta");
+  Registra(cdsConta, kContas, "CONTAS", "dspConta");
+  mm_.US_LOGIN = std::string(40, 'u');
+  Abre(cdsConta, kContas.Get_SQL(kSGBD, 1));
+  cdsConta.Append();
+  cdsConta.FieldByName("ID").SetAsInteger(12);
+  cdsConta.FieldByName("NOME").SetAsString("São João");
+  cdsConta.FieldByName("REAL_").SetAsFloat(1234.5);
+  cdsConta.FieldByName("DT").SetAsDate(Date::FromYMD(2026, 12, 15));
+  cdsConta.Post();
+  ASSERT_EQ(dm_->GravaDados({&cdsConta}), 0);
+  cdsConta.Edit();
+  cdsConta.FieldByName("NOME").Clear();
+  cdsConta.FieldByName("OBS").SetAsString("nova");
+  cdsConta.Post();
+  ASSERT_EQ(dm_->GravaDados({&cdsConta}), 0);
+  cdsConta.Delete();
+  ASSERT_EQ(dm_->GravaDados({&cdsConta}), 0);
+
+  auto log = LinhasLog();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0].first, "INCLUIU");
+  EXPECT_EQ(log[0].second,
+            " -> New PK: ID=12\r\n\r\n---[ Registro Incluído (Web)]---\r\n\r\nID=12\r\nNOME=São João\r\n"
+            "REAL_=1234.50\r\nDT=15/12/2026\r\n");
+  EXPECT_EQ(log[1].first, "ALTEROU");
+  EXPECT_EQ(log[1].second,
+            "Old PK: ID=12\r\n\r\n---[ Campo(s) Alterado(s) (Web)]---\r\n\r\nNOME -> Old=São João -> New=Apagou\r\n"
+            "OBS -> Old=Em branco -> New=nova\r\n");
+  EXPECT_EQ(log[2].first, "EXCLUIU");
+  EXPECT_EQ(log[2].second,
+            "Old PK: ID=12\r\n\r\n---[ Registro Excluído (Web)]---\r\n\r\nID=12\r\nREAL_=1234.50\r\nDT=15/12/2026\r\n"
+            "OBS=nova\r\n");
+
+  auto att = log_->Open();
+  auto tx = att->Start();
+  auto st = att->Prepare(*tx, "SELECT DISTINCT USUARIO, TABELA FROM LOG");
+  st->Open(*tx);
+  ASSERT_TRUE(st->Fetch());
+  EXPECT_EQ(st->GetText(0), std::string(30, 'u')) << "the login is cut to 30 characters";
+  EXPECT_EQ(st->GetText(1), "CONTAS");
+}
+
+TEST_F(DmPrincipalTest, ChangeLogOfModuleEntriesAndSecrets) {
+  dm_->Log_SQL(std::string(40, 'x'), "ENTROU", TAcao::acMsg);
+  dm_->Log_Login_Modulo("1", "ADMIN", "Unidade Central", "3", "OVLU");
+  dm_->Log_Logout_Modulo("1", "ADMIN", "Unidade Central", "3", "OVLU");
+  auto log = LinhasLog();
+  ASSERT_EQ(log.size(), 3u) << "a long login no longer loses the entry";
+  EXPECT_EQ(log[0].second, "ENTROU (Web)");
+  EXPECT_EQ(log[1].first, "MSG");
+  EXPECT_EQ(log[1].second, "ENTROU NO MÓDULO OVLU (Web) -> 3-Unidade Central (Web)");
+  EXPECT_EQ(log[2].second, "SAIU DO MÓDULO OVLU (Web) -> 3-Unidade Central (Web)");
+
+  std::vector<data::TDeltaField> fields(2);
+  fields[0].FieldName = "CODIGO";
+  fields[0].DataType = data::FieldType::Integer;
+  fields[0].NewValue = Variant(5);
+  fields[1].FieldName = "SENHA";
+  fields[1].NewValue = Variant("segredo");
+  data::TDeltaRecord delta("cdsUsuario", data::UpdateKind::Insert, fields);
+  EntradaLog e = dm_->MontaLog("ADMIN", "usuarios ", data::UpdateKind::Insert, delta);
+  EXPECT_EQ(e.tabela, "USUARIOS");
+  EXPECT_NE(e.log.find("SENHA=***"), std::string::npos) << e.log;
+  EXPECT_EQ(e.log.find("segredo"), std::string::npos);
+  EXPECT_EQ(e.log.rfind(" -> New PK: CODIGO=5\r\n", 0), 0u) << e.log;
+  EXPECT_EQ(dm_->MontaLog("ADMIN", "SEMCHAVE", data::UpdateKind::Insert, delta)
+                .log.rfind("Tabela não existe... Erro no processo de LOG\r\n", 0),
+            0u)
+      << "a table without a primary key";
+}
+
+TEST_F(DmPrincipalTest, SharedReaderAndRunners) {
+  TClientDataSet destino("cdsDestino");
+  Abre(destino, "SELECT * FROM CONTAS WHERE ID = -1");
+  EXPECT_TRUE(destino.Active());
+  EXPECT_EQ(destino.RecordCount(), 0);
+  EXPECT_NE(destino.FindField("NOME"), nullptr) << "an empty result still has the text's fields";
+  EXPECT_FALSE(dm_->ExecutaSQL("UPDATE NADA SET X = 1"));
+  EXPECT_TRUE(dm_->ExecutaSQL("INSERT INTO CONTAS (ID) VALUES (1)")) << "the connection is still usable";
+  EXPECT_FALSE(dm_->ExecutaSQLLista({"INSERT INTO CONTAS (ID) VALUES (2)", "ERRADO", "INSERT INTO CONTAS (ID) VALUES (3)"}));
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS"), 2) << "statements before the failing one keep their effect";
+  EXPECT_THROW(dm_->ExecutaSQLComExcecao("ERRADO"), db::Error);
+  EXPECT_EQ(mm_.FB_Versao_Banco, "FireBird 3.0");
+  EXPECT_NE(mm_.FB_Versao_Conexao.find("Firebird"), std::string::npos);
+}
+
+TEST(Tdm, FiltersAndVersionTexts) {
+  EXPECT_EQ(Tdm::MontaFiltro("CD_UNIDADE", "I", "1,2", ""), " WHERE (CD_UNIDADE IN (1,2))");
+  EXPECT_EQ(Tdm::MontaFiltro("CD_UNIDADE", "S", "a,b", ""), " WHERE (CD_UNIDADE IN ('a','b'))");
+  EXPECT_EQ(Tdm::MontaFiltro("CD_UNIDADE", "I", "  ", " WHERE X"), " WHERE X");
+  EXPECT_EQ(Tdm::MontaFiltro("NOME", "S", "JO%", " WHERE (A = 1)"), " WHERE (A = 1) AND (NOME LIKE 'JO%')");
+  EXPECT_EQ(Tdm::MontaFiltro("NOME", "S", "D'AVILA", ""), " WHERE (NOME = 'D''AVILA')");
+  EXPECT_EQ(Tdm::MontaFiltro("ID", "N", "1; DROP TABLE X", " WHERE Y"), " WHERE Y") << "no SQL through a number";
+  EXPECT_EQ(Tdm::MapeiaVersaoOds("13.0"), "FireBird OSD 13.0");
+  EXPECT_EQ(Tdm::MapeiaVersaoOds("12.0"), "FireBird 3.0");
+  EXPECT_EQ(Tdm::FiltroSQL("SELECT * FROM X"), "SELECT * FROM X WHERE ");
+  EXPECT_EQ(Tdm::FiltroSQL("select * from x where a = 1"), "select * from x where a = 1 AND ");
+  EXPECT_EQ(TClasse_Base::FiltroSQL(""), " WHERE");
+  EXPECT_EQ(TClasse_Base::FiltroSQL("A = 1"), "A = 1 AND");
+}
+
+TEST(EntityClasses, PkAndSystemTables) {
+  for (const char* kind : {"FB", "MSSQL", ""}) {
+    EXPECT_EQ(TPk::Classe().Get_SQL(kind, 3), "SELECT ID FROM PK WHERE TABELA = :TABELA");
+    EXPECT_EQ(TPk::Classe().Get_SQL(kind, 4), "");
+  }
+  EXPECT_EQ(TRdbdatabase::Get_SQL("MSSQL", 9), "");
+  EXPECT_EQ(TRdbdatabase::Get_SQL("FB", 0), "");
+  // Every text prepares against a real database.
+  TestDatabase db;
+  auto att = db.Open();
+  auto tx = att->Start();
+  for (int i = 0; i <= 15; ++i) {
+    std::string sql = TRdbdatabase::Get_SQL("FB", i);
+    if (sql.empty() || i == 13) continue;  // 13 reads a patient table of a later schema
+    EXPECT_NO_THROW(att->Prepare(*tx, sql)) << i;
+  }
+  for (int i : {0, 1, 2, 3, 9}) EXPECT_NO_THROW(att->Prepare(*tx, TPk::Classe().Get_SQL("FB", i))) << i;
+}
+
+}  // namespace
+}  // namespace orv
