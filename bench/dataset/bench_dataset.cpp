@@ -153,6 +153,16 @@ int main(int argc, char** argv) {
   ds.SetIndexFieldNames("GRUPO;NOME");
   const double ds_sort = Seconds(t);
   Report("sort GRUPO;NOME", plain_sort, ds_sort);
+  sorted = plain;
+  t = std::chrono::steady_clock::now();
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Row& a, const Row& b) {
+    if (a.nome != b.nome) return a.nome < b.nome;
+    return a.id < b.id;
+  });
+  const double plain_sort2 = Seconds(t);
+  t = std::chrono::steady_clock::now();
+  ds.SetIndexFieldNames("NOME;ID");
+  Report("sort NOME;ID", plain_sort2, Seconds(t));
   ds.SetIndexFieldNames("");
 
   // Filter.
