@@ -327,6 +327,10 @@ class Parser {
     }
     const ColumnDef& def = store_->defs()[a->column];
     Variant lit = b->literal;
+    // A fraction against an integer column is compared as a number, not rounded to a key.
+    if (IsIntegerType(def.type) && (lit.kind() == Variant::Kind::Decimal || lit.kind() == Variant::Kind::Float) &&
+        lit.AsDecimal() != orv::Decimal::FromInt(lit.AsDecimal().Truncated()))
+      return;
     if (IsTextType(def.type) && lit.kind() == Variant::Kind::String && !lit.StringRef().empty() &&
         lit.StringRef().back() == '*' && (n.op == Op::Eq || n.op == Op::Ne)) {
       n.fast_partial = true;
