@@ -1,0 +1,611 @@
+// The browser side of the server-side forms: renders the widget tree the server sends, mirrors its changes,
+// and sends the user's events back over the tab's one WebSocket. All behaviour lives on the server.
+
+const cfg = window.ORV_CONFIG || {};
+const nodes = new Map();          // control id -> node
+const dirty = new Map();          // control id -> value typed since the last event
+let socket = null;
+let seq = 0;
+let acked = 0;
+let ended = false;
+let everOpen = false;
+let failures = 0;
+let waitTimer = null;
+let waitMaskNode = null;
+let zIndex = 100;
+
+const root = document.createElement('div');
+root.id = 'orv-root';
+document.body.appendChild(root);
+
+// --- connection ------------------------------------------------------------------------------------
+
+function connect() {
+  const scheme = location.protocol === 'https:' ? 'wss' : 'ws';
+  socket = new WebSocket(`${scheme}://${location.host}/s/${cfg.sid}/ws`);
+  socket.onopen = () => {
+    everOpen = true;
+    failures = 0;
+    banner(null);
+  };
+  socket.onmessage = (e) => {
+    restartWaitTimer();
+    let frame;
+    try { frame = JSON.parse(e.data); } catch { return; }
+    onFrame(frame);
+  };
+  socket.onclose = () => {
+    if (ended) return;
+    failures += 1;
+    if (!everOpen && failures >= 3) {
+      endPage('', cfg.unavailable || 'Servidor inativo tente mais tarde.', false);
+      return;
+    }
+    banner('Erro de conexão', 'Tentando conectar...');
+    setTimeout(connect, Math.min(500 * failures, 3000));
+  };
+}
+
+function send(id, ev, value, params) {
+  if (!socket || socket.readyState !== WebSocket.OPEN || ended) return;
+  const msg = { seq: ++seq, id, ev };
+  if (value !== undefined) msg.v = value;
+  if (params) msg.p = params;
+  if (dirty.size) {
+    msg.sync = [...dirty.entries()];
+    dirty.clear();
+  }
+  socket.send(JSON.stringify(msg));
+  document.body.classList.add('orv-busy');
+  restartWaitTimer();
+}
+
+// No answer within the request time-out: the browser stops waiting.
+function restartWaitTimer() {
+  clearTimeout(waitTimer);
+  if (seq > acked) {
+    waitTimer = setTimeout(() => {
+      idle();
+      notice('Erro de conexão');
+    }, cfg.timeout || 30000);
+  }
+}
+
+function idle() {
+  acked = seq;
+  clearTimeout(waitTimer);
+  document.body.classList.remove('orv-busy');
+  if (waitMaskNode) {
+    setMask(waitMaskNode, waitMaskNode.p.mask || '');
+    waitMaskNode = null;
+  }
+}
+
+window.addEventListener('pagehide', () => {
+  if (socket && socket.readyState === WebSocket.OPEN) socket.send(JSON.stringify({ bye: 1 }));
+});
+
+// --- frames ----------------------------------------------------------------------------------------
+
+function onFrame(frame) {
+  if (frame.t === 'upd') {
+    for (const op of frame.ops || []) applyOp(op);
+    if (frame.ack !== undefined && frame.ack >= seq) idle();
+  } else if (frame.t === 'end') {
+    endPage('', frame.msg, false);
+  } else if (frame.t === 'invalid') {
+    endPage('', frame.msg || cfg.invalid, true);
+  } else if (frame.t === 'error') {
+    endPage('Uma exceção ocorreu no aplicativo:', frame.msg, false);
+  }
+}
+
+function applyOp(op) {
+  switch (op.op) {
+    case 'form': showForm(op.w, op.mode); break;
+    case 'new': {
+      const parent = nodes.get(op.parent);
+      if (parent) insertChild(parent, build(op.w), op.index);
+      break;
+    }
+    case 'set': {
+      const node = nodes.get(op.id);
+      if (node) update(node, op.p);
+      break;
+    }
+    case 'del': {
+      const node = nodes.get(op.id);
+      if (node) destroy(node);
+      break;
+    }
+    case 'download': download(op.url, op.name); break;
+    case 'open': window.open(op.url, op.target || '_blank'); break;
+    case 'notice': notice(op.text); break;
+    case 'upload': uploadDialog(op); break;
+  }
+}
+
+// --- the tree --------------------------------------------------------------------------------------
+
+function el(tag, cls, parent) {
+  const e = document.createElement(tag);
+  if (cls) e.className = cls;
+  if (parent) parent.appendChild(e);
+  return e;
+}
+
+function build(w) {
+  const node = { id: w.id, k: w.k, p: {}, children: [], parent: null, cls: [] };
+  nodes.set(w.id, node);
+  (makers[w.k] || makers.none)(node);
+  node.el.dataset.orvId = w.id;
+  update(node, w.p);
+  for (const c of w.c || []) insertChild(node, build(c));
+  return node;
+}
+
+function insertChild(parent, child, index) {
+  child.parent = parent;
+  if (index === undefined || index >= parent.children.length) {
+    parent.children.push(child);
+  } else {
+    parent.children.splice(index, 0, child);
+  }
+  if (parent.k === 'pages') {
+    const i = parent.children.indexOf(child);
+    const next = parent.children[i + 1];
+    parent.body.insertBefore(child.el, next ? next.el : null);
+    parent.bar.insertBefore(child.head, next ? next.head : null);
+    showActivePage(parent);
+    return;
+  }
+  const box = parent.box || parent.el;
+  const i = parent.children.indexOf(child);
+  const next = parent.children[i + 1];
+  box.insertBefore(child.el, next ? next.el : null);
+}
+
+function destroy(node) {
+  for (const c of [...node.children]) destroy(c);
+  nodes.delete(node.id);
+  dirty.delete(node.id);
+  if (node.parent) {
+    node.parent.children = node.parent.children.filter((c) => c !== node);
+  }
+  if (node.head) node.head.remove();
+  if (node.overlay) node.overlay.remove();
+  node.el.remove();
+}
+
+function input(node, tag, type) {
+  node.el = el('div', 'orv-field');
+  node.label = el('label', 'orv-field-label', node.el);
+  node.input = el(tag, 'orv-input', node.el);
+  if (type) node.input.type = type;
+  node.input.id = `${node.id}-inputEl`;
+  node.label.htmlFor = node.input.id;
+  const value = () => node.input.value;
+  node.input.addEventListener('input', () => {
+    if (!wants(node, 'change')) dirty.set(node.id, value());
+  });
+  node.input.addEventListener('change', () => {
+    if (wants(node, 'change')) {
+      dirty.delete(node.id);
+      send(node.id, 'change', value());
+    } else {
+      dirty.set(node.id, value());
+    }
+  });
+  node.input.addEventListener('blur', () => {
+    if (wants(node, 'exit')) send(node.id, 'exit');
+  });
+}
+
+function wants(node, ev) {
+  return Array.isArray(node.p.ev) && node.p.ev.includes(ev);
+}
+
+const makers = {
+  none(node) { node.el = el('span', 'orv-none'); node.el.hidden = true; },
+  form(node) {
+    node.el = el('div', 'orv-form');
+    node.head = el('div', 'orv-form-head', node.el);
+    node.title = el('span', 'orv-form-title', node.head);
+    const close = el('button', 'orv-form-close', node.head);
+    close.type = 'button';
+    close.textContent = '×';
+    close.title = 'Fechar';
+    close.addEventListener('click', () => send(node.id, 'close'));
+    node.box = el('div', 'orv-form-body', node.el);
+    node.el.addEventListener('keydown', (e) => navigate(node, e));
+  },
+  panel(node) {
+    node.el = el('div', 'orv-panel');
+    node.title = el('div', 'orv-panel-title', node.el);
+    node.box = el('div', 'orv-panel-body', node.el);
+  },
+  label(node) { node.el = el('div', 'orv-label'); },
+  edit(node) { input(node, 'input', 'text'); },
+  date(node) { input(node, 'input', 'text'); node.input.classList.add('orv-date'); },
+  memo(node) { input(node, 'textarea'); },
+  combo(node) {
+    node.el = el('div', 'orv-field');
+    node.label = el('label', 'orv-field-label', node.el);
+  },
+  check(node) {
+    node.el = el('label', 'orv-check');
+    node.input = el('input', '', node.el);
+    node.input.type = 'checkbox';
+    node.input.id = `${node.id}-inputEl`;
+    node.text = el('span', '', node.el);
+    node.input.addEventListener('change', () => {
+      const v = node.input.checked ? 'true' : 'false';
+      if (wants(node, 'change')) { dirty.delete(node.id); send(node.id, 'change', v); } else dirty.set(node.id, v);
+    });
+  },
+  radio(node) {
+    node.el = el('fieldset', 'orv-radio');
+    node.legend = el('legend', '', node.el);
+    node.box = el('div', 'orv-radio-items', node.el);
+  },
+  button(node) {
+    node.el = el('button', 'orv-button');
+    node.el.type = 'button';
+    node.el.addEventListener('click', () => {
+      if (!wants(node, 'click') || node.el.disabled) return;
+      if (node.p.wait) {
+        const form = formOf(node);
+        if (form) { waitMaskNode = form; setMask(form, node.p.wait); }
+      }
+      send(node.id, 'click');
+    });
+  },
+  pages(node) {
+    node.el = el('div', 'orv-pages');
+    node.bar = el('div', 'orv-tabbar', node.el);
+    node.body = el('div', 'orv-pagebody', node.el);
+  },
+  tab(node) {
+    node.el = el('div', 'orv-page');
+    node.head = el('div', 'orv-tab');
+    node.caption = el('span', 'orv-tab-caption', node.head);
+    node.closer = el('span', 'orv-tab-close', node.head);
+    node.closer.textContent = '×';
+    node.closer.title = 'Fechar';
+    node.head.addEventListener('click', (e) => {
+      const pages = node.parent;
+      if (!pages) return;
+      if (e.target === node.closer) { send(node.id, 'tabclose'); return; }
+      if (pages.p.active === node.id) return;
+      pages.p.active = node.id;
+      showActivePage(pages);
+      send(pages.id, 'tabchange', node.id);
+    });
+    node.box = node.el;
+  },
+  image(node) {
+    node.el = el('img', 'orv-image');
+    node.el.alt = '';
+    node.el.addEventListener('click', () => { if (wants(node, 'click')) send(node.id, 'click'); });
+  },
+  html(node) { node.el = el('div', 'orv-html'); },
+  frame(node) { node.el = el('iframe', 'orv-frame'); },
+};
+
+function setClasses(node, list) {
+  for (const c of node.cls) node.el.classList.remove(c);
+  node.cls = list || [];
+  for (const c of node.cls) node.el.classList.add(c);
+}
+
+function setMaskedValue(input, value) {
+  if (input.inputmask) input.inputmask.setValue(value); else input.value = value;
+}
+
+function applyMask(input, mask) {
+  if (input.inputmask) input.inputmask.remove();
+  if (mask && window.Inputmask) {
+    window.Inputmask({ mask, autoUnmask: false, placeholder: '_', showMaskOnHover: false }).mask(input);
+  }
+}
+
+// Applies the server's properties to a node; the common ones first, then the kind's own.
+function update(node, p) {
+  const old = node.p;
+  node.p = p;
+  const e = node.el;
+  e.style.display = p.hidden ? 'none' : '';
+  if (node.head && node.k === 'tab') node.head.style.display = p.hidden || p.notab ? 'none' : '';
+  e.title = p.hint || '';
+  e.style.backgroundColor = p.color || '';
+  e.style.width = p.w ? `${p.w}px` : '';
+  e.style.height = p.h ? `${p.h}px` : '';
+  e.classList.toggle('orv-fill', !!p.fill);
+  e.classList.toggle('orv-fixed', !!(p.w || p.h) && !p.fill);
+  e.classList.toggle('orv-disabled', !!p.disabled);
+  setClasses(node, p.cls);
+  if (node.input) {
+    node.input.disabled = !!p.disabled;
+    node.input.readOnly = !!p.ro;
+    e.classList.toggle('orv-readonly', !!p.ro);
+  }
+  if (node.label) {
+    node.label.textContent = p.label || '';
+    node.label.style.display = p.label ? '' : 'none';
+  }
+  switch (node.k) {
+    case 'form':
+      node.title.textContent = p.caption || '';
+      e.classList.toggle('orv-noborder', !!p.noborder);
+      // A click's wait text stays until the click is answered, unless the server masks the form itself.
+      if (waitMaskNode !== node || p.mask) setMask(node, p.mask || '');
+      break;
+    case 'panel':
+      node.title.textContent = p.title || '';
+      node.title.style.display = p.title ? '' : 'none';
+      e.classList.toggle('orv-row', !!p.row);
+      e.classList.toggle('orv-border', !!p.border);
+      break;
+    case 'label':
+      if (p.html) e.innerHTML = p.text || ''; else e.textContent = p.text || '';
+      e.classList.toggle('orv-bold', !!p.bold);
+      break;
+    case 'edit':
+    case 'date':
+    case 'memo': {
+      const mask = node.k === 'memo' ? '' : (p.mask || '');
+      if (mask !== (node.mask || '')) { applyMask(node.input, mask); node.mask = mask; }
+      if (node.input.value !== (p.value || '')) setMaskedValue(node.input, p.value || '');
+      if (node.k === 'edit') {
+        node.input.type = p.password ? 'password' : 'text';
+        if (p.maxlen) node.input.maxLength = p.maxlen; else node.input.removeAttribute('maxlength');
+      }
+      break;
+    }
+    case 'combo': buildCombo(node, p, old); break;
+    case 'check':
+      node.input.disabled = !!p.disabled || !!p.ro;
+      node.text.textContent = p.text || '';
+      node.input.checked = !!p.checked;
+      break;
+    case 'radio': buildRadio(node, p); break;
+    case 'button':
+      e.textContent = p.text || '';
+      e.disabled = !!p.disabled;
+      break;
+    case 'pages':
+      node.bar.style.display = p.notabs ? 'none' : '';
+      showActivePage(node);
+      break;
+    case 'tab':
+      node.caption.textContent = p.text || '';
+      node.closer.style.display = p.closable ? '' : 'none';
+      if (node.parent) showActivePage(node.parent);
+      break;
+    case 'image':
+      if (p.src) e.src = p.src; else e.removeAttribute('src');
+      e.classList.toggle('orv-stretch', !!p.stretch);
+      break;
+    case 'html':
+      if (old.html !== p.html) e.innerHTML = p.html || '';
+      break;
+    case 'frame':
+      if (old.src !== p.src) e.src = p.src || 'about:blank';
+      break;
+  }
+}
+
+function buildCombo(node, p, old) {
+  const same = JSON.stringify(old.items) === JSON.stringify(p.items) && !!old.editable === !!p.editable && node.input;
+  if (!same) {
+    if (node.input) node.input.remove();
+    if (node.list) node.list.remove();
+    if (p.editable) {
+      node.input = el('input', 'orv-input', node.el);
+      node.list = el('datalist', '', node.el);
+      node.list.id = `${node.id}-list`;
+      node.input.setAttribute('list', node.list.id);
+      for (const item of p.items || []) el('option', '', node.list).value = item;
+    } else {
+      node.input = el('select', 'orv-input', node.el);
+      el('option', '', node.input).value = '';
+      for (const item of p.items || []) {
+        const o = el('option', '', node.input);
+        o.value = item;
+        o.textContent = item;
+      }
+    }
+    node.input.id = `${node.id}-inputEl`;
+    node.label.htmlFor = node.input.id;
+    node.input.addEventListener('change', () => {
+      if (wants(node, 'change')) { dirty.delete(node.id); send(node.id, 'change', node.input.value); } else dirty.set(node.id, node.input.value);
+    });
+  }
+  node.input.value = p.value || '';
+  node.input.disabled = !!p.disabled || (!p.editable && !!p.ro);
+  node.input.readOnly = !!p.ro;
+}
+
+function buildRadio(node, p) {
+  node.legend.textContent = p.text || '';
+  node.legend.style.display = p.text ? '' : 'none';
+  node.box.innerHTML = '';
+  node.box.style.gridTemplateColumns = `repeat(${p.columns || 1}, auto)`;
+  (p.items || []).forEach((item, i) => {
+    const l = el('label', 'orv-check', node.box);
+    const r = el('input', '', l);
+    r.type = 'radio';
+    r.name = node.id;
+    r.value = String(i);
+    r.checked = p.index === i;
+    r.disabled = !!p.disabled || !!p.ro;
+    el('span', '', l).textContent = item;
+    r.addEventListener('change', () => {
+      if (!r.checked) return;
+      if (wants(node, 'change')) { dirty.delete(node.id); send(node.id, 'change', String(i)); } else dirty.set(node.id, String(i));
+    });
+  });
+}
+
+function showActivePage(pages) {
+  for (const c of pages.children) {
+    const active = c.id === pages.p.active;
+    c.el.classList.toggle('orv-active', active);
+    if (c.head) c.head.classList.toggle('orv-active', active);
+  }
+}
+
+function formOf(node) {
+  let n = node;
+  while (n && n.k !== 'form') n = n.parent;
+  return n;
+}
+
+function setMask(form, text) {
+  if (!form.maskEl) {
+    form.maskEl = el('div', 'orv-mask', form.el);
+    form.maskText = el('div', 'orv-mask-text', form.maskEl);
+  }
+  form.maskEl.style.display = text ? '' : 'none';
+  form.maskText.textContent = text || '';
+}
+
+function showForm(w, mode) {
+  const node = build(w);
+  document.getElementById('orv-loading')?.remove();
+  if (mode === 'main') {
+    node.el.classList.add('orv-main');
+    root.appendChild(node.el);
+    return;
+  }
+  // A window: over the page, behind an overlay when modal.
+  const overlay = el('div', mode === 'modal' ? 'orv-overlay orv-modal' : 'orv-overlay orv-modeless', document.body);
+  overlay.style.zIndex = String(++zIndex);
+  node.overlay = overlay;
+  node.el.classList.add('orv-window');
+  overlay.appendChild(node.el);
+  const first = node.el.querySelector('input:not([disabled]):not([readonly]), textarea, select, button');
+  if (first) first.focus();
+}
+
+// Enter moves to the next field, Ctrl+Up to the previous one, never past either end.
+function navigate(form, e) {
+  if (!form.p.nav) return;
+  const t = e.target;
+  const forward = e.key === 'Enter' && !e.ctrlKey && !e.altKey && t.tagName !== 'TEXTAREA' && t.tagName !== 'BUTTON';
+  const back = e.key === 'ArrowUp' && e.ctrlKey;
+  if (!forward && !back) return;
+  if (t.closest('.orv-form') !== form.el) return;
+  const fields = [...form.el.querySelectorAll('input, select, textarea, button.orv-button')]
+    .filter((f) => !f.disabled && f.offsetParent !== null && f.closest('.orv-form') === form.el);
+  const i = fields.indexOf(t);
+  if (i < 0) return;
+  const next = fields[forward ? i + 1 : i - 1];
+  e.preventDefault();
+  if (!next) return;
+  next.focus();
+  if (next.select && next.tagName !== 'BUTTON') next.select();
+}
+
+// --- files and notices -----------------------------------------------------------------------------
+
+function download(url, name) {
+  const a = el('a', '', document.body);
+  a.href = url;
+  a.download = name || '';
+  a.click();
+  a.remove();
+}
+
+function notice(text) {
+  const box = el('div', 'orv-notice', document.body);
+  box.style.zIndex = String(++zIndex + 1000);
+  el('div', 'orv-notice-text', box).textContent = text;
+  const ok = el('button', 'orv-button', box);
+  ok.type = 'button';
+  ok.textContent = 'OK';
+  ok.addEventListener('click', () => box.remove());
+  ok.focus();
+}
+
+function uploadDialog(op) {
+  const overlay = el('div', 'orv-overlay orv-modal', document.body);
+  overlay.style.zIndex = String(++zIndex);
+  const win = el('div', 'orv-form orv-window orv-upload', overlay);
+  el('div', 'orv-form-head', win).textContent = op.title || '';
+  const body = el('div', 'orv-form-body', win);
+  const file = el('input', 'orv-input', body);
+  file.type = 'file';
+  if (op.accept) file.accept = op.accept;
+  const row = el('div', 'orv-panel orv-row', body);
+  const go = el('button', 'orv-button', row);
+  go.type = 'button';
+  go.textContent = 'Enviar';
+  const cancel = el('button', 'orv-button', row);
+  cancel.type = 'button';
+  cancel.textContent = 'Cancelar';
+  cancel.addEventListener('click', () => { overlay.remove(); send(op.id, 'cancel'); });
+  go.addEventListener('click', async () => {
+    const f = file.files[0];
+    if (!f) return;
+    if (op.max > 0 && f.size > op.max) { notice(op.maxmsg); return; }
+    go.disabled = true;
+    try {
+      const res = await fetch(op.url, {
+        method: 'POST', body: f, headers: { 'X-File-Name': encodeURIComponent(f.name) },
+      });
+      if (res.ok) { overlay.remove(); return; }
+      notice(res.status === 413 ? op.maxmsg : await res.text());
+    } catch {
+      notice('Erro de conexão');
+    }
+    go.disabled = false;
+  });
+}
+
+// The page of an ended session: a first line, the message, and the way back in.
+function endPage(first, message, restartOnNext) {
+  ended = true;
+  idle();
+  for (const n of [...nodes.values()]) if (!n.parent) destroy(n);
+  document.querySelectorAll('.orv-overlay, .orv-notice').forEach((x) => x.remove());
+  document.getElementById('orv-loading')?.remove();
+  banner(null);
+  root.innerHTML = '';
+  const table = el('table', 'orv-end', root);
+  const tr = el('tr', '', table);
+  el('td', 'orv-end-pic', tr);
+  const td = el('td', 'orv-end-text', tr);
+  el('div', 'orv-end-first', td).textContent = first;
+  el('div', 'orv-end-message', td).textContent = message || '';
+  const a = el('a', 'orv-end-link', el('div', '', td));
+  a.href = location.pathname + location.search;
+  a.textContent = 'Reiniciar Aplicação';
+  const title = el('div', 'orv-end-title', td);
+  el('i', '', el('b', '', title)).textContent = 'Módulo Orvalune';
+  el('td', 'orv-end-pic', tr);
+  if (socket) { try { socket.close(); } catch { /* already closed */ } }
+  if (restartOnNext) {
+    // The next request starts the session again.
+    const restart = () => location.reload();
+    document.addEventListener('click', restart, { once: true });
+    document.addEventListener('keydown', restart, { once: true });
+  }
+}
+
+function banner(text, sub) {
+  let b = document.getElementById('orv-banner');
+  if (!text) { if (b) b.remove(); return; }
+  if (!b) { b = el('div', 'orv-banner', document.body); b.id = 'orv-banner'; }
+  b.textContent = sub ? `${text} - ${sub}` : text;
+}
+
+// Scripts of an HTML frame reach the server through orv.ajax(element, name, params).
+window.orv = {
+  ajax(element, name, params) {
+    const host = element && element.closest ? element.closest('.orv-html') : null;
+    if (host) send(host.dataset.orvId, 'ajax', name, params || {});
+  },
+};
+
+connect();

@@ -1,0 +1,598 @@
+#include "platform/web/controls.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/web/files.h"
+#include "platform/web/form.h"
+#include "platform/web/json_out.h"
+#include "platform/web/protocol.h"
+#include "platform/web/session.h"
+
+namespace orv::web {
+
+namespace {
+
+template <class T>
+bool Assign(T& slot, const T& value) {
+  if (slot == value) return false;
+  slot = value;
+  return true;
+}
+
+}  // namespace
+
+// --- Label ---------------------------------------------------------------------------------------
+
+Label::Label(Container* parent, std::string name, std::string caption)
+    : Control(parent, std::move(name)), caption_(std::move(caption)) {}
+
+void Label::SetCaption(const std::string& caption) {
+  if (Assign(caption_, caption)) Changed();
+}
+
+void Label::SetHtml(bool html) {
+  if (Assign(html_, html)) Changed();
+}
+
+void Label::SetBold(bool bold) {
+  if (Assign(bold_, bold)) Changed();
+}
+
+void Label::WriteProps(JsonOut& out) const {
+  out.Field("text", caption_);
+  if (html_) out.Field("html", true);
+  if (bold_) out.Field("bold", true);
+}
+
+// --- InputControl --------------------------------------------------------------------------------
+
+InputControl::InputControl(Container* parent, std::string name) : Control(parent, std::move(name)) {}
+
+void InputControl::SetReadOnly(bool ro) {
+  if (Assign(read_only_, ro)) Changed();
+}
+
+void InputControl::SetFieldLabel(const std::string& label) {
+  if (Assign(field_label_, label)) Changed();
+}
+
+bool InputControl::AcceptsInput() const { return !read_only_ && Reachable(); }
+
+void InputControl::HandleEvent(const ClientEvent& ev) {
+  if (ev.name == "change") {
+    if (!AcceptsInput()) return;
+    ApplyClientValue(ev.value);
+    if (OnChange) OnChange();
+  } else if (ev.name == "exit") {
+    if (OnExit) OnExit();
+  }
+}
+
+void InputControl::WriteProps(JsonOut& out) const {
+  if (read_only_) out.Field("ro", true);
+  if (!field_label_.empty()) out.Field("label", field_label_);
+}
+
+void InputControl::ListEvents(std::vector<const char*>& events) const {
+  if (PostsChanges()) events.push_back("change");
+  if (OnExit) events.push_back("exit");
+}
+
+// --- Edit ----------------------------------------------------------------------------------------
+
+Edit::Edit(Container* parent, std::string name) : InputControl(parent, std::move(name)) {}
+
+void Edit::SetText(const std::string& text) {
+  if (Assign(text_, text)) Changed();
+}
+
+void Edit::SetMask(const std::string& mask) {
+  if (Assign(mask_, mask)) Changed();
+}
+
+void Edit::SetPassword(bool on) {
+  if (Assign(password_, on)) Changed();
+}
+
+void Edit::SetMaxLength(int n) {
+  if (Assign(max_length_, n)) Changed();
+}
+
+void Edit::ApplyClientValue(const std::string& value) { text_ = value; }
+
+void Edit::WriteProps(JsonOut& out) const {
+  InputControl::WriteProps(out);
+  out.Field("value", text_);
+  if (!mask_.empty()) out.Field("mask", mask_);
+  if (password_) out.Field("password", true);
+  if (max_length_ > 0) out.Field("maxlen", max_length_);
+}
+
+// --- Memo ----------------------------------------------------------------------------------------
+
+Memo::Memo(Container* parent, std::string name) : InputControl(parent, std::move(name)) {}
+
+void Memo::SetText(const std::string& text) {
+  if (Assign(text_, text)) Changed();
+}
+
+std::vector<std::string> Memo::Lines() const {
+  std::vector<std::string> lines;
+  std::string line;
+  std::istringstream in(text_);
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+void Memo::ApplyClientValue(const std::string& value) { text_ = value; }
+
+void Memo::WriteProps(JsonOut& out) const {
+  InputControl::WriteProps(out);
+  out.Field("value", text_);
+}
+
+// --- ComboBox ------------------------------------------------------------------------------------
+
+ComboBox::ComboBox(Container* parent, std::string name) : InputControl(parent, std::move(name)) {}
+
+void ComboBox::SetItems(std::vector<std::string> items) {
+  if (Assign(items_, items)) Changed();
+}
+
+int ComboBox::ItemIndex() const {
+  auto it = std::find(items_.begin(), items_.end(), text_);
+  return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+}
+
+void ComboBox::SetItemIndex(int index) {
+  SetText(index >= 0 && index < static_cast<int>(items_.size()) ? items_[index] : std::string());
+}
+
+void ComboBox::SetText(const std::string& text) {
+  if (Assign(text_, text)) Changed();
+}
+
+void ComboBox::SetStyle(Style style) {
+  if (Assign(style_, style)) Changed();
+}
+
+void ComboBox::ApplyClientValue(const std::string& value) {
+  // A list takes only one of its items.
+  if (style_ == Style::kList && !value.empty() && std::find(items_.begin(), items_.end(), value) == items_.end()) {
+    Changed();
+    return;
+  }
+  text_ = value;
+}
+
+void ComboBox::WriteProps(JsonOut& out) const {
+  InputControl::WriteProps(out);
+  out.Field("value", text_);
+  out.Field("items", items_);
+  if (style_ == Style::kEditable) out.Field("editable", true);
+}
+
+// --- CheckBox ------------------------------------------------------------------------------------
+
+CheckBox::CheckBox(Container* parent, std::string name, std::string caption)
+    : InputControl(parent, std::move(name)), caption_(std::move(caption)) {}
+
+void CheckBox::SetChecked(bool checked) {
+  if (Assign(checked_, checked)) Changed();
+}
+
+void CheckBox::SetCaption(const std::string& caption) {
+  if (Assign(caption_, caption)) Changed();
+}
+
+void CheckBox::ApplyClientValue(const std::string& value) { checked_ = value == "true" || value == "1"; }
+
+void CheckBox::HandleEvent(const ClientEvent& ev) {
+  InputControl::HandleEvent(ev);
+  if (ev.name == "change" && AcceptsInput() && OnClick) OnClick();
+}
+
+void CheckBox::WriteProps(JsonOut& out) const {
+  InputControl::WriteProps(out);
+  out.Field("text", caption_);
+  out.Field("checked", checked_);
+}
+
+// --- RadioGroup ----------------------------------------------------------------------------------
+
+RadioGroup::RadioGroup(Container* parent, std::string name, std::string caption)
+    : InputControl(parent, std::move(name)), caption_(std::move(caption)) {}
+
+void RadioGroup::SetItems(std::vector<std::string> items) {
+  if (Assign(items_, items)) Changed();
+}
+
+void RadioGroup::SetItemIndex(int index) {
+  if (index < -1 || index >= static_cast<int>(items_.size())) index = -1;
+  if (Assign(index_, index)) Changed();
+}
+
+void RadioGroup::SetColumns(int columns) {
+  if (Assign(columns_, std::max(1, columns))) Changed();
+}
+
+void RadioGroup::ApplyClientValue(const std::string& value) {
+  int index = -1;
+  try {
+    index = std::stoi(value);
+  } catch (const std::exception&) {
+  }
+  if (index < -1 || index >= static_cast<int>(items_.size())) {
+    Changed();
+    return;
+  }
+  index_ = index;
+}
+
+void RadioGroup::HandleEvent(const ClientEvent& ev) {
+  InputControl::HandleEvent(ev);
+  if (ev.name == "change" && AcceptsInput() && OnClick) OnClick();
+}
+
+void RadioGroup::WriteProps(JsonOut& out) const {
+  InputControl::WriteProps(out);
+  out.Field("text", caption_);
+  out.Field("items", items_);
+  out.Field("index", index_);
+  if (columns_ > 1) out.Field("columns", columns_);
+}
+
+// --- DateEdit ------------------------------------------------------------------------------------
+
+DateEdit::DateEdit(Container* parent, std::string name) : InputControl(parent, std::move(name)) {}
+
+std::optional<Date> DateEdit::GetDate() const { return Date::ParseBR(text_); }
+
+void DateEdit::SetDate(std::optional<Date> date) { SetText(date ? date->FormatBR() : std::string()); }
+
+void DateEdit::SetText(const std::string& text) {
+  if (Assign(text_, text)) Changed();
+}
+
+void DateEdit::ApplyClientValue(const std::string& value) {
+  // The mask's blanks of an untouched field mean no date.
+  text_ = value == "__/__/____" ? std::string() : value;
+}
+
+void DateEdit::WriteProps(JsonOut& out) const {
+  InputControl::WriteProps(out);
+  out.Field("value", text_);
+  out.Field("mask", "99/99/9999");
+}
+
+// --- Button --------------------------------------------------------------------------------------
+
+Button::Button(Container* parent, std::string name, std::string caption)
+    : Control(parent, std::move(name)), caption_(std::move(caption)) {}
+
+void Button::SetCaption(const std::string& caption) {
+  if (Assign(caption_, caption)) Changed();
+}
+
+void Button::SetWaitText(const std::string& text) {
+  if (Assign(wait_text_, text)) Changed();
+}
+
+void Button::SetImageIndex(int index) {
+  if (Assign(image_index_, index)) Changed();
+}
+
+void Button::HandleEvent(const ClientEvent& ev) {
+  if (ev.name != "click") return;
+  auto guard = Guard();
+  int result = modal_result_;
+  Form* form = OwnerForm();
+  if (OnClick) OnClick();
+  if (guard.expired()) return;
+  if (result != mrNone && form && form->IsModal()) form->SetModalResult(result);
+}
+
+void Button::WriteProps(JsonOut& out) const {
+  out.Field("text", caption_);
+  if (!wait_text_.empty()) out.Field("wait", wait_text_);
+  if (image_index_ >= 0) out.Field("image", image_index_);
+}
+
+void Button::ListEvents(std::vector<const char*>& events) const {
+  if (OnClick || modal_result_ != mrNone) events.push_back("click");
+}
+
+// --- Panel ---------------------------------------------------------------------------------------
+
+Panel::Panel(Container* parent, std::string name, Direction direction)
+    : Container(parent, std::move(name)), direction_(direction) {}
+
+void Panel::SetDirection(Direction direction) {
+  if (Assign(direction_, direction)) Changed();
+}
+
+void Panel::SetTitle(const std::string& title) {
+  if (Assign(title_, title)) Changed();
+}
+
+void Panel::SetBorderVisible(bool border) {
+  if (Assign(border_, border)) Changed();
+}
+
+void Panel::WriteProps(JsonOut& out) const {
+  if (direction_ == Direction::kRow) out.Field("row", true);
+  if (!title_.empty()) out.Field("title", title_);
+  if (border_) out.Field("border", true);
+}
+
+// --- PageControl and TabSheet --------------------------------------------------------------------
+
+PageControl::PageControl(Container* parent, std::string name) : Container(parent, std::move(name)) {}
+
+TabSheet* PageControl::AddPage(const std::string& name, const std::string& caption) {
+  TabSheet* page = Add<TabSheet>(name, caption);
+  if (!active_) active_ = page;
+  return page;
+}
+
+std::vector<TabSheet*> PageControl::Pages() const {
+  std::vector<TabSheet*> pages;
+  for (Control* c : Children()) {
+    if (auto* t = dynamic_cast<TabSheet*>(c)) pages.push_back(t);
+  }
+  return pages;
+}
+
+int PageControl::PageCount() const { return static_cast<int>(Pages().size()); }
+
+void PageControl::SetActivePage(TabSheet* page) {
+  if (Assign(active_, page)) {
+    Changed();
+    if (OnChange) OnChange();
+  }
+}
+
+TabSheet* PageControl::FindPage(const std::string& name) const {
+  for (TabSheet* t : Pages()) {
+    if (t->Name() == name) return t;
+  }
+  return nullptr;
+}
+
+void PageControl::SetTabBarVisible(bool visible) {
+  if (Assign(tab_bar_, visible)) Changed();
+}
+
+void PageControl::PageClosing(TabSheet* page) {
+  if (active_ != page) return;
+  // The page before the closed one takes its place, else the next one.
+  TabSheet* next = nullptr;
+  auto pages = Pages();
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (pages[i] != page) continue;
+    for (size_t j = i; j-- > 0;) {
+      if (!pages[j]->Closing()) {
+        next = pages[j];
+        break;
+      }
+    }
+    for (size_t j = i + 1; !next && j < pages.size(); ++j) {
+      if (!pages[j]->Closing()) next = pages[j];
+    }
+  }
+  active_ = next;
+  Changed();
+}
+
+void PageControl::HandleEvent(const ClientEvent& ev) {
+  if (ev.name != "tabchange") return;
+  Control* target = GetSession().FindControl(ev.value);
+  auto* page = dynamic_cast<TabSheet*>(target);
+  if (!page || page->Parent() != this || !page->Visible() || page->Closing()) return;
+  if (page == active_) return;
+  active_ = page;  // the browser already shows it
+  if (OnChange) OnChange();
+}
+
+void PageControl::WriteProps(JsonOut& out) const {
+  if (active_) out.Field("active", active_->Id());
+  if (!tab_bar_) out.Field("notabs", true);
+}
+
+TabSheet::TabSheet(Container* parent, std::string name, std::string caption)
+    : Container(parent, std::move(name)), caption_(std::move(caption)) {}
+
+TabSheet::~TabSheet() {
+  if (auto* pc = dynamic_cast<PageControl*>(Parent()); pc && pc->active_ == this) pc->active_ = nullptr;
+}
+
+void TabSheet::SetCaption(const std::string& caption) {
+  if (Assign(caption_, caption)) Changed();
+}
+
+void TabSheet::SetTabVisible(bool visible) {
+  if (Assign(tab_visible_, visible)) Changed();
+}
+
+void TabSheet::SetClosable(bool closable) {
+  if (Assign(closable_, closable)) Changed();
+}
+
+void TabSheet::SetImageIndex(int index) {
+  if (Assign(image_index_, index)) Changed();
+}
+
+void TabSheet::Close() {
+  if (closing_) return;
+  bool allow = true;
+  if (OnClose) OnClose(allow);
+  if (!allow || closing_) return;
+  closing_ = true;
+  SetVisible(false);
+  if (auto* pc = dynamic_cast<PageControl*>(Parent())) pc->PageClosing(this);
+  if (Parent()) Parent()->FreeLater(this);
+}
+
+void TabSheet::HandleEvent(const ClientEvent& ev) {
+  if (ev.name == "tabclose" && closable_) Close();
+}
+
+void TabSheet::WriteProps(JsonOut& out) const {
+  out.Field("text", caption_);
+  if (!tab_visible_) out.Field("notab", true);
+  if (closable_) out.Field("closable", true);
+  if (image_index_ >= 0) out.Field("image", image_index_);
+}
+
+// --- Image ---------------------------------------------------------------------------------------
+
+Image::Image(Container* parent, std::string name) : Control(parent, std::move(name)) {}
+
+void Image::SetUrl(const std::string& url) {
+  if (Assign(url_, url)) Changed();
+}
+
+void Image::SetPicture(const std::string& bytes, const std::string& extension) {
+  if (bytes.empty()) {
+    SetUrl("");
+    return;
+  }
+  std::string name = "img_" + Id() + "_" + std::to_string(++version_) + "." + extension;
+  auto path = GetSession().CacheDir() / name;
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("Não foi possível gravar a imagem " + path.string());
+  SetUrl(GetSession().CacheFileUrl(name));
+}
+
+void Image::SetStretch(bool stretch) {
+  if (Assign(stretch_, stretch)) Changed();
+}
+
+void Image::HandleEvent(const ClientEvent& ev) {
+  if (ev.name == "click" && OnClick) OnClick();
+}
+
+void Image::WriteProps(JsonOut& out) const {
+  out.Field("src", url_);
+  if (stretch_) out.Field("stretch", true);
+}
+
+void Image::ListEvents(std::vector<const char*>& events) const {
+  if (OnClick) events.push_back("click");
+}
+
+// --- HtmlFrame and UrlFrame ----------------------------------------------------------------------
+
+HtmlFrame::HtmlFrame(Container* parent, std::string name) : Control(parent, std::move(name)) {}
+
+void HtmlFrame::SetHtml(const std::string& html) {
+  if (Assign(html_, html)) Changed();
+}
+
+void HtmlFrame::HandleEvent(const ClientEvent& ev) {
+  if (ev.name == "ajax" && OnAjaxEvent) OnAjaxEvent(ev.value, ev.params);
+}
+
+void HtmlFrame::WriteProps(JsonOut& out) const { out.Field("html", html_); }
+
+UrlFrame::UrlFrame(Container* parent, std::string name) : Control(parent, std::move(name)) {}
+
+void UrlFrame::SetUrl(const std::string& url) {
+  if (Assign(url_, url)) Changed();
+}
+
+void UrlFrame::WriteProps(JsonOut& out) const { out.Field("src", url_); }
+
+// --- Timer ---------------------------------------------------------------------------------------
+
+Timer::Timer(Container* parent, std::string name) : Control(parent, std::move(name)) {}
+
+Timer::~Timer() {
+  if (timer_id_) GetSession().KillTimer(timer_id_);
+}
+
+void Timer::SetInterval(std::chrono::milliseconds interval) {
+  interval_ = interval;
+  if (active_) Restart();
+}
+
+void Timer::SetActive(bool on) {
+  if (active_ == on) return;
+  active_ = on;
+  Restart();
+}
+
+void Timer::Restart() {
+  Session& s = GetSession();
+  if (timer_id_) s.KillTimer(timer_id_);
+  timer_id_ = 0;
+  if (!active_) return;
+  auto guard = Guard();
+  timer_id_ = s.SetTimer(interval_, [this, guard] {
+    if (!guard.expired() && active_ && OnTimer) OnTimer();
+  });
+}
+
+// --- FileUpload ----------------------------------------------------------------------------------
+
+FileUpload::FileUpload(Container* parent, std::string name) : Control(parent, std::move(name)) {}
+
+FileUpload::~FileUpload() { GetSession().CloseUploadSlot(Id()); }
+
+std::vector<std::string> FileUpload::FilterExtensions(const std::string& filter) {
+  std::vector<std::string> exts;
+  std::string item;
+  auto flush = [&] {
+    size_t b = item.find_first_not_of(" *");
+    if (b != std::string::npos) {
+      std::string e = item.substr(b);
+      while (!e.empty() && e.back() == ' ') e.pop_back();
+      if (!e.empty() && e.front() != '.') e = "." + e;
+      for (auto& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (e != ".") exts.push_back(e);
+    }
+    item.clear();
+  };
+  for (char c : filter) {
+    if (c == ',' || c == ';' || c == '|') {
+      flush();
+    } else {
+      item.push_back(c);
+    }
+  }
+  flush();
+  return exts;
+}
+
+void FileUpload::Execute() {
+  Session& s = GetSession();
+  s.OpenUploadSlot(Id(), UploadSlot{max_size_, filter_});
+  std::string accept;
+  for (const auto& e : FilterExtensions(filter_)) accept += (accept.empty() ? "" : ",") + e;
+  JsonOut op;
+  op.Obj()
+      .Field("op", "upload")
+      .Field("id", Id())
+      .Field("title", title_)
+      .Field("accept", accept)
+      .Field("max", max_size_)
+      .Field("maxmsg", max_size_message_)
+      .Field("url", "/s/" + s.Id() + "/upload/" + Id())
+      .EndObj();
+  s.QueueOp(op.Take());
+}
+
+void FileUpload::HandleEvent(const ClientEvent& ev) {
+  // "uploaded" is posted by the server itself once the file is saved; the browser only cancels.
+  if (ev.name == "cancel") GetSession().CloseUploadSlot(Id());
+}
+
+}  // namespace orv::web

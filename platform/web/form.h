@@ -1,0 +1,95 @@
+// A form: the root of a control tree, shown as the session's main page, inside a tab of the form host,
+// as a window, or modally (ShowModal returns when the form closes, with its modal result).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/web/control.h"
+
+namespace orv::web {
+
+// Modal results as the Parts use them.
+enum ModalResult : int {
+  mrNone = 0,
+  mrOk = 1,
+  mrCancel = 2,
+  mrAbort = 3,
+  mrRetry = 4,
+  mrIgnore = 5,
+  mrYes = 6,
+  mrNo = 7,
+  mrAll = 8,
+  mrNoToAll = 9,
+  mrYesToAll = 10,
+  mrClose = 11,
+};
+
+// What closing does with the form: keep it hidden, or free it.
+enum class CloseAction { None, Hide, Free };
+
+class Form : public Container {
+ public:
+  // Made on the session's worker; the form belongs to the current session.
+  explicit Form(std::string name);
+  ~Form() override;
+
+  Form* OwnerForm() const override { return const_cast<Form*>(this); }
+  const char* Kind() const override { return "form"; }
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+  int GetModalResult() const { return modal_result_; }
+  // Setting a result other than mrNone closes a modal form.
+  void SetModalResult(int result);
+  bool BorderVisible() const { return border_; }
+  void SetBorderVisible(bool border);
+  // Enter moves to the next field and Ctrl+Up to the previous one (on by default).
+  bool NavigationKeys() const { return navigation_keys_; }
+  void SetNavigationKeys(bool on);
+  // A closed form is freed (forms hosted in tabs); otherwise only hidden.
+  bool FreeOnClose() const { return free_on_close_; }
+  void SetFreeOnClose(bool on) { free_on_close_ = on; }
+
+  // Shows the form: inside the container it was placed in, else as a window. Not modal.
+  void Show();
+  // Shows the form modally and serves the session's events until it closes; returns its modal result
+  // (mrCancel when it was closed without one). Throws SessionEnded when the session ends meanwhile.
+  int ShowModal();
+  // Closes the form (its OnClose may keep it open with CloseAction::None).
+  void Close();
+  bool Showing() const { return showing_; }
+  bool IsModal() const { return modal_; }
+
+  // The form's wait mask ("Aguarde..."); pushed at once by Session::Synchronize in long loops.
+  void ShowMask(const std::string& text);
+  void HideMask();
+  const std::string& MaskText() const { return mask_; }
+
+  std::function<void()> OnShow;
+  // Runs once the form is on the page.
+  std::function<void()> OnAfterShow;
+  std::function<void(CloseAction& action)> OnClose;
+
+  void HandleEvent(const ClientEvent& ev) override;
+
+ protected:
+  void WriteProps(JsonOut& out) const override;
+
+ private:
+  friend class Session;
+  void BecomeMain();
+  void Display(const char* mode);
+  void Hide();
+  std::string caption_;
+  int modal_result_ = mrNone;
+  bool border_ = true;
+  bool navigation_keys_ = true;
+  bool free_on_close_ = false;
+  bool showing_ = false;
+  bool modal_ = false;
+  bool closing_ = false;
+  std::string mask_;
+};
+
+}  // namespace orv::web
