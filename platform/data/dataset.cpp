@@ -261,8 +261,6 @@ void TClientDataSet::CreateFieldsFromDefs() {
     f->Required = def.Required;
     f->Origin = def.Origin;
   }
-  for (auto& f : fields_) f->default_ = false;
-  default_fields_ = false;
 }
 
 void TClientDataSet::CreateDataSet() {
@@ -479,7 +477,6 @@ bool TClientDataSet::RowLess(uint32_t a, uint32_t b) const {
 
 void TClientDataSet::SortView() {
   if (sort_keys_.empty()) return;
-  // Plain ascending integer keys: compare raw numbers without going through the column.
   std::stable_sort(view_.begin(), view_.end(), [this](uint32_t a, uint32_t b) { return RowLess(a, b); });
 }
 

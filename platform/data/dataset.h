@@ -155,7 +155,8 @@ class TClientDataSet {
   // Throws EDatabaseError "<dataset>: Field '<name>' not found".
   TField& FieldByName(std::string_view name) const;
   TField* FindField(std::string_view name) const;
-  // Creates a persistent data field for every definition that has no field yet.
+  // Creates a persistent data field for every definition that has no field yet; the fields
+  // made for an open dataset without persistent fields stay what they are (gone at Close).
   void CreateFieldsFromDefs();
   // Empty dataset of the fields (or definitions) given.
   void CreateDataSet();

@@ -255,6 +255,28 @@ TEST(ChangeLog, ReaderFillsFromColumnDefinitionsWithoutPendingChanges) {
   EXPECT_TRUE(ds.FindField("CD_CONTA") == nullptr);
 }
 
+TEST(ChangeLog, FieldsFromDefinitionsPersistOnlyWhenMadeBeforeOpening) {
+  // Made after opening: the fields stay those of the packet and go with the close, so the
+  // shared reader can be opened again with another query.
+  TClientDataSet reader("cdsGet_Data");
+  reader.SetData(SamplePacket(ThreeRows()));
+  reader.CreateFieldsFromDefs();
+  reader.Close();
+  reader.LoadFromColumns({{"OUTRA", FieldType::String, 5}}, {{Variant("x")}});
+  EXPECT_EQ(reader.FieldCount(), 1u);
+  EXPECT_EQ(reader.FieldByName("OUTRA").AsString(), "x");
+
+  // Made before opening (from the definitions the packet brings): they stay for the next open.
+  TClientDataSet cds("cdsConta");
+  cds.BeforeOpen = [](TClientDataSet& d) { d.CreateFieldsFromDefs(); };
+  cds.SetData(SamplePacket(ThreeRows()));
+  TField* nome = &cds.FieldByName("NOME");
+  cds.Close();
+  cds.SetData(SamplePacket(ThreeRows()));
+  EXPECT_EQ(&cds.FieldByName("NOME"), nome);
+  EXPECT_EQ(cds.FieldByName("NOME").Origin, "T.NOME");
+}
+
 TEST(ChangeLog, ReaderColumnsWithTheSameNameGetSuffixes) {
   TDataPacket p = TDataPacket::FromColumns({{"DESCRICAO", FieldType::String, 10},
                                             {"DESCRICAO", FieldType::String, 10},
