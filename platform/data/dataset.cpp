@@ -826,6 +826,30 @@ bool TClientDataSet::FindKey(const std::vector<Variant>& values) {
   return true;
 }
 
+void TClientDataSet::PeekRecord(int rec_no, const std::function<void()>& read) {
+  CheckActive();
+  SyncView();
+  if (rec_no < 1 || rec_no > static_cast<int>(view_.size())) Error("Record not found");
+  struct Restore {
+    TClientDataSet& ds;
+    int64_t row;
+    std::vector<Variant> calc;
+    ~Restore() {
+      ds.reading_row_ = row;
+      ds.calc_values_ = std::move(calc);
+    }
+  } restore{*this, reading_row_, calc_values_};
+  reading_row_ = view_[rec_no - 1];
+  if (!calc_values_.empty()) {
+    ClearCalcValues();
+    if (OnCalcFields && !in_calc_) {
+      CalcGuard guard(in_calc_);
+      OnCalcFields(*this);
+    }
+  }
+  read();
+}
+
 Variant TClientDataSet::Lookup(std::string_view key_fields, const std::vector<Variant>& values,
                                std::string_view result_field) {
   CheckActive();

@@ -213,6 +213,9 @@ class TClientDataSet {
   }
   // Exact match on the fields of the current index.
   bool FindKey(const std::vector<Variant>& values);
+  // Runs `read` with the fields showing record `rec_no` (1-based, in view order, calculated
+  // fields included) without moving the cursor or firing scroll events: for grids and lists.
+  void PeekRecord(int rec_no, const std::function<void()>& read);
   Variant Lookup(std::string_view key_fields, const std::vector<Variant>& values, std::string_view result_field);
   // Data links hear of every change while controls are enabled; DisableControls holds them back
   // and EnableControls sends one deDataSetChange for all that happened meanwhile.

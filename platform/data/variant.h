@@ -29,6 +29,9 @@ class Variant {
   Variant(bool b) : value_(b) {}
   Variant(int i) : value_(int64_t{i}) {}
   Variant(int64_t i) : value_(i) {}
+  Variant(long long i) : value_(static_cast<int64_t>(i)) {}
+  Variant(unsigned i) : value_(int64_t{i}) {}
+  Variant(unsigned long i) : value_(static_cast<int64_t>(i)) {}
   Variant(double d) : value_(d) {}
   Variant(const orv::Decimal& d) : value_(d) {}
   Variant(const orv::Date& d) : value_(d) {}

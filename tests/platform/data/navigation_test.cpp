@@ -162,6 +162,25 @@ TEST(DataSetNavigation, CloneCursorSharesRowsWithItsOwnPosition) {
   EXPECT_EQ(ds.ChangeCount(), 1);
 }
 
+TEST(DataSetNavigation, PeekRecordReadsAnotherRowWithoutScrolling) {
+  TClientDataSet ds("cdsX");
+  ds.AddField("ID", FieldType::Integer);
+  ds.AddField("NOME", FieldType::String, 30);
+  ds.AddField("VALOR", FieldType::Decimal, 2);
+  ds.AddField("ROTULO", FieldType::String, 40, FieldKind::Calculated);
+  ds.OnCalcFields = [](TClientDataSet& d) { d.FieldByName("ROTULO").SetAsString("#" + d.FieldByName("ID").AsString()); };
+  ds.SetData(SamplePacket(ThreeRows()));
+  int scrolls = 0;
+  ds.AfterScroll = [&](TClientDataSet&) { ++scrolls; };
+  std::string seen;
+  ds.PeekRecord(3, [&] { seen = ds.FieldByName("NOME").AsString() + " " + ds.FieldByName("ROTULO").AsString(); });
+  EXPECT_EQ(seen, "Carla #3");
+  EXPECT_EQ(scrolls, 0);
+  EXPECT_EQ(ds.RecNo(), 1);
+  EXPECT_EQ(ds.FieldByName("ROTULO").AsString(), "#1");
+  EXPECT_THROW(ds.PeekRecord(4, [] {}), EDatabaseError);
+}
+
 TEST(DataSetNavigation, LookupReadsWithoutMoving) {
   TClientDataSet ds("cdsX");
   ds.SetData(SamplePacket(ThreeRows()));
