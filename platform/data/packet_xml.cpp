@@ -1,3 +1,4 @@
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -174,6 +175,25 @@ Variant ParseValue(std::string_view text, const ColumnDef& def) {
   }
 }
 
+// Column names such as RDB$FIELD_NAME are no valid attribute names: characters outside a name
+// are written as _xHHHH_ (the column keeps its real name in the field list).
+std::string AttrName(std::string_view name) {
+  std::string out;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    const bool letter = std::isalpha(c) || c == '_' || c >= 0x80;
+    const bool later = std::isdigit(c) || c == '-' || c == '.';
+    if (letter || (i > 0 && later)) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      char buf[12];
+      std::snprintf(buf, sizeof buf, "_x%04X_", c);
+      out += buf;
+    }
+  }
+  return out.empty() ? "_" : out;
+}
+
 std::string NullList(const std::vector<std::string>& names) {
   std::string out;
   for (const auto& n : names) out += (out.empty() ? "" : ";") + n;
@@ -218,7 +238,7 @@ std::string PacketToXml(const TDataPacket& packet) {
         if (only) nulls.push_back(defs[c].name);
         continue;
       }
-      row.append_attribute(defs[c].name.c_str()) = ValueText(values[c], defs[c].type).c_str();
+      row.append_attribute(AttrName(defs[c].name).c_str()) = ValueText(values[c], defs[c].type).c_str();
     }
     if (!nulls.empty()) row.append_attribute(kNullFields) = NullList(nulls).c_str();
   };
@@ -283,7 +303,7 @@ TDataPacket PacketFromXml(std::string_view xml) {
   const auto& cols = store.defs();
   auto read_values = [&](pugi::xml_node row, std::vector<Variant>& values, std::vector<bool>* assigned) {
     for (size_t c = 0; c < cols.size(); ++c) {
-      auto a = row.attribute(cols[c].name.c_str());
+      auto a = row.attribute(AttrName(cols[c].name).c_str());
       if (!a) continue;
       values[c] = ParseValue(a.value(), cols[c]);
       if (assigned) (*assigned)[c] = true;

@@ -103,6 +103,19 @@ TEST(XmlPacket, ReadsAFileWrittenByTheOtherTool) {
   EXPECT_EQ(again.SaveToXml(), cds.SaveToXml());
 }
 
+TEST(XmlPacket, ColumnNamesThatAreNoXmlNamesSurvive) {
+  TClientDataSet ds("cdsRdb");
+  ds.LoadFromColumns({{"RDB$FIELD_NAME", FieldType::String, 31}, {"Cód. Usuário", FieldType::Integer}, {"1A", FieldType::Integer}},
+                     {{Variant("CD_UNIDADE"), Variant(7), Variant(1)}});
+  const std::string xml = ds.SaveToXml();
+  EXPECT_NE(xml.find("RDB_x0024_FIELD_NAME=\"CD_UNIDADE\""), std::string::npos);
+  TClientDataSet back("cdsBack");
+  back.LoadFromXml(xml);
+  EXPECT_EQ(back.FieldByName("RDB$FIELD_NAME").AsString(), "CD_UNIDADE");
+  EXPECT_EQ(back.FieldByName("Cód. Usuário").AsInteger(), 7);
+  EXPECT_EQ(back.FieldByName("1A").AsInteger(), 1);
+}
+
 TEST(XmlPacket, RefusesWhatIsNoPacket) {
   TClientDataSet ds("cdsX");
   const char* bad[] = {"", "<ROOT/>", "<DATAPACKET><METADATA><FIELDS/></METADATA></DATAPACKET>",
