@@ -400,6 +400,13 @@ TEST_F(DemoDatabase, RowsInUseCannotBeRemoved) {
   }
 }
 
+// The multi-user engine takes the same scripts and demo data.
+TEST(ServerDatabase, DemoDatabaseIsCreatedAndQueriesPrepare) {
+  auto database = TestDatabase::OnServer(DatabaseKind::Main, true);
+  if (!database) GTEST_SKIP() << "sem servidor Firebird configurado (ORVALUNE_FB_SERVER)";
+  ExpectPrepares(database->options(), MainTexts());
+}
+
 TEST(OtherDatabases, QueriesPrepare) {
   TestDatabase report(DatabaseKind::Report), photo(DatabaseKind::Photo);
   ExpectPrepares(report.options(),
