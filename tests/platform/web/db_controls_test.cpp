@@ -1,0 +1,152 @@
+// Data-aware controls: the field's value shown, the typed text posted through the field so its rules run.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+
+#include "platform/web/db_controls.h"
+#include "platform/web/form.h"
+#include "tests/platform/web/test_client.h"
+
+namespace orv::web {
+namespace {
+
+using test::TestClient;
+
+// A record of named values with per-field rules, as a dataset field would run them.
+class Registro {
+ public:
+  class Campo : public FieldLink {
+   public:
+    Campo(Registro& r, std::string nome) : r_(r), nome_(std::move(nome)) {}
+    std::string Text() const override { return r_.valores_[nome_]; }
+    void SetText(const std::string& text) override { r_.Set(nome_, text); }
+    bool ReadOnly() const override { return r_.somente_leitura_; }
+    int Watch(std::function<void()> changed) override {
+      r_.observadores_[++r_.proximo_] = std::move(changed);
+      return r_.proximo_;
+    }
+    void Unwatch(int id) override { r_.observadores_.erase(id); }
+
+   private:
+    Registro& r_;
+    std::string nome_;
+  };
+
+  std::shared_ptr<FieldLink> Field(const std::string& nome) { return std::make_shared<Campo>(*this, nome); }
+
+  void Set(const std::string& nome, std::string valor) {
+    if (nome == "CODIGO") {
+      if (valor == "X") throw std::runtime_error("Código inexistente!");
+      for (auto& ch : valor) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      valores_["CODIGO"] = valor;
+      valores_["DESCRICAO"] = valor.empty() ? "" : "Procedimento " + valor;  // the field-change rule
+    } else {
+      valores_[nome] = valor;
+    }
+    auto obs = observadores_;
+    for (auto& [id, fn] : obs) fn();
+  }
+  std::string Get(const std::string& nome) { return valores_[nome]; }
+  bool somente_leitura_ = false;
+
+ private:
+  std::map<std::string, std::string> valores_;
+  std::map<int, std::function<void()>> observadores_;
+  int proximo_ = 0;
+};
+
+class TfrmCadastro : public Form {
+ public:
+  explicit TfrmCadastro(Registro& r) : Form("frmCadastro") {
+    dbeCodigo = Add<DBEdit>("dbeCodigo");
+    dbeCodigo->SetField(r.Field("CODIGO"));
+    dbtDescricao = Add<DBText>("dbtDescricao");
+    dbtDescricao->SetField(r.Field("DESCRICAO"));
+    dbcAtivo = Add<DBCheckBox>("dbcAtivo", "Ativo");
+    dbcAtivo->SetField(r.Field("FLG_ATIVO"));
+    dbrSexo = Add<DBRadioGroup>("dbrSexo", "Sexo");
+    dbrSexo->SetItems({"Masculino", "Feminino"});
+    dbrSexo->SetValues({"M", "F"});
+    dbrSexo->SetField(r.Field("SEXO"));
+    dbdNascimento = Add<DBDateEdit>("dbdNascimento");
+    dbdNascimento->SetField(r.Field("DT_NASCIMENTO"));
+    dbcTipo = Add<DBComboBox>("dbcTipo");
+    dbcTipo->SetItems({"SUS", "Convênio"});
+    dbcTipo->SetField(r.Field("TIPO"));
+  }
+  DBEdit* dbeCodigo;
+  DBText* dbtDescricao;
+  DBCheckBox* dbcAtivo;
+  DBRadioGroup* dbrSexo;
+  DBDateEdit* dbdNascimento;
+  DBComboBox* dbcTipo;
+};
+
+struct DbControls : ::testing::Test {
+  Registro registro;
+  TestClient c{[this](Session&, const QueryParams&) { return std::make_unique<TfrmCadastro>(registro); }};
+  void SetUp() override { ASSERT_TRUE(c.WaitFor([&] { return c.Has("dbeCodigo"); })); }
+};
+
+TEST_F(DbControls, TypedTextPostsThroughTheFieldAndItsRuleFillsTheOthers) {
+  c.Change("dbeCodigo", "0301010072");
+  ASSERT_TRUE(c.WaitIdle());
+  EXPECT_EQ(c.Text("dbtDescricao"), "Procedimento 0301010072");
+  c.Change("dbeCodigo", "abc");
+  ASSERT_TRUE(c.WaitFor([&] { return c.Text("dbeCodigo") == "ABC"; }));  // the field's own form comes back
+  EXPECT_EQ(c.Text("dbtDescricao"), "Procedimento ABC");
+}
+
+TEST_F(DbControls, EachKindPostsItsValueThroughTheField) {
+  struct Case {
+    const char* control;
+    const char* typed;
+    const char* field;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"dbcAtivo", "true", "FLG_ATIVO", "S"},       {"dbcAtivo", "false", "FLG_ATIVO", "N"},
+      {"dbrSexo", "1", "SEXO", "F"},                {"dbdNascimento", "05/03/1980", "DT_NASCIMENTO", "05/03/1980"},
+      {"dbdNascimento", "__/__/____", "DT_NASCIMENTO", ""}, {"dbcTipo", "Convênio", "TIPO", "Convênio"},
+      {"dbcTipo", "Particular", "TIPO", "Convênio"},  // not an item: refused, the field keeps its value
+  };
+  for (const auto& cs : cases) {
+    c.Change(cs.control, cs.typed);
+    ASSERT_TRUE(c.WaitIdle());
+    std::string stored;
+    c.Run([&] { stored = registro.Get(cs.field); });
+    EXPECT_EQ(stored, cs.stored) << cs.control << " " << cs.typed;
+  }
+}
+
+TEST_F(DbControls, TheFieldChangedInCodeShowsInTheControls) {
+  c.Run([&] {
+    registro.Set("SEXO", "M");
+    registro.Set("FLG_ATIVO", "S");
+  });
+  ASSERT_TRUE(c.WaitFor([&] { return c.Prop("dbrSexo", "index") == 0 && c.Prop("dbcAtivo", "checked") == true; }));
+}
+
+TEST_F(DbControls, ARefusedValueShowsTheMessageAndTheFieldsValueAgain) {
+  c.Change("dbeCodigo", "abc");
+  ASSERT_TRUE(c.WaitFor([&] { return c.Text("dbeCodigo") == "ABC"; }));
+  c.Change("dbeCodigo", "X");
+  ASSERT_TRUE(c.WaitIdle());
+  bool shown = false;
+  for (const auto& op : c.Ops()) shown = shown || (op["op"] == "notice" && op["text"] == "Código inexistente!");
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(c.Text("dbeCodigo"), "ABC");
+}
+
+TEST_F(DbControls, AReadOnlyFieldTakesNothingFromTheBrowser) {
+  c.Run([&] { registro.somente_leitura_ = true; });
+  c.Change("dbeCodigo", "123");
+  ASSERT_TRUE(c.WaitIdle());
+  std::string stored = "?";
+  c.Run([&] { stored = registro.Get("CODIGO"); });
+  EXPECT_EQ(stored, "");
+}
+
+}  // namespace
+}  // namespace orv::web

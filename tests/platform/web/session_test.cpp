@@ -1,0 +1,361 @@
+// The session runtime through its protocol: events, modal loops, refusals, push, timers, posted work.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <semaphore>
+#include <thread>
+
+#include "platform/web/controls.h"
+#include "platform/web/form.h"
+#include "tests/platform/web/test_client.h"
+
+namespace orv::web {
+namespace {
+
+using test::TestClient;
+
+// A question asked modally: "Sim" and "Não" close it with their results; "Mais" asks a second one.
+class TfrmPergunta : public Form {
+ public:
+  explicit TfrmPergunta(std::string name) : Form(std::move(name)) {
+    SetCaption("Pergunta");
+    lblResposta = Add<Label>("lblResposta");
+    btnSim = Add<Button>("btnSim", "Sim");
+    btnSim->SetModalResult(mrYes);
+    btnNao = Add<Button>("btnNao", "Não");
+    btnNao->SetModalResult(mrNo);
+    btnMais = Add<Button>("btnMais", "Mais");
+    btnMais->OnClick = [this] {
+      TfrmPergunta segunda("frmSegunda");
+      int r = segunda.ShowModal();
+      lblResposta->SetCaption("segunda=" + std::to_string(r));
+    };
+  }
+  Label* lblResposta;
+  Button* btnSim;
+  Button* btnNao;
+  Button* btnMais;
+};
+
+class TfrmTeste : public Form {
+ public:
+  TfrmTeste() : Form("frmTeste") {
+    SetCaption("Teste");
+    edtNome = Add<Edit>("edtNome");
+    lblSaida = Add<Label>("lblSaida");
+    btnCopiar = Add<Button>("btnCopiar", "Copiar");
+    btnCopiar->OnClick = [this] { lblSaida->SetCaption("copiado: " + edtNome->Text()); };
+    btnPerguntar = Add<Button>("btnPerguntar", "Perguntar");
+    btnPerguntar->OnClick = [this] {
+      TfrmPergunta pergunta("frmPergunta");
+      int r = pergunta.ShowModal();
+      lblSaida->SetCaption("resposta=" + std::to_string(r) + " " + pergunta.lblResposta->Caption());
+    };
+    pnlEscondido = Add<Panel>("pnlEscondido");
+    btnEscondido = pnlEscondido->Add<Button>("btnEscondido", "x");
+    btnEscondido->OnClick = [this] { ++cliques_escondidos; };
+    btnDesabilitado = Add<Button>("btnDesabilitado", "y");
+    btnDesabilitado->OnClick = [this] { ++cliques_escondidos; };
+    btnDesabilitado->SetEnabled(false);
+    edtSomenteLeitura = Add<Edit>("edtSomenteLeitura");
+    edtSomenteLeitura->SetText("fixo");
+    edtSomenteLeitura->SetReadOnly(true);
+    btnFalha = Add<Button>("btnFalha", "Falha");
+    btnFalha->OnClick = [] { throw std::runtime_error("Registro em uso por outro usuário."); };
+  }
+  Edit* edtNome;
+  Label* lblSaida;
+  Button* btnCopiar;
+  Button* btnPerguntar;
+  Panel* pnlEscondido;
+  Button* btnEscondido;
+  Button* btnDesabilitado;
+  Edit* edtSomenteLeitura;
+  Button* btnFalha;
+  int cliques_escondidos = 0;
+};
+
+AppFactory MakeTeste(TfrmTeste** out = nullptr) {
+  return [out](Session&, const QueryParams&) {
+    auto f = std::make_unique<TfrmTeste>();
+    if (out) *out = f.get();
+    return f;
+  };
+}
+
+TEST(Session, MainFormArrivesAndTypedValuesReachTheClick) {
+  TestClient c(MakeTeste());
+  ASSERT_TRUE(c.WaitFor([&] { return c.Has("btnCopiar"); }));
+  EXPECT_EQ(c.FormsShown(), std::vector<std::string>{"frmTeste:main"});
+  // The typed value travels with the click, as the browser sends it.
+  c.Send(c.Id("btnCopiar"), "click", "", {{c.Id("edtNome"), "Maria José"}});
+  ASSERT_TRUE(c.WaitIdle());
+  EXPECT_EQ(c.Text("lblSaida"), "copiado: Maria José");
+}
+
+TEST(Session, ModalQuestionReturnsTheAnswerInlineNestedTwoDeep) {
+  TfrmTeste* form = nullptr;
+  TestClient c(MakeTeste(&form));
+  ASSERT_TRUE(c.WaitFor([&] { return c.Has("btnPerguntar"); }));
+  c.Click("btnPerguntar");
+  ASSERT_TRUE(c.WaitFor([&] { return c.Has("btnMais"); }));
+  ASSERT_TRUE(c.WaitIdle());  // the browser gets control back while the handler waits
+
+  // While the question is open the main form takes no events.
+  c.Click("btnCopiar");
+  ASSERT_TRUE(c.WaitIdle());
+  EXPECT_EQ(c.Text("lblSaida"), "");
+
+  // A second question from the first; answered, the first goes on serving its own events.
+  c.Click("btnMais");
+  ASSERT_TRUE(c.WaitFor([&] { return c.FormsShown().size() == 3; }));
+  EXPECT_EQ(c.FormsShown()[2], "frmSegunda:modal");
+  std::string segunda_nao;
+  ASSERT_TRUE(c.WaitIdle());
+  {
+    // Both questions have a "btnNao"; the newest one is the second question's.
+    auto ops = c.Ops();
+    for (auto it = ops.rbegin(); it != ops.rend() && segunda_nao.empty(); ++it) {
+      if ((*it)["op"] == "form") {
+        for (const auto& child : (*it)["w"]["c"]) {
+          if (child["p"]["n"] == "btnNao") segunda_nao = child["id"];
+        }
+      }
+    }
+  }
+  c.Send(segunda_nao, "click");
+  ASSERT_TRUE(c.WaitFor([&] { return c.Text("lblResposta") == "segunda=7"; }));
+  c.Click("btnSim");
+  ASSERT_TRUE(c.WaitFor([&] { return c.Text("lblSaida") == "resposta=6 segunda=7"; }));
+  EXPECT_FALSE(c.Has("btnSim"));  // the question left the page
+}
+
+TEST(Session, ClosingAModalWithoutAnswerGivesCancel) {
+  TestClient c(MakeTeste());
+  ASSERT_TRUE(c.WaitFor([&] { return c.Has("btnPerguntar"); }));
+  c.Click("btnPerguntar");
+  ASSERT_TRUE(c.WaitFor([&] { return c.Has("btnMais"); }));
+  std::string pergunta;
+  for (const auto& op : c.Ops()) {
+    if (op["op"] == "form" && op["mode"] == "modal") pergunta = op["w"]["id"];
+  }
+  c.Send(pergunta, "close");
+  ASSERT_TRUE(c.WaitFor([&] { return c.Text("lblSaida") == "resposta=2 "; }));
+}
+
+TEST(Session, EventsAimedAtHiddenDisabledOrMissingControlsAreRefused) {
+  TfrmTeste* form = nullptr;
+  TestClient c(MakeTeste(&form));
+  ASSERT_TRUE(c.WaitFor([&] { return c.Has("btnEscondido"); }));
+  std::string escondido = c.Id("btnEscondido");
+  c.session().Post([&] { form->pnlEscondido->SetVisible(false); });
+  ASSERT_TRUE(c.WaitFor([&] { return c.Prop("pnlEscondido", "hidden") == true; }));
+
+  struct Case {
+    std::string target;
+    const char* why;
+  };
+  const Case cases[] = {
+      {escondido, "inside a hidden panel"},
+      {c.Id("btnDesabilitado"), "disabled"},
+      {"c999999", "no such control"},
+  };
+  for (const auto& cs : cases) {
+    c.Send(cs.target, "click");
+    ASSERT_TRUE(c.WaitIdle()) << cs.why;
+  }
+  c.Run([&] {
+    EXPECT_EQ(form->cliques_escondidos, 0);
+    EXPECT_EQ(c.session().RefusedEvents(), 3);
+  });
+
+  // A typed value for a read-only edit is not taken.
+  c.Send(c.Id("btnCopiar"), "click", "", {{c.Id("edtSomenteLeitura"), "mudado"}});
+  ASSERT_TRUE(c.WaitIdle());
+  c.Run([&] { EXPECT_EQ(form->edtSomenteLeitura->Text(), "fixo"); });
+}
+
+TEST(Session, AnExceptionInAHandlerGoesToTheErrorHandlerAndTheSessionGoesOn) {
+  std::atomic<int> handled{0};
+  TestClient c([&](Session& s, const QueryParams&) {
+    s.SetExceptionHandler([&](const std::exception& e) {
+      if (std::string(e.what()) == "Registro em uso por outro usuário.") ++handled;
+    });
+    return std::make_unique<TfrmTeste>();
+  });
+  ASSERT_TRUE(c.WaitFor([&] { return c.Has("btnFalha"); }));
+  c.Click("btnFalha");
+  ASSERT_TRUE(c.WaitIdle());
+  EXPECT_EQ(handled, 1);
+  c.Send(c.Id("btnCopiar"), "click", "", {{c.Id("edtNome"), "depois"}});
+  ASSERT_TRUE(c.WaitFor([&] { return c.Text("lblSaida") == "copiado: depois"; }));
+}
+
+TEST(Session, WithoutAnErrorHandlerTheMessageIsShownAsANotice) {
+  TestClient c(MakeTeste());
+  ASSERT_TRUE(c.WaitFor([&] { return c.Has("btnFalha"); }));
+  c.Click("btnFalha");
+  ASSERT_TRUE(c.WaitIdle());
+  bool shown = false;
+  for (const auto& op : c.Ops()) shown = shown || (op["op"] == "notice" && op["text"] == "Registro em uso por outro usuário.");
+  EXPECT_TRUE(shown);
+}
+
+// A long loop: each step pushes its count and waits for the test before going on.
+class TfrmLaco : public Form {
+ public:
+  explicit TfrmLaco(std::counting_semaphore<10>& gate) : Form("frmLaco"), gate_(gate) {
+    lblContagem = Add<Label>("lblContagem");
+    btnIniciar = Add<Button>("btnIniciar", "Iniciar");
+    btnIniciar->OnClick = [this] {
+      for (int i = 1; i <= 3; ++i) {
+        lblContagem->SetCaption(std::to_string(i) + " de 3");
+        ShowMask("Processando  ( " + std::to_string(i) + " de 3 )");
+        GetSession().Synchronize();
+        gate_.acquire();
+      }
+      HideMask();
+      lblContagem->SetCaption("fim");
+    };
+  }
+  Label* lblContagem;
+  Button* btnIniciar;
+
+ private:
+  std::counting_semaphore<10>& gate_;
+};
+
+TEST(Session, ALongLoopPushesItsProgressBeforeTheHandlerReturns) {
+  std::counting_semaphore<10> gate(0);
+  TestClient c([&](Session&, const QueryParams&) { return std::make_unique<TfrmLaco>(gate); });
+  ASSERT_TRUE(c.WaitFor([&] { return c.Has("btnIniciar"); }));
+  int64_t seq = c.Send(c.Id("btnIniciar"), "click");
+  for (int i = 1; i <= 3; ++i) {
+    std::string expected = std::to_string(i) + " de 3";
+    ASSERT_TRUE(c.WaitFor([&] { return c.Text("lblContagem") == expected; })) << i;
+    EXPECT_LT(c.Acked(), seq) << "the click is still being served";
+    EXPECT_EQ(c.Prop("frmLaco", "mask"), "Processando  ( " + std::to_string(i) + " de 3 )");
+    gate.release();
+  }
+  ASSERT_TRUE(c.WaitFor([&] { return c.Text("lblContagem") == "fim"; }));
+  ASSERT_TRUE(c.WaitIdle());
+  EXPECT_TRUE(c.Prop("frmLaco", "mask").is_null());
+}
+
+TEST(Session, EndingTheSessionUnwindsAHandlerWaitingOnAModal) {
+  std::atomic<bool> unwound{false};
+  std::atomic<bool> returned{false};
+  class TfrmEspera : public Form {
+   public:
+    TfrmEspera(std::atomic<bool>& unwound, std::atomic<bool>& returned) : Form("frmEspera") {
+      auto* b = Add<Button>("btnAbrir", "Abrir");
+      b->OnClick = [&unwound, &returned] {
+        struct Flag {
+          std::atomic<bool>& f;
+          ~Flag() { f = true; }
+        } flag{unwound};
+        TfrmPergunta p("frmPergunta");
+        p.ShowModal();
+        returned = true;
+      };
+    }
+  };
+  TestClient c([&](Session&, const QueryParams&) { return std::make_unique<TfrmEspera>(unwound, returned); });
+  ASSERT_TRUE(c.WaitFor([&] { return c.Has("btnAbrir"); }));
+  c.Click("btnAbrir");
+  ASSERT_TRUE(c.WaitFor([&] { return c.Has("btnSim"); }));
+  c.session().Deliver(R"({"bye":1})");  // the tab goes away
+  c.session().Join();
+  EXPECT_TRUE(unwound);
+  EXPECT_FALSE(returned);
+  EXPECT_TRUE(c.session().Finished());
+}
+
+TEST(Session, FactoryCanEndTheSessionWithAMessage) {
+  TestClient c([](Session& s, const QueryParams& q) -> std::unique_ptr<Form> {
+    if (!q.count("user")) s.Terminate("Usuário não identificado.");
+    return nullptr;
+  });
+  ASSERT_TRUE(c.WaitFor([&] {
+    for (const auto& f : c.Frames()) {
+      if (f["t"] == "end") return true;
+    }
+    return false;
+  }));
+  EXPECT_EQ(c.Frames().back()["msg"], "Usuário não identificado.");
+  c.session().Join();
+  EXPECT_TRUE(c.session().Finished());
+}
+
+TEST(Session, ExpiryShowsTheInvalidSessionText) {
+  TestClient c(MakeTeste());
+  ASSERT_TRUE(c.WaitFor([&] { return c.Has("btnCopiar"); }));
+  c.session().Expire();
+  ASSERT_TRUE(c.WaitFor([&] { return !c.Frames().empty() && c.Frames().back()["t"] == "invalid"; }));
+  EXPECT_EQ(c.Frames().back()["msg"], "Sessão inválida... tempo da sessão expirou.");
+  EXPECT_FALSE(c.session().Post([] {}));
+}
+
+class TfrmRelogio : public Form {
+ public:
+  TfrmRelogio() : Form("frmRelogio") {
+    lblTiques = Add<Label>("lblTiques", "0");
+    tmr = Add<Timer>("tmr");
+    tmr->SetInterval(std::chrono::milliseconds(10));
+    tmr->OnTimer = [this] {
+      ++tiques;
+      lblTiques->SetCaption(std::to_string(tiques));
+      if (tiques == 3) tmr->SetActive(false);
+    };
+    tmr->SetActive(true);
+  }
+  Label* lblTiques;
+  Timer* tmr;
+  int tiques = 0;
+};
+
+TEST(Session, TimersTickOnTheWorkerUntilStopped) {
+  TestClient c([](Session&, const QueryParams&) { return std::make_unique<TfrmRelogio>(); });
+  ASSERT_TRUE(c.WaitFor([&] { return c.Text("lblTiques") == "3"; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  EXPECT_EQ(c.Text("lblTiques"), "3");
+}
+
+TEST(Session, WorkPostedFromABackgroundThreadRunsOnTheSession) {
+  TfrmTeste* form = nullptr;
+  TestClient c(MakeTeste(&form));
+  ASSERT_TRUE(c.WaitFor([&] { return c.Has("lblSaida"); }));
+  std::thread background([&] {
+    Session* s = &c.session();
+    s->Post([s, &form] {
+      EXPECT_EQ(Session::CurrentOrNull(), s);
+      form->lblSaida->SetCaption("pronto");
+    });
+  });
+  background.join();
+  EXPECT_EQ(Session::CurrentOrNull(), nullptr);
+  ASSERT_TRUE(c.WaitFor([&] { return c.Text("lblSaida") == "pronto"; }));
+}
+
+TEST(Session, AControlAddedToAShownFormReachesTheBrowserAndLeavesIt) {
+  TfrmTeste* form = nullptr;
+  TestClient c(MakeTeste(&form));
+  ASSERT_TRUE(c.WaitFor([&] { return c.Has("lblSaida"); }));
+  Label* extra = nullptr;
+  c.session().Post([&] { extra = form->Add<Label>("lblExtra", "novo"); });
+  ASSERT_TRUE(c.WaitFor([&] { return c.Text("lblExtra") == "novo"; }));
+  c.session().Post([&] { form->FreeLater(extra); });
+  ASSERT_TRUE(c.WaitFor([&] { return !c.Has("lblExtra"); }));
+}
+
+TEST(Session, TextIsSentAsTextNotMarkup) {
+  TfrmTeste* form = nullptr;
+  TestClient c(MakeTeste(&form));
+  ASSERT_TRUE(c.WaitFor([&] { return c.Has("lblSaida"); }));
+  c.session().Post([&] { form->lblSaida->SetCaption("<b>\"x\"</b>\r\n"); });
+  ASSERT_TRUE(c.WaitFor([&] { return c.Text("lblSaida") == "<b>\"x\"</b>\r\n"; }));
+  EXPECT_TRUE(c.Prop("lblSaida", "html").is_null());
+}
+
+}  // namespace
+}  // namespace orv::web
