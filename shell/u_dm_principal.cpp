@@ -88,6 +88,7 @@ Tdm::Tdm(TuMM& mm, const Configuracao& config) : TDataModule("dm"), UniMainModul
   Conexao.LockTimeoutSeconds = Config.espera_bloqueio;
   CnxLog.Params = Config.Log();
   CnxLog.Params.location = location(mm.CAM_LOG, Config.banco_log);
+  cnxLogSave_.Params = CnxLog.Params;
   CnxFoto.Params = Config.Fotos();
   CnxFoto.Params.location = location(mm.CAM_FOTOS, Config.banco_fotos);
   CnxFoto.LockTimeoutSeconds = Config.espera_bloqueio;
@@ -104,19 +105,16 @@ Tdm::Tdm(TuMM& mm, const Configuracao& config) : TDataModule("dm"), UniMainModul
     CnxLog.Open();
     if (!AtribuiuEventos) AtribuiEventosDspCds({this});
   };
-  // The change log of a save is written once its transaction has committed, and dropped with a rollback.
+  // The change log of a save is written beside it and committed once the save has committed.
   Conexao.AfterCommit = [this](data::TSQLConnection&) {
-    std::vector<EntradaLog> entradas = std::move(pendentes_);
-    pendentes_.clear();
-    for (const auto& e : entradas) {
-      try {
-        GravaLog(e);
-      } catch (const std::exception& ex) {
-        Log_Erro_Local(std::string("LOG não gravado (") + e.acao + " " + e.tabela + "): " + ex.what());
-      }
+    size_t n = escritor_.Enviadas();
+    try {
+      escritor_.Confirma();
+    } catch (const std::exception& ex) {
+      Log_Erro_Local(std::to_string(n) + " entradas de LOG não gravadas: " + ex.what());
     }
   };
-  Conexao.AfterRollback = [this](data::TSQLConnection&) { pendentes_.clear(); };
+  Conexao.AfterRollback = [this](data::TSQLConnection&) { escritor_.Descarta(); };
 
   struct Leitor {
     data::TClientDataSet* cds;
@@ -143,7 +141,19 @@ Tdm::Tdm(TuMM& mm, const Configuracao& config) : TDataModule("dm"), UniMainModul
   }
 }
 
-Tdm::~Tdm() = default;
+Tdm::~Tdm() {
+  // The connections' handlers reach members that go before them.
+  for (data::TSQLConnection* c : {&Conexao, &CnxLog, &CnxFoto, &CnxRep}) {
+    c->AfterCommit = nullptr;
+    c->AfterRollback = nullptr;
+    c->AfterConnect = nullptr;
+    try {
+      c->Close();
+    } catch (...) {
+    }
+  }
+  escritor_.Descarta();
+}
 
 // ---- Shared reader and SQL runners ----
 
@@ -422,16 +432,24 @@ std::vector<std::string> Tdm::ChavePrimaria(const std::string& tabela) {
 }
 
 bool Tdm::Secreto(const std::string& tabela, const std::string& campo) const {
-  std::string alvo = tabela + "." + Upper(campo);
+  auto igual = [](std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+  };
   for (const std::string& padrao : CamposSecretos) {
-    std::string p = Upper(padrao);
+    std::string_view p = padrao;
     size_t dot = p.find('.');
-    if (dot == std::string::npos) continue;
-    std::string pt = p.substr(0, dot), pc = p.substr(dot + 1);
-    bool tabela_ok = pt == "*" || pt == tabela;
-    bool campo_ok = !pc.empty() && pc.back() == '*' ? Upper(campo).rfind(pc.substr(0, pc.size() - 1), 0) == 0
-                                                     : pc == Upper(campo);
-    if (tabela_ok && campo_ok) return true;
+    if (dot == std::string_view::npos) continue;
+    std::string_view pt = p.substr(0, dot), pc = p.substr(dot + 1);
+    if (pt != "*" && !igual(pt, tabela)) continue;
+    if (!pc.empty() && pc.back() == '*') {
+      std::string_view prefixo = pc.substr(0, pc.size() - 1);
+      if (campo.size() >= prefixo.size() && igual(std::string_view(campo).substr(0, prefixo.size()), prefixo)) return true;
+    } else if (igual(pc, campo)) {
+      return true;
+    }
   }
   return false;
 }
@@ -508,17 +526,21 @@ void Tdm::Log(const std::string& Usuario, const std::string& Tabela, data::Updat
 
 void Tdm::Registra(EntradaLog entrada) {
   if (Conexao.InTransaction())
-    pendentes_.push_back(std::move(entrada));
+    escritor_.Envia(std::move(entrada));
   else
     GravaLog(entrada);
 }
 
 void Tdm::GravaLog(const EntradaLog& e) {
-  CnxLog.ExecuteDirect("INSERT INTO LOG (USUARIO, ACAO, TABELA, LOG) \nVALUES (:USUARIO, :ACAO, :TABELA, :LOG)",
-                       {{"USUARIO", data::Variant(e.usuario)},
-                        {"ACAO", data::Variant(e.acao)},
-                        {"TABELA", e.tabela.empty() ? data::Variant::Null() : data::Variant(e.tabela)},
-                        {"LOG", data::Variant(e.log)}});
+  bool propria = !CnxLog.InTransaction();
+  if (propria) CnxLog.StartTransaction();
+  try {
+    InsereLog(CnxLog, {e});
+    if (propria) CnxLog.Commit();
+  } catch (...) {
+    if (propria) CnxLog.Rollback();
+    throw;
+  }
 }
 
 void Tdm::Log_SQL(const std::string& Usuario, const std::string& LogTexto, TAcao Acao) {

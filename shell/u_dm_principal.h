@@ -15,6 +15,7 @@
 #include "shell/u_classe_base.h"
 #include "shell/u_configuracao.h"
 #include "shell/u_data_module.h"
+#include "shell/u_escritor_log.h"
 #include "shell/u_main_module.h"
 #include "shell/u_trata_erros.h"
 
@@ -24,13 +25,6 @@ namespace orv {
 enum class TAcao { acIncluiu, acAlterou, acExcluiu, acExecutou, acEntrou, acSaiu, acSQL, acErro, acMsg };
 const char* TextoAcao(TAcao acao);
 
-// One LOG row waiting to be written.
-struct EntradaLog {
-  std::string usuario;
-  std::string acao;
-  std::string tabela;  // empty: null
-  std::string log;
-};
 
 class Tdm : public TDataModule {
  public:
@@ -107,8 +101,8 @@ class Tdm : public TDataModule {
   void Log_Logout(const std::string& Usuario);
   void Log_Erro_Local(const std::string& vMsg);
   void Log_Sessao(const std::string&, const std::string&, const std::string&, const std::string&) {}
-  // Entries of the save in progress, written after its commit.
-  size_t LogPendente() const { return pendentes_.size(); }
+  // Entries of the save in progress, committed after it.
+  size_t LogPendente() const { return escritor_.Enviadas(); }
 
   // --- Versions, dates and filters ---
   std::string VersaoFirebirdConexao();
@@ -129,7 +123,10 @@ class Tdm : public TDataModule {
   bool Secreto(const std::string& tabela, const std::string& campo) const;
   std::vector<std::string> ChavePrimaria(const std::string& tabela);
 
-  std::vector<EntradaLog> pendentes_;
+  // The save's change log goes through a second attachment of the log database, so that CnxLog stays
+  // free for the entries written at once.
+  data::TSQLConnection cnxLogSave_{"CnxLogSave"};
+  EscritorLog escritor_{cnxLogSave_};
   std::unordered_map<std::string, std::vector<std::string>> chaves_;
 };
 

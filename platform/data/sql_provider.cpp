@@ -13,7 +13,12 @@ std::string Upper(std::string_view s) {
   return r;
 }
 
-bool SameName(std::string_view a, std::string_view b) { return Upper(a) == Upper(b); }
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
 
 // A column name as SQL text: plain names stay bare, others are quoted.
 std::string Column(const std::string& name) {

@@ -1,0 +1,59 @@
+// Writes the change-log entries of a save on the log connection, in a thread of its own while the
+// save goes on. They become permanent only when the save itself has committed, and go with its rollback.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/data/sql_connection.h"
+
+namespace orv {
+
+// One LOG row.
+struct EntradaLog {
+  std::string usuario;
+  std::string acao;
+  std::string tabela;  // empty: null
+  std::string log;
+};
+
+// Inserts `entradas` in the connection's open transaction (one statement prepared for all).
+void InsereLog(data::TSQLConnection& cnx, const std::vector<EntradaLog>& entradas);
+
+class EscritorLog {
+ public:
+  explicit EscritorLog(data::TSQLConnection& cnx) : cnx_(cnx) {}
+  ~EscritorLog();
+  EscritorLog(const EscritorLog&) = delete;
+  EscritorLog& operator=(const EscritorLog&) = delete;
+
+  // Queues an entry; the first one starts the thread and its transaction.
+  void Envia(EntradaLog entrada);
+  // Waits until every queued entry is written and commits them; rethrows a failure of the thread.
+  void Confirma();
+  // Drops what is queued and rolls back what was written.
+  void Descarta();
+  bool Ativo() const { return thread_.joinable(); }
+  size_t Enviadas() const { return enviadas_; }
+
+ private:
+  void Executa();
+  void Termina(bool confirmar);
+
+  data::TSQLConnection& cnx_;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::deque<EntradaLog> fila_;
+  bool fim_ = false;
+  bool confirmar_ = false;
+  std::exception_ptr erro_;
+  size_t enviadas_ = 0;
+};
+
+}  // namespace orv
