@@ -1,6 +1,7 @@
 #include "platform/data/store.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/data/collate.h"
 #include "platform/data/errors.h"
@@ -90,13 +91,17 @@ void Column::Set(uint32_t row, const Variant& v) {
   const bool null = v.IsNull();
   SetNull(row, null);
   if (IsTextType(type_)) {
-    if (null) {
-      text_[row] = Slot{0, 0};
-    } else {
-      const std::string& s = v.StringRef();
-      text_[row] = Slot{static_cast<uint32_t>(arena_.size()), static_cast<uint32_t>(s.size())};
-      arena_.append(s);
+    garbage_ += text_[row].length;
+    text_[row] = Slot{0, 0};
+    if (null) return;
+    const std::string& s = v.StringRef();
+    if (garbage_ > (1u << 20) && garbage_ > arena_.size() / 2) CompactText();
+    if (arena_.size() + s.size() > UINT32_MAX) {
+      CompactText();
+      if (arena_.size() + s.size() > UINT32_MAX) throw EDatabaseError("Text storage of the dataset is full");
     }
+    text_[row] = Slot{static_cast<uint32_t>(arena_.size()), static_cast<uint32_t>(s.size())};
+    arena_.append(s);
     return;
   }
   if (type_ == FieldType::Float) {
@@ -115,6 +120,18 @@ void Column::Set(uint32_t row, const Variant& v) {
     }
   }
   i64_[row] = x;
+}
+
+void Column::CompactText() {
+  std::string packed;
+  packed.reserve(arena_.size() - garbage_);
+  for (Slot& slot : text_) {
+    const uint32_t offset = static_cast<uint32_t>(packed.size());
+    packed.append(arena_, slot.offset, slot.length);
+    slot.offset = offset;
+  }
+  arena_.swap(packed);
+  garbage_ = 0;
 }
 
 std::string_view Column::Text(uint32_t row) const {

@@ -62,13 +62,15 @@ class Column {
     uint32_t length;
   };
   void SetNull(uint32_t row, bool null);
+  void CompactText();
   FieldType type_;
   int scale_ = 0;
   size_t rows_ = 0;
   std::vector<int64_t> i64_;  // integers, booleans, decimal units, dates, times, stamps
   std::vector<double> f64_;
   std::vector<Slot> text_;
-  std::string arena_;  // text bytes; rewritten cells append, so the arena only grows
+  std::string arena_;  // text bytes; a rewritten cell appends, and the old bytes count as garbage
+  size_t garbage_ = 0;
   std::vector<uint64_t> nulls_;
 };
 

@@ -198,6 +198,28 @@ TEST(DataSetEditing, DeletingTheLastRowsEndsAtEof) {
   EXPECT_TRUE(ds.IsEmpty());
 }
 
+TEST(DataSetEditing, RewrittenTextsDoNotPileUp) {
+  TClientDataSet ds("cdsX");
+  ds.AddField("ID", FieldType::Integer);
+  ds.AddField("OBS", FieldType::Memo);
+  ds.CreateDataSet();
+  ds.AppendRecord({Variant(1), Variant("curta")});
+  ds.AppendRecord({Variant(2), Variant("outra")});
+  const std::string big(64 * 1024, 'x');
+  ds.First();
+  for (int i = 0; i < 300; ++i) {
+    ds.Edit();
+    ds.FieldByName("OBS").SetAsString(big + std::to_string(i));
+    ds.Post();
+  }
+  EXPECT_LT(ds.MemoryBytes(), 5u * 1024 * 1024);
+  const std::string last = ds.FieldByName("OBS").AsString();
+  EXPECT_EQ(last.size(), big.size() + 3);
+  EXPECT_TRUE(last == big + "299") << last.substr(0, 20) << "..." << last.substr(last.size() - 5);
+  ds.Next();
+  EXPECT_TRUE(ds.FieldByName("OBS").AsString() == "outra");
+}
+
 TEST(DataSetEditing, InsertPlacesTheRowBeforeTheCurrentOneAppendAtTheEnd) {
   TClientDataSet ds("cdsX");
   ds.SetData(SamplePacket(ThreeRows()));
