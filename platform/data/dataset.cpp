@@ -1247,15 +1247,16 @@ int TClientDataSet::ApplyUpdates(int max_errors) {
 
 void TClientDataSet::SetRowValue(const TBookmark& row, std::string_view field_name, const Variant& value) {
   CheckActive();
-  const TField& f = FieldByName(field_name);
-  if (f.Kind != FieldKind::Data) Error("Field '" + std::string(field_name) + "' not found");
+  // By column, so that a column the persistent fields leave out can take its key too.
+  const int col = store_->ColumnIndex(field_name);
+  if (col < 0) Error("Field '" + std::string(field_name) + "' not found");
   if (!row.Valid() || static_cast<size_t>(row.row) >= store_->physical_rows()) Error("Record not found");
-  const ColumnDef& d = store_->defs()[f.column_];
+  const ColumnDef& d = store_->defs()[col];
   const auto r = static_cast<uint32_t>(row.row);
-  store_->WriteValue(r, f.column_, ConvertToFieldType(value, d.type, d.size));
-  store_->SetAssigned(r, f.column_);
+  store_->WriteValue(r, col, ConvertToFieldType(value, d.type, d.size));
+  store_->SetAssigned(r, col);
   bool is_key = false;
-  for (const auto& k : sort_keys_) is_key |= k.column == f.column_;
+  for (const auto& k : sort_keys_) is_key |= k.column == col;
   if (is_key) RebuildView(CurrentRow());
   else view_version_ = store_->version();
   Notify(deDataSetChange);

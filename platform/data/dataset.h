@@ -248,7 +248,8 @@ class TClientDataSet {
   TUpdateStatus UpdateStatus() const;
   // Applies through Provider (BeforeApplyUpdates may bind it); returns the failed rows.
   int ApplyUpdates(int max_errors);
-  // Writes a value the database gave (a generated key) into a row, as part of its change.
+  // Writes a value the database gave (a generated key) into a row, as part of its change;
+  // `field` names a column (FieldDefs), with or without a field over it.
   void SetRowValue(const TBookmark& row, std::string_view field, const Variant& value);
   void MergeChangeLog();
   void MergeRows(const std::vector<TBookmark>& rows);

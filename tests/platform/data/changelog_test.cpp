@@ -214,6 +214,13 @@ TEST(ChangeLog, CopyFromKeepsTheTargetsFieldsEventsAndIndex) {
   EXPECT_EQ(target.Fields(0).FieldName, "NOME");
   EXPECT_EQ(target.FieldByName("NOME").DisplayLabel, "Nome");
   EXPECT_EQ(target.FindField("VALOR"), nullptr);
+  // A column without a field still takes a value written back by a provider.
+  target.Edit();
+  target.FieldByName("NOME").SetAsString("Ana Clara");
+  target.Post();
+  target.SetRowValue(target.GetBookmark(), "VALOR", Variant(5));
+  EXPECT_EQ(target.Delta()[0].NewValues[2].AsDecimal().ToString(), "5.00");
+  target.CancelUpdates();
   EXPECT_EQ(target.FieldByName("ROTULO").AsString(), "1 - Ana");
   EXPECT_EQ(target.Tag, 7);
   EXPECT_EQ(target.IndexFieldNames(), "NOME");
