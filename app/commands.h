@@ -10,5 +10,6 @@ using Args = std::vector<std::string>;
 
 int CmdInit(const Args& args);
 int CmdServe(const Args& args);
+int CmdLaunchUrl(const Args& args);
 
 }  // namespace orv::app

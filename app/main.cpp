@@ -15,6 +15,7 @@ struct Command {
 const Command kCommands[] = {
     {"init", orv::app::CmdInit, "cria os bancos embutidos com dados de demonstração (--if-missing: só quando ausentes)"},
     {"serve", orv::app::CmdServe, "atende o navegador no endereço configurado"},
+    {"launch-url", orv::app::CmdLaunchUrl, "mostra o endereço que abre uma sessão para o usuário (--user CODIGO, padrão 1)"},
 };
 
 int Usage() {

@@ -56,6 +56,8 @@ Configuracao Configuracao::Carregar(const std::filesystem::path& arquivo) {
   c.espera_bloqueio = ini.ReadInteger("bancos", "espera_bloqueio", c.espera_bloqueio);
   c.locais_permitidos = SplitList(ini.ReadString("bancos", "locais_permitidos", ""));
   c.endereco = ini.ReadString("servidor", "endereco", c.endereco);
+  c.chave_launcher = ini.ReadString("chaves", "launcher", c.chave_launcher);
+  c.chave_geral = ini.ReadString("chaves", "geral", c.chave_geral);
 
   IniFile config_ini(c.pasta / "Config.ini");
   c.banco_relatorios = config_ini.ReadString("ConREP", "DataBase", "");
@@ -88,6 +90,8 @@ void Configuracao::Gravar() const {
   for (const auto& l : locais_permitidos) lista += (lista.empty() ? "" : ";") + l;
   ini.WriteString("bancos", "locais_permitidos", lista);
   ini.WriteString("servidor", "endereco", endereco);
+  ini.WriteString("chaves", "launcher", chave_launcher);
+  ini.WriteString("chaves", "geral", chave_geral);
   ini.Save();
 
   IniFile config_ini(pasta / "Config.ini");

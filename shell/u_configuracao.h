@@ -27,6 +27,11 @@ struct Configuracao {
   // Locations a launcher record may name, besides the three above.
   std::vector<std::string> locais_permitidos;
 
+  // [chaves]: the launcher's key (the one the suite's main module scrambles the user record with)
+  // and the general key.
+  std::string chave_launcher = "VANTAREL";
+  std::string chave_geral = "#$%&";
+
   // [servidor]
   std::string endereco = "127.0.0.1:8080";
 

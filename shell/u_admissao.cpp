@@ -1,0 +1,136 @@
+#include "shell/u_admissao.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+
+#include "platform/data/sql_connection.h"
+#include "platform/db/location.h"
+#include "shell/u_criptografa.h"
+
+namespace orv {
+namespace {
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return "";
+  size_t e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+bool Permitido(const Configuracao& config, const std::string& local) {
+  if (local.empty()) return false;
+  for (const std::string& l : {config.banco, config.banco_log, config.banco_fotos})
+    if (!l.empty() && CaminhoDoRegistro(l) == local) return true;
+  for (const std::string& l : config.locais_permitidos)
+    if (CaminhoDoRegistro(l) == local) return true;
+  return false;
+}
+
+Admissao Recusa(const char* mensagem, std::string motivo) { return {false, mensagem, std::move(motivo)}; }
+
+}  // namespace
+
+std::string CaminhoDoRegistro(std::string caminho) {
+  for (char& c : caminho)
+    if (c == '|') c = '\\';
+  return caminho;
+}
+
+Admissao AdmiteSessao(const std::string& parametro_user, const Configuracao& config, TdmConexao& conexao, TuMM& mm) {
+  std::string user = Trim(parametro_user);
+  if (user.empty()) return Recusa(kTextoSemUsuario, "sem o parâmetro user");
+
+  TEvCriptografa vantarel(config.chave_launcher);
+  std::string json;
+  try {
+    json = vantarel.CriptoHexToText(user);
+  } catch (const std::exception&) {
+    return Recusa(kTextoUsuarioInvalido, "parâmetro user ilegível");
+  }
+  if (!conexao.CarregaVariaveisGlobais(json)) return Recusa(kTextoUsuarioInvalido, "registro do usuário ilegível");
+
+  try {
+    mm.US_CODIGO = Trim(conexao.getCODIGO());
+    mm.US_LOGIN = Trim(conexao.getNOME());
+    mm.US_NOME = Trim(conexao.getNOMECOMPLETO());
+    mm.US_CARGO = Trim(conexao.getDE_CARGO());
+    TEvCriptografa geral(config.chave_geral);
+    mm.US_CODIGO_CRIP = geral.CriptoBinToText(Trim(conexao.getCODIGO_CRIP()));
+    mm.Us_Usuario_medico = Trim(conexao.getCD_MEDICO());
+    mm.Us_PublicaCI = Trim(conexao.getPERMITE_PUBLICAR_REL());
+    mm.CAM_BANCO = CaminhoDoRegistro(Trim(conexao.getCAMINHODB()));
+    mm.CAM_LOG = CaminhoDoRegistro(Trim(conexao.getCAMINHOLOG()));
+    mm.CAM_FOTOS = CaminhoDoRegistro(Trim(conexao.getCAMINHOFOTOS()));
+  } catch (const std::exception& e) {
+    return Recusa(kTextoUsuarioInvalido, std::string("registro incompleto: ") + e.what());
+  }
+
+  // The record names the databases: only those the settings list may be opened.
+  for (const std::string* local : {&mm.CAM_BANCO, &mm.CAM_LOG, &mm.CAM_FOTOS})
+    if (!Permitido(config, *local)) return Recusa(kTextoUsuarioInvalido, "local de banco não permitido: " + *local);
+
+  // The record authenticates nothing by itself: the user must exist, as named, in that database.
+  int codigo = 0;
+  try {
+    size_t used = 0;
+    codigo = std::stoi(mm.US_CODIGO, &used);
+    if (used != mm.US_CODIGO.size()) codigo = 0;
+  } catch (...) {
+    codigo = 0;
+  }
+  if (codigo <= 0) return Recusa(kTextoUsuarioInvalido, "código de usuário inválido");
+  try {
+    data::TSQLConnection cnx("Admissao");
+    cnx.Params = config.Principal();
+    cnx.Params.location = mm.CAM_BANCO;
+    data::TClientDataSet usuario;
+    usuario.SetData(cnx.Query("SELECT NOME FROM USUARIOS WHERE CODIGO = :CODIGO", {{"CODIGO", data::Variant(codigo)}}));
+    if (usuario.RecordCount() == 0) return Recusa(kTextoUsuarioInvalido, "usuário inexistente");
+    if (Trim(usuario.FieldByName("NOME").AsString()) != mm.US_LOGIN)
+      return Recusa(kTextoUsuarioInvalido, "usuário com outro nome");
+  } catch (const std::exception& e) {
+    return Recusa(kTextoUsuarioInvalido, std::string("banco principal indisponível: ") + e.what());
+  }
+  return {true, "", ""};
+}
+
+std::string ParametroUsuario(const Configuracao& config, int codigo) {
+  data::TSQLConnection cnx("Launcher");
+  cnx.Params = config.Principal();
+  data::TClientDataSet u;
+  u.SetData(cnx.Query(
+      "SELECT CODIGO, NOME, NOMECOMPLETO, CD_MEDICO, CD_PERFIL, CD_PROF, DE_CARGO, PERMITE_PUBLICAR_REL "
+      "FROM USUARIOS WHERE CODIGO = :CODIGO AND (FLG_PERFIL IS NULL OR FLG_PERFIL <> 'S')",
+      {{"CODIGO", data::Variant(codigo)}}));
+  if (u.RecordCount() == 0) throw std::runtime_error("usuário " + std::to_string(codigo) + " não encontrado");
+  TEvCriptografa geral(config.chave_geral);
+  auto texto = [&](const char* campo) { return u.FieldByName(campo).AsString(); };
+  auto caminho = [](const std::string& local) {
+    std::string s = local;
+    for (char& c : s)
+      if (c == '\\') c = '|';
+    return s;
+  };
+  nlohmann::json registro = {
+      {"CODIGO", texto("CODIGO")},
+      {"NOME", texto("NOME")},
+      {"NOMECOMPLETO", texto("NOMECOMPLETO")},
+      {"CD_MEDICO", texto("CD_MEDICO")},
+      {"CD_PERFIL", texto("CD_PERFIL")},
+      {"CD_PROF", texto("CD_PROF")},
+      {"SECAOPAI", ""},
+      {"SESSAO", DateTime::Now().FormatBR()},
+      {"CODIGO_CRIP", geral.TextToCriptoBin(texto("CODIGO"))},
+      {"DE_CARGO", texto("DE_CARGO")},
+      {"PERMITE_PUBLICAR_REL", texto("PERMITE_PUBLICAR_REL")},
+      {"CAMINHODB", caminho(config.banco)},
+      {"CAMINHOLOG", caminho(config.banco_log)},
+      {"CAMINHOFOTOS", caminho(config.banco_fotos)},
+  };
+  nlohmann::json lista = nlohmann::json::array({registro});
+  TEvCriptografa vantarel(config.chave_launcher);
+  return vantarel.TextToCriptoHex(lista.dump());
+}
+
+}  // namespace orv

@@ -1,0 +1,34 @@
+// Admission of a browser session from the launcher's user record in the URL parameter `user`.
+#pragma once
+
+#include <string>
+
+#include "shell/u_configuracao.h"
+#include "shell/u_dm_conexao.h"
+#include "shell/u_main_module.h"
+
+namespace orv {
+
+inline constexpr const char* kTextoSemUsuario =
+    "O módulo Orvalune só poderá ser executado pelo módulo principal! Sessão da Web encerrada...";
+inline constexpr const char* kTextoUsuarioInvalido = "O módulo Orvalune só poderá ser executado pelo módulo principal.";
+
+struct Admissao {
+  bool admitida = false;
+  std::string mensagem;  // the end text when not admitted
+  std::string motivo;    // why, for the server's log (never a secret)
+};
+
+// Reads and checks the record, fills `mm` from it and returns whether the session may go on.
+// Besides the record's own form, the record must name databases the settings allow and a user
+// (CODIGO > 0 with the same NOME) that exists in the named main database.
+Admissao AdmiteSessao(const std::string& parametro_user, const Configuracao& config, TdmConexao& conexao, TuMM& mm);
+
+// The record the suite's main module would pass for `codigo`, scrambled into the URL parameter.
+// Throws std::runtime_error when there is no such user.
+std::string ParametroUsuario(const Configuracao& config, int codigo);
+
+// "|" to "\", as the launcher writes the paths.
+std::string CaminhoDoRegistro(std::string caminho);
+
+}  // namespace orv

@@ -1,0 +1,21 @@
+#include "shell/u_dm_conexao.h"
+
+#include "platform/data/packet.h"
+
+namespace orv {
+
+bool TdmConexao::CarregaVariaveisGlobais(const std::string& json) {
+  cdsUser.Close();
+  try {
+    cdsUser.SetData(data::PacketFromJsonArray(json, 256));
+  } catch (const std::exception&) {
+    cdsUser.Close();
+    return false;
+  }
+  cdsUser.First();
+  return cdsUser.Active() && cdsUser.RecordCount() > 0;
+}
+
+std::string TdmConexao::Valor(const char* campo) const { return cdsUser.FieldByName(campo).AsString(); }
+
+}  // namespace orv

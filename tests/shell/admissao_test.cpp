@@ -1,0 +1,125 @@
+#include "shell/u_admissao.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "shell/u_criptografa.h"
+#include "tests/support/test_database.h"
+
+namespace orv {
+namespace {
+
+using test::TestDatabase;
+
+class AdmissaoTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { main_ = new TestDatabase(schema::DatabaseKind::Main, true); }
+  static void TearDownTestSuite() { delete main_; }
+  void SetUp() override {
+    config_.banco = main_->options().location;
+    config_.usuario = main_->options().user;
+    config_.banco_log = "/srv/log.fdb";
+    config_.banco_fotos = "/srv/fotos.fdb";
+  }
+
+  nlohmann::json Registro() const {
+    TEvCriptografa geral(config_.chave_geral);
+    return {{"CODIGO", " 1 "},
+            {"NOME", "ADMIN"},
+            {"NOMECOMPLETO", "Administrador do Sistema"},
+            {"CD_MEDICO", ""},
+            {"CD_PERFIL", "2"},
+            {"CD_PROF", ""},
+            {"SECAOPAI", ""},
+            {"SESSAO", "15/12/2026 08:00:00"},
+            {"CODIGO_CRIP", geral.TextToCriptoBin("1")},
+            {"DE_CARGO", "Administrador"},
+            {"PERMITE_PUBLICAR_REL", "S"},
+            {"CAMINHODB", config_.banco},
+            {"CAMINHOLOG", "/srv/log.fdb"},
+            {"CAMINHOFOTOS", "/srv/fotos.fdb"}};
+  }
+  std::string Parametro(const nlohmann::json& lista) const {
+    return TEvCriptografa(config_.chave_launcher).TextToCriptoHex(lista.dump());
+  }
+  Admissao Admite(const std::string& parametro) {
+    TdmConexao conexao;
+    mm_ = TuMM();
+    return AdmiteSessao(parametro, config_, conexao, mm_);
+  }
+
+  static TestDatabase* main_;
+  Configuracao config_;
+  TuMM mm_;
+};
+TestDatabase* AdmissaoTest::main_ = nullptr;
+
+TEST_F(AdmissaoTest, AGoodRecordFillsTheSession) {
+  nlohmann::json outro = Registro();
+  outro["NOME"] = "OUTRO";
+  Admissao a = Admite(Parametro(nlohmann::json::array({Registro(), outro})));
+  ASSERT_TRUE(a.admitida) << a.motivo;
+  EXPECT_EQ(mm_.US_CODIGO, "1") << "values are trimmed";
+  EXPECT_EQ(mm_.US_LOGIN, "ADMIN") << "the first of two records is used";
+  EXPECT_EQ(mm_.US_NOME, "Administrador do Sistema");
+  EXPECT_EQ(mm_.US_CARGO, "Administrador");
+  EXPECT_EQ(mm_.US_CODIGO_CRIP, "1");
+  EXPECT_EQ(mm_.Us_PublicaCI, "S");
+  EXPECT_EQ(mm_.CAM_BANCO, config_.banco);
+}
+
+TEST_F(AdmissaoTest, BadRecordsEndTheSessionWithTheirText) {
+  struct Caso {
+    const char* nome;
+    std::string parametro;
+    const char* mensagem;
+  };
+  auto com = [&](const char* chave, const char* valor) {
+    nlohmann::json r = Registro();
+    r[chave] = valor;
+    return Parametro(nlohmann::json::array({r}));
+  };
+  nlohmann::json sem_caminho = Registro();
+  sem_caminho.erase("CAMINHODB");
+  const Caso casos[] = {
+      {"ausente", "", kTextoSemUsuario},
+      {"em branco", "   ", kTextoSemUsuario},
+      {"hexadecimal que não é JSON", "414243", kTextoUsuarioInvalido},
+      {"não hexadecimal", "zz", kTextoUsuarioInvalido},
+      {"lista vazia", Parametro(nlohmann::json::array()), kTextoUsuarioInvalido},
+      {"usuário forjado", com("CODIGO", "999"), kTextoUsuarioInvalido},
+      {"usuário com outro nome", com("NOME", "INTRUSO"), kTextoUsuarioInvalido},
+      {"código zero", com("CODIGO", "0"), kTextoUsuarioInvalido},
+      {"banco fora da lista", com("CAMINHODB", "/tmp/outro.fdb"), kTextoUsuarioInvalido},
+      {"log fora da lista", com("CAMINHOLOG", "C:|outro|SYSTEM.DAT"), kTextoUsuarioInvalido},
+      {"registro sem chave lida", Parametro(nlohmann::json::array({sem_caminho})), kTextoUsuarioInvalido},
+  };
+  for (const auto& c : casos) {
+    Admissao a = Admite(c.parametro);
+    EXPECT_FALSE(a.admitida) << c.nome;
+    EXPECT_EQ(a.mensagem, c.mensagem) << c.nome;
+    EXPECT_EQ(a.motivo.find(config_.senha.empty() ? "\x01" : config_.senha), std::string::npos);
+  }
+}
+
+TEST_F(AdmissaoTest, AllowedLocationsAreComparedAfterTheBarConversion) {
+  config_.locais_permitidos = {"C:\\dados\\KVO_FOTOS.FDB"};
+  nlohmann::json r = Registro();
+  r["CAMINHOFOTOS"] = "C:|dados|KVO_FOTOS.FDB";
+  Admissao a = Admite(Parametro(nlohmann::json::array({r})));
+  EXPECT_TRUE(a.admitida) << a.motivo;
+  EXPECT_EQ(mm_.CAM_FOTOS, "C:\\dados\\KVO_FOTOS.FDB");
+}
+
+TEST_F(AdmissaoTest, TheStandInLauncherBuildsARecordThatIsAdmitted) {
+  config_.banco_log = "/srv/log.fdb";
+  std::string p = ParametroUsuario(config_, 1);
+  Admissao a = Admite(p);
+  ASSERT_TRUE(a.admitida) << a.motivo;
+  EXPECT_EQ(mm_.US_LOGIN, "ADMIN");
+  EXPECT_THROW(ParametroUsuario(config_, 999), std::runtime_error);
+  EXPECT_THROW(ParametroUsuario(config_, 2), std::runtime_error) << "a profile is no user";
+}
+
+}  // namespace
+}  // namespace orv
