@@ -889,7 +889,8 @@ void TClientDataSet::Edit() {
     return;
   }
   Fire(BeforeEdit, *this);
-  buffer_ = store_->RowValues(view_[cur_]);
+  edit_row_ = view_[cur_];
+  buffer_ = store_->RowValues(edit_row_);
   assigned_.assign(store_->column_count(), false);
   state_ = dsEdit;
   modified_ = false;
@@ -990,6 +991,7 @@ void TClientDataSet::CheckConstraints() {
 
 void TClientDataSet::InternalPost() {
   CheckConstraints();
+  if (view_version_ != store_->version()) RebuildView(state_ == dsEdit ? static_cast<int64_t>(edit_row_) : -1);
   if (state_ == dsInsert) {
     const uint32_t row = store_->AddRow(buffer_, append_ ? -1 : insert_position_);
     store_->LogInsert(row, assigned_);
@@ -1003,7 +1005,13 @@ void TClientDataSet::InternalPost() {
       MoveTo(saved_cur_);
     }
   } else {
-    const uint32_t row = view_[cur_];
+    const uint32_t row = edit_row_;
+    // Another cursor over the same rows may have moved things since Edit.
+    if (cur_ >= static_cast<long>(view_.size()) || view_[cur_] != row) {
+      auto it = std::find(view_.begin(), view_.end(), row);
+      if (it == view_.end()) Error("Record not found");
+      cur_ = it - view_.begin();
+    }
     if (std::find(assigned_.begin(), assigned_.end(), true) != assigned_.end()) {
       std::vector<Variant> before = store_->RowValues(row);
       store_->WriteRow(row, buffer_);
@@ -1251,6 +1259,7 @@ void TClientDataSet::SetRowValue(const TBookmark& row, std::string_view field_na
   const int col = store_->ColumnIndex(field_name);
   if (col < 0) Error("Field '" + std::string(field_name) + "' not found");
   if (!row.Valid() || static_cast<size_t>(row.row) >= store_->physical_rows()) Error("Record not found");
+  SyncView();
   const ColumnDef& d = store_->defs()[col];
   const auto r = static_cast<uint32_t>(row.row);
   store_->WriteValue(r, col, ConvertToFieldType(value, d.type, d.size));
@@ -1264,6 +1273,7 @@ void TClientDataSet::SetRowValue(const TBookmark& row, std::string_view field_na
 
 void TClientDataSet::MergeChangeLog() {
   CheckActive();
+  SyncView();
   store_->Merge();
   view_version_ = store_->version();
 }
@@ -1273,6 +1283,7 @@ void TClientDataSet::MergeRows(const std::vector<TBookmark>& rows) {
   std::vector<uint32_t> ids;
   for (const auto& b : rows)
     if (b.Valid()) ids.push_back(static_cast<uint32_t>(b.row));
+  SyncView();
   store_->MergeRows(ids);
   view_version_ = store_->version();
 }

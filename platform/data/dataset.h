@@ -312,6 +312,7 @@ class TClientDataSet {
   bool default_fields_ = false;
   std::vector<Variant> buffer_;        // the record in edit or insert
   std::vector<bool> assigned_;         // columns written during this edit or insert
+  uint32_t edit_row_ = 0;              // the row being edited
   std::vector<Variant> calc_values_;
  int64_t open_row_ = -1;            // row to show first after SetData
   long insert_position_ = -1;          // natural place of the record being inserted

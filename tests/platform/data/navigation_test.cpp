@@ -160,6 +160,17 @@ TEST(DataSetNavigation, CloneCursorSharesRowsWithItsOwnPosition) {
   clone.Post();
   EXPECT_EQ(ds.FieldByName("NOME").AsString(), "Davi");
   EXPECT_EQ(ds.ChangeCount(), 1);
+  // An edit in one cursor survives rows added through the other meanwhile.
+  ds.SetIndexFieldNames("NOME");
+  ds.Locate("ID", Variant(3));
+  ds.Edit();
+  ds.FieldByName("NOME").SetAsString("Zilda");
+  clone.Append();
+  clone.FieldByName("ID").SetAsInteger(5);
+  clone.FieldByName("NOME").SetAsString("Aline");
+  clone.Post();
+  ds.Post();
+  EXPECT_EQ(Column(ds, "NOME"), (std::vector<std::string>{"Aline", "Ana", "Bruno", "Davi", "Zilda"}));
 }
 
 TEST(DataSetNavigation, PeekRecordReadsAnotherRowWithoutScrolling) {
