@@ -9,4 +9,6 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)"
 export ORVALUNE_CONFIG="${ORVALUNE_CONFIG:-$root/data/orvalune.ini}"
 ./build/app/orvalune init --if-missing
+echo "Endereço do administrador de demonstração:"
+./build/app/orvalune launch-url --user 1
 exec ./build/app/orvalune serve
