@@ -116,6 +116,30 @@ TEST(XmlPacket, ColumnNamesThatAreNoXmlNamesSurvive) {
   EXPECT_EQ(back.FieldByName("1A").AsInteger(), 1);
 }
 
+TEST(XmlPacket, ReadsTheTypeNamesOfOtherWriters) {
+  const std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+      "<FIELD attrname=\"A\" fieldtype=\"fixed\" DECIMALS=\"2\" WIDTH=\"15\"/>"
+      "<FIELD attrname=\"B\" fieldtype=\"r8\" SUBTYPE=\"Money\"/>"
+      "<FIELD attrname=\"C\" fieldtype=\"dateTime\"/>"
+      "<FIELD attrname=\"D\" fieldtype=\"string.uni\" WIDTH=\"10\"/>"
+      "<FIELD attrname=\"E\" fieldtype=\"ui2\"/>"
+      "<FIELD attrname=\"F\" fieldtype=\"bin.hex\" SUBTYPE=\"Text\"/>"
+      "</FIELDS></METADATA><ROWDATA>"
+      "<ROW A=\"12.3\" B=\"4.5\" C=\"20240131T08:30:00000\" D=\"ção\" E=\"7\" F=\"texto longo\"/>"
+      "</ROWDATA></DATAPACKET>";
+  TClientDataSet ds("cdsX");
+  ds.LoadFromXml(xml);
+  EXPECT_EQ(ds.FieldByName("A").DataType, FieldType::Decimal);
+  EXPECT_EQ(ds.FieldByName("A").AsDecimal().ToString(), "12.30");
+  EXPECT_EQ(ds.FieldByName("B").AsFloat(), 4.5);
+  EXPECT_EQ(ds.FieldByName("C").AsString(), "31/01/2024 08:30:00");
+  EXPECT_EQ(ds.FieldByName("D").AsString(), "ção");
+  EXPECT_EQ(ds.FieldByName("E").AsInteger(), 7);
+  EXPECT_EQ(ds.FieldByName("F").DataType, FieldType::Memo);
+  EXPECT_EQ(ds.FieldByName("F").AsString(), "texto longo");
+}
+
 TEST(XmlPacket, RefusesWhatIsNoPacket) {
   TClientDataSet ds("cdsX");
   const char* bad[] = {"", "<ROOT/>", "<DATAPACKET><METADATA><FIELDS/></METADATA></DATAPACKET>",
