@@ -243,6 +243,9 @@ void Session::Run(AppFactory factory, QueryParams query) {
     DestroyAll();
   } catch (...) {
   }
+  // The session's files go with it.
+  std::error_code ec;
+  std::filesystem::remove_all(cache_dir_, ec);
   t_current = nullptr;
   finished_ = true;
 }

@@ -1,0 +1,272 @@
+// The real server over loopback: start page, static files, the tab's socket, cache files, uploads, expiry.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/web/controls.h"
+#include "platform/web/form.h"
+#include "platform/web/server.h"
+#include "tests/platform/web/net_client.h"
+#include "tests/support/temp_dir.h"
+
+namespace orv::web {
+namespace {
+
+using test::HttpRequest;
+using test::OpenTab;
+using test::WsClient;
+
+class TfrmRede : public Form {
+ public:
+  TfrmRede() : Form("frmRede") {
+    edtValor = Add<Edit>("edtValor");
+    lblEco = Add<Label>("lblEco");
+    edtValor->OnChange = [this] { lblEco->SetCaption(edtValor->Text()); };
+    btnBaixar = Add<Button>("btnBaixar", "Baixar");
+    btnBaixar->OnClick = [this] {
+      auto path = GetSession().CacheDir() / "BPA_0124.rem";
+      std::ofstream(path) << "linha 1\r\n";
+      GetSession().SendFile(path);
+    };
+    upArquivo = Add<FileUpload>("upArquivo");
+    upArquivo->SetFilter("*.txt");
+    upArquivo->SetMaxAllowedSize(10);
+    upArquivo->OnCompleted = [this](const std::string& name, const std::filesystem::path& saved) {
+      std::ifstream in(saved);
+      std::string content;
+      std::getline(in, content);
+      lblEco->SetCaption(name + ":" + content);
+    };
+    btnEnviar = Add<Button>("btnEnviar", "Enviar");
+    btnEnviar->OnClick = [this] { upArquivo->Execute(); };
+  }
+  Edit* edtValor;
+  Label* lblEco;
+  Button* btnBaixar;
+  FileUpload* upArquivo;
+  Button* btnEnviar;
+};
+
+struct Browser {
+  test::Tab tab;
+  WsClient ws;
+  std::map<std::string, std::string> ids;  // control name -> id
+  int64_t seq = 0;
+
+  void Open(unsigned short port, const std::string& query = "") {
+    tab = OpenTab(port, query);
+    ws.Connect(port, "/s/" + tab.sid + "/ws", tab.cookie);
+  }
+  // Reads frames until one satisfies `pred`; remembers the names of the controls it sees.
+  nlohmann::json Until(const std::function<bool(const nlohmann::json&)>& pred) {
+    for (int i = 0; i < 50; ++i) {
+      auto text = ws.Receive();
+      if (!text) break;
+      auto frame = nlohmann::json::parse(*text);
+      Remember(frame);
+      if (pred(frame)) return frame;
+    }
+    return nullptr;
+  }
+  void Remember(const nlohmann::json& j) {
+    if (j.is_object()) {
+      if (j.contains("id") && j.contains("p") && j["p"].contains("n")) ids[j["p"]["n"]] = j["id"];
+      for (const auto& [k, v] : j.items()) Remember(v);
+    } else if (j.is_array()) {
+      for (const auto& v : j) Remember(v);
+    }
+  }
+  void Event(const std::string& name, const std::string& ev, const std::string& value = "") {
+    nlohmann::json msg{{"seq", ++seq}, {"id", ids[name]}, {"ev", ev}, {"v", value}};
+    ws.Send(msg.dump());
+  }
+  nlohmann::json UntilAck() {
+    int64_t s = seq;
+    return Until([s](const nlohmann::json& f) { return f.value("ack", int64_t(0)) >= s; });
+  }
+  std::string OpValue(const nlohmann::json& frame, const std::string& op, const std::string& key) {
+    for (const auto& o : frame["ops"]) {
+      if (o["op"] == op) return o[key];
+    }
+    return {};
+  }
+};
+
+struct ServerTest : ::testing::Test {
+  orv::test::TempDir cache{"orv-web-srv"};
+  std::unique_ptr<Server> server;
+  unsigned short port = 0;
+
+  void Start(std::chrono::milliseconds timeout = std::chrono::minutes(30)) {
+    ServerOptions options;
+    options.port = 0;
+    options.cache_dir = cache.path();
+    options.session_timeout = timeout;
+    server = std::make_unique<Server>(options, [](Session&, const QueryParams&) { return std::make_unique<TfrmRede>(); });
+    server->Start();
+    port = server->Port();
+  }
+  void SetUp() override { Start(); }
+};
+
+TEST_F(ServerTest, StartPageStampsTheModulesOwnFilesAndSetsTheSessionCookie) {
+  auto page = HttpRequest(port, "GET", "/?user=abc");
+  ASSERT_EQ(page.status, 200);
+  const std::string v = "?v=" + server->Stamp();
+  EXPECT_EQ(server->Stamp().size(), 10u);
+  EXPECT_NE(page.body.find("href=\"css/orvalune.css" + v + "\""), std::string::npos);
+  EXPECT_NE(page.body.find("src=\"js/orvalune.js" + v + "\""), std::string::npos);
+  EXPECT_NE(page.body.find("src=\"js/lib/inputmask.min.js\""), std::string::npos);  // a library: no stamp
+  EXPECT_NE(page.body.find("<title>ZAV Módulo Orvalune</title>"), std::string::npos);
+  EXPECT_NE(page.body.find("Carregando..."), std::string::npos);
+  EXPECT_EQ(page.headers["cache-control"], "no-store");
+  std::string cookie = page.headers["set-cookie"];
+  auto sid_at = page.body.find("\"sid\":\"");
+  ASSERT_NE(sid_at, std::string::npos);
+  std::string sid = page.body.substr(sid_at + 7, 32);
+  EXPECT_EQ(cookie.rfind("orv_" + sid + "=", 0), 0u);
+  EXPECT_NE(cookie.find("Path=/s/" + sid + "/"), std::string::npos);
+  EXPECT_NE(cookie.find("HttpOnly"), std::string::npos);
+  EXPECT_NE(server->FindSession(sid), nullptr);
+}
+
+TEST_F(ServerTest, StaticFilesStayInsideTheClientFolder) {
+  struct Case {
+    std::string target;
+    int status;
+    std::string cache;
+  };
+  const Case cases[] = {
+      {"/css/orvalune.css?v=" + server->Stamp(), 200, "public, max-age=31536000, immutable"},
+      {"/css/orvalune.css", 200, "no-cache"},
+      {"/js/orvalune.js?v=velho", 200, "no-cache"},
+      {"/package.json", 404, ""},
+      {"/css/../package.json", 404, ""},
+      {"/js/%2e%2e/package.json", 404, ""},
+      {"/js/lib/jquery.js", 404, ""},
+      {"/imgs/../../CMakeLists.txt", 404, ""},
+  };
+  for (const auto& cs : cases) {
+    auto a = HttpRequest(port, "GET", cs.target);
+    EXPECT_EQ(a.status, cs.status) << cs.target;
+    if (!cs.cache.empty()) EXPECT_EQ(a.headers["cache-control"], cs.cache) << cs.target;
+  }
+  if (std::filesystem::exists(DefaultClientDir() / "node_modules/inputmask/dist/inputmask.min.js")) {
+    auto lib = HttpRequest(port, "GET", "/js/lib/inputmask.min.js");
+    EXPECT_EQ(lib.status, 200);
+    EXPECT_EQ(lib.headers["cache-control"], "public, max-age=31536000, immutable");
+  }
+}
+
+TEST_F(ServerTest, StatusPageCountsSessions) {
+  OpenTab(port);
+  auto a = HttpRequest(port, "GET", "/status");
+  ASSERT_EQ(a.status, 200);
+  EXPECT_NE(a.body.find("<td id=\"sessoes\">1</td>"), std::string::npos);
+}
+
+TEST_F(ServerTest, EventsTravelOverTheSocketAndTheAnswerComesBack) {
+  Browser b;
+  b.Open(port);
+  ASSERT_FALSE(b.Until([](const nlohmann::json& f) { return f.dump().find("\"mode\":\"main\"") != std::string::npos; }).is_null());
+  b.Event("edtValor", "change", "olá");
+  auto answer = b.UntilAck();
+  ASSERT_FALSE(answer.is_null());
+  EXPECT_NE(answer.dump().find("\"text\":\"olá\""), std::string::npos);
+}
+
+TEST_F(ServerTest, ASocketWithoutTheSessionsCookieOrForAnUnknownSessionIsTurnedAway) {
+  auto tab = OpenTab(port);
+  struct Case {
+    std::string target, cookie;
+  };
+  const Case cases[] = {
+      {"/s/" + tab.sid + "/ws", ""},
+      {"/s/" + tab.sid + "/ws", "orv_" + tab.sid + "=00000000000000000000000000000000"},
+      {"/s/00000000000000000000000000000000/ws", tab.cookie},
+  };
+  for (const auto& cs : cases) {
+    WsClient ws;
+    ws.Connect(port, cs.target, cs.cookie);
+    auto text = ws.Receive();
+    ASSERT_TRUE(text) << cs.target;
+    auto frame = nlohmann::json::parse(*text);
+    EXPECT_EQ(frame["t"], "invalid");
+    EXPECT_EQ(frame["msg"], "Sessão inválida... tempo da sessão expirou.");
+  }
+}
+
+TEST_F(ServerTest, CacheFilesAreServedOnlyToTheirSession) {
+  Browser b;
+  b.Open(port);
+  b.Until([](const nlohmann::json& f) { return f.dump().find("btnBaixar") != std::string::npos; });
+  b.Event("btnBaixar", "click");
+  auto frame = b.UntilAck();
+  std::string url = b.OpValue(frame, "download", "url");
+  ASSERT_EQ(url, "/s/" + b.tab.sid + "/cache/BPA_0124.rem?dl=BPA_0124.rem");
+
+  auto own = HttpRequest(port, "GET", url, b.tab.cookie);
+  EXPECT_EQ(own.status, 200);
+  EXPECT_EQ(own.body, "linha 1\r\n");
+  EXPECT_EQ(own.headers["content-disposition"].rfind("attachment; filename=\"BPA_0124.rem\"", 0), 0u);
+  EXPECT_EQ(own.headers["content-type"].rfind("text/plain", 0), 0u);
+
+  auto other = OpenTab(port);
+  const std::string base = "/s/" + b.tab.sid + "/cache/";
+  struct Case {
+    std::string target, cookie;
+    int status;
+  };
+  const Case cases[] = {
+      {url, "", 404},
+      {url, other.cookie, 404},
+      {"/s/" + other.sid + "/cache/BPA_0124.rem", other.cookie, 404},  // not in the other's folder
+      {base + "..%2f..%2fetc%2fpasswd", b.tab.cookie, 400},
+      {base + "%2e%2e", b.tab.cookie, 400},
+      {base + "sub%5cx.txt", b.tab.cookie, 400},
+      {base + "inexistente.txt", b.tab.cookie, 404},
+  };
+  for (const auto& cs : cases) EXPECT_EQ(HttpRequest(port, "GET", cs.target, cs.cookie).status, cs.status) << cs.target;
+}
+
+TEST_F(ServerTest, UploadsNeedTheDialogOpenAndMeetTheFilterAndTheLimit) {
+  Browser b;
+  b.Open(port);
+  b.Until([](const nlohmann::json& f) { return f.dump().find("btnEnviar") != std::string::npos; });
+  const std::string url = "/s/" + b.tab.sid + "/upload/" + b.ids["upArquivo"];
+  auto post = [&](const std::string& name, const std::string& body, const std::string& cookie) {
+    return HttpRequest(port, "POST", url, cookie, body, {{"X-File-Name", name}}).status;
+  };
+  EXPECT_EQ(post("a.txt", "abc", b.tab.cookie), 403);  // nobody asked for a file
+
+  b.Event("btnEnviar", "click");
+  auto frame = b.UntilAck();
+  EXPECT_EQ(b.OpValue(frame, "upload", "maxmsg"), "Arquivo ultrapassa o tamanho máximo permitido!");
+  EXPECT_EQ(post("a.txt", "abc", ""), 404);
+  EXPECT_EQ(post("a.zip", "abc", b.tab.cookie), 415);
+  EXPECT_EQ(post("a.txt", "01234567890", b.tab.cookie), 413);
+  EXPECT_EQ(post("..%2F..%2Fdados.txt", "conteudo", b.tab.cookie), 200);
+  auto done = b.Until([](const nlohmann::json& f) { return f.dump().find("dados.txt:conteudo") != std::string::npos; });
+  EXPECT_FALSE(done.is_null());
+  EXPECT_TRUE(std::filesystem::exists(cache.path() / b.tab.sid / "dados.txt"));
+  EXPECT_EQ(post("b.txt", "x", b.tab.cookie), 403);  // one file per dialog
+}
+
+TEST_F(ServerTest, AnIdleSessionExpiresAndItsSocketIsTold) {
+  server.reset();
+  Start(std::chrono::milliseconds(300));
+  Browser b;
+  b.Open(port);
+  auto frame = b.Until([](const nlohmann::json& f) { return f["t"] == "invalid"; });
+  ASSERT_FALSE(frame.is_null());
+  EXPECT_EQ(frame["msg"], "Sessão inválida... tempo da sessão expirou.");
+  for (int i = 0; i < 100 && server->SessionCount() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(server->SessionCount(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(cache.path() / b.tab.sid));
+}
+
+}  // namespace
+}  // namespace orv::web
