@@ -1,0 +1,37 @@
+// Menu permissions: which actions a user sees, from the permission rows of the user's profile (or of
+// the user), and which menus stay visible once their entries have been decided.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+// An action of the main form as the permissions see it.
+struct AcaoPermissao {
+  std::string nome;  // named like the option of PERMISSAO ("F_Procedimentos")
+  int tag = 0;       // 2 or above: never shown through a permission row
+  bool visivel = true;
+};
+
+// `opcoes`: the OPCAO_UPPER of the rows read for the user's code and module. With rows, an action is
+// visible exactly when a row names it (upper case) and its tag is below 2; without rows, all are.
+// "acSobre" and "acLogout" are always visible.
+void AplicaPermissoes(std::vector<AcaoPermissao>& acoes, const std::set<std::string>& opcoes, bool ha_linhas);
+
+// A menu entry: a plain entry follows its action's visibility; an entry with entries is a submenu.
+struct EntradaMenu {
+  std::string caption;
+  bool visivel = true;
+  std::vector<EntradaMenu> entradas;
+};
+
+// Top-level menus and submenus of the second level become visible only through a visible entry that is
+// not a separator ("-"); third-level entries keep the visibility their actions gave them.
+void AjustaMenus(std::vector<EntradaMenu>& menus);
+
+// The code whose rows decide: the user's profile when it has one, else the user's own code.
+int CodigoDasPermissoes(int usuario, const std::string& cd_perfil);
+
+}  // namespace orv
