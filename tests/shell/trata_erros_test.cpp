@@ -48,7 +48,9 @@ TEST(TrataErros, RulesInOrder) {
     MensagemErro m = TraduzErro(c.classe, c.mensagem);
     EXPECT_EQ(m.mostrar, c.mostrar) << c.mensagem;
     EXPECT_EQ(m.texto, c.texto) << c.mensagem;
-    if (m.mostrar) EXPECT_EQ(m.tipo, TipoMensagem::Erro) << c.mensagem;
+    if (m.mostrar) {
+      EXPECT_EQ(m.tipo, TipoMensagem::Erro) << c.mensagem;
+    }
   }
 }
 
