@@ -25,6 +25,7 @@ bool IEquals(std::string_view a, std::string_view b) {
 // A pipeline's rows read once: group breaks and look-ahead sums need the rows around the current one.
 struct RowSet {
   std::vector<std::string> fields;
+  std::vector<std::string> formats;
   std::vector<std::vector<Value>> rows;
 
   int Index(std::string_view name) const {
@@ -42,6 +43,7 @@ struct RowSet {
 RowSet ReadAll(DataPipeline& p) {
   RowSet rs;
   rs.fields = p.FieldNames();
+  for (const auto& f : rs.fields) rs.formats.push_back(p.DisplayFormat(f));
   for (p.First(); !p.Eof(); p.Next()) {
     std::vector<Value> row;
     row.reserve(rs.fields.size());
@@ -78,6 +80,7 @@ struct Item {
   double x = 0, y = 0, h = 0;  // relative to the band's origin
   std::string text;
   std::optional<orv::Decimal> number;
+  std::string format;  // display format from the data, where the layout sets none
   bool checked = false;
   std::shared_ptr<const std::string> image;
   bool needs_page_count = false;
@@ -328,6 +331,20 @@ class Engine {
 
   Value FieldOf(const Component& c) { return LookupField(c.field, c.pipeline); }
 
+  // The component's display format, or the one its data gives the field.
+  std::string FormatOf(const Component& c) {
+    if (!c.display_format.empty()) return c.display_format;
+    for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it) {
+      Scope& s = **it;
+      if (c.pipeline.empty() ? s.has_pipeline : IEquals(c.pipeline, s.layout->pipeline)) {
+        int i = s.rows.Index(c.field);
+        return i < 0 || (size_t)i >= s.rows.formats.size() ? std::string() : s.rows.formats[i];
+      }
+    }
+    DataPipeline* p = c.pipeline.empty() ? nullptr : rep_.Pipeline(c.pipeline);
+    return p ? p->DisplayFormat(c.field) : std::string();
+  }
+
   // ---- events
 
   EventArgs Args() {
@@ -491,7 +508,8 @@ class Engine {
       case ComponentKind::DBText:
       case ComponentKind::DBMemo: {
         Value v = FieldOf(c);
-        it.text = FormatValue(v, c.display_format);
+        it.format = FormatOf(c);
+        it.text = FormatValue(v, it.format);
         if (v.IsNumber() && c.kind == ComponentKind::DBText) it.number = v.AsDecimal();
         break;
       }
@@ -601,7 +619,7 @@ class Engine {
           t.fill = !c.transparent;
           t.background = c.background;
           t.number = it.number;
-          t.number_format = c.display_format;
+          t.number_format = it.format.empty() ? c.display_format : it.format;
           t.band = band;
           if (it.needs_page_count) {
             t.needs_page_count = true;

@@ -78,6 +78,8 @@ class DataPipeline {
   virtual bool Eof() const = 0;
   virtual std::vector<std::string> FieldNames() const = 0;
   virtual Value FieldValue(std::string_view field) const = 0;
+  // The display format the data gives a field ("#,0.00"), used where the layout sets none.
+  virtual std::string DisplayFormat(std::string_view field) const { return {}; }
 };
 
 // Rows held in memory: the engine's tests and benchmarks, and forms that build their rows by hand.
