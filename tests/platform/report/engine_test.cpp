@@ -1,4 +1,5 @@
 #include "platform/report/engine.h"
+#include "platform/report/text_metrics.h"
 
 #include <gtest/gtest.h>
 
@@ -282,6 +283,43 @@ TEST(Engine, PageBreakComponentMovesWhatFollowsIt) {
 TEST(Engine, AnUnboundPipelineIsAnError) {
   Report r(test::FixtureList());
   EXPECT_THROW(Generate(r), LayoutError);
+}
+
+}  // namespace
+}  // namespace orv::report
+
+namespace orv::report {
+namespace {
+
+TEST(Engine, CheckBoxesFollowTheirField) {
+  MemoryPipeline p({"GESTACAO"});
+  for (const char* v : {"T", "F", " T "}) p.AddRow({v});
+  Layout l;
+  l.pipeline = "Rel";
+  Component chk = test::DBText("chkGestacao", "GESTACAO", 0, 0, 4);
+  chk.kind = ComponentKind::CheckBox;
+  chk.checked_value = "T";
+  l.bands = {test::MakeBand(BandKind::Detail, 5, {chk})};
+  Report r(l);
+  r.SetPipeline("Rel", &p);
+  Document doc = Generate(r);
+  std::vector<int> marks;  // lines of the X drawn per box
+  for (const auto& cmd : doc.pages[0].commands) {
+    if (cmd.kind == DrawCommand::Kind::Rect) marks.push_back(0);
+    if (cmd.kind == DrawCommand::Kind::Line) ++marks.back();
+  }
+  EXPECT_EQ(marks, (std::vector<int>{2, 0, 2}));
+}
+
+TEST(Engine, DesignFontsMapToInstalledFamilies) {
+  struct Case {
+    const char* design;
+    const char* family;
+  } cases[] = {{"Draft 10cpi", "Liberation Mono"},     {"Draft 17cpi", "Liberation Mono"},
+               {"Courier New", "Liberation Mono"},     {"Sans Serif 6cpi", "Liberation Sans"},
+               {"Arial", "Liberation Sans"},           {"Tahoma", "Liberation Sans"},
+               {"Times New Roman", "Liberation Serif"}, {"Roman 10cpi", "Liberation Mono"}};
+  for (const auto& c : cases) EXPECT_EQ(FontFamily(c.design), c.family) << c.design;
 }
 
 }  // namespace
