@@ -113,26 +113,6 @@ bool HasSelect(std::string_view sql) {
   return false;
 }
 
-constexpr int64_t kPow10[19] = {1LL,
-                                10LL,
-                                100LL,
-                                1000LL,
-                                10000LL,
-                                100000LL,
-                                1000000LL,
-                                10000000LL,
-                                100000000LL,
-                                1000000000LL,
-                                10000000000LL,
-                                100000000000LL,
-                                1000000000000LL,
-                                10000000000000LL,
-                                100000000000000LL,
-                                1000000000000000LL,
-                                10000000000000000LL,
-                                100000000000000000LL,
-                                1000000000000000000LL};
-
 // Firebird dates count days from 17 Nov 1858.
 constexpr int32_t kFirebirdEpochOffset = 40587;
 
@@ -273,14 +253,22 @@ IXpbBuilder* BuildDpb(ThrowStatusWrapper* st, const ConnectOptions& o) {
 
 }  // namespace
 
-std::unique_ptr<Attachment> Attachment::Open(const ConnectOptions& options) {
+// Attaches to (or creates) the database, releasing the builder and the dispatcher either way.
+std::unique_ptr<Attachment> Attachment::Connect(const ConnectOptions& options, bool create, int page_size) {
   std::string where = Location::Parse(options.location).ConnectionString();
   return Call([&](ThrowStatusWrapper* st) {
     IXpbBuilder* dpb = BuildDpb(st, options);
     IProvider* prov = Master()->getDispatcher();
     IAttachment* att = nullptr;
     try {
-      att = prov->attachDatabase(st, where.c_str(), dpb->getBufferLength(st), dpb->getBuffer(st));
+      if (create) {
+        dpb->insertInt(st, isc_dpb_page_size, page_size);
+        dpb->insertString(st, isc_dpb_set_db_charset, "WIN1252");
+        dpb->insertInt(st, isc_dpb_sql_dialect, 3);
+        att = prov->createDatabase(st, where.c_str(), dpb->getBufferLength(st), dpb->getBuffer(st));
+      } else {
+        att = prov->attachDatabase(st, where.c_str(), dpb->getBufferLength(st), dpb->getBuffer(st));
+      }
     } catch (...) {
       dpb->dispose();
       prov->release();
@@ -292,26 +280,10 @@ std::unique_ptr<Attachment> Attachment::Open(const ConnectOptions& options) {
   });
 }
 
+std::unique_ptr<Attachment> Attachment::Open(const ConnectOptions& options) { return Connect(options, false, 0); }
+
 std::unique_ptr<Attachment> Attachment::Create(const ConnectOptions& options, int page_size) {
-  std::string where = Location::Parse(options.location).ConnectionString();
-  return Call([&](ThrowStatusWrapper* st) {
-    IXpbBuilder* dpb = BuildDpb(st, options);
-    dpb->insertInt(st, isc_dpb_page_size, page_size);
-    dpb->insertString(st, isc_dpb_set_db_charset, "WIN1252");
-    dpb->insertInt(st, isc_dpb_sql_dialect, 3);
-    IProvider* prov = Master()->getDispatcher();
-    IAttachment* att = nullptr;
-    try {
-      att = prov->createDatabase(st, where.c_str(), dpb->getBufferLength(st), dpb->getBuffer(st));
-    } catch (...) {
-      dpb->dispose();
-      prov->release();
-      throw;
-    }
-    dpb->dispose();
-    prov->release();
-    return std::unique_ptr<Attachment>(new Attachment(att));
-  });
+  return Connect(options, true, page_size);
 }
 
 Attachment::~Attachment() {

@@ -129,6 +129,7 @@ class Attachment {
 
  private:
   explicit Attachment(Firebird::IAttachment* att) : att_(att) {}
+  static std::unique_ptr<Attachment> Connect(const ConnectOptions& options, bool create, int page_size);
   Firebird::IAttachment* att_;
   std::unordered_map<std::string, std::shared_ptr<Statement>> cache_;
 };
