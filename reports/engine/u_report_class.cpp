@@ -72,9 +72,10 @@ void TReportClass::Rel_GerarRelatorioImpressao(const std::string& arquivonome, r
     std::string url = Sessao.UrlNovoArquivo ? Sessao.UrlNovoArquivo(base, "pdf") : base + ".pdf";
     result = base + ".pdf";
     if (!Mostrar) return;
-    if (Maiusculas(relatorio.layout().device_type) == "PRINTER") {
-      if (Sessao.EnviaScript) Sessao.EnviaScript(ScriptImpressaoOculta(url));
+    if (Maiusculas(relatorio.layout().device_type) == "PRINTER" && Sessao.EnviaScript) {
+      Sessao.EnviaScript(ScriptImpressaoOculta(url));
     } else if (Sessao.MostraPreview) {
+      // Without a way to run the print script the preview offers the PDF, printable from there.
       Sessao.MostraPreview(url + "#zoom=100", arquivo.string(), relatorio);
     }
   } catch (const std::exception& e) {

@@ -98,6 +98,10 @@ TEST_F(ServiceFixture, PrinterDeviceGoesThroughAHiddenFrame) {
   EXPECT_NE(scripts[0].find("iframe.onload = function() { iframe.contentWindow.print(); };"), std::string::npos);
   EXPECT_NE(scripts[0].find("document.body.appendChild(iframe);"), std::string::npos);
   EXPECT_EQ(ScriptImpressaoOculta("a'b</script>").find("</script>"), std::string::npos);
+
+  rel.Sessao.EnviaScript = nullptr;  // a session that cannot run scripts offers the preview instead
+  rel.Rel_GerarRelatorioImpressao("etiquetas", report, result, true);
+  EXPECT_EQ(previews.size(), 1u);
 }
 
 TEST_F(ServiceFixture, FailureIsShownAndLeavesNoName) {
