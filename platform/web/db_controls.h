@@ -10,7 +10,9 @@
 
 namespace orv::web {
 
-// What a data-aware control needs of a dataset field.
+// What a data-aware control needs of a dataset field. The dataset must outlive the controls bound to it:
+// keep it in a data module, or in a base class that the form derives from before Form
+// (`class TfrmX : private TfrmXDados, public Form`), since a form's own members die before its controls.
 class FieldLink {
  public:
   virtual ~FieldLink() = default;

@@ -1,0 +1,59 @@
+#include "platform/web/data_field.h"
+
+#include "platform/data/dataset.h"
+#include "platform/data/field.h"
+
+namespace orv::web {
+
+namespace {
+
+using orv::data::TClientDataSet;
+using orv::data::TDataEvent;
+using orv::data::TDataSetState;
+using orv::data::TField;
+
+class DataSetFieldLink : public FieldLink {
+ public:
+  DataSetFieldLink(TClientDataSet& dataset, std::string name) : dataset_(dataset), name_(std::move(name)) {}
+
+  std::string Text() const override {
+    TField* f = Current();
+    if (!f) return {};
+    try {
+      return f->Text();
+    } catch (const std::exception&) {
+      return {};  // no current record
+    }
+  }
+
+  void SetText(const std::string& text) override {
+    TField& f = dataset_.FieldByName(name_);
+    if (dataset_.State() == TDataSetState::dsBrowse) dataset_.Edit();
+    f.SetText(text);
+  }
+
+  bool ReadOnly() const override {
+    TField* f = Current();
+    return !f || f->ReadOnly || f->IsCalculated();
+  }
+
+  int Watch(std::function<void()> changed) override {
+    return dataset_.AddDataLink([changed](TClientDataSet&, TDataEvent, const TField*) { changed(); });
+  }
+
+  void Unwatch(int id) override { dataset_.RemoveDataLink(id); }
+
+ private:
+  TField* Current() const { return dataset_.Active() ? dataset_.FindField(name_) : nullptr; }
+
+  TClientDataSet& dataset_;
+  std::string name_;
+};
+
+}  // namespace
+
+std::shared_ptr<FieldLink> DataField(orv::data::TClientDataSet& dataset, std::string field_name) {
+  return std::make_shared<DataSetFieldLink>(dataset, std::move(field_name));
+}
+
+}  // namespace orv::web

@@ -1,0 +1,22 @@
+// Binds data-aware controls to a field of a client dataset:
+//   dbeNome->SetField(DataField(cdsPaciente, "NOME"));
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/web/db_controls.h"
+
+namespace orv::data {
+class TClientDataSet;
+}
+
+namespace orv::web {
+
+// The control shows the field's edit text of the current record (empty while the dataset is closed or
+// the field absent), follows every change the dataset reports (assignment, scroll, cancel, reopen), and
+// posts typed text through TField::SetText after putting a browsing dataset in edit state, so the
+// field's set-text and change rules run. Refusals reach the session's error handler.
+std::shared_ptr<FieldLink> DataField(orv::data::TClientDataSet& dataset, std::string field_name);
+
+}  // namespace orv::web

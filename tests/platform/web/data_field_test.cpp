@@ -1,0 +1,94 @@
+// Data-aware controls on a real client dataset: typed text through TField::SetText, rules, scrolling.
+#include <gtest/gtest.h>
+
+#include "platform/data/dataset.h"
+#include "platform/data/field.h"
+#include "platform/web/data_field.h"
+#include "platform/web/form.h"
+#include "tests/platform/web/test_client.h"
+
+namespace orv::web {
+namespace {
+
+using orv::data::FieldType;
+using orv::data::TClientDataSet;
+using orv::data::TDataSetState;
+using orv::data::TField;
+
+struct DadosProcedimento {
+  TClientDataSet cdsProced{"cdsProced"};
+  DadosProcedimento() {
+    cdsProced.AddField("CD_PROCED", FieldType::String, 10);
+    cdsProced.AddField("DESCRICAO", FieldType::String, 60);
+    cdsProced.CreateDataSet();
+    // The field-change rule a dataset of the model attaches.
+    cdsProced.FieldByName("CD_PROCED").OnChange = [this](TField& f) {
+      cdsProced.FieldByName("DESCRICAO").SetAsString(f.AsString().empty() ? "" : "Procedimento " + f.AsString());
+    };
+    cdsProced.Append();
+    cdsProced.FieldByName("CD_PROCED").SetAsString("0101");
+    cdsProced.Post();
+    cdsProced.Append();
+    cdsProced.FieldByName("CD_PROCED").SetAsString("0202");
+    cdsProced.Post();
+    cdsProced.First();
+  }
+};
+
+class TfrmProcedimento : private DadosProcedimento, public Form {
+ public:
+  TfrmProcedimento() : Form("frmProcedimento") {
+    dbeCodigo = Add<DBEdit>("dbeCodigo");
+    dbeCodigo->SetField(DataField(cdsProced, "CD_PROCED"));
+    dbeDescricao = Add<DBEdit>("dbeDescricao");
+    dbeDescricao->SetField(DataField(cdsProced, "DESCRICAO"));
+    dbeAusente = Add<DBEdit>("dbeAusente");
+    dbeAusente->SetField(DataField(cdsProced, "NAO_EXISTE"));
+  }
+  TClientDataSet& Dados() { return cdsProced; }
+  DBEdit* dbeCodigo;
+  DBEdit* dbeDescricao;
+  DBEdit* dbeAusente;
+};
+
+struct DataFieldTest : ::testing::Test {
+  TfrmProcedimento* form = nullptr;
+  test::TestClient c{[this](Session&, const QueryParams&) {
+    auto f = std::make_unique<TfrmProcedimento>();
+    form = f.get();
+    return f;
+  }};
+  void SetUp() override { ASSERT_TRUE(c.WaitFor([&] { return c.Has("dbeCodigo"); })); }
+};
+
+TEST_F(DataFieldTest, ShowsTheCurrentRecordAndFollowsTheCursor) {
+  EXPECT_EQ(c.Text("dbeCodigo"), "0101");
+  EXPECT_EQ(c.Text("dbeDescricao"), "Procedimento 0101");
+  EXPECT_EQ(c.Prop("dbeAusente", "ro"), true);  // no such field: nothing to type into
+  c.Run([&] { form->Dados().Next(); });
+  ASSERT_TRUE(c.WaitFor([&] { return c.Text("dbeCodigo") == "0202"; }));
+  EXPECT_EQ(c.Text("dbeDescricao"), "Procedimento 0202");
+}
+
+TEST_F(DataFieldTest, TypedTextEditsTheRecordAndRunsTheFieldsRule) {
+  c.Change("dbeCodigo", "0303");
+  ASSERT_TRUE(c.WaitFor([&] { return c.Text("dbeDescricao") == "Procedimento 0303"; }));
+  TDataSetState state{};
+  c.Run([&] { state = form->Dados().State(); });
+  EXPECT_EQ(state, TDataSetState::dsEdit);
+  c.Run([&] { form->Dados().Cancel(); });
+  ASSERT_TRUE(c.WaitFor([&] { return c.Text("dbeCodigo") == "0101"; }));
+}
+
+TEST_F(DataFieldTest, AClosedDatasetShowsNothingAndTakesNothing) {
+  c.Run([&] { form->Dados().Close(); });
+  ASSERT_TRUE(c.WaitFor([&] { return c.Text("dbeCodigo").empty(); }));
+  c.Change("dbeCodigo", "9999");
+  ASSERT_TRUE(c.WaitIdle());
+  bool active = true;
+  c.Run([&] { active = form->Dados().Active(); });
+  EXPECT_FALSE(active);
+}
+
+}  // namespace
+}  // namespace orv::web

@@ -1,0 +1,166 @@
+// End-to-end tests in headless Chromium against the real server (web_e2e_server).
+import { spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import assert from 'node:assert/strict';
+
+const SKIP = 77;
+const chromiumPath = process.env.ORV_CHROMIUM || '/usr/bin/chromium';
+const clientDir = process.env.ORV_CLIENT_DIR;
+const serverPath = process.env.ORV_E2E_SERVER;
+if (!existsSync(chromiumPath)) {
+  console.log(`chromium ausente em ${chromiumPath}: testes de ponta a ponta ignorados`);
+  process.exit(SKIP);
+}
+if (!clientDir || !existsSync(path.join(clientDir, 'node_modules', 'playwright-core'))) {
+  console.log('playwright-core ausente (npm ci em platform/web/client): testes de ponta a ponta ignorados');
+  process.exit(SKIP);
+}
+const { chromium } = createRequire(path.join(clientDir, 'package.json'))('playwright-core');
+
+function startServer(timeoutMs) {
+  return new Promise((resolve, reject) => {
+    const proc = spawn(serverPath, [String(timeoutMs)], { stdio: ['pipe', 'pipe', 'inherit'] });
+    let out = '';
+    proc.stdout.on('data', (d) => {
+      out += d;
+      const m = out.match(/PORT (\d+)/);
+      if (m) resolve({ proc, url: `http://127.0.0.1:${m[1]}/` });
+    });
+    proc.on('exit', (code) => reject(new Error(`servidor saiu com ${code}`)));
+  });
+}
+
+const profile = mkdtempSync(path.join(tmpdir(), 'orv-e2e-'));
+const browser = await chromium.launch({
+  executablePath: chromiumPath,
+  headless: true,
+  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  // Each launch gets a new empty profile folder of its own.
+});
+const servers = [];
+const results = [];
+
+async function test(name, fn) {
+  const started = Date.now();
+  try {
+    await fn();
+    results.push({ name, ok: true });
+    console.log(`ok   ${name} (${Date.now() - started} ms)`);
+  } catch (e) {
+    results.push({ name, ok: false });
+    console.log(`FAIL ${name}\n${e.stack || e}`);
+  }
+}
+
+// A control's element by its server-side name.
+const byName = (page, name) => page.locator(`[data-orv-id="${name}"]`);
+
+async function openSession(context, url) {
+  const page = await context.newPage();
+  page.setDefaultTimeout(5000);
+  await page.goto(`${url}?user=teste`);
+  await page.locator('.orv-form').first().waitFor();
+  return page;
+}
+
+// Control ids come from the server; the tests find controls by their labels and captions.
+const field = (page, label) => page.locator('.orv-field', { hasText: label }).locator('input');
+const button = (page, caption) => page.getByRole('button', { name: caption, exact: true });
+const result = (page) => page.locator('.orv-form-body > .orv-label').last();
+
+try {
+  const main = await startServer(1800000);
+  servers.push(main);
+  const shortLived = await startServer(1500);
+  servers.push(shortLived);
+
+  const context = await browser.newContext({ acceptDownloads: true });
+
+  await test('a data-aware edit posts through its field and the rule fills the description', async () => {
+    const page = await openSession(context, main.url);
+    const codigo = field(page, 'Código');
+    await codigo.fill('0301abc');
+    await codigo.press('Tab');
+    await page.getByText('Procedimento 0301ABC').waitFor();
+    assert.equal(await codigo.inputValue(), '0301ABC');
+  });
+
+  await test('a handler asks a modal question and goes on with the answer', async () => {
+    const page = await openSession(context, main.url);
+    await button(page, 'Perguntar').click();
+    const dialog = page.locator('.orv-overlay.orv-modal .orv-window');
+    await dialog.getByText('Deseja gravar o registro?').waitFor();
+    assert.equal(await dialog.locator('.orv-form-title').textContent(), 'Confirmação');
+    await dialog.getByRole('button', { name: 'Sim' }).click();
+    await page.getByText('Resposta: Sim').waitFor();
+    assert.equal(await page.locator('.orv-overlay').count(), 0);
+  });
+
+  await test('a long loop shows its running count before the handler ends', async () => {
+    const page = await openSession(context, main.url);
+    await button(page, 'Processar').click();
+    await page.getByText('Aguarde processando...').waitFor();
+    await page.getByText('Processados: 2').waitFor();
+    assert.equal(await page.getByText('Concluído').count(), 0);
+    await page.getByText('Concluído').waitFor();
+    await page.getByText('Aguarde processando...').waitFor({ state: 'hidden' });
+  });
+
+  await test('enter moves to the next field and the mask keeps its literals', async () => {
+    const page = await openSession(context, main.url);
+    const data = field(page, 'Data');
+    await data.click();
+    await page.keyboard.type('01022024');
+    await page.keyboard.press('Enter');
+    assert.equal(await data.inputValue(), '01/02/2024');
+    const focused = await page.evaluate(() => document.activeElement.closest('.orv-field')?.textContent);
+    assert.match(focused || '', /Seguinte/);
+    await page.keyboard.press('Control+ArrowUp');
+    const back = await page.evaluate(() => document.activeElement.closest('.orv-field')?.textContent);
+    assert.match(back || '', /Data/);
+  });
+
+  let fileUrl = '';
+  await test('a file is downloaded under its name, and only its session can fetch it', async () => {
+    const page = await openSession(context, main.url);
+    const [download] = await Promise.all([page.waitForEvent('download'), button(page, 'Baixar').click()]);
+    assert.equal(download.suggestedFilename(), 'EXPORTA.rem');
+    const saved = path.join(profile, 'baixado.rem');
+    await download.saveAs(saved);
+    const { readFileSync } = await import('node:fs');
+    assert.equal(readFileSync(saved, 'latin1'), 'CONTEUDO DA EXPORTACAO\r\n');
+    fileUrl = await result(page).textContent();
+    assert.match(fileUrl, /^\/s\/[0-9a-f]{32}\/cache\/EXPORTA\.rem$/);
+    const own = await page.evaluate(async (u) => (await fetch(u)).status, fileUrl);
+    assert.equal(own, 200);
+
+    const other = await browser.newContext();
+    const second = await openSession(other, main.url);
+    const status = await second.evaluate(async (u) => (await fetch(u)).status, fileUrl);
+    assert.equal(status, 404);
+    await other.close();
+  });
+
+  await test('an expired session shows its text', async () => {
+    const page = await openSession(context, shortLived.url);
+    await page.getByText('Sessão inválida... tempo da sessão expirou.').waitFor({ timeout: 8000 });
+    await page.getByText('Reiniciar Aplicação').waitFor();
+    // The next request starts a new session.
+    await page.mouse.click(5, 5);
+    await page.locator('.orv-form').first().waitFor({ timeout: 8000 });
+  });
+
+  await context.close();
+} finally {
+  await browser.close();
+  for (const s of servers) { s.proc.stdin.end(); }
+  rmSync(profile, { recursive: true, force: true });
+}
+
+const failed = results.filter((r) => !r.ok).length;
+console.log(`${results.length - failed} de ${results.length} passaram`);
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,131 @@
+// The server of the end-to-end tests: the real server with forms that exercise each browser path.
+// Usage: web_e2e_server <session timeout in ms>; prints "PORT <n>" and serves until stdin closes.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "platform/web/db_controls.h"
+#include "platform/web/form.h"
+#include "platform/web/server.h"
+
+namespace orv::web {
+namespace {
+
+// One record with a field-change rule: a typed code is upper-cased and fills the description.
+class Registro {
+ public:
+  class Campo : public FieldLink {
+   public:
+    Campo(Registro& r, std::string nome) : r_(r), nome_(std::move(nome)) {}
+    std::string Text() const override { return r_.valores_[nome_]; }
+    void SetText(const std::string& text) override { r_.Set(nome_, text); }
+    int Watch(std::function<void()> fn) override {
+      r_.obs_[++r_.n_] = std::move(fn);
+      return r_.n_;
+    }
+    void Unwatch(int id) override { r_.obs_.erase(id); }
+
+   private:
+    Registro& r_;
+    std::string nome_;
+  };
+  std::shared_ptr<FieldLink> Field(const std::string& nome) { return std::make_shared<Campo>(*this, nome); }
+  void Set(const std::string& nome, std::string valor) {
+    if (nome == "CODIGO") {
+      for (auto& c : valor) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      valores_["DESCRICAO"] = valor.empty() ? "" : "Procedimento " + valor;
+    }
+    valores_[nome] = valor;
+    auto obs = obs_;
+    for (auto& [id, fn] : obs) fn();
+  }
+
+ private:
+  std::map<std::string, std::string> valores_;
+  std::map<int, std::function<void()>> obs_;
+  int n_ = 0;
+};
+
+class TfrmPergunta : public Form {
+ public:
+  TfrmPergunta() : Form("frmPergunta") {
+    SetCaption("Confirmação");
+    Add<Label>("lblPergunta", "Deseja gravar o registro?");
+    auto* linha = Add<Panel>("pnlBotoes", Panel::Direction::kRow);
+    linha->Add<Button>("btnSim", "Sim")->SetModalResult(mrYes);
+    linha->Add<Button>("btnNao", "Não")->SetModalResult(mrNo);
+  }
+};
+
+// The form's data lives in a base made before the form, so it outlives the controls showing it.
+struct DadosE2E {
+  Registro registro;
+};
+
+class TfrmE2E : private DadosE2E, public Form {
+ public:
+  TfrmE2E() : Form("frmE2E") {
+    SetCaption("Teste");
+    dbeCodigo = Add<DBEdit>("dbeCodigo");
+    dbeCodigo->SetFieldLabel("Código");
+    dbeCodigo->SetField(registro.Field("CODIGO"));
+    dbtDescricao = Add<DBText>("dbtDescricao");
+    dbtDescricao->SetField(registro.Field("DESCRICAO"));
+    edtData = Add<Edit>("edtData");
+    edtData->SetFieldLabel("Data");
+    edtData->SetMask("99/99/9999");
+    edtSeguinte = Add<Edit>("edtSeguinte");
+    edtSeguinte->SetFieldLabel("Seguinte");
+    lblResultado = Add<Label>("lblResultado");
+
+    auto* linha = Add<Panel>("pnlAcoes", Panel::Direction::kRow);
+    linha->Add<Button>("btnPerguntar", "Perguntar")->OnClick = [this] {
+      TfrmPergunta pergunta;
+      int r = pergunta.ShowModal();
+      lblResultado->SetCaption(r == mrYes ? "Resposta: Sim" : "Resposta: Não");
+    };
+    auto* processar = linha->Add<Button>("btnProcessar", "Processar");
+    processar->SetWaitText("Aguarde processando...");
+    processar->OnClick = [this] {
+      for (int i = 1; i <= 5; ++i) {
+        lblResultado->SetCaption("Processados: " + std::to_string(i));
+        GetSession().Synchronize();
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      }
+      lblResultado->SetCaption("Concluído");
+    };
+    linha->Add<Button>("btnBaixar", "Baixar")->OnClick = [this] {
+      auto path = GetSession().CacheDir() / "EXPORTA.rem";
+      std::ofstream(path) << "CONTEUDO DA EXPORTACAO\r\n";
+      GetSession().SendFile(path);
+      lblResultado->SetCaption(GetSession().CacheFileUrl("EXPORTA.rem"));
+    };
+  }
+  DBEdit* dbeCodigo;
+  DBText* dbtDescricao;
+  Edit* edtData;
+  Edit* edtSeguinte;
+  Label* lblResultado;
+};
+
+}  // namespace
+}  // namespace orv::web
+
+int main(int argc, char** argv) {
+  using namespace orv::web;
+  ServerOptions options;
+  options.port = 0;
+  options.session_timeout = std::chrono::milliseconds(argc > 1 ? std::stol(argv[1]) : 1800000);
+  Server server(options, [](Session&, const QueryParams&) { return std::make_unique<TfrmE2E>(); });
+  server.Start();
+  std::printf("PORT %u\n", static_cast<unsigned>(server.Port()));
+  std::fflush(stdout);
+  std::string line;
+  while (std::getline(std::cin, line)) {
+  }
+  server.Stop();
+  return 0;
+}
