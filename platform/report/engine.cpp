@@ -562,7 +562,11 @@ class Engine {
       default:
         break;
     }
-    if (IsTextKind(c.kind) || c.kind == ComponentKind::BarCode) FireComponent(c, ComponentEvent::OnGetText, &it.text);
+    if (IsTextKind(c.kind) || c.kind == ComponentKind::BarCode) {
+      std::string before = it.needs_page_count ? it.text : std::string();
+      FireComponent(c, ComponentEvent::OnGetText, &it.text);
+      if (it.needs_page_count && it.text != before) it.needs_page_count = false;  // the handler's text stands
+    }
     bool wraps = c.word_wrap || c.kind == ComponentKind::Memo || c.kind == ComponentKind::DBMemo;
     if (c.stretch && wraps && !it.text.empty()) it.h = std::max(c.height, WrappedTextHeight(it.text, c.font, c.width));
     double ix = it.x, iy = it.y;

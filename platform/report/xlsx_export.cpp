@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <stdexcept>
+#include <tuple>
 
 #include "platform/report/engine.h"
 #include "platform/report/export_grid.h"
@@ -22,10 +23,11 @@ void WriteXlsx(const Document& doc, const std::filesystem::path& path) {
     workbook_set_properties(wb, &props);
   }
   lxw_worksheet* ws = workbook_add_worksheet(wb, "Relatório");
-  std::map<std::pair<bool, std::string>, lxw_format*> formats;
+  std::map<std::tuple<bool, bool, std::string>, lxw_format*> formats;
   auto format_for = [&](const DrawText& t, bool number) -> lxw_format* {
-    std::string num = number ? (t.number_format.empty() ? std::string("0.00") : t.number_format) : std::string();
-    auto key = std::make_pair(t.font.bold, num);
+    // Numbers without a display format keep the spreadsheet's general format.
+    std::string num = number ? t.number_format : std::string();
+    auto key = std::make_tuple(t.font.bold, t.word_wrap, num);
     auto it = formats.find(key);
     if (it != formats.end()) return it->second;
     lxw_format* f = workbook_add_format(wb);
