@@ -1,9 +1,12 @@
 #include "schema/schema.h"
 
+#include "platform/db/text.h"
+
 #include <cctype>
 #include <stdexcept>
 
 namespace orv::embedded {
+
 const std::vector<std::pair<std::string_view, std::string_view>>& schema_main_files();
 const std::vector<std::pair<std::string_view, std::string_view>>& schema_log_files();
 const std::vector<std::pair<std::string_view, std::string_view>>& schema_photo_files();
@@ -12,13 +15,8 @@ const std::vector<std::pair<std::string_view, std::string_view>>& schema_demo_fi
 }  // namespace orv::embedded
 
 namespace orv::schema {
-namespace {
 
-std::string Trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return std::string(s);
-}
+namespace {
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   if (s.size() < prefix.size()) return false;

@@ -1,5 +1,7 @@
 #include "shell/u_admissao.h"
 
+#include "platform/db/text.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -9,14 +11,8 @@
 #include "shell/u_criptografa.h"
 
 namespace orv {
-namespace {
 
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return "";
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
+namespace {
 
 bool Permitido(const Configuracao& config, const std::string& local) {
   if (local.empty()) return false;

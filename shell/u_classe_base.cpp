@@ -1,22 +1,19 @@
 #include "shell/u_classe_base.h"
 
+#include "platform/db/text.h"
+
 #include <cctype>
 
 #include "platform/data/errors.h"
 
 namespace orv {
-namespace {
 
-std::string Upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
+namespace {
 
 template <typename Table>
 void Apply(data::TClientDataSet& CDS, const std::string& strFieldName, const std::string& strLookupField,
            const Table& tabela) {
-  std::string key = Upper(strLookupField);
+  std::string key = UpperAscii(strLookupField);
   for (const CampoPropriedade& p : tabela) {
     if (key != p.campo) continue;
     data::TField& f = CDS.FieldByName(strFieldName);
@@ -68,7 +65,7 @@ void TClasse_Base::SetProviderFlags(data::TClientDataSet& sqlDS) const {
 
 void TClasse_Base::SetFieldsProperties(data::TClientDataSet& CDS) const {
   std::vector<std::string> names;
-  for (const auto& def : CDS.FieldDefs) names.push_back(Upper(def.Name));
+  for (const auto& def : CDS.FieldDefs) names.push_back(UpperAscii(def.Name));
   for (const auto& n : names) SetFieldProperty(CDS, n, n);
 }
 

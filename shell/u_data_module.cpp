@@ -1,19 +1,12 @@
 #include "shell/u_data_module.h"
 
+#include "platform/db/text.h"
+
 #include <cctype>
 
 #include "platform/data/errors.h"
 
 namespace orv {
-namespace {
-
-std::string Upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
-
-}  // namespace
 
 data::TSQLProvider& TDataModule::AddProvider(const std::string& name, data::TSQLConnection* connection,
                                              const std::string& command_text) {
@@ -25,23 +18,23 @@ data::TSQLProvider& TDataModule::AddProvider(const std::string& name, data::TSQL
 void TDataModule::AddDataSet(data::TClientDataSet& dataset) { datasets_.push_back(&dataset); }
 
 data::TSQLProvider* TDataModule::FindProvider(std::string_view name) const {
-  std::string up = Upper(name);
+  std::string up = UpperAscii(name);
   for (const auto& p : providers_)
-    if (Upper(p->Name) == up) return p.get();
+    if (UpperAscii(p->Name) == up) return p.get();
   return nullptr;
 }
 
 data::TClientDataSet* TDataModule::FindDataSet(std::string_view name) const {
-  std::string up = Upper(name);
+  std::string up = UpperAscii(name);
   for (auto* d : datasets_)
-    if (Upper(d->Name) == up) return d;
+    if (UpperAscii(d->Name) == up) return d;
   return nullptr;
 }
 
 void TDataModule::BindProvider(data::TClientDataSet& dataset) const {
   std::string wanted = dataset.ProviderName;
   if (wanted.empty()) {
-    wanted = Upper(dataset.Name);
+    wanted = UpperAscii(dataset.Name);
     size_t p = wanted.find("CDS");
     if (p != std::string::npos) wanted.replace(p, 3, "dsp");
   }

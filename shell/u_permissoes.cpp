@@ -1,30 +1,16 @@
 #include "shell/u_permissoes.h"
 
+#include "platform/db/text.h"
+
 #include <cctype>
 
 namespace orv {
-namespace {
-
-std::string Upper(const std::string& s) {
-  std::string r = s;
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
-
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return "";
-  size_t e = s.find_last_not_of(" \t");
-  return s.substr(b, e - b + 1);
-}
-
-}  // namespace
 
 void AplicaPermissoes(std::vector<AcaoPermissao>& acoes, const std::set<std::string>& opcoes, bool ha_linhas) {
   for (auto& a : acoes) {
     a.visivel = true;
     if (!ha_linhas || a.nome == "acSobre" || a.nome == "acLogout") continue;
-    a.visivel = opcoes.count(Upper(a.nome)) > 0 && a.tag < 2;
+    a.visivel = opcoes.count(UpperAscii(a.nome)) > 0 && a.tag < 2;
   }
 }
 

@@ -1,19 +1,12 @@
 #include "platform/data/sql_connection.h"
 
+#include "platform/db/text.h"
+
 #include <cctype>
 
 #include "platform/data/errors.h"
 
 namespace orv::data {
-namespace {
-
-std::string Upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
-
-}  // namespace
 
 TSQLConnection::~TSQLConnection() {
   try {
@@ -121,7 +114,7 @@ TDataPacket TSQLConnection::Query(std::string_view sql, const std::vector<TParam
 }
 
 const std::set<std::string>& TSQLConnection::TableColumns(const std::string& table) {
-  std::string key = Upper(table);
+  std::string key = UpperAscii(table);
   auto it = table_columns_.find(key);
   if (it != table_columns_.end()) return it->second;
   std::set<std::string> columns = InSomeTransaction([&](db::Transaction& tx) {

@@ -1,31 +1,21 @@
 #include "platform/data/sql_provider.h"
 
+#include "platform/db/text.h"
+
 #include <cctype>
 
 #include "platform/data/errors.h"
 
 namespace orv::data {
+
 namespace {
-
-std::string Upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
 
 // A column name as SQL text: plain names stay bare, others are quoted.
 std::string Column(const std::string& name) {
   bool plain = !name.empty() && (std::isalpha(static_cast<unsigned char>(name[0])));
   for (char c : name)
     if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$')) plain = false;
-  if (plain && Upper(name) == name) return name;
+  if (plain && UpperAscii(name) == name) return name;
   std::string q = "\"";
   for (char c : name) {
     if (c == '"') q.push_back('"');
@@ -40,7 +30,7 @@ bool Comparable(FieldType t) { return t != FieldType::Memo && t != FieldType::Bl
 
 TDeltaField* TDeltaRecord::FindField(std::string_view name) {
   for (auto& f : fields_)
-    if (SameName(f.FieldName, name)) return &f;
+    if (SameTextAscii(f.FieldName, name)) return &f;
   return nullptr;
 }
 
@@ -67,7 +57,7 @@ std::string TSQLProvider::TableFor(TDeltaRecord& delta, const TClientDataSet& da
   if (OnGetTableName) OnGetTableName(*this, delta, table);
   size_t b = table.find_first_not_of(' ');
   size_t e = table.find_last_not_of(' ');
-  table = b == std::string::npos ? "" : Upper(table.substr(b, e - b + 1));
+  table = b == std::string::npos ? "" : UpperAscii(table.substr(b, e - b + 1));
   if (table.empty()) throw EDatabaseError(Name + ": Unable to resolve records. Table name not found.");
   return table;
 }
@@ -75,7 +65,7 @@ std::string TSQLProvider::TableFor(TDeltaRecord& delta, const TClientDataSet& da
 TSQLProvider::Command TSQLProvider::BuildCommand(const TDeltaRecord& delta, const std::string& table) {
   const std::set<std::string>& columns = Connection->TableColumns(table);
   if (columns.empty()) throw EDatabaseError("Tabela " + table + " não encontrada no banco de dados");
-  auto exists = [&](const TDeltaField& f) { return columns.count(Upper(f.FieldName)) > 0; };
+  auto exists = [&](const TDeltaField& f) { return columns.count(UpperAscii(f.FieldName)) > 0; };
   Command cmd;
   if (delta.Kind == UpdateKind::Insert) {
     std::string names, marks;

@@ -1,5 +1,7 @@
 #include "platform/db/firebird.h"
 
+#include "platform/db/text.h"
+
 #include <firebird/Interface.h>
 #include <ibase.h>
 
@@ -13,6 +15,7 @@
 using namespace Firebird;
 
 namespace orv::db {
+
 namespace {
 
 IMaster* Master() {
@@ -77,12 +80,6 @@ auto Call(F&& f) -> decltype(f(std::declval<ThrowStatusWrapper*>())) {
   } catch (const FbException& e) {
     throw ToError(e.getStatus());
   }
-}
-
-std::string Upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
 }
 
 bool StartsWithWord(std::string_view text, std::string_view word) {
@@ -198,7 +195,7 @@ std::string TranslateNamedParams(std::string_view sql, std::vector<std::string>&
       size_t j = i + 1;
       while (j < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[j])) || sql[j] == '_' || sql[j] == '$'))
         ++j;
-      names.push_back(Upper(sql.substr(i + 1, j - i - 1)));
+      names.push_back(UpperAscii(sql.substr(i + 1, j - i - 1)));
       out.push_back('?');
       i = j - 1;
     } else {
@@ -488,7 +485,7 @@ Statement::~Statement() {
 }
 
 bool Statement::HasParam(std::string_view name) const {
-  std::string up = Upper(name);
+  std::string up = UpperAscii(name);
   return std::find(param_names_.begin(), param_names_.end(), up) != param_names_.end();
 }
 
@@ -504,7 +501,7 @@ void Statement::Bind(size_t index, const Value& value) {
 }
 
 void Statement::Bind(std::string_view name, const Value& value) {
-  std::string up = Upper(name);
+  std::string up = UpperAscii(name);
   bool found = false;
   for (size_t i = 0; i < param_names_.size(); ++i) {
     if (param_names_[i] == up) {
@@ -669,7 +666,7 @@ void Statement::WriteParam(size_t index, const Value& v) {
       else if (v.kind() == K::Int)
         b = v.AsInt() != 0;
       else {
-        std::string t = Upper(v.ToText());
+        std::string t = UpperAscii(v.ToText());
         b = t == "TRUE" || t == "S" || t == "T" || t == "1";
       }
       data[0] = b ? 1 : 0;
@@ -767,9 +764,9 @@ void Statement::Close() {
 }
 
 int Statement::ColumnIndex(std::string_view name) const {
-  std::string up = Upper(name);
+  std::string up = UpperAscii(name);
   for (size_t i = 0; i < columns_.size(); ++i)
-    if (Upper(columns_[i].alias) == up) return static_cast<int>(i);
+    if (UpperAscii(columns_[i].alias) == up) return static_cast<int>(i);
   return -1;
 }
 

@@ -1,18 +1,10 @@
 #include "platform/db/location.h"
 
+#include "platform/db/text.h"
+
 #include <cctype>
 
 namespace orv::db {
-namespace {
-
-std::string Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-    s.remove_suffix(1);
-  return std::string(s);
-}
-
-}  // namespace
 
 Location Location::Parse(std::string_view raw) {
   std::string text = Trim(raw);
