@@ -5,6 +5,7 @@
 #include <jpeglib.h>
 
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include "platform/report/engine.h"
@@ -185,6 +186,24 @@ TEST_F(PdfTest, PicturesFromBlobsAndFromTheLayout) {
   int images = -2;  // the two heading lines
   for (char ch : list) images += ch == '\n';
   EXPECT_EQ(images, 2) << "a blob that is no picture leaves its box empty\n" << list;
+}
+
+TEST_F(PdfTest, SessionsRenderAtTheSameTime) {
+  // Each session prints on its own worker thread.
+  std::vector<std::thread> workers;
+  std::vector<std::string> texts(3);
+  for (int t = 0; t < 3; ++t)
+    workers.emplace_back([&, t] {
+      MemoryPipeline rows = test::ListRows(2, 30 + t);
+      Report report(test::FixtureList());
+      report.SetPipeline("Rel", &rows);
+      auto pdf = dir / ("paralelo" + std::to_string(t) + ".pdf");
+      PrintToPdf(report, pdf);
+      texts[t] = PdfText(pdf);
+    });
+  for (auto& w : workers) w.join();
+  for (int t = 0; t < 3; ++t)
+    EXPECT_NE(texts[t].find("PROCEDIMENTO 2." + std::to_string(30 + t)), std::string::npos) << t;
 }
 
 TEST_F(PdfTest, UnwritableFileIsReported) {
