@@ -5,6 +5,7 @@
 
 #include "platform/web/controls.h"
 #include "platform/web/files.h"
+#include "platform/web/formats.h"
 #include "platform/web/json_out.h"
 #include "platform/web/protocol.h"
 #include "platform/web/settings.h"
@@ -125,6 +126,23 @@ TEST(Settings, IniAndListenAddress) {
   }
   EXPECT_THROW(ParseListenAddress("host:porta"), std::invalid_argument);
   EXPECT_THROW(ParseListenAddress("host:99999"), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace orv::web
+
+namespace orv::web {
+namespace {
+
+TEST(Formats, ServerFormatsAreTheBrazilianOnes) {
+  const auto& f = ConfiguraServidor();
+  EXPECT_EQ(f.decimal_separator, ",");
+  EXPECT_EQ(f.thousand_separator, ".");
+  EXPECT_EQ(f.currency_string, "R$ ");
+  EXPECT_EQ(f.short_date_format, "dd/mm/yyyy");
+  EXPECT_EQ(f.long_time_format, "hh:mm:ss");
+  EXPECT_EQ(f.short_month_names[1], "FEV");
+  EXPECT_EQ(f.long_month_names[2], "MARÇO");
 }
 
 }  // namespace

@@ -152,7 +152,9 @@ TEST_F(ServerTest, StaticFilesStayInsideTheClientFolder) {
   for (const auto& cs : cases) {
     auto a = HttpRequest(port, "GET", cs.target);
     EXPECT_EQ(a.status, cs.status) << cs.target;
-    if (!cs.cache.empty()) EXPECT_EQ(a.headers["cache-control"], cs.cache) << cs.target;
+    if (!cs.cache.empty()) {
+      EXPECT_EQ(a.headers["cache-control"], cs.cache) << cs.target;
+    }
   }
   if (std::filesystem::exists(DefaultClientDir() / "node_modules/inputmask/dist/inputmask.min.js")) {
     auto lib = HttpRequest(port, "GET", "/js/lib/inputmask.min.js");
