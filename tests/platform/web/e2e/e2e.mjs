@@ -89,15 +89,32 @@ try {
     assert.equal(await codigo.inputValue(), '0301ABC');
   });
 
-  await test('a handler asks a modal question and goes on with the answer', async () => {
+  await test('a handler asks a modal question about the typed code and goes on with the answer', async () => {
     const page = await openSession(context, main.url);
-    await button(page, 'Perguntar').click();
+    const codigo = field(page, 'Código');
+    await codigo.fill('0301abc');
+    await button(page, 'Perguntar').click();  // the typed code travels with the click
     const dialog = page.locator('.orv-overlay.orv-modal .orv-window');
-    await dialog.getByText('Deseja gravar o registro?').waitFor();
+    await dialog.getByText('Deseja gravar o procedimento 0301ABC?').waitFor();
     assert.equal(await dialog.locator('.orv-form-title').textContent(), 'Confirmação');
     await dialog.getByRole('button', { name: 'Sim' }).click();
-    await page.getByText('Resposta: Sim').waitFor();
+    await page.getByText('Resposta: Sim 0301ABC').waitFor();
     assert.equal(await page.locator('.orv-overlay').count(), 0);
+  });
+
+  await test('a form opens in one closable tab, kept when asked again', async () => {
+    const page = await openSession(context, main.url);
+    await button(page, 'Abrir cadastro').click();
+    const tab = page.locator('.orv-tab', { hasText: 'Cad. Teste' });
+    await tab.waitFor();
+    await field(page, 'Nome').fill('Maria');
+    await button(page, 'Abrir cadastro').click();
+    await page.waitForFunction(() => !document.body.classList.contains('orv-busy'));
+    assert.equal(await page.locator('.orv-tab', { hasText: 'Cad. Teste' }).count(), 1);
+    assert.equal(await field(page, 'Nome').inputValue(), 'Maria');
+    await tab.locator('.orv-tab-close').click();
+    await tab.waitFor({ state: 'detached' });
+    await page.locator('.orv-pages').waitFor({ state: 'hidden' });
   });
 
   await test('a long loop shows its running count before the handler ends', async () => {

@@ -9,6 +9,7 @@
 
 #include "platform/web/db_controls.h"
 #include "platform/web/form.h"
+#include "platform/web/form_manager.h"
 #include "platform/web/server.h"
 
 namespace orv::web {
@@ -49,11 +50,19 @@ class Registro {
   int n_ = 0;
 };
 
+class TfrmCadastroE2E : public Form {
+ public:
+  TfrmCadastroE2E() : Form("frmCadastroE2E") {
+    Add<Edit>("edtNome")->SetFieldLabel("Nome");
+    Add<Button>("btnFechar", "Fechar")->OnClick = [this] { Close(); };
+  }
+};
+
 class TfrmPergunta : public Form {
  public:
-  TfrmPergunta() : Form("frmPergunta") {
+  explicit TfrmPergunta(const std::string& texto) : Form("frmPergunta") {
     SetCaption("Confirmação");
-    Add<Label>("lblPergunta", "Deseja gravar o registro?");
+    Add<Label>("lblPergunta", texto);
     auto* linha = Add<Panel>("pnlBotoes", Panel::Direction::kRow);
     linha->Add<Button>("btnSim", "Sim")->SetModalResult(mrYes);
     linha->Add<Button>("btnNao", "Não")->SetModalResult(mrNo);
@@ -83,9 +92,10 @@ class TfrmE2E : private DadosE2E, public Form {
 
     auto* linha = Add<Panel>("pnlAcoes", Panel::Direction::kRow);
     linha->Add<Button>("btnPerguntar", "Perguntar")->OnClick = [this] {
-      TfrmPergunta pergunta;
+      std::string codigo = dbeCodigo->Text();
+      TfrmPergunta pergunta("Deseja gravar o procedimento " + codigo + "?");
       int r = pergunta.ShowModal();
-      lblResultado->SetCaption(r == mrYes ? "Resposta: Sim" : "Resposta: Não");
+      lblResultado->SetCaption((r == mrYes ? "Resposta: Sim " : "Resposta: Não ") + codigo);
     };
     auto* processar = linha->Add<Button>("btnProcessar", "Processar");
     processar->SetWaitText("Aguarde processando...");
@@ -103,7 +113,17 @@ class TfrmE2E : private DadosE2E, public Form {
       GetSession().SendFile(path);
       lblResultado->SetCaption(GetSession().CacheFileUrl("EXPORTA.rem"));
     };
+    linha->Add<Button>("btnAbrir", "Abrir cadastro")->OnClick = [this] {
+      FM->ShowForm(&GetSession().Single<TfrmCadastroE2E>(), "Cad. Teste");
+    };
+    pgcFrame = Add<PageControl>("pgcFrame");
+    pgcFrame->SetAlign(Align::Client);
+    pgcFrame->AddPage("tsFrame", "")->SetTabVisible(false);
+    pgcFrame->SetVisible(false);
+    FM = std::make_unique<TFormManager>(this, pgcFrame);
   }
+  PageControl* pgcFrame;
+  std::unique_ptr<TFormManager> FM;
   DBEdit* dbeCodigo;
   DBText* dbtDescricao;
   Edit* edtData;
