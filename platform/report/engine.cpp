@@ -167,8 +167,8 @@ class Engine {
       if (layout.bands[sm].new_page && layout.bands[sm].visible && page_has_body_) NewPage();
       PrintBand(s, sm);
     }
-    scopes_.pop_back();
     if (root) EndPage(true);
+    scopes_.pop_back();
   }
 
   static int FindBand(const Layout& layout, BandKind kind, const std::string& group = {}) {
@@ -194,15 +194,17 @@ class Engine {
         while (j < end && s.rows.rows[j][field] == s.rows.rows[i][field]) ++j;
       else
         j = end;
-      s.group_ranges[level] = {i, j};
-      s.row = i;
-      ResetForGroup(s, g.name);
+      // The page is closed before the new group becomes current, so its footer still shows the
+      // group that filled it.
       if (g.new_page && i != begin && page_has_body_) {
         NewPage();
       } else if (g.keep_together && page_has_body_) {
         double need = EstimateGroup(s, level, i, j);
         if (y_ + need > bottom_ + kEps && need <= BodyHeight()) NewPage();
       }
+      s.group_ranges[level] = {i, j};
+      s.row = i;
+      ResetForGroup(s, g.name);
       if (header >= 0) PrintBand(s, header);
       s.in_group[level] = true;
       PrintRange(s, level + 1, i, j);
@@ -315,8 +317,17 @@ class Engine {
 
   // ---- field lookup
 
+  // Fields without a pipeline name belong to the layout of the band being printed (a page footer
+  // printed while a sub-report runs still reads the main report's row), else to the one outside it.
+  auto ScopesFromBand() {
+    auto it = scopes_.rbegin();
+    if (band_scope_)
+      while (it != scopes_.rend() && *it != band_scope_) ++it;
+    return it == scopes_.rend() ? scopes_.rbegin() : it;
+  }
+
   Value LookupField(std::string_view field, std::string_view pipeline) {
-    for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it) {
+    for (auto it = pipeline.empty() ? ScopesFromBand() : scopes_.rbegin(); it != scopes_.rend(); ++it) {
       Scope& s = **it;
       if (pipeline.empty() ? s.has_pipeline : IEquals(pipeline, s.layout->pipeline))
         return s.rows.Get(s.row, field);
@@ -334,7 +345,7 @@ class Engine {
   // The component's display format, or the one its data gives the field.
   std::string FormatOf(const Component& c) {
     if (!c.display_format.empty()) return c.display_format;
-    for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it) {
+    for (auto it = c.pipeline.empty() ? ScopesFromBand() : scopes_.rbegin(); it != scopes_.rend(); ++it) {
       Scope& s = **it;
       if (c.pipeline.empty() ? s.has_pipeline : IEquals(c.pipeline, s.layout->pipeline)) {
         int i = s.rows.Index(c.field);
@@ -436,6 +447,13 @@ class Engine {
   // ---- bands
 
   void PrintBand(Scope& s, int index, bool page_band = false) {
+    Scope* outer = band_scope_;
+    band_scope_ = &s;
+    PrintBandIn(s, index, page_band);
+    band_scope_ = outer;
+  }
+
+  void PrintBandIn(Scope& s, int index, bool page_band) {
     Band& b = s.layout->bands[index];
     FireBand(s, b, index, BandEvent::BeforeGenerate);
     FireBand(s, b, index, BandEvent::BeforePrint);
@@ -742,6 +760,7 @@ class Engine {
   double y_ = 0, bottom_ = 0;
   int page_header_ = -1, page_footer_ = -1;
   std::vector<Scope*> scopes_;
+  Scope* band_scope_ = nullptr;
   std::unordered_map<const Component*, CalcState> calc_;
   std::unordered_map<const Component*, Value> vars_;
   std::unordered_map<const Component*, std::shared_ptr<const std::string>> pictures_;
