@@ -359,3 +359,34 @@ TEST(Session, TextIsSentAsTextNotMarkup) {
 
 }  // namespace
 }  // namespace orv::web
+
+namespace orv::web {
+namespace {
+
+TEST(SessionFiles, AFileOutsideTheCacheFolderIsCopiedInBeforeItIsOffered) {
+  orv::test::TempDir outside;
+  orv::test::WriteFile(outside / "lote.xml", "<lote/>");
+  test::TestClient c([](Session&, const QueryParams&) { return std::make_unique<Form>("frmVazio"); });
+  ASSERT_TRUE(c.WaitFor([&] { return c.Has("frmVazio"); }));
+  c.Run([&] {
+    c.session().SendFile(outside / "lote.xml", "TISS lote 1.xml");
+    c.session().OpenUrl(c.session().CacheFileUrl("pdfwrap_01.html"));
+    EXPECT_THROW(c.session().SendFile(outside / "lote.xml", ".."), std::invalid_argument);
+  });
+  ASSERT_TRUE(c.WaitFor([&] { return c.Ops().size() >= 2; }));
+  std::string url, name, opened;
+  for (const auto& op : c.Ops()) {
+    if (op["op"] == "download") {
+      url = op["url"];
+      name = op["name"];
+    }
+    if (op["op"] == "open") opened = op["url"];
+  }
+  EXPECT_EQ(name, "TISS lote 1.xml");
+  EXPECT_EQ(url, c.session().CacheUrl() + "TISS%20lote%201.xml?dl=TISS%20lote%201.xml");
+  EXPECT_EQ(orv::test::ReadFile(c.session().CacheDir() / "TISS lote 1.xml"), "<lote/>");
+  EXPECT_EQ(opened, "/s/" + c.session().Id() + "/cache/pdfwrap_01.html");
+}
+
+}  // namespace
+}  // namespace orv::web
