@@ -58,6 +58,9 @@ class Server {
   std::shared_ptr<Impl> impl_;
 };
 
+// The version of this web layer, shown beside the module's own ("Framework: ").
+inline constexpr const char* kVersaoFramework = "1.0.0";
+
 // The client folder built into the program.
 std::filesystem::path DefaultClientDir();
 
