@@ -390,3 +390,36 @@ TEST(SessionFiles, AFileOutsideTheCacheFolderIsCopiedInBeforeItIsOffered) {
 
 }  // namespace
 }  // namespace orv::web
+
+namespace orv::web {
+namespace {
+
+TEST(SessionHtml, APagesScriptReachesItsFramesHandlerWithParameters) {
+  struct TfrmPainel : Form {
+    TfrmPainel() : Form("frmPainel") {
+      html = Add<HtmlFrame>("htmlPainel");
+      html->SetHtml("<div class=\"w3-animate-zoom\">painel</div>");
+      html->OnAjaxEvent = [this](const std::string& ev, const std::map<std::string, std::string>& p) {
+        recebido = ev + ":" + (p.count("select") ? p.at("select") : "");
+      };
+    }
+    HtmlFrame* html;
+    std::string recebido;
+  };
+  TfrmPainel* form = nullptr;
+  test::TestClient c([&](Session&, const QueryParams&) {
+    auto f = std::make_unique<TfrmPainel>();
+    form = f.get();
+    return f;
+  });
+  ASSERT_TRUE(c.WaitFor([&] { return c.Has("htmlPainel"); }));
+  EXPECT_EQ(c.Prop("htmlPainel", "html"), "<div class=\"w3-animate-zoom\">painel</div>");  // the program's own markup
+  c.Send(c.Id("htmlPainel"), "ajax", "SELAI", {}, {{"select", "2024"}, {"sistema", "ZAV"}});
+  ASSERT_TRUE(c.WaitIdle());
+  std::string got;
+  c.Run([&] { got = form->recebido; });
+  EXPECT_EQ(got, "SELAI:2024");
+}
+
+}  // namespace
+}  // namespace orv::web
