@@ -1,0 +1,119 @@
+#include "model/u_classe_usuarios.h"
+
+namespace orv {
+namespace {
+
+const std::string kBase =
+    "SELECT U.*, M.NOME AS MEDICO, M.FLG_GENERICO, PR.NM_PROF AS PROFISSIONAL, RX.DE_RX_PROF AS PROFISSIONAL_RX, "
+    "PF.NOME AS PERFIL, CASE WHEN U.FLG_PERFIL = 'S' THEN U.COR_GRID ELSE PF.COR_GRID END AS COR_PERFIL, "
+    "CASE WHEN U.FLG_PERFIL = 'S' THEN 'P' ELSE 'U' END AS FLG_TIPO, NULL CORAUX "
+    "FROM USUARIOS U "
+    "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = U.CD_MEDICO "
+    "LEFT JOIN EX_PROFISSIONAIS PR ON PR.CD_PROF = U.CD_PROF "
+    "LEFT JOIN RX_PROFISSIONAL RX ON RX.CD_RX_PROF = U.CD_RX_PROF "
+    "LEFT JOIN USUARIOS PF ON PF.CODIGO = U.CD_PERFIL ";
+
+// Users and profiles holding a right row for the option.
+const std::string kDireito = "INNER JOIN PERMISSAO P ON P.CODIGO = U.CODIGO WHERE (P.OPCAO = :OPCAO) ";
+const std::string kDireitoNome = kBase + kDireito + "AND (U.NOME LIKE :NOME) ";
+
+// The user list of the rights register; the count of actions is filled in per index.
+std::string ListaDireitos(const std::string& modulo) {
+  return "SELECT U.*, M.NOME AS MEDICO, PR.NM_PROF AS PROFISSIONAL, PF.NOME AS PERFIL, "
+         "CASE WHEN U.FLG_PERFIL = 'S' THEN U.COR_GRID ELSE PF.COR_GRID END AS COR_PERFIL, "
+         "CASE WHEN U.FLG_PERFIL = 'S' THEN 'P' ELSE 'U' END AS FLG_TIPO, "
+         "CASE WHEN COALESCE(U.FLG_PERFIL, 'N') = 'N' AND U.SENHA IS NOT NULL THEN 'S' "
+         "WHEN U.FLG_PERFIL = 'S' THEN 'P' ELSE 'N' END AS ATIVO, "
+         "(SELECT COUNT(*) FROM USUARIO_UNIDADE UU WHERE UU.CODIGO = U.CODIGO) AS QTD_UNIDADES, "
+         "(SELECT COUNT(*) FROM PERMISSAO PP WHERE PP.CODIGO = COALESCE(U.CODIGO, U.CD_PERFIL) AND PP.MODULO = " +
+         modulo +
+         ") AS QTD_ACOES "
+         "FROM USUARIOS U "
+         "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = U.CD_MEDICO "
+         "LEFT JOIN EX_PROFISSIONAIS PR ON PR.CD_PROF = U.CD_PROF "
+         "LEFT JOIN USUARIOS PF ON PF.CODIGO = U.CD_PERFIL ";
+}
+
+// The server's date and time as "dd/mm/yyyy hh:mm:ss"; seconds come as a fraction, hence the cast.
+const char* const kSessao =
+    "LPAD(EXTRACT(DAY FROM CURRENT_DATE), 2, '0') || '/' || LPAD(EXTRACT(MONTH FROM CURRENT_DATE), 2, '0') || '/' || "
+    "LPAD(EXTRACT(YEAR FROM CURRENT_DATE), 4, '0') || ' ' || LPAD(EXTRACT(HOUR FROM CURRENT_TIME), 2, '0') || ':' || "
+    "LPAD(EXTRACT(MINUTE FROM CURRENT_TIME), 2, '0') || ':' || "
+    "LPAD(CAST(EXTRACT(SECOND FROM CURRENT_TIME) AS INTEGER), 2, '0')";
+
+const std::vector<CampoPropriedade> kCampos = {
+    {"CODIGO", "CODIGO", 0, "", true},
+    {"NOME", "NOME", 30},
+    {"NOMECOMPLETO", "NOMECOMPLETO", 60},
+    {"SENHA", "SENHA", 30},
+    {"CD_MEDICO", "CD_MEDICO", 7},
+    {"COR_GRID", "COR_GRID", 20},
+    {"DE_CARGO", "DE_CARGO", 50},
+    {"CD_PROF", "CD_PROF"},
+    {"FLG_PERFIL", "FLG_PERFIL"},
+    {"CD_PERFIL", "CD_PERFIL"},
+    {"FOTO", "FOTO"},
+    {"CD_UNIDADE", "CD_UNIDADE"},
+};
+
+}  // namespace
+
+const TUsuario& TUsuario::Classe() {
+  static const TUsuario instance;
+  return instance;
+}
+
+// The texts are the same for every database kind.
+std::string TUsuario::Get_SQL(const std::string&, int TipoSQL) const {
+  switch (TipoSQL) {
+    case 0: return kBase;
+    case 1: return kBase + "WHERE (U.CODIGO IS NULL) ";
+    case 2: return kBase + "WHERE (U.CODIGO = :CODIGO) ";
+    case 3:
+    case 4: return kBase + "WHERE (U.NOME LIKE :NOME) ";
+    case 5: return kBase + kDireito;
+    case 6:
+    case 10: return kBase + "WHERE (U.FLG_PERFIL = 'S')";
+    case 7: return kDireitoNome;
+    case 8: return "SELECT CODIGO, NOMECOMPLETO FROM USUARIOS WHERE SENHA IS NOT NULL ORDER BY NOMECOMPLETO";
+    case 9: return std::string("SELECT U.*, ") + kSessao + " AS SESSAO FROM USUARIOS U WHERE U.CODIGO = 1";
+    case 11: return kDireitoNome + "AND (COALESCE(U.FLG_PERFIL,'N') = 'N')";
+    case 13: return kBase + "WHERE (U.NOME = :NOME) " + "AND (U.FLG_PERFIL = 'S')";
+    case 14: return kBase + "WHERE (U.NOME LIKE :NOME) " + "AND (U.FLG_PERFIL = 'S')";
+    case 15: return kBase + kDireito + "AND (U.FLG_PERFIL = 'S')";
+    case 16: return kDireitoNome + "AND (U.SENHA IS NOT NULL) ";
+    case 17: return kDireitoNome + "AND (U.FLG_PERFIL = 'S')";
+    case 18: return "SELECT NOME, FLG_PERFIL FROM USUARIOS WHERE NOME = :NOME AND CODIGO <> :CODIGO ";
+    case 19:
+      return "SELECT CODIGO, NOME, NOMECOMPLETO, SENHA, DE_CARGO, FLG_VERIFICAR_SENHA, FOTO FROM USUARIOS "
+             "WHERE LOWER(NOME) = :NOME";
+    case 20:
+      return "SELECT CAST('N' AS VARCHAR(1)) AS FLG_OK, CODIGO, NOMECOMPLETO FROM USUARIOS WHERE SENHA IS NOT NULL "
+             "ORDER BY NOMECOMPLETO";
+    case 21:
+      return "SELECT CAST('N' AS VARCHAR(1)) AS FLG_OK, CODIGO, NOME FROM USUARIOS WHERE FLG_PERFIL = 'S' "
+             "ORDER BY NOME";
+    case 22:
+      return "SELECT U.CODIGO, COALESCE(U.CD_PERFIL, U.CODIGO) AS CD_PERFIL, (SELECT COUNT(*) FROM PERMISSAO "
+             "WHERE (MODULO = :MODULO) AND (CODIGO = COALESCE(U.CD_PERFIL, U.CODIGO))) AS PERMISSOES "
+             "FROM USUARIOS U WHERE U.CODIGO = :CODIGO ";
+    case 23:
+      return ListaDireitos(":MODULO") +
+             "INNER JOIN PERMISSAO P ON P.CODIGO = COALESCE(U.CD_PERFIL, U.CODIGO) WHERE P.OPCAO = :OPCAO";
+    case 24: return ListaDireitos("'MENU'") + "WHERE U.CODIGO > 0";
+    default: return "";
+  }
+}
+
+void TUsuario::SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
+                                const std::string& strLookupField) const {
+  AplicaPropriedade(CDS, strFieldName, strLookupField, kCampos);
+}
+
+std::vector<std::string> TUsuario::CamposChave() const { return {"CODIGO"}; }
+
+std::vector<std::string> TUsuario::CamposNaoGravados() const {
+  return {"MEDICO", "FLG_GENERICO", "PROFISSIONAL", "PROFISSIONAL_RX", "PERFIL", "COR_PERFIL", "FLG_TIPO", "CORAUX"};
+}
+
+}  // namespace orv
