@@ -264,6 +264,38 @@ void DateEdit::SetText(const std::string& text) {
 void DateEdit::ApplyClientValue(const std::string& value) {
   // The mask's blanks of an untouched field mean no date.
   text_ = value == "__/__/____" ? std::string() : value;
+  if (complete_) {
+    std::string completed = CompletaData(text_, Date::Today());
+    if (completed != text_) {
+      text_ = completed;
+      Changed();  // the browser shows the completed date
+    }
+  }
+}
+
+std::string CompletaData(const std::string& typed, Date today) {
+  auto digits = [&](size_t from, size_t count) {
+    std::string d;
+    for (size_t i = from; i < from + count && i < typed.size(); ++i) {
+      if (std::isdigit(static_cast<unsigned char>(typed[i]))) d.push_back(typed[i]);
+    }
+    return d;
+  };
+  auto two = [](const std::string& d) { return d.size() == 1 ? "0" + d : d; };
+  auto two_of = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+  std::string day, month, year;
+  size_t slash = typed.find('/');
+  if (slash == std::string::npos) {
+    day = digits(0, typed.size());
+  } else {
+    day = digits(0, slash);
+    size_t slash2 = typed.find('/', slash + 1);
+    month = digits(slash + 1, (slash2 == std::string::npos ? typed.size() : slash2) - slash - 1);
+    if (slash2 != std::string::npos) year = digits(slash2 + 1, typed.size() - slash2 - 1);
+  }
+  if (day.empty() || day.size() > 2 || month.size() > 2 || !year.empty()) return typed;
+  if (month.empty()) return two(day) + "/" + two_of(today.Month()) + "/" + std::to_string(today.Year());
+  return two(day) + "/" + two(month) + "/" + std::to_string(today.Year());
 }
 
 void DateEdit::WriteProps(JsonOut& out) const {

@@ -178,12 +178,20 @@ class DateEdit : public InputControl {
   void SetDate(std::optional<Date> date);
   const std::string& Text() const { return text_; }
   void SetText(const std::string& text);
+  // A partly typed date is completed as it arrives: a day alone takes the current month and year,
+  // a day and a month the current year.
+  void SetCompleteOnExit(bool on) { complete_ = on; }
   void ApplyClientValue(const std::string& value) override;
 
  protected:
   void WriteProps(JsonOut& out) const override;
   std::string text_;
+  bool complete_ = false;
 };
+
+// "05/__/____" with today 14/03/2026 gives "05/03/2026"; "05/04/____" gives "05/04/2026"; anything else
+// (empty, complete, a partial year) is returned as typed.
+std::string CompletaData(const std::string& typed, Date today);
 
 class Button : public Control {
  public:

@@ -147,3 +147,23 @@ TEST(Formats, ServerFormatsAreTheBrazilianOnes) {
 
 }  // namespace
 }  // namespace orv::web
+
+namespace orv::web {
+namespace {
+
+TEST(DateCompletion, ADayOrADayAndMonthTakeTodaysMonthAndYear) {
+  const Date today = Date::FromYMD(2026, 3, 14);
+  struct Case {
+    const char* typed;
+    const char* completed;
+  };
+  const Case cases[] = {
+      {"05/__/____", "05/03/2026"}, {"5_/__/____", "05/03/2026"}, {"05/04/____", "05/04/2026"},
+      {"05/4_/____", "05/04/2026"}, {"05/04/2025", "05/04/2025"}, {"05/04/20__", "05/04/20__"},
+      {"", ""},                     {"__/__/____", "__/__/____"}, {"7", "07/03/2026"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CompletaData(c.typed, today), c.completed) << c.typed;
+}
+
+}  // namespace
+}  // namespace orv::web
