@@ -184,6 +184,27 @@ void DBDateEdit::WriteProps(JsonOut& out) const {
   if (binding_ && binding_.Link()->ReadOnly()) out.Field("ro", true);
 }
 
+DBImage::DBImage(Container* parent, std::string name) : Image(parent, std::move(name)) {}
+
+void DBImage::SetField(std::shared_ptr<FieldLink> field) {
+  binding_.Bind(std::move(field), [this] { Refresh(); });
+}
+
+void DBImage::Refresh() {
+  std::string bytes = binding_ ? binding_.Link()->Text() : std::string();
+  if (bytes == shown_) return;  // a scroll to a record with the same picture writes nothing
+  shown_ = bytes;
+  SetPicture(bytes, PictureType(bytes));
+}
+
+std::string DBImage::PictureType(const std::string& b) {
+  if (b.rfind("\x89PNG", 0) == 0) return "png";
+  if (b.size() > 2 && static_cast<unsigned char>(b[0]) == 0xFF && static_cast<unsigned char>(b[1]) == 0xD8) return "jpg";
+  if (b.rfind("GIF8", 0) == 0) return "gif";
+  if (b.rfind("BM", 0) == 0) return "bmp";
+  return "bin";
+}
+
 DBText::DBText(Container* parent, std::string name) : Label(parent, std::move(name)) {}
 
 void DBText::SetField(std::shared_ptr<FieldLink> field) {

@@ -151,6 +151,21 @@ class DBDateEdit : public DateEdit {
   FieldBinding binding_;
 };
 
+// A picture held in a field (a BLOB column): written to the session's cache folder and shown from there.
+class DBImage : public Image {
+ public:
+  DBImage(Container* parent, std::string name);
+  void SetField(std::shared_ptr<FieldLink> field);
+  FieldLink* Field() const { return binding_.Link(); }
+  // The file extension of a picture by its first bytes ("png", "jpg", "gif", "bmp"; "bin" otherwise).
+  static std::string PictureType(const std::string& bytes);
+
+ private:
+  void Refresh();
+  FieldBinding binding_;
+  std::string shown_;
+};
+
 // A label showing a field's value.
 class DBText : public Label {
  public:

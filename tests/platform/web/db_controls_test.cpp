@@ -150,3 +150,34 @@ TEST_F(DbControls, AReadOnlyFieldTakesNothingFromTheBrowser) {
 
 }  // namespace
 }  // namespace orv::web
+
+namespace orv::web {
+namespace {
+
+TEST(DbImage, APictureFieldIsShownFromTheCacheFolder) {
+  Registro registro;
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + "dados";
+  struct TfrmFoto : Form {
+    explicit TfrmFoto(Registro& r) : Form("frmFoto") {
+      imgBrasao = Add<DBImage>("imgBrasao");
+      imgBrasao->SetField(r.Field("BRASAO"));
+    }
+    DBImage* imgBrasao;
+  };
+  test::TestClient c([&](Session&, const QueryParams&) { return std::make_unique<TfrmFoto>(registro); });
+  ASSERT_TRUE(c.WaitFor([&] { return c.Has("imgBrasao"); }));
+  EXPECT_EQ(c.Prop("imgBrasao", "src"), "");
+  c.Run([&] { registro.Set("BRASAO", png); });
+  ASSERT_TRUE(c.WaitFor([&] { return c.Prop("imgBrasao", "src") != ""; }));
+  std::string src = c.Prop("imgBrasao", "src");
+  ASSERT_EQ(src.rfind(c.session().CacheUrl(), 0), 0u);
+  std::string file = src.substr(c.session().CacheUrl().size());
+  EXPECT_EQ(file.substr(file.size() - 4), ".png");
+  EXPECT_EQ(orv::test::ReadFile(c.session().CacheDir() / file), png);
+  EXPECT_EQ(DBImage::PictureType("\xFF\xD8\xFF\xE0"), "jpg");
+  EXPECT_EQ(DBImage::PictureType("GIF89a"), "gif");
+  EXPECT_EQ(DBImage::PictureType("texto"), "bin");
+}
+
+}  // namespace
+}  // namespace orv::web
