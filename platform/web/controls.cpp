@@ -492,6 +492,11 @@ void Image::SetUrl(const std::string& url) {
 }
 
 void Image::SetPicture(const std::string& bytes, const std::string& extension) {
+  if (!picture_file_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(GetSession().CacheDir() / picture_file_, ec);
+    picture_file_.clear();
+  }
   if (bytes.empty()) {
     SetUrl("");
     return;
@@ -501,6 +506,7 @@ void Image::SetPicture(const std::string& bytes, const std::string& extension) {
   std::ofstream out(path, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("Não foi possível gravar a imagem " + path.string());
+  picture_file_ = name;
   SetUrl(GetSession().CacheFileUrl(name));
 }
 

@@ -316,6 +316,7 @@ class Image : public Control {
   std::string url_;
   bool stretch_ = false;
   int version_ = 0;
+  std::string picture_file_;  // the last picture written, removed when the next one comes
 };
 
 // A block of the program's own HTML. Its scripts may call orv.ajax(element, name, params), which

@@ -174,6 +174,9 @@ TEST(DbImage, APictureFieldIsShownFromTheCacheFolder) {
   std::string file = src.substr(c.session().CacheUrl().size());
   EXPECT_EQ(file.substr(file.size() - 4), ".png");
   EXPECT_EQ(orv::test::ReadFile(c.session().CacheDir() / file), png);
+  c.Run([&] { registro.Set("BRASAO", "GIF89a"); });
+  ASSERT_TRUE(c.WaitFor([&] { return c.Prop("imgBrasao", "src") != src; }));
+  EXPECT_FALSE(std::filesystem::exists(c.session().CacheDir() / file));  // the old picture is gone
   EXPECT_EQ(DBImage::PictureType("\xFF\xD8\xFF\xE0"), "jpg");
   EXPECT_EQ(DBImage::PictureType("GIF89a"), "gif");
   EXPECT_EQ(DBImage::PictureType("texto"), "bin");
