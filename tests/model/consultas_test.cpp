@@ -175,6 +175,26 @@ TEST(EntidadesConsultas, UserOneWithTheServersDateAndTime) {
   EXPECT_EQ(sessao.substr(0, 10), Date::Today().FormatBR());
 }
 
+// Every part two digits wide (the year four), seconds below ten included.
+TEST(EntidadesConsultas, SessionTextOfAFixedMoment) {
+  struct Caso {
+    const char* data;
+    const char* hora;
+    const char* esperado;
+  };
+  const Caso casos[] = {{"2024-03-05", "10:20:07", "05/03/2024 10:20:07"},
+                        {"2024-12-31", "09:05:00", "31/12/2024 09:05:00"},
+                        {"0999-01-01", "23:59:59", "01/01/0999 23:59:59"}};
+  for (const auto& c : casos) {
+    std::string sql = TUsuario::Classe().Get_SQL("FB", 9);
+    sql = std::regex_replace(sql, std::regex("CURRENT_DATE"), std::string("CAST('") + c.data + "' AS DATE)");
+    sql = std::regex_replace(sql, std::regex("CURRENT_TIME"), std::string("CAST('") + c.hora + "' AS TIME)");
+    data::TClientDataSet cds("cdsSessao");
+    Abre(cds, sql);
+    EXPECT_EQ(cds.FieldByName("SESSAO").AsString(), c.esperado) << sql;
+  }
+}
+
 // The holder of a user's rights is its profile when it has one.
 TEST(EntidadesConsultas, RightsHolderAndItsRowCount) {
   struct Caso {
