@@ -2,29 +2,26 @@
 #include <memory>
 
 #include "app/commands.h"
-#include "platform/web/form.h"
+#include "platform/web/formats.h"
 #include "platform/web/server.h"
 #include "platform/web/settings.h"
+#include "shell/u_configuracao.h"
+#include "shell/u_sessao.h"
 
 namespace orv::app {
 
 int CmdServe(const Args&) {
-  auto settings_path = web::SettingsPath();
-  auto ini = web::IniFile::Load(settings_path);
-  auto address = web::ParseListenAddress(ini.Get("servidor", "endereco", "127.0.0.1:8080"));
+  Configuracao config = Configuracao::Carregar(Configuracao::ArquivoPadrao());
+  auto address = web::ParseListenAddress(config.endereco);
+  web::ConfiguraServidor();
 
   web::ServerOptions options;
   options.host = address.host;
   options.port = address.port;
-
-  // Sessions are admitted by the shell; until it is linked in, a new tab is ended at once.
-  web::AppFactory factory = [](web::Session& session, const web::QueryParams&) -> std::unique_ptr<web::Form> {
-    session.Terminate(web::kTextoSessaoEncerrada);
-    return nullptr;
-  };
+  options.cache_dir = config.pasta / "cache";
 
   web::Server::BlockStopSignals();
-  web::Server server(options, factory);
+  web::Server server(options, FabricaSessoes(config));
   server.Start();
   std::printf("orvalune: atendendo em http://%s:%u/\n", address.host.c_str(), static_cast<unsigned>(server.Port()));
   std::fflush(stdout);

@@ -45,6 +45,10 @@ web::AppFactory FabricaSessoes(const Configuracao& config) {
       return nullptr;
     }
     s.dm = std::make_unique<Tdm>(s.mm, s.config);
+    // Until the message boxes take them, translated errors reach the browser as notices.
+    auto notice = [&session](const std::string& texto, TipoMensagem) { session.ShowNotice(texto); };
+    s.dm->Mensagens = notice;
+    session.SetExceptionHandler([notice](const std::exception& e) { TrataErros(e, notice); });
     auto form = std::make_unique<TfrmPrincipal>();
     form->MostraUsuario(s.mm);
     return form;

@@ -326,14 +326,16 @@ class HttpConn : public std::enable_shared_from_this<HttpConn> {
     Html(http::status::ok, StatusPage(st), "no-store");
   }
 
-  // "/s/<id>/<rest>": the session, when the request carries its cookie.
-  std::shared_ptr<Session> Owner(const Request& req, const std::string& path, std::string& rest) {
+  // "/s/<id>/<rest>": the session, when the request carries its cookie. An ended session is still
+  // found by its socket (`even_ended`), which then receives the text the session ended with.
+  std::shared_ptr<Session> Owner(const Request& req, const std::string& path, std::string& rest,
+                                 bool even_ended = false) {
     size_t slash = path.find('/', 3);
     if (slash == std::string::npos) return nullptr;
     std::string id = path.substr(3, slash - 3);
     rest = path.substr(slash + 1);
     auto session = server_->Find(id);
-    if (!session || session->Ended()) return nullptr;
+    if (!session || (session->Ended() && !even_ended)) return nullptr;
     auto cookie = req.find(http::field::cookie);
     if (cookie == req.end() || !SameSecret(CookieValue(std::string_view(cookie->value().data(), cookie->value().size()), CookieName(id)), session->Key())) return nullptr;
     return session;
@@ -384,7 +386,7 @@ class HttpConn : public std::enable_shared_from_this<HttpConn> {
 
   void Upgrade(const Request& req, const std::string& path) {
     std::string rest;
-    auto session = path.rfind("/s/", 0) == 0 ? Owner(req, path, rest) : nullptr;
+    auto session = path.rfind("/s/", 0) == 0 ? Owner(req, path, rest, true) : nullptr;
     if (session && rest != "ws") session = nullptr;
     if (server_->connections.load() > server_->options.max_connections) return Shutdown();
     // The socket moves to the WebSocket connection, which counts itself.

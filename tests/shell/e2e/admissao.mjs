@@ -1,0 +1,100 @@
+// A session opened from the launcher's address is admitted and shows its user; a bad record ends it
+// with its text. Runs the real program on embedded databases it creates in a scratch folder.
+import { spawn, execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync, readFileSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import assert from 'node:assert/strict';
+import net from 'node:net';
+
+const SKIP = 77;
+const chromiumPath = process.env.ORV_CHROMIUM || '/usr/bin/chromium';
+const clientDir = process.env.ORV_CLIENT_DIR;
+const program = process.env.ORV_PROGRAM;
+if (!existsSync(chromiumPath)) {
+  console.log(`chromium ausente em ${chromiumPath}: testes de ponta a ponta ignorados`);
+  process.exit(SKIP);
+}
+if (!clientDir || !existsSync(path.join(clientDir, 'node_modules', 'playwright-core'))) {
+  console.log('playwright-core ausente (npm ci em platform/web/client): testes de ponta a ponta ignorados');
+  process.exit(SKIP);
+}
+const { chromium } = createRequire(path.join(clientDir, 'package.json'))('playwright-core');
+
+function freePort() {
+  return new Promise((resolve) => {
+    const srv = net.createServer();
+    srv.listen(0, '127.0.0.1', () => {
+      const { port } = srv.address();
+      srv.close(() => resolve(port));
+    });
+  });
+}
+
+const work = mkdtempSync(path.join(tmpdir(), 'orv-shell-e2e-'));
+const config = path.join(work, 'data', 'orvalune.ini');
+const env = { ...process.env, ORVALUNE_CONFIG: config };
+execFileSync(program, ['init', '--if-missing'], { env, cwd: work });
+const port = await freePort();
+writeFileSync(config, readFileSync(config, 'utf8').replace(/endereco=.*/, `endereco=127.0.0.1:${port}`));
+const goodUrl = execFileSync(program, ['launch-url', '--user', '1'], { env, cwd: work }).toString().trim();
+
+const server = spawn(program, ['serve'], { env, cwd: work, stdio: ['ignore', 'pipe', 'inherit'] });
+await new Promise((resolve, reject) => {
+  let out = '';
+  server.stdout.on('data', (d) => {
+    out += d;
+    if (out.includes('atendendo em')) resolve();
+  });
+  server.on('exit', (code) => reject(new Error(`servidor saiu com ${code}`)));
+});
+
+const browser = await chromium.launch({
+  executablePath: chromiumPath,
+  headless: true,
+  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+});
+const results = [];
+async function test(name, fn) {
+  try {
+    await fn();
+    results.push(true);
+    console.log(`ok   ${name}`);
+  } catch (e) {
+    results.push(false);
+    console.log(`FAIL ${name}\n${e.stack || e}`);
+  }
+}
+
+try {
+  const context = await browser.newContext();
+  await test("the launcher's address admits the demo administrator", async () => {
+    const page = await context.newPage();
+    page.setDefaultTimeout(10000);
+    await page.goto(goodUrl);
+    await page.getByText('Usuário: Administrador do Sistema').waitFor();
+  });
+  await test('a record that names no real user ends the session with its text', async () => {
+    const page = await context.newPage();
+    page.setDefaultTimeout(10000);
+    // A well-formed record of user 1 under another login: the user check refuses it.
+    const forged = goodUrl.replace(/user=.*/, 'user=00FF00FF');
+    await page.goto(forged);
+    await page.getByText('O módulo Orvalune só poderá ser executado pelo módulo principal.').waitFor();
+  });
+  await test('an address without the record ends the session with the first text', async () => {
+    const page = await context.newPage();
+    page.setDefaultTimeout(10000);
+    await page.goto(`http://127.0.0.1:${port}/`);
+    await page.getByText('O módulo Orvalune só poderá ser executado pelo módulo principal! Sessão da Web encerrada...').waitFor();
+  });
+} finally {
+  await browser.close();
+  server.kill('SIGTERM');
+  rmSync(work, { recursive: true, force: true });
+}
+const failed = results.filter((r) => !r).length;
+console.log(`${results.length - failed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
