@@ -1,5 +1,7 @@
 #include "shell/u_dm_principal.h"
 
+#include "platform/db/text.h"
+
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -11,25 +13,19 @@
 #include "shell/u_arquivos.h"
 #include "shell/u_classe_pk.h"
 #include "shell/u_funcoes.h"
+#include "shell/u_permissoes.h"
+#include "model/u_classe_caduni.h"
+#include "model/u_classe_dadosmunicipios.h"
+#include "model/u_classe_permissao.h"
+#include "model/u_classe_usuario_preferencia.h"
+#include "model/u_classe_usuarios.h"
 
 namespace orv {
+
 namespace {
 
 const char* const kLinha = "\r\n";
 constexpr int kTentativasGeraID = 50;
-
-std::string Upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
-
-std::string Trim(std::string_view s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string_view::npos) return "";
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return std::string(s.substr(b, e - b + 1));
-}
 
 std::string Quote(const std::string& s) {
   std::string out = "'";
@@ -167,7 +163,7 @@ void Tdm::OpenSetDataTo(data::TClientDataSet& reader, data::TClientDataSet& Dest
     if (limpa_provider && !Destino.ProviderName.empty()) {
       bool reservado = false;
       for (const char* r : kReservados)
-        if (Upper(Destino.ProviderName) == r) reservado = true;
+        if (UpperAscii(Destino.ProviderName) == r) reservado = true;
       if (!reservado) {
         Destino.ProviderName.clear();
         Destino.Provider = nullptr;
@@ -230,7 +226,7 @@ void Tdm::ExecDiretoREP(const std::string& Comando) {
 // ---- Key generator ----
 
 int Tdm::GeraID(const std::string& Tabela) {
-  const std::string T = Upper(Tabela);
+  const std::string T = UpperAscii(Tabela);
   try {
     for (int tentativa = 0; tentativa < kTentativasGeraID; ++tentativa) {
       try {
@@ -356,7 +352,7 @@ int Tdm::GravaDadosFoto(const std::vector<data::TClientDataSet*>& datasets) {
 
 void Tdm::AtribuiEventosDspCds(const std::vector<TDataModule*>& modulos) {
   for (TDataModule* m : modulos) {
-    std::string nome = Upper(m->Name);
+    std::string nome = UpperAscii(m->Name);
     if (nome != "DM" && nome != "DMOVLU") continue;
     AtribuiEventosProvider(*m);
     AtribuiEventosCDS(*m, true);
@@ -457,7 +453,7 @@ bool Tdm::Secreto(const std::string& tabela, const std::string& campo) const {
 EntradaLog Tdm::MontaLog(const std::string& Usuario, const std::string& TabelaIn, data::UpdateKind kind,
                          data::TDeltaRecord& delta) {
   EntradaLog e;
-  const std::string Tabela = Upper(Trim(TabelaIn));
+  const std::string Tabela = UpperAscii(Trim(TabelaIn));
   e.usuario = Utf8Left(Usuario, 30);
   e.tabela = Tabela;
   std::vector<std::string> linhas;
@@ -638,15 +634,13 @@ std::string Tdm::DataHoraBanco2() {
   return t.FieldByName("DTBANCO").AsDateTime().FormatBR();
 }
 
-std::string Tdm::FiltroSQL(const std::string& Comando) {
-  return Comando + (Upper(Comando).find("WHERE") != std::string::npos ? " AND " : " WHERE ");
-}
+std::string Tdm::FiltroSQL(const std::string& Comando) { return AdicionaFiltro(Comando); }
 
 std::string Tdm::MontaFiltro(const std::string& Campo, const std::string& TipoCampo,
                              const std::string& Filtro_Adicionar, const std::string& Filtro_Atual) {
   std::string valor = Trim(Filtro_Adicionar);
   if (valor.empty()) return Filtro_Atual;
-  bool numerico = std::string("I-N").find(Upper(TipoCampo)) != std::string::npos;
+  bool numerico = std::string("I-N").find(UpperAscii(TipoCampo)) != std::string::npos;
   if (numerico) {
     // Only numbers, commas and "%" may travel unquoted.
     for (char c : valor)
@@ -670,6 +664,141 @@ std::string Tdm::MontaFiltro(const std::string& Campo, const std::string& TipoCa
     condicao = " (" + Campo + " = " + (numerico ? valor : Quote(valor)) + ")";
   }
   return Filtro_Atual.empty() ? " WHERE" + condicao : Filtro_Atual + " AND" + condicao;
+}
+
+}  // namespace orv
+
+// ---- Institution settings, working unit, permissions and preferences ----
+
+namespace orv {
+
+namespace {
+
+std::string Texto(data::TClientDataSet& d, const char* campo) {
+  data::TField* f = d.FindField(campo);
+  return f ? f->AsString() : std::string();
+}
+
+}  // namespace
+
+void Tdm::AtualizaParametros() {
+  DateTime agora = Relogio();
+  if (cdsConf.Active() && DateTime::SecondsBetween(CarregouParametros, agora) <= 3600) return;
+  cdsGet_Data.CommandText = TDadosMunicipios::Classe().Get_SQL(kSGBD, 1);
+  cdsGet_Data.Params.clear();
+  OpenSetDataTo(cdsGet_Data, cdsConf);
+  CarregouParametros = agora;
+}
+
+void Tdm::AbreUnidadeAtual(int cd_unidade) {
+  cdsUA.Close();
+  cdsUA.OnCalcFields = [](data::TClientDataSet& d) {
+    auto t = [&](const char* c) { return Texto(d, c); };
+    d.FieldByName("CAB1").SetAsString(t("LOGRADOURO") + ", " + t("NUMERO") + "  " + t("COMPLEMENTO") + " - " + t("BAIRRO"));
+    d.FieldByName("CAB2").SetAsString(t("MUNICIPIO") + "-" + t("UF") + "  CEP: " + t("CEP"));
+    d.FieldByName("CAB3").SetAsString("CNPJ: " + t("CGC") + "  Fone: " + t("TEL"));
+    d.FieldByName("CAB4").SetAsString(t("LOGRADOURO") + ", " + t("NUMERO") + "  " + t("COMPLEMENTO") + "  " +
+                                      t("BAIRRO") + " " + t("MUNICIPIO") + "-" + t("ESTADO") + "  CEP: " + t("CEP") +
+                                      "  CNPJ: " + t("CGC") + "  Fone: " + t("TEL"));
+    d.FieldByName("CAB_OPERACIONAL").SetAsString(t("NOMEFANTASIA") + " / " + t("MUNICIPIO") + "-" + t("UF"));
+  };
+  data::TDataPacket linha =
+      Conexao.Query(TCaduni::Classe().Get_SQL(kSGBD, 2), {{"CD_UNIDADE", data::Variant(cd_unidade)}});
+  // The fields come from the unit's columns before the calculated ones are added.
+  data::TClientDataSet forma;
+  forma.SetData(linha);
+  cdsUA.FieldDefs = forma.FieldDefs;
+  TClasse_Base::AddFields(cdsUA);
+  for (const char* c : {"CAB1", "CAB2", "CAB3", "CAB_OPERACIONAL"})
+    TClasse_Base::AddFieldsCalculated(cdsUA, c, data::FieldType::String, 200);
+  TClasse_Base::AddFieldsCalculated(cdsUA, "CAB4", data::FieldType::String, 300);
+  cdsUA.SetData(linha);
+  TCaduni::Classe().SetFieldsProperties(cdsUA);
+}
+
+void Tdm::AplicaPermissoesMenu(std::vector<AcaoPermissao>& acoes, std::vector<EntradaMenu>& menus, int Usuario,
+                               const std::string& Modulo) {
+  for (auto& a : acoes) a.visivel = true;
+  // Whether the postal-code table holds rows; one row answers it.
+  data::TClientDataSet cep;
+  cep.SetData(Conexao.Query("SELECT FIRST 1 1 AS HA FROM CEP"));
+  ImportouCEP = cep.RecordCount() > 0;
+  if (Usuario > 0) {
+    data::TClientDataSet usuario;
+    usuario.SetData(Conexao.Query(TUsuario::Classe().Get_SQL(kSGBD, 2), {{"CODIGO", data::Variant(Usuario)}}));
+    int codigo = CodigoDasPermissoes(Usuario, usuario.RecordCount() > 0 ? Texto(usuario, "CD_PERFIL") : "");
+    data::TClientDataSet permissoes("cdsPermissoes");
+    permissoes.SetData(Conexao.Query(TPermissao::Classe().Get_SQL(kSGBD, 3),
+                                     {{"CODIGO", data::Variant(codigo)}, {"MODULO", data::Variant(Modulo)}}));
+    std::set<std::string> opcoes;
+    for (permissoes.First(); !permissoes.Eof(); permissoes.Next()) opcoes.insert(Texto(permissoes, "OPCAO_UPPER"));
+    AplicaPermissoes(acoes, opcoes, permissoes.RecordCount() > 0);
+  }
+  AjustaMenus(menus);
+}
+
+bool Tdm::DireitosTela(int Usuario, const std::string& Opcao, bool& inc, bool& alt, bool& exc) {
+  data::TClientDataSet usuario;
+  usuario.SetData(Conexao.Query(TUsuario::Classe().Get_SQL(kSGBD, 2), {{"CODIGO", data::Variant(Usuario)}}));
+  int codigo = CodigoDasPermissoes(Usuario, usuario.RecordCount() > 0 ? Texto(usuario, "CD_PERFIL") : "");
+  data::TClientDataSet linha;
+  linha.SetData(Conexao.Query("SELECT INC, ALT, EXC FROM PERMISSAO WHERE CODIGO = :CODIGO AND UPPER(OPCAO) = :OPCAO",
+                              {{"CODIGO", data::Variant(codigo)}, {"OPCAO", data::Variant(UpperAscii(Opcao))}}));
+  if (linha.RecordCount() == 0) return false;
+  inc = Texto(linha, "INC") == "S";
+  alt = Texto(linha, "ALT") == "S";
+  exc = Texto(linha, "EXC") == "S";
+  return true;
+}
+
+void Tdm::CarregaPreferencias(int Usuario, const std::string& Tela) {
+  if (!FindProvider("dspPreferencia")) {
+    auto& p = AddProvider("dspPreferencia", &Conexao);
+    ConfiguraProvider(p, TUsuario_preferencia::Classe(), "USUARIO_PREFERENCIA");
+    p.OnUpdateError = FindProvider("dspGet_Data")->OnUpdateError;
+    AddDataSet(cdsPreferencia);
+    cdsPreferencia.BeforeApplyUpdates = [this](data::TClientDataSet& d) { BindProvider(d); };
+  }
+  cdsGet_Data.CommandText = TUsuario_preferencia::Classe().Get_SQL(kSGBD, 2);
+  // Screen keys are stored in upper case, so they are looked up in upper case too.
+  cdsGet_Data.Params = {{"CD_USUARIO", data::Variant(Usuario)}, {"TELA", data::Variant(UpperAscii(Tela))}};
+  OpenSetDataTo(cdsGet_Data, cdsPreferencia);
+  cdsGet_Data.Params.clear();
+}
+
+std::string Tdm::GetPreferencia(const std::string& Opcao, const std::string& Padrao) {
+  if (!cdsPreferencia.Active()) return Padrao;
+  const std::string chave = UpperAscii(Opcao);
+  for (cdsPreferencia.First(); !cdsPreferencia.Eof(); cdsPreferencia.Next())
+    if (Texto(cdsPreferencia, "OPCAO") == chave) return Texto(cdsPreferencia, "VALOR");
+  return Padrao;
+}
+
+void Tdm::SetPreferencia(const std::string& Opcao, const std::string& Valor, int Usuario, const std::string& Tela) {
+  const std::string chave = UpperAscii(Opcao);
+  bool achou = false;
+  for (cdsPreferencia.First(); !cdsPreferencia.Eof(); cdsPreferencia.Next()) {
+    if (Texto(cdsPreferencia, "OPCAO") == chave) {
+      achou = true;
+      break;
+    }
+  }
+  if (achou) {
+    cdsPreferencia.Edit();
+  } else {
+    cdsPreferencia.Append();
+    cdsPreferencia.FieldByName("CD_USUARIO").SetAsInteger(Usuario);
+    cdsPreferencia.FieldByName("TELA").SetAsString(UpperAscii(Tela));
+    cdsPreferencia.FieldByName("OPCAO").SetAsString(chave);
+  }
+  cdsPreferencia.FieldByName("VALOR").SetAsString(Valor);
+  cdsPreferencia.Post();
+}
+
+int Tdm::GravaPreferencias() {
+  int falhas = GravaDados({&cdsPreferencia});
+  cdsPreferencia.Close();
+  return falhas;
 }
 
 }  // namespace orv

@@ -47,8 +47,15 @@ class Tdm : public TDataModule {
   data::TClientDataSet cdsAux2{"cdsAux2"};
   data::TClientDataSet cdsAux3{"cdsAux3"};
   data::TClientDataSet cdsRetorno{"cdsRetorno"};
+  data::TClientDataSet cdsConf{"cdsConf"};          // the institution settings row, kept up to an hour
+  data::TClientDataSet cdsUA{"cdsUA"};              // the working unit, with its report header lines
+  data::TClientDataSet cdsPreferencia{"cdsPreferencia"};
 
   bool AtribuiuEventos = false;
+  bool ImportouCEP = false;
+  DateTime CarregouParametros;
+  // The clock of the settings cache (replaceable in tests).
+  std::function<DateTime()> Relogio = [] { return DateTime::Now(); };
   // Shows a message box in the session; set by the session, empty in tests without a browser.
   ExibeMensagem Mensagens;
   // Columns whose values the change log writes as "***" ("TABELA.CAMPO", "*" as a suffix wildcard).
@@ -103,6 +110,23 @@ class Tdm : public TDataModule {
   void Log_Sessao(const std::string&, const std::string&, const std::string&, const std::string&) {}
   // Entries of the save in progress, committed after it.
   size_t LogPendente() const { return escritor_.Enviadas(); }
+
+  // --- Institution settings, working unit, permissions and preferences ---
+  // Makes sure cdsConf holds the settings row read within the last 60 minutes.
+  void AtualizaParametros();
+  // Loads the unit into cdsUA (its fields and captions from the unit's entity class, plus CAB1..CAB4
+  // and CAB_OPERACIONAL computed on every record).
+  void AbreUnidadeAtual(int cd_unidade);
+  // Decides which actions the user sees for the module and which menus stay; sets ImportouCEP.
+  void AplicaPermissoesMenu(std::vector<struct AcaoPermissao>& acoes, std::vector<struct EntradaMenu>& menus,
+                            int Usuario, const std::string& Modulo);
+  // INC, ALT and EXC of the user's (or profile's) row for a screen option; false when there is none.
+  bool DireitosTela(int Usuario, const std::string& Opcao, bool& inc, bool& alt, bool& exc);
+  void CarregaPreferencias(int Usuario, const std::string& Tela);
+  std::string GetPreferencia(const std::string& Opcao, const std::string& Padrao);
+  void SetPreferencia(const std::string& Opcao, const std::string& Valor, int Usuario, const std::string& Tela);
+  int GravaPreferencias();
+  void FechaPreferencias() { cdsPreferencia.Close(); }
 
   // --- Versions, dates and filters ---
   std::string VersaoFirebirdConexao();
