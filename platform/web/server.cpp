@@ -50,6 +50,8 @@ constexpr std::chrono::milliseconds kEndGrace{60000};
 const std::map<std::string, std::string>& Libraries() {
   static const std::map<std::string, std::string> libs = {
       {"inputmask.min.js", "node_modules/inputmask/dist/inputmask.min.js"},
+      {"humane.min.js", "node_modules/humane-js/humane.min.js"},
+      {"humane-libnotify.css", "node_modules/humane-js/themes/libnotify.css"},
   };
   return libs;
 }

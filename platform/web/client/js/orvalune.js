@@ -13,6 +13,8 @@ let failures = 0;
 let waitTimer = null;
 let waitMaskNode = null;
 let zIndex = 100;
+// Widget kinds and operations of the other browser modules (grid.js, dialogs.js, menus.js).
+const ext = window.orvExt || (window.orvExt = { kinds: {}, ops: {} });
 
 const root = document.createElement('div');
 root.id = 'orv-root';
@@ -122,6 +124,7 @@ function applyOp(op) {
     case 'open': window.open(op.url, op.target || '_blank'); break;
     case 'notice': notice(op.text); break;
     case 'upload': uploadDialog(op); break;
+    default: if (ext.ops[op.op]) ext.ops[op.op](op);
   }
 }
 
@@ -137,7 +140,7 @@ function el(tag, cls, parent) {
 function build(w) {
   const node = { id: w.id, k: w.k, p: {}, children: [], parent: null, cls: [] };
   nodes.set(w.id, node);
-  (makers[w.k] || makers.none)(node);
+  (makers[w.k] || (ext.kinds[w.k] && ext.kinds[w.k].make) || makers.none)(node);
   node.el.dataset.orvId = w.id;
   update(node, w.p);
   for (const c of w.c || []) insertChild(node, build(c));
@@ -392,6 +395,8 @@ function update(node, p) {
     case 'frame':
       if (old.src !== p.src) e.src = p.src || 'about:blank';
       break;
+    default:
+      if (ext.kinds[node.k] && ext.kinds[node.k].update) ext.kinds[node.k].update(node, p, old);
   }
 }
 
@@ -484,7 +489,8 @@ function showForm(w, mode) {
   node.overlay = overlay;
   node.el.classList.add('orv-window');
   overlay.appendChild(node.el);
-  const first = node.el.querySelector('input:not([disabled]):not([readonly]), textarea, select, button');
+  const first = node.el.querySelector('.orv-default') ||
+    node.el.querySelector('input:not([disabled]):not([readonly]), textarea, select, button');
   if (first) first.focus();
 }
 
@@ -602,6 +608,7 @@ function banner(text, sub) {
 
 // Scripts of an HTML frame reach the server through orv.ajax(element, name, params).
 window.orv = {
+  send, el, formOf, setMask, zIndex: () => ++zIndex, node: (id) => nodes.get(id),
   ajax(element, name, params) {
     const host = element && element.closest ? element.closest('.orv-html') : null;
     if (host) send(host.dataset.orvId, 'ajax', name, params || {});

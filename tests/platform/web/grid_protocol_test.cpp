@@ -1,0 +1,213 @@
+// The data grid over the protocol: only the page of the current record travels, sorts go through the
+// dataset's indexes, typed cells post through the fields and their rules, and marks select rows.
+#include <gtest/gtest.h>
+
+#include "platform/data/dataset.h"
+#include "platform/web/form.h"
+#include "platform/web/grid.h"
+#include "tests/platform/web/test_client.h"
+
+namespace orv::web {
+namespace {
+
+using orv::data::FieldType;
+using orv::data::TClientDataSet;
+using orv::data::TField;
+using test::TestClient;
+
+struct DadosLista {
+  TClientDataSet cdsItens{"cdsItens"};
+};
+
+// The dataset is a base before Form, so it outlives the grid.
+class TfrmLista : private DadosLista, public Form {
+ public:
+  explicit TfrmLista(int linhas) : Form("frmLista") {
+    cdsItens.AddField("CODIGO", FieldType::Integer);
+    cdsItens.AddField("NOME", FieldType::String, 40);
+    cdsItens.AddField("DESCRICAO", FieldType::String, 60);
+    cdsItens.CreateDataSet();
+    for (int i = 1; i <= linhas; ++i) {
+      cdsItens.AppendRecord({i, "Nome " + std::to_string(100000 + (i * 7919) % linhas), ""});
+    }
+    cdsItens.First();
+    cdsItens.FieldByName("CODIGO").OnChange = [](TField& f) {
+      f.DataSet().FieldByName("DESCRICAO").SetAsString("Item " + f.AsString());
+    };
+    grdItens = Add<DBGrid>("grdItens");
+    grdItens->AddColumn("CODIGO", "Código", 80).Sortable = true;
+    grdItens->AddColumn("NOME", "Nome", 200).Sortable = true;
+    grdItens->AddColumn("DESCRICAO", "Descrição", 200).ReadOnly = true;
+    grdItens->SetPageSize(25);
+    grdItens->SetDataSet(&cdsItens);
+  }
+  TClientDataSet& cds() { return cdsItens; }
+  DBGrid* grdItens;
+};
+
+struct Grid : ::testing::Test {
+  TfrmLista* form = nullptr;
+  int linhas = 1000;
+  std::unique_ptr<TestClient> c;
+  void Start(int n = 1000) {
+    linhas = n;
+    c = std::make_unique<TestClient>([this](Session&, const QueryParams&) {
+      auto f = std::make_unique<TfrmLista>(linhas);
+      form = f.get();
+      return f;
+    });
+    ASSERT_TRUE(c->WaitFor([&] { return c->Has("grdItens"); }));
+  }
+  nlohmann::json Rows() { return c->Prop("grdItens", "rows"); }
+  void Send(const std::string& ev, const std::string& v, nlohmann::json p = nullptr) {
+    c->Send(c->Id("grdItens"), ev, v, {}, p);
+    ASSERT_TRUE(c->WaitIdle());
+  }
+};
+
+TEST_F(Grid, OnlyThePageOfTheCurrentRecordTravels) {
+  Start(100000);
+  auto rows = Rows();
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_EQ(c->Prop("grdItens", "total"), 100000);
+  EXPECT_EQ(rows[0]["r"], 1);
+  EXPECT_EQ(rows[0]["c"][0], "1");
+  Send("page", "3");
+  rows = Rows();
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_EQ(rows[0]["r"], 76);
+  EXPECT_EQ(c->Prop("grdItens", "cur"), 76);
+  Send("page", "99999");  // past the end: the last page
+  rows = Rows();
+  EXPECT_EQ(c->Prop("grdItens", "page"), 3999);
+  EXPECT_EQ(rows.back()["r"], 100000);
+  int rec = 0;
+  c->Run([&] { rec = form->cds().RecNo(); });
+  EXPECT_EQ(rec, 99976);
+}
+
+TEST_F(Grid, TitleClicksSortThroughTheDatasetIndexes) {
+  Start(300);
+  Send("sort", "NOME");
+  std::string first_asc = Rows()[0]["c"][1];
+  Send("sort", "NOME");  // the same title again: descending
+  std::string first_desc = Rows()[0]["c"][1];
+  EXPECT_LT(first_asc, first_desc);
+  EXPECT_EQ(c->Prop("grdItens", "asc"), false);
+  std::string index;
+  bool both = false;
+  c->Run([&] {
+    index = form->cds().IndexName();
+    auto& defs = form->cds().IndexDefs;
+    both = std::count_if(defs.begin(), defs.end(), [](const auto& d) {
+             return d.Name == "NOME_index_asc" || d.Name == "NOME_index_des";
+           }) == 2;
+  });
+  EXPECT_EQ(index, "NOME_index_des");
+  EXPECT_TRUE(both);
+  Send("sort", "DESCRICAO");  // not sortable: nothing changes
+  EXPECT_EQ(c->Prop("grdItens", "sort"), "NOME");
+}
+
+TEST_F(Grid, ATypedCellPostsThroughTheFieldAndItsRuleFillsTheRow) {
+  Start(10);
+  c->Run([&] { form->grdItens->SetReadOnly(false); });
+  Send("edit", "77", {{"r", "2"}, {"f", "CODIGO"}});
+  auto rows = Rows();
+  EXPECT_EQ(rows[1]["c"][0], "77");
+  EXPECT_EQ(rows[1]["c"][2], "Item 77");
+  Send("key", "40", {{"r", "2"}});  // arrow-down posts and moves on
+  std::string stored;
+  bool browsing = false;
+  int rec = 0;
+  c->Run([&] {
+    browsing = form->cds().State() == orv::data::dsBrowse;
+    rec = form->cds().RecNo();
+    form->cds().SetRecNo(2);
+    stored = form->cds().FieldByName("DESCRICAO").AsString();
+  });
+  EXPECT_TRUE(browsing);
+  EXPECT_EQ(rec, 3);
+  EXPECT_EQ(stored, "Item 77");
+  // The read-only column takes nothing.
+  Send("edit", "x", {{"r", "2"}, {"f", "DESCRICAO"}});
+  EXPECT_EQ(Rows()[1]["c"][2], "Item 77");
+}
+
+TEST_F(Grid, ArrowDownOnTheLastRowAppendsOneAndEscCancelsIt) {
+  Start(3);
+  c->Run([&] { form->grdItens->SetReadOnly(false); });
+  Send("rowclick", "3");
+  Send("key", "40", {{"r", "3"}});
+  EXPECT_EQ(c->Prop("grdItens", "ins"), true);
+  EXPECT_EQ(Rows().back()["r"], 0);
+  Send("edit", "9", {{"r", "0"}, {"f", "CODIGO"}});
+  EXPECT_EQ(Rows().back()["c"][2], "Item 9");
+  Send("key", "27", {{"r", "0"}});
+  int count = 0;
+  c->Run([&] { count = form->cds().RecordCount(); });
+  EXPECT_EQ(count, 3);
+  EXPECT_TRUE(c->Prop("grdItens", "ins").is_null());
+}
+
+TEST_F(Grid, ReadOnlyGridsRefuseTypedCells) {
+  Start(3);
+  Send("edit", "55", {{"r", "1"}, {"f", "CODIGO"}});
+  std::string codigo;
+  c->Run([&] { codigo = form->cds().FieldByName("CODIGO").AsString(); });
+  EXPECT_EQ(codigo, "1");
+}
+
+TEST_F(Grid, MarkedRowsAreTheSelectionUntilANewSetOfRows) {
+  Start(20);
+  c->Run([&] { form->grdItens->SetMultiSelect(true); });
+  Send("rowclick", "2", {{"ctrl", true}});
+  Send("rowclick", "5", {{"ctrl", true}});
+  Send("rowclick", "8", {{"shift", true}});  // 5 to 8
+  std::vector<int> codigos;
+  int rec = 0;
+  c->Run([&] {
+    for (auto b : form->grdItens->SelectedRows()) {
+      form->cds().GotoBookmark(b);
+      codigos.push_back(form->cds().FieldByName("CODIGO").AsInteger());
+    }
+    rec = form->cds().RecNo();
+  });
+  EXPECT_EQ(codigos, (std::vector<int>{2, 5, 6, 7, 8}));
+  EXPECT_EQ(c->Prop("grdItens", "nsel"), 5);
+  auto rows = Rows();
+  EXPECT_EQ(rows[1]["sel"], true);
+  EXPECT_TRUE(rows[2]["sel"].is_null());
+  Send("rowclick", "3");  // a plain click ends the marks
+  EXPECT_TRUE(c->Prop("grdItens", "nsel").is_null());
+}
+
+TEST_F(Grid, KeysReachTheFormWithTheRowTheyWereTypedOn) {
+  Start(10);
+  std::vector<std::pair<int, int>> seen;  // key, record
+  c->Run([&] {
+    form->grdItens->OnKeyDown = [&](int key, bool, bool) { seen.emplace_back(key, form->cds().RecNo()); };
+  });
+  Send("key", "113", {{"r", "4"}});
+  Send("key", "46", {{"r", "6"}});
+  Send("key", "65", {{"r", "7"}});  // a letter is no command
+  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{kKeyF2, 4}, {kKeyDelete, 6}}));
+}
+
+TEST_F(Grid, RowColoursAndTooltipsComeFromTheServerCallbacks) {
+  Start(4);
+  c->Run([&] {
+    form->grdItens->OnRowColor = [](TClientDataSet& ds, int& bg, int&) {
+      if (ds.FieldByName("CODIGO").AsInteger() % 2 == 0) bg = 255;
+    };
+    form->grdItens->SetHintField("NOME");
+  });
+  ASSERT_TRUE(c->WaitFor([&] { return Rows()[1].contains("hint"); }));
+  auto rows = Rows();
+  EXPECT_TRUE(rows[0]["bg"].is_null());
+  EXPECT_EQ(rows[1]["bg"], "#ff0000");
+  EXPECT_EQ(rows[1]["hint"].get<std::string>().rfind("Nome ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace orv::web
