@@ -1,0 +1,44 @@
+// The standard set-up of a form when it is shown and its two states: view (browsing and searching) and
+// edit (a record being inserted or changed). Which control takes part in which state is read from its
+// kind and its tag:
+//   1 display-only field; buttons with tag 1 are never switched     2 read-only in edit state
+//   3 filter field usable in view state      9 grid usable only in edit state
+//   55 button usable only in edit state, highlighted    56 red button    66 button always disabled
+//   88 button or grid always enabled          99 edit usable in view state, read-only in edit state
+#pragma once
+
+#include <string>
+
+namespace orv::web {
+class Container;
+class Control;
+class DBGrid;
+}
+
+namespace orv {
+
+inline constexpr int kCorCinza = 14408667;   // read-only background
+inline constexpr int kCorBranca = 16777215;
+
+// Called from the form's show handler. `Opcao` (the menu permission option) is applied by the caller's
+// PermissaoBotoes; `Organizar` is kept for the callers' sake: the buttons are laid out by the page's flow.
+void ConfiguraFormulario(web::Container* Formulario, const std::string& Opcao = "", bool Organizar = false);
+// View state.
+void DesabilitaCampos(web::Container* Formulario);
+// Edit state.
+void HabilitaCampos(web::Container* Formulario);
+// Buttons that work only in edit state, by name: "btnsalvar", "btncancelar", "btnok1", "btncancel1", or a
+// name beginning with "btnbusca", "btnselecionar", "btnlimpar", "btncarrega", "btnwebcam", "btnexcluirfoto".
+bool BotaoDeEdicao(const std::string& nome);
+// Every column sortable.
+void ColunasOrdenaveis(web::DBGrid* Grid);
+// Page size from the grid's height: round((H - 60) / (25 * S) * S), halves to even, + 1 when S >= 16,
+// - 3 when `Reduzir`; S is the grid's store page size. The grid becomes paged.
+void AjustaPaginacaoGrid(web::DBGrid* Grid, bool Reduzir);
+int TamanhoPaginaGrid(int Altura, int TamanhoStore, bool Reduzir);
+
+// Marks a field invalid with a red border and a warning icon whose tooltip is `Mensagem` (escaped);
+// an empty message removes the mark.
+void MarcaCampoInvalido(web::Control* Controle, const std::string& Mensagem);
+
+}  // namespace orv
