@@ -2,33 +2,12 @@
 
 #include <cstdio>
 
-#include "platform/web/controls.h"
 #include "platform/web/form.h"
+#include "shell/f_main.h"
 #include "shell/u_admissao.h"
+#include "shell/u_mensagens.h"
 
 namespace orv {
-namespace {
-
-// The session's first form: who is signed in. The menu and the working unit come with the main form.
-class TfrmPrincipal : public web::Form {
- public:
-  TfrmPrincipal() : web::Form("frmPrincipal") {
-    SetCaption("Orvalune");
-    lblUsuario_ = Add<web::Label>("lblUsuario");
-    lblCargo_ = Add<web::Label>("lblCargo");
-  }
-  void MostraUsuario(const TuMM& mm) {
-    lblUsuario_->SetCaption("Usuário: " + mm.US_NOME);
-    lblCargo_->SetCaption(mm.US_CARGO);
-  }
-
- private:
-  web::Label* lblUsuario_;
-  web::Label* lblCargo_;
-};
-
-}  // namespace
-
 TSessaoOrvalune& SessaoAtual() { return web::Session::Current().Single<TSessaoOrvalune>(); }
 
 web::AppFactory FabricaSessoes(const Configuracao& config) {
@@ -45,13 +24,11 @@ web::AppFactory FabricaSessoes(const Configuracao& config) {
       return nullptr;
     }
     s.dm = std::make_unique<Tdm>(s.mm, s.config);
-    // Until the message boxes take them, translated errors reach the browser as notices.
-    auto notice = [&session](const std::string& texto, TipoMensagem) { session.ShowNotice(texto); };
-    s.dm->Mensagens = notice;
-    session.SetExceptionHandler([notice](const std::exception& e) { TrataErros(e, notice); });
-    auto form = std::make_unique<TfrmPrincipal>();
-    form->MostraUsuario(s.mm);
-    return form;
+    // Translated errors reach the user in a message box with their icon.
+    auto caixa = [](const std::string& texto, TipoMensagem tipo) { MostraMensagemIcone(texto, static_cast<int>(tipo)); };
+    s.dm->Mensagens = caixa;
+    session.SetExceptionHandler([caixa](const std::exception& e) { TrataErros(e, caixa); });
+    return std::make_unique<TMainForm>();
   };
 }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "model/u_dm_ovlu.h"
 #include "platform/web/session.h"
 #include "shell/u_configuracao.h"
 #include "shell/u_dm_conexao.h"
@@ -17,6 +18,7 @@ struct TSessaoOrvalune {
   TuMM mm;
   TdmConexao conexao;
   std::unique_ptr<Tdm> dm;
+  TdmOvlu dmOvlu;
 };
 
 // The current session's objects (on the session's worker only).
@@ -24,6 +26,7 @@ TSessaoOrvalune& SessaoAtual();
 inline TuMM& UniMainModule() { return SessaoAtual().mm; }
 inline Tdm& dm() { return *SessaoAtual().dm; }
 inline TdmConexao& dmConexao() { return SessaoAtual().conexao; }
+inline TdmOvlu& dmOvlu() { return SessaoAtual().dmOvlu; }
 
 // Builds each new session: admits it from the `user` parameter, connects its data module and
 // shows its main form; a refused record ends the session with its text.

@@ -38,7 +38,9 @@ const env = { ...process.env, ORVALUNE_CONFIG: config };
 execFileSync(program, ['init', '--if-missing'], { env, cwd: work });
 const port = await freePort();
 writeFileSync(config, readFileSync(config, 'utf8').replace(/endereco=.*/, `endereco=127.0.0.1:${port}`));
+// The embedded databases belong to one process at a time: the addresses are made before serving.
 const goodUrl = execFileSync(program, ['launch-url', '--user', '1'], { env, cwd: work }).toString().trim();
+const oneUnitUrl = execFileSync(program, ['launch-url', '--user', '4'], { env, cwd: work }).toString().trim();
 
 const server = spawn(program, ['serve'], { env, cwd: work, stdio: ['ignore', 'pipe', 'inherit'] });
 await new Promise((resolve, reject) => {
@@ -70,11 +72,27 @@ async function test(name, fn) {
 
 try {
   const context = await browser.newContext();
-  await test("the launcher's address admits the demo administrator", async () => {
+  await test("the launcher's address admits the administrator, who chooses one of two units", async () => {
     const page = await context.newPage();
     page.setDefaultTimeout(10000);
     await page.goto(goodUrl);
+    const chooser = page.locator('.orv-overlay.orv-modal .orv-window');
+    await chooser.getByText('.: Escolha uma Unidade de Saúde').waitFor();
+    await chooser.getByText('UBS JARDIM DAS FLORES').click();
+    await chooser.getByRole('button', { name: 'Ok', exact: true }).click();
     await page.getByText('Usuário: Administrador do Sistema').waitFor();
+    await page.locator('.orv-overlay').waitFor({ state: 'detached' });
+    await page.getByText('9990022', { exact: true }).waitFor();
+    // The unit's name stands in the side panel and over the work area.
+    assert.equal(await page.getByText('UBS JARDIM DAS FLORES', { exact: true }).count(), 2);
+  });
+  await test('a user with one active unit enters it without the chooser', async () => {
+    const page = await context.newPage();
+    page.setDefaultTimeout(10000);
+    await page.goto(oneUnitUrl);
+    await page.getByText('Cargo: ').waitFor();
+    await page.getByText('UBS JARDIM DAS FLORES', { exact: true }).first().waitFor();
+    assert.equal(await page.locator('.orv-overlay').count(), 0);
   });
   await test('a record that names no real user ends the session with its text', async () => {
     const page = await context.newPage();

@@ -175,7 +175,7 @@ function destroy(node) {
   if (node.parent) {
     node.parent.children = node.parent.children.filter((c) => c !== node);
   }
-  if (node.head) node.head.remove();
+  if (node.head instanceof Element) node.head.remove();  // a tab's head; other kinds keep other things there
   if (node.overlay) node.overlay.remove();
   node.el.remove();
 }

@@ -1,0 +1,288 @@
+#include "shell/f_main.h"
+
+#include "model/u_classe_caduni.h"
+#include "model/u_classe_dadosmunicipios.h"
+#include "platform/db/text.h"
+#include "platform/web/server.h"
+#include "shell/f_escolhe_unidade.h"
+#include "shell/u_arquivos.h"
+#include "shell/u_mensagens.h"
+#include "shell/u_permissoes.h"
+#include "shell/u_sessao.h"
+
+namespace orv {
+
+const std::vector<DefinicaoAcao>& AcoesDoModulo() {
+  static const std::vector<DefinicaoAcao> acoes = {
+      {"F_Convenios", "01.01. Convênios e Planos", "01. Cadastros", "Cad. Convênios"},
+      {"F_Tabelas", "01.02. Tabelas", "01. Cadastros", "Cad. Tab. Proced."},
+      {"F_Procedimentos", "01.03. Procedimentos", "01. Cadastros", "Cad. Procedimentos"},
+      {"F_Coeficientes", "01.04. Coeficientes", "01. Cadastros", "Cad. Coeficientes"},
+      {"F_Especialidades", "01.05.01. Especialidades", "01. Cadastros|01.05. Tabelas Auxiliares", "Cad. Especialidades"},
+      {"F_CBO", "01.05.02. CBO (Ocupações/Especialidades)", "01. Cadastros|01.05. Tabelas Auxiliares", "Cad. CBOs"},
+      {"F_CID", "01.05.03. CID (Doenças)", "01. Cadastros|01.05. Tabelas Auxiliares", "Cad. CIDs"},
+      {"F_Med_Mat_Convenio", "01.06.01. Medicamentos e Materiais X Convênio", "01. Cadastros|01.06. Compatibilidades",
+       "Ovl. Materiais/Medicamentos"},
+      {"F_Medmat_tiss", "01.06.02. Medicamentos e Materiais X TISS", "01. Cadastros|01.06. Compatibilidades",
+       "Codificação Materiais/Med."},
+      {"F_Competencia", "02.01. Competências", "02. Ambulatorial-SUS", "Cad. Competências"},
+      {"F_Resumo_BPA", "02.02. Produção BPA", "02. Ambulatorial-SUS", "Orvalune Amb."},
+      {"F_Orvalune_SIA", "02.03. Fechamento + Exportação BPAMAG", "02. Ambulatorial-SUS", "Exp. BPA"},
+      {"F_Resumo_RAAS", "02.04. Produção RAAS", "02. Ambulatorial-SUS", "Produção RAAS"},
+      {"F_Orvalune_RAAS", "02.05. Fechamento + Exportação RAAS", "02. Ambulatorial-SUS", "Exp. RAAS"},
+      {"F_Lancar_Fatura_Aih", "03.01. Lançar AIH's", "03. Hospitalar-SUS", "Ovl. Internações"},
+      {"F_Reapresentar_Aih", "03.02. Reapresentar AIH's", "03. Hospitalar-SUS", "Reapresentar AIHs"},
+      {"F_AIH_ApurarValores", "03.03. Atualizar Valores das AIH's Lançadas", "03. Hospitalar-SUS", "Recalcular Valores AIH"},
+      {"F_Fatura_aih", "03.04. Gerar Arquivo SISAIH", "03. Hospitalar-SUS", "Exp. AIH"},
+      {"F_Lancar_Fatura_Convenio", "04.01. Lançar Conta", "04. Convênios", "Ovl. Convênios"},
+      {"F_Tiss", "04.02. Gerar Arquivos TISS", "04. Convênios", "Gera Guia TISS"},
+      {"F_Emissao_Guias", "04.03. Impressão de Guias TISS", "04. Convênios", "Impressão Guias"},
+      {"F_Lancar_CIH", "04.04. Lançar CIHA ", "04. Convênios", "Lançamento CIHA"},
+      {"F_Gerar_CIH", "04.05 Gerar Arquivos CIHA", "04. Convênios", "Exp. CIHA"},
+      {"F_Gerar_CIH_C", "", "", "Exp. CIH Consolidado"},
+      {"F_Atualiza_SIGTAP", "06.01. Tabela Unificada de Procedimentos (SUS)", "06. Atualizações", "Atualida Tabelas SIGTAP"},
+      {"F_Atualiza_Brasindice", "06.02. Tabela de Preços BRASINDICE", "06. Atualizações", "Tabela de Preços BRASINDICE"},
+      {"F_Atualiza_ABCFarma", "06.03. Tabela de Preços ABCFarma", "06. Atualizações", "Tabela de Preços ABCFarma"},
+      {"F_Atualiza_CID", "", "", "Atualização CIDs"},
+      {"F_Usuario", "07.01. Usuários", " 07. Utilitários", "Cad. Usuários"},
+      {"Ovlu_Atualizacao", "07.02. Perfis de Usuários", " 07. Utilitários", "Cad. Perfil Usuário"},
+  };
+  return acoes;
+}
+
+namespace {
+
+// Quick-access tree: groups and the node texts of their actions.
+struct NoArvore {
+  const char* grupo;
+  std::vector<std::pair<const char*, const char*>> filhos;  // node text, action
+};
+const std::vector<NoArvore>& NosArvore() {
+  static const std::vector<NoArvore> nos = {
+      {"Cadastros", {{"Convênios", "F_Convenios"}, {"Procedimentos", "F_Procedimentos"}}},
+      {"Ambulatorial SUS",
+       {{"Competências", "F_Competencia"}, {"Exportar BPAMAG", "F_Orvalune_SIA"}, {"Exportar RAAS", "F_Orvalune_RAAS"}}},
+      {"Hospitalar SUS", {{"Lançar AIH", "F_Lancar_Fatura_Aih"}, {"Exportar AIH - SISAIH01", "F_Fatura_aih"}}},
+      {"Convênios", {{"Lançar Contas", "F_Lancar_Fatura_Convenio"}, {"Exportar Contas - TISS", "F_Tiss"}}},
+      {"Utilitários", {{"Usuários", "F_Usuario"}}},
+  };
+  return nos;
+}
+
+// Forms of the other subsystems open through here once they are built; none is yet.
+web::Form* FormularioDaAcao(const std::string&) { return nullptr; }
+
+}  // namespace
+
+TMainForm::TMainForm() : web::Form("MainForm") {
+  SetCaption("Orvalune");
+  auto* corpo = Add<web::Panel>("pnCorpo", web::Panel::Direction::kRow);
+  corpo->SetAlign(web::Align::Client);
+  pnMenu_Fundo = corpo->Add<web::Panel>("pnMenu_Fundo");
+  pnMenu_Fundo->SetTitle("Menu de Acesso");
+  imgBrasao = pnMenu_Fundo->Add<web::Image>("imgBrasao");
+  lblUnidade_Atual = pnMenu_Fundo->Add<web::Label>("lblUnidade_Atual", "Unidade Atual:");
+  auto* barra = pnMenu_Fundo->Add<web::Panel>("pnCNES", web::Panel::Direction::kRow);
+  barra->Add<web::Label>("lblTituloCNES", "CNES:");
+  lblCNES = barra->Add<web::Label>("lblCNES");
+  btnMudanca_Unidade = barra->Add<web::Button>("btnMudanca_Unidade", "Mudar unidade");
+  menuLateral = pnMenu_Fundo->Add<web::TreeView>("menuLateral");
+  lblVersion = pnMenu_Fundo->Add<web::Label>("lblVersion");
+
+  auto* area = corpo->Add<web::Panel>("pnPrincipal");
+  area->SetAlign(web::Align::Client);
+  pmnTopo = area->Add<web::MainMenu>("pmnTopo");
+  lblNomeUnidade = area->Add<web::Label>("lblNomeUnidade");
+  auto* usuario = area->Add<web::Panel>("pnUsuario", web::Panel::Direction::kRow);
+  lblUsuario = usuario->Add<web::Label>("lblUsuario", "Usuário:");
+  lblCargo = usuario->Add<web::Label>("lblCargo", "Cargo:");
+  pgcFrame = area->Add<web::PageControl>("pgcFrame");
+  pgcFrame->SetAlign(web::Align::Client);
+  pgcFrame->AddPage("tsFrame", "");
+  htmlDashBoard = area->Add<web::HtmlFrame>("htmlDashBoard");
+  htmlDashBoard->SetAlign(web::Align::Client);
+
+  btnMudanca_Unidade->OnClick = [this] { actSelecionarEntidadeExecute(); };
+  menuLateral->OnItemClick = [this](web::MenuItem& item) {
+    auto it = menuActions.find(Trim(item.Caption()));
+    if (it == menuActions.end()) return;
+    if (web::TAction* a = ActionList.Find(it->second)) a->Execute();
+  };
+  OnShow = [this] { UniFormShow(); };
+  OnAfterShow = [this] { UniFormAfterShow(); };
+  UniFormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::UniFormCreate() {
+  TSessaoOrvalune& s = SessaoAtual();
+  lblVersion->SetCaption("Versão: " + VersaoModulo() + " - Framework: " + web::kVersaoFramework);
+
+  // The institution's switches for the billing data module.
+  s.dm->cdsGet_Values.CommandText = TDadosMunicipios::Classe().Get_SQL(kSGBD, 1);
+  s.dm->OpenSetDataTo(s.dm->cdsGet_Values, s.dm->cdsGet_Values);
+  auto chave = [&](const char* campo) {
+    data::TField* f = s.dm->cdsGet_Values.FindField(campo);
+    return f && s.dm->cdsGet_Values.RecordCount() > 0 && f->AsString() == "S";
+  };
+  s.dmOvlu.vBloquearCompFechada = chave("FLG_BLOQUEIO_COMPETENCIA");
+  s.dmOvlu.vValidarLotacao = chave("FLG_VALIDAR_LOTACAO");
+  s.dmOvlu.vVerificarCnsBpi = chave("FLG_CNS_BPI");
+  s.dmOvlu.Unidade_Estoque = 0;
+  s.dm->cdsGet_Values.Close();
+
+  // Every action takes part in the permissions; only those whose form exists get a menu entry.
+  ActionList.Add("acSobre", "Sobre").OnExecute = [](web::TAction&) {
+    MostraMensagem("Orvalune\rVersão: " + VersaoModulo(), 2);
+  };
+  ActionList.Add("acLogout", "Sair").OnExecute = [this](web::TAction&) {
+    dm().Log_Logout(UniMainModule().US_LOGIN);
+    GetSession().Terminate(web::kTextoSessaoEncerrada);
+  };
+  for (const auto& d : AcoesDoModulo()) {
+    web::TAction& a = ActionList.Add(d.nome, d.caption, 0);
+    std::string titulo = d.titulo;
+    a.OnExecute = [this, titulo](web::TAction& acao) {
+      if (web::Form* f = FormularioDaAcao(acao.Name())) FM->ShowForm(f, titulo);
+    };
+  }
+  for (const auto& a : ActionList.Actions())
+    a->OnVeto = [this](web::TAction&, bool& allow) { allow = VerificaLimitePaginas(); };
+
+  std::vector<AcaoPermissao> permissoes;
+  for (const auto& a : ActionList.Actions()) permissoes.push_back({a->Name(), a->Tag(), true});
+  std::vector<EntradaMenu> semMenus;
+  int usuario = 0;
+  try {
+    usuario = std::stoi(s.mm.US_CODIGO);
+  } catch (...) {
+  }
+  s.dm->AplicaPermissoesMenu(permissoes, semMenus, usuario, "OVLU");
+  for (size_t i = 0; i < permissoes.size(); ++i) ActionList.Actions()[i]->SetVisible(permissoes[i].visivel);
+
+  // The menu: groups with the built actions, each shown only through a visible entry.
+  std::map<std::string, web::MenuItem*> grupos;
+  for (const auto& d : AcoesDoModulo()) {
+    if (!*d.grupo || !FormularioDaAcao(d.nome)) continue;
+    std::string caminho = d.grupo;
+    size_t bar = caminho.find('|');
+    std::string topo = caminho.substr(0, bar);
+    if (!grupos.count(topo)) grupos[topo] = &pmnTopo->Add(topo);
+    web::MenuItem* destino = grupos[topo];
+    if (bar != std::string::npos) {
+      std::string sub = caminho;
+      if (!grupos.count(sub)) grupos[sub] = &destino->Add(caminho.substr(bar + 1));
+      destino = grupos[sub];
+    }
+    destino->Add(*ActionList.Find(d.nome));
+  }
+  pmnTopo->Add(*ActionList.Find("acSobre"));
+  pmnTopo->Add(*ActionList.Find("acLogout"));
+  for (const auto& topo : pmnTopo->Items().Items()) {
+    if (topo->Action()) continue;
+    bool visivel = false;
+    for (const auto& item : topo->Items()) {
+      bool v = item->Action() ? item->Visible() : false;
+      for (const auto& sub : item->Items()) v = v || (sub->Visible() && sub->Caption() != "-");
+      if (!item->Action()) item->SetVisible(v);
+      visivel = visivel || (v && item->Caption() != "-");
+    }
+    topo->SetVisible(visivel);
+  }
+  pmnTopo->ItemsChanged();
+  MontaMenuLateral();
+  FM = std::make_unique<web::TFormManager>(this, pgcFrame);
+}
+
+void TMainForm::MontaMenuLateral() {
+  if (menuActions.empty())
+    for (const auto& g : NosArvore())
+      for (const auto& [texto, acao] : g.filhos) menuActions[texto] = acao;
+  menuLateral->Items().Clear();
+  for (const auto& g : NosArvore()) {
+    std::vector<std::pair<const char*, web::TAction*>> visiveis;
+    for (const auto& [texto, acao] : g.filhos) {
+      web::TAction* a = ActionList.Find(acao);
+      if (a && a->Visible() && FormularioDaAcao(acao)) visiveis.emplace_back(texto, a);
+    }
+    if (visiveis.empty()) continue;
+    web::MenuItem& grupo = menuLateral->Add(g.grupo);
+    grupo.SetImageIndex(0);
+    for (const auto& [texto, a] : visiveis) grupo.Add(*a);
+  }
+  menuLateral->ItemsChanged();
+}
+
+void TMainForm::UniFormShow() {
+  TSessaoOrvalune& s = SessaoAtual();
+  s.mm.ZAV_MODULO = "OVLU";
+  s.mm.ZAV_REPORTS = "N";
+}
+
+void TMainForm::UniFormAfterShow() {
+  if (JaPassouPeloAfterShow) return;
+  JaPassouPeloAfterShow = true;
+  TSessaoOrvalune& s = SessaoAtual();
+  int unidade = EscolheUnidade(false);
+  if (unidade == 0) {
+    GetSession().Terminate(web::kTextoSessaoEncerrada);
+    return;
+  }
+  unidade_ = unidade;
+  s.dm->AbreUnidadeAtual(unidade);
+  // The stock unit is the institution's own when it has one, else the working unit.
+  s.dm->AtualizaParametros();
+  data::TField* estoque = s.dm->cdsConf.FindField("CD_UNIDADE_ESTOQUE");
+  s.dmOvlu.Unidade_Estoque = estoque && !estoque->IsNull() ? estoque->AsInteger() : unidade;
+  lblUsuario->SetCaption("Usuário: " + s.mm.US_NOME);
+  lblCargo->SetCaption("Cargo: " + s.mm.US_CARGO);
+  MostraUnidade();
+}
+
+void TMainForm::MostraUnidade() {
+  Tdm& d = dm();
+  std::string nome = d.cdsUA.FieldByName("NOMEFANTASIA").AsString();
+  lblUnidade_Atual->SetCaption(nome);
+  lblNomeUnidade->SetCaption(nome);
+  lblCNES->SetCaption(d.cdsUA.FieldByName("CNES").AsString());
+}
+
+int TMainForm::EscolheUnidade(bool troca) {
+  TSessaoOrvalune& s = SessaoAtual();
+  int usuario = 0;
+  try {
+    usuario = std::stoi(s.mm.US_CODIGO);
+  } catch (...) {
+  }
+  if (!troca) {
+    data::TClientDataSet unidades;
+    unidades.SetData(s.dm->Conexao.Query(TCaduni::Classe().Get_SQL(kSGBD, 8), {{"CODIGO", data::Variant(usuario)}}));
+    if (unidades.RecordCount() == 1) return unidades.FieldByName("CD_UNIDADE").AsInteger();
+  }
+  TfrmEscolhe_Unidade& escolha = GetSession().Single<TfrmEscolhe_Unidade>();
+  escolha.vUsuario_Codigo = usuario;
+  escolha.vTroca = troca;
+  int resultado = escolha.ShowModal();
+  // On a change, "Cancelar" keeps the unit in use.
+  if (troca && resultado != web::mrOk) return unidade_;
+  return escolha.UnidadeEscolhida();
+}
+
+void TMainForm::actSelecionarEntidadeExecute() {
+  int unidade = EscolheUnidade(true);
+  if (unidade == 0 || unidade == unidade_) return;
+  unidade_ = unidade;
+  dm().AbreUnidadeAtual(unidade);
+  MostraUnidade();
+}
+
+bool TMainForm::VerificaLimitePaginas() {
+  if (FM && FM->LimiteExcedido()) {
+    MostraMensagem(web::kTextoLimitePaginas, 2);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace orv

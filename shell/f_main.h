@@ -1,0 +1,75 @@
+// The session's one page: menu and quick-access tree filtered by the user's rights, the working
+// unit with its change, the form host's tabs and the dashboard's place.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/web/controls.h"
+#include "platform/web/form.h"
+#include "platform/web/form_manager.h"
+#include "platform/web/menus.h"
+
+namespace orv {
+
+// An action of the main menu: its name (the permission option), menu caption, menu group and tab title.
+// Only actions whose form is built get an entry; all take part in the permission pass.
+struct DefinicaoAcao {
+  const char* nome;
+  const char* caption;
+  const char* grupo;  // "01. Cadastros", "05. Relatórios|05.01. Ambulatorial-SUS", ...
+  const char* titulo;
+};
+const std::vector<DefinicaoAcao>& AcoesDoModulo();
+
+// The actions outlive the menus and the tree that show them.
+struct TMainFormAcoes {
+  web::TActionList ActionList;
+};
+
+class TMainForm : private TMainFormAcoes, public web::Form {
+ public:
+  TMainForm();
+  ~TMainForm() override;
+
+  void UniFormCreate();
+  void UniFormShow();
+  void UniFormAfterShow();
+  void actSelecionarEntidadeExecute();
+  // False (after the message) when the page control already holds its ten pages.
+  bool VerificaLimitePaginas();
+  void MontaMenuLateral();
+
+  web::TActionList& Acoes() { return ActionList; }
+  web::MainMenu* Menu() const { return pmnTopo; }
+  web::TreeView* Arvore() const { return menuLateral; }
+  web::TFormManager* FormManager() const { return FM.get(); }
+  int UnidadeAtual() const { return unidade_; }
+
+ private:
+  // The user's only active unit, or the chooser's choice; 0 ends the session.
+  int EscolheUnidade(bool troca);
+  void MostraUnidade();
+
+  web::Panel* pnMenu_Fundo;
+  web::Image* imgBrasao;
+  web::Label* lblUnidade_Atual;
+  web::Label* lblCNES;
+  web::Button* btnMudanca_Unidade;
+  web::TreeView* menuLateral;
+  web::Label* lblVersion;
+  web::MainMenu* pmnTopo;
+  web::Label* lblNomeUnidade;
+  web::Label* lblUsuario;
+  web::Label* lblCargo;
+  web::PageControl* pgcFrame;
+  web::HtmlFrame* htmlDashBoard;
+  std::unique_ptr<web::TFormManager> FM;
+  std::map<std::string, std::string> menuActions;
+  bool JaPassouPeloAfterShow = false;
+  int unidade_ = 0;
+};
+
+}  // namespace orv
