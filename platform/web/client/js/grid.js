@@ -203,8 +203,8 @@ function update(node, p, old) {
   const cols = p.cols || [];
   if (node.col >= cols.length) node.col = Math.max(0, cols.length - 1);
   const head = JSON.stringify([cols, p.sort, p.asc, p.multi]);
-  if (head !== node.head) {
-    node.head = head;
+  if (head !== node.headKey) {
+    node.headKey = head;
     node.thead.innerHTML = '';
     const tr = el('tr', '', node.thead);
     if (p.multi) el('th', 'orv-check', tr);

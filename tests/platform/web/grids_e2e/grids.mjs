@@ -1,0 +1,164 @@
+// End-to-end tests of grids, confirmations and actions in headless Chromium (web_grids_e2e_server).
+import { spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import assert from 'node:assert/strict';
+
+const SKIP = 77;
+const chromiumPath = process.env.ORV_CHROMIUM || '/usr/bin/chromium';
+const clientDir = process.env.ORV_CLIENT_DIR;
+const serverPath = process.env.ORV_E2E_SERVER;
+if (!existsSync(chromiumPath)) {
+  console.log(`chromium ausente em ${chromiumPath}: testes de ponta a ponta ignorados`);
+  process.exit(SKIP);
+}
+if (!clientDir || !existsSync(path.join(clientDir, 'node_modules', 'playwright-core'))) {
+  console.log('playwright-core ausente (npm ci em platform/web/client): testes de ponta a ponta ignorados');
+  process.exit(SKIP);
+}
+const { chromium } = createRequire(path.join(clientDir, 'package.json'))('playwright-core');
+
+function startServer() {
+  return new Promise((resolve, reject) => {
+    const proc = spawn(serverPath, [], { stdio: ['pipe', 'pipe', 'inherit'] });
+    let out = '';
+    proc.stdout.on('data', (d) => {
+      out += d;
+      const m = out.match(/PORT (\d+)/);
+      if (m) resolve({ proc, url: `http://127.0.0.1:${m[1]}/` });
+    });
+    proc.on('exit', (code) => reject(new Error(`servidor saiu com ${code}`)));
+  });
+}
+
+const profile = mkdtempSync(path.join(tmpdir(), 'orv-grids-e2e-'));
+const browser = await chromium.launch({
+  executablePath: chromiumPath,
+  headless: true,
+  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+});
+let server = null;
+const results = [];
+
+async function test(name, fn) {
+  const started = Date.now();
+  try {
+    await fn();
+    results.push({ name, ok: true });
+    console.log(`ok   ${name} (${Date.now() - started} ms)`);
+  } catch (e) {
+    results.push({ name, ok: false });
+    console.log(`FAIL ${name}\n${e.stack || e}`);
+  }
+}
+
+async function openSession(context) {
+  const page = await context.newPage();
+  page.setDefaultTimeout(5000);
+  await page.goto(`${server.url}?user=teste`);
+  await page.locator('.orv-grid').first().waitFor();
+  return page;
+}
+
+// A grid by the title of one of its columns.
+const gridWith = (page, title) => page.locator('.orv-grid', { has: page.locator('th', { hasText: title }) });
+const result = (page) => page.locator('.orv-form-body > .orv-label').last();
+const cell = (grid, row, col) => grid.locator(`tr[data-r="${row}"] td[data-c="${col}"]`);
+
+try {
+  server = await startServer();
+  const context = await browser.newContext();
+
+  await test('a grid of 100,000 rows pages and sorts, one page at a time', async () => {
+    const page = await openSession(context);
+    const grid = gridWith(page, 'Nome');
+    await grid.getByText('Exibindo 1 - 25 de 100000').waitFor();
+    assert.equal(await grid.locator('tbody tr').count(), 25);
+    await grid.getByTitle('Próxima página').click();
+    await grid.getByText('Exibindo 26 - 50 de 100000').waitFor();
+    assert.equal(await cell(grid, 26, 0).textContent(), '26');
+    await grid.getByTitle('Última página').click();
+    await grid.getByText('Exibindo 99976 - 100000 de 100000').waitFor();
+    assert.equal(await cell(grid, 100000, 0).textContent(), '100000');
+    // Ascending by name, then descending with a second click.
+    await grid.locator('th', { hasText: 'Nome' }).click();
+    await grid.locator('th.orv-asc').waitFor();
+    await grid.getByText('Exibindo 1 - 25 de 100000').waitFor();
+    assert.equal(await cell(grid, 1, 1).textContent(), 'Paciente 100000');
+    await grid.locator('th', { hasText: 'Nome' }).click();
+    await grid.locator('th.orv-desc').waitFor();
+    await cell(grid, 1, 1).filter({ hasText: 'Paciente 199999' }).waitFor();
+    assert.equal(await grid.locator('tbody tr').count(), 25);
+    await page.close();
+  });
+
+  await test('typing in a cell posts through the dataset and the field rule fills the description', async () => {
+    const page = await openSession(context);
+    const grid = gridWith(page, 'Cód. item');
+    await cell(grid, 2, 0).click();
+    await grid.locator('tr.orv-cur[data-r="2"]').waitFor();
+    await page.keyboard.type('77');
+    await page.keyboard.press('Enter');
+    await cell(grid, 2, 1).filter({ hasText: 'Item 77' }).waitFor();
+    await page.keyboard.press('ArrowDown');
+    await result(page).filter({ hasText: 'Gravado: 77 Item 77' }).waitFor();
+    await grid.locator('tr.orv-cur[data-r="3"]').waitFor();
+    // Arrow-down past the last row opens a new row; Esc drops it.
+    await cell(grid, 5, 0).click();
+    await grid.locator('tr.orv-cur[data-r="5"]').waitFor();
+    await page.keyboard.press('ArrowDown');
+    await grid.locator('tr.orv-cur[data-r="0"]').waitFor();
+    await page.keyboard.press('Escape');
+    await grid.locator('tr[data-r="0"]').waitFor({ state: 'detached' });
+    await page.close();
+  });
+
+  await test('a confirmation with "No" as default answers 7 to Enter', async () => {
+    const page = await openSession(context);
+    await page.getByRole('button', { name: 'Excluir', exact: true }).click();
+    await page.getByText('Confirma a exclusão?').waitFor();
+    const focused = await page.evaluate(() => document.activeElement.textContent);
+    assert.equal(focused, 'Não');
+    await page.keyboard.press('Enter');
+    await result(page).filter({ hasText: 'Resposta: 7' }).waitFor();
+    await page.close();
+  });
+
+  await test('rows marked with ctrl-click reach the action run on them', async () => {
+    const page = await openSession(context);
+    const grid = gridWith(page, 'Cód. item');
+    await cell(grid, 2, 0).click({ modifiers: ['Control'] });
+    await grid.locator('tr.orv-sel[data-r="2"]').waitFor();
+    await cell(grid, 4, 0).click({ modifiers: ['Control'] });
+    await grid.locator('tr.orv-sel[data-r="4"]').waitFor();
+    await page.locator('.orv-toolbar').getByRole('button', { name: 'Marcados' }).click();
+    await result(page).filter({ hasText: 'Marcados: 2,4' }).waitFor();
+    await page.close();
+  });
+
+  await test('an event on a hidden action is refused', async () => {
+    const page = await openSession(context);
+    const toolbar = page.locator('.orv-toolbar');
+    assert.equal(await toolbar.getByRole('button').count(), 1);  // the hidden action is not offered
+    const id = await toolbar.getAttribute('data-orv-id');
+    // A browser that sends it anyway: the server runs nothing.
+    await page.evaluate((target) => window.orv.send(target, 'item', '1'), id);
+    await page.locator('.orv-toolbar').getByRole('button', { name: 'Marcados' }).click();
+    await result(page).filter({ hasText: 'Marcados: 1' }).waitFor();
+    assert.equal(await page.getByText('Ação oculta executada').count(), 0);
+    await page.close();
+  });
+
+  await context.close();
+} finally {
+  await browser.close();
+  if (server) server.proc.stdin.end();
+  rmSync(profile, { recursive: true, force: true });
+}
+
+const failed = results.filter((r) => !r.ok).length;
+console.log(`${results.length - failed} de ${results.length} passaram`);
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,107 @@
+// The server of the grid, dialog and action end-to-end tests. Usage: web_grids_e2e_server; prints
+// "PORT <n>" and serves until stdin closes.
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "platform/data/dataset.h"
+#include "platform/web/dialogs.h"
+#include "platform/web/form.h"
+#include "platform/web/grid.h"
+#include "platform/web/menus.h"
+#include "platform/web/server.h"
+
+namespace orv::web {
+namespace {
+
+using orv::data::FieldType;
+using orv::data::TClientDataSet;
+using orv::data::TField;
+
+struct DadosGrades {
+  TClientDataSet cdsGrande{"cdsGrande"};
+  TClientDataSet cdsItens{"cdsItens"};
+  TActionList acoes;
+};
+
+class TfrmGrades : private DadosGrades, public Form {
+ public:
+  TfrmGrades() : Form("frmGrades") {
+    SetCaption("Grades");
+    cdsGrande.AddField("CODIGO", FieldType::Integer);
+    cdsGrande.AddField("NOME", FieldType::String, 30);
+    cdsGrande.CreateDataSet();
+    for (int i = 1; i <= 100000; ++i) {
+      cdsGrande.AppendRecord({i, "Paciente " + std::to_string(100000 + (i * 7919) % 100000)});
+    }
+    cdsGrande.First();
+    auto* grdGrande = Add<DBGrid>("grdGrande");
+    grdGrande->AddColumn("CODIGO", "Código", 80).Sortable = true;
+    grdGrande->AddColumn("NOME", "Nome", 240).Sortable = true;
+    grdGrande->SetPageSize(25);
+    grdGrande->SetHeight(300);
+    grdGrande->SetDataSet(&cdsGrande);
+
+    cdsItens.AddField("CODIGO", FieldType::Integer);
+    cdsItens.AddField("DESCRICAO", FieldType::String, 40);
+    cdsItens.CreateDataSet();
+    for (int i = 1; i <= 5; ++i) cdsItens.AppendRecord({i, "Item " + std::to_string(i)});
+    cdsItens.First();
+    cdsItens.FieldByName("CODIGO").OnChange = [](TField& f) {
+      f.DataSet().FieldByName("DESCRICAO").SetAsString("Item " + f.AsString());
+    };
+    cdsItens.AfterPost = [this](TClientDataSet& ds) {
+      lblResultado->SetCaption("Gravado: " + ds.FieldByName("CODIGO").AsString() + " " +
+                               ds.FieldByName("DESCRICAO").AsString());
+    };
+    grdItens = Add<DBGrid>("grdItens");
+    grdItens->AddColumn("CODIGO", "Cód. item", 80);
+    grdItens->AddColumn("DESCRICAO", "Descrição", 240).ReadOnly = true;
+    grdItens->SetReadOnly(false);
+    grdItens->SetMultiSelect(true);
+    grdItens->SetDataSet(&cdsItens);
+
+    TAction& marcados = acoes.Add("actMarcados", "Marcados");
+    marcados.OnExecute = [this](TAction&) {
+      std::string codigos;
+      for (auto b : grdItens->SelectedRows()) {
+        cdsItens.GotoBookmark(b);
+        codigos += (codigos.empty() ? "" : ",") + cdsItens.FieldByName("CODIGO").AsString();
+      }
+      lblResultado->SetCaption("Marcados: " + codigos);
+    };
+    TAction& oculta = acoes.Add("actOculta", "Oculta");
+    oculta.SetVisible(false);
+    oculta.OnExecute = [this](TAction&) { lblResultado->SetCaption("Ação oculta executada"); };
+    auto* tbrAcoes = Add<ToolBar>("tbrAcoes");
+    tbrAcoes->Add(marcados);
+    tbrAcoes->Add(oculta);
+
+    auto* excluir = Add<Button>("btnExcluir", "Excluir");
+    excluir->OnClick = [this] {
+      int r = MessageDlg(GetSession(), "Confirma a exclusão?", 3, mbYesNo, 2);
+      lblResultado->SetCaption("Resposta: " + std::to_string(r));
+    };
+    lblResultado = Add<Label>("lblResultado");
+  }
+  DBGrid* grdItens;
+  Label* lblResultado;
+};
+
+}  // namespace
+}  // namespace orv::web
+
+int main() {
+  using namespace orv::web;
+  ServerOptions options;
+  options.port = 0;
+  Server server(options, [](Session&, const QueryParams&) { return std::make_unique<TfrmGrades>(); });
+  server.Start();
+  std::printf("PORT %u\n", static_cast<unsigned>(server.Port()));
+  std::fflush(stdout);
+  std::string line;
+  while (std::getline(std::cin, line)) {
+  }
+  server.Stop();
+  return 0;
+}
