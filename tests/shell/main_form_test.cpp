@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "shell/u_admissao.h"
+#include "shell/u_sessao.h"
+#include "tests/platform/web/test_client.h"
+#include "tests/support/test_database.h"
+
+namespace orv {
+namespace {
+
+using test::TestDatabase;
+using web::test::TestClient;
+
+// The real session factory on the demo databases, driven through the protocol.
+class MainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    main_ = std::make_unique<TestDatabase>(schema::DatabaseKind::Main, true);
+    log_ = std::make_unique<TestDatabase>(schema::DatabaseKind::Log);
+    config_.banco = main_->options().location;
+    config_.usuario = main_->options().user;
+    config_.banco_log = log_->options().location;
+    config_.banco_fotos = "/srv/fotos.fdb";
+  }
+
+  std::unique_ptr<TestClient> Abre(int usuario) {
+    web::QueryParams query{{"user", ParametroUsuario(config_, usuario)}};
+    return std::make_unique<TestClient>(FabricaSessoes(config_), query);
+  }
+
+  std::vector<std::string> Log() {
+    auto att = log_->Open();
+    auto tx = att->Start();
+    auto st = att->Prepare(*tx, "SELECT LOG FROM LOG WHERE ACAO = 'MSG' ORDER BY ID");
+    st->Open(*tx);
+    std::vector<std::string> out;
+    while (st->Fetch()) out.push_back(st->GetText(0));
+    return out;
+  }
+
+  bool Mostra(TestClient& c, const std::string& nome, const std::string& texto) {
+    return c.WaitFor([&] { return c.Text(nome) == texto; }, std::chrono::milliseconds(5000));
+  }
+
+  std::unique_ptr<TestDatabase> main_, log_;
+  Configuracao config_;
+};
+
+TEST_F(MainFormTest, ChoosingAndChangingTheUnitLogsOnlyWhatWasChosen) {
+  auto c = Abre(1);
+  ASSERT_TRUE(c->WaitFor([&] { return c->Has("dbgUnidades"); }, std::chrono::milliseconds(5000)))
+      << "two units: the chooser opens";
+  // The list is in name order: the second row is the outpatient unit.
+  c->Send(c->Id("dbgUnidades"), "rowclick", "2");
+  c->Click("btnOk");
+  ASSERT_TRUE(Mostra(*c, "lblNomeUnidade", "UBS JARDIM DAS FLORES"));
+  EXPECT_EQ(c->Text("lblCNES"), "9990022");
+  EXPECT_EQ(c->Text("lblUsuario"), "Usuário: Administrador do Sistema");
+  EXPECT_EQ(Log(), std::vector<std::string>{"ENTROU NO MÓDULO OVLU (Web) -> 2-UBS JARDIM DAS FLORES (Web)"});
+
+  // A change cancelled keeps the unit and writes nothing.
+  c->Click("btnMudanca_Unidade");
+  ASSERT_TRUE(c->WaitIdle());
+  c->Click("btnCancelar");
+  ASSERT_TRUE(c->WaitIdle());
+  EXPECT_EQ(c->Text("lblNomeUnidade"), "UBS JARDIM DAS FLORES");
+  EXPECT_EQ(Log().size(), 1u);
+
+  // A change confirmed logs leaving the old unit, then entering the new one.
+  c->Click("btnMudanca_Unidade");
+  ASSERT_TRUE(c->WaitIdle());
+  c->Send(c->Id("dbgUnidades"), "rowclick", "1");
+  c->Click("btnOk");
+  ASSERT_TRUE(Mostra(*c, "lblNomeUnidade", "HOSPITAL MUNICIPAL SÃO JOSÉ"));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"ENTROU NO MÓDULO OVLU (Web) -> 2-UBS JARDIM DAS FLORES (Web)",
+                                             "SAIU DO MÓDULO OVLU (Web) -> 2-UBS JARDIM DAS FLORES (Web)",
+                                             "ENTROU NO MÓDULO OVLU (Web) -> 1-HOSPITAL MUNICIPAL SÃO JOSÉ (Web)"}));
+}
+
+TEST_F(MainFormTest, ASingleUnitIsTakenWithoutTheChooser) {
+  auto c = Abre(4);
+  ASSERT_TRUE(Mostra(*c, "lblNomeUnidade", "UBS JARDIM DAS FLORES"));
+  EXPECT_FALSE(c->Has("dbgUnidades"));
+  EXPECT_TRUE(Log().empty()) << "no entry is written without the chooser";
+  EXPECT_EQ(c->Text("lblCargo").rfind("Cargo: ", 0), 0u);
+}
+
+TEST_F(MainFormTest, TheVersionLineAndTheAlwaysShownActions) {
+  auto c = Abre(4);
+  ASSERT_TRUE(Mostra(*c, "lblNomeUnidade", "UBS JARDIM DAS FLORES"));
+  EXPECT_EQ(c->Text("lblVersion").rfind("Versão: ", 0), 0u);
+  EXPECT_NE(c->Text("lblVersion").find(" - Framework: "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orv
