@@ -24,6 +24,13 @@ document.head.appendChild(style);
 
 const ICONS = { warning: '!', error: '\u2716', info: 'i', question: '?', success: '\u2714' };
 
+// humane.js offers log alone; the info, error and success styles are spawned from it with the theme's classes.
+if (window.humane && !window.humane.info) {
+  const h = window.humane;
+  h.baseCls = 'humane-libnotify';
+  for (const kind of ['info', 'error', 'success']) h[kind] = h.spawn({ addnCls: `humane-libnotify-${kind}` });
+}
+
 // The text arrives with the markup characters as entities, as humane.js shows it as HTML.
 ext.ops.humane = (op) => {
   const h = window.humane;

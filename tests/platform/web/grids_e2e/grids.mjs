@@ -152,6 +152,24 @@ try {
     await page.close();
   });
 
+  await test('notices go through humane.js and message boxes show their icon and escaped lines', async () => {
+    const page = await openSession(context);
+    await page.getByRole('button', { name: 'Notificar', exact: true }).click();
+    await page.locator('.humane-libnotify.humane-libnotify-info').filter({ hasText: 'Campo "Nome" gravado' }).waitFor();
+    await page.getByRole('button', { name: 'Mensagem', exact: true }).click();
+    const box = page.locator('.orv-msgbox');
+    await box.getByText('<b>Linha 2</b>').waitFor();
+    assert.equal(await box.locator('.orv-label br').count(), 1);
+    const width = await box.locator('img').evaluate(async (img) => {
+      if (!img.complete) await new Promise((r) => { img.onload = r; img.onerror = r; });
+      return img.naturalWidth;
+    });
+    assert.equal(width, 36);
+    await box.getByRole('button', { name: 'OK', exact: true }).click();
+    await box.waitFor({ state: 'detached' });
+    await page.close();
+  });
+
   await context.close();
 } finally {
   await browser.close();

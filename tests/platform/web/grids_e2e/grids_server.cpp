@@ -82,6 +82,8 @@ class TfrmGrades : private DadosGrades, public Form {
       int r = MessageDlg(GetSession(), "Confirma a exclusão?", 3, mbYesNo, 2);
       lblResultado->SetCaption("Resposta: " + std::to_string(r));
     };
+    Add<Button>("btnNotificar", "Notificar")->OnClick = [] { humane::info("Campo \"Nome\" gravado"); };
+    Add<Button>("btnMensagem", "Mensagem")->OnClick = [this] { MessageBox(GetSession(), "Linha 1\r\n<b>Linha 2</b>", 1); };
     lblResultado = Add<Label>("lblResultado");
   }
   DBGrid* grdItens;
