@@ -5,6 +5,7 @@
 #include "platform/data/dataset.h"
 #include "platform/web/form.h"
 #include "platform/web/grid.h"
+#include "platform/web/menus.h"
 #include "tests/platform/web/test_client.h"
 
 namespace orv::web {
@@ -207,6 +208,39 @@ TEST_F(Grid, RowColoursAndTooltipsComeFromTheServerCallbacks) {
   EXPECT_TRUE(rows[0]["bg"].is_null());
   EXPECT_EQ(rows[1]["bg"], "#ff0000");
   EXPECT_EQ(rows[1]["hint"].get<std::string>().rfind("Nome ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace orv::web
+
+namespace orv::web {
+namespace {
+
+TEST_F(Grid, TheContextMenuOpensOnTheRowClickedAndRunsItsActions) {
+  TActionList acoes;  // before the session's end, nothing runs them
+  Start(5);
+  TAction* excluir = nullptr;
+  std::vector<int> runs;
+  c->Run([&] {
+    auto* menu = form->Add<PopupMenu>("pmnItens");
+    excluir = &acoes.Add("actExcluir", "Excluir");
+    excluir->OnExecute = [&](TAction&) { runs.push_back(form->cds().RecNo()); };
+    menu->Add(*excluir);
+    form->grdItens->SetContextMenu(menu);
+  });
+  ASSERT_TRUE(c->WaitFor([&] { return c->Prop("grdItens", "popup").is_string(); }));
+  Send("contextmenu", "4", {{"x", "120"}, {"y", "80"}});
+  bool shown = false;
+  for (const auto& op : c->Ops()) {
+    shown = shown || (op["op"] == "popup" && op["id"] == c->Id("pmnItens") && op["x"] == 120 && op["y"] == 80);
+  }
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(c->Prop("grdItens", "cur"), 4);
+  c->Send(c->Id("pmnItens"), "item", "0");
+  ASSERT_TRUE(c->WaitIdle());
+  std::vector<int> seen;
+  c->Run([&] { seen = runs; });
+  EXPECT_EQ(seen, std::vector<int>{4});
 }
 
 }  // namespace
