@@ -276,6 +276,58 @@ void ConfiguraFormulario(Container* Formulario, const std::string& Opcao, bool O
   });
 }
 
+EstiloBarra EstiloBarraProgresso(const std::string& Cor) {
+  std::string upper = Cor;
+  for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (upper.find_first_not_of(' ') == std::string::npos) upper = "GRADIENTVERDE";
+  if (upper == "CORTEMA") return {"background-theme", {}};
+  if (upper == "GRADIENTVERDE" || upper == "GRADIENTGREEN") return {"gradient-theme", {}};
+  if (upper == "GRADIENTCINZA" || upper == "GRADIENTPRATA" || upper == "GRADIENTSILVER") {
+    return {"gradient-theme-silver", {}};
+  }
+  if (Cor.find(',') == std::string::npos) return {"", {Cor}};
+  std::string compacto;
+  for (char c : Cor) {
+    if (c != ' ') compacto.push_back(c);
+  }
+  std::vector<std::string> itens;
+  size_t pos = 0;
+  for (;;) {
+    size_t virgula = compacto.find(',', pos);
+    itens.push_back(compacto.substr(pos, virgula == std::string::npos ? std::string::npos : virgula - pos));
+    if (virgula == std::string::npos) break;
+    pos = virgula + 1;
+  }
+  std::string direcao = "top";
+  std::string primeiro = Lower(itens.front());
+  size_t inicio = 0;
+  if (primeiro == "top" || primeiro == "bottom" || primeiro == "right" || primeiro == "left") {
+    direcao = primeiro;
+    inicio = 1;
+  } else if (primeiro.find("deg") != std::string::npos) {
+    direcao = itens.front();
+    inicio = 1;
+  }
+  std::string cores;
+  for (size_t i = inicio; i < itens.size(); ++i) cores += (cores.empty() ? "" : ", ") + itens[i];
+  const std::string corpo = direcao + ", " + cores + ")";
+  EstiloBarra e;
+  if (inicio < itens.size()) e.fundos.push_back(itens[inicio]);
+  for (const char* prefixo : {"-webkit-linear-gradient(", "-o-linear-gradient(", "-moz-linear-gradient(", "linear-gradient("}) {
+    e.fundos.push_back(prefixo + corpo);
+  }
+  return e;
+}
+
+void ConfiguraBarraProgresso(Control* Barra, const std::string& Cor) {
+  Session* s = Session::CurrentOrNull();
+  if (!s || !Barra) return;
+  EstiloBarra e = EstiloBarraProgresso(Cor);
+  JsonOut op;
+  op.Obj().Field("op", "progressbar").Field("id", Barra->Id()).Field("cls", e.classe).Field("bg", e.fundos).EndObj();
+  s->QueueOp(op.Take());
+}
+
 void MarcaCampoInvalido(Control* Controle, const std::string& Mensagem) {
   Session* s = Session::CurrentOrNull();
   if (!s || !Controle) return;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace orv::web {
 class Container;
@@ -40,5 +41,17 @@ int TamanhoPaginaGrid(int Altura, int TamanhoStore, bool Reduzir);
 // Marks a field invalid with a red border and a warning icon whose tooltip is `Mensagem` (escaped);
 // an empty message removes the mark.
 void MarcaCampoInvalido(web::Control* Controle, const std::string& Mensagem);
+
+// The colouring of a progress bar by `Cor` (upper or lower case; empty is "GRADIENTVERDE"): a style class
+// ("background-theme", "gradient-theme", "gradient-theme-silver"), or background values set in order, so
+// that each browser keeps the last one it understands: a plain colour, or for a comma list
+// ("left, #fff, #000", "45deg, red, blue", "red, blue") the first colour and then the linear gradients.
+struct EstiloBarra {
+  std::string classe;
+  std::vector<std::string> fundos;
+};
+EstiloBarra EstiloBarraProgresso(const std::string& Cor);
+// Sends the colouring to the browser; the bar's width starts at 0 %.
+void ConfiguraBarraProgresso(web::Control* Barra, const std::string& Cor);
 
 }  // namespace orv

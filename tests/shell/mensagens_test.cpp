@@ -239,6 +239,34 @@ TEST(ConfiguraFormulario, PlainMemosAreEmptiedAndButtonsTakeTheirLook) {
   });
 }
 
+TEST(ConfiguraBarraProgresso, ClassesColoursAndGradients) {
+  struct Caso {
+    const char* cor;
+    const char* classe;
+    std::vector<std::string> fundos;
+  };
+  auto g = [](const std::string& corpo, const std::string& primeira) {
+    return std::vector<std::string>{primeira, "-webkit-linear-gradient(" + corpo + ")", "-o-linear-gradient(" + corpo + ")",
+                                    "-moz-linear-gradient(" + corpo + ")", "linear-gradient(" + corpo + ")"};
+  };
+  const Caso casos[] = {
+      {"", "gradient-theme", {}},
+      {"gradientGreen", "gradient-theme", {}},
+      {"CorTema", "background-theme", {}},
+      {"GRADIENTPRATA", "gradient-theme-silver", {}},
+      {"#ff8800", "", {"#ff8800"}},
+      {"left, #fff, #000", "", g("left, #fff, #000", "#fff")},
+      {"45deg, red, blue", "", g("45deg, red, blue", "red")},
+      {"red, blue", "", g("top, red, blue", "red")},
+      {"BOTTOM,red,blue", "", g("bottom, red, blue", "red")},
+  };
+  for (const auto& c : casos) {
+    EstiloBarra e = EstiloBarraProgresso(c.cor);
+    EXPECT_EQ(e.classe, c.classe) << c.cor;
+    EXPECT_EQ(e.fundos, c.fundos) << c.cor;
+  }
+}
+
 // A field kept in a string, enough to show what the combo stores and shows.
 class Campo : public FieldLink {
  public:

@@ -217,7 +217,7 @@ namespace orv::web {
 namespace {
 
 TEST_F(Grid, TheContextMenuOpensOnTheRowClickedAndRunsItsActions) {
-  TActionList acoes;  // before the session's end, nothing runs them
+  TActionList acoes;
   Start(5);
   TAction* excluir = nullptr;
   std::vector<int> runs;

@@ -88,6 +88,17 @@ ext.ops.invalid = (op) => {
   document.getElementById(`${op.id}-ImgField`).title = op.msg;
 };
 
+// A progress bar's colouring: its theme classes go, the width starts at 0 %, then the class or the
+// backgrounds in order (each browser keeps the last it understands).
+ext.ops.progressbar = (op) => {
+  const bar = document.getElementById(`${op.id}-bar`) || document.querySelector(`[data-orv-id="${op.id}"]`);
+  if (!bar) return;
+  bar.classList.remove('background-theme', 'gradient-theme', 'x-progress-bar-default');
+  bar.style.width = '0%';
+  if (op.cls) bar.classList.add(op.cls);
+  for (const bg of op.bg || []) bar.style.background = bg;
+};
+
 // Esc presses the Cancel button of the dialog in front.
 document.addEventListener('keydown', (e) => {
   if (e.key !== 'Escape') return;
