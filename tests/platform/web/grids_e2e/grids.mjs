@@ -170,6 +170,34 @@ try {
     await page.close();
   });
 
+  await test('an invalid field gets one icon whose tooltip follows the message, and loses the mark', async () => {
+    const page = await openSession(context);
+    const ids = await page.evaluate(() => [...document.querySelectorAll('.orv-field')]
+      .filter((f) => f.textContent.startsWith('Nome'))
+      .map((f) => f.dataset.orvId));
+    assert.equal(ids.length, 2);
+    const [nome, mae] = ids;
+    const state = await page.evaluate(([n, m]) => {
+      const mark = (id, msg) => window.orvExt.ops.invalid({ op: 'invalid', id, msg, icon: 'tooltip-icon' });
+      mark(n, 'Informe o nome');
+      mark(n, 'Nome "curto" <demais>');
+      const first = {
+        icons: document.querySelectorAll(`[id="${n}-icoField"]`).length,
+        tip: document.getElementById(`${n}-ImgField`).title,
+        red: document.getElementById(`${n}-inputEl`).classList.contains('tooltip-red'),
+      };
+      const before = document.getElementById(`${m}-inputEl`).outerHTML;
+      mark(m, '');
+      const untouched = document.getElementById(`${m}-inputEl`).outerHTML === before && !document.getElementById(`${m}-icoField`);
+      mark(n, '');
+      return { ...first, untouched,
+        cleared: !document.getElementById(`${n}-inputEl`).classList.contains('tooltip-red')
+          && document.getElementById(`${n}-icoField`).style.display === 'none' };
+    }, [nome, mae]);
+    assert.deepEqual(state, { icons: 1, tip: 'Nome "curto" <demais>', red: true, untouched: true, cleared: true });
+    await page.close();
+  });
+
   await context.close();
 } finally {
   await browser.close();

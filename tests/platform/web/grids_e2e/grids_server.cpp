@@ -84,6 +84,8 @@ class TfrmGrades : private DadosGrades, public Form {
     };
     Add<Button>("btnNotificar", "Notificar")->OnClick = [] { humane::info("Campo \"Nome\" gravado"); };
     Add<Button>("btnMensagem", "Mensagem")->OnClick = [this] { MessageBox(GetSession(), "Linha 1\r\n<b>Linha 2</b>", 1); };
+    Add<Edit>("edtNome")->SetFieldLabel("Nome do paciente");
+    Add<Edit>("edtMae")->SetFieldLabel("Nome da mãe");
     lblResultado = Add<Label>("lblResultado");
   }
   DBGrid* grdItens;
