@@ -1,0 +1,44 @@
+#include "reports/engine/u_relatorio_sessao.h"
+
+#include <memory>
+
+#include "reports/engine/f_impressao.h"
+#include "shell/u_mensagens.h"
+#include "shell/u_sessao.h"
+
+namespace orv {
+namespace {
+
+struct TRelatorioDaSessao {
+  std::unique_ptr<TReportClass> rel;
+};
+
+}  // namespace
+
+TReportClass& RelatorioSessao() {
+  auto& holder = web::Session::Current().Single<TRelatorioDaSessao>();
+  if (!holder.rel) {
+    holder.rel = std::make_unique<TReportClass>(UniMainModule().CAM_SESSAO.string());
+    holder.rel->Sessao = SessaoRelatorioWeb();
+    // Read through the session's connection as it stands at each call.
+    holder.rel->LerLayoutPadrao = [](const std::string& origem) {
+      return LeitorLayoutBanco(dm().Conexao.Attachment())(origem);
+    };
+  }
+  return *holder.rel;
+}
+
+bool CarregarLayoutPadrao(report::Report& Report, const std::string& Origem) {
+  return RelatorioSessao().Rel_CarregarLayoutPadrao(Report, Origem);
+}
+
+void GerarImpressao(const std::string& Titulo, report::Report& Report) {
+  try {
+    std::string result;
+    RelatorioSessao().Rel_GerarRelatorioImpressao(Titulo, Report, result, true);
+  } catch (const std::exception&) {
+    MostraMensagem("Erro, Não foi possível gerar a impressão do documento", 1);
+  }
+}
+
+}  // namespace orv
