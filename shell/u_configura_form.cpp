@@ -276,6 +276,27 @@ void ConfiguraFormulario(Container* Formulario, const std::string& Opcao, bool O
   });
 }
 
+void AplicaMascaraCliente(Edit* Edit, const std::string& Mascara) {
+  if (!Edit) return;
+  const bool vazia = Mascara.find_first_not_of(' ') == std::string::npos;
+  Edit->SetMask(vazia ? std::string() : Mascara);
+}
+
+void DefineTextoCliente(Control* Controle, const std::string& Texto) {
+  Session* s = Session::CurrentOrNull();
+  if (!s || !Controle) return;
+  const char* alvo = nullptr;
+  if (dynamic_cast<Label*>(Controle)) {
+    alvo = "label";
+  } else if (dynamic_cast<DBEdit*>(Controle)) {
+    alvo = "input";
+  }
+  if (!alvo) return;
+  JsonOut op;
+  op.Obj().Field("op", "clienttext").Field("id", Controle->Id()).Field("target", alvo).Field("text", Texto).EndObj();
+  s->QueueOp(op.Take());
+}
+
 EstiloBarra EstiloBarraProgresso(const std::string& Cor) {
   std::string upper = Cor;
   for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -14,6 +14,7 @@ namespace orv::web {
 class Container;
 class Control;
 class DBGrid;
+class Edit;
 }
 
 namespace orv {
@@ -41,6 +42,11 @@ int TamanhoPaginaGrid(int Altura, int TamanhoStore, bool Reduzir);
 // Marks a field invalid with a red border and a warning icon whose tooltip is `Mensagem` (escaped);
 // an empty message removes the mark.
 void MarcaCampoInvalido(web::Control* Controle, const std::string& Mensagem);
+
+// Applies an input mask ("99/99/9999") to an edit in the browser; a blank mask removes it.
+void AplicaMascaraCliente(web::Edit* Edit, const std::string& Mascara);
+// Sets a label's text or a data-aware edit's value in the browser only; the server keeps its own value.
+void DefineTextoCliente(web::Control* Controle, const std::string& Texto);
 
 // The colouring of a progress bar by `Cor` (upper or lower case; empty is "GRADIENTVERDE"): a style class
 // ("background-theme", "gradient-theme", "gradient-theme-silver"), or background values set in order, so

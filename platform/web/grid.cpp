@@ -154,13 +154,11 @@ std::vector<orv::data::TBookmark> DBGrid::SelectedRows() const {
     return rows;
   }
   // Marks are record numbers of the current order; the cursor visits them and comes back.
-  auto* self = const_cast<DBGrid*>(this);
+  std::vector<int> keep = selected_;
   auto saved = dataset_->GetBookmark();
-  int link = self->link_;
-  self->link_ = 0;
   dataset_->DisableControls();
   try {
-    for (int rec : selected_) {
+    for (int rec : keep) {
       if (rec < 1 || rec > dataset_->RecordCount()) continue;
       dataset_->SetRecNo(rec);
       rows.push_back(dataset_->GetBookmark());
@@ -168,13 +166,11 @@ std::vector<orv::data::TBookmark> DBGrid::SelectedRows() const {
     dataset_->GotoBookmark(saved);
   } catch (...) {
     dataset_->EnableControls();
-    self->link_ = link;
     throw;
   }
-  self->link_ = link;
-  std::vector<int> keep = selected_;
   dataset_->EnableControls();
-  self->selected_ = keep;  // the cursor's round trip is no new set of rows
+  // The cursor's round trip is no new set of rows: the marks stay.
+  const_cast<DBGrid*>(this)->selected_ = std::move(keep);
   return rows;
 }
 

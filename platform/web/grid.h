@@ -59,7 +59,8 @@ class DBGrid : public Control {
   void SetReadOnly(bool ro);
   bool MultiSelect() const { return multi_select_; }
   void SetMultiSelect(bool on);
-  // The rows marked by the user (multi-select), in the order marked; the current row when none is.
+  // The rows marked by the user (multi-select), in the order marked; the current row when none is. The
+  // cursor visits the marked rows and comes back (controls held back, scroll events run).
   std::vector<orv::data::TBookmark> SelectedRows() const;
   void ClearSelection();
 

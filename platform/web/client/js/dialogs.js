@@ -99,6 +99,14 @@ ext.ops.progressbar = (op) => {
   for (const bg of op.bg || []) bar.style.background = bg;
 };
 
+// A text shown in the browser only (the server's value stays).
+ext.ops.clienttext = (op) => {
+  const node = window.orv.node(op.id);
+  if (!node) return;
+  if (op.target === 'label') node.el.textContent = op.text;
+  else if (node.input) node.input.value = op.text;
+};
+
 // Esc presses the Cancel button of the dialog in front.
 document.addEventListener('keydown', (e) => {
   if (e.key !== 'Escape') return;
