@@ -2,6 +2,7 @@
 
 #include "model/u_classe_caduni.h"
 #include "model/u_classe_dadosmunicipios.h"
+#include "platform/db/ini_file.h"
 #include "platform/db/text.h"
 #include "platform/web/server.h"
 #include "shell/f_escolhe_unidade.h"
@@ -96,6 +97,9 @@ TMainForm::TMainForm() : web::Form("MainForm") {
   auto* usuario = area->Add<web::Panel>("pnUsuario", web::Panel::Direction::kRow);
   lblUsuario = usuario->Add<web::Label>("lblUsuario", "Usuário:");
   lblCargo = usuario->Add<web::Label>("lblCargo", "Cargo:");
+  pnQTRM = area->Add<web::Panel>("pnQTRM", web::Panel::Direction::kRow);
+  ckQTRM = pnQTRM->Add<web::CheckBox>("ckQTRM", "Habilitar publicação de relatórios para o Controle Interno");
+  ckQTRM->OnClick = [this] { UniMainModule().ZAV_QTRM = ckQTRM->Checked() ? "S" : "N"; };
   pgcFrame = area->Add<web::PageControl>("pgcFrame");
   pgcFrame->SetAlign(web::Align::Client);
   pgcFrame->AddPage("tsFrame", "");
@@ -117,6 +121,17 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::UniFormCreate() {
   TSessaoOrvalune& s = SessaoAtual();
+  // Publication of reports to the internal control, when the installation integrates it.
+  pnQTRM->SetVisible(false);
+  ckQTRM->SetVisible(false);
+  s.mm.ZAV_QTRM = "N";
+  IniFile config_ini(s.config.pasta / "Config.ini");
+  s.mm.ZAV_WSQTRM = config_ini.ReadString("QTRM", "WS", "");
+  if (config_ini.ReadString("QTRM", "INTEGRADO", "N") == "S" &&
+      (s.mm.Us_PublicaCI == "S" || s.mm.US_LOGIN.rfind("@", 0) == 0)) {
+    pnQTRM->SetVisible(true);
+    ckQTRM->SetVisible(true);
+  }
   lblVersion->SetCaption("Versão: " + VersaoModulo() + " - Framework: " + web::kVersaoFramework);
 
   // The institution's switches for the billing data module.

@@ -64,6 +64,8 @@ class TMainForm : private TMainFormAcoes, public web::Form {
   web::Label* lblNomeUnidade;
   web::Label* lblUsuario;
   web::Label* lblCargo;
+  web::Panel* pnQTRM;
+  web::CheckBox* ckQTRM;
   web::PageControl* pgcFrame;
   web::HtmlFrame* htmlDashBoard;
   std::unique_ptr<web::TFormManager> FM;

@@ -92,5 +92,28 @@ TEST_F(MainFormTest, TheVersionLineAndTheAlwaysShownActions) {
   EXPECT_NE(c->Text("lblVersion").find(" - Framework: "), std::string::npos);
 }
 
+TEST_F(MainFormTest, ThePublicationRowFollowsTheInstallationAndTheUser) {
+  test::TempDir pasta("orv-qtrm");
+  config_.pasta = pasta.path();
+  {
+    auto c = Abre(4);
+    ASSERT_TRUE(Mostra(*c, "lblNomeUnidade", "UBS JARDIM DAS FLORES"));
+    EXPECT_EQ(c->Prop("ckQTRM", "hidden"), true) << "no integration configured";
+  }
+  test::WriteFile(pasta / "Config.ini", "[QTRM]\nWS=http://controle/ws\nINTEGRADO=S\n");
+  {
+    auto c = Abre(4);
+    ASSERT_TRUE(Mostra(*c, "lblNomeUnidade", "UBS JARDIM DAS FLORES"));
+    EXPECT_EQ(c->Prop("ckQTRM", "hidden"), true) << "the user may not publish";
+  }
+  auto att = main_->Open();
+  auto tx = att->Start();
+  att->Execute(*tx, "UPDATE USUARIOS SET PERMITE_PUBLICAR_REL = 'S' WHERE CODIGO = 4");
+  tx->Commit();
+  auto c = Abre(4);
+  ASSERT_TRUE(Mostra(*c, "lblNomeUnidade", "UBS JARDIM DAS FLORES"));
+  EXPECT_TRUE(c->Prop("ckQTRM", "hidden").is_null());
+}
+
 }  // namespace
 }  // namespace orv
