@@ -6,7 +6,7 @@ const send = (...a) => window.orv.send(...a);
 
 const style = document.createElement('style');
 style.textContent = `
-.orv-menubar { display: flex; background: #006060; color: #fff; position: relative; z-index: 50; }
+.orv-menubar { display: flex; flex-shrink: 0; background: #006060; color: #fff; position: relative; z-index: 50; }
 .orv-menubar > .orv-mi { padding: 5px 12px; cursor: pointer; position: relative; }
 .orv-mi { white-space: nowrap; user-select: none; }
 .orv-mi.orv-off { opacity: .5; cursor: default; }
@@ -20,10 +20,10 @@ style.textContent = `
 .orv-menubar > .orv-mi.orv-parent::after { content: ''; }
 .orv-sep { border-top: 1px solid #ccc; margin: 3px 0; }
 .orv-popup { position: fixed; display: block; }
-.orv-menubutton { position: relative; display: inline-block; }
+.orv-menubutton { position: relative; display: inline-block; flex-shrink: 0; align-self: flex-start; }
 .orv-menubutton > .orv-sub { left: 0; top: 100%; }
 .orv-menubutton.orv-open > .orv-sub { display: block; }
-.orv-tree { overflow: auto; background: #fff; border: 1px solid #c8c8c8; }
+.orv-tree { overflow: auto; min-height: 80px; flex-shrink: 0; background: #fff; border: 1px solid #c8c8c8; }
 .orv-tree ul { list-style: none; margin: 0; padding-left: 14px; }
 .orv-tree > ul { padding-left: 4px; }
 .orv-tree li > .orv-ti { padding: 2px 4px; cursor: pointer; display: block; }
@@ -32,7 +32,7 @@ style.textContent = `
 .orv-tree li.orv-folder.orv-open > .orv-ti::before { content: '\\25BE '; }
 .orv-tree li.orv-folder:not(.orv-open) > ul { display: none; }
 .orv-tree input { width: 100%; box-sizing: border-box; }
-.orv-toolbar { display: flex; gap: 3px; flex-wrap: wrap; }
+.orv-toolbar { display: flex; flex-shrink: 0; gap: 3px; flex-wrap: wrap; }
 `;
 document.head.appendChild(style);
 

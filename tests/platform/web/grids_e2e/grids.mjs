@@ -198,6 +198,24 @@ try {
     await page.close();
   });
 
+  await test('the main menu, the quick-access tree and a menu button run their actions', async () => {
+    const page = await openSession(context);
+    const bar = page.locator('.orv-menubar');
+    await bar.getByText('Cadastros', { exact: true }).hover();
+    await bar.getByText('Faturamento', { exact: true }).hover();
+    await bar.getByText('Contas', { exact: true }).click();
+    await result(page).filter({ hasText: 'Executou Contas' }).waitFor();
+    const tree = page.locator('.orv-tree');
+    await tree.getByText('Atalhos', { exact: true }).click();
+    await tree.locator('input').fill('cont');
+    await tree.getByText('Contas', { exact: true }).click();
+    await result(page).filter({ hasText: 'Executou Contas' }).waitFor();
+    await page.getByRole('button', { name: 'Relatórios', exact: true }).click();
+    await page.locator('.orv-menubutton').getByText('Listagem', { exact: true }).click();
+    await result(page).filter({ hasText: 'Executou Listagem' }).waitFor();
+    await page.close();
+  });
+
   await context.close();
 } finally {
   await browser.close();

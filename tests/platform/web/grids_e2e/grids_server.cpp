@@ -73,6 +73,20 @@ class TfrmGrades : private DadosGrades, public Form {
     TAction& oculta = acoes.Add("actOculta", "Oculta");
     oculta.SetVisible(false);
     oculta.OnExecute = [this](TAction&) { lblResultado->SetCaption("Ação oculta executada"); };
+    for (const char* nome : {"Contas", "Listagem"}) {
+      acoes.Add(std::string("act") + nome, nome).OnExecute = [this](TAction& a) {
+        lblResultado->SetCaption("Executou " + a.Caption());
+      };
+    }
+    auto* mnuPrincipal = Add<MainMenu>("mnuPrincipal");
+    mnuPrincipal->Items().Add("Cadastros").Add("Faturamento").Add(*acoes.Find("actContas"));
+    mnuPrincipal->ItemsChanged();
+    auto* trvAcesso = Add<TreeView>("trvAcesso");
+    trvAcesso->SetFilterBox(true);
+    trvAcesso->Items().Add("Atalhos").Add(*acoes.Find("actContas"));
+    trvAcesso->ItemsChanged();
+    auto* btnRelatorios = Add<MenuButton>("btnRelatorios", "Relatórios");
+    btnRelatorios->Add(*acoes.Find("actListagem"));
     auto* tbrAcoes = Add<ToolBar>("tbrAcoes");
     tbrAcoes->Add(marcados);
     tbrAcoes->Add(oculta);
