@@ -71,7 +71,8 @@ TEST_F(FormHost, AskingTwiceActivatesTheSameTabAndKeepsWhatWasTyped) {
   std::string typed;
   c.Run([&] { typed = frmCadastroA().edtBusca->Text(); });
   EXPECT_EQ(typed, "digitado");
-  EXPECT_EQ(c.Prop("pgcFrame", "active"), c.Id("UniTabSheetfrmCadastroA"));
+  // The tab's activation reaches the browser in the frame after the work that asked for it.
+  EXPECT_TRUE(c.WaitFor([&] { return c.Prop("pgcFrame", "active") == c.Id("UniTabSheetfrmCadastroA"); }));
 }
 
 TEST_F(FormHost, ClosingOneOfTwoKeepsThePagesClosingTheLastHidesThem) {

@@ -106,6 +106,10 @@ void TestClient::Run(std::function<void()> fn) {
   }
   if (future.wait_for(std::chrono::seconds(5)) != std::future_status::ready) throw std::runtime_error("timed out");
   future.get();
+  // The worker sends the changes of a work item after it; one more item makes sure they have arrived.
+  auto flushed = std::make_shared<std::promise<void>>();
+  auto after = flushed->get_future();
+  if (session_->Post([flushed] { flushed->set_value(); })) after.wait_for(std::chrono::seconds(5));
 }
 
 int64_t TestClient::Acked() {
