@@ -297,6 +297,10 @@ void DefineTextoCliente(Control* Controle, const std::string& Texto) {
   s->QueueOp(op.Take());
 }
 
+void SelecionaTextoAoFocar(Control* Controle) {
+  if (Controle) Controle->AddCls("orv-select-focus");
+}
+
 EstiloBarra EstiloBarraProgresso(const std::string& Cor) {
   std::string upper = Cor;
   for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -48,6 +48,9 @@ void AplicaMascaraCliente(web::Edit* Edit, const std::string& Mascara);
 // Sets a label's text or a data-aware edit's value in the browser only; the server keeps its own value.
 void DefineTextoCliente(web::Control* Controle, const std::string& Texto);
 
+// Selects the whole text of the control's input whenever it takes the focus.
+void SelecionaTextoAoFocar(web::Control* Controle);
+
 // The colouring of a progress bar by `Cor` (upper or lower case; empty is "GRADIENTVERDE"): a style class
 // ("background-theme", "gradient-theme", "gradient-theme-silver"), or background values set in order, so
 // that each browser keeps the last one it understands: a plain colour, or for a comma list

@@ -107,6 +107,12 @@ ext.ops.clienttext = (op) => {
   else if (node.input) node.input.value = op.text;
 };
 
+// Controls marked on the server select their whole text when entered.
+document.addEventListener('focusin', (e) => {
+  const t = e.target;
+  if (t.select && t.closest && t.closest('.orv-select-focus')) t.select();
+});
+
 // Esc presses the Cancel button of the dialog in front.
 document.addEventListener('keydown', (e) => {
   if (e.key !== 'Escape') return;

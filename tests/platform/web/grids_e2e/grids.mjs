@@ -195,6 +195,13 @@ try {
           && document.getElementById(`${n}-icoField`).style.display === 'none' };
     }, [nome, mae]);
     assert.deepEqual(state, { icons: 1, tip: 'Nome "curto" <demais>', red: true, untouched: true, cleared: true });
+    // A field marked to select its text on focus.
+    await page.locator(`[id="${mae}-inputEl"]`).focus();
+    const selected = await page.evaluate((m) => {
+      const i = document.getElementById(`${m}-inputEl`);
+      return i.value.substring(i.selectionStart, i.selectionEnd);
+    }, mae);
+    assert.equal(selected, 'Maria');
     await page.close();
   });
 

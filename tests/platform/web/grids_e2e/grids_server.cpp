@@ -99,7 +99,10 @@ class TfrmGrades : private DadosGrades, public Form {
     Add<Button>("btnNotificar", "Notificar")->OnClick = [] { humane::info("Campo \"Nome\" gravado"); };
     Add<Button>("btnMensagem", "Mensagem")->OnClick = [this] { MessageBox(GetSession(), "Linha 1\r\n<b>Linha 2</b>", 1); };
     Add<Edit>("edtNome")->SetFieldLabel("Nome do paciente");
-    Add<Edit>("edtMae")->SetFieldLabel("Nome da mãe");
+    auto* mae = Add<Edit>("edtMae");
+    mae->SetFieldLabel("Nome da mãe");
+    mae->SetText("Maria");
+    mae->AddCls("orv-select-focus");  // what SelecionaTextoAoFocar marks
     lblResultado = Add<Label>("lblResultado");
   }
   DBGrid* grdItens;
