@@ -11,6 +11,8 @@
 #include "platform/web/menus.h"
 #include "platform/web/session.h"
 #include "platform/web/vantarel_controls.h"
+#include "platform/db/text.h"
+#include "shell/u_sessao.h"
 
 namespace orv {
 
@@ -246,10 +248,24 @@ void AjustaPaginacaoGrid(DBGrid* Grid, bool Reduzir) {
   Grid->SetPaged(true);
 }
 
+void PermissaoBotoes(Container* Formulario, const std::string& Opcao) {
+  if (!Formulario) return;
+  TSessaoOrvalune& s = SessaoAtual();
+  int usuario = 0;
+  try {
+    usuario = std::stoi(s.mm.US_CODIGO);
+  } catch (...) {
+  }
+  bool inc = true, alt = true, exc = true;
+  if (!s.dm || !s.dm->DireitosTela(usuario, Opcao, inc, alt, exc)) return;
+  for (const auto& [nome, pode] : {std::pair{"btnIncluir", inc}, {"btnAlterar", alt}, {"btnExcluir", exc}})
+    if (Control* c = Formulario->FindComponent(nome)) c->SetVisible(pode);
+}
+
 void ConfiguraFormulario(Container* Formulario, const std::string& Opcao, bool Organizar) {
-  (void)Opcao;
   (void)Organizar;
   if (!Formulario) return;
+  if (!Trim(Opcao).empty()) PermissaoBotoes(Formulario, Opcao);
   if (auto* pg = dynamic_cast<PageControl*>(Formulario->FindComponent("pg"))) {
     auto pages = pg->Pages();
     if (pages.size() > 1) pg->SetActivePage(pages[1]);

@@ -22,9 +22,14 @@ namespace orv {
 inline constexpr int kCorCinza = 14408667;   // read-only background
 inline constexpr int kCorBranca = 16777215;
 
-// Called from the form's show handler. `Opcao` (the menu permission option) is applied by the caller's
-// PermissaoBotoes; `Organizar` is kept for the callers' sake: the buttons are laid out by the page's flow.
+// Called from the form's show handler. A non-blank `Opcao` (the menu permission option) applies the user's
+// rights to the form's buttons (PermissaoBotoes); `Organizar` is kept for the callers' sake: the buttons are
+// laid out by the page's flow.
 void ConfiguraFormulario(web::Container* Formulario, const std::string& Opcao = "", bool Organizar = false);
+
+// Shows btnIncluir, btnAlterar and btnExcluir by the INC, ALT and EXC of the user's (or profile's) row for
+// the screen option; without a row the buttons stay as they are.
+void PermissaoBotoes(web::Container* Formulario, const std::string& Opcao);
 // View state.
 void DesabilitaCampos(web::Container* Formulario);
 // Edit state.

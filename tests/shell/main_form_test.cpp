@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "platform/web/controls.h"
+#include "platform/web/form.h"
 #include "shell/u_admissao.h"
+#include "shell/u_configura_form.h"
 #include "shell/u_sessao.h"
 #include "tests/platform/web/test_client.h"
 #include "tests/support/test_database.h"
@@ -113,6 +116,23 @@ TEST_F(MainFormTest, ThePublicationRowFollowsTheInstallationAndTheUser) {
   auto c = Abre(4);
   ASSERT_TRUE(Mostra(*c, "lblNomeUnidade", "UBS JARDIM DAS FLORES"));
   EXPECT_TRUE(c->Prop("ckQTRM", "hidden").is_null());
+}
+
+TEST_F(MainFormTest, ScreenRightsShowTheFormsButtons) {
+  auto c = Abre(4);
+  ASSERT_TRUE(Mostra(*c, "lblNomeUnidade", "UBS JARDIM DAS FLORES"));
+  std::vector<bool> visiveis;
+  c->Run([&] {
+    web::Form f("frmTeste");
+    auto* inc = f.Add<web::Button>("btnIncluir", "Incluir");
+    auto* alt = f.Add<web::Button>("btnAlterar", "Alterar");
+    auto* exc = f.Add<web::Button>("btnExcluir", "Excluir");
+    ConfiguraFormulario(&f, "f_procedimentos");  // the profile's row: INC N, ALT S, EXC N
+    visiveis = {inc->Visible(), alt->Visible(), exc->Visible()};
+    ConfiguraFormulario(&f, "OPCAO_SEM_LINHA");
+    visiveis.push_back(alt->Visible());
+  });
+  EXPECT_EQ(visiveis, (std::vector<bool>{false, true, false, true}));
 }
 
 }  // namespace
