@@ -1,69 +1,12 @@
 #include "platform/web/settings.h"
 
+#include "platform/db/text.h"
+
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace orv::web {
-
-namespace {
-
-std::string Lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
-
-}  // namespace
-
-IniFile IniFile::Parse(const std::string& text) {
-  IniFile ini;
-  std::istringstream in(text);
-  std::string line, section;
-  while (std::getline(in, line)) {
-    line = Trim(line);
-    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-    if (line.front() == '[' && line.back() == ']') {
-      section = Lower(Trim(line.substr(1, line.size() - 2)));
-      continue;
-    }
-    size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    ini.values_[section][Lower(Trim(line.substr(0, eq)))] = Trim(line.substr(eq + 1));
-  }
-  return ini;
-}
-
-IniFile IniFile::Load(const std::filesystem::path& path) {
-  if (!std::filesystem::exists(path)) return {};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("Não foi possível ler o arquivo de configuração: " + path.string());
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return Parse(ss.str());
-}
-
-std::optional<std::string> IniFile::Get(const std::string& section, const std::string& key) const {
-  auto s = values_.find(Lower(section));
-  if (s == values_.end()) return std::nullopt;
-  auto k = s->second.find(Lower(key));
-  if (k == s->second.end()) return std::nullopt;
-  return k->second;
-}
-
-std::string IniFile::Get(const std::string& section, const std::string& key, const std::string& fallback) const {
-  auto v = Get(section, key);
-  return v && !v->empty() ? *v : fallback;
-}
 
 ListenAddress ParseListenAddress(const std::string& raw) {
   std::string text = Trim(raw);
@@ -91,11 +34,6 @@ ListenAddress ParseListenAddress(const std::string& raw) {
     addr.port = static_cast<unsigned short>(std::stoi(port));
   }
   return addr;
-}
-
-std::filesystem::path SettingsPath() {
-  if (const char* p = std::getenv("ORVALUNE_CONFIG"); p && *p) return p;
-  return std::filesystem::path("data") / "orvalune.ini";
 }
 
 }  // namespace orv::web

@@ -104,12 +104,7 @@ TEST(Protocol, JsonTextIsAlwaysValidUtf8) {
   EXPECT_EQ(j.Text(), "{\"a\":\"x\\\"\\\\\\r\\n\\u0001\xef\xbf\xbd\xc3\xa9\"}");
 }
 
-TEST(Settings, IniAndListenAddress) {
-  auto ini = IniFile::Parse("; comentário\n[Servidor]\n Endereco = 0.0.0.0:9090 \n[outra]\nx=1\n");
-  EXPECT_EQ(ini.Get("servidor", "endereco", ""), "0.0.0.0:9090");
-  EXPECT_EQ(ini.Get("servidor", "ausente", "padrão"), "padrão");
-  EXPECT_FALSE(IniFile::Load("/inexistente/orvalune.ini").Get("servidor", "endereco"));
-
+TEST(Settings, ListenAddress) {
   struct Case {
     const char* text;
     const char* host;
