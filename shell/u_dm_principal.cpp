@@ -301,14 +301,10 @@ int Tdm::GeraID(const std::string& Tabela) {
 
 // ---- Transactional save ----
 
-int Tdm::Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSet*>& datasets, bool copias,
-                int max_erros) {
+int Tdm::Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSet*>& datasets, int max_erros) {
+  // Every dataset's rows and pending changes, put back whole when the save fails.
   std::vector<data::TDataPacket> guardados;
-  if (copias)
-    for (auto* d : datasets) guardados.push_back(d->Active() ? d->Data() : data::TDataPacket());
-  // Rows that fail are restored below in every case, so pending changes are never lost.
-  if (!copias)
-    for (auto* d : datasets) guardados.push_back(d->Active() ? d->Data() : data::TDataPacket());
+  for (auto* d : datasets) guardados.push_back(d->Active() ? d->Data() : data::TDataPacket());
 
   if (!cnx.InTransaction()) cnx.StartTransaction();
   int total = 0;
@@ -324,8 +320,14 @@ int Tdm::Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSe
     ++total;
   }
   if (total == 0) {
-    cnx.Commit();
-    return 0;
+    try {
+      cnx.Commit();
+      return 0;
+    } catch (const std::exception& e) {
+      // A commit the database refuses leaves nothing saved: the screens get their changes back.
+      if (Mensagens) TrataErroAtualizacao(e.what(), Mensagens);
+      total = 1;
+    }
   }
   for (size_t i = 0; i < datasets.size(); ++i) {
     if (guardados[i].Empty()) continue;
@@ -335,17 +337,17 @@ int Tdm::Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSe
   return total;
 }
 
-int Tdm::GravaDados(const std::vector<data::TClientDataSet*>& datasets) { return Aplica(Conexao, datasets, true, 0); }
+int Tdm::GravaDados(const std::vector<data::TClientDataSet*>& datasets) { return Aplica(Conexao, datasets, 0); }
 
 data::TDataPacket Tdm::GravaDadosRetorno(const std::vector<data::TClientDataSet*>& datasets, bool Retornar,
                                          int& falhas) {
-  falhas = Aplica(Conexao, datasets, false, -1);
+  falhas = Aplica(Conexao, datasets, -1);
   if (Retornar && !datasets.empty() && datasets.front()->Active()) return datasets.front()->Data();
   return {};
 }
 
 int Tdm::GravaDadosFoto(const std::vector<data::TClientDataSet*>& datasets) {
-  return Aplica(CnxFoto, datasets, false, -1);
+  return Aplica(CnxFoto, datasets, -1);
 }
 
 // ---- Provider hooks ----

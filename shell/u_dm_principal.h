@@ -140,7 +140,7 @@ class Tdm : public TDataModule {
   static std::string MapeiaVersaoOds(const std::string& ods);
 
  private:
-  int Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSet*>& datasets, bool copias, int max_erros);
+  int Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSet*>& datasets, int max_erros);
   void GravaLog(const EntradaLog& entrada);
   void Registra(EntradaLog entrada);
   std::string LinhasMaquina();
