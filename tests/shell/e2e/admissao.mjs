@@ -1,26 +1,14 @@
 // A session opened from the launcher's address is admitted and shows its user; a bad record ends it
 // with its text. Runs the real program on embedded databases it creates in a scratch folder.
 import { spawn, execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync, readFileSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
+import { mkdtempSync, rmSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import assert from 'node:assert/strict';
 import net from 'node:net';
+import { launchBrowser, runner } from '../../support/browser.mjs';
 
-const SKIP = 77;
-const chromiumPath = process.env.ORV_CHROMIUM || '/usr/bin/chromium';
-const clientDir = process.env.ORV_CLIENT_DIR;
 const program = process.env.ORV_PROGRAM;
-if (!existsSync(chromiumPath)) {
-  console.log(`chromium ausente em ${chromiumPath}: testes de ponta a ponta ignorados`);
-  process.exit(SKIP);
-}
-if (!clientDir || !existsSync(path.join(clientDir, 'node_modules', 'playwright-core'))) {
-  console.log('playwright-core ausente (npm ci em platform/web/client): testes de ponta a ponta ignorados');
-  process.exit(SKIP);
-}
-const { chromium } = createRequire(path.join(clientDir, 'package.json'))('playwright-core');
 
 function freePort() {
   return new Promise((resolve) => {
@@ -52,23 +40,8 @@ await new Promise((resolve, reject) => {
   server.on('exit', (code) => reject(new Error(`servidor saiu com ${code}`)));
 });
 
-const browser = await chromium.launch({
-  executablePath: chromiumPath,
-  headless: true,
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-});
-const results = [];
-async function test(name, fn) {
-  try {
-    await fn();
-    results.push(true);
-    console.log(`ok   ${name}`);
-  } catch (e) {
-    results.push(false);
-    console.log(`FAIL ${name}\n${e.stack || e}`);
-  }
-}
+const browser = await launchBrowser();
+const { test, finish } = runner();
 
 try {
   const context = await browser.newContext();
@@ -113,6 +86,4 @@ try {
   server.kill('SIGTERM');
   rmSync(work, { recursive: true, force: true });
 }
-const failed = results.filter((r) => !r).length;
-console.log(`${results.length - failed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+process.exit(finish());

@@ -1,24 +1,12 @@
 // End-to-end tests in headless Chromium against the real server (web_e2e_server).
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
-import { createRequire } from 'node:module';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import assert from 'node:assert/strict';
+import { launchBrowser, runner } from '../../../support/browser.mjs';
 
-const SKIP = 77;
-const chromiumPath = process.env.ORV_CHROMIUM || '/usr/bin/chromium';
-const clientDir = process.env.ORV_CLIENT_DIR;
 const serverPath = process.env.ORV_E2E_SERVER;
-if (!existsSync(chromiumPath)) {
-  console.log(`chromium ausente em ${chromiumPath}: testes de ponta a ponta ignorados`);
-  process.exit(SKIP);
-}
-if (!clientDir || !existsSync(path.join(clientDir, 'node_modules', 'playwright-core'))) {
-  console.log('playwright-core ausente (npm ci em platform/web/client): testes de ponta a ponta ignorados');
-  process.exit(SKIP);
-}
-const { chromium } = createRequire(path.join(clientDir, 'package.json'))('playwright-core');
 
 function startServer(timeoutMs) {
   return new Promise((resolve, reject) => {
@@ -34,27 +22,9 @@ function startServer(timeoutMs) {
 }
 
 const profile = mkdtempSync(path.join(tmpdir(), 'orv-e2e-'));
-const browser = await chromium.launch({
-  executablePath: chromiumPath,
-  headless: true,
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  // Each launch gets a new empty profile folder of its own.
-});
+const browser = await launchBrowser();
+const { test, finish } = runner();
 const servers = [];
-const results = [];
-
-async function test(name, fn) {
-  const started = Date.now();
-  try {
-    await fn();
-    results.push({ name, ok: true });
-    console.log(`ok   ${name} (${Date.now() - started} ms)`);
-  } catch (e) {
-    results.push({ name, ok: false });
-    console.log(`FAIL ${name}\n${e.stack || e}`);
-  }
-}
 
 // A control's element by its server-side name.
 const byName = (page, name) => page.locator(`[data-orv-id="${name}"]`);
@@ -178,6 +148,4 @@ try {
   rmSync(profile, { recursive: true, force: true });
 }
 
-const failed = results.filter((r) => !r.ok).length;
-console.log(`${results.length - failed} de ${results.length} passaram`);
-process.exit(failed ? 1 : 0);
+process.exit(finish());

@@ -1,24 +1,12 @@
 // End-to-end tests of grids, confirmations and actions in headless Chromium (web_grids_e2e_server).
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
-import { createRequire } from 'node:module';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import assert from 'node:assert/strict';
+import { launchBrowser, runner } from '../../../support/browser.mjs';
 
-const SKIP = 77;
-const chromiumPath = process.env.ORV_CHROMIUM || '/usr/bin/chromium';
-const clientDir = process.env.ORV_CLIENT_DIR;
 const serverPath = process.env.ORV_E2E_SERVER;
-if (!existsSync(chromiumPath)) {
-  console.log(`chromium ausente em ${chromiumPath}: testes de ponta a ponta ignorados`);
-  process.exit(SKIP);
-}
-if (!clientDir || !existsSync(path.join(clientDir, 'node_modules', 'playwright-core'))) {
-  console.log('playwright-core ausente (npm ci em platform/web/client): testes de ponta a ponta ignorados');
-  process.exit(SKIP);
-}
-const { chromium } = createRequire(path.join(clientDir, 'package.json'))('playwright-core');
 
 function startServer() {
   return new Promise((resolve, reject) => {
@@ -34,26 +22,9 @@ function startServer() {
 }
 
 const profile = mkdtempSync(path.join(tmpdir(), 'orv-grids-e2e-'));
-const browser = await chromium.launch({
-  executablePath: chromiumPath,
-  headless: true,
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-});
+const browser = await launchBrowser();
+const { test, finish } = runner();
 let server = null;
-const results = [];
-
-async function test(name, fn) {
-  const started = Date.now();
-  try {
-    await fn();
-    results.push({ name, ok: true });
-    console.log(`ok   ${name} (${Date.now() - started} ms)`);
-  } catch (e) {
-    results.push({ name, ok: false });
-    console.log(`FAIL ${name}\n${e.stack || e}`);
-  }
-}
 
 async function openSession(context) {
   const page = await context.newPage();
@@ -230,6 +201,4 @@ try {
   rmSync(profile, { recursive: true, force: true });
 }
 
-const failed = results.filter((r) => !r.ok).length;
-console.log(`${results.length - failed} de ${results.length} passaram`);
-process.exit(failed ? 1 : 0);
+process.exit(finish());
