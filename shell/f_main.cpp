@@ -135,8 +135,10 @@ void TMainForm::UniFormCreate() {
   lblVersion->SetCaption("Versão: " + VersaoModulo() + " - Framework: " + web::kVersaoFramework);
 
   // The institution's switches for the billing data module.
+  s.dm->cdsGet_Values.Close();
   s.dm->cdsGet_Values.CommandText = TDadosMunicipios::Classe().Get_SQL(kSGBD, 1);
-  s.dm->OpenSetDataTo(s.dm->cdsGet_Values, s.dm->cdsGet_Values);
+  s.dm->cdsGet_Values.Params.clear();
+  s.dm->cdsGet_Values.Open();
   auto chave = [&](const char* campo) {
     data::TField* f = s.dm->cdsGet_Values.FindField(campo);
     return f && s.dm->cdsGet_Values.RecordCount() > 0 && f->AsString() == "S";

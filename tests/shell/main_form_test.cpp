@@ -118,6 +118,33 @@ TEST_F(MainFormTest, ThePublicationRowFollowsTheInstallationAndTheUser) {
   EXPECT_TRUE(c->Prop("ckQTRM", "hidden").is_null());
 }
 
+TEST_F(MainFormTest, InstitutionSwitchesAndTheStockUnit) {
+  {
+    auto c = Abre(4);
+    ASSERT_TRUE(Mostra(*c, "lblNomeUnidade", "UBS JARDIM DAS FLORES"));
+    TdmOvlu ovlu;
+    c->Run([&] { ovlu = dmOvlu(); });
+    EXPECT_FALSE(ovlu.vBloquearCompFechada);
+    EXPECT_FALSE(ovlu.vValidarLotacao);
+    EXPECT_FALSE(ovlu.vVerificarCnsBpi);
+    EXPECT_EQ(ovlu.Unidade_Estoque, 2) << "no stock unit configured: the working unit";
+  }
+  auto att = main_->Open();
+  auto tx = att->Start();
+  att->Execute(*tx,
+               "UPDATE DADOSMUNICIPIOS SET FLG_BLOQUEIO_COMPETENCIA = 'S', FLG_VALIDAR_LOTACAO = '', "
+               "FLG_CNS_BPI = 'S', CD_UNIDADE_ESTOQUE = 1 WHERE CONT = 1");
+  tx->Commit();
+  auto c = Abre(4);
+  ASSERT_TRUE(Mostra(*c, "lblNomeUnidade", "UBS JARDIM DAS FLORES"));
+  TdmOvlu ovlu;
+  c->Run([&] { ovlu = dmOvlu(); });
+  EXPECT_TRUE(ovlu.vBloquearCompFechada);
+  EXPECT_FALSE(ovlu.vValidarLotacao) << "an empty switch counts as off";
+  EXPECT_TRUE(ovlu.vVerificarCnsBpi);
+  EXPECT_EQ(ovlu.Unidade_Estoque, 1);
+}
+
 TEST_F(MainFormTest, ScreenRightsShowTheFormsButtons) {
   auto c = Abre(4);
   ASSERT_TRUE(Mostra(*c, "lblNomeUnidade", "UBS JARDIM DAS FLORES"));
