@@ -560,28 +560,15 @@ int64_t TClientDataSet::CurrentRow() const {
   return view_[cur_];
 }
 
-void TClientDataSet::SetIndexFieldNames(std::string_view fields) {
-  const std::string old_fields = index_field_names_, old_name = index_name_;
-  index_field_names_ = std::string(fields);
-  index_name_.clear();
-  if (!Active()) return;
-  CheckBrowseMode();
-  try {
-    ResolveIndex();
-  } catch (...) {
-    index_field_names_ = old_fields;
-    index_name_ = old_name;
-    ResolveIndex();
-    throw;
-  }
-  RebuildView(CurrentRow());
-  Notify(deDataSetChange);
-}
+void TClientDataSet::SetIndexFieldNames(std::string_view fields) { ChangeIndex(std::string(fields), ""); }
 
-void TClientDataSet::SetIndexName(std::string_view name) {
+void TClientDataSet::SetIndexName(std::string_view name) { ChangeIndex("", std::string(name)); }
+
+// An index that cannot be resolved is refused and the previous one stays.
+void TClientDataSet::ChangeIndex(std::string fields, std::string name) {
   const std::string old_fields = index_field_names_, old_name = index_name_;
-  index_name_ = std::string(name);
-  index_field_names_.clear();
+  index_field_names_ = std::move(fields);
+  index_name_ = std::move(name);
   if (!Active()) return;
   CheckBrowseMode();
   try {

@@ -287,6 +287,7 @@ class TClientDataSet {
   void SortView();
   size_t SortedPosition(uint32_t row) const;
   void ResolveIndex();
+  void ChangeIndex(std::string fields, std::string name);
   void CompileFilter();
   int64_t CurrentRow() const;
   void MoveTo(long position);
