@@ -177,6 +177,14 @@ class Engine {
     return -1;
   }
 
+  // The end of the group that starts at row `i`: the first row whose break field differs.
+  static size_t GroupEnd(const Scope& s, int field, size_t i, size_t end) {
+    if (field < 0) return end;
+    size_t j = i + 1;
+    while (j < end && s.rows.rows[j][field] == s.rows.rows[i][field]) ++j;
+    return j;
+  }
+
   void PrintRange(Scope& s, size_t level, size_t begin, size_t end) {
     Layout& layout = *s.layout;
     if (level >= layout.groups.size()) {
@@ -189,11 +197,7 @@ class Engine {
     int footer = FindBand(layout, BandKind::GroupFooter, g.name);
     size_t i = begin;
     while (i < end) {
-      size_t j = i + 1;
-      if (field >= 0)
-        while (j < end && s.rows.rows[j][field] == s.rows.rows[i][field]) ++j;
-      else
-        j = end;
+      size_t j = GroupEnd(s, field, i, end);
       // The page is closed before the new group becomes current, so its footer still shows the
       // group that filled it.
       if (g.new_page && i != begin && page_has_body_) {
@@ -238,11 +242,7 @@ class Engine {
     int footer = FindBand(layout, BandKind::GroupFooter, g.name);
     size_t i = begin;
     while (i < end) {
-      size_t j = i + 1;
-      if (field >= 0)
-        while (j < end && s.rows.rows[j][field] == s.rows.rows[i][field]) ++j;
-      else
-        j = end;
+      size_t j = GroupEnd(s, field, i, end);
       if (header >= 0 && layout.bands[header].visible) total += layout.bands[header].height;
       total += EstimateGroup(s, level + 1, i, j);
       if (footer >= 0 && layout.bands[footer].visible) total += layout.bands[footer].height;
