@@ -1,6 +1,6 @@
 #include "schema/schema.h"
 
-#include "platform/db/text.h"
+#include "platform/base/text.h"
 
 #include <cctype>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #include "shell/f_escolhe_unidade.h"
 
 #include "model/u_classe_caduni.h"
-#include "platform/db/text.h"
+#include "platform/base/text.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"
 

@@ -2,8 +2,8 @@
 
 #include "model/u_classe_caduni.h"
 #include "model/u_classe_dadosmunicipios.h"
-#include "platform/db/ini_file.h"
-#include "platform/db/text.h"
+#include "platform/base/ini_file.h"
+#include "platform/base/text.h"
 #include "platform/web/server.h"
 #include "shell/f_escolhe_unidade.h"
 #include "shell/u_arquivos.h"

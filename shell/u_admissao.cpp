@@ -1,6 +1,6 @@
 #include "shell/u_admissao.h"
 
-#include "platform/db/text.h"
+#include "platform/base/text.h"
 
 #include <nlohmann/json.hpp>
 

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/db/datetime.h"
+#include "platform/base/datetime.h"
 
 #ifndef ORVALUNE_VERSION
 #define ORVALUNE_VERSION ""

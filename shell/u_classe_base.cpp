@@ -1,6 +1,6 @@
 #include "shell/u_classe_base.h"
 
-#include "platform/db/text.h"
+#include "platform/base/text.h"
 
 #include <cctype>
 

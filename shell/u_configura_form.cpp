@@ -11,7 +11,7 @@
 #include "platform/web/menus.h"
 #include "platform/web/session.h"
 #include "platform/web/vantarel_controls.h"
-#include "platform/db/text.h"
+#include "platform/base/text.h"
 #include "shell/u_sessao.h"
 
 namespace orv {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/db/firebird.h"
-#include "platform/db/ini_file.h"
+#include "platform/base/ini_file.h"
 
 namespace orv {
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "platform/data/errors.h"
-#include "platform/db/charset.h"
+#include "platform/base/charset.h"
 
 namespace orv {
 

@@ -1,6 +1,6 @@
 #include "shell/u_data_module.h"
 
-#include "platform/db/text.h"
+#include "platform/base/text.h"
 
 #include <cctype>
 

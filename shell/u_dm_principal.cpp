@@ -1,6 +1,6 @@
 #include "shell/u_dm_principal.h"
 
-#include "platform/db/text.h"
+#include "platform/base/text.h"
 
 #include <cctype>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "platform/data/errors.h"
-#include "platform/db/charset.h"
+#include "platform/base/charset.h"
 #include "shell/u_arquivos.h"
 #include "shell/u_classe_pk.h"
 #include "shell/u_funcoes.h"

@@ -11,7 +11,7 @@
 #include "platform/data/dataset.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/sql_provider.h"
-#include "platform/db/datetime.h"
+#include "platform/base/datetime.h"
 #include "shell/u_classe_base.h"
 #include "shell/u_configuracao.h"
 #include "shell/u_data_module.h"

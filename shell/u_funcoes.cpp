@@ -13,7 +13,7 @@
 #include "platform/data/errors.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
-#include "platform/db/charset.h"
+#include "platform/base/charset.h"
 #include "platform/db/value.h"
 
 namespace orv {

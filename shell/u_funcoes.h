@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/data/variant.h"
-#include "platform/db/datetime.h"
+#include "platform/base/datetime.h"
 
 namespace orv::data {
 class TField;

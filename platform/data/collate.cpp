@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/db/charset.h"
+#include "platform/base/charset.h"
 
 namespace orv::data {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/db/decimal.h"
+#include "platform/base/decimal.h"
 
 namespace orv::data {
 

@@ -8,7 +8,7 @@
 
 #include "platform/data/collate.h"
 #include "platform/data/packet.h"
-#include "platform/db/charset.h"
+#include "platform/base/charset.h"
 
 namespace orv::data {
 

@@ -1,6 +1,6 @@
 #include "platform/data/sql_connection.h"
 
-#include "platform/db/text.h"
+#include "platform/base/text.h"
 
 #include <cctype>
 

@@ -1,6 +1,6 @@
 #include "platform/data/sql_provider.h"
 
-#include "platform/db/text.h"
+#include "platform/base/text.h"
 
 #include <cctype>
 

@@ -5,7 +5,7 @@
 
 #include "platform/data/collate.h"
 #include "platform/data/errors.h"
-#include "platform/db/charset.h"
+#include "platform/base/charset.h"
 
 namespace orv::data {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/db/datetime.h"
-#include "platform/db/decimal.h"
+#include "platform/base/datetime.h"
+#include "platform/base/decimal.h"
 
 namespace orv::data {
 

@@ -1,6 +1,6 @@
 #include "platform/db/firebird.h"
 
-#include "platform/db/text.h"
+#include "platform/base/text.h"
 
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/db/charset.h"
+#include "platform/base/charset.h"
 #include "platform/db/location.h"
 
 using namespace Firebird;

@@ -1,6 +1,6 @@
 #include "platform/db/location.h"
 
-#include "platform/db/text.h"
+#include "platform/base/text.h"
 
 #include <cctype>
 

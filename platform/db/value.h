@@ -5,8 +5,8 @@
 #include <string>
 #include <variant>
 
-#include "platform/db/datetime.h"
-#include "platform/db/decimal.h"
+#include "platform/base/datetime.h"
+#include "platform/base/decimal.h"
 
 namespace orv::db {
 

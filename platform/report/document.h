@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/db/decimal.h"
+#include "platform/base/decimal.h"
 #include "platform/report/layout.h"
 
 namespace orv::report {

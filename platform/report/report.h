@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/db/datetime.h"
+#include "platform/base/datetime.h"
 #include "platform/report/layout.h"
 #include "platform/report/value.h"
 

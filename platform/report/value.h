@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/db/datetime.h"
-#include "platform/db/decimal.h"
+#include "platform/base/datetime.h"
+#include "platform/base/decimal.h"
 
 namespace orv::report {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/db/datetime.h"
+#include "platform/base/datetime.h"
 #include "platform/web/control.h"
 
 namespace orv::web {

@@ -1,6 +1,6 @@
 #include "platform/web/json_out.h"
 
-#include "platform/db/charset.h"
+#include "platform/base/charset.h"
 
 namespace orv::web {
 

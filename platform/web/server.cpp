@@ -18,7 +18,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
-#include "platform/db/datetime.h"
+#include "platform/base/datetime.h"
 #include "platform/web/controls.h"
 #include "platform/web/files.h"
 #include "platform/web/json_out.h"

@@ -1,6 +1,6 @@
 #include "platform/web/settings.h"
 
-#include "platform/db/text.h"
+#include "platform/base/text.h"
 
 #include <algorithm>
 #include <cctype>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/db/decimal.h"
+#include "platform/base/decimal.h"
 
 namespace orv {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/db/datetime.h"
+#include "platform/base/datetime.h"
 
 namespace orv {
 

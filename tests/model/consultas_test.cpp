@@ -14,7 +14,7 @@
 #include "model/u_classe_permissao.h"
 #include "model/u_classe_usuario_unidade.h"
 #include "model/u_classe_usuarios.h"
-#include "platform/db/datetime.h"
+#include "platform/base/datetime.h"
 #include "tests/model/entidades.h"
 
 namespace orv::test {

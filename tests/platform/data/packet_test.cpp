@@ -2,7 +2,7 @@
 
 #include "platform/data/dataset.h"
 #include "platform/data/packet.h"
-#include "platform/db/charset.h"
+#include "platform/base/charset.h"
 #include "tests/platform/data/sample.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "platform/db/charset.h"
+#include "platform/base/charset.h"
 
 #include <gtest/gtest.h>
 

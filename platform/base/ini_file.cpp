@@ -1,4 +1,4 @@
-#include "platform/db/ini_file.h"
+#include "platform/base/ini_file.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "platform/db/datetime.h"
+#include "platform/base/datetime.h"
 
 #include <chrono>
 #include <cstdio>

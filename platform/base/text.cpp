@@ -1,4 +1,4 @@
-#include "platform/db/text.h"
+#include "platform/base/text.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "platform/db/decimal.h"
+#include "platform/base/decimal.h"
 
 #include <cmath>
 #include <stdexcept>
