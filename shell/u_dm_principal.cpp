@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/data/errors.h"
+#include "platform/data/transaction_scope.h"
 #include "platform/base/charset.h"
 #include "shell/u_arquivos.h"
 #include "shell/u_classe_pk.h"
@@ -196,30 +197,24 @@ bool Tdm::ExecutaSQLLista(const std::vector<std::string>& sqls) {
   return true;
 }
 
+// Both runners leave a transaction the caller opened to the caller.
 bool Tdm::ExecDiretoFD(const std::string& Comando) {
   try {
-    bool aberta = Conexao.InTransaction();
-    if (!aberta) Conexao.StartTransaction();
+    data::TTransactionScope transacao(Conexao);
     Conexao.ExecuteDirect(Comando);
-    Conexao.Commit();
+    transacao.Commit();
     return true;
   } catch (const std::exception&) {
-    try {
-      Conexao.Rollback();
-    } catch (...) {
-    }
     return false;
   }
 }
 
 void Tdm::ExecDiretoREP(const std::string& Comando) {
   try {
+    data::TTransactionScope transacao(CnxRep);
     CnxRep.ExecuteDirect(Comando);
+    transacao.Commit();
   } catch (const std::exception&) {
-    try {
-      CnxRep.Rollback();
-    } catch (...) {
-    }
   }
 }
 
@@ -306,7 +301,8 @@ int Tdm::Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSe
   std::vector<data::TDataPacket> guardados;
   for (auto* d : datasets) guardados.push_back(d->Active() ? d->Data() : data::TDataPacket());
 
-  if (!cnx.InTransaction()) cnx.StartTransaction();
+  // The save ends the transaction it runs in, one the caller had open included.
+  data::TTransactionScope transacao(cnx, data::TTransactionScope::TMode::TakeOver);
   int total = 0;
   try {
     for (auto* d : datasets) {
@@ -321,7 +317,7 @@ int Tdm::Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSe
   }
   if (total == 0) {
     try {
-      cnx.Commit();
+      transacao.Commit();
       return 0;
     } catch (const std::exception& e) {
       // A commit the database refuses leaves nothing saved: the screens get their changes back.
@@ -333,7 +329,7 @@ int Tdm::Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSe
     if (guardados[i].Empty()) continue;
     datasets[i]->SetData(guardados[i]);
   }
-  if (cnx.InTransaction()) cnx.Rollback();
+  transacao.Rollback();
   return total;
 }
 
@@ -530,15 +526,9 @@ void Tdm::Registra(EntradaLog entrada) {
 }
 
 void Tdm::GravaLog(const EntradaLog& e) {
-  bool propria = !CnxLog.InTransaction();
-  if (propria) CnxLog.StartTransaction();
-  try {
-    InsereLog(CnxLog, {e});
-    if (propria) CnxLog.Commit();
-  } catch (...) {
-    if (propria) CnxLog.Rollback();
-    throw;
-  }
+  data::TTransactionScope transacao(CnxLog);
+  InsereLog(CnxLog, {e});
+  transacao.Commit();
 }
 
 void Tdm::Log_SQL(const std::string& Usuario, const std::string& LogTexto, TAcao Acao) {

@@ -1,5 +1,7 @@
 #include "shell/u_escritor_log.h"
 
+#include "platform/data/transaction_scope.h"
+
 namespace orv {
 
 void InsereLog(data::TSQLConnection& cnx, const std::vector<EntradaLog>& entradas) {
@@ -42,10 +44,9 @@ void EscritorLog::Envia(EntradaLog entrada) {
 }
 
 void EscritorLog::Executa() {
-  bool iniciou = false;
   try {
-    cnx_.StartTransaction();
-    iniciou = true;
+    // Rolled back when the save is dropped or a write fails.
+    data::TTransactionScope transacao(cnx_);
     std::vector<EntradaLog> lote;
     for (;;) {
       {
@@ -64,18 +65,9 @@ void EscritorLog::Executa() {
       std::lock_guard<std::mutex> lock(mutex_);
       confirmar = confirmar_;
     }
-    if (confirmar)
-      cnx_.Commit();
-    else
-      cnx_.Rollback();
+    if (confirmar) transacao.Commit();
   } catch (...) {
     erro_ = std::current_exception();
-    if (iniciou) {
-      try {
-        cnx_.Rollback();
-      } catch (...) {
-      }
-    }
   }
 }
 

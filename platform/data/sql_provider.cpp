@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "platform/data/errors.h"
+#include "platform/data/transaction_scope.h"
 
 namespace orv::data {
 
@@ -121,9 +122,9 @@ TSQLProvider::Command TSQLProvider::BuildCommand(const TDeltaRecord& delta, cons
 TApplyResult TSQLProvider::ApplyUpdates(TClientDataSet& dataset, int max_errors) {
   if (!Connection) throw EDatabaseError(Name + ": sem conexão");
   LastErrors.clear();
-  // Outside a save the provider runs in a transaction of its own, kept only when every row applied.
-  bool own_transaction = !Connection->InTransaction();
-  if (own_transaction) Connection->StartTransaction();
+  // Outside a save the provider runs in a transaction of its own, kept only when every row applied;
+  // inside one the save decides.
+  TTransactionScope scope(*Connection);
   TApplyResult result;
   std::vector<TDeltaRow> rows = dataset.Delta();
   for (const TDeltaRow& row : rows) {
@@ -149,7 +150,7 @@ TApplyResult TSQLProvider::ApplyUpdates(TClientDataSet& dataset, int max_errors)
         Command cmd = BuildCommand(delta, table);
         if (!cmd.sql.empty()) {
           db::Attachment& att = Connection->Attachment();
-          db::Transaction& tx = Connection->Transaction();
+          db::Transaction& tx = scope.Transaction();
           auto stmt = att.Prepare(tx, cmd.sql);
           for (size_t i = 0; i < cmd.values.size(); ++i) stmt->Bind(i, cmd.values[i]);
           if (stmt->Execute(tx) == 0)
@@ -172,13 +173,11 @@ TApplyResult TSQLProvider::ApplyUpdates(TClientDataSet& dataset, int max_errors)
       if (response == TResolverResponse::rrAbort || (max_errors >= 0 && result.ErrorCount > max_errors)) break;
     }
   }
-  if (own_transaction) {
-    if (result.ErrorCount == 0) {
-      Connection->Commit();
-    } else {
-      Connection->Rollback();
-      result.Applied.clear();
-    }
+  if (result.ErrorCount == 0) {
+    scope.Commit();
+  } else if (scope.Owns()) {
+    scope.Rollback();
+    result.Applied.clear();
   }
   return result;
 }

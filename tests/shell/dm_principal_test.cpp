@@ -319,6 +319,49 @@ TEST_F(DmPrincipalTest, SaveEdgeCases) {
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS WHERE NOME = 'x'"), 1);
 }
 
+TEST_F(DmPrincipalTest, AnUpdateErrorHandlerThatThrowsFailsTheSaveAndLeavesNoTransaction) {
+  TClientDataSet a("cdsA");
+  Registra(a, kContas, "CONTAS", "dspA");
+  Abre(a, kContas.Get_SQL(kSGBD, 1));  // connects, which attaches the module's own handlers
+  dm_->FindProvider("dspA")->OnUpdateError = [](data::TSQLProvider&, data::TDeltaRecord&, const std::exception&,
+                                                data::UpdateKind, data::TResolverResponse&) {
+    throw std::runtime_error("o tratador falhou");
+  };
+  for (int id : {4, 4}) {  // the second row repeats the key
+    a.Append();
+    a.FieldByName("ID").SetAsInteger(id);
+    a.Post();
+  }
+  const data::TDataPacket antes = a.Data();
+  EXPECT_GT(dm_->GravaDados({&a}), 0);
+  EXPECT_FALSE(dm_->Conexao.InTransaction());
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS"), 0) << "the row applied before the failure was rolled back";
+  EXPECT_TRUE(a.Data() == antes);
+  EXPECT_TRUE(LinhasLog().empty()) << "the log entry of the applied row went with the rollback";
+  ASSERT_EQ(mensagens_.size(), 1u);
+  EXPECT_NE(mensagens_[0].find("o tratador falhou"), std::string::npos) << "the save reports it as its failure";
+
+  // Alone, the provider's own transaction goes with the exception too.
+  EXPECT_THROW(a.ApplyUpdates(0), std::runtime_error);
+  EXPECT_FALSE(dm_->Conexao.InTransaction());
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS"), 0);
+}
+
+TEST_F(DmPrincipalTest, ExecDiretoFDLeavesAnOpenTransactionToItsOwner) {
+  EXPECT_TRUE(dm_->ExecDiretoFD("INSERT INTO CONTAS (ID) VALUES (1)"));
+  EXPECT_FALSE(dm_->Conexao.InTransaction());
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS"), 1) << "its own transaction is committed";
+  EXPECT_FALSE(dm_->ExecDiretoFD("ERRADO"));
+
+  dm_->Conexao.StartTransaction();
+  EXPECT_TRUE(dm_->ExecDiretoFD("INSERT INTO CONTAS (ID) VALUES (2)"));
+  EXPECT_FALSE(dm_->ExecDiretoFD("INSERT INTO CONTAS (ID) VALUES (1)")) << "a repeated key";
+  ASSERT_TRUE(dm_->Conexao.InTransaction()) << "neither the success nor the failure ended the caller's transaction";
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS"), 1) << "nothing committed";
+  dm_->Conexao.Rollback();
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS"), 1);
+}
+
 TEST_F(DmPrincipalTest, GravaDadosRetornoTriesEveryDataset) {
   TClientDataSet a("cdsA"), b("cdsB");
   Registra(a, kContas, "CONTAS", "dspA");

@@ -1,0 +1,29 @@
+#include "platform/data/transaction_scope.h"
+
+namespace orv::data {
+
+TTransactionScope::TTransactionScope(TSQLConnection& connection, TMode mode)
+    : connection_(connection), owns_(mode == TMode::TakeOver || !connection.InTransaction()) {
+  if (!connection_.InTransaction()) connection_.StartTransaction();
+}
+
+TTransactionScope::~TTransactionScope() {
+  try {
+    Rollback();
+  } catch (...) {
+  }
+}
+
+void TTransactionScope::Commit() {
+  if (!owns_ || ended_) return;
+  connection_.Commit();
+  ended_ = true;
+}
+
+void TTransactionScope::Rollback() {
+  if (!owns_ || ended_) return;
+  ended_ = true;
+  connection_.Rollback();
+}
+
+}  // namespace orv::data

@@ -1,0 +1,34 @@
+// A transaction for a stretch of code on a connection: it joins the connection's open transaction or
+// starts one of its own, commits only the one it owns, and rolls that one back when left uncommitted.
+#pragma once
+
+#include "platform/data/sql_connection.h"
+
+namespace orv::data {
+
+class TTransactionScope {
+ public:
+  enum class TMode {
+    Join,     // an open transaction stays its owner's: Commit and Rollback leave it alone
+    TakeOver  // the scope ends the open transaction too (a save ends the transaction it runs in)
+  };
+  explicit TTransactionScope(TSQLConnection& connection, TMode mode = TMode::Join);
+  // Rolls back an owned transaction that was not committed.
+  ~TTransactionScope();
+  TTransactionScope(const TTransactionScope&) = delete;
+  TTransactionScope& operator=(const TTransactionScope&) = delete;
+
+  bool Owns() const { return owns_; }
+  db::Transaction& Transaction() { return connection_.Transaction(); }
+  // Commits an owned transaction; on a joined one does nothing.
+  void Commit();
+  // Rolls back an owned transaction at once; on a joined one does nothing.
+  void Rollback();
+
+ private:
+  TSQLConnection& connection_;
+  bool owns_;
+  bool ended_ = false;
+};
+
+}  // namespace orv::data
