@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -27,15 +28,6 @@ namespace {
 
 const char* const kLinha = "\r\n";
 constexpr int kTentativasGeraID = 50;
-
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'') out.push_back('\'');
-    out.push_back(c);
-  }
-  return out + "'";
-}
 
 std::string TextoValor(const data::TDeltaField& f, const data::Variant& v) {
   return ValorTexto(f.DataType, v);
@@ -629,33 +621,58 @@ std::string Tdm::DataHoraBanco2() {
 std::string Tdm::FiltroSQL(const std::string& Comando) { return AdicionaFiltro(Comando); }
 
 std::string Tdm::MontaFiltro(const std::string& Campo, const std::string& TipoCampo,
-                             const std::string& Filtro_Adicionar, const std::string& Filtro_Atual) {
+                             const std::string& Filtro_Adicionar, const std::string& Filtro_Atual,
+                             std::vector<data::TParam>& Params) {
   std::string valor = Trim(Filtro_Adicionar);
   if (valor.empty()) return Filtro_Atual;
   bool numerico = std::string("I-N").find(UpperAscii(TipoCampo)) != std::string::npos;
-  if (numerico) {
-    // Only numbers, commas and "%" may travel unquoted.
-    for (char c : valor)
-      if (!(std::isdigit(static_cast<unsigned char>(c)) || c == ',' || c == '%' || c == '.' || c == '-' || c == ' '))
-        return Filtro_Atual;
-  }
-  std::string condicao;
+  // A whole number, or nothing: a value that is not one drops the condition.
+  auto inteiro = [](const std::string& texto) -> std::optional<data::Variant> {
+    std::optional<Decimal> n = Decimal::Parse(Trim(texto));
+    if (!n || n->Rescale(0, Rounding::TowardZero) != *n) return std::nullopt;
+    return data::Variant(n->Truncated());
+  };
+  std::vector<data::Variant> valores;
+  std::string operador;
   if (valor.find(',') != std::string::npos) {
-    std::string lista;
-    if (numerico) {
-      lista = valor;
-    } else {
-      std::string q = Quote(valor);
-      for (size_t p = 0; (p = q.find(',', p)) != std::string::npos; p += 3) q.replace(p, 1, "','");
-      lista = q;
+    operador = " IN ";
+    for (size_t inicio = 0;;) {
+      size_t virgula = valor.find(',', inicio);
+      std::string item = valor.substr(inicio, virgula == std::string::npos ? std::string::npos : virgula - inicio);
+      if (numerico) {
+        std::optional<data::Variant> n = inteiro(item);
+        if (!n) return Filtro_Atual;
+        valores.push_back(*n);
+      } else {
+        valores.push_back(data::Variant(item));
+      }
+      if (virgula == std::string::npos) break;
+      inicio = virgula + 1;
     }
-    condicao = " (" + Campo + " IN (" + lista + "))";
   } else if (valor.find('%') != std::string::npos) {
-    condicao = " (" + Campo + " LIKE " + (numerico ? valor : Quote(valor)) + ")";
+    operador = " LIKE ";
+    if (numerico && valor.find_first_not_of("0123456789%") != std::string::npos) return Filtro_Atual;
+    valores.push_back(data::Variant(valor));
   } else {
-    condicao = " (" + Campo + " = " + (numerico ? valor : Quote(valor)) + ")";
+    operador = " = ";
+    std::optional<data::Variant> n = numerico ? inteiro(valor) : data::Variant(valor);
+    if (!n) return Filtro_Atual;
+    valores.push_back(*n);
   }
-  return Filtro_Atual.empty() ? " WHERE" + condicao : Filtro_Atual + " AND" + condicao;
+  std::string marcas;
+  for (data::Variant& v : valores) {
+    // A name the statement does not use yet.
+    std::string nome;
+    for (size_t i = Params.size() + 1; nome.empty(); ++i) {
+      nome = "FILTRO" + std::to_string(i);
+      for (const data::TParam& p : Params)
+        if (SameTextAscii(p.Name, nome)) nome.clear();
+    }
+    marcas += (marcas.empty() ? ":" : ", :") + nome;
+    Params.push_back({nome, std::move(v)});
+  }
+  std::string condicao = " (" + Campo + operador + (operador == " IN " ? "(" + marcas + ")" : marcas) + ")";
+  return (Filtro_Atual.empty() ? " WHERE" : Filtro_Atual + " AND") + condicao;
 }
 
 }  // namespace orv

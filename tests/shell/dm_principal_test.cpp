@@ -536,13 +536,63 @@ TEST_F(DmPrincipalTest, SharedReaderAndRunners) {
   EXPECT_NE(mm_.FB_Versao_Conexao.find("Firebird"), std::string::npos);
 }
 
-TEST(Tdm, FiltersAndVersionTexts) {
-  EXPECT_EQ(Tdm::MontaFiltro("CD_UNIDADE", "I", "1,2", ""), " WHERE (CD_UNIDADE IN (1,2))");
-  EXPECT_EQ(Tdm::MontaFiltro("CD_UNIDADE", "S", "a,b", ""), " WHERE (CD_UNIDADE IN ('a','b'))");
-  EXPECT_EQ(Tdm::MontaFiltro("CD_UNIDADE", "I", "  ", " WHERE X"), " WHERE X");
-  EXPECT_EQ(Tdm::MontaFiltro("NOME", "S", "JO%", " WHERE (A = 1)"), " WHERE (A = 1) AND (NOME LIKE 'JO%')");
-  EXPECT_EQ(Tdm::MontaFiltro("NOME", "S", "D'AVILA", ""), " WHERE (NOME = 'D''AVILA')");
-  EXPECT_EQ(Tdm::MontaFiltro("ID", "N", "1; DROP TABLE X", " WHERE Y"), " WHERE Y") << "no SQL through a number";
+TEST_F(DmPrincipalTest, MontaFiltroBindsItsValues) {
+  for (const char* sql : {"INSERT INTO CONTAS (ID, NOME) VALUES (1, 'a')", "INSERT INTO CONTAS (ID, NOME) VALUES (2, 'b')",
+                          "INSERT INTO CONTAS (ID, NOME) VALUES (3, 'D''AVILA')",
+                          "INSERT INTO CONTAS (ID, NOME) VALUES (12, 'JOAO')",
+                          "INSERT INTO CONTAS (ID, NOME) VALUES (13, 'JOSE')"})
+    dm_->ExecutaSQLComExcecao(sql);
+  struct Caso {
+    const char* campo;
+    const char* tipo;
+    const char* valor;
+    const char* atual;
+    std::vector<int> ids;
+  };
+  const Caso casos[] = {
+      {"ID", "I", "1,2", "", {1, 2}},
+      {"NOME", "S", "a,b", "", {1, 2}},
+      {"NOME", "S", "a, b", "", {1}},  // list items are not trimmed
+      {"ID", "N", " 2 , 13 ", "", {2, 13}},
+      {"ID", "I", "  ", " WHERE (ID = 3)", {3}},  // blank: the current filter as it is
+      {"NOME", "S", "JO%", " WHERE (ID > 12)", {13}},
+      {"ID", "I", "1%", "", {1, 12, 13}},
+      {"NOME", "S", "D'AVILA", "", {3}},
+      {"NOME", "S", "x' OR '1'='1", "", {}},
+      // a numeric value that is not numbers, commas and "%" leaves the filter unchanged
+      {"ID", "N", "1; DELETE FROM CONTAS", " WHERE (ID = 3)", {3}},
+      {"ID", "I", "1,2;X", " WHERE (ID = 3)", {3}},
+      {"ID", "I", "1.5", " WHERE (ID = 3)", {3}},
+      {"ID", "I", "1%'", " WHERE (ID = 3)", {3}},
+  };
+  for (const Caso& c : casos) {
+    std::vector<data::TParam> params;
+    std::string filtro = Tdm::MontaFiltro(c.campo, c.tipo, c.valor, c.atual, params);
+    EXPECT_EQ(filtro.find('\''), std::string::npos) << c.valor << ": " << filtro;
+    dm_->cdsGet_Data.Params = params;
+    TClientDataSet lido("cdsLido");
+    Abre(lido, "SELECT ID FROM CONTAS" + filtro + " ORDER BY ID");
+    std::vector<int> ids;
+    for (lido.First(); !lido.Eof(); lido.Next()) ids.push_back(lido.FieldByName("ID").AsInteger());
+    EXPECT_EQ(ids, c.ids) << c.campo << " " << c.tipo << " \"" << c.valor << "\": " << filtro;
+  }
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS"), 5);
+
+  // The text of the conditions, and two filters on one statement.
+  std::vector<data::TParam> params;
+  std::string filtro = Tdm::MontaFiltro("CD_UNIDADE", "I", "1,2", "", params);
+  EXPECT_EQ(filtro, " WHERE (CD_UNIDADE IN (:FILTRO1, :FILTRO2))");
+  filtro = Tdm::MontaFiltro("NOME", "S", "JO%", filtro, params);
+  EXPECT_EQ(filtro, " WHERE (CD_UNIDADE IN (:FILTRO1, :FILTRO2)) AND (NOME LIKE :FILTRO3)");
+  ASSERT_EQ(params.size(), 3u);
+  EXPECT_EQ(params[1].Value.AsInt64(), 2);
+  EXPECT_EQ(params[2].Value.AsString(), "JO%");
+  params = {{"FILTRO2", Variant(0)}};
+  EXPECT_EQ(Tdm::MontaFiltro("ID", "I", "5", " WHERE (A = :FILTRO2)", params), " WHERE (A = :FILTRO2) AND (ID = :FILTRO3)")
+      << "a name the statement already has is skipped";
+}
+
+TEST(Tdm, VersionTextsAndFilters) {
   EXPECT_EQ(Tdm::MapeiaVersaoOds("13.0"), "FireBird OSD 13.0");
   EXPECT_EQ(Tdm::MapeiaVersaoOds("12.0"), "FireBird 3.0");
   EXPECT_EQ(Tdm::FiltroSQL("SELECT * FROM X"), "SELECT * FROM X WHERE ");
