@@ -135,10 +135,10 @@ class Tdm : public TDataModule {
   DateTime DataHoraBanco(const std::string& Tipo);
   std::string DataHoraBanco2();
   static std::string FiltroSQL(const std::string& Comando);
-  // `Filtro_Atual` with " AND" (or " WHERE") and a condition on `Campo`: a list ("IN") when the value holds
-  // a comma, a LIKE pattern when it holds "%", else an equality. The values go into `Params` as parameters
-  // of the statement; "I" and "N" take whole numbers only. A blank value, or a number that is not one,
-  // leaves the filter as it is.
+  // `Filtro_Atual` with " AND" (or " WHERE") and a condition on `Campo`: a list ("IN") when the value
+  // holds a comma, a LIKE pattern when it holds "%", else an equality. The values go into `Params` as
+  // parameters of the statement; a numeric kind ("I", "N") takes whole numbers only. A blank value, or a
+  // numeric one that is no number, leaves the filter as it is.
   static std::string MontaFiltro(const std::string& Campo, const std::string& TipoCampo,
                                  const std::string& Filtro_Adicionar, const std::string& Filtro_Atual,
                                  std::vector<data::TParam>& Params);
