@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/data/collate.h"
+#include "platform/base/collate.h"
 #include "platform/data/errors.h"
 #include "platform/base/charset.h"
 
