@@ -1,6 +1,5 @@
 #include "shell/u_trata_erros.h"
 
-#include <cctype>
 
 #include "platform/data/errors.h"
 #include "platform/base/text.h"

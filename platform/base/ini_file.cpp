@@ -1,5 +1,6 @@
 #include "platform/base/ini_file.h"
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -8,9 +9,6 @@
 #include "platform/base/text.h"
 
 namespace orv {
-namespace {
-
-}  // namespace
 
 IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {
   std::ifstream in(path_, std::ios::binary);

@@ -7,6 +7,13 @@
 namespace orv::data {
 namespace {
 
+// Values lose the spaces they are padded with, nothing else: a scrambled code may begin or end with
+// control characters that belong to it.
+std::string TrimPadding(std::string_view s) {
+  const size_t b = s.find_first_not_of(' ');
+  return b == std::string_view::npos ? std::string() : std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
+}
+
 std::string ValueText(const nlohmann::ordered_json& v) {
   if (v.is_string()) return v.get<std::string>();
   if (v.is_null()) return "";
@@ -36,7 +43,7 @@ TDataPacket PacketFromJsonArray(std::string_view json, int text_size) {
         const std::string key = Trim(it.key());
         for (size_t c = 0; c < cols.size(); ++c) {
           if (cols[c].name != key) continue;
-          const std::string value = Trim(ValueText(it.value()));
+          const std::string value = TrimPadding(ValueText(it.value()));
           if (!value.empty()) row[c] = Variant(value);
         }
       }

@@ -1,7 +1,6 @@
 #include "platform/report/engine.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 #include <unordered_map>
 

@@ -1,7 +1,6 @@
 #include "platform/web/control.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "platform/web/form.h"

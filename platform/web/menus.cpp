@@ -1,7 +1,6 @@
 #include "platform/web/menus.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 
 #include "platform/web/json_out.h"

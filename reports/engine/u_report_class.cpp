@@ -1,6 +1,5 @@
 #include "reports/engine/u_report_class.h"
 
-#include <cctype>
 #include <filesystem>
 
 #include "platform/db/firebird.h"

@@ -48,7 +48,8 @@ TEST(DisplayFormat, ScreenAndPrintAgree) {
     DataSetPipeline pipeline(ds);
     pipeline.First();
     EXPECT_EQ(ds.FieldByName("V").DisplayText(), c.expected) << "screen: " << c.format;
-    EXPECT_EQ(FormatValue(pipeline.FieldValue("V"), pipeline.DisplayFormat("V")), c.expected) << "print: " << c.format;
+    EXPECT_EQ(FormatValue(pipeline.FieldValue("V"), pipeline.DisplayFormat("V")), c.expected)
+        << "print: " << c.format;
   }
 }
 
