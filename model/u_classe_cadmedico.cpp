@@ -1,6 +1,7 @@
 #include "model/u_classe_cadmedico.h"
 
-#include <strings.h>
+#include "platform/base/collate.h"
+
 
 namespace orv {
 namespace {
@@ -94,7 +95,7 @@ void TCadmedico::SetFieldProperty(data::TClientDataSet& CDS, const std::string& 
                                   const std::string& strLookupField) const {
   AplicaPropriedade(CDS, strFieldName, strLookupField, kCampos);
   for (const Restricao& r : kRestricoes) {
-    if (strcasecmp(strLookupField.c_str(), r.campo) != 0) continue;
+    if (!SameText(strLookupField, r.campo)) continue;
     data::TField& f = CDS.FieldByName(strFieldName);
     f.CustomConstraint = r.expressao;
     f.ConstraintErrorMessage = r.mensagem;

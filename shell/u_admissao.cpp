@@ -52,7 +52,8 @@ Admissao AdmiteSessao(const std::string& parametro_user, const Configuracao& con
     mm.US_NOME = Trim(conexao.getNOMECOMPLETO());
     mm.US_CARGO = Trim(conexao.getDE_CARGO());
     TEvCriptografa geral(config.chave_geral);
-    mm.US_CODIGO_CRIP = geral.CriptoBinToText(Trim(conexao.getCODIGO_CRIP()));
+    // The scrambled code may hold control characters: only its plain text is trimmed.
+    mm.US_CODIGO_CRIP = Trim(geral.CriptoBinToText(conexao.getCODIGO_CRIP()));
     mm.Us_Usuario_medico = Trim(conexao.getCD_MEDICO());
     mm.Us_PublicaCI = Trim(conexao.getPERMITE_PUBLICAR_REL());
     mm.CAM_BANCO = CaminhoDoRegistro(Trim(conexao.getCAMINHODB()));

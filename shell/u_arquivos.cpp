@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "platform/base/datetime.h"
+#include "platform/base/text.h"
 
 #ifndef ORVALUNE_VERSION
 #define ORVALUNE_VERSION ""
@@ -171,7 +172,7 @@ std::string VersaoModulo(std::string_view Nome) {
     for (char c : version) dots += c == '.';
     for (; dots < 3; ++dots) version += ".0";
   }
-  if (Nome.find_first_not_of(" \t\r\n") == std::string_view::npos) return version;
+  if (IsBlank(Nome)) return version;
   return std::string(Nome) + " (" + version + ")";
 }
 

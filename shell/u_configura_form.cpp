@@ -294,7 +294,7 @@ void ConfiguraFormulario(Container* Formulario, const std::string& Opcao, bool O
 
 void AplicaMascaraCliente(Edit* Edit, const std::string& Mascara) {
   if (!Edit) return;
-  const bool vazia = Mascara.find_first_not_of(' ') == std::string::npos;
+  const bool vazia = IsBlank(Mascara);
   Edit->SetMask(vazia ? std::string() : Mascara);
 }
 
@@ -318,9 +318,8 @@ void SelecionaTextoAoFocar(Control* Controle) {
 }
 
 EstiloBarra EstiloBarraProgresso(const std::string& Cor) {
-  std::string upper = Cor;
-  for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (upper.find_first_not_of(' ') == std::string::npos) upper = "GRADIENTVERDE";
+  std::string upper = UpperAscii(Cor);
+  if (IsBlank(upper)) upper = "GRADIENTVERDE";
   if (upper == "CORTEMA") return {"background-theme", {}};
   if (upper == "GRADIENTVERDE" || upper == "GRADIENTGREEN") return {"gradient-theme", {}};
   if (upper == "GRADIENTCINZA" || upper == "GRADIENTPRATA" || upper == "GRADIENTSILVER") {

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/base/text.h"
+
 namespace orv {
 namespace {
 
@@ -11,10 +13,7 @@ std::vector<std::string> SplitList(const std::string& text) {
   std::string item;
   std::istringstream in(text);
   while (std::getline(in, item, ';')) {
-    size_t b = item.find_first_not_of(" \t");
-    if (b == std::string::npos) continue;
-    size_t e = item.find_last_not_of(" \t");
-    out.push_back(item.substr(b, e - b + 1));
+    if (!IsBlank(item)) out.push_back(Trim(item));
   }
   return out;
 }

@@ -21,6 +21,7 @@
 #include "model/u_classe_permissao.h"
 #include "model/u_classe_usuario_preferencia.h"
 #include "model/u_classe_usuarios.h"
+#include "platform/base/collate.h"
 
 namespace orv {
 
@@ -418,22 +419,16 @@ std::vector<std::string> Tdm::ChavePrimaria(const std::string& tabela) {
 }
 
 bool Tdm::Secreto(const std::string& tabela, const std::string& campo) const {
-  auto igual = [](std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-    return true;
-  };
   for (const std::string& padrao : CamposSecretos) {
     std::string_view p = padrao;
     size_t dot = p.find('.');
     if (dot == std::string_view::npos) continue;
     std::string_view pt = p.substr(0, dot), pc = p.substr(dot + 1);
-    if (pt != "*" && !igual(pt, tabela)) continue;
+    if (pt != "*" && !SameText(pt, tabela)) continue;
     if (!pc.empty() && pc.back() == '*') {
       std::string_view prefixo = pc.substr(0, pc.size() - 1);
-      if (campo.size() >= prefixo.size() && igual(std::string_view(campo).substr(0, prefixo.size()), prefixo)) return true;
-    } else if (igual(pc, campo)) {
+      if (campo.size() >= prefixo.size() && SameText(std::string_view(campo).substr(0, prefixo.size()), prefixo)) return true;
+    } else if (SameText(pc, campo)) {
       return true;
     }
   }

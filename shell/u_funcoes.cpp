@@ -15,29 +15,11 @@
 #include "platform/data/sql_connection.h"
 #include "platform/base/charset.h"
 #include "platform/db/value.h"
+#include "platform/base/text.h"
 
 namespace orv {
 
 namespace {
-
-// Blanks and control characters, as the suite trims.
-bool IsTrimmed(char c) { return static_cast<uint8_t>(c) <= ' '; }
-
-std::string_view Trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsTrimmed(s[b])) ++b;
-  while (e > b && IsTrimmed(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
-
-bool IsBlank(std::string_view s) { return Trim(s).empty(); }
-
-std::string UpperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -146,7 +128,7 @@ std::optional<Decimal> NumberOf(const db::Value& v) {
     case Kind::Double: return DecimalOfDouble(v.AsDouble());
     case Kind::Decimal: return v.AsDecimal();
     case Kind::Text: {
-      std::string_view t = Trim(v.AsText());
+      std::string_view t = TrimView(v.AsText());
       if (auto n = Decimal::Parse(t)) return n;
       return Decimal::ParseBR(t);
     }
@@ -186,7 +168,7 @@ std::string SqlStamp(const DateTime& t) { return t.date.FormatSQL() + " " + t.ti
 }  // namespace
 
 std::string CompletaTexto(std::string_view Texto, std::string_view Caractere, int Tamanho, bool Esquerda) {
-  std::string_view trimmed = Trim(Texto);
+  std::string_view trimmed = TrimView(Texto);
   const int len = static_cast<int>(Utf8Length(trimmed));
   if (Tamanho < len) return Tamanho <= 0 ? std::string() : Utf8Left(Texto, static_cast<size_t>(Tamanho));
   std::string fill;
@@ -201,9 +183,9 @@ std::string CompletaZeros(std::string_view Texto, int Tamanho) {
   return out + Utf8Left(Texto, static_cast<size_t>(Tamanho));
 }
 
-std::string RemoveAcentos(std::string_view Texto) { return ReplaceAccents(Trim(Texto), false); }
+std::string RemoveAcentos(std::string_view Texto) { return ReplaceAccents(TrimView(Texto), false); }
 
-std::string RemoveAcentosEspeciais(std::string_view Texto) { return ReplaceAccents(Trim(Texto), true); }
+std::string RemoveAcentosEspeciais(std::string_view Texto) { return ReplaceAccents(TrimView(Texto), true); }
 
 std::string SomenteNumeros(std::string_view Texto) {
   std::string out;
@@ -216,7 +198,7 @@ std::string RemoveQuebrasLinha(std::string_view Texto) {
   std::string out;
   for (char c : Texto) {
     if (c == '\r' || c == '\n') {
-      out = std::string(Trim(out)) + " ";
+      out = Trim(out) + " ";
     } else {
       out.push_back(c);
     }
@@ -232,7 +214,7 @@ std::string ConcatenaSeparador(std::string_view Texto, std::string_view Novo) {
 }
 
 int StrToIntSeguro(std::string_view Texto) {
-  std::string_view t = Trim(Texto);
+  std::string_view t = TrimView(Texto);
   if (!t.empty() && t.front() == '+') t.remove_prefix(1);
   int value = 0;
   auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
@@ -288,7 +270,7 @@ bool ValidaCPF(std::string_view Numero) {
 }
 
 bool ValidaDigitoMod11(std::string_view Numero) {
-  if (IsBlank(Numero) || Numero.size() < 11 || IsTrimmed(Numero[10])) return false;
+  if (IsBlank(Numero) || Numero.size() < 11 || IsBlankChar(Numero[10])) return false;
   int d[11];
   for (int i = 0; i < 11; ++i) {
     if (!IsDigit(Numero[i]))
@@ -331,7 +313,7 @@ bool DataVazia(std::string_view Data) {
       "",           "/  /",       "//",         "30.12.1899", "12.30.1899", "30/12/1899",
       "12/30/1899", "30121899",   "12301899",   "00/00/0000", "00.00.0000", "00000000",
   };
-  std::string_view t = Trim(Data);
+  std::string_view t = TrimView(Data);
   return std::find(std::begin(kVazias), std::end(kVazias), t) != std::end(kVazias);
 }
 

@@ -1,8 +1,8 @@
 #include "shell/u_trata_erros.h"
 
-#include <cctype>
 
 #include "platform/data/errors.h"
+#include "platform/base/text.h"
 
 namespace orv {
 namespace {
@@ -12,20 +12,7 @@ const std::string kFechamento = CR + "Será necessário atualizar o sistema." + 
                                 "Caso a atualização não resolver, entre em contato com o seu Representante!";
 
 // Upper case of ASCII letters; accented letters keep their bytes, which the rules never search for.
-std::string Upper(const std::string& s) {
-  std::string r = s;
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
-
 bool Contains(const std::string& s, const char* what) { return s.find(what) != std::string::npos; }
-
-std::string TrimBlank(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return "";
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
 
 // Substring from a 0-based start for `count` characters, clamped to the text.
 std::string Slice(const std::string& s, long start, long count) {
@@ -43,7 +30,7 @@ std::string UpToLineFeed(const std::string& s, size_t from) {
 MensagemErro Mostra(std::string texto, TipoMensagem tipo = TipoMensagem::Erro) { return {true, std::move(texto), tipo}; }
 
 MensagemErro RegrasBancoDados(const std::string& E) {
-  const std::string U = Upper(E);
+  const std::string U = UpperAscii(E);
   if (Contains(U, "FIELD") && Contains(U, "NOT FOUND")) {
     size_t f = U.find("FIELD");
     size_t q = E.find('\'', f + 7);
@@ -92,15 +79,15 @@ MensagemErro RegrasBancoDados(const std::string& E) {
   if (Contains(U, "INVALID INPUT VALUE")) return Mostra("Conteúdo inválido informado! Favor corrigir");
   if (Contains(U, "IS NOT A VALID VALUE FOR FIELD")) {
     size_t p = E.find("is not a valid value for field");
-    std::string valor = TrimBlank(p == std::string::npos ? "" : E.substr(0, p));
+    std::string valor = Trim(p == std::string::npos ? "" : E.substr(0, p));
     size_t r = E.find("The allowed range is");
     std::string baixo, alto;
     if (r != std::string::npos) {
       size_t from = r + std::string("The allowed range is").size();
       size_t to = E.find("to", from);
       if (to != std::string::npos) {
-        baixo = TrimBlank(E.substr(from, to - from));
-        alto = TrimBlank(E.substr(to + 2));
+        baixo = Trim(E.substr(from, to - from));
+        alto = Trim(E.substr(to + 2));
       }
     }
     return Mostra("O valor informado (" + valor + ") é inválido!" + CR + "O valor deve estar entre  (" + baixo +
@@ -112,7 +99,7 @@ MensagemErro RegrasBancoDados(const std::string& E) {
 }
 
 MensagemErro RegrasOutras(const std::string& E) {
-  const std::string U = Upper(E);
+  const std::string U = UpperAscii(E);
   if (Contains(U, "TABLE UNKNOWN")) {
     size_t p = U.find("TABLE UNKNOWN") + std::string("TABLE UNKNOWN").size();
     // The name is the line that follows the words.
@@ -157,7 +144,7 @@ MensagemErro TraduzExcecao(const std::exception& e) {
 }
 
 MensagemErro TraduzErroGravacao(const std::string& E) {
-  const std::string U = Upper(E);
+  const std::string U = UpperAscii(E);
   if (Contains(U, "DEADLOCK"))
     return Mostra("Ocorreram problemas e o sistema será finalizado!" + CR + CR +
                   "Tente novamente! Se persistir, entre em contato com seu representante ou suporte técnico, "

@@ -5,6 +5,8 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "platform/base/text.h"
+
 namespace orv {
 namespace {
 
@@ -43,12 +45,6 @@ bool ReadNumber(std::string_view s, size_t& p, int max, int& out) {
   return n > 0;
 }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 bool Date::IsValid(int year, int month, int day) {
@@ -69,7 +65,7 @@ Date Date::FromYMD(int year, int month, int day) {
 Date Date::Today() { return DateTime::Now().date; }
 
 std::optional<Date> Date::ParseBR(std::string_view text) {
-  text = Trim(text);
+  text = TrimView(text);
   size_t p = 0;
   int d, m, y;
   if (!ReadNumber(text, p, 2, d) || p >= text.size() || text[p++] != '/') return std::nullopt;
@@ -81,7 +77,7 @@ std::optional<Date> Date::ParseBR(std::string_view text) {
 }
 
 std::optional<Date> Date::ParseISO(std::string_view text) {
-  text = Trim(text);
+  text = TrimView(text);
   size_t p = 0;
   int d, m, y;
   if (!ReadNumber(text, p, 4, y) || p != 4 || p >= text.size() || text[p++] != '-') return std::nullopt;
@@ -156,7 +152,7 @@ Time Time::FromHMS(int hour, int minute, int second, int ticks) {
 }
 
 std::optional<Time> Time::Parse(std::string_view text) {
-  text = Trim(text);
+  text = TrimView(text);
   size_t p = 0;
   int h, m, s = 0;
   if (!ReadNumber(text, p, 2, h) || p >= text.size() || text[p++] != ':') return std::nullopt;
@@ -186,7 +182,7 @@ DateTime DateTime::Now() {
 }
 
 std::optional<DateTime> DateTime::ParseBR(std::string_view text) {
-  text = Trim(text);
+  text = TrimView(text);
   size_t sp = text.find(' ');
   auto date = Date::ParseBR(text.substr(0, sp));
   if (!date) return std::nullopt;

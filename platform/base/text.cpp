@@ -1,27 +1,39 @@
 #include "platform/base/text.h"
 
-#include <cctype>
+#include <algorithm>
 
 namespace orv {
+namespace {
 
-std::string Trim(std::string_view s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string_view::npos) return "";
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return std::string(s.substr(b, e - b + 1));
+size_t FirstNonBlank(std::string_view s) {
+  size_t b = 0;
+  while (b < s.size() && IsBlankChar(s[b])) ++b;
+  return b;
 }
+
+size_t EndOfNonBlank(std::string_view s) {
+  size_t e = s.size();
+  while (e > 0 && IsBlankChar(s[e - 1])) --e;
+  return e;
+}
+
+}  // namespace
+
+std::string_view TrimView(std::string_view s) {
+  const size_t b = FirstNonBlank(s);
+  return s.substr(b, std::max(b, EndOfNonBlank(s)) - b);
+}
+
+std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
+std::string TrimLeft(std::string_view s) { return std::string(s.substr(FirstNonBlank(s))); }
+std::string TrimRight(std::string_view s) { return std::string(s.substr(0, EndOfNonBlank(s))); }
+bool IsBlank(std::string_view s) { return FirstNonBlank(s) == s.size(); }
 
 std::string UpperAscii(std::string_view s) {
   std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : r)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return r;
-}
-
-bool SameTextAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  return true;
 }
 
 }  // namespace orv

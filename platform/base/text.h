@@ -6,11 +6,19 @@
 
 namespace orv {
 
-// Without leading and trailing blanks, tabs and line breaks.
+// Blank as the business code trims: the space and every control character below it.
+constexpr bool IsBlankChar(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+// Without leading and trailing blanks.
 std::string Trim(std::string_view text);
+std::string TrimLeft(std::string_view text);
+std::string TrimRight(std::string_view text);
+// Trim without a copy: the result points into `text`.
+std::string_view TrimView(std::string_view text);
+// Empty or blanks only.
+bool IsBlank(std::string_view text);
+
 // ASCII letters in upper case; other bytes (accented letters in UTF-8) as they are.
 std::string UpperAscii(std::string_view text);
-// Equal but for the case of ASCII letters.
-bool SameTextAscii(std::string_view a, std::string_view b);
 
 }  // namespace orv

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/data/collate.h"
-#include "platform/data/display_format.h"
+#include "platform/base/collate.h"
+#include "platform/base/display_format.h"
 #include "platform/data/expression.h"
+#include "platform/base/text.h"
 
 namespace orv::data {
 
@@ -16,16 +17,12 @@ std::vector<std::string> SplitNames(std::string_view text) {
   while (start <= text.size()) {
     size_t end = text.find(';', start);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view part = text.substr(start, end - start);
-    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
-    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+    std::string_view part = TrimView(text.substr(start, end - start));
     if (!part.empty()) out.emplace_back(part);
     start = end + 1;
   }
   return out;
 }
-
-bool SameName(std::string_view a, std::string_view b) { return CompareTextCaseInsensitive(a, b) == 0; }
 
 // Types that one column can show through a field of the other (integers of any width,
 // floating point and decimals, texts, dates and stamps).
@@ -61,7 +58,7 @@ TDataPacket TDataPacket::FromColumns(std::vector<ColumnDef> columns) {
   for (size_t i = 0; i < columns.size(); ++i) {
     auto taken = [&](const std::string& name) {
       for (size_t j = 0; j < i; ++j)
-        if (SameName(columns[j].name, name)) return true;
+        if (SameText(columns[j].name, name)) return true;
       return false;
     };
     if (!taken(columns[i].name)) continue;
@@ -133,27 +130,6 @@ std::string TField::Text() const {
   return text;
 }
 
-namespace {
-
-std::string FormatDateMask(std::string_view mask, const orv::DateTime& t) {
-  std::string out;
-  auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
-  for (size_t i = 0; i < mask.size();) {
-    auto at = [&](std::string_view token) { return mask.substr(i, token.size()) == token; };
-    if (at("yyyy")) { out += std::to_string(t.date.Year()); i += 4; }
-    else if (at("yy")) { out += two(t.date.Year() % 100); i += 2; }
-    else if (at("dd")) { out += two(t.date.Day()); i += 2; }
-    else if (at("mm")) { out += two(t.date.Month()); i += 2; }
-    else if (at("hh")) { out += two(t.time.Hour()); i += 2; }
-    else if (at("nn")) { out += two(t.time.Minute()); i += 2; }
-    else if (at("ss")) { out += two(t.time.Second()); i += 2; }
-    else out.push_back(mask[i++]);
-  }
-  return out;
-}
-
-}  // namespace
-
 std::string TField::DisplayText() const {
   const Variant v = Value();
   std::string text;
@@ -164,14 +140,14 @@ std::string TField::DisplayText() const {
       case FieldType::Smallint:
       case FieldType::Integer:
       case FieldType::Largeint:
-        if (!DisplayFormat.empty()) text = FormatNumber(DisplayFormat, v.AsDecimal());
+        if (!DisplayFormat.empty()) text = orv::FormatFloat(DisplayFormat, v.AsDecimal());
         else if (Currency) text = v.AsDecimal().FormatCurrencyBR();
         else text = v.AsString();
         break;
       case FieldType::Date:
       case FieldType::DateTime:
       case FieldType::Time:
-        text = DisplayFormat.empty() ? v.AsString() : FormatDateMask(DisplayFormat, v.AsDateTime());
+        text = DisplayFormat.empty() ? v.AsString() : orv::FormatDateTime(DisplayFormat, v.AsDateTime());
         break;
       default: text = v.AsString();
     }
@@ -202,7 +178,7 @@ void TClientDataSet::CheckActive() const {
 
 TParam& TClientDataSet::ParamByName(std::string_view name) {
   for (auto& p : Params)
-    if (SameName(p.Name, name)) return p;
+    if (SameText(p.Name, name)) return p;
   Error("Parameter '" + std::string(name) + "' not found");
 }
 
@@ -233,7 +209,7 @@ void TClientDataSet::RemoveField(TField& field) {
 
 TField* TClientDataSet::FindField(std::string_view name) const {
   for (const auto& f : fields_)
-    if (SameName(f->FieldName, name)) return f.get();
+    if (SameText(f->FieldName, name)) return f.get();
   return nullptr;
 }
 
@@ -525,14 +501,14 @@ void TClientDataSet::ResolveIndex() {
   if (index_name_.empty()) return;
   const TIndexDef* def = nullptr;
   for (const auto& d : IndexDefs)
-    if (SameName(d.Name, index_name_)) def = &d;
+    if (SameText(d.Name, index_name_)) def = &d;
   if (!def) Error("Index '" + index_name_ + "' not found");
   const auto desc = SplitNames(def->DescFields);
   for (const std::string& name : SplitNames(def->Fields)) {
     TField& f = FieldByName(name);
     if (f.Kind != FieldKind::Data) Error("Field '" + name + "' not found");
     bool descending = def->Options & ixDescending;
-    for (const auto& d : desc) descending |= SameName(d, name);
+    for (const auto& d : desc) descending |= SameText(d, name);
     sort_keys_.push_back(SortKey{f.column_, descending, static_cast<bool>(def->Options & ixCaseInsensitive)});
   }
 }
@@ -959,7 +935,7 @@ void TClientDataSet::CheckConstraints() {
     if (f->Kind != FieldKind::Data || f->CustomConstraint.empty()) continue;
     if (!f->constraint_ || f->parsed_constraint_ != f->CustomConstraint) {
       auto resolve = [this](std::string_view name) -> int {
-        if (SameName(name, "VALUE")) return Expression::kValueSlot;
+        if (SameText(name, "VALUE")) return Expression::kValueSlot;
         const TField* other = FindField(name);
         return other && other->Kind == FieldKind::Data ? other->column_ : -1;
       };

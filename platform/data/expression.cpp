@@ -2,9 +2,10 @@
 
 #include <cctype>
 
-#include "platform/data/collate.h"
+#include "platform/base/collate.h"
 #include "platform/data/errors.h"
 #include "platform/data/store.h"
+#include "platform/base/text.h"
 
 namespace orv::data {
 
@@ -495,8 +496,7 @@ Variant Eval(const Node& n, const Expression::Context& ctx) {
         for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return Variant(s);
       }
-      const size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
-      return Variant(b == std::string::npos ? std::string() : s.substr(b, e - b + 1));
+      return Variant(Trim(s));
     }
     case Op::Sum:
     case Op::Count:

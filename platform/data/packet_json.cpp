@@ -1,13 +1,17 @@
 #include <nlohmann/json.hpp>
 
+#include "platform/base/text.h"
+
 #include "platform/data/packet.h"
 
 namespace orv::data {
 namespace {
 
-std::string Trimmed(std::string s) {
-  const size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
-  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+// Values lose the spaces they are padded with, nothing else: a scrambled code may begin or end with
+// control characters that belong to it.
+std::string TrimPadding(std::string_view s) {
+  const size_t b = s.find_first_not_of(' ');
+  return b == std::string_view::npos ? std::string() : std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
 }
 
 std::string ValueText(const nlohmann::ordered_json& v) {
@@ -29,17 +33,17 @@ TDataPacket PacketFromJsonArray(std::string_view json, int text_size) {
   if (!doc.front().is_object()) throw EDatabaseError("JSON array of objects expected");
   std::vector<ColumnDef> defs;
   for (auto it = doc.front().begin(); it != doc.front().end(); ++it)
-    defs.push_back(ColumnDef{Trimmed(it.key()), FieldType::String, text_size, 0, "", false});
+    defs.push_back(ColumnDef{Trim(it.key()), FieldType::String, text_size, 0, "", false});
   TDataPacket packet = TDataPacket::FromColumns(defs);
   const auto& cols = packet.Columns();
   for (const auto& element : doc) {
     std::vector<Variant> row(cols.size(), Variant::Null());
     if (element.is_object()) {
       for (auto it = element.begin(); it != element.end(); ++it) {
-        const std::string key = Trimmed(it.key());
+        const std::string key = Trim(it.key());
         for (size_t c = 0; c < cols.size(); ++c) {
           if (cols[c].name != key) continue;
-          const std::string value = Trimmed(ValueText(it.value()));
+          const std::string value = TrimPadding(ValueText(it.value()));
           if (!value.empty()) row[c] = Variant(value);
         }
       }

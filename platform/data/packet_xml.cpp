@@ -1,14 +1,14 @@
 #include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include <pugixml.hpp>
 
-#include "platform/data/collate.h"
-#include "platform/data/packet.h"
+#include "platform/base/base64.h"
 #include "platform/base/charset.h"
+#include "platform/base/collate.h"
+#include "platform/data/packet.h"
 
 namespace orv::data {
 
@@ -58,43 +58,6 @@ FieldType TypeFromAttr(const std::string& type, const std::string& subtype) {
   throw EDatabaseError("Unsupported field type in data packet: " + type);
 }
 
-const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string ToBase64(std::string_view in) {
-  std::string out;
-  size_t i = 0;
-  for (; i + 2 < in.size(); i += 3) {
-    const unsigned v = (static_cast<unsigned char>(in[i]) << 16) | (static_cast<unsigned char>(in[i + 1]) << 8) |
-                       static_cast<unsigned char>(in[i + 2]);
-    out += {kBase64[v >> 18], kBase64[(v >> 12) & 63], kBase64[(v >> 6) & 63], kBase64[v & 63]};
-  }
-  if (i < in.size()) {
-    unsigned v = static_cast<unsigned char>(in[i]) << 16;
-    if (i + 1 < in.size()) v |= static_cast<unsigned char>(in[i + 1]) << 8;
-    out += {kBase64[v >> 18], kBase64[(v >> 12) & 63]};
-    out += i + 1 < in.size() ? kBase64[(v >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
-
-std::string FromBase64(std::string_view in) {
-  std::string out;
-  unsigned v = 0;
-  int bits = 0;
-  for (char c : in) {
-    const char* p = std::strchr(kBase64, c);
-    if (c == '=' || !p || !c) continue;
-    v = (v << 6) | static_cast<unsigned>(p - kBase64);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<char>((v >> bits) & 0xFF));
-    }
-  }
-  return out;
-}
-
 std::string TimeText(const orv::Time& t) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d%03d", t.Hour(), t.Minute(), t.Second(), t.Millisecond());
@@ -122,7 +85,7 @@ std::string ValueText(const Variant& v, FieldType type) {
       const orv::DateTime t = v.AsDateTime();
       return DateText(t.date) + "T" + TimeText(t.time);
     }
-    case FieldType::Blob: return ToBase64(v.StringRef());
+    case FieldType::Blob: return orv::Base64Encode(v.StringRef());
     case FieldType::String:
     case FieldType::Memo: return v.StringRef();
     default: return std::to_string(v.AsInt64());
@@ -148,7 +111,11 @@ Variant ParseValue(std::string_view text, const ColumnDef& def) {
   switch (def.type) {
     case FieldType::String: return ConvertToFieldType(Variant(text), def.type, def.size);
     case FieldType::Memo: return Variant(text);
-    case FieldType::Blob: return Variant(FromBase64(text));
+    case FieldType::Blob: {
+      auto bytes = orv::Base64Decode(text);
+      if (!bytes) throw EDatabaseError("Invalid binary value in data packet");
+      return Variant(std::move(*bytes));
+    }
     case FieldType::Boolean: {
       const std::string u = UpperCase(text);
       return Variant(u == "TRUE" || u == "1" || u == "T");

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "platform/data/errors.h"
+#include "platform/base/collate.h"
 #include "platform/data/transaction_scope.h"
 
 namespace orv::data {
@@ -31,7 +32,7 @@ bool Comparable(FieldType t) { return t != FieldType::Memo && t != FieldType::Bl
 
 TDeltaField* TDeltaRecord::FindField(std::string_view name) {
   for (auto& f : fields_)
-    if (SameTextAscii(f.FieldName, name)) return &f;
+    if (SameText(f.FieldName, name)) return &f;
   return nullptr;
 }
 
@@ -56,9 +57,7 @@ std::string TSQLProvider::TableFor(TDeltaRecord& delta, const TClientDataSet& da
     if (dot != std::string::npos) table = origin.substr(0, dot);
   }
   if (OnGetTableName) OnGetTableName(*this, delta, table);
-  size_t b = table.find_first_not_of(' ');
-  size_t e = table.find_last_not_of(' ');
-  table = b == std::string::npos ? "" : UpperAscii(table.substr(b, e - b + 1));
+  table = UpperAscii(Trim(table));
   if (table.empty()) throw EDatabaseError(Name + ": Unable to resolve records. Table name not found.");
   return table;
 }

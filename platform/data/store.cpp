@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/data/collate.h"
+#include "platform/base/collate.h"
+#include "platform/base/text.h"
 #include "platform/data/errors.h"
 #include "platform/base/charset.h"
 
@@ -40,28 +41,28 @@ Variant ConvertToFieldType(const Variant& v, FieldType type, int size) {
     case FieldType::Smallint:
     case FieldType::Integer:
     case FieldType::Largeint:
-      if (v.kind() == Variant::Kind::String && v.StringRef().find_first_not_of(' ') == std::string::npos)
+      if (v.kind() == Variant::Kind::String && IsBlank(v.StringRef()))
         return Variant::Null();
       return Variant(v.AsInt64());
     case FieldType::Boolean: return Variant(v.AsBool());
     case FieldType::Float:
-      if (v.kind() == Variant::Kind::String && v.StringRef().find_first_not_of(' ') == std::string::npos)
+      if (v.kind() == Variant::Kind::String && IsBlank(v.StringRef()))
         return Variant::Null();
       return Variant(v.AsDouble());
     case FieldType::Decimal:
-      if (v.kind() == Variant::Kind::String && v.StringRef().find_first_not_of(' ') == std::string::npos)
+      if (v.kind() == Variant::Kind::String && IsBlank(v.StringRef()))
         return Variant::Null();
       return Variant(v.AsDecimal().Rescale(size));
     case FieldType::Date:
-      if (v.kind() == Variant::Kind::String && v.StringRef().find_first_not_of(' ') == std::string::npos)
+      if (v.kind() == Variant::Kind::String && IsBlank(v.StringRef()))
         return Variant::Null();
       return Variant(v.AsDate());
     case FieldType::Time:
-      if (v.kind() == Variant::Kind::String && v.StringRef().find_first_not_of(' ') == std::string::npos)
+      if (v.kind() == Variant::Kind::String && IsBlank(v.StringRef()))
         return Variant::Null();
       return Variant(v.AsTime());
     case FieldType::DateTime:
-      if (v.kind() == Variant::Kind::String && v.StringRef().find_first_not_of(' ') == std::string::npos)
+      if (v.kind() == Variant::Kind::String && IsBlank(v.StringRef()))
         return Variant::Null();
       return Variant(v.AsDateTime());
   }
@@ -208,7 +209,7 @@ Store::Store(std::vector<ColumnDef> defs) : defs_(std::move(defs)) {
 
 int Store::ColumnIndex(std::string_view name) const {
   for (size_t i = 0; i < defs_.size(); ++i)
-    if (CompareTextCaseInsensitive(defs_[i].name, name) == 0) return static_cast<int>(i);
+    if (SameText(defs_[i].name, name)) return static_cast<int>(i);
   return -1;
 }
 

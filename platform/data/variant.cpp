@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/data/collate.h"
+#include "platform/base/collate.h"
 #include "platform/data/errors.h"
+#include "platform/base/text.h"
 
 namespace orv::data {
 
@@ -107,8 +108,7 @@ int64_t Variant::AsInt64() const {
       return std::get<orv::Decimal>(value_).Rescale(0, orv::Rounding::HalfEven).Unscaled();
     case Kind::String: {
       const std::string& s = std::get<std::string>(value_);
-      size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
-      const std::string t = b == std::string::npos ? "" : s.substr(b, e - b + 1);
+      const std::string t = Trim(s);
       char* end = nullptr;
       errno = 0;
       const long long v = std::strtoll(t.c_str(), &end, 10);
@@ -143,8 +143,7 @@ orv::Decimal Variant::AsDecimal() const {
     case Kind::Float: return DecimalFromDouble(std::get<double>(value_));
     case Kind::String: {
       const std::string& s = std::get<std::string>(value_);
-      size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
-      const std::string t = b == std::string::npos ? "" : s.substr(b, e - b + 1);
+      const std::string t = Trim(s);
       if (auto d = orv::Decimal::ParseBR(t)) return *d;
       if (auto d = orv::Decimal::Parse(t)) return *d;
       throw EConvertError("'" + s + "' is not a valid floating point value");

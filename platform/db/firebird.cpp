@@ -34,11 +34,6 @@ struct Status {
   ThrowStatusWrapper* operator&() { return &wrapper; }
 };
 
-std::string TrimRight(std::string s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
-  return s;
-}
-
 // The status as Firebird formats it, one line per status item, without the "-" continuation marks.
 Error ToError(IStatus* status) {
   char buf[4096];

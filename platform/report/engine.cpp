@@ -1,26 +1,21 @@
 #include "platform/report/engine.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 #include <unordered_map>
 
 #include "platform/report/code39.h"
 #include "platform/report/display_format.h"
 #include "platform/report/text_metrics.h"
+#include "platform/base/collate.h"
+#include "platform/base/display_format.h"
+#include "platform/base/text.h"
 
 namespace orv::report {
 namespace {
 
 constexpr double kEps = 0.001;
 constexpr double kMmPerPt = 25.4 / 72.0;
-
-bool IEquals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper((unsigned char)a[i]) != std::toupper((unsigned char)b[i])) return false;
-  return true;
-}
 
 // A pipeline's rows read once: group breaks and look-ahead sums need the rows around the current one.
 struct RowSet {
@@ -30,7 +25,7 @@ struct RowSet {
 
   int Index(std::string_view name) const {
     for (size_t i = 0; i < fields.size(); ++i)
-      if (IEquals(fields[i], name)) return (int)i;
+      if (SameText(fields[i], name)) return (int)i;
     return -1;
   }
   Value Get(size_t row, std::string_view field) const {
@@ -273,7 +268,7 @@ class Engine {
   }
 
   Value ValueAt(Scope& s, size_t row, const Component& c) {
-    if (c.pipeline.empty() || IEquals(c.pipeline, s.layout->pipeline)) return s.rows.Get(row, c.field);
+    if (c.pipeline.empty() || SameText(c.pipeline, s.layout->pipeline)) return s.rows.Get(row, c.field);
     return LookupField(c.field, c.pipeline);
   }
 
@@ -329,7 +324,7 @@ class Engine {
   Value LookupField(std::string_view field, std::string_view pipeline) {
     for (auto it = pipeline.empty() ? ScopesFromBand() : scopes_.rbegin(); it != scopes_.rend(); ++it) {
       Scope& s = **it;
-      if (pipeline.empty() ? s.has_pipeline : IEquals(pipeline, s.layout->pipeline))
+      if (pipeline.empty() ? s.has_pipeline : SameText(pipeline, s.layout->pipeline))
         return s.rows.Get(s.row, field);
     }
     if (pipeline.empty()) return {};
@@ -347,7 +342,7 @@ class Engine {
     if (!c.display_format.empty()) return c.display_format;
     for (auto it = c.pipeline.empty() ? ScopesFromBand() : scopes_.rbegin(); it != scopes_.rend(); ++it) {
       Scope& s = **it;
-      if (c.pipeline.empty() ? s.has_pipeline : IEquals(c.pipeline, s.layout->pipeline)) {
+      if (c.pipeline.empty() ? s.has_pipeline : SameText(c.pipeline, s.layout->pipeline)) {
         int i = s.rows.Index(c.field);
         return i < 0 || (size_t)i >= s.rows.formats.size() ? std::string() : s.rows.formats[i];
       }
@@ -569,7 +564,7 @@ class Engine {
         break;
       }
       case ComponentKind::CheckBox:
-        it.checked = c.field.empty() ? c.checked : Trimmed(FieldOf(c).AsString()) == c.checked_value;
+        it.checked = c.field.empty() ? c.checked : Trim(FieldOf(c).AsString()) == c.checked_value;
         break;
       case ComponentKind::BarCode:
         it.text = c.field.empty() ? c.caption : FieldOf(c).AsString();
@@ -594,11 +589,6 @@ class Engine {
       for (auto& child : c.children) Prepare(child, ix, iy, out, page_break);
   }
 
-  static std::string Trimmed(std::string s) {
-    size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-  }
-
   std::string SystemText(const Component& c, int page, int pages) const {
     switch (c.sysvar) {
       case SysVarKind::PageNumber: return c.caption + std::to_string(page);
@@ -606,11 +596,11 @@ class Engine {
       case SysVarKind::PageNofM:
         return c.caption + "Página " + std::to_string(page) + " de " + (pages > 0 ? std::to_string(pages) : "");
       case SysVarKind::PrintDateTime:
-        return c.caption + FormatDateTime(now_, c.display_format.empty() ? "dd/mm/yyyy hh:nn:ss" : c.display_format);
+        return c.caption + FormatDateTime(c.display_format.empty() ? "dd/mm/yyyy hh:nn:ss" : c.display_format, now_);
       case SysVarKind::PrintDate:
-        return c.caption + FormatDateTime(now_, c.display_format.empty() ? "dd/mm/yyyy" : c.display_format);
+        return c.caption + FormatDateTime(c.display_format.empty() ? "dd/mm/yyyy" : c.display_format, now_);
       case SysVarKind::PrintTime:
-        return c.caption + FormatDateTime(now_, c.display_format.empty() ? "hh:nn:ss" : c.display_format);
+        return c.caption + FormatDateTime(c.display_format.empty() ? "hh:nn:ss" : c.display_format, now_);
     }
     return {};
   }

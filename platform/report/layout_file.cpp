@@ -2,10 +2,10 @@
 #include "platform/report/layout_file.h"
 
 #include <cctype>
-#include <cstring>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/base64.h"
 #include "platform/report/report.h"
 
 namespace orv::report {
@@ -42,44 +42,6 @@ const char* const kPens[] = {"Solid", "Dash", "Dot", "Double"};
 const char* const kShapes[] = {"Rectangle", "RoundRect", "Ellipse"};
 const char* const kResets[] = {"Never", "Report", "Page", "Group"};
 const char* const kBandKinds[] = {"Title", "PageHeader", "GroupHeader", "Detail", "GroupFooter", "Summary", "PageFooter"};
-
-const char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string Base64Encode(const std::string& in) {
-  std::string out;
-  out.reserve((in.size() + 2) / 3 * 4);
-  size_t i = 0;
-  for (; i + 2 < in.size(); i += 3) {
-    uint32_t v = (uint8_t)in[i] << 16 | (uint8_t)in[i + 1] << 8 | (uint8_t)in[i + 2];
-    for (int s = 18; s >= 0; s -= 6) out += kB64[(v >> s) & 63];
-  }
-  if (i < in.size()) {
-    uint32_t v = (uint8_t)in[i] << 16 | (i + 1 < in.size() ? (uint8_t)in[i + 1] << 8 : 0);
-    out += kB64[(v >> 18) & 63];
-    out += kB64[(v >> 12) & 63];
-    out += i + 1 < in.size() ? kB64[(v >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
-
-std::string Base64Decode(const std::string& in) {
-  std::string out;
-  uint32_t v = 0;
-  int bits = 0;
-  for (char c : in) {
-    if (c == '=' || c == '\n' || c == '\r' || c == ' ') continue;
-    const char* p = std::strchr(kB64, c);
-    if (!p || !*p) throw LayoutError("figura inválida no layout");
-    v = v << 6 | (uint32_t)(p - kB64);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += (char)((v >> bits) & 0xFF);
-    }
-  }
-  return out;
-}
 
 json FontJson(const Font& f) {
   return json{{"name", f.name}, {"size", f.size}, {"bold", f.bold}, {"italic", f.italic},
@@ -120,7 +82,7 @@ json ComponentJsonFull(const Component& c) {
       {"pen_width", c.pen_width},
       {"pen_color", c.pen_color},
       {"fill", c.fill},
-      {"picture", Base64Encode(c.picture)},
+      {"picture", orv::Base64Encode(c.picture)},
       {"keep_aspect", c.keep_aspect},
       {"checked", c.checked},
       {"checked_value", c.checked_value},
@@ -264,7 +226,9 @@ Component ComponentFrom(const json& j) {
   Get(j, "fill", c.fill);
   std::string picture;
   Get(j, "picture", picture);
-  c.picture = Base64Decode(picture);
+  auto bytes = orv::Base64Decode(picture);
+  if (!bytes) throw LayoutError("figura inválida no layout");
+  c.picture = std::move(*bytes);
   Get(j, "keep_aspect", c.keep_aspect);
   Get(j, "checked", c.checked);
   Get(j, "checked_value", c.checked_value);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/base/collate.h"
+
 namespace orv::report {
 
 bool Blob::operator==(const Blob& o) const {
@@ -67,10 +69,7 @@ void MemoryPipeline::AddRow(std::vector<Value> row) {
 Value MemoryPipeline::FieldValue(std::string_view field) const {
   if (pos_ >= rows_.size()) return {};
   for (size_t i = 0; i < fields_.size(); ++i) {
-    if (fields_[i].size() == field.size() &&
-        std::equal(field.begin(), field.end(), fields_[i].begin(),
-                   [](char a, char b) { return std::toupper((unsigned char)a) == std::toupper((unsigned char)b); }))
-      return rows_[pos_][i];
+    if (SameText(fields_[i], field)) return rows_[pos_][i];
   }
   return {};
 }

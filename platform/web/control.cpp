@@ -1,22 +1,17 @@
 #include "platform/web/control.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "platform/web/form.h"
 #include "platform/web/json_out.h"
 #include "platform/web/session.h"
+#include "platform/base/collate.h"
 
 namespace orv::web {
 
 namespace {
 
-bool SameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 }  // namespace
 
@@ -224,7 +219,7 @@ void Container::ForEach(const std::function<void(Control&)>& fn) const {
 Control* Container::FindComponent(const std::string& name) const {
   Control* found = nullptr;
   ForEach([&](Control& c) {
-    if (!found && SameName(c.Name(), name)) found = &c;
+    if (!found && SameText(c.Name(), name)) found = &c;
   });
   return found;
 }

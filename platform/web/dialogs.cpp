@@ -7,19 +7,13 @@
 #include "platform/web/json_out.h"
 #include "platform/web/session.h"
 #include "platform/web/vantarel_controls.h"
+#include "platform/base/text.h"
 
 namespace orv::web {
 
 namespace {
 
 constexpr int kCinzaDialogo = 14408667;
-
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
 
 // The icon file shown by a confirmation of each dialog kind.
 std::string IconeDialogo(int tipo) {

@@ -1,22 +1,17 @@
 #include "platform/web/menus.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 
 #include "platform/web/json_out.h"
 #include "platform/web/protocol.h"
 #include "platform/web/session.h"
+#include "platform/base/collate.h"
 
 namespace orv::web {
 
 namespace {
 
-bool SameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 void CollectActions(const MenuItem& item, std::set<TAction*>& out) {
   if (item.Action()) out.insert(item.Action());
@@ -93,7 +88,7 @@ TAction& TActionList::Add(const std::string& name, const std::string& caption, i
 
 TAction* TActionList::Find(const std::string& name) const {
   for (const auto& a : actions_) {
-    if (SameName(a->Name(), name)) return a.get();
+    if (SameText(a->Name(), name)) return a.get();
   }
   return nullptr;
 }

@@ -3,19 +3,9 @@
 #include <cstdio>
 
 #include "shell/u_funcoes.h"
+#include "platform/base/text.h"
 
 namespace orv {
-namespace {
-
-std::string Trim(std::string_view s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  size_t e = s.find_last_not_of(' ');
-  return std::string(s.substr(b, e - b + 1));
-}
-
-}  // namespace
-
 std::string Rel_NomeBaseArquivo(std::string_view ArquivoNome, const Time& Agora) {
   std::string nome = Trim(ArquivoNome);
   std::string limpo;

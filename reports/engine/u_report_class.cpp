@@ -1,12 +1,12 @@
 #include "reports/engine/u_report_class.h"
 
-#include <cctype>
 #include <filesystem>
 
 #include "platform/db/firebird.h"
 #include "platform/report/layout_file.h"
 #include "platform/report/pdf_device.h"
 #include "reports/engine/u_nome_arquivo.h"
+#include "platform/base/text.h"
 
 namespace orv {
 namespace {
@@ -14,11 +14,6 @@ namespace {
 // The default layout of a key; ordered so that several defaults always give the same one.
 constexpr const char* kSqlLayoutPadrao =
     "SELECT FIRST 1 LAYOUT FROM RELATORIO WHERE (ORIGEM = :ORIGEM) AND (FLG_PADRAO = 'S') ORDER BY NOME";
-
-std::string Maiusculas(std::string s) {
-  for (char& c : s) c = (char)std::toupper((unsigned char)c);
-  return s;
-}
 
 std::string TextoJs(const std::string& s) {
   std::string out = "'";
@@ -72,7 +67,7 @@ void TReportClass::Rel_GerarRelatorioImpressao(const std::string& arquivonome, r
     std::string url = Sessao.UrlNovoArquivo ? Sessao.UrlNovoArquivo(base, "pdf") : base + ".pdf";
     result = base + ".pdf";
     if (!Mostrar) return;
-    if (Maiusculas(relatorio.layout().device_type) == "PRINTER" && Sessao.EnviaScript) {
+    if (UpperAscii(relatorio.layout().device_type) == "PRINTER" && Sessao.EnviaScript) {
       Sessao.EnviaScript(ScriptImpressaoOculta(url));
     } else if (Sessao.MostraPreview) {
       // Without a way to run the print script the preview offers the PDF, printable from there.

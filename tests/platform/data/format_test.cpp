@@ -1,42 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/data/collate.h"
 #include "platform/data/dataset.h"
-#include "platform/data/display_format.h"
 
 namespace orv::data {
 namespace {
-
-struct FormatCase {
-  const char* mask;
-  const char* value;
-  const char* expected;
-};
-
-TEST(DisplayFormat, RendersMasksThePtBrWay) {
-  const FormatCase cases[] = {
-      {"#,0.00;-#,0.00", "1234567.891", "1.234.567,89"},
-      {"#,0.00;-#,0.00", "-1234.5", "-1.234,50"},
-      {"#,0.00;-#,0.00", "0", "0,00"},
-      {"#,0.00;-#,0.00", "-0.001", "0,00"},
-      {"#,0.00", "999.995", "1.000,00"},
-      {"#,0.####", "1234.5", "1.234,5"},
-      {"#,0.####", "0.123456", "0,1235"},
-      {"#,0.####", "12", "12"},
-      {"0.00", "1234.5", "1234,50"},
-      {"0.00", "2.675", "2,68"},
-      {"#,0", "1234.5", "1.235"},
-      {"#,0", "123", "123"},
-      {"000", "7", "007"},
-      {"R$ #,0.00", "10", "R$ 10,00"},
-      {"#,0.00;(#,0.00);zero", "-3", "(3,00)"},
-      {"#,0.00;(#,0.00);zero", "0", "zero"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(FormatNumber(c.mask, *orv::Decimal::Parse(c.value)), c.expected) << c.mask << " " << c.value;
-  EXPECT_EQ(FormatNumber("0.00", 2.675), "2,68");
-  EXPECT_EQ(FormatNumber("#,0.00;-#,0.00", 1234.5), "1.234,50");
-}
 
 TEST(DisplayFormat, FieldsShowTheirValues) {
   TClientDataSet ds("cdsX");
@@ -72,19 +39,6 @@ TEST(DisplayFormat, FieldsShowTheirValues) {
     EXPECT_STREQ(e.what(), "'31/02/2025' is not a valid date");
   }
   EXPECT_EQ(ds.FieldByName("D").AsString(), "05/01/2025");
-}
-
-TEST(Collation, OrdersPortugueseTextLikeADictionary) {
-  EXPECT_LT(CompareText("Álvaro", "Bruno"), 0);
-  EXPECT_LT(CompareText("alvaro", "Álvaro"), 0);
-  EXPECT_GT(CompareText("Zélia", "Álvaro"), 0);
-  EXPECT_LT(CompareText("Ana", "ana paula"), 0);
-  EXPECT_EQ(CompareTextCaseInsensitive("AÇÃO", "ação"), 0);
-  EXPECT_NE(CompareTextCaseInsensitive("acao", "ação"), 0);
-  EXPECT_EQ(UpperCase("ação é"), "AÇÃO É");
-  EXPECT_TRUE(MatchLike("Maria da Silva", "%da%", false));
-  EXPECT_FALSE(MatchLike("Maria", "M_ria_", false));
-  EXPECT_TRUE(MatchLike("JOÃO", "jo_o", true));
 }
 
 }  // namespace

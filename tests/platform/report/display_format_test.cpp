@@ -2,52 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/data/dataset.h"
+#include "platform/report/dataset_pipeline.h"
+#include "tests/platform/base/display_format_cases.h"
+
 namespace orv::report {
 namespace {
 
 orv::Decimal D(const char* s) { return *orv::Decimal::Parse(s); }
-
-TEST(DisplayFormat, NumbersInBrazilianForm) {
-  struct Case {
-    const char* value;
-    const char* format;
-    const char* expected;
-  } cases[] = {
-      {"1234567.891", "#,0.00;-#,0.00", "1.234.567,89"},
-      {"-1234.5", "#,0.00;-#,0.00", "-1.234,50"},
-      {"0", "#,0.00;-#,0.00", "0,00"},
-      {"1234.5", "#,##0.00", "1.234,50"},
-      {"-1234.5", "#,##0.00", "-1.234,50"},
-      {"12.3456", "#,0.000", "12,346"},
-      {"1234.5", "0.00", "1234,50"},
-      {"7", "0", "7"},
-      {"1234.5", "R$ #,0.00", "R$ 1.234,50"},
-      {"0.5", "#.##", ",5"},
-      {"-0.001", "#,0.00", "0,00"},  // rounds to zero: no minus sign
-      {"0", "#,0.00;-#,0.00;\"zero\"", "zero"},
-      {"42", "000000", "000042"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(FormatNumber(D(c.value), c.format), c.expected) << c.value << " " << c.format;
-}
-
-TEST(DisplayFormat, DatesAndTimes) {
-  orv::DateTime t{orv::Date::FromYMD(2024, 3, 7), orv::Time::FromHMS(9, 5, 4, 1230)};
-  struct Case {
-    const char* format;
-    const char* expected;
-  } cases[] = {
-      {"dd/mm/yyyy", "07/03/2024"},
-      {"d/m/yy", "7/3/24"},
-      {"mm/yyyy", "03/2024"},
-      {"hh:mm:ss", "09:05:04"},
-      {"hh:nn", "09:05"},
-      {"dd/mm/yyyy hh:mm:ss", "07/03/2024 09:05:04"},
-      {"dd/mm/yyyy \"às\" hh:nn:ss", "07/03/2024 às 09:05:04"},
-      {"mm/dd/yyyy", "03/07/2024"},
-      {"hhmmss.zzz", "090504.123"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(FormatDateTime(t, c.format), c.expected) << c.format;
-}
 
 TEST(DisplayFormat, ValuesByKind) {
   EXPECT_EQ(FormatValue(Value(), "#,0.00"), "");
@@ -57,6 +19,38 @@ TEST(DisplayFormat, ValuesByKind) {
   EXPECT_EQ(FormatValue(Value("ABC"), "#,0.00"), "ABC");
   EXPECT_EQ(FormatValue(Value(orv::Date::FromYMD(2024, 1, 31)), ""), "31/01/2024");
   EXPECT_EQ(FormatValue(Value(orv::Date::FromYMD(2024, 1, 31)), "mm/yyyy"), "01/2024");
+}
+
+// The screen (a field's display text) and the print (the pipeline's value and format through the report's
+// formatting) give the same text for every case of the shared table.
+TEST(DisplayFormat, ScreenAndPrintAgree) {
+  for (const auto& c : orv::test::kNumberFormatCases) {
+    data::TClientDataSet ds("cdsFormato");
+    ds.AddField("V", data::FieldType::Decimal, 6).DisplayFormat = c.format;
+    ds.CreateDataSet();
+    ds.Append();
+    ds.FieldByName("V").SetAsDecimal(D(c.value));
+    ds.Post();
+    DataSetPipeline pipeline(ds);
+    pipeline.First();
+    EXPECT_EQ(ds.FieldByName("V").DisplayText(), c.expected) << "screen: " << c.format << " " << c.value;
+    EXPECT_EQ(FormatValue(pipeline.FieldValue("V"), pipeline.DisplayFormat("V")), c.expected)
+        << "print: " << c.format << " " << c.value;
+  }
+  for (const auto& c : orv::test::kDateFormatCases) {
+    data::TClientDataSet ds("cdsFormato");
+    ds.AddField("V", data::FieldType::DateTime).DisplayFormat = c.format;
+    ds.CreateDataSet();
+    ds.Append();
+    ds.FieldByName("V").SetAsDateTime(orv::DateTime{
+        orv::Date::FromYMD(c.year, c.month, c.day), orv::Time::FromHMS(c.hour, c.minute, c.second, c.millisecond * 10)});
+    ds.Post();
+    DataSetPipeline pipeline(ds);
+    pipeline.First();
+    EXPECT_EQ(ds.FieldByName("V").DisplayText(), c.expected) << "screen: " << c.format;
+    EXPECT_EQ(FormatValue(pipeline.FieldValue("V"), pipeline.DisplayFormat("V")), c.expected)
+        << "print: " << c.format;
+  }
 }
 
 }  // namespace

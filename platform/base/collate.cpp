@@ -1,11 +1,11 @@
-#include "platform/data/collate.h"
+#include "platform/base/collate.h"
 
 #include <array>
 #include <cstdint>
 
 #include "platform/base/charset.h"
 
-namespace orv::data {
+namespace orv {
 namespace {
 
 constexpr std::array<uint8_t, 128> MakeAsciiUpper() {
@@ -43,8 +43,8 @@ int CompareWeights(std::string_view a, std::string_view b, Weight weight) {
       ++i;
       ++j;
     } else {
-      wa = weight(orv::NextCodePoint(a, i));
-      wb = weight(orv::NextCodePoint(b, j));
+      wa = weight(NextCodePoint(a, i));
+      wb = weight(NextCodePoint(b, j));
     }
     if (wa != wb) return wa < wb ? -1 : 1;
   }
@@ -66,6 +66,8 @@ int CompareTextCaseInsensitive(std::string_view a, std::string_view b) {
   return CompareWeights(a, b, [](char32_t c) -> uint32_t { return UpperCodePoint(c); });
 }
 
+bool SameText(std::string_view a, std::string_view b) { return CompareTextCaseInsensitive(a, b) == 0; }
+
 std::string UpperCase(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -76,7 +78,7 @@ std::string UpperCase(std::string_view text) {
       out.push_back(static_cast<char>(kAsciiUpper[c]));
       ++pos;
     } else {
-      orv::AppendUtf8(out, UpperCodePoint(orv::NextCodePoint(text, pos)));
+      AppendUtf8(out, UpperCodePoint(NextCodePoint(text, pos)));
     }
   }
   return out;
@@ -109,7 +111,7 @@ std::u32string Decode(std::string_view s, bool upper) {
   out.reserve(s.size());
   size_t pos = 0;
   while (pos < s.size()) {
-    char32_t c = orv::NextCodePoint(s, pos);
+    char32_t c = NextCodePoint(s, pos);
     out.push_back(upper ? UpperCodePoint(c) : c);
   }
   return out;
@@ -121,4 +123,4 @@ bool MatchLike(std::string_view text, std::string_view pattern, bool case_insens
   return LikeFrom(Decode(text, case_insensitive), Decode(pattern, case_insensitive));
 }
 
-}  // namespace orv::data
+}  // namespace orv

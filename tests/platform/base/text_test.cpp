@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "platform/base/base64.h"
+#include "platform/base/collate.h"
+#include "platform/base/text.h"
+
+namespace orv {
+namespace {
+
+TEST(Text, TrimsBlanksAndControlCharacters) {
+  const struct {
+    const char* text;
+    const char* trimmed;
+    const char* left;
+    const char* right;
+  } cases[] = {
+      {"  ana  ", "ana", "ana  ", "  ana"},
+      {"\t\r\nana paula\r\n", "ana paula", "ana paula\r\n", "\t\r\nana paula"},
+      {"\x01\x1f" "ana\v\f", "ana", "ana\v\f", "\x01\x1f" "ana"},
+      {"   ", "", "", ""},
+      {"", "", "", ""},
+      {" ação ", "ação", "ação ", " ação"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Trim(c.text), c.trimmed) << c.text;
+    EXPECT_EQ(TrimView(c.text), c.trimmed) << c.text;
+    EXPECT_EQ(TrimLeft(c.text), c.left) << c.text;
+    EXPECT_EQ(TrimRight(c.text), c.right) << c.text;
+    EXPECT_EQ(IsBlank(c.text), std::string(c.trimmed).empty()) << c.text;
+  }
+  EXPECT_EQ(Trim(std::string_view("ab\0", 3)), "ab") << "CHAR padding with NULs";
+}
+
+TEST(Text, SameTextIgnoresLetterCaseOnly) {
+  EXPECT_TRUE(SameText("cd_Medico", "CD_MEDICO"));
+  EXPECT_TRUE(SameText("Ação", "AÇÃO"));
+  EXPECT_FALSE(SameText("acao", "ação"));
+  EXPECT_FALSE(SameText("NOME", "NOME "));
+  EXPECT_EQ(UpperAscii("ação ok"), "AçãO OK");
+}
+
+TEST(Collation, OrdersPortugueseTextLikeADictionary) {
+  EXPECT_LT(CompareText("Álvaro", "Bruno"), 0);
+  EXPECT_LT(CompareText("alvaro", "Álvaro"), 0);
+  EXPECT_GT(CompareText("Zélia", "Álvaro"), 0);
+  EXPECT_LT(CompareText("Ana", "ana paula"), 0);
+  EXPECT_EQ(CompareTextCaseInsensitive("AÇÃO", "ação"), 0);
+  EXPECT_NE(CompareTextCaseInsensitive("acao", "ação"), 0);
+  EXPECT_EQ(UpperCase("ação é"), "AÇÃO É");
+  EXPECT_TRUE(MatchLike("Maria da Silva", "%da%", false));
+  EXPECT_FALSE(MatchLike("Maria", "M_ria_", false));
+  EXPECT_TRUE(MatchLike("JOÃO", "jo_o", true));
+}
+
+TEST(Base64, EncodesAndDecodesBytes) {
+  const struct {
+    std::string bytes;
+    const char* text;
+  } cases[] = {
+      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
+      {std::string("\x00\xff\x10", 3), "AP8Q"}, {"\x89PNG\r\n", "iVBORw0K"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Base64Encode(c.bytes), c.text);
+    EXPECT_EQ(Base64Decode(c.text), c.bytes) << c.text;
+  }
+  EXPECT_EQ(Base64Decode("Zm9v\r\nYg==\n"), "foob") << "line breaks are skipped";
+  EXPECT_EQ(Base64Decode("Zm9v*Yg=="), std::nullopt);
+}
+
+}  // namespace
+}  // namespace orv
