@@ -390,6 +390,7 @@ class HttpConn : public std::enable_shared_from_this<HttpConn> {
 
   void StaticFile(const std::string& raw_path, const std::string& query) {
     std::string path = UrlDecode(raw_path);
+    if (path == "/favicon.ico") path = "/imgs/favicon.ico";  // asked by pages that name none
     const auto& root = server_->options.client_dir;
     if (path.rfind("/js/lib/", 0) == 0) {
       auto lib = Libraries().find(path.substr(8));

@@ -127,6 +127,7 @@ TEST_F(ServerTest, StartPageStampsTheModulesOwnFilesAndSetsTheSessionCookie) {
   EXPECT_NE(page.body.find("href=\"css/orvalune.css" + v + "\""), std::string::npos);
   EXPECT_NE(page.body.find("src=\"js/orvalune.js" + v + "\""), std::string::npos);
   EXPECT_NE(page.body.find("src=\"js/lib/inputmask.min.js\""), std::string::npos);  // a library: no stamp
+  EXPECT_NE(page.body.find("<link rel=\"icon\" href=\"imgs/favicon.ico\">"), std::string::npos);
   EXPECT_NE(page.body.find("<title>ZAV Módulo Orvalune</title>"), std::string::npos);
   EXPECT_NE(page.body.find("Carregando..."), std::string::npos);
   EXPECT_EQ(page.headers["cache-control"], "no-store");
@@ -155,6 +156,7 @@ TEST_F(ServerTest, StaticFilesStayInsideTheClientFolder) {
       {"/js/%2e%2e/package.json", 404, ""},
       {"/js/lib/jquery.js", 404, ""},
       {"/imgs/../../CMakeLists.txt", 404, ""},
+      {"/favicon.ico", 200, "no-cache"},
       {"/js/orvalune.js%00.html", 404, ""},  // the NUL would cut the name to orvalune.js
       {"/js/orvalune.js%0a", 404, ""},
   };
