@@ -19,11 +19,13 @@ int CmdServe(const Args&) {
   options.host = address.host;
   options.port = address.port;
   options.cache_dir = config.pasta / "cache";
+  options.max_message = web::ParseMaxMessage(config.mensagem_maxima);
 
   web::Server::BlockStopSignals();
   web::Server server(options, FabricaSessoes(config));
   server.Start();
-  std::printf("orvalune: atendendo em http://%s:%u/\n", address.host.c_str(), static_cast<unsigned>(server.Port()));
+  // Not an address to open: a session starts only from the launcher's address.
+  std::printf("orvalune: atendendo em %s:%u\n", address.host.c_str(), static_cast<unsigned>(server.Port()));
   std::fflush(stdout);
   server.WaitForSignal();
   return 0;

@@ -136,6 +136,7 @@ TMainForm::TMainForm() : web::Form("MainForm") {
   pnMenu_Fundo->SetTitle("Menu de Acesso");
   imgBrasao = pnMenu_Fundo->Add<web::Image>("imgBrasao");
   lblUnidade_Atual = pnMenu_Fundo->Add<web::Label>("lblUnidade_Atual", "Unidade Atual:");
+  lblUnidade_Atual->SetBold(true);
   auto* barra = pnMenu_Fundo->Add<web::Panel>("pnCNES", web::Panel::Direction::kRow);
   barra->Add<web::Label>("lblTituloCNES", "CNES:");
   lblCNES = barra->Add<web::Label>("lblCNES");
@@ -145,8 +146,12 @@ TMainForm::TMainForm() : web::Form("MainForm") {
 
   auto* area = corpo->Add<web::Panel>("pnPrincipal");
   area->SetAlign(web::Align::Client);
-  pmnTopo = area->Add<web::MainMenu>("pmnTopo");
-  lblNomeUnidade = area->Add<web::Label>("lblNomeUnidade");
+  // The top bar: the main menu and, in large bold letters, the working unit's name.
+  auto* topo = area->Add<web::Panel>("pnTopo", web::Panel::Direction::kRow);
+  topo->AddCls("orv-topo");
+  pmnTopo = topo->Add<web::MainMenu>("pmnTopo");
+  lblNomeUnidade = topo->Add<web::Label>("lblNomeUnidade");
+  lblNomeUnidade->AddCls("orv-topo-unidade");
   auto* usuario = area->Add<web::Panel>("pnUsuario", web::Panel::Direction::kRow);
   lblUsuario = usuario->Add<web::Label>("lblUsuario", "Usuário:");
   lblCargo = usuario->Add<web::Label>("lblCargo", "Cargo:");
@@ -155,7 +160,10 @@ TMainForm::TMainForm() : web::Form("MainForm") {
   ckQTRM->OnClick = [this] { UniMainModule().ZAV_QTRM = ckQTRM->Checked() ? "S" : "N"; };
   pgcFrame = area->Add<web::PageControl>("pgcFrame");
   pgcFrame->SetAlign(web::Align::Client);
-  pgcFrame->AddPage("tsFrame", "");
+  // Hidden with its tab bar until a form opens; the start page never shows a tab.
+  pgcFrame->AddPage("tsFrame", "")->SetTabVisible(false);
+  pgcFrame->SetTabBarVisible(false);
+  pgcFrame->SetVisible(false);
   htmlDashBoard = area->Add<web::HtmlFrame>("htmlDashBoard");
   htmlDashBoard->SetAlign(web::Align::Client);
 

@@ -112,14 +112,14 @@ void Session::Detach(Channel* channel) {
   if (channel_.get() == channel) channel_.reset();
 }
 
-void Session::Deliver(std::string_view frame) {
+bool Session::Deliver(std::string_view frame) {
   Touch();
   auto ev = ParseClientEvent(frame);
-  if (!ev) return;
+  if (!ev) return false;
   std::function<void()> on_ended;
   {
     std::lock_guard lk(mutex_);
-    if (ended_) return;
+    if (ended_) return true;
     if (ev->bye) {
       // The tab is closing: nobody is left to show anything to.
       ended_ = true;
@@ -132,6 +132,7 @@ void Session::Deliver(std::string_view frame) {
   }
   wake_.notify_all();
   if (on_ended) on_ended();
+  return true;
 }
 
 void Session::Touch() { last_activity_ = NowTicks(); }

@@ -90,8 +90,9 @@ class Session {
   void Start(AppFactory factory, QueryParams query);
   void Attach(std::shared_ptr<Channel> channel);
   void Detach(Channel* channel);
-  // A text frame from the browser; refreshes the session's activity.
-  void Deliver(std::string_view frame);
+  // A text frame from the browser; refreshes the session's activity. False when the frame is no event
+  // (ParseClientEvent refused it): the socket that sent it is closed.
+  bool Deliver(std::string_view frame);
   void Touch();
   std::chrono::steady_clock::time_point LastActivity() const;
   // Runs `work` on the session's worker, between events; false when the session has ended.

@@ -62,10 +62,22 @@ try {
   await test('a user with one active unit enters it without the chooser', async () => {
     const page = await context.newPage();
     page.setDefaultTimeout(10000);
+    const failed = [];
+    page.on('response', (r) => { if (r.status() >= 400) failed.push(`${r.status()} ${r.url()}`); });
     await page.goto(oneUnitUrl);
     await page.getByText('Cargo: ').waitFor();
     await page.getByText('UBS JARDIM DAS FLORES', { exact: true }).first().waitFor();
     assert.equal(await page.locator('.orv-overlay').count(), 0);
+    // The header: the unit's name in large bold letters, no empty tab head under it, a favicon.
+    const header = page.locator('.orv-topo-unidade');
+    assert.equal(await header.textContent(), 'UBS JARDIM DAS FLORES');
+    const font = await header.evaluate((e) => [getComputedStyle(e).fontWeight, parseFloat(getComputedStyle(e).fontSize)]);
+    assert.equal(font[0], '700');
+    assert.ok(font[1] >= 20, `font size ${font[1]}`);
+    assert.equal(await page.locator('.orv-tab:visible, .orv-tabbar:visible').count(), 0);
+    const icon = await page.evaluate(() => fetch(document.querySelector('link[rel=icon]').href).then((r) => r.status));
+    assert.equal(icon, 200);
+    assert.deepEqual(failed, []);
   });
   await test('a record that names no real user ends the session with its text', async () => {
     const page = await context.newPage();
