@@ -77,11 +77,11 @@ bool Atende(Sgbds sgbds, const std::string& SGBD);
 // An entity class as data.
 struct DefinicaoClasse {
   std::string tabela;
-  std::vector<std::string> chaves;        // key columns: pfInUpdate + pfInWhere + pfInKey
-  std::vector<std::string> nao_gravados;  // columns read but not written: no flags
-  std::vector<CampoPropriedade> campos;   // presentation rows
+  std::vector<std::string> chaves = {};        // key columns: pfInUpdate + pfInWhere + pfInKey
+  std::vector<std::string> nao_gravados = {};  // columns read but not written: no flags
+  std::vector<CampoPropriedade> campos = {};   // presentation rows
   Sgbds sgbds = Sgbds::FB;
-  std::map<int, std::string> sql;  // texts by query index
+  std::map<int, std::string> sql = {};  // texts by query index
 };
 
 // The contract served from a definition.
