@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "app/commands.h"
+#include "billing/u_dm_ovlu.h"
 #include "platform/web/formats.h"
 #include "platform/web/server.h"
 #include "platform/web/settings.h"
@@ -22,7 +23,7 @@ int CmdServe(const Args&) {
   options.max_message = web::ParseMaxMessage(config.mensagem_maxima);
 
   web::Server::BlockStopSignals();
-  web::Server server(options, FabricaSessoes(config));
+  web::Server server(options, FabricaSessoes(config, CopiaChavesInstituicao));
   server.Start();
   // Not an address to open: a session starts only from the launcher's address.
   std::printf("orvalune: atendendo em %s:%u\n", address.host.c_str(), static_cast<unsigned>(server.Port()));

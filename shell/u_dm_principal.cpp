@@ -13,7 +13,7 @@
 #include "platform/data/transaction_scope.h"
 #include "platform/base/charset.h"
 #include "shell/u_arquivos.h"
-#include "shell/u_classe_pk.h"
+#include "model/u_classe_pk.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_permissoes.h"
 #include "model/u_classe_caduni.h"
