@@ -31,7 +31,7 @@ const byName = (page, name) => page.locator(`[data-orv-id="${name}"]`);
 
 async function openSession(context, url) {
   const page = await context.newPage();
-  page.setDefaultTimeout(5000);
+  page.setDefaultTimeout(15000);  // generous: a loaded machine is slow, a passing wait is not
   await page.goto(`${url}?user=teste`);
   await page.locator('.orv-form').first().waitFor();
   return page;

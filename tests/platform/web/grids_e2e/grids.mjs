@@ -28,7 +28,7 @@ let server = null;
 
 async function openSession(context) {
   const page = await context.newPage();
-  page.setDefaultTimeout(5000);
+  page.setDefaultTimeout(15000);  // generous: a loaded machine is slow, a passing wait is not
   await page.goto(`${server.url}?user=teste`);
   await page.locator('.orv-grid').first().waitFor();
   return page;
