@@ -66,10 +66,7 @@ Session::Item Session::WaitNext() {
       return item;
     }
     auto now = std::chrono::steady_clock::now();
-    Timer* next = nullptr;
-    for (auto& [id, t] : timers_) {
-      if (!next || t.due < next->due) next = &t;
-    }
+    Timer* next = NextTimer();
     if (next && next->due <= now) {
       next->due = now + next->interval;
       return Item{std::nullopt, next->tick};

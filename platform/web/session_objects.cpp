@@ -12,29 +12,28 @@ Form* Session::Adopt(std::unique_ptr<Form> form) {
   return raw;
 }
 
-void* Session::FindSingle(std::type_index type) const {
+Session::Owned* Session::FindSingle(std::type_index type) const {
   for (const auto& e : singles_) {
-    if (e.type == type) return e.object;
+    if (e.type == type) return e.owned.get();
   }
   return nullptr;
 }
 
-void Session::AddSingle(std::type_index type, void* object, void (*destroy)(void*), bool is_form) {
-  singles_.push_back(SingleEntry{type, object, destroy, is_form});
+void Session::AddSingle(std::type_index type, std::unique_ptr<Owned> owned) {
+  singles_.push_back(SingleEntry{type, std::move(owned)});
 }
 
 void Session::FreeForm(Form* form) {
-  void* object = dynamic_cast<void*>(form);
   for (auto it = singles_.begin(); it != singles_.end(); ++it) {
-    if (it->object == object) {
-      free_later_.emplace_back(it->object, it->destroy);
+    if (it->owned->AsForm() == form) {
+      free_later_.push_back(std::move(it->owned));
       singles_.erase(it);
       return;
     }
   }
   for (auto it = adopted_.begin(); it != adopted_.end(); ++it) {
     if (it->get() == form) {
-      free_later_.emplace_back(it->release(), [](void* p) { delete static_cast<Form*>(p); });
+      free_later_.push_back(std::make_unique<OwnedAs<Form>>(std::move(*it)));
       adopted_.erase(it);
       return;
     }
@@ -56,21 +55,21 @@ void Session::FreePending() {
     }
     auto objects = std::move(free_later_);
     free_later_.clear();
-    for (auto& [object, destroy] : objects) destroy(object);
+    for (auto& owned : objects) owned.reset();
   }
 }
 
 void Session::DestroyAll() {
   free_controls_later_.clear();
-  for (auto& [object, destroy] : free_later_) destroy(object);
+  for (auto& owned : free_later_) owned.reset();
   free_later_.clear();
   modal_stack_.clear();
   // Forms before the data modules whose fields they show.
   for (auto it = singles_.rbegin(); it != singles_.rend();) {
-    if (it->is_form) {
-      SingleEntry e = *it;
+    if (it->owned->AsForm()) {
+      std::unique_ptr<Owned> form = std::move(it->owned);
       singles_.erase(std::next(it).base());
-      e.destroy(e.object);
+      form.reset();
       it = singles_.rbegin();
     } else {
       ++it;
@@ -79,9 +78,9 @@ void Session::DestroyAll() {
   main_form_.reset();
   adopted_.clear();
   while (!singles_.empty()) {
-    SingleEntry e = singles_.back();
+    std::unique_ptr<Owned> owned = std::move(singles_.back().owned);
     singles_.pop_back();
-    e.destroy(e.object);
+    owned.reset();
   }
   std::lock_guard lk(mutex_);
   timers_.clear();

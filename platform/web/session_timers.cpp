@@ -16,4 +16,12 @@ void Session::KillTimer(int id) {
   timers_.erase(id);
 }
 
+Session::Timer* Session::NextTimer() {
+  Timer* next = nullptr;
+  for (auto& [id, t] : timers_) {
+    if (!next || t.due < next->due) next = &t;
+  }
+  return next;
+}
+
 }  // namespace orv::web
