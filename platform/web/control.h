@@ -42,7 +42,7 @@ class Control {
   void SetTag(int tag) { tag_ = tag; }
   const std::string& Hint() const { return hint_; }
   void SetHint(const std::string& hint);
-  // A colour as the Parts give it: a number whose low byte is red, then green, then blue; -1 for none.
+  // A colour as a number whose low byte is red, then green, then blue; -1 for none.
   int Color() const { return color_; }
   void SetColor(int color);
   int Width() const { return width_; }
@@ -148,7 +148,7 @@ class Container : public Control {
   bool destroying_ = false;
 };
 
-// Colour of the Parts' numeric form as "#rrggbb".
+// A colour number (low byte red, then green, then blue) as "#rrggbb".
 std::string CssColor(int color);
 
 }  // namespace orv::web
