@@ -80,6 +80,13 @@ class Control {
  protected:
   // Tells the session that the browser's copy is stale.
   void Changed();
+  // Stores `value` in `slot`; true when it differed (the caller then calls Changed).
+  template <class T>
+  static bool Assign(T& slot, const T& value) {
+    if (slot == value) return false;
+    slot = value;
+    return true;
+  }
   // Writes the control's own properties (after the common ones).
   virtual void WriteProps(JsonOut& out) const {}
   // Adds the names of the events the browser must send at once.

@@ -14,17 +14,6 @@
 
 namespace orv::web {
 
-namespace {
-
-template <class T>
-bool Assign(T& slot, const T& value) {
-  if (slot == value) return false;
-  slot = value;
-  return true;
-}
-
-}  // namespace
-
 // --- Label ---------------------------------------------------------------------------------------
 
 Label::Label(Container* parent, std::string name, std::string caption)
