@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "app/commands.h"
+#include "app/registro.h"
 #include "platform/web/formats.h"
 #include "platform/web/server.h"
 #include "platform/web/settings.h"
@@ -20,8 +21,11 @@ int CmdServe(const Args&) {
   options.port = address.port;
   options.cache_dir = config.pasta / "cache";
 
+  auto formularios = std::make_shared<TRegistroFormularios>();
+  RegistraFormularios(*formularios);
+
   web::Server::BlockStopSignals();
-  web::Server server(options, FabricaSessoes(config));
+  web::Server server(options, FabricaSessoes(config, formularios));
   server.Start();
   std::printf("orvalune: atendendo em http://%s:%u/\n", address.host.c_str(), static_cast<unsigned>(server.Port()));
   std::fflush(stdout);

@@ -10,10 +10,11 @@
 namespace orv {
 TSessaoOrvalune& SessaoAtual() { return web::Session::Current().Single<TSessaoOrvalune>(); }
 
-web::AppFactory FabricaSessoes(const Configuracao& config) {
-  return [config](web::Session& session, const web::QueryParams& query) -> std::unique_ptr<web::Form> {
+web::AppFactory FabricaSessoes(const Configuracao& config, std::shared_ptr<const TRegistroFormularios> formularios) {
+  return [config, formularios](web::Session& session, const web::QueryParams& query) -> std::unique_ptr<web::Form> {
     TSessaoOrvalune& s = session.Single<TSessaoOrvalune>();
     s.config = config;
+    s.formularios = formularios;
     s.mm.CAM_SESSAO = session.CacheDir();
     s.mm.CAM_URLSESSAO = session.CacheUrl();
     auto it = query.find("user");

@@ -10,6 +10,7 @@
 #include "shell/u_dm_conexao.h"
 #include "shell/u_dm_principal.h"
 #include "shell/u_main_module.h"
+#include "shell/u_registro_formularios.h"
 
 namespace orv {
 
@@ -19,6 +20,7 @@ struct TSessaoOrvalune {
   TdmConexao conexao;
   std::unique_ptr<Tdm> dm;
   TdmOvlu dmOvlu;
+  std::shared_ptr<const TRegistroFormularios> formularios;  // the same table for every session
 };
 
 // The current session's objects (on the session's worker only).
@@ -29,7 +31,8 @@ inline TdmConexao& dmConexao() { return SessaoAtual().conexao; }
 inline TdmOvlu& dmOvlu() { return SessaoAtual().dmOvlu; }
 
 // Builds each new session: admits it from the `user` parameter, connects its data module and
-// shows its main form; a refused record ends the session with its text.
-web::AppFactory FabricaSessoes(const Configuracao& config);
+// shows its main form, which opens the forms of `formularios`; a refused record ends the session
+// with its text.
+web::AppFactory FabricaSessoes(const Configuracao& config, std::shared_ptr<const TRegistroFormularios> formularios);
 
 }  // namespace orv
