@@ -14,6 +14,8 @@
 namespace orv {
 
 const std::vector<DefinicaoAcao>& AcoesDoModulo() {
+  // One row per action, kept on one line each.
+  // clang-format off
   static const std::vector<DefinicaoAcao> acoes = {
       {"F_Convenios", "01.01. Convênios e Planos", "01. Cadastros", "Cad. Convênios"},
       {"F_Tabelas", "01.02. Tabelas", "01. Cadastros", "Cad. Tab. Proced."},
@@ -101,6 +103,7 @@ const std::vector<DefinicaoAcao>& AcoesDoModulo() {
       {"F_Resumo_AIH", "", "", ""},
       {"F_Atualiza_CIHA", "", "", ""},
   };
+  // clang-format on
   return acoes;
 }
 
@@ -115,7 +118,9 @@ const std::vector<NoArvore>& NosArvore() {
   static const std::vector<NoArvore> nos = {
       {"Cadastros", {{"Convênios", "F_Convenios"}, {"Procedimentos", "F_Procedimentos"}}},
       {"Ambulatorial SUS",
-       {{"Competências", "F_Competencia"}, {"Exportar BPAMAG", "F_Orvalune_SIA"}, {"Exportar RAAS", "F_Orvalune_RAAS"}}},
+       {{"Competências", "F_Competencia"},
+        {"Exportar BPAMAG", "F_Orvalune_SIA"},
+        {"Exportar RAAS", "F_Orvalune_RAAS"}}},
       {"Hospitalar SUS", {{"Lançar AIH", "F_Lancar_Fatura_Aih"}, {"Exportar AIH - SISAIH01", "F_Fatura_aih"}}},
       {"Convênios", {{"Lançar Contas", "F_Lancar_Fatura_Convenio"}, {"Exportar Contas - TISS", "F_Tiss"}}},
       {"Utilitários", {{"Usuários", "F_Usuario"}}},

@@ -26,7 +26,9 @@ web::AppFactory FabricaSessoes(const Configuracao& config, std::shared_ptr<const
     }
     s.dm = std::make_unique<Tdm>(s.mm, s.config);
     // Translated errors reach the user in a message box with their icon.
-    auto caixa = [](const std::string& texto, TipoMensagem tipo) { MostraMensagemIcone(texto, static_cast<int>(tipo)); };
+    auto caixa = [](const std::string& texto, TipoMensagem tipo) {
+      MostraMensagemIcone(texto, static_cast<int>(tipo));
+    };
     s.dm->Mensagens = caixa;
     session.SetExceptionHandler([caixa](const std::exception& e) { TrataErros(e, caixa); });
     return std::make_unique<TMainForm>();

@@ -2,8 +2,8 @@
 
 #include "platform/web/controls.h"
 #include "platform/web/form.h"
-#include "shell/u_admissao.h"
 #include "shell/f_main.h"
+#include "shell/u_admissao.h"
 #include "shell/u_configura_form.h"
 #include "shell/u_registro_formularios.h"
 #include "shell/u_sessao.h"

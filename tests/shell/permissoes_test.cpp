@@ -65,7 +65,8 @@ TEST(Permissoes, EntriesTakeTheVisibilityOfTheirActions) {
   auto acoes = Acoes();
   AplicaPermissoes(acoes, {"F_PROCEDIMENTOS"}, true);
   std::vector<EntradaMenu> menus = {
-      E("Cadastros", true, {E("Convênios", true, {}, "F_Convenios"), E("Tabelas", true, {E("P", true, {}, "F_Procedimentos")})}),
+      E("Cadastros", true,
+        {E("Convênios", true, {}, "F_Convenios"), E("Tabelas", true, {E("P", true, {}, "F_Procedimentos")})}),
       E("Ambulatorial", true, {E("Competências", true, {}, "F_Competencia")}),
       E("Sobre", true, {}, "acSobre"),
       E("Sair", true, {}, "acLogout"),

@@ -135,7 +135,6 @@ class TfrmE2E : private DadosE2E, public Form {
 int main(int argc, char** argv) {
   orv::web::ServerOptions options;
   options.session_timeout = std::chrono::milliseconds(argc > 1 ? std::stol(argv[1]) : 1800000);
-  return orv::test::ServeForTests(options, [](orv::web::Session&, const orv::web::QueryParams&) {
-    return std::make_unique<orv::web::TfrmE2E>();
-  });
+  return orv::test::ServeForTests(
+      options, [](orv::web::Session&, const orv::web::QueryParams&) { return std::make_unique<orv::web::TfrmE2E>(); });
 }

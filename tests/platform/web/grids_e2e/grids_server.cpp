@@ -94,7 +94,9 @@ class TfrmGrades : private DadosGrades, public Form {
       lblResultado->SetCaption("Resposta: " + std::to_string(r));
     };
     Add<Button>("btnNotificar", "Notificar")->OnClick = [] { humane::info("Campo \"Nome\" gravado"); };
-    Add<Button>("btnMensagem", "Mensagem")->OnClick = [this] { MessageBox(GetSession(), "Linha 1\r\n<b>Linha 2</b>", 1); };
+    Add<Button>("btnMensagem", "Mensagem")->OnClick = [this] {
+      MessageBox(GetSession(), "Linha 1\r\n<b>Linha 2</b>", 1);
+    };
     Add<Edit>("edtNome")->SetFieldLabel("Nome do paciente");
     auto* mae = Add<Edit>("edtMae");
     mae->SetFieldLabel("Nome da mãe");
@@ -110,7 +112,6 @@ class TfrmGrades : private DadosGrades, public Form {
 }  // namespace orv::web
 
 int main() {
-  return orv::test::ServeForTests({}, [](orv::web::Session&, const orv::web::QueryParams&) {
-    return std::make_unique<orv::web::TfrmGrades>();
-  });
+  return orv::test::ServeForTests(
+      {}, [](orv::web::Session&, const orv::web::QueryParams&) { return std::make_unique<orv::web::TfrmGrades>(); });
 }
