@@ -35,7 +35,7 @@ const oneUnitUrl = execFileSync(program, ['launch-url', '--user', '4'], { env, c
 // Before the server starts: a run without a browser leaves nothing behind.
 const browser = await launchBrowser();
 let server = await startServer(program, ['serve'], {
-  env, cwd: work, ready: /atendendo em http:\/\/[^/]*:(\d+)\//, stopSignal: 'SIGTERM',
+  env, cwd: work, ready: /atendendo em (?:http:\/\/)?[^\s:]+:(\d+)/, stopSignal: 'SIGTERM',
 });
 
 const { test, finish } = runner();
