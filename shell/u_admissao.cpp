@@ -96,6 +96,7 @@ Admissao AdmiteSessao(const std::string& parametro_user, const Configuracao& con
   } catch (const std::exception& e) {
     return Recusa(kTextoUsuarioInvalido, std::string("banco principal indisponível: ") + e.what());
   }
+  mm.CodigoUsuario = codigo;
   return {true, "", ""};
 }
 

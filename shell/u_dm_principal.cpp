@@ -66,8 +66,6 @@ const char* TextoAcao(TAcao acao) {
 }
 
 Tdm::Tdm(TuMM& mm, const Configuracao& config) : TDataModule("dm"), UniMainModule(mm), Config(config) {
-  UniMainModule._Continua = false;
-  UniMainModule._Auxiliar = false;
   CamposSecretos = {"USUARIOS.SENHA", "DADOSMUNICIPIOS.CR_*", "*.CNS_SENHA", "USUARIO_CERTIFICADO.*"};
 
   auto location = [](const std::string& from_record, const std::string& from_config) {
@@ -85,7 +83,6 @@ Tdm::Tdm(TuMM& mm, const Configuracao& config) : TDataModule("dm"), UniMainModul
   CnxRep.Params = Config.Relatorios();
 
   Conexao.BeforeConnect = [this](data::TSQLConnection&) {
-    UniMainModule._GravaLog = true;
     UniMainModule.FB_Versao_Conexao.clear();
     UniMainModule.FB_Versao_Banco.clear();
   };
@@ -738,7 +735,7 @@ void Tdm::AplicaPermissoesMenu(std::vector<AcaoPermissao>& acoes, std::vector<En
     for (permissoes.First(); !permissoes.Eof(); permissoes.Next()) opcoes.insert(Texto(permissoes, "OPCAO_UPPER"));
     AplicaPermissoes(acoes, opcoes, permissoes.RecordCount() > 0);
   }
-  AjustaMenus(menus);
+  AjustaMenus(menus, acoes);
 }
 
 bool Tdm::DireitosTela(int Usuario, const std::string& Opcao, bool& inc, bool& alt, bool& exc) {

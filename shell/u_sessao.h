@@ -10,6 +10,7 @@
 #include "shell/u_dm_conexao.h"
 #include "shell/u_dm_principal.h"
 #include "shell/u_main_module.h"
+#include "shell/u_registro_formularios.h"
 
 namespace orv {
 
@@ -34,6 +35,7 @@ struct TSessaoOrvalune {
   void PublicaChaves() {
     if (ao_ler_chaves) ao_ler_chaves(chaves);
   }
+  std::shared_ptr<const TRegistroFormularios> formularios;  // the same table for every session
 };
 
 // The current session's objects (on the session's worker only).
@@ -43,8 +45,9 @@ inline Tdm& dm() { return *SessaoAtual().dm; }
 inline TdmConexao& dmConexao() { return SessaoAtual().conexao; }
 
 // Builds each new session: admits it from the `user` parameter, connects its data module and
-// shows its main form; a refused record ends the session with its text. `ao_ler_chaves` receives the
-// institution's switches once the main form has read them.
-web::AppFactory FabricaSessoes(const Configuracao& config, AoLerChaves ao_ler_chaves = {});
+// shows its main form, which opens the forms of `formularios`; a refused record ends the session
+// with its text. `ao_ler_chaves` receives the institution's switches once the main form has read them.
+web::AppFactory FabricaSessoes(const Configuracao& config, std::shared_ptr<const TRegistroFormularios> formularios,
+                               AoLerChaves ao_ler_chaves = {});
 
 }  // namespace orv

@@ -37,7 +37,7 @@ TEST(DmOvlu, TakesTheInstitutionsSwitchesAndTheStockUnit) {
       att->Execute(*tx, std::string("UPDATE DADOSMUNICIPIOS SET ") + c.dados + " WHERE CONT = 1");
       tx->Commit();
     }
-    web::test::TestClient cliente(FabricaSessoes(config, CopiaChavesInstituicao),
+    web::test::TestClient cliente(FabricaSessoes(config, std::make_shared<TRegistroFormularios>(), CopiaChavesInstituicao),
                                   {{"user", ParametroUsuario(config, 4)}});
     ASSERT_TRUE(cliente.WaitFor([&] { return cliente.Text("lblNomeUnidade") == "UBS JARDIM DAS FLORES"; },
                                 std::chrono::milliseconds(5000)));

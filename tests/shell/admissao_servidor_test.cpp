@@ -41,7 +41,7 @@ class AdmissaoServidorTest : public ::testing::Test {
     web::ServerOptions options;
     options.port = 0;
     options.cache_dir = cache_.path();
-    server_ = std::make_unique<web::Server>(options, FabricaSessoes(config_));
+    server_ = std::make_unique<web::Server>(options, FabricaSessoes(config_, std::make_shared<TRegistroFormularios>()));
     server_->Start();
   }
 
