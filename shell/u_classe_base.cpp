@@ -18,14 +18,16 @@ void Apply(data::TClientDataSet& CDS, const std::string& strFieldName, const std
     if (key != p.campo) continue;
     data::TField& f = CDS.FieldByName(strFieldName);
     f.DisplayLabel = p.rotulo;
-    f.EditMask = p.mascara;
-    f.Required = p.obrigatorio;
-    if (p.obrigatorio && *p.mensagem) {
-      f.CustomConstraint = "VALUE IS NOT NULL";
-      f.ConstraintErrorMessage = p.mensagem;
-    } else {
-      f.CustomConstraint.clear();
-      f.ConstraintErrorMessage.clear();
+    if (!p.deixa_mascara) f.EditMask = p.mascara;
+    if (!p.deixa_obrigatorio) {
+      f.Required = p.obrigatorio;
+      if (p.obrigatorio && *p.mensagem) {
+        f.CustomConstraint = "VALUE IS NOT NULL";
+        f.ConstraintErrorMessage = p.mensagem;
+      } else {
+        f.CustomConstraint.clear();
+        f.ConstraintErrorMessage.clear();
+      }
     }
     f.DefaultExpression = p.padrao;
     if (p.tamanho > 0 && f.DataType == data::FieldType::String) f.Size = p.tamanho;

@@ -31,7 +31,7 @@ class TClasse_Base {
   virtual void SetProviderFlags(data::TClientDataSet& sqlDS) const;
 
   // Calls SetFieldProperty for every field definition, by its upper-case name.
-  void SetFieldsProperties(data::TClientDataSet& CDS) const;
+  virtual void SetFieldsProperties(data::TClientDataSet& CDS) const;
 
   // The table's key columns and the columns it does not write, for the provider flags.
   virtual std::vector<std::string> CamposChave() const { return {}; }
@@ -58,6 +58,8 @@ struct CampoPropriedade {
   bool obrigatorio = false;
   const char* mensagem = "";  // constraint message of a required column
   const char* padrao = "";    // default expression
+  bool deixa_mascara = false;      // leave the edit mask as it is
+  bool deixa_obrigatorio = false;  // leave the required flag and constraint as they are
 };
 
 // Applies the row of `tabela` named `strLookupField` (if any) to the field `strFieldName`:

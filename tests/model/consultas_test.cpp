@@ -51,12 +51,18 @@ TEST(EntidadesConsultas, OtherDatabaseKinds) {
   }
 }
 
+// Texts that end in a condition the caller completes.
+std::string Completa(const std::string& classe, int indice, std::string sql) {
+  if (classe == "TCadest" && indice == 22) sql += "CADPRO IS NOT NULL";
+  return sql;
+}
+
 TEST(EntidadesConsultas, EveryTextPreparesAgainstTheSchema) {
   auto& att = Conexao().Attachment();
   auto tx = att.Start();
   for (const auto& e : Entidades()) {
     for (int i : e.indices) {
-      const std::string sql = e.classe.Get_SQL("FB", i);
+      const std::string sql = Completa(e.nome, i, e.classe.Get_SQL("FB", i));
       try {
         att.PrepareOnce(*tx, sql);
       } catch (const std::exception& ex) {

@@ -5,12 +5,25 @@
 #include <memory>
 #include <stdexcept>
 
+#include "model/u_classe_Contas.h"
+#include "model/u_classe_Convenios.h"
+#include "model/u_classe_Inter_proced_autorizado.h"
+#include "model/u_classe_Inter_proced_realizado.h"
+#include "model/u_classe_Internacao.h"
+#include "model/u_classe_Planos.h"
 #include "model/u_classe_Unidade_prof.h"
 #include "model/u_classe_Unidade_prof_espec.h"
 #include "model/u_classe_cadmedico.h"
 #include "model/u_classe_caduni.h"
 #include "model/u_classe_caduni_habilitacao.h"
 #include "model/u_classe_caduni_ine.h"
+#include "model/u_classe_cadest.h"
+#include "model/u_classe_cih.h"
+#include "model/u_classe_contas_lanctos.h"
+#include "model/u_classe_desfor.h"
+#include "model/u_classe_itens.h"
+#include "model/u_classe_prescricao_modelo.h"
+#include "model/u_classe_prescricao_modelo_item.h"
 #include "model/u_classe_dadosmunicipios.h"
 #include "model/u_classe_medico_proced.h"
 #include "model/u_classe_medico_proced_convenio.h"
@@ -109,6 +122,10 @@ const std::vector<ClasseEntidade>& Entidades() {
     std::set<int> caduni = Faixa(0, 13);
     std::set<int> espec = Faixa(0, 13);
     espec.insert({90, 91, 92});
+    std::set<int> contas = Faixa(0, 15);
+    for (int i : {6, 7, 8}) contas.erase(i);
+    std::set<int> cadest = Faixa(0, 24);
+    cadest.insert(99);
     return std::vector<ClasseEntidade>{
         {"TDadosMunicipios", TDadosMunicipios::Classe(), {0, 1, 2, 4, 5, 6, 9}, false},
         {"TUsuario", TUsuario::Classe(), usuario, true},
@@ -124,6 +141,19 @@ const std::vector<ClasseEntidade>& Entidades() {
         {"TUnidade_prof_espec", TUnidade_prof_espec::Classe(), espec, false},
         {"TMedico_proced", TMedico_proced::Classe(), {0, 1, 2, 3, 4, 5, 6, 9}, false},
         {"TMedico_proced_convenio", TMedico_proced_convenio::Classe(), {0, 1, 2, 3, 9}, false},
+        {"TInternacao", TInternacao::Classe(), Faixa(0, 27), false},
+        {"TInter_proced_autorizado", TInter_proced_autorizado::Classe(), {0, 1, 2, 9}, false},
+        {"TInter_proced_realizado", TInter_proced_realizado::Classe(), {0, 1, 2, 3, 4, 5, 6, 7, 9}, false},
+        {"TContas", TContas::Classe(), contas, false},
+        {"TCih", TCih::Classe(), {0, 1, 2, 3, 4, 5, 9}, false},
+        {"TConvenios", TConvenios::Classe(), {0, 1, 2, 3, 8, 9, 90}, false},
+        {"TPlanos", TPlanos::Classe(), {0, 1, 2, 3, 9}, false},
+        {"TCadest", TCadest::Classe(), cadest, false},
+        {"TContas_lanctos", TContas_lanctos::Classe(), Faixa(0, 36), false},
+        {"TPrescricao_modelo", TPrescricao_modelo::Classe(), {0, 1, 2, 9}, false},
+        {"TPrescricao_modelo_item", TPrescricao_modelo_item::Classe(), {0, 1, 2, 3, 9}, false},
+        {"TItens", TItens::Classe(), Faixa(0, 18), false},
+        {"TDesfor", TDesfor::Classe(), {0, 1, 2, 3, 4, 5, 9, 12, 13}, false},
     };
   }();
   return entidades;
