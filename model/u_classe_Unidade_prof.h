@@ -1,7 +1,7 @@
 // The health units a professional belongs to (table UNIDADE_PROF).
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 

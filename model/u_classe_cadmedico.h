@@ -1,7 +1,7 @@
 // Professionals (table CADMEDICO); FLG_ATIVO holds 'T'/'F', an empty value counting as 'T'.
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 

@@ -1,7 +1,7 @@
 // Health units (table CADUNI).
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 

@@ -1,7 +1,7 @@
 // The SUS enablements of a health unit (table CADUNI_HABILITACAO).
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 

@@ -1,7 +1,7 @@
 // A health unit's family-health teams, one per team code INE (table CADUNI_INE).
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 

@@ -2,7 +2,7 @@
 // its A1 certificate.
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 

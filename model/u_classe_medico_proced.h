@@ -1,7 +1,7 @@
 // SUS procedures a professional performs in a lotation (table MEDICO_PROCED).
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 

@@ -1,7 +1,7 @@
 // Insurer procedures a professional performs in a lotation (table MEDICO_PROCED_CONVENIO).
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 

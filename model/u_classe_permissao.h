@@ -1,7 +1,7 @@
 // Rights (table PERMISSAO): one action of one module granted to a user or profile.
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 

@@ -1,7 +1,7 @@
 // A user's A1 certificates (table USUARIO_CERTIFICADO); the table holds no password.
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 

@@ -1,7 +1,7 @@
 // Per-user, per-screen options (table USUARIO_PREFERENCIA); screen and option kept in upper case.
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 

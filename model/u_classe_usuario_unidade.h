@@ -1,7 +1,7 @@
 // The health units a user may work in (table USUARIO_UNIDADE).
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 

@@ -2,7 +2,7 @@
 // CD_PERFIL.
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 

@@ -11,7 +11,7 @@
 #include "platform/data/errors.h"
 #include "platform/base/charset.h"
 #include "shell/u_arquivos.h"
-#include "shell/u_classe_pk.h"
+#include "model/u_classe_pk.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_permissoes.h"
 #include "model/u_classe_caduni.h"

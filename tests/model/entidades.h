@@ -8,7 +8,7 @@
 
 #include "platform/data/dataset.h"
 #include "platform/data/sql_connection.h"
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv::test {
 

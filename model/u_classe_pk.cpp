@@ -1,4 +1,4 @@
-#include "shell/u_classe_pk.h"
+#include "model/u_classe_pk.h"
 
 namespace orv {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 #include "platform/base/text.h"
 

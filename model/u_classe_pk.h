@@ -1,7 +1,7 @@
 // The key table: one counter per row.
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 
