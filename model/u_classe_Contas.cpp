@@ -1,7 +1,5 @@
 #include "model/u_classe_Contas.h"
 
-#include "platform/base/text.h"
-
 namespace orv {
 namespace {
 
@@ -89,7 +87,8 @@ std::string Tiss() {
     const Profissional& p = kProfissionais[i];
     const std::string a = p.alias, s = p.sufixo;
     colunas += ", " + a + ".NOME AS " + kNomesProfissionais[i];
-    for (const char* c : {"TIPCODIGO", "NUMEROCR", "UFCR", "FLG_TIPO"}) colunas += ", " + a + "." + c + " AS " + c + "_" + s;
+    for (const char* c : {"TIPCODIGO", "NUMEROCR", "UFCR", "FLG_TIPO"})
+      colunas += ", " + a + "." + c + " AS " + c + "_" + s;
     cbos += std::string(", ") + p.espec + ".CD_CBO AS CD_CBO_" + s;
     joins += "LEFT JOIN CADMEDICO " + a + " ON " + a + ".CD_MEDICO = " + p.medico + " ";
     joins_espec += std::string("LEFT JOIN ESPECIALIDADES ") + p.espec + " ON " + p.espec + ".CD_ESPEC = " + a +
@@ -155,30 +154,28 @@ const std::string kImpressao =
 const std::string kResumo =
     "SELECT C.CD_CONTA, C.APRESENTACAO, P.NOME FROM CONTAS C LEFT JOIN CADSOCIAL P ON P.NMATRICULA = C.NMATRICULA";
 
-std::string Texto(int TipoSQL) {
-  switch (TipoSQL) {
-    case 0:
-    case 9: return kBase;
-    case 1: return kBase + " WHERE C.CD_CONTA IS NULL";
-    case 2: return kBase + " WHERE C.CD_CONTA = :CD_CONTA";
-    case 3: return kImpressao;
-    case 4: return Tiss();
-    case 5: return kBase + " WHERE C.ID_INTERNACAO = :ID_INTERNACAO";
-    case 10: return kResumo + " WHERE C.CD_CONTA = :CD_CONTA ";
-    case 11: return kResumo + " WHERE C.ID_INTERNACAO = :ID_INTERNACAO ";
-    case 12:
-      return "SELECT C.CD_CONTA, C.APRESENTACAO, C.DT_CONTA, C.NMATRICULA, P.NOME, C.CD_CONVENIO, CV.ABRV_CONVENIO, "
-             "C.TOTAL_PROCEDIMENTO, C.TOTAL_DIARIA, C.TOTAL_TAXAS, C.TOTAL_MATERIAL, C.TOTAL_MEDICAMENTO, "
-             "C.TOTAL_GASES, C.TOTAL_HONORARIO, C.TOTAL_ALUGUEL, C.TOTAL_GERAL FROM CONTAS C "
-             "LEFT JOIN CADSOCIAL P ON P.NMATRICULA = C.NMATRICULA "
-             "LEFT JOIN CONVENIOS CV ON CV.CD_CONVENIO = C.CD_CONVENIO "
-             "LEFT JOIN INTERNACAO I ON I.ID_INTERNACAO = C.ID_INTERNACAO "
-             "WHERE (C.CD_UNIDADE = :CD_UNIDADE) AND (C.APRESENTACAO = :APRESENTACAO) ";
-    case 13: return kResumo + " WHERE C.CD_UNIDADE = :CD_UNIDADE AND C.NFICHA = :NFICHA ";
-    case 14: return kResumo + " WHERE C.CD_UNIDADE = :CD_UNIDADE AND C.NSADT = :NSADT ";
-    case 15: return kCabecalhoTiss;
-    default: return "";
-  }
+std::map<int, std::string> Textos() {
+  return {
+      {0, kBase},
+      {9, kBase},
+      {1, kBase + " WHERE C.CD_CONTA IS NULL"},
+      {2, kBase + " WHERE C.CD_CONTA = :CD_CONTA"},
+      {3, kImpressao},
+      {4, Tiss()},
+      {5, kBase + " WHERE C.ID_INTERNACAO = :ID_INTERNACAO"},
+      {10, kResumo + " WHERE C.CD_CONTA = :CD_CONTA "},
+      {11, kResumo + " WHERE C.ID_INTERNACAO = :ID_INTERNACAO "},
+      {12, "SELECT C.CD_CONTA, C.APRESENTACAO, C.DT_CONTA, C.NMATRICULA, P.NOME, C.CD_CONVENIO, CV.ABRV_CONVENIO, "
+          "C.TOTAL_PROCEDIMENTO, C.TOTAL_DIARIA, C.TOTAL_TAXAS, C.TOTAL_MATERIAL, C.TOTAL_MEDICAMENTO, "
+          "C.TOTAL_GASES, C.TOTAL_HONORARIO, C.TOTAL_ALUGUEL, C.TOTAL_GERAL FROM CONTAS C "
+          "LEFT JOIN CADSOCIAL P ON P.NMATRICULA = C.NMATRICULA "
+          "LEFT JOIN CONVENIOS CV ON CV.CD_CONVENIO = C.CD_CONVENIO "
+          "LEFT JOIN INTERNACAO I ON I.ID_INTERNACAO = C.ID_INTERNACAO "
+          "WHERE (C.CD_UNIDADE = :CD_UNIDADE) AND (C.APRESENTACAO = :APRESENTACAO) "},
+      {13, kResumo + " WHERE C.CD_UNIDADE = :CD_UNIDADE AND C.NFICHA = :NFICHA "},
+      {14, kResumo + " WHERE C.CD_UNIDADE = :CD_UNIDADE AND C.NSADT = :NSADT "},
+      {15, kCabecalhoTiss},
+  };
 }
 
 const char* const kData = "!99/99/9999;1;_";
@@ -249,34 +246,19 @@ const std::vector<CampoPropriedade> kCampos = {
 
 }  // namespace
 
-const TContas& TContas::Classe() {
-  static const TContas instance;
-  return instance;
-}
-
-std::string TContas::Get_SQL(const std::string& SGBD, int TipoSQL) const { return SGBD == "FB" ? Texto(TipoSQL) : ""; }
-
-void TContas::SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                               const std::string& strLookupField) const {
-  AplicaPropriedade(CDS, strFieldName, strLookupField, kCampos);
-}
-
-void TContas::SetFieldsProperties(data::TClientDataSet& CDS) const {
-  TClasse_Base::SetFieldsProperties(CDS);
-  for (const auto& def : CDS.FieldDefs) CDS.FieldByName(UpperAscii(def.Name)).Required = false;
-}
-
-std::vector<std::string> TContas::CamposChave() const { return {"CD_CONTA"}; }
-
-// RG, CONV_CARTEIRA_VALIDADE, CD_INTERNACAO, CD_CID_PRINC, CD_TIPO_ACOMODACAO and CD_CBO keep the
-// update flag; CONTAS has no such columns, so the provider does not write them.
-std::vector<std::string> TContas::CamposNaoGravados() const {
-  return {"NOMEFANTASIA", "NOME",         "CPF",         "SEXO",          "DATANASCIMENTO", "NCARTAO",
+TContas::TContas()
+    : TEntidade({
+          .tabela = "CONTAS",
+          .chaves = {"CD_CONTA"},
+          .nao_gravados = {"NOMEFANTASIA", "NOME",         "CPF",         "SEXO",          "DATANASCIMENTO", "NCARTAO",
           "CONV_CARTEIRA", "DT_INTERNA",  "HR_INTERNA",  "DT_SAIDA",      "HR_SAIDA",       "CD_COBRANCA",
           "DE_MOTIVO_COB", "CID1",        "CID2",        "CID3",          "CID4",           "CID_OBITO",
           "CONVENIO",     "REGISTRO_ANS", "PERC_ACRES_DESC", "MEDICO_SOLIC", "TIPCODIGO",   "NUMEROCR",
           "CD_PROCED",    "DE_PROCED",    "CD_TABELA",   "DE_PLANO",      "CD_HOSP_CONVENIO", "CNPJ_CONVENIO",
-          "DE_TISS_MOTIVO_SAIDA", "TIPO_CIH"};
-}
+          "DE_TISS_MOTIVO_SAIDA", "TIPO_CIH"},
+          .campos = kCampos,
+          .nenhum_obrigatorio = true,
+          .sql = Textos(),
+      }) {}
 
 }  // namespace orv

@@ -1,20 +1,13 @@
 // Insurer accounts (table CONTAS).
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 
-class TContas final : public TClasse_Base {
+class TContas final : public TEntidade<TContas> {
  public:
-  static const TContas& Classe();
-  std::string Get_SQL(const std::string& SGBD, int TipoSQL) const override;
-  void SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                        const std::string& strLookupField) const override;
-  // The presentation of every field, then no field left required.
-  void SetFieldsProperties(data::TClientDataSet& CDS) const override;
-  std::vector<std::string> CamposChave() const override;
-  std::vector<std::string> CamposNaoGravados() const override;
+  TContas();
 };
 
 }  // namespace orv

@@ -59,42 +59,32 @@ const std::vector<CampoPropriedade> kCampos = {
     {"FLG_EXIGE_ADM_PAC", "Exige Admissão Cadastro Paciente", 1},
 };
 
+std::map<int, std::string> Textos() {
+  return {
+      {0, kBase},
+      {1, kBase + " WHERE C.CD_CONVENIO IS NULL"},
+      {2, kBase + " WHERE C.CD_CONVENIO = :CD_CONVENIO"},
+      {3, kBase + " WHERE C.NOME LIKE :NOME "},
+      {8, kLista + " WHERE CD_CONVENIO = :CD_CONVENIO"},
+      {9, kLista},
+      {90, "SELECT CD_CONVENIO, NOME, ABRV_CONVENIO, CD_CONVENIO||' - '||COALESCE(ABRV_CONVENIO, "
+          "LEFT(NOME,3))||' - '||NOME AS ROTULO FROM CONVENIOS "},
+  };
+}
+
 }  // namespace
 
-const TConvenios& TConvenios::Classe() {
-  static const TConvenios instance;
-  return instance;
-}
-
-std::string TConvenios::Get_SQL(const std::string& SGBD, int TipoSQL) const {
-  if (SGBD != "FB") return "";
-  switch (TipoSQL) {
-    case 0: return kBase;
-    case 1: return kBase + " WHERE C.CD_CONVENIO IS NULL";
-    case 2: return kBase + " WHERE C.CD_CONVENIO = :CD_CONVENIO";
-    case 3: return kBase + " WHERE C.NOME LIKE :NOME ";
-    case 8: return kLista + " WHERE CD_CONVENIO = :CD_CONVENIO";
-    case 9: return kLista;
-    case 90:
-      return "SELECT CD_CONVENIO, NOME, ABRV_CONVENIO, CD_CONVENIO||' - '||COALESCE(ABRV_CONVENIO, "
-             "LEFT(NOME,3))||' - '||NOME AS ROTULO FROM CONVENIOS ";
-    default: return "";
-  }
-}
-
-void TConvenios::SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                                  const std::string& strLookupField) const {
-  AplicaPropriedade(CDS, strFieldName, strLookupField, kCampos);
-}
-
-std::vector<std::string> TConvenios::CamposChave() const { return {"CD_CONVENIO"}; }
-
-std::vector<std::string> TConvenios::CamposNaoGravados() const {
-  return {"CD_TISS_TABELA_PROF", "CD_TISS_TABELA_HOSP", "CD_TISS_TABELA_SADT", "CD_TISS_TABELA_MEDI",
+TConvenios::TConvenios()
+    : TEntidade({
+          .tabela = "CONVENIOS",
+          .chaves = {"CD_CONVENIO"},
+          .nao_gravados = {"CD_TISS_TABELA_PROF", "CD_TISS_TABELA_HOSP", "CD_TISS_TABELA_SADT", "CD_TISS_TABELA_MEDI",
           "CD_TISS_TABELA_MATE", "DE_COE_H",            "VALOR_COE_H",         "DE_COE_F",
           "VALOR_COE_F",         "DE_COE_P",            "VALOR_COE_P",         "DE_COE_S",
           "VALOR_COE_S",         "DE_COE_X",            "VALOR_COE_X",         "DE_COE_UCO",
-          "VALOR_COE_UCO"};
-}
+          "VALOR_COE_UCO"},
+          .campos = kCampos,
+          .sql = Textos(),
+      }) {}
 
 }  // namespace orv

@@ -1,18 +1,13 @@
 // Insurers (table CONVENIOS).
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 
-class TConvenios final : public TClasse_Base {
+class TConvenios final : public TEntidade<TConvenios> {
  public:
-  static const TConvenios& Classe();
-  std::string Get_SQL(const std::string& SGBD, int TipoSQL) const override;
-  void SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                        const std::string& strLookupField) const override;
-  std::vector<std::string> CamposChave() const override;
-  std::vector<std::string> CamposNaoGravados() const override;
+  TConvenios();
 };
 
 }  // namespace orv

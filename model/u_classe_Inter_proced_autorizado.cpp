@@ -13,33 +13,24 @@ const std::vector<CampoPropriedade> kCampos = {
     {"ID_PROCED", "ID Procedimento"},
 };
 
+std::map<int, std::string> Textos() {
+  return {
+      {0, kBase},
+      {9, kBase},
+      {1, kBase + " WHERE PA.ID_INTERNACAO = -1"},
+      {2, kBase + " WHERE PA.ID_INTERNACAO = :ID_INTERNACAO"},
+  };
+}
+
 }  // namespace
 
-const TInter_proced_autorizado& TInter_proced_autorizado::Classe() {
-  static const TInter_proced_autorizado instance;
-  return instance;
-}
-
-std::string TInter_proced_autorizado::Get_SQL(const std::string& SGBD, int TipoSQL) const {
-  if (SGBD != "FB") return "";
-  switch (TipoSQL) {
-    case 0:
-    case 9: return kBase;
-    case 1: return kBase + " WHERE PA.ID_INTERNACAO = -1";
-    case 2: return kBase + " WHERE PA.ID_INTERNACAO = :ID_INTERNACAO";
-    default: return "";
-  }
-}
-
-void TInter_proced_autorizado::SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                                                const std::string& strLookupField) const {
-  AplicaPropriedade(CDS, strFieldName, strLookupField, kCampos);
-}
-
-std::vector<std::string> TInter_proced_autorizado::CamposChave() const { return {"ID_INTERNACAO", "ID_ITEM"}; }
-
-std::vector<std::string> TInter_proced_autorizado::CamposNaoGravados() const {
-  return {"CD_PROCED", "DE_PROCED", "CD_TABELA"};
-}
+TInter_proced_autorizado::TInter_proced_autorizado()
+    : TEntidade({
+          .tabela = "INTER_PROCED_AUTORIZADO",
+          .chaves = {"ID_INTERNACAO", "ID_ITEM"},
+          .nao_gravados = {"CD_PROCED", "DE_PROCED", "CD_TABELA"},
+          .campos = kCampos,
+          .sql = Textos(),
+      }) {}
 
 }  // namespace orv

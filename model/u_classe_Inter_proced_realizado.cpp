@@ -30,36 +30,31 @@ std::string Requisicoes(const char* condicao, const char* nome) {
          condicao + ") AS " + nome;
 }
 
-std::string Texto(int TipoSQL) {
-  switch (TipoSQL) {
-    case 0:
-    case 9: return kBase;
-    case 1: return kBase + " WHERE PR.ID_INTERNACAO = -1";
-    case 2: return kBase + " WHERE PR.ID_INTERNACAO = :ID_INTERNACAO ORDER BY PR.ID_ITEM ";
-    case 3:
-      return "SELECT I.APRESENTACAO, COUNT(PR.ID_INTERNACAO) AS INTERNACOES" + Somas("PR", false) +
-             " FROM INTER_PROCED_REALIZADO PR LEFT JOIN INTERNACAO I ON I.ID_INTERNACAO = PR.ID_INTERNACAO "
-             "WHERE I.CD_UNIDADE = :CD_UNIDADE AND I.APRESENTACAO = :APRESENTACAO GROUP BY 1 ";
-    case 4:
-      return "SELECT PR.ID_INTERNACAO, TU.CD_GRUPO_PROCED, TU.CD_SUBGRUPO_PROCED, TU.CD_FORMA_ORGANIZACAO, "
-             "FO.DE_FORMA_ORGANIZACAO" +
-             Somas("PR", true) +
-             " FROM INTER_PROCED_REALIZADO PR LEFT JOIN PROCED_TABUNIF TU ON TU.ID_PROCED = PR.ID_PROCED "
-             "LEFT JOIN TU_FORMA_ORGANIZACAO FO ON FO.CD_GRUPO_PROCED = TU.CD_GRUPO_PROCED AND "
-             "FO.CD_SUBGRUPO_PROCED = TU.CD_SUBGRUPO_PROCED AND FO.CD_FORMA_ORGANIZACAO = TU.CD_FORMA_ORGANIZACAO "
-             "WHERE PR.ID_INTERNACAO = :ID_INTERNACAO GROUP BY 1,2,3,4,5 ";
-    case 5:
-      return "SELECT IPR.ID_INTERNACAO" + Somas("IPR", true) + Requisicoes("='P'", "VAL_MEDICAMENTO") +
-             Requisicoes("<>'P'", "VAL_MATERIAIS") +
-             " FROM INTER_PROCED_REALIZADO IPR WHERE IPR.ID_INTERNACAO = :ID_INTERNACAO GROUP BY IPR.ID_INTERNACAO";
-    case 6: return kBase + " WHERE PR.ID_INTERNACAO = :ID_INTERNACAO ORDER BY PR.ID_PROCED, PR.CD_EQUIPE ";
-    case 7:
-      return "SELECT P.CD_PROCED, P.DE_PROCED FROM INTER_PROCED_REALIZADO PR INNER JOIN PROCEDIMENTO P ON "
-             "P.ID_PROCED = PR.ID_PROCED WHERE PR.ID_INTERNACAO = :NFICHA UNION SELECT P.CD_PROCED, P.DE_PROCED "
-             "FROM CONTAS_LANCTOS CL INNER JOIN CONTAS C ON C.CD_CONTA = CL.CD_CONTA INNER JOIN PROCEDIMENTO P ON "
-             "P.ID_PROCED = CL.ID_PROCED WHERE C.ID_INTERNACAO = :NFICHA";
-    default: return "";
-  }
+std::map<int, std::string> Textos() {
+  return {
+      {0, kBase},
+      {9, kBase},
+      {1, kBase + " WHERE PR.ID_INTERNACAO = -1"},
+      {2, kBase + " WHERE PR.ID_INTERNACAO = :ID_INTERNACAO ORDER BY PR.ID_ITEM "},
+      {3, "SELECT I.APRESENTACAO, COUNT(PR.ID_INTERNACAO) AS INTERNACOES" + Somas("PR", false) +
+          " FROM INTER_PROCED_REALIZADO PR LEFT JOIN INTERNACAO I ON I.ID_INTERNACAO = PR.ID_INTERNACAO "
+          "WHERE I.CD_UNIDADE = :CD_UNIDADE AND I.APRESENTACAO = :APRESENTACAO GROUP BY 1 "},
+      {4, "SELECT PR.ID_INTERNACAO, TU.CD_GRUPO_PROCED, TU.CD_SUBGRUPO_PROCED, TU.CD_FORMA_ORGANIZACAO, "
+          "FO.DE_FORMA_ORGANIZACAO" +
+          Somas("PR", true) +
+          " FROM INTER_PROCED_REALIZADO PR LEFT JOIN PROCED_TABUNIF TU ON TU.ID_PROCED = PR.ID_PROCED "
+          "LEFT JOIN TU_FORMA_ORGANIZACAO FO ON FO.CD_GRUPO_PROCED = TU.CD_GRUPO_PROCED AND "
+          "FO.CD_SUBGRUPO_PROCED = TU.CD_SUBGRUPO_PROCED AND FO.CD_FORMA_ORGANIZACAO = TU.CD_FORMA_ORGANIZACAO "
+          "WHERE PR.ID_INTERNACAO = :ID_INTERNACAO GROUP BY 1,2,3,4,5 "},
+      {5, "SELECT IPR.ID_INTERNACAO" + Somas("IPR", true) + Requisicoes("='P'", "VAL_MEDICAMENTO") +
+          Requisicoes("<>'P'", "VAL_MATERIAIS") +
+          " FROM INTER_PROCED_REALIZADO IPR WHERE IPR.ID_INTERNACAO = :ID_INTERNACAO GROUP BY IPR.ID_INTERNACAO"},
+      {6, kBase + " WHERE PR.ID_INTERNACAO = :ID_INTERNACAO ORDER BY PR.ID_PROCED, PR.CD_EQUIPE "},
+      {7, "SELECT P.CD_PROCED, P.DE_PROCED FROM INTER_PROCED_REALIZADO PR INNER JOIN PROCEDIMENTO P ON "
+          "P.ID_PROCED = PR.ID_PROCED WHERE PR.ID_INTERNACAO = :NFICHA UNION SELECT P.CD_PROCED, P.DE_PROCED "
+          "FROM CONTAS_LANCTOS CL INNER JOIN CONTAS C ON C.CD_CONTA = CL.CD_CONTA INNER JOIN PROCEDIMENTO P ON "
+          "P.ID_PROCED = CL.ID_PROCED WHERE C.ID_INTERNACAO = :NFICHA"},
+  };
 }
 
 const std::vector<CampoPropriedade> kCampos = {
@@ -92,25 +87,14 @@ const std::vector<CampoPropriedade> kCampos = {
 
 }  // namespace
 
-const TInter_proced_realizado& TInter_proced_realizado::Classe() {
-  static const TInter_proced_realizado instance;
-  return instance;
-}
-
-std::string TInter_proced_realizado::Get_SQL(const std::string& SGBD, int TipoSQL) const {
-  return SGBD == "FB" ? Texto(TipoSQL) : "";
-}
-
-void TInter_proced_realizado::SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                                               const std::string& strLookupField) const {
-  AplicaPropriedade(CDS, strFieldName, strLookupField, kCampos);
-}
-
-std::vector<std::string> TInter_proced_realizado::CamposChave() const { return {"ID_INTERNACAO", "ID_ITEM"}; }
-
-std::vector<std::string> TInter_proced_realizado::CamposNaoGravados() const {
-  return {"MEDICO",    "MEDICO_CPF", "MEDICO_CNS", "FLG_CREDOR", "FLG_TIPO",    "VINC_PROF",
-          "CD_PROCED", "DE_PROCED",  "CD_TABELA",  "DE_CBO",     "QTDE_MAXIMA", "LINHA_AIH"};
-}
+TInter_proced_realizado::TInter_proced_realizado()
+    : TEntidade({
+          .tabela = "INTER_PROCED_REALIZADO",
+          .chaves = {"ID_INTERNACAO", "ID_ITEM"},
+          .nao_gravados = {"MEDICO",    "MEDICO_CPF", "MEDICO_CNS", "FLG_CREDOR", "FLG_TIPO",    "VINC_PROF",
+          "CD_PROCED", "DE_PROCED",  "CD_TABELA",  "DE_CBO",     "QTDE_MAXIMA", "LINHA_AIH"},
+          .campos = kCampos,
+          .sql = Textos(),
+      }) {}
 
 }  // namespace orv

@@ -1,18 +1,13 @@
 // Procedures performed in an admission, with team and OPM data (table INTER_PROCED_REALIZADO).
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 
-class TInter_proced_realizado final : public TClasse_Base {
+class TInter_proced_realizado final : public TEntidade<TInter_proced_realizado> {
  public:
-  static const TInter_proced_realizado& Classe();
-  std::string Get_SQL(const std::string& SGBD, int TipoSQL) const override;
-  void SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                        const std::string& strLookupField) const override;
-  std::vector<std::string> CamposChave() const override;
-  std::vector<std::string> CamposNaoGravados() const override;
+  TInter_proced_realizado();
 };
 
 }  // namespace orv

@@ -143,7 +143,8 @@ const std::string kJoins =
     "LEFT JOIN CID CIDM ON CIDM.CD_CID = I.CD_CID_MORTE "
     "LEFT JOIN CID CIDI ON CIDI.CD_CID = I.CD_CID_INDICACAO "
     "LEFT JOIN CLINICA CL ON CL.CD_CLINICA = I.CD_CLINICA "
-    "LEFT JOIN CLINICA_ESPECIALIDADE CLE ON CLE.CD_CLINICA = I.CD_CLINICA AND CLE.CD_CLINICA_ESPEC = I.CD_CLINICA_ESPEC "
+    "LEFT JOIN CLINICA_ESPECIALIDADE CLE ON CLE.CD_CLINICA = I.CD_CLINICA AND "
+    "CLE.CD_CLINICA_ESPEC = I.CD_CLINICA_ESPEC "
     "LEFT JOIN MOTIVO_COBRANCA MC ON MC.CD_MOTIVO_COB = I.CD_COBRANCA "
     "LEFT JOIN CONVENIOS CV ON CV.CD_CONVENIO = I.CD_CONVENIO "
     "LEFT JOIN PLANOS PL ON PL.CD_CONVENIO = I.CD_CONVENIO AND PL.CD_PLANO = I.CD_PLANO "
@@ -187,7 +188,8 @@ const std::string kCompleta = Colunas({}) + " " + kJoins;
 std::string Estendida(bool com_nome_social) {
   return Colunas({true, !com_nome_social}) + ", IC.*" + (com_nome_social ? ", PA.ESUS_APELIDO AS NOME_SOCIAL" : "") +
          ", TRUNC(((I.DT_INTERNA - CAST(PA.DATANASCIMENTO AS DATE))/365.25),0) AS IDADE_ENTRADA"
-         ", CASE WHEN I.DT_SAIDA IS NULL THEN CAST(NULL AS INTEGER) ELSE I.DT_SAIDA - I.DT_INTERNA END AS DIAS_INTERNADO"
+         ", CASE WHEN I.DT_SAIDA IS NULL THEN CAST(NULL AS INTEGER) ELSE I.DT_SAIDA - I.DT_INTERNA END "
+         "AS DIAS_INTERNADO"
          // A CASE of literals is typed CHAR of the longest branch: cast to keep the words exact.
          ", CAST(CASE I.VINCPREV WHEN '1' THEN 'AUTONOMO' WHEN '2' THEN 'DESEMPREGADO' WHEN '3' THEN 'APOSENTADO' "
          "WHEN '4' THEN 'NAO SEGURADO' WHEN '5' THEN 'EMPREGADO' WHEN '6' THEN 'EMPREGADOR' END AS VARCHAR(12)) "
@@ -341,94 +343,73 @@ std::vector<CampoPropriedade> MontaCampos() {
   return c;
 }
 
-std::string Texto(int TipoSQL) {
-  switch (TipoSQL) {
-    case 0: return kCompleta + " WHERE I.CD_UNIDADE = :CD_UNIDADE";
-    case 1: return kCompleta + " WHERE I.ID_INTERNACAO = -1";
-    case 2: return kCompleta + " WHERE I.ID_INTERNACAO = :ID_INTERNACAO";
-    case 3:
-      return kCompleta +
-             " WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND (I.DT_SAIDA IS NULL) AND (I.FLG_REAPRESENTACAO = 'N') ";
-    case 4: return kCompleta + " WHERE (I.AIH IS NOT NULL) AND (CV.TIPO_CIH = '0')";
-    case 5:
-      return kLista +
-             " AND (I.DT_SAIDA IS NOT NULL) AND (I.FLG_ENCERRADA IS NULL OR I.FLG_ENCERRADA = 'N') AND "
-             "(I.FLG_REAPRESENTACAO = 'N') ";
-    case 6: return kResumo;
-    case 7: return kCompleta + " WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND (PA.NOME LIKE :NOME)";
-    case 8:
-      return Estendida(true) +
-             " WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND (I.CD_INTERNACAO = :CD_INTERNACAO) AND "
-             "(I.FLG_REAPRESENTACAO = 'N') ";
-    case 9: return kLista;
-    case 10:
-      return kSituacao +
-             " WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND (I.CD_INTERNACAO = :CD_INTERNACAO) AND "
-             "(I.FLG_REAPRESENTACAO = 'N') ";
-    case 11: return kLista + " AND (I.CD_INTERNACAO = :CD_INTERNACAO)";
-    case 12:
-      return "SELECT P.CD_MUNICIPIO, I.DT_INTERNA, I.DT_SAIDA FROM INTERNACAO I LEFT JOIN CADSOCIAL P ON "
-             "P.NMATRICULA = I.NMATRICULA WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND "
-             "((I.DT_INTERNA < :DT_INICIO AND I.DT_SAIDA IS NULL) OR (I.DT_INTERNA < :DT_INICIO AND I.DT_SAIDA > "
-             ":DT_FIM) OR (I.DT_INTERNA BETWEEN :DT_INICIO AND :DT_FIM) OR (I.DT_SAIDA BETWEEN :DT_INICIO AND "
-             ":DT_FIM))";
-    case 13:
-      return "SELECT COUNT(ID_INTERNACAO) FROM INTERNACAO WHERE (CD_UNIDADE = :CD_UNIDADE) AND "
-             "(APRESENTACAO = :APRESENTACAO) AND (NOT AIH IS NULL) ";
-    case 14: return kSituacao + " WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND (I.AIH LIKE :AIH)";
-    case 15: return Cih(false) + kFiltroCih;
-    case 16:
-      return "SELECT I.CD_UNIDADE, I.ID_INTERNACAO, I.NMATRICULA, I.CD_CONVENIO, I.CD_CLINICA, "
-             "I.CD_MEDICO_RESPONSAVEL, P.NOME FROM INTERNACAO I LEFT JOIN CADSOCIAL P ON P.NMATRICULA = "
-             "I.NMATRICULA WHERE I.CD_INTERNACAO = :CD_INTERNACAO";
-    case 17:
-      return "SELECT CD_INTERNACAO FROM INTERNACAO WHERE (NMATRICULA = :NMATRICULA) AND (DT_SAIDA IS NULL) ";
-    case 18:
-      return "SELECT CD_INTERNACAO FROM INTERNACAO WHERE (NMATRICULA = :NMATRICULA) AND ((DT_SAIDA IS NULL) OR "
-             "((DT_INTERNA <= :DATA1) AND (DT_SAIDA >= :DATA2)))";
-    case 19:
-      return kSituacao +
-             " WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND (I.CD_INTERNACAO = :CD_INTERNACAO) AND "
-             "(COALESCE(I.FLG_EXTENSAO, 'N') <> 'S') ";
-    case 20:
-      return Cih(true) +
-             " WHERE (I.APRESENTACAO = :APRESENTACAO) AND (CV.TIPO_CIH <> '0') AND (I.FLG_REAPRESENTACAO = 'N') ";
-    case 21: return kCompleta + " WHERE I.CD_INTERNACAO = :CD_INTERNACAO";
-    case 22: return kDoPaciente;
-    case 23:
-      return "SELECT CD_INTERNACAO, DT_SAIDA FROM INTERNACAO WHERE (NMATRICULA = :NMATRICULA) AND "
-             "(DT_SAIDA >= COALESCE(:DATA, CURRENT_DATE) -3) ";
-    case 24:
-    case 27: return kImpressao;
-    case 25: return Cih(true) + kFiltroCih;
-    case 26: return Estendida(false) + " WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND (I.FLG_REAPRESENTACAO = 'N') ";
-    default: return "";
-  }
+std::map<int, std::string> Textos() {
+  return {
+      {0, kCompleta + " WHERE I.CD_UNIDADE = :CD_UNIDADE"},
+      {1, kCompleta + " WHERE I.ID_INTERNACAO = -1"},
+      {2, kCompleta + " WHERE I.ID_INTERNACAO = :ID_INTERNACAO"},
+      {3, kCompleta +
+          " WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND (I.DT_SAIDA IS NULL) AND (I.FLG_REAPRESENTACAO = 'N') "},
+      {4, kCompleta + " WHERE (I.AIH IS NOT NULL) AND (CV.TIPO_CIH = '0')"},
+      {5, kLista +
+          " AND (I.DT_SAIDA IS NOT NULL) AND (I.FLG_ENCERRADA IS NULL OR I.FLG_ENCERRADA = 'N') AND "
+          "(I.FLG_REAPRESENTACAO = 'N') "},
+      {6, kResumo},
+      {7, kCompleta + " WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND (PA.NOME LIKE :NOME)"},
+      {8, Estendida(true) +
+          " WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND (I.CD_INTERNACAO = :CD_INTERNACAO) AND "
+          "(I.FLG_REAPRESENTACAO = 'N') "},
+      {9, kLista},
+      {10, kSituacao +
+          " WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND (I.CD_INTERNACAO = :CD_INTERNACAO) AND "
+          "(I.FLG_REAPRESENTACAO = 'N') "},
+      {11, kLista + " AND (I.CD_INTERNACAO = :CD_INTERNACAO)"},
+      {12, "SELECT P.CD_MUNICIPIO, I.DT_INTERNA, I.DT_SAIDA FROM INTERNACAO I LEFT JOIN CADSOCIAL P ON "
+          "P.NMATRICULA = I.NMATRICULA WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND "
+          "((I.DT_INTERNA < :DT_INICIO AND I.DT_SAIDA IS NULL) OR (I.DT_INTERNA < :DT_INICIO AND I.DT_SAIDA > "
+          ":DT_FIM) OR (I.DT_INTERNA BETWEEN :DT_INICIO AND :DT_FIM) OR (I.DT_SAIDA BETWEEN :DT_INICIO AND "
+          ":DT_FIM))"},
+      {13, "SELECT COUNT(ID_INTERNACAO) FROM INTERNACAO WHERE (CD_UNIDADE = :CD_UNIDADE) AND "
+          "(APRESENTACAO = :APRESENTACAO) AND (NOT AIH IS NULL) "},
+      {14, kSituacao + " WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND (I.AIH LIKE :AIH)"},
+      {15, Cih(false) + kFiltroCih},
+      {16, "SELECT I.CD_UNIDADE, I.ID_INTERNACAO, I.NMATRICULA, I.CD_CONVENIO, I.CD_CLINICA, "
+          "I.CD_MEDICO_RESPONSAVEL, P.NOME FROM INTERNACAO I LEFT JOIN CADSOCIAL P ON P.NMATRICULA = "
+          "I.NMATRICULA WHERE I.CD_INTERNACAO = :CD_INTERNACAO"},
+      {17, "SELECT CD_INTERNACAO FROM INTERNACAO WHERE (NMATRICULA = :NMATRICULA) AND (DT_SAIDA IS NULL) "},
+      {18, "SELECT CD_INTERNACAO FROM INTERNACAO WHERE (NMATRICULA = :NMATRICULA) AND ((DT_SAIDA IS NULL) OR "
+          "((DT_INTERNA <= :DATA1) AND (DT_SAIDA >= :DATA2)))"},
+      {19, kSituacao +
+          " WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND (I.CD_INTERNACAO = :CD_INTERNACAO) AND "
+          "(COALESCE(I.FLG_EXTENSAO, 'N') <> 'S') "},
+      {20, Cih(true) +
+          " WHERE (I.APRESENTACAO = :APRESENTACAO) AND (CV.TIPO_CIH <> '0') AND (I.FLG_REAPRESENTACAO = 'N') "},
+      {21, kCompleta + " WHERE I.CD_INTERNACAO = :CD_INTERNACAO"},
+      {22, kDoPaciente},
+      {23, "SELECT CD_INTERNACAO, DT_SAIDA FROM INTERNACAO WHERE (NMATRICULA = :NMATRICULA) AND "
+          "(DT_SAIDA >= COALESCE(:DATA, CURRENT_DATE) -3) "},
+      {24, kImpressao},
+      {27, kImpressao},
+      {25, Cih(true) + kFiltroCih},
+      {26, Estendida(false) + " WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND (I.FLG_REAPRESENTACAO = 'N') "},
+  };
 }
 
-}  // namespace
-
-const TInternacao& TInternacao::Classe() {
-  static const TInternacao instance;
-  return instance;
-}
-
-std::string TInternacao::Get_SQL(const std::string& SGBD, int TipoSQL) const {
-  return SGBD == "FB" ? Texto(TipoSQL) : "";
-}
-
-void TInternacao::SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                                   const std::string& strLookupField) const {
-  static const std::vector<CampoPropriedade> campos = MontaCampos();
-  AplicaPropriedade(CDS, strFieldName, strLookupField, campos);
-}
-
-std::vector<std::string> TInternacao::CamposChave() const { return {"ID_INTERNACAO"}; }
-
-std::vector<std::string> TInternacao::CamposNaoGravados() const {
+std::vector<std::string> NaoGravados() {
   std::vector<std::string> nomes;
   for (const Juntada& j : kJuntadas) nomes.push_back(j.nome);
   return nomes;
 }
+
+}  // namespace
+
+TInternacao::TInternacao()
+    : TEntidade({
+          .tabela = "INTERNACAO",
+          .chaves = {"ID_INTERNACAO"},
+          .nao_gravados = NaoGravados(),
+          .campos = MontaCampos(),
+          .sql = Textos(),
+      }) {}
 
 }  // namespace orv

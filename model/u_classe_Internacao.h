@@ -1,18 +1,13 @@
 // Hospital admissions (table INTERNACAO).
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 
-class TInternacao final : public TClasse_Base {
+class TInternacao final : public TEntidade<TInternacao> {
  public:
-  static const TInternacao& Classe();
-  std::string Get_SQL(const std::string& SGBD, int TipoSQL) const override;
-  void SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                        const std::string& strLookupField) const override;
-  std::vector<std::string> CamposChave() const override;
-  std::vector<std::string> CamposNaoGravados() const override;
+  TInternacao();
 };
 
 }  // namespace orv

@@ -24,33 +24,26 @@ const std::vector<CampoPropriedade> kCampos = {
     {"TIPO_DIARIA", "Tipo Diária (D,H)", 1},
 };
 
+std::map<int, std::string> Textos() {
+  return {
+      {0, kBase},
+      {9, kBase},
+      {1, kBase + " WHERE P.CD_CONVENIO IS NULL"},
+      {2, kBase + " WHERE P.CD_CONVENIO = :CD_CONVENIO"},
+      {3, kBase + " WHERE P.CD_CONVENIO = :CD_CONVENIO AND P.CD_PLANO = :CD_PLANO"},
+  };
+}
+
 }  // namespace
 
-const TPlanos& TPlanos::Classe() {
-  static const TPlanos instance;
-  return instance;
-}
-
-// The same texts for Firebird and SQL Server.
-std::string TPlanos::Get_SQL(const std::string& SGBD, int TipoSQL) const {
-  if (SGBD != "FB" && SGBD != "MSSQL") return "";
-  switch (TipoSQL) {
-    case 0:
-    case 9: return kBase;
-    case 1: return kBase + " WHERE P.CD_CONVENIO IS NULL";
-    case 2: return kBase + " WHERE P.CD_CONVENIO = :CD_CONVENIO";
-    case 3: return kBase + " WHERE P.CD_CONVENIO = :CD_CONVENIO AND P.CD_PLANO = :CD_PLANO";
-    default: return "";
-  }
-}
-
-void TPlanos::SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                               const std::string& strLookupField) const {
-  AplicaPropriedade(CDS, strFieldName, strLookupField, kCampos);
-}
-
-std::vector<std::string> TPlanos::CamposChave() const { return {"CD_PLANO", "CD_CONVENIO"}; }
-
-std::vector<std::string> TPlanos::CamposNaoGravados() const { return {"CD_PROCED", "DE_PROCED", "CD_TABELA"}; }
+TPlanos::TPlanos()
+    : TEntidade({
+          .tabela = "PLANOS",
+          .chaves = {"CD_PLANO", "CD_CONVENIO"},
+          .nao_gravados = {"CD_PROCED", "DE_PROCED", "CD_TABELA"},
+          .campos = kCampos,
+          .sgbds = Sgbds::FbMssql,
+          .sql = Textos(),
+      }) {}
 
 }  // namespace orv

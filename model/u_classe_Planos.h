@@ -1,18 +1,13 @@
 // Plans of an insurer (table PLANOS).
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 
-class TPlanos final : public TClasse_Base {
+class TPlanos final : public TEntidade<TPlanos> {
  public:
-  static const TPlanos& Classe();
-  std::string Get_SQL(const std::string& SGBD, int TipoSQL) const override;
-  void SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                        const std::string& strLookupField) const override;
-  std::vector<std::string> CamposChave() const override;
-  std::vector<std::string> CamposNaoGravados() const override;
+  TPlanos();
 };
 
 }  // namespace orv

@@ -76,56 +76,48 @@ const std::string kPrescritiveis =
     ") SELECT CODIGO, DESCRICAO, TIPO, COALESCE(UNIDADE, 'UN') UNIDADE, PRINCIPIO_ATIVO FROM tb "
     "WHERE DESCRICAO <> ''";
 
-std::string Texto(int TipoSQL) {
-  switch (TipoSQL) {
-    case 0: return kBase;
-    case 1: return kBase + " WHERE C.CADPRO IS NULL";
-    case 2: return kBase + " WHERE C.CADPRO = :CADPRO";
-    case 3:
-      return "SELECT C.DISC1, C.UNID1, C.TIPOPRO, C.FLG_ATIVO, C.FLG_DOSE_DIARIA, C.FLG_DOCUM, C.FLG_LABORATORIO, "
-             "C.FLG_MANIPULADO, C.CD_CAPSULA, C.CD_APLICACAO, C.QTD_MIN_SAIDA, C.QTD_MAX_SAIDA, E.VAUN1 AS PRECO, "
-             "E.VATO4 AS PRECOMEDIO, E.QUAN3, E.VATO3, E.VAUNVEN, C.VAUNPREG AS PRECOPREGAO FROM CADEST C LEFT "
-             "JOIN ESTOQUE E ON E.CADPRO = C.CADPRO AND E.CD_UNIDADE = :CD_UNIDADE WHERE C.CADPRO = :CADPRO";
-    case 4: return "SELECT CADPRO FROM CADEST WHERE ID LIKE :ID";
-    case 5:
-      return "SELECT B.CADPRO, B.LOTE, B.VENCIMENTO, CASE WHEN B.QTD_ETIQUETA IS NULL THEN P.QTDETQ ELSE "
-             "B.QTD_ETIQUETA END AS QTDETQ FROM LOTE_CODBAR B LEFT JOIN CADEST P ON P.CADPRO = B.CADPRO WHERE "
-             "B.CODIGO_BARRA = :CODIGO_BARRA";
-    case 6:
-      return "SELECT B.CADPRO, B.CD_LAB, C.QTDETQ FROM CADEST_CODBAR B LEFT JOIN CADEST C ON C.CADPRO = B.CADPRO "
-             "WHERE B.CODIGO_BARRA = :CODIGO_BARRA";
-    case 7: return "SELECT C.CADPRO, C.DISC1, C.UNID1 FROM CADEST C ";
-    case 8:
+std::map<int, std::string> Textos() {
+  return {
+      {0, kBase},
+      {1, kBase + " WHERE C.CADPRO IS NULL"},
+      {2, kBase + " WHERE C.CADPRO = :CADPRO"},
+      {3, "SELECT C.DISC1, C.UNID1, C.TIPOPRO, C.FLG_ATIVO, C.FLG_DOSE_DIARIA, C.FLG_DOCUM, C.FLG_LABORATORIO, "
+          "C.FLG_MANIPULADO, C.CD_CAPSULA, C.CD_APLICACAO, C.QTD_MIN_SAIDA, C.QTD_MAX_SAIDA, E.VAUN1 AS PRECO, "
+          "E.VATO4 AS PRECOMEDIO, E.QUAN3, E.VATO3, E.VAUNVEN, C.VAUNPREG AS PRECOPREGAO FROM CADEST C LEFT "
+          "JOIN ESTOQUE E ON E.CADPRO = C.CADPRO AND E.CD_UNIDADE = :CD_UNIDADE WHERE C.CADPRO = :CADPRO"},
+      {4, "SELECT CADPRO FROM CADEST WHERE ID LIKE :ID"},
+      {5, "SELECT B.CADPRO, B.LOTE, B.VENCIMENTO, CASE WHEN B.QTD_ETIQUETA IS NULL THEN P.QTDETQ ELSE "
+          "B.QTD_ETIQUETA END AS QTDETQ FROM LOTE_CODBAR B LEFT JOIN CADEST P ON P.CADPRO = B.CADPRO WHERE "
+          "B.CODIGO_BARRA = :CODIGO_BARRA"},
+      {6, "SELECT B.CADPRO, B.CD_LAB, C.QTDETQ FROM CADEST_CODBAR B LEFT JOIN CADEST C ON C.CADPRO = B.CADPRO "
+          "WHERE B.CODIGO_BARRA = :CODIGO_BARRA"},
+      {7, "SELECT C.CADPRO, C.DISC1, C.UNID1 FROM CADEST C "},
       // A product whose ID matches wins over one whose bar code does.
-      return "SELECT FIRST 1 CADPRO FROM CADEST WHERE (ID = :ID OR CD_BARRA = :ID) "
-             "ORDER BY CASE WHEN ID = :ID THEN 0 ELSE 1 END, CADPRO";
-    case 9: return Escolha(false);
-    case 10:
-      return "SELECT MAX(CODIGO) AS ULTIMO, (SELECT COUNT(*) FROM CADEST WHERE GRUPO = :GRUPO AND SUBGRUPO = "
-             ":SUBGRUPO) AS QUANTIDADE FROM CADEST WHERE GRUPO = :GRUPO AND SUBGRUPO = :SUBGRUPO";
-    case 11:
-      return "SELECT P.CADPRO, P.ID, P.DISC1, P.GRUPO, G.NOME AS NOME_GRUPO, P.SUBGRUPO, P.UNID1, P.FLG_ATIVO, "
-             "SG.NOME AS NOME_SUBGRUPO FROM CADEST P LEFT JOIN CADSUBGRUPO SG ON SG.GRUPO = P.GRUPO AND "
-             "SG.SUBGRUPO = P.SUBGRUPO LEFT JOIN CADGRUPO G ON G.GRUPO = SG.GRUPO WHERE P.CADPRO = :CADPRO";
-    case 12:
-      return "SELECT C.ID, C.CADPRO, C.DISC1, C.UNID1, C.FLG_ATIVO, C.TIPOPRO, E.QUAN3, E.VAUN1, E.VATO4, "
-             "C.BRASINDICE, B.VALOR_UNT FROM CADEST C " +
-             kEstoque + kBrasindice + "WHERE E.CD_UNIDADE = :CD_UNIDADE AND E.CADPRO = :CADPRO ";
-    case 13: return kBase + " WHERE (C.FLG_ATIVO = 'T')";
-    case 14: return Tiss(true, "P");
-    case 15: return Tiss(false, "P");
-    case 16: return Tiss(true, "M");
-    case 17: return Tiss(false, "M");
-    case 18: return kBase + " WHERE C.CADPRO_COMPRAS = :CADPRO_COMPRAS ";
-    case 19: return Escolha(true);
-    case 20:
-    case 23: return Precos("P");
-    case 21:
-    case 24: return Precos("M");
-    case 22: return "SELECT * FROM CADEST_NFE WHERE CNPJ = :CNPJ AND CADPRO_FOR = :CADPRO_FOR AND ";
-    case 99: return kPrescritiveis;
-    default: return "";
-  }
+      {8, "SELECT FIRST 1 CADPRO FROM CADEST WHERE (ID = :ID OR CD_BARRA = :ID) "
+          "ORDER BY CASE WHEN ID = :ID THEN 0 ELSE 1 END, CADPRO"},
+      {9, Escolha(false)},
+      {10, "SELECT MAX(CODIGO) AS ULTIMO, (SELECT COUNT(*) FROM CADEST WHERE GRUPO = :GRUPO AND SUBGRUPO = "
+          ":SUBGRUPO) AS QUANTIDADE FROM CADEST WHERE GRUPO = :GRUPO AND SUBGRUPO = :SUBGRUPO"},
+      {11, "SELECT P.CADPRO, P.ID, P.DISC1, P.GRUPO, G.NOME AS NOME_GRUPO, P.SUBGRUPO, P.UNID1, P.FLG_ATIVO, "
+          "SG.NOME AS NOME_SUBGRUPO FROM CADEST P LEFT JOIN CADSUBGRUPO SG ON SG.GRUPO = P.GRUPO AND "
+          "SG.SUBGRUPO = P.SUBGRUPO LEFT JOIN CADGRUPO G ON G.GRUPO = SG.GRUPO WHERE P.CADPRO = :CADPRO"},
+      {12, "SELECT C.ID, C.CADPRO, C.DISC1, C.UNID1, C.FLG_ATIVO, C.TIPOPRO, E.QUAN3, E.VAUN1, E.VATO4, "
+          "C.BRASINDICE, B.VALOR_UNT FROM CADEST C " +
+          kEstoque + kBrasindice + "WHERE E.CD_UNIDADE = :CD_UNIDADE AND E.CADPRO = :CADPRO "},
+      {13, kBase + " WHERE (C.FLG_ATIVO = 'T')"},
+      {14, Tiss(true, "P")},
+      {15, Tiss(false, "P")},
+      {16, Tiss(true, "M")},
+      {17, Tiss(false, "M")},
+      {18, kBase + " WHERE C.CADPRO_COMPRAS = :CADPRO_COMPRAS "},
+      {19, Escolha(true)},
+      {20, Precos("P")},
+      {23, Precos("P")},
+      {21, Precos("M")},
+      {24, Precos("M")},
+      {22, "SELECT * FROM CADEST_NFE WHERE CNPJ = :CNPJ AND CADPRO_FOR = :CADPRO_FOR AND "},
+      {99, kPrescritiveis},
+  };
 }
 
 const std::vector<CampoPropriedade> kCampos = {
@@ -157,28 +149,17 @@ const std::vector<CampoPropriedade> kCampos = {
 
 }  // namespace
 
-const TCadest& TCadest::Classe() {
-  static const TCadest instance;
-  return instance;
-}
-
-std::string TCadest::Get_SQL(const std::string& SGBD, int TipoSQL) const {
-  return SGBD == "FB" ? Texto(TipoSQL) : "";
-}
-
-void TCadest::SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                               const std::string& strLookupField) const {
-  AplicaPropriedade(CDS, strFieldName, strLookupField, kCampos);
-}
-
-std::vector<std::string> TCadest::CamposChave() const { return {"CADPRO"}; }
-
-std::vector<std::string> TCadest::CamposNaoGravados() const {
-  return {"QUAN1",         "QUAN2",       "QUAN3",          "VAUN1",      "VATO1",      "VATO2",
+TCadest::TCadest()
+    : TEntidade({
+          .tabela = "CADEST",
+          .chaves = {"CADPRO"},
+          .nao_gravados = {"QUAN1",         "QUAN2",       "QUAN3",          "VAUN1",      "VATO1",      "VATO2",
           "VATO3",         "VATO4",       "CD_UNIDADE",     "ESTOQUEMIN", "ESTOQUEMIN2", "NOME_GRUPO",
           "SUBGRUPO_NOME", "LABORATORIO", "DE_CLASSIF",     "UNIDADE",    "DE_PSICO",   "DE_FRACAO",
           "DE_MEDI",       "QTD_EMB",     "VALOR_UNT",      "CD_TISS",    "CD_TUSS",    "DE_CATMAT",
-          "FLG_TIPO",      "DE_MEDICAMENTO", "DE_CAPSULA",  "DE_APLICACAO", "PRODUTO_UNIFICOU"};
-}
+          "FLG_TIPO",      "DE_MEDICAMENTO", "DE_CAPSULA",  "DE_APLICACAO", "PRODUTO_UNIFICOU"},
+          .campos = kCampos,
+          .sql = Textos(),
+      }) {}
 
 }  // namespace orv

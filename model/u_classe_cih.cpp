@@ -15,34 +15,26 @@ const std::vector<CampoPropriedade> kCampos = {
     {"NSADT", "NSADT"},
 };
 
+std::map<int, std::string> Textos() {
+  return {
+      {0, kBase},
+      {9, kBase},
+      {1, kBase + " WHERE C.CD_CIH IS NULL"},
+      {2, kBase + " WHERE C.CD_CIH = :CD_CIH"},
+      {3, kBase + " WHERE C.ID_INTERNACAO = :ID_INTERNACAO"},
+      {4, kBase + " WHERE C.CD_UNIDADE_FICHA = :CD_UNIDADE AND C.NFICHA = :NFICHA"},
+      {5, kBase + " WHERE C.CD_UNIDADE_SADT = :CD_UNIDADE AND C.NSADT = :NSADT"},
+  };
+}
+
 }  // namespace
 
-const TCih& TCih::Classe() {
-  static const TCih instance;
-  return instance;
-}
-
-std::string TCih::Get_SQL(const std::string& SGBD, int TipoSQL) const {
-  if (SGBD != "FB") return "";
-  switch (TipoSQL) {
-    case 0:
-    case 9: return kBase;
-    case 1: return kBase + " WHERE C.CD_CIH IS NULL";
-    case 2: return kBase + " WHERE C.CD_CIH = :CD_CIH";
-    case 3: return kBase + " WHERE C.ID_INTERNACAO = :ID_INTERNACAO";
-    case 4: return kBase + " WHERE C.CD_UNIDADE_FICHA = :CD_UNIDADE AND C.NFICHA = :NFICHA";
-    case 5: return kBase + " WHERE C.CD_UNIDADE_SADT = :CD_UNIDADE AND C.NSADT = :NSADT";
-    default: return "";
-  }
-}
-
-void TCih::SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                            const std::string& strLookupField) const {
-  AplicaPropriedade(CDS, strFieldName, strLookupField, kCampos);
-}
-
-std::vector<std::string> TCih::CamposChave() const { return {"CD_CIH"}; }
-
-std::vector<std::string> TCih::CamposNaoGravados() const { return {}; }
+TCih::TCih()
+    : TEntidade({
+          .tabela = "CIH",
+          .chaves = {"CD_CIH"},
+          .campos = kCampos,
+          .sql = Textos(),
+      }) {}
 
 }  // namespace orv

@@ -1,7 +1,5 @@
 #include "model/u_classe_contas_lanctos.h"
 
-#include "platform/base/text.h"
-
 namespace orv {
 namespace {
 
@@ -120,82 +118,75 @@ const std::string kProfissionais =
     "CL.ID_PROCED, CL.CD_GRAU_PARTICIPACAO, M.NOME AS MEDICO, M.NUMEROCR, M.CPF AS MEDICO_CPF, M.TIPCODIGO";
 const std::string kComPapel = "(CL.CD_GRAU_PARTICIPACAO IS NOT NULL) AND (CL.CD_MEDICO IS NOT NULL)";
 
-std::string Texto(int TipoSQL) {
+std::map<int, std::string> Textos() {
   const std::string extras_27 = ", " + kPercentFator;
   const std::string extras_28 = extras_27 + ", MC.CD_PROF_CONVENIO, E.CD_CBO";
-  switch (TipoSQL) {
-    case 0:
-    case 9: return kBase;
-    case 1: return kBase + " WHERE CL.CD_CONTA IS NULL";
-    case 2: return kBase + " WHERE CL.CD_CONTA = :CD_CONTA";
-    case 3: return kBase + Onde({kConta, kSolicitado, kProcedimento});
-    case 4: return kBase + Onde({kConta, kProcedimento});
-    case 5: return kBase + Onde({kConta, kProcedOuProduto, kOutraDespesa});
-    case 6: return kBase + Onde({kConta, kRealizado, kProcedimento});
-    case 7:
-      return "SELECT DISTINCT " + kProfissionais +
-             ", MC.FLG_HONORARIO AS FLG_CREDENCIADO, CAST(NULL AS INTEGER) AS SEQ FROM CONTAS_LANCTOS CL "
-             "LEFT JOIN CONTAS C ON C.CD_CONTA = CL.CD_CONTA " +
-             kJoinMedico + "LEFT JOIN MEDICO_CONVENIO MC ON MC.CD_MEDICO = CL.CD_MEDICO AND MC.CD_CONVENIO = C.CD_CONVENIO" +
-             Onde({kConta, kProcedimento, kComPapel}) + " ORDER BY CL.CD_ITEM";
-    case 8:
-      return "SELECT DISTINCT CL.*, M.NOME AS MEDICO, M.TIPCODIGO, M.NUMEROCR, M.CPF AS MEDICO_CPF, M.UFCR, "
-             "MC.CD_PROF_CONVENIO, E.CD_CBO, PA.NOME, PA.CPF, PA.RG, PA.SEXO, PA.DATANASCIMENTO, PA.NCARTAO, "
-             "PA.CONV_CARTEIRA, PA.CONV_CARTEIRA_VALIDADE, PA.CD_PLANO, P.CD_PROCED, P.DE_PROCED, P.CD_TABELA, "
-             "P.VALOR, Q.CD_TIPO_ACOMODACAO, CV.NOME AS CONVENIO, CV.REGISTRO_ANS, CT.CD_GUIA_SOLICITACAO "
-             "FROM CONTAS_LANCTOS CL " +
-             kJoinConta + kJoinConvenio + kJoinMedicoConvenio + kJoinMedico + kJoinEspecialidade +
-             "LEFT JOIN CADSOCIAL PA ON PA.NMATRICULA = CT.NMATRICULA " + kJoinProcedimento +
-             "LEFT JOIN INTERNACAO I ON I.ID_INTERNACAO = CT.ID_INTERNACAO "
-             "LEFT JOIN LEITO L ON L.CD_LEITO = I.CD_LEITO "
-             "LEFT JOIN QUARTO_APTO Q ON Q.CD_QUARTO = L.CD_QUARTO "
-             "WHERE (CL.CD_MEDICO IS NOT NULL) AND (MC.FLG_HONORARIO = 'S') ";
-    case 10:
-      return Curta(true) + Onde({kConta, "(CL.CD_MEDICO = :CD_MEDICO)", kHonorario,
-                                 "(CL.CD_GRAU_PARTICIPACAO = :CD_GRAU_PARTICIPACAO)", kRealizado, kProcedimento});
-    case 11: return "SELECT FIRST 5 " + kLinhasGuia;
-    case 12: return kBase + "WHERE (CL.CD_CONTA = :CD_CONTA) AND (CL.CD_TIPO_DESPESA =1)";
-    case 13: return kBase + "WHERE (CL.CD_CONTA = :CD_CONTA) AND (CL.CD_TIPO_DESPESA =2)";
-    case 14: return kBase + "WHERE (CL.CD_CONTA = :CD_CONTA) AND (CL.CD_TIPO_DESPESA =3)";
-    case 15: return kBase + "WHERE (CL.CD_CONTA = :CD_CONTA) AND (CL.CD_TIPO_DESPESA IN (1,4,5,6))";
-    case 16: return Curta(false) + Onde({kHonorario, kConta, kRealizado, kProcedimento});
-    case 17: return Curta(true) + Onde({kNaoHonorario, kConta, kRealizado, kProcedimento});
-    case 18:
-      return "SELECT DISTINCT " + kProfissionais + " FROM CONTAS_LANCTOS CL " + kJoinMedico +
-             Onde({kConta, kProcedimento, kComPapel, "(CL.ID_PROCED=:ID_PROCED)"});
-    case 19: return "SELECT FIRST 5 DISTINCT " + kSomadas;
-    case 20:
-      return "SELECT DISTINCT CL.CD_TISS_TABELA, P.CD_PROCED, P.DE_PROCED, CL.QTD_SOLIC FROM CONTAS_LANCTOS CL " +
-             kJoinProcedimento + Onde({kConta, kSolicitado, kProcedimento}) + " GROUP BY 1,2,3,4";
-    case 21:
-      return Curta(true) + Onde({kConta, "(CL.CD_MEDICO = :CD_MEDICO)", kHonorario,
-                                 "(CL.CD_GRAU_PARTICIPACAO IS NULL)", kRealizado, kProcedimento});
-    case 22: return "SELECT FIRST 100 SKIP 5 " + kLinhasGuia;
-    case 23:
-      return "SELECT CL.DATA, CL.HR_INI, CL.HR_FIM, CL.CD_TISS_TABELA, CL.ID_PROCED, CL.QTD_REAL, CL.CD_VIA, "
-             "CL.CD_TECNICA, CL.VALOR_ACRES_DESC, CL.VALOR_UNIT, CL.VALOR_TOTAL, CL.CD_GRAU_PARTICIPACAO, "
-             "P.CD_PROCED, P.DE_PROCED, P.CD_TISS_TABELA_PROCED, MC.CD_PROF_CONVENIO, M.NOME AS MEDICO, M.NUMEROCR, "
-             "M.CPF AS MEDICO_CPF, M.TIPCODIGO, M.UFCR, M.FLG_TIPO, E.CD_CBO, " +
-             kPercentFator + " FROM CONTAS_LANCTOS CL " + kJoinConta + kJoinConvenio + kJoinMedicoConvenio +
-             kJoinMedico + kJoinEspecialidade + kJoinProcedimento + Onde({kConta, kProcedimento, kProcedOuProduto}) +
-             " ORDER BY CL.CD_ITEM";
-    case 24: return "SELECT FIRST 100 SKIP 5 DISTINCT " + kSomadas;
-    case 25: return kProdutos;
-    case 26: return kAgrupadas;
-    case 27: return Curta(true, extras_27, kJoinConvenio) + Onde({kNaoHonorario, kConta, kRealizado, kProcedimento, "(CT.NFICHA IS NOT NULL)"});
-    case 28:
-      return Curta(true, extras_28, kJoinConvenio + kJoinEspecialidade) + Onde({kNaoHonorario, kConta, kRealizado, kProcedimento, kProcedOuProduto});
-    case 29: return ComCusto(kPercentFator, "WHERE (CL.CD_CONTA = :CD_CONTA) AND (CL.CD_TIPO_DESPESA =2)");
-    case 30: return ComCusto(kPercentFator, "WHERE (CL.CD_CONTA = :CD_CONTA) AND (CL.CD_TIPO_DESPESA =3)");
-    case 31:
-      return kBase + Onde({kConta, "(SUBSTRING(CAST(CL.CD_ITEM AS VARCHAR(5)) FROM 1 FOR 1) <> '1')"});
-    case 32: return Curta(true) + Onde({kNaoHonorario, kRealizado, kProcedimento});
-    case 33: return Curta(false) + Onde({kHonorario, kRealizado, kProcedimento});
-    case 34: return ComCusto("COALESCE(FLG_PERCENT_FATOR,'P') AS FLG_PERCENT_FATOR", "WHERE (CL.CD_TIPO_DESPESA =2)");
-    case 35: return ComCusto("COALESCE(FLG_PERCENT_FATOR,'P') AS FLG_PERCENT_FATOR", "WHERE (CL.CD_TIPO_DESPESA =3)");
-    case 36: return kBase + "WHERE (CL.CD_TIPO_DESPESA IN (1,4,5,6))";
-    default: return "";
-  }
+  return {
+      {0, kBase},
+      {9, kBase},
+      {1, kBase + " WHERE CL.CD_CONTA IS NULL"},
+      {2, kBase + " WHERE CL.CD_CONTA = :CD_CONTA"},
+      {3, kBase + Onde({kConta, kSolicitado, kProcedimento})},
+      {4, kBase + Onde({kConta, kProcedimento})},
+      {5, kBase + Onde({kConta, kProcedOuProduto, kOutraDespesa})},
+      {6, kBase + Onde({kConta, kRealizado, kProcedimento})},
+      {7, "SELECT DISTINCT " + kProfissionais +
+          ", MC.FLG_HONORARIO AS FLG_CREDENCIADO, CAST(NULL AS INTEGER) AS SEQ FROM CONTAS_LANCTOS CL "
+          "LEFT JOIN CONTAS C ON C.CD_CONTA = CL.CD_CONTA " +
+          kJoinMedico +
+          "LEFT JOIN MEDICO_CONVENIO MC ON MC.CD_MEDICO = CL.CD_MEDICO AND MC.CD_CONVENIO = C.CD_CONVENIO" +
+          Onde({kConta, kProcedimento, kComPapel}) + " ORDER BY CL.CD_ITEM"},
+      {8, "SELECT DISTINCT CL.*, M.NOME AS MEDICO, M.TIPCODIGO, M.NUMEROCR, M.CPF AS MEDICO_CPF, M.UFCR, "
+          "MC.CD_PROF_CONVENIO, E.CD_CBO, PA.NOME, PA.CPF, PA.RG, PA.SEXO, PA.DATANASCIMENTO, PA.NCARTAO, "
+          "PA.CONV_CARTEIRA, PA.CONV_CARTEIRA_VALIDADE, PA.CD_PLANO, P.CD_PROCED, P.DE_PROCED, P.CD_TABELA, "
+          "P.VALOR, Q.CD_TIPO_ACOMODACAO, CV.NOME AS CONVENIO, CV.REGISTRO_ANS, CT.CD_GUIA_SOLICITACAO "
+          "FROM CONTAS_LANCTOS CL " +
+          kJoinConta + kJoinConvenio + kJoinMedicoConvenio + kJoinMedico + kJoinEspecialidade +
+          "LEFT JOIN CADSOCIAL PA ON PA.NMATRICULA = CT.NMATRICULA " + kJoinProcedimento +
+          "LEFT JOIN INTERNACAO I ON I.ID_INTERNACAO = CT.ID_INTERNACAO "
+          "LEFT JOIN LEITO L ON L.CD_LEITO = I.CD_LEITO "
+          "LEFT JOIN QUARTO_APTO Q ON Q.CD_QUARTO = L.CD_QUARTO "
+          "WHERE (CL.CD_MEDICO IS NOT NULL) AND (MC.FLG_HONORARIO = 'S') "},
+      {10, Curta(true) + Onde({kConta, "(CL.CD_MEDICO = :CD_MEDICO)", kHonorario,
+          "(CL.CD_GRAU_PARTICIPACAO = :CD_GRAU_PARTICIPACAO)", kRealizado, kProcedimento})},
+      {11, "SELECT FIRST 5 " + kLinhasGuia},
+      {12, kBase + "WHERE (CL.CD_CONTA = :CD_CONTA) AND (CL.CD_TIPO_DESPESA =1)"},
+      {13, kBase + "WHERE (CL.CD_CONTA = :CD_CONTA) AND (CL.CD_TIPO_DESPESA =2)"},
+      {14, kBase + "WHERE (CL.CD_CONTA = :CD_CONTA) AND (CL.CD_TIPO_DESPESA =3)"},
+      {15, kBase + "WHERE (CL.CD_CONTA = :CD_CONTA) AND (CL.CD_TIPO_DESPESA IN (1,4,5,6))"},
+      {16, Curta(false) + Onde({kHonorario, kConta, kRealizado, kProcedimento})},
+      {17, Curta(true) + Onde({kNaoHonorario, kConta, kRealizado, kProcedimento})},
+      {18, "SELECT DISTINCT " + kProfissionais + " FROM CONTAS_LANCTOS CL " + kJoinMedico +
+          Onde({kConta, kProcedimento, kComPapel, "(CL.ID_PROCED=:ID_PROCED)"})},
+      {19, "SELECT FIRST 5 DISTINCT " + kSomadas},
+      {20, "SELECT DISTINCT CL.CD_TISS_TABELA, P.CD_PROCED, P.DE_PROCED, CL.QTD_SOLIC FROM CONTAS_LANCTOS CL " +
+          kJoinProcedimento + Onde({kConta, kSolicitado, kProcedimento}) + " GROUP BY 1,2,3,4"},
+      {21, Curta(true) + Onde({kConta, "(CL.CD_MEDICO = :CD_MEDICO)", kHonorario,
+          "(CL.CD_GRAU_PARTICIPACAO IS NULL)", kRealizado, kProcedimento})},
+      {22, "SELECT FIRST 100 SKIP 5 " + kLinhasGuia},
+      {23, "SELECT CL.DATA, CL.HR_INI, CL.HR_FIM, CL.CD_TISS_TABELA, CL.ID_PROCED, CL.QTD_REAL, CL.CD_VIA, "
+          "CL.CD_TECNICA, CL.VALOR_ACRES_DESC, CL.VALOR_UNIT, CL.VALOR_TOTAL, CL.CD_GRAU_PARTICIPACAO, "
+          "P.CD_PROCED, P.DE_PROCED, P.CD_TISS_TABELA_PROCED, MC.CD_PROF_CONVENIO, M.NOME AS MEDICO, M.NUMEROCR, "
+          "M.CPF AS MEDICO_CPF, M.TIPCODIGO, M.UFCR, M.FLG_TIPO, E.CD_CBO, " +
+          kPercentFator + " FROM CONTAS_LANCTOS CL " + kJoinConta + kJoinConvenio + kJoinMedicoConvenio +
+          kJoinMedico + kJoinEspecialidade + kJoinProcedimento + Onde({kConta, kProcedimento, kProcedOuProduto}) +
+          " ORDER BY CL.CD_ITEM"},
+      {24, "SELECT FIRST 100 SKIP 5 DISTINCT " + kSomadas},
+      {25, kProdutos},
+      {26, kAgrupadas},
+      {27, Curta(true, extras_27, kJoinConvenio) +
+          Onde({kNaoHonorario, kConta, kRealizado, kProcedimento, "(CT.NFICHA IS NOT NULL)"})},
+      {28, Curta(true, extras_28, kJoinConvenio + kJoinEspecialidade) +
+          Onde({kNaoHonorario, kConta, kRealizado, kProcedimento, kProcedOuProduto})},
+      {29, ComCusto(kPercentFator, "WHERE (CL.CD_CONTA = :CD_CONTA) AND (CL.CD_TIPO_DESPESA =2)")},
+      {30, ComCusto(kPercentFator, "WHERE (CL.CD_CONTA = :CD_CONTA) AND (CL.CD_TIPO_DESPESA =3)")},
+      {31, kBase + Onde({kConta, "(SUBSTRING(CAST(CL.CD_ITEM AS VARCHAR(5)) FROM 1 FOR 1) <> '1')"})},
+      {32, Curta(true) + Onde({kNaoHonorario, kRealizado, kProcedimento})},
+      {33, Curta(false) + Onde({kHonorario, kRealizado, kProcedimento})},
+      {34, ComCusto("COALESCE(FLG_PERCENT_FATOR,'P') AS FLG_PERCENT_FATOR", "WHERE (CL.CD_TIPO_DESPESA =2)")},
+      {35, ComCusto("COALESCE(FLG_PERCENT_FATOR,'P') AS FLG_PERCENT_FATOR", "WHERE (CL.CD_TIPO_DESPESA =3)")},
+      {36, kBase + "WHERE (CL.CD_TIPO_DESPESA IN (1,4,5,6))"},
+  };
 }
 
 const char* const kHora = "!99:99:99;1;_";
@@ -234,34 +225,19 @@ const std::vector<CampoPropriedade> kCampos = {
 
 }  // namespace
 
-const TContas_lanctos& TContas_lanctos::Classe() {
-  static const TContas_lanctos instance;
-  return instance;
-}
-
-std::string TContas_lanctos::Get_SQL(const std::string& SGBD, int TipoSQL) const {
-  return SGBD == "FB" ? Texto(TipoSQL) : "";
-}
-
-void TContas_lanctos::SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                                       const std::string& strLookupField) const {
-  AplicaPropriedade(CDS, strFieldName, strLookupField, kCampos);
-}
-
-void TContas_lanctos::SetFieldsProperties(data::TClientDataSet& CDS) const {
-  TClasse_Base::SetFieldsProperties(CDS);
-  for (const auto& def : CDS.FieldDefs) CDS.FieldByName(UpperAscii(def.Name)).Required = false;
-}
-
-std::vector<std::string> TContas_lanctos::CamposChave() const { return {"CD_CONTA", "CD_ITEM"}; }
-
-std::vector<std::string> TContas_lanctos::CamposNaoGravados() const {
-  return {"MEDICO",          "NUMEROCR",       "MEDICO_CPF",        "TIPCODIGO",          "CD_PROCED",
+TContas_lanctos::TContas_lanctos()
+    : TEntidade({
+          .tabela = "CONTAS_LANCTOS",
+          .chaves = {"CD_CONTA", "CD_ITEM"},
+          .nao_gravados = {"MEDICO",          "NUMEROCR",       "MEDICO_CPF",        "TIPCODIGO",          "CD_PROCED",
           "DE_PROCED",       "CD_TABELA",      "VALOR",             "CD_PROCED_AMB",      "DISC1",
           "UNID1",           "VATO4",          "CD_CADEST_TISS",    "CD_CADEST_TUSS",     "CD_CADEST_SIMPRO",
           "CD_CADEST_ABCFARMA", "CREDENCIADO", "CD_TISS_TABELA_PADRAO", "CD_TISS",          "CD_TUSS",
           "FLG_ORD_IMP",     "CAMPO_CD_CADEST_MED", "CAMPO_CD_CADEST_MAT", "NROAUX",        "PORTEANEST",
-          "PORTE",           "FLG_PERCENT_FATOR", "DE_PRODUTO_PROCED"};
-}
+          "PORTE",           "FLG_PERCENT_FATOR", "DE_PRODUTO_PROCED"},
+          .campos = kCampos,
+          .nenhum_obrigatorio = true,
+          .sql = Textos(),
+      }) {}
 
 }  // namespace orv

@@ -30,36 +30,28 @@ const std::vector<CampoPropriedade> kCampos = {
     {"EMAIL", "Email", 50},
 };
 
+std::map<int, std::string> Textos() {
+  return {
+      {0, kBase},
+      {9, kBase},
+      {1, kBase + " WHERE CODIF IS NULL"},
+      {2, kBase + " WHERE CODIF = :CODIF"},
+      {3, "SELECT CODIF, NOME FROM DESFOR WHERE INSMF = :INSMF"},
+      {4, kBase + " WHERE INSMF = :INSMF"},
+      {5, kBase + " WHERE NOME LIKE :NOME "},
+      {12, kBase + " WHERE CODIF_COMPRAS = :CODIF_COMPRAS "},
+      {13, kBase + " WHERE CODIF_NFE = 'S' AND INSMF = :CNPJ "},
+  };
+}
+
 }  // namespace
 
-const TDesfor& TDesfor::Classe() {
-  static const TDesfor instance;
-  return instance;
-}
-
-std::string TDesfor::Get_SQL(const std::string& SGBD, int TipoSQL) const {
-  if (SGBD != "FB") return "";
-  switch (TipoSQL) {
-    case 0:
-    case 9: return kBase;
-    case 1: return kBase + " WHERE CODIF IS NULL";
-    case 2: return kBase + " WHERE CODIF = :CODIF";
-    case 3: return "SELECT CODIF, NOME FROM DESFOR WHERE INSMF = :INSMF";
-    case 4: return kBase + " WHERE INSMF = :INSMF";
-    case 5: return kBase + " WHERE NOME LIKE :NOME ";
-    case 12: return kBase + " WHERE CODIF_COMPRAS = :CODIF_COMPRAS ";
-    case 13: return kBase + " WHERE CODIF_NFE = 'S' AND INSMF = :CNPJ ";
-    default: return "";
-  }
-}
-
-void TDesfor::SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                               const std::string& strLookupField) const {
-  AplicaPropriedade(CDS, strFieldName, strLookupField, kCampos);
-}
-
-std::vector<std::string> TDesfor::CamposChave() const { return {"CODIF"}; }
-
-std::vector<std::string> TDesfor::CamposNaoGravados() const { return {}; }
+TDesfor::TDesfor()
+    : TEntidade({
+          .tabela = "DESFOR",
+          .chaves = {"CODIF"},
+          .campos = kCampos,
+          .sql = Textos(),
+      }) {}
 
 }  // namespace orv

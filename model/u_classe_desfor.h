@@ -1,18 +1,13 @@
 // Suppliers (table DESFOR).
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 
-class TDesfor final : public TClasse_Base {
+class TDesfor final : public TEntidade<TDesfor> {
  public:
-  static const TDesfor& Classe();
-  std::string Get_SQL(const std::string& SGBD, int TipoSQL) const override;
-  void SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                        const std::string& strLookupField) const override;
-  std::vector<std::string> CamposChave() const override;
-  std::vector<std::string> CamposNaoGravados() const override;
+  TDesfor();
 };
 
 }  // namespace orv

@@ -107,65 +107,54 @@ const std::string kRnds =
     "LEFT JOIN CADLAB F ON F.CD_LAB = I.CD_LAB "
     "WHERE I.CD_UNIDADE = :CD_UNIDADE AND I.ANO = :ANO AND I.NUMERO = :NUMERO ORDER BY I.ITEM";
 
-std::string Texto(int TipoSQL) {
-  switch (TipoSQL) {
-    case 0:
-    case 9: return kBase;
-    case 1: return kBase + " WHERE I.CD_UNIDADE IS NULL";
-    case 2:
-      return kBase + " WHERE I.CD_UNIDADE = :CD_UNIDADE " + "AND I.ANO = :ANO " + "AND I.NUMERO = :NUMERO " +
-             "ORDER BY I.ITEM";
-    case 3:
-      return "SELECT R.DATAS, R.HORAS, R.OBSERVACAO, I.CD_UNIDADE, I.CADPRO, I.QUAN_PRESCRITA, I.QUAN2, "
-             "I.POSOLOGIA, I.LOTE, I.VALIDADE, I.DOSE_DIARIA, P.DISC1, P.UNID1, I.DOCUM, " +
-             kMedico +
-             ", I.VAUN2, I.VATO2, I.OBSERVACAO AS OBSERVACAO_ITEM, C.NOME AS NOME_PACIENTE, C.DATANASCIMENTO, C.CPF, "
-             "U.NOMEFANTASIA, UM.NOMEFANTASIA AS NOMEFANTASIA_ORIGEM, US.NOME AS USUARIO FROM REQUISICAO R "
-             "LEFT JOIN ITENS I " +
-             kJuncaoItens +
-             "LEFT JOIN CADUNI U ON U.CD_UNIDADE = R.CD_UNIDADE "
-             "LEFT JOIN CADUNI UM ON UM.CD_UNIDADE = R.CD_UNIDADE_MEDICO "
-             "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = R.CD_MEDICO "
-             "LEFT JOIN CADSOCIAL C ON C.NMATRICULA = R.NMATRICULA "
-             "INNER JOIN CADEST P ON P.CADPRO = I.CADPRO "
-             "LEFT JOIN USUARIOS US ON US.CODIGO = R.CD_USUARIO "
-             "WHERE R.NMATRICULA = :NMATRICULA ORDER BY R.DATAS DESC, R.HORAS DESC, P.DISC1";
-    case 4:
-      return Saidas("R.ID_INTERNACAO = :ID_INTERNACAO AND I.QUAN2 > 0",
-                    "R.DATAS, R.HORAS, P.TIPOPRO, I.CADPRO, I.FLG_MEDMAT_UTILIZACAO", false);
-    case 5:
-      return "SELECT I.CADPRO, SUM(I.QUAN2) AS QTD FROM ITENS I LEFT JOIN REQUISICAO R " + kJuncao +
-             "WHERE R.ID_INTERNACAO = :ID_INTERNACAO AND I.CADPRO = :CADPRO GROUP BY I.CADPRO";
-    case 6: return DaInternacao("= 'P'");
-    case 7: return DaInternacao("<> 'P'");
-    case 8: return Ultimas(false);
-    case 10: return Ultimas(true);
-    case 11:
-      return "SELECT R.DATAS, R.HORAS, " + kColunasFicha +
-             "WHERE R.CD_UNIDADE_FA = :CD_UNIDADE AND R.NFICHA = :NFICHA ORDER BY R.DATAS DESC, R.HORAS DESC, P.DISC1";
-    case 12:
-      return "SELECT DISTINCT I.CD_UNIDADE, I.CADPRO FROM ITENS I LEFT JOIN ESTOQUE E ON E.CD_UNIDADE = "
-             "I.CD_UNIDADE AND E.CADPRO = I.CADPRO WHERE I.CD_UNIDADE = :CD_UNIDADE AND I.QUAN1 > 0 AND "
-             "E.CADPRO IS NULL";
-    case 13:
-      return "SELECT DISTINCT I.CD_UNIDADE, I.CADPRO, I.LOTE, I.VALIDADE FROM ITENS I LEFT JOIN LOTE_UNIDADE L ON "
-             "L.CD_UNIDADE = I.CD_UNIDADE AND L.CADPRO = I.CADPRO AND L.LOTE = I.LOTE WHERE I.CD_UNIDADE = "
-             ":CD_UNIDADE AND L.CADPRO IS NULL";
-    case 14:
-      return Saidas("R.NMATRICULA = :NMATRICULA AND R.DATAS = :DATA AND R.CD_UNIDADE = :CD_UNIDADE_ESTOQUE AND "
-                    "R.NFICHA IS NULL",
-                    "P.TIPOPRO, I.CADPRO, I.FLG_MEDMAT_UTILIZACAO", true);
-    case 15:
-      return Saidas("R.CD_UNIDADE_FA = :CD_UNIDADE_FA AND R.NFICHA = :NFICHA",
-                    "P.TIPOPRO, I.CADPRO, I.FLG_MEDMAT_UTILIZACAO", true);
-    case 16:
-      return "SELECT FIRST 100 R.REQUISICAO, R.DATAS, R.HORAS, C.NOME, " + kColunasFicha +
-             "LEFT JOIN CADSOCIAL C ON C.NMATRICULA = R.NMATRICULA WHERE R.CD_TIPO_LANCTO = :CD_TIPO_LANCTO "
-             "ORDER BY R.DATAS DESC, R.HORAS DESC, P.DISC1";
-    case 17: return kHistorico;
-    case 18: return kRnds;
-    default: return "";
-  }
+std::map<int, std::string> Textos() {
+  return {
+      {0, kBase},
+      {9, kBase},
+      {1, kBase + " WHERE I.CD_UNIDADE IS NULL"},
+      {2, kBase + " WHERE I.CD_UNIDADE = :CD_UNIDADE " + "AND I.ANO = :ANO " + "AND I.NUMERO = :NUMERO " +
+          "ORDER BY I.ITEM"},
+      {3, "SELECT R.DATAS, R.HORAS, R.OBSERVACAO, I.CD_UNIDADE, I.CADPRO, I.QUAN_PRESCRITA, I.QUAN2, "
+          "I.POSOLOGIA, I.LOTE, I.VALIDADE, I.DOSE_DIARIA, P.DISC1, P.UNID1, I.DOCUM, " +
+          kMedico +
+          ", I.VAUN2, I.VATO2, I.OBSERVACAO AS OBSERVACAO_ITEM, C.NOME AS NOME_PACIENTE, C.DATANASCIMENTO, C.CPF, "
+          "U.NOMEFANTASIA, UM.NOMEFANTASIA AS NOMEFANTASIA_ORIGEM, US.NOME AS USUARIO FROM REQUISICAO R "
+          "LEFT JOIN ITENS I " +
+          kJuncaoItens +
+          "LEFT JOIN CADUNI U ON U.CD_UNIDADE = R.CD_UNIDADE "
+          "LEFT JOIN CADUNI UM ON UM.CD_UNIDADE = R.CD_UNIDADE_MEDICO "
+          "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = R.CD_MEDICO "
+          "LEFT JOIN CADSOCIAL C ON C.NMATRICULA = R.NMATRICULA "
+          "INNER JOIN CADEST P ON P.CADPRO = I.CADPRO "
+          "LEFT JOIN USUARIOS US ON US.CODIGO = R.CD_USUARIO "
+          "WHERE R.NMATRICULA = :NMATRICULA ORDER BY R.DATAS DESC, R.HORAS DESC, P.DISC1"},
+      {4, Saidas("R.ID_INTERNACAO = :ID_INTERNACAO AND I.QUAN2 > 0",
+          "R.DATAS, R.HORAS, P.TIPOPRO, I.CADPRO, I.FLG_MEDMAT_UTILIZACAO", false)},
+      {5, "SELECT I.CADPRO, SUM(I.QUAN2) AS QTD FROM ITENS I LEFT JOIN REQUISICAO R " + kJuncao +
+          "WHERE R.ID_INTERNACAO = :ID_INTERNACAO AND I.CADPRO = :CADPRO GROUP BY I.CADPRO"},
+      {6, DaInternacao("= 'P'")},
+      {7, DaInternacao("<> 'P'")},
+      {8, Ultimas(false)},
+      {10, Ultimas(true)},
+      {11, "SELECT R.DATAS, R.HORAS, " + kColunasFicha +
+          "WHERE R.CD_UNIDADE_FA = :CD_UNIDADE AND R.NFICHA = :NFICHA ORDER BY R.DATAS DESC, R.HORAS DESC, P.DISC1"},
+      {12, "SELECT DISTINCT I.CD_UNIDADE, I.CADPRO FROM ITENS I LEFT JOIN ESTOQUE E ON E.CD_UNIDADE = "
+          "I.CD_UNIDADE AND E.CADPRO = I.CADPRO WHERE I.CD_UNIDADE = :CD_UNIDADE AND I.QUAN1 > 0 AND "
+          "E.CADPRO IS NULL"},
+      {13, "SELECT DISTINCT I.CD_UNIDADE, I.CADPRO, I.LOTE, I.VALIDADE FROM ITENS I LEFT JOIN LOTE_UNIDADE L ON "
+          "L.CD_UNIDADE = I.CD_UNIDADE AND L.CADPRO = I.CADPRO AND L.LOTE = I.LOTE WHERE I.CD_UNIDADE = "
+          ":CD_UNIDADE AND L.CADPRO IS NULL"},
+      {14, Saidas("R.NMATRICULA = :NMATRICULA AND R.DATAS = :DATA AND R.CD_UNIDADE = :CD_UNIDADE_ESTOQUE AND "
+          "R.NFICHA IS NULL",
+          "P.TIPOPRO, I.CADPRO, I.FLG_MEDMAT_UTILIZACAO", true)},
+      {15, Saidas("R.CD_UNIDADE_FA = :CD_UNIDADE_FA AND R.NFICHA = :NFICHA",
+          "P.TIPOPRO, I.CADPRO, I.FLG_MEDMAT_UTILIZACAO", true)},
+      {16, "SELECT FIRST 100 R.REQUISICAO, R.DATAS, R.HORAS, C.NOME, " + kColunasFicha +
+          "LEFT JOIN CADSOCIAL C ON C.NMATRICULA = R.NMATRICULA WHERE R.CD_TIPO_LANCTO = :CD_TIPO_LANCTO "
+          "ORDER BY R.DATAS DESC, R.HORAS DESC, P.DISC1"},
+      {17, kHistorico},
+      {18, kRnds},
+  };
 }
 
 const std::vector<CampoPropriedade> kCampos = {
@@ -191,26 +180,17 @@ const std::vector<CampoPropriedade> kCampos = {
 
 }  // namespace
 
-const TItens& TItens::Classe() {
-  static const TItens instance;
-  return instance;
-}
-
-std::string TItens::Get_SQL(const std::string& SGBD, int TipoSQL) const { return SGBD == "FB" ? Texto(TipoSQL) : ""; }
-
-void TItens::SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                              const std::string& strLookupField) const {
-  AplicaPropriedade(CDS, strFieldName, strLookupField, kCampos);
-}
-
-std::vector<std::string> TItens::CamposChave() const { return {"CD_UNIDADE", "ANO", "NUMERO", "ITEM"}; }
-
-std::vector<std::string> TItens::CamposNaoGravados() const {
-  return {"DISC1",        "UNID1",           "VATO4",          "TIPOPRO",    "QUAN3",         "VATO3",
+TItens::TItens()
+    : TEntidade({
+          .tabela = "ITENS",
+          .chaves = {"CD_UNIDADE", "ANO", "NUMERO", "ITEM"},
+          .nao_gravados = {"DISC1",        "UNID1",           "VATO4",          "TIPOPRO",    "QUAN3",         "VATO3",
           "DT_ULT_RETIRADA", "DIAS",         "DESBLOQUEADO",   "POSOLOGIA_ANTERIOR", "UNIDADE_ANTERIOR",
           "QUAN_ANTERIOR", "DOSE_DIARIA_ANTERIOR", "DATA_LIBERAR", "ID",      "FLG_DOSE_DIARIA", "FLG_DOCUM",
           "FLG_LABORATORIO", "DESCRICAO",    "LUGAR",          "DE_RECURSO", "DE_LAB",        "QTD_MIN_SAIDA",
-          "QTD_MAX_SAIDA"};
-}
+          "QTD_MAX_SAIDA"},
+          .campos = kCampos,
+          .sql = Textos(),
+      }) {}
 
 }  // namespace orv

@@ -1,18 +1,13 @@
 // Items of stock requisitions (table ITENS).
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 
-class TItens final : public TClasse_Base {
+class TItens final : public TEntidade<TItens> {
  public:
-  static const TItens& Classe();
-  std::string Get_SQL(const std::string& SGBD, int TipoSQL) const override;
-  void SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                        const std::string& strLookupField) const override;
-  std::vector<std::string> CamposChave() const override;
-  std::vector<std::string> CamposNaoGravados() const override;
+  TItens();
 };
 
 }  // namespace orv

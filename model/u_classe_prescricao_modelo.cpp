@@ -12,31 +12,23 @@ const std::vector<CampoPropriedade> kCampos = {
     {"CD_MEDICO", "CD_MEDICO", 7},
 };
 
+std::map<int, std::string> Textos() {
+  return {
+      {0, kBase},
+      {9, kBase},
+      {1, kBase + " WHERE CD_PRESCRICAO_MODELO IS NULL"},
+      {2, kBase + " WHERE CD_PRESCRICAO_MODELO = :CD_PRESCRICAO_MODELO"},
+  };
+}
+
 }  // namespace
 
-const TPrescricao_modelo& TPrescricao_modelo::Classe() {
-  static const TPrescricao_modelo instance;
-  return instance;
-}
-
-std::string TPrescricao_modelo::Get_SQL(const std::string& SGBD, int TipoSQL) const {
-  if (SGBD != "FB") return "";
-  switch (TipoSQL) {
-    case 0:
-    case 9: return kBase;
-    case 1: return kBase + " WHERE CD_PRESCRICAO_MODELO IS NULL";
-    case 2: return kBase + " WHERE CD_PRESCRICAO_MODELO = :CD_PRESCRICAO_MODELO";
-    default: return "";
-  }
-}
-
-void TPrescricao_modelo::SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                                          const std::string& strLookupField) const {
-  AplicaPropriedade(CDS, strFieldName, strLookupField, kCampos);
-}
-
-std::vector<std::string> TPrescricao_modelo::CamposChave() const { return {"CD_PRESCRICAO_MODELO"}; }
-
-std::vector<std::string> TPrescricao_modelo::CamposNaoGravados() const { return {}; }
+TPrescricao_modelo::TPrescricao_modelo()
+    : TEntidade({
+          .tabela = "PRESCRICAO_MODELO",
+          .chaves = {"CD_PRESCRICAO_MODELO"},
+          .campos = kCampos,
+          .sql = Textos(),
+      }) {}
 
 }  // namespace orv

@@ -1,18 +1,13 @@
 // Prescription models (table PRESCRICAO_MODELO).
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 
-class TPrescricao_modelo final : public TClasse_Base {
+class TPrescricao_modelo final : public TEntidade<TPrescricao_modelo> {
  public:
-  static const TPrescricao_modelo& Classe();
-  std::string Get_SQL(const std::string& SGBD, int TipoSQL) const override;
-  void SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                        const std::string& strLookupField) const override;
-  std::vector<std::string> CamposChave() const override;
-  std::vector<std::string> CamposNaoGravados() const override;
+  TPrescricao_modelo();
 };
 
 }  // namespace orv

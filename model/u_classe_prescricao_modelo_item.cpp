@@ -26,36 +26,25 @@ const std::vector<CampoPropriedade> kCampos = {
     {"REPETIR_INTERVALOR_TIPO", "REPETIR_INTERVALOR_TIPO"},
 };
 
+std::map<int, std::string> Textos() {
+  return {
+      {0, kBase},
+      {9, kBase},
+      {1, kBase + " WHERE CD_PRESCRICAO_MODELO IS NULL "},
+      {2, kBase + kDoModelo},
+      {3, kBase + kDoModelo + "AND CD_PRESCRICAO_ITEM = :CD_PRESCRICAO_ITEM "},
+  };
+}
+
 }  // namespace
 
-const TPrescricao_modelo_item& TPrescricao_modelo_item::Classe() {
-  static const TPrescricao_modelo_item instance;
-  return instance;
-}
-
-std::string TPrescricao_modelo_item::Get_SQL(const std::string& SGBD, int TipoSQL) const {
-  if (SGBD != "FB") return "";
-  switch (TipoSQL) {
-    case 0:
-    case 9: return kBase;
-    case 1: return kBase + " WHERE CD_PRESCRICAO_MODELO IS NULL ";
-    case 2: return kBase + kDoModelo;
-    case 3: return kBase + kDoModelo + "AND CD_PRESCRICAO_ITEM = :CD_PRESCRICAO_ITEM ";
-    default: return "";
-  }
-}
-
-void TPrescricao_modelo_item::SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                                               const std::string& strLookupField) const {
-  AplicaPropriedade(CDS, strFieldName, strLookupField, kCampos);
-}
-
-std::vector<std::string> TPrescricao_modelo_item::CamposChave() const {
-  return {"CD_PRESCRICAO_ITEM", "CD_PRESCRICAO_MODELO"};
-}
-
-std::vector<std::string> TPrescricao_modelo_item::CamposNaoGravados() const {
-  return {"DISC1", "UNID1", "DE_APLICACAO"};
-}
+TPrescricao_modelo_item::TPrescricao_modelo_item()
+    : TEntidade({
+          .tabela = "PRESCRICAO_MODELO_ITEM",
+          .chaves = {"CD_PRESCRICAO_ITEM", "CD_PRESCRICAO_MODELO"},
+          .nao_gravados = {"DISC1", "UNID1", "DE_APLICACAO"},
+          .campos = kCampos,
+          .sql = Textos(),
+      }) {}
 
 }  // namespace orv
