@@ -275,12 +275,15 @@ CREATE TABLE PREG (
   CONSTRAINT PK_PREG PRIMARY KEY (CD_PROCED, CD_REGRA)
 );
 
--- Price tables, the system's own (FLG_SYSTEM 'T') and the user's.
+-- Price tables, the system's own (FLG_SYSTEM 'T') and the user's. A drug or material table may
+-- carry its own TISS code for drugs (CD_TISS_TABELA_MED) or materials (CD_TISS_TABELA_MAT).
 CREATE TABLE TABELAS (
   CD_TABELA VARCHAR(10) NOT NULL,
   DE_TABELA VARCHAR(40),
   FLG_SYSTEM VARCHAR(1),
   CD_TISS_TABELA VARCHAR(2),
+  CD_TISS_TABELA_MED VARCHAR(2),
+  CD_TISS_TABELA_MAT VARCHAR(2),
   CONSTRAINT PK_TABELAS PRIMARY KEY (CD_TABELA)
 );
 
