@@ -79,4 +79,9 @@ std::set<int> Indices(const DefinicaoClasse& d) {
   return r;
 }
 
+std::string ParaPreparar(const std::string& classe, int indice, const std::string& sql) {
+  if (classe == "TCadest" && indice == 22) return sql + "CADPRO IS NOT NULL";
+  return sql;
+}
+
 }  // namespace orv::test
