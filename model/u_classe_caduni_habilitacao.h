@@ -5,14 +5,9 @@
 
 namespace orv {
 
-class TCaduni_habilitacao final : public TClasse_Base {
+class TCaduni_habilitacao final : public TEntidade<TCaduni_habilitacao> {
  public:
-  static const TCaduni_habilitacao& Classe();
-  std::string Get_SQL(const std::string& SGBD, int TipoSQL) const override;
-  void SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                        const std::string& strLookupField) const override;
-  std::vector<std::string> CamposChave() const override;
-  std::vector<std::string> CamposNaoGravados() const override;
+  TCaduni_habilitacao();
 };
 
 }  // namespace orv

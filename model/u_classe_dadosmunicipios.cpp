@@ -88,54 +88,26 @@ std::vector<CampoPropriedade> MontaCampos() {
   return c;
 }
 
-const std::vector<CampoPropriedade>& Campos() {
-  static const std::vector<CampoPropriedade> campos = MontaCampos();
-  return campos;
-}
-
 }  // namespace
 
-const TDadosMunicipios& TDadosMunicipios::Classe() {
-  static const TDadosMunicipios instance;
-  return instance;
-}
-
-std::string TDadosMunicipios::Get_SQL(const std::string& SGBD, int TipoSQL) const {
-  if (SGBD != "FB") return "";
-  switch (TipoSQL) {
-    case 0:
-    case 9: return kBase;
-    case 1:
-    case 2: return kBase + " WHERE D.CONT = 1";
-    case 4:
-      return "SELECT FLG_MOSTRAR_SITE1, FLG_MOSTRAR_SITE2, FLG_MOSTRAR_SITE3, FLG_MOSTRAR_SITE4, "
-             "FLG_MOSTRAR_SITE5, FLG_MOSTRAR_SITE6, FLG_MOSTRAR_SITE7, FLG_MOSTRAR_SITE8, FLG_SITE_PADRAO "
-             "FROM DADOSMUNICIPIOS WHERE CONT = 1";
-    case 5: return kBase + " WHERE U.NOMEFANTASIA LIKE :NOMEFANTASIA";
-    case 6:
-      // The expiry is kept as text "dd/mm/yyyy"; with dots Firebird reads it day first.
-      return "SELECT CR_ID, CR_CPF_CNPJ, CR_VENCIMENTO, CR_ARQUIVO, CR_SENHA, FLG_CNS_BARRAMENTO "
-             "FROM DADOSMUNICIPIOS WHERE CAST(REPLACE(CR_VENCIMENTO,'/','.') AS TIMESTAMP) > CURRENT_DATE";
-    default: return "";
-  }
-}
-
-void TDadosMunicipios::SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                                        const std::string& strLookupField) const {
-  AplicaPropriedade(CDS, strFieldName, strLookupField, Campos());
-}
-
-std::vector<std::string> TDadosMunicipios::CamposChave() const { return {"CONT"}; }
-
-std::vector<std::string> TDadosMunicipios::CamposNaoGravados() const {
-  return {"ESTOQUE",
-          "INTERNA",
-          "DE_ENCA_STATUS",
-          "DE_ENCA_STATUS_RESULTADO",
-          "DE_STATUS_GUIA_AGENDADA",
-          "DE_STATUS_AGENDA_EXCLUIDA",
-          "DE_STATUS_INICIAL_GUIA",
-          "MEDICO_OVL_SADT"};
-}
+TDadosMunicipios::TDadosMunicipios()
+    : TEntidade({
+          .tabela = "DADOSMUNICIPIOS",
+          .chaves = {"CONT"},
+          .nao_gravados = {"ESTOQUE", "INTERNA", "DE_ENCA_STATUS", "DE_ENCA_STATUS_RESULTADO", "DE_STATUS_GUIA_AGENDADA",
+                           "DE_STATUS_AGENDA_EXCLUIDA", "DE_STATUS_INICIAL_GUIA", "MEDICO_OVL_SADT"},
+          .campos = MontaCampos(),
+          .sql = {{0, kBase},
+                  {9, kBase},
+                  {1, kBase + " WHERE D.CONT = 1"},
+                  {2, kBase + " WHERE D.CONT = 1"},
+                  {4, "SELECT FLG_MOSTRAR_SITE1, FLG_MOSTRAR_SITE2, FLG_MOSTRAR_SITE3, FLG_MOSTRAR_SITE4, "
+                      "FLG_MOSTRAR_SITE5, FLG_MOSTRAR_SITE6, FLG_MOSTRAR_SITE7, FLG_MOSTRAR_SITE8, FLG_SITE_PADRAO "
+                      "FROM DADOSMUNICIPIOS WHERE CONT = 1"},
+                  {5, kBase + " WHERE U.NOMEFANTASIA LIKE :NOMEFANTASIA"},
+                  // The expiry is kept as text "dd/mm/yyyy"; with dots Firebird reads it day first.
+                  {6, "SELECT CR_ID, CR_CPF_CNPJ, CR_VENCIMENTO, CR_ARQUIVO, CR_SENHA, FLG_CNS_BARRAMENTO "
+                      "FROM DADOSMUNICIPIOS WHERE CAST(REPLACE(CR_VENCIMENTO,'/','.') AS TIMESTAMP) > CURRENT_DATE"}},
+      }) {}
 
 }  // namespace orv

@@ -5,14 +5,9 @@
 
 namespace orv {
 
-class TMedico_proced final : public TClasse_Base {
+class TMedico_proced final : public TEntidade<TMedico_proced> {
  public:
-  static const TMedico_proced& Classe();
-  std::string Get_SQL(const std::string& SGBD, int TipoSQL) const override;
-  void SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                        const std::string& strLookupField) const override;
-  std::vector<std::string> CamposChave() const override;
-  std::vector<std::string> CamposNaoGravados() const override;
+  TMedico_proced();
 };
 
 }  // namespace orv

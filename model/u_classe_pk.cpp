@@ -36,30 +36,22 @@ const char* kPkJoin =
     " FROM RDB$INDEX_SEGMENTS I INNER JOIN RDB$RELATION_CONSTRAINTS C ON C.RDB$INDEX_NAME = I.RDB$INDEX_NAME AND "
     "C.RDB$RELATION_NAME = :TABELA AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'";
 
+const std::string kPk = "SELECT * FROM PK";
+
 }  // namespace
 
-const TPk& TPk::Classe() {
-  static const TPk instance;
-  return instance;
-}
-
-std::string TPk::Get_SQL(const std::string&, int TipoSQL) const {
-  const std::string base = "SELECT * FROM PK";
-  switch (TipoSQL) {
-    case 0:
-    case 9: return base;
-    case 1: return base + " WHERE TABELA IS NULL";
-    case 2: return base + " WHERE TABELA = :TABELA";
-    case 3: return "SELECT ID FROM PK WHERE TABELA = :TABELA";
-    default: return "";
-  }
-}
-
-void TPk::SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                           const std::string& strLookupField) const {
-  AplicaPropriedade(CDS, strFieldName, strLookupField,
-                    {{"TABELA", "TABELA", 30, "", true}, {"ID", "ID", 0, "", false}});
-}
+TPk::TPk()
+    : TEntidade({
+          .tabela = "PK",
+          .chaves = {"TABELA"},
+          .campos = {{"TABELA", "TABELA", 30, "", true}, {"ID", "ID"}},
+          .sgbds = Sgbds::Qualquer,
+          .sql = {{0, kPk},
+                  {9, kPk},
+                  {1, kPk + " WHERE TABELA IS NULL"},
+                  {2, kPk + " WHERE TABELA = :TABELA"},
+                  {3, "SELECT ID FROM PK WHERE TABELA = :TABELA"}},
+      }) {}
 
 std::string TRdbdatabase::Get_SQL(const std::string& SGBD, int TipoSQL) {
   if (SGBD != "FB") return "";

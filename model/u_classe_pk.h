@@ -5,13 +5,9 @@
 
 namespace orv {
 
-class TPk final : public TClasse_Base {
+class TPk final : public TEntidade<TPk> {
  public:
-  static const TPk& Classe();
-  std::string Get_SQL(const std::string& SGBD, int TipoSQL) const override;
-  void SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                        const std::string& strLookupField) const override;
-  std::vector<std::string> CamposChave() const override { return {"TABELA"}; }
+  TPk();
 };
 
 // Texts over the Firebird system tables.

@@ -5,13 +5,9 @@
 
 namespace orv {
 
-class TUsuario_preferencia final : public TClasse_Base {
+class TUsuario_preferencia final : public TEntidade<TUsuario_preferencia> {
  public:
-  static const TUsuario_preferencia& Classe();
-  std::string Get_SQL(const std::string& SGBD, int TipoSQL) const override;
-  void SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                        const std::string& strLookupField) const override;
-  std::vector<std::string> CamposChave() const override;
+  TUsuario_preferencia();
 };
 
 }  // namespace orv
