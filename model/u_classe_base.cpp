@@ -36,6 +36,7 @@ void AplicaPropriedade(data::TClientDataSet& CDS, const std::string& strFieldNam
 bool Atende(Sgbds sgbds, const std::string& SGBD) {
   switch (sgbds) {
     case Sgbds::FB: return SGBD == "FB";
+    case Sgbds::FbMssql: return SGBD == "FB" || SGBD == "MSSQL";
     case Sgbds::Qualquer: return true;
   }
   return false;

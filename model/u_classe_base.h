@@ -71,6 +71,7 @@ void AplicaPropriedade(data::TClientDataSet& CDS, const std::string& strFieldNam
 // The database kinds a class gives its texts for; any other kind gets "".
 enum class Sgbds {
   FB,        // Firebird only
+  FbMssql,   // the same texts for "FB" and "MSSQL"
   Qualquer,  // the same texts for every kind
 };
 bool Atende(Sgbds sgbds, const std::string& SGBD);
