@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "model/u_classe_Cadproced.h"
 #include "model/u_classe_Popm.h"
@@ -320,6 +321,214 @@ TEST_F(Procedimentos, ProsthesisRowIsUpdatedByItsKeys) {
   EXPECT_EQ(cds.ApplyUpdates(0), 0);
   EXPECT_EQ(comando, "UPDATE POPM SET QTD = ? WHERE CD_PROCED = ? AND CD_OPM = ?");
   EXPECT_EQ(Linhas("SELECT QTD FROM POPM"), std::vector<Lista>{{"3"}});
+}
+
+// The indices and database kinds of each class as the register Parts list them.
+TEST(ProcedimentosClasses, IndicesAndKindsOfEachClass) {
+  enum Regra { kFb, kFbMssql };
+  struct Caso {
+    const char* classe;
+    Regra regra;
+    std::set<int> indices;
+  };
+  const std::set<int> k0129 = {0, 1, 2, 9}, k01239 = {0, 1, 2, 3, 9}, k012349 = {0, 1, 2, 3, 4, 9};
+  std::set<int> cadproced;
+  for (int i = 0; i <= 15; ++i)
+    if (i != 4) cadproced.insert(i);
+  std::set<int> procedimento;
+  for (int i = 0; i <= 16; ++i) procedimento.insert(i);
+  const Caso casos[] = {
+      {"TProcedimento", kFb, procedimento},
+      {"TProced_tabunif", kFb, k0129},
+      {"TProced_amb", kFbMssql, k0129},
+      {"TProced_sih", kFbMssql, k0129},
+      {"TProced_cbhpm", kFbMssql, k0129},
+      {"TProced_sia", kFbMssql, k0129},
+      {"TProced_conv_ch", kFbMssql, k0129},
+      {"TCadproced", kFb, cadproced},
+      {"TCadproced_caduni", kFb, k01239},
+      {"TVs_tbproc", kFb, k01239},
+      {"TTu_grupo_proced", kFb, k0129},
+      {"TTu_subgrupo_proced", kFb, k0129},
+      {"TTu_forma_organizacao", kFb, k0129},
+      {"TTu_modalidade", kFb, k0129},
+      {"TTu_servico", kFbMssql, k0129},
+      {"TTu_serv_class", kFb, k01239},
+      {"TTu_tipo_registro", kFb, k0129},
+      {"TTu_habilitacao", kFb, k0129},
+      {"TTu_atributo", kFb, k0129},
+      {"TTu_cbo", kFbMssql, k01239},
+      {"TTu_check", kFb, k01239},
+      {"TPcbo", kFbMssql, k0129},
+      {"TPr", kFb, k0129},
+      {"TPm", kFbMssql, k0129},
+      {"TPtr", kFb, k01239},
+      {"TPsrv", kFb, k01239},
+      {"TPc", kFb, k01239},
+      {"TPcs", kFb, k0129},
+      {"TPopm", kFbMssql, {0, 1, 2, 3, 4, 9}},
+      {"TPp", kFbMssql, k0129},
+      {"TPcl", kFbMssql, k0129},
+      {"TPr_cih", kFb, k0129},
+      {"TPreg", kFb, k0129},
+      {"TPreg_horario", kFb, k0129},
+      {"TTabelas", kFbMssql, {0, 1, 2, 3, 4, 5, 9}},
+      {"TCoeficientes", kFbMssql, k01239},
+      {"TTiss_tabela", kFbMssql, k0129},
+      {"TBrasindice", kFb, k0129},
+      {"TCid", kFb, {0, 1, 2, 3, 9, 99}},
+      {"TEspecialidades", kFb, k012349},
+      {"TClinica", kFbMssql, k012349},
+      {"TCbpa", kFb, k012349},
+  };
+  for (const auto& c : casos) {
+    const TClasse_Base& classe = Entidade(c.classe).classe;
+    for (const std::string sgbd : {"FB", "MSSQL", "", "fb", "ORACLE"}) {
+      const bool atende = sgbd == "FB" || (sgbd == "MSSQL" && c.regra == kFbMssql);
+      for (int i = -1; i <= 120; ++i)
+        EXPECT_EQ(!classe.Get_SQL(sgbd, i).empty(), atende && c.indices.count(i) > 0)
+            << c.classe << " '" << sgbd << "' " << i;
+    }
+  }
+}
+
+// Each class's particular columns; columns a class does not list keep their names as captions.
+TEST(ProcedimentosClasses, PresentationOfTheirColumns) {
+  const char* const kData = "!99/99/9999;1;_";
+  const char* const kHora = "!99:99;1;_";
+  struct Caso {
+    const char* classe;
+    const char* coluna;
+    const char* rotulo;  // nullptr: the column's name
+    int tamanho = 0;     // 0: no size given
+    const char* mascara = "";
+    bool obrigatorio = false;
+  };
+  const Caso casos[] = {
+      {"TProcedimento", "CD_PROCED", "Código", 15, "", true},
+      {"TProcedimento", "DE_PROCED", "Descrição do Procedimento", 155},
+      {"TProcedimento", "CD_GRUPO_LANCTO", "Grupo Lançto.", 3},
+      {"TProcedimento", "CD_TUSS", nullptr},
+      {"TProced_tabunif", "ID_PROCED", "ID_PROCED", 0, "", true},
+      {"TProced_tabunif", "DT_VIG_INI", "DT_VIG_INI", 0, kData},
+      {"TProced_tabunif", "DT_VIG_FIM", "DT_VIG_FIM", 0, kData},
+      {"TProced_tabunif", "SEXO", "SEXO", 15},
+      {"TProced_tabunif", "DESCRICAO", "DESCRICAO", 1000},
+      {"TProced_tabunif", "DIAS_VIGENCIA", nullptr},
+      {"TProced_amb", "ID_PROCED", "ID", 0, "", true},
+      {"TProced_amb", "COD_AMB_TUSS", "Cod. AMB x TUSS", 11},
+      {"TProced_amb", "PORTEANEST", "Porte Anestésico"},
+      {"TProced_amb", "COD_AMB_CADPROCED", nullptr},
+      {"TProced_sih", "PTOSANEST", "Pontos Anestesísta"},
+      {"TProced_sih", "ADPERM", "Admite Perm. Maior?", 1},
+      {"TProced_cbhpm", "PORTEANEST", "PORTEANEST", 3},
+      {"TProced_cbhpm", "COD_AMB", "COD_AMB", 11},
+      {"TProced_sia", "VALOR_PAR", "Valor Particular"},
+      {"TProced_conv_ch", "CD_COE_ALTERNATIVO", "CD_COE_ALTERNATIVO", 5, "", true},
+      {"TProced_conv_ch", "DE_PROCED", nullptr},
+      {"TCadproced", "CD_PROCED", "Cód.Procedimento", 11, "", true},
+      {"TCadproced", "DIGITOVERIF", "Dígito", 1},
+      {"TCadproced", "TIPO_TABELA", "Tabela", 10},
+      {"TCadproced", "VLR_TOTA", nullptr},
+      {"TCadproced_caduni", "CD_PROCED", "CD_PROCED", 11, "", true},
+      {"TCadproced_caduni", "CD_UNIDADE", "CD_UNIDADE", 0, "", true},
+      {"TVs_tbproc", "PR_CODIGO", "Código", 0, "", true},
+      {"TVs_tbproc", "CD_PROCED", "Procedimento BPA", 11},
+      {"TTu_grupo_proced", "CD_GRUPO_PROCED", "CD_GRUPO_PROCED", 2},
+      {"TTu_modalidade", "DE_MODALIDADE", "DE_MODALIDADE", 30},
+      {"TTu_servico", "CD_SERVICO", "CD_SERVICO", 3, "", true},
+      {"TTu_serv_class", "DE_CLASS", "DE_CLASS", 150},
+      {"TTu_serv_class", "DE_SERVICO", nullptr},
+      {"TTu_cbo", "CD_CBO", "CD_CBO", 6, "", true},
+      {"TTu_check", "CD_PROCED", "CD_PROCED", 10, "", true},
+      {"TTu_check", "CD_CHECK", "CD_CHECK", 0, "", true},
+      {"TTu_check", "DE_REGRA", nullptr},
+      {"TPcbo", "CD_CBO", "CD_CBO", 6, "", true},
+      {"TPsrv", "CD_CLASS", "CD_CLASS", 3, "", true},
+      {"TPopm", "CD_OPM", "CD_OPM", 11, "", true},
+      {"TPopm", "PROCED_PRINC", nullptr},
+      {"TPcl", "CD_CLINICA", "CD_CLINICA", 2, "", true},
+      {"TPr_cih", "CD_REGISTRO", "CD_REGISTRO", 2, "", true},
+      {"TPreg", "CD_REGRA", "CD_REGRA", 4, "", true},
+      {"TPreg_horario", "HR_INI", "HR_INI", 0, kHora},
+      {"TPreg_horario", "HR_FIM", "HR_FIM", 0, kHora},
+      {"TTabelas", "CD_TISS_TABELA", "Cód. TISS", 2},
+      {"TTabelas", "FLG_SYSTEM", "FLG_SYSTEM"},
+      {"TCoeficientes", "ABRV_COE", "Abreviação", 5},
+      {"TTiss_tabela", "DE_TISS_TABELA", "Tabela TISS", 65},
+      {"TBrasindice", "CD_APRE", "CD_APRE", 4, "", true},
+      {"TBrasindice", "DE_MEDI", "DE_MEDI", 105},
+      {"TCid", "CD_CID", "Cód.CID", 5, "", true},
+      {"TCid", "SUBCATEGORIA", "SubCategoria", 1},
+      {"TEspecialidades", "CD_ESPEC", "CD_ESPEC", 3},  // nothing required, the key included
+      {"TEspecialidades", "MSG_AGENDA", "MSG_AGENDA", 500},
+      {"TClinica", "CD_CLINICA", "Cód.Clínica", 2, "", true},
+      {"TClinica", "CD_TIPO_INTER", "Cód. TISS", 1},
+      {"TCbpa", "ANO", "ANO", 4, "", true},
+      {"TCbpa", "DT_FIM", "DT_FIM", 0, kData},
+  };
+  for (const auto& c : casos) {
+    const TClasse_Base& classe = Entidade(c.classe).classe;
+    data::TClientDataSet cds("cdsCampos");
+    Abre(cds, classe.Get_SQL("FB", 0));
+    classe.SetFieldsProperties(cds);
+    const data::TField& f = cds.FieldByName(c.coluna);
+    const std::string onde = std::string(c.classe) + "." + c.coluna;
+    EXPECT_EQ(f.DisplayName(), c.rotulo ? c.rotulo : c.coluna) << onde;
+    EXPECT_EQ(f.EditMask, c.mascara) << onde;
+    EXPECT_EQ(f.Required, c.obrigatorio) << onde;
+    if (c.tamanho > 0) {
+      EXPECT_EQ(f.Size, c.tamanho) << onde;
+    }
+  }
+  for (const char* classe : {"TEspecialidades", "TTu_grupo_proced", "TTu_modalidade"})
+    for (const auto& p : Entidade(classe).definicao().campos) EXPECT_FALSE(p.obrigatorio) << classe << "." << p.campo;
+}
+
+// Joined and computed columns a class writes (the provider skips those of other tables) or not.
+TEST(ProcedimentosClasses, ProviderFlagsOfJoinedColumns) {
+  struct Caso {
+    const char* classe;
+    const char* coluna;
+    data::TProviderFlags flags;
+  };
+  const data::TProviderFlags chave = data::pfInUpdate | data::pfInWhere | data::pfInKey;
+  const Caso casos[] = {
+      {"TTu_check", "DE_REGRA", data::pfInUpdate},
+      {"TTu_check", "CD_CHECK", chave},
+      {"TPr_cih", "DE_REGISTRO", data::pfInUpdate},
+      {"TPr_cih", "CD_REGISTRO", chave},
+      {"TProcedimento", "VALOR_PORTE", 0},
+      {"TProcedimento", "CD_TISS_TABELA", 0},
+      {"TProced_conv_ch", "CD_PROCED", 0},
+      {"TProced_conv_ch", "CD_CONVENIO", chave},
+      {"TPopm", "PROCED_SEC", 0},
+      {"TPsrv", "CD_CLASS", chave},
+      {"TCadproced_caduni", "NOMEFANTASIA", 0},
+      {"TEspecialidades", "DE_CBO", 0},
+      {"TVs_tbproc", "PROCED", 0},
+      {"TTu_serv_class", "DE_SERVICO", 0},
+  };
+  for (const auto& c : casos) {
+    const TClasse_Base& classe = Entidade(c.classe).classe;
+    data::TClientDataSet cds("cdsFlags");
+    Abre(cds, classe.Get_SQL("FB", 1));
+    classe.SetProviderFlags(cds);
+    EXPECT_EQ(cds.FieldByName(c.coluna).ProviderFlags, c.flags) << c.classe << "." << c.coluna;
+  }
+}
+
+// A text column holds at least what its field lets one type.
+TEST(ProcedimentosClasses, TextColumnsAreAsWideAsTheirFields) {
+  for (const auto& e : Entidades()) {
+    data::TClientDataSet cds("cdsTabela");
+    Abre(cds, "SELECT * FROM " + e.definicao().tabela + " WHERE 1 = 0");
+    for (const CampoPropriedade& p : e.definicao().campos) {
+      const data::TField* f = cds.FindField(p.campo);
+      if (!f || f->DataType != data::FieldType::String || p.tamanho == 0) continue;
+      EXPECT_GE(f->Size, p.tamanho) << e.nome << "." << p.campo;
+    }
+  }
 }
 
 }  // namespace
