@@ -14,21 +14,22 @@ TUnidade_prof::TUnidade_prof()
           .tabela = "UNIDADE_PROF",
           .chaves = {"CD_UNIDADE", "CD_MEDICO"},
           .nao_gravados = {"NOMEFANTASIA"},
-          .campos = {{"CD_UNIDADE", "Cód.Unidade", 0, "", true},
-                     {"CD_MEDICO", "Cód.Profissional", 7, "", true}},
+          .campos = {{"CD_UNIDADE", "Cód.Unidade", 0, "", true}, {"CD_MEDICO", "Cód.Profissional", 7, "", true}},
           .sql = {{0, kBase},
                   {9, kBase},
                   {1, kBase + " WHERE PU.CD_MEDICO IS NULL"},
                   {2, kBase + " WHERE PU.CD_MEDICO = :CD_MEDICO"},
                   {3, kBase + kDaUnidade},
                   // With the highest team code among the professional's lotations in the unit.
-                  {4, "SELECT PU.*, U.NOMEFANTASIA, (SELECT FIRST 1 UPE.INE FROM UNIDADE_PROF_ESPEC UPE "
-                      "WHERE UPE.CD_MEDICO = PU.CD_MEDICO AND UPE.CD_UNIDADE = PU.CD_UNIDADE ORDER BY UPE.INE DESC) " +
-                          kFrom + kDaUnidade},
+                  {4,
+                   "SELECT PU.*, U.NOMEFANTASIA, (SELECT FIRST 1 UPE.INE FROM UNIDADE_PROF_ESPEC UPE "
+                   "WHERE UPE.CD_MEDICO = PU.CD_MEDICO AND UPE.CD_UNIDADE = PU.CD_UNIDADE ORDER BY UPE.INE DESC) " +
+                       kFrom + kDaUnidade},
                   // The unit's other professionals.
-                  {5, "SELECT MU.CD_UNIDADE, MU.CD_MEDICO, M.NOME FROM UNIDADE_PROF MU "
-                      "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = MU.CD_MEDICO "
-                      "WHERE MU.CD_UNIDADE = :CD_UNIDADE AND MU.CD_MEDICO <> :CD_MEDICO "}},
+                  {5,
+                   "SELECT MU.CD_UNIDADE, MU.CD_MEDICO, M.NOME FROM UNIDADE_PROF MU "
+                   "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = MU.CD_MEDICO "
+                   "WHERE MU.CD_UNIDADE = :CD_UNIDADE AND MU.CD_MEDICO <> :CD_MEDICO "}},
       }) {}
 
 }  // namespace orv

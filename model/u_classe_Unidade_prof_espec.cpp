@@ -51,34 +51,38 @@ TUnidade_prof_espec::TUnidade_prof_espec()
           .chaves = {"CD_UNIDADE", "CD_MEDICO", "CD_ESPEC"},
           .nao_gravados = {"NOMEFANTASIA", "NOME", "ESPECIFICACAO", "CD_CBO", "DE_CBO", "AREA_UP"},
           .campos = {{"CD_UNIDADE", "Cód.Unidade", 0, "", true},
-                    {"CD_MEDICO", "Cód.Profissional", 7, "", true},
-                    {"CD_ESPEC", "Cód.Especialidade", 3, "", true}},
+                     {"CD_MEDICO", "Cód.Profissional", 7, "", true},
+                     {"CD_ESPEC", "Cód.Especialidade", 3, "", true}},
           .sql = {{0, kBase},
                   {9, kBase},
                   {1, kBase + " WHERE UPE.CD_MEDICO IS NULL"},
                   {2, kBase + " WHERE UPE.CD_MEDICO = :CD_MEDICO"},
-                  {3, "SELECT UPE.CD_UNIDADE, U.NOMEFANTASIA, UPE.CD_MEDICO, E.CD_ESPEC, E.ESPECIFICACAO, E.CD_CBO, "
-                      "C.DE_CBO, UPE.INE, UPE.AREA, UPE.MICROAREA " +
-                          kJoins + "WHERE UPE.CD_UNIDADE = :CD_UNIDADE AND UPE.CD_MEDICO = :CD_MEDICO"},
-                  {4, "SELECT UPE.*, U.NOMEFANTASIA, E.ESPECIFICACAO, M.NOME, E.CD_CBO, C.DE_CBO, "
-                      "CAST(NULL AS VARCHAR(4)) AS AREA_UP " +
-                          kJoins + "WHERE UPE.CD_MEDICO = :CD_MEDICO"},
+                  {3,
+                   "SELECT UPE.CD_UNIDADE, U.NOMEFANTASIA, UPE.CD_MEDICO, E.CD_ESPEC, E.ESPECIFICACAO, E.CD_CBO, "
+                   "C.DE_CBO, UPE.INE, UPE.AREA, UPE.MICROAREA " +
+                       kJoins + "WHERE UPE.CD_UNIDADE = :CD_UNIDADE AND UPE.CD_MEDICO = :CD_MEDICO"},
+                  {4,
+                   "SELECT UPE.*, U.NOMEFANTASIA, E.ESPECIFICACAO, M.NOME, E.CD_CBO, C.DE_CBO, "
+                   "CAST(NULL AS VARCHAR(4)) AS AREA_UP " +
+                       kJoins + "WHERE UPE.CD_MEDICO = :CD_MEDICO"},
                   {5, kBase + "WHERE UPE.CD_MEDICO = :CD_MEDICO AND UPE.CD_ESPEC= :CD_ESPEC"},
-                  {6, kBase + "WHERE UPE.CD_UNIDADE = :CD_UNIDADE AND UPE.CD_MEDICO = :CD_MEDICO AND UPE.CD_ESPEC= :CD_ESPEC"},
+                  {6,
+                   kBase +
+                       "WHERE UPE.CD_UNIDADE = :CD_UNIDADE AND UPE.CD_MEDICO = :CD_MEDICO AND UPE.CD_ESPEC= :CD_ESPEC"},
                   {7, "SELECT DISTINCT CD_UNIDADE FROM UNIDADE_PROF_ESPEC WHERE CD_MEDICO = :CD_MEDICO "},
                   // Area and micro-area served by another professional too.
-                  {8, kBase +
-                          "WHERE EXISTS (SELECT * FROM UNIDADE_PROF_ESPEC B WHERE B.AREA = UPE.AREA AND "
-                          "B.MICROAREA = UPE.MICROAREA AND B.CD_MEDICO <> UPE.CD_MEDICO) "},
+                  {8, kBase + "WHERE EXISTS (SELECT * FROM UNIDADE_PROF_ESPEC B WHERE B.AREA = UPE.AREA AND "
+                              "B.MICROAREA = UPE.MICROAREA AND B.CD_MEDICO <> UPE.CD_MEDICO) "},
                   {10, kForaDasAreas},
                   {12, kForaDasAreas},
                   {11, Outros("")},
                   {13, Outros("E.CD_TIPOFICHA, ")},
                   {90, Lotacoes("UPE.CD_UNIDADE = :CD_UNIDADE AND " + kAtivo)},
                   {91, Lotacoes("UPE.CD_UNIDADE = :CD_UNIDADE AND UPE.CD_MEDICO = :CD_MEDICO")},
-                  {92, "SELECT UPE.CD_MEDICO, M.NOME, UPE.CD_MEDICO||' - '||M.NOME AS ROTULO FROM UNIDADE_PROF_ESPEC UPE "
-                       "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = UPE.CD_MEDICO WHERE (UPE.CD_UNIDADE = :CD_UNIDADE) AND "
-                       "(COALESCE(M.FLG_ATIVO, 'T') = 'T') ORDER BY M.NOME "}},
+                  {92,
+                   "SELECT UPE.CD_MEDICO, M.NOME, UPE.CD_MEDICO||' - '||M.NOME AS ROTULO FROM UNIDADE_PROF_ESPEC UPE "
+                   "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = UPE.CD_MEDICO WHERE (UPE.CD_UNIDADE = :CD_UNIDADE) AND "
+                   "(COALESCE(M.FLG_ATIVO, 'T') = 'T') ORDER BY M.NOME "}},
       }) {}
 
 }  // namespace orv

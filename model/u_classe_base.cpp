@@ -1,9 +1,8 @@
 #include "model/u_classe_base.h"
 
-#include "platform/base/text.h"
-
 #include <cctype>
 
+#include "platform/base/text.h"
 #include "platform/data/errors.h"
 
 namespace orv {
@@ -95,8 +94,7 @@ void TClasse_Base::AddFieldsCalculated(data::TClientDataSet& CDS, const std::str
 }
 
 void TClasse_Base::AddFieldsAggregates(data::TClientDataSet& CDS, const std::string& FieldName,
-                                       const std::string& Expressao, const std::string& Mascara, bool,
-                                       int Precision) {
+                                       const std::string& Expressao, const std::string& Mascara, bool, int Precision) {
   if (CDS.FindField(FieldName)) return;
   data::TField& f = CDS.AddField(FieldName, data::FieldType::Decimal, 0, data::FieldKind::Aggregate);
   f.Name = CDS.Name + FieldName;

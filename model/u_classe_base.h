@@ -42,9 +42,8 @@ class TClasse_Base {
   static void AddFields(data::TClientDataSet& CDS);
   static void AddFieldsCalculated(data::TClientDataSet& CDS, const std::string& FieldName, data::FieldType FieldType,
                                   int Size);
-  static void AddFieldsAggregates(data::TClientDataSet& CDS, const std::string& FieldName,
-                                  const std::string& Expressao, const std::string& Mascara, bool ValorMonetario,
-                                  int Precision);
+  static void AddFieldsAggregates(data::TClientDataSet& CDS, const std::string& FieldName, const std::string& Expressao,
+                                  const std::string& Mascara, bool ValorMonetario, int Precision);
   static void AddDisplayFormat(data::TClientDataSet& CDS, const std::string& FieldName, const std::string& Mask,
                                bool Currency);
   static std::string FiltroSQL(const std::string& SQL);
@@ -57,8 +56,8 @@ struct CampoPropriedade {
   int tamanho = 0;           // text size, 0 = leave
   const char* mascara = "";  // edit mask
   bool obrigatorio = false;
-  const char* mensagem = "";  // constraint message of a required column
-  const char* padrao = "";    // default expression
+  const char* mensagem = "";   // constraint message of a required column
+  const char* padrao = "";     // default expression
   const char* restricao = "";  // constraint checked on post, with `mensagem` as its message
 };
 

@@ -19,11 +19,11 @@ TPermissao::TPermissao()
           .chaves = {"CODIGO", "OPCAO"},
           .nao_gravados = {"OPCAO_UPPER"},
           .campos = {{"CODIGO", "Cód.Usuário", 0, "", true, "O Código do Usuário é obrigatório!", "0"},
-                    {"OPCAO", "Opção", 0, "", true, "O Opção é obrigatória!"},
-                    {"MODULO", "Módulo", 0, "", true, "O Módulo é obrigatório!"},
-                    {"INC", "Inclusão"},
-                    {"ALT", "Alteração"},
-                    {"EXC", "Exclusão"}},
+                     {"OPCAO", "Opção", 0, "", true, "O Opção é obrigatória!"},
+                     {"MODULO", "Módulo", 0, "", true, "O Módulo é obrigatório!"},
+                     {"INC", "Inclusão"},
+                     {"ALT", "Alteração"},
+                     {"EXC", "Exclusão"}},
           .sgbds = Sgbds::Qualquer,
           .sql = {{0, kBase},
                   {1, kBase + " WHERE P.CODIGO IS NULL "},
@@ -35,14 +35,16 @@ TPermissao::TPermissao()
                   {7, kDaOpcao},
                   {6, kDaOpcao + " AND EXC = 'S'"},
                   // The structure of the rights grid.
-                  {8, "SELECT CAST(NULL AS INTEGER) AS CODIGO, CAST(NULL AS VARCHAR(1)) AS PERMISSAO, "
-                      "CAST(NULL AS VARCHAR(80)) AS ACAO, CAST(NULL AS VARCHAR(1)) AS INCLUIR, "
-                      "CAST(NULL AS VARCHAR(1)) AS ALTERAR, CAST(NULL AS VARCHAR(1)) AS EXCLUIR, "
-                      "CAST(NULL AS VARCHAR(80)) AS ACTION, CAST(NULL AS VARCHAR(1)) AS MANUTENCAO, "
-                      "CAST(NULL AS VARCHAR(80)) AS MENU FROM RDB$DATABASE"},
+                  {8,
+                   "SELECT CAST(NULL AS INTEGER) AS CODIGO, CAST(NULL AS VARCHAR(1)) AS PERMISSAO, "
+                   "CAST(NULL AS VARCHAR(80)) AS ACAO, CAST(NULL AS VARCHAR(1)) AS INCLUIR, "
+                   "CAST(NULL AS VARCHAR(1)) AS ALTERAR, CAST(NULL AS VARCHAR(1)) AS EXCLUIR, "
+                   "CAST(NULL AS VARCHAR(80)) AS ACTION, CAST(NULL AS VARCHAR(1)) AS MANUTENCAO, "
+                   "CAST(NULL AS VARCHAR(80)) AS MENU FROM RDB$DATABASE"},
                   // A user with a profile keeps no rights of its own.
-                  {9, "DELETE FROM PERMISSAO P WHERE EXISTS (SELECT * FROM USUARIOS WHERE CODIGO=P.CODIGO AND "
-                      "CD_PERFIL IS NOT NULL)"}},
+                  {9,
+                   "DELETE FROM PERMISSAO P WHERE EXISTS (SELECT * FROM USUARIOS WHERE CODIGO=P.CODIGO AND "
+                   "CD_PERFIL IS NOT NULL)"}},
       }) {}
 
 }  // namespace orv

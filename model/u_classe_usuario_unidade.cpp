@@ -21,8 +21,9 @@ TUsuario_Unidade::TUsuario_Unidade()
                   {1, kBase + " WHERE UU.CODIGO IS NULL"},
                   {2, kBase + " WHERE UU.CODIGO = :CODIGO"},
                   // The unit grid of the user register: active units, unticked.
-                  {3, "SELECT CD_UNIDADE, NOMEFANTASIA, CAST('N' AS VARCHAR(1)) AS PERMISSAO FROM CADUNI "
-                      "WHERE (FLG_ATIVO = 'S') OR (FLG_ATIVO IS NULL) "},
+                  {3,
+                   "SELECT CD_UNIDADE, NOMEFANTASIA, CAST('N' AS VARCHAR(1)) AS PERMISSAO FROM CADUNI "
+                   "WHERE (FLG_ATIVO = 'S') OR (FLG_ATIVO IS NULL) "},
                   {4, kBase + " WHERE UU.CODIGO = :CODIGO AND UU.CD_UNIDADE = :CD_UNIDADE"}},
       }) {}
 

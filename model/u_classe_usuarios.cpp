@@ -50,17 +50,17 @@ TUsuario::TUsuario()
           .nao_gravados = {"MEDICO", "FLG_GENERICO", "PROFISSIONAL", "PROFISSIONAL_RX", "PERFIL", "COR_PERFIL",
                            "FLG_TIPO", "CORAUX"},
           .campos = {{"CODIGO", "CODIGO", 0, "", true},
-                    {"NOME", "NOME", 30},
-                    {"NOMECOMPLETO", "NOMECOMPLETO", 60},
-                    {"SENHA", "SENHA", 30},
-                    {"CD_MEDICO", "CD_MEDICO", 7},
-                    {"COR_GRID", "COR_GRID", 20},
-                    {"DE_CARGO", "DE_CARGO", 50},
-                    {"CD_PROF", "CD_PROF"},
-                    {"FLG_PERFIL", "FLG_PERFIL"},
-                    {"CD_PERFIL", "CD_PERFIL"},
-                    {"FOTO", "FOTO"},
-                    {"CD_UNIDADE", "CD_UNIDADE"}},
+                     {"NOME", "NOME", 30},
+                     {"NOMECOMPLETO", "NOMECOMPLETO", 60},
+                     {"SENHA", "SENHA", 30},
+                     {"CD_MEDICO", "CD_MEDICO", 7},
+                     {"COR_GRID", "COR_GRID", 20},
+                     {"DE_CARGO", "DE_CARGO", 50},
+                     {"CD_PROF", "CD_PROF"},
+                     {"FLG_PERFIL", "FLG_PERFIL"},
+                     {"CD_PERFIL", "CD_PERFIL"},
+                     {"FOTO", "FOTO"},
+                     {"CD_UNIDADE", "CD_UNIDADE"}},
           .sgbds = Sgbds::Qualquer,
           .sql = {{0, kBase},
                   {1, kBase + "WHERE (U.CODIGO IS NULL) "},
@@ -80,17 +80,22 @@ TUsuario::TUsuario()
                   {16, kDireitoNome + "AND (U.SENHA IS NOT NULL) "},
                   {17, kDireitoNome + "AND (U.FLG_PERFIL = 'S')"},
                   {18, "SELECT NOME, FLG_PERFIL FROM USUARIOS WHERE NOME = :NOME AND CODIGO <> :CODIGO "},
-                  {19, "SELECT CODIGO, NOME, NOMECOMPLETO, SENHA, DE_CARGO, FLG_VERIFICAR_SENHA, FOTO FROM USUARIOS "
-                       "WHERE LOWER(NOME) = :NOME"},
-                  {20, "SELECT CAST('N' AS VARCHAR(1)) AS FLG_OK, CODIGO, NOMECOMPLETO FROM USUARIOS "
-                       "WHERE SENHA IS NOT NULL ORDER BY NOMECOMPLETO"},
-                  {21, "SELECT CAST('N' AS VARCHAR(1)) AS FLG_OK, CODIGO, NOME FROM USUARIOS WHERE FLG_PERFIL = 'S' "
-                       "ORDER BY NOME"},
-                  {22, "SELECT U.CODIGO, COALESCE(U.CD_PERFIL, U.CODIGO) AS CD_PERFIL, (SELECT COUNT(*) FROM PERMISSAO "
-                       "WHERE (MODULO = :MODULO) AND (CODIGO = COALESCE(U.CD_PERFIL, U.CODIGO))) AS PERMISSOES "
-                       "FROM USUARIOS U WHERE U.CODIGO = :CODIGO "},
-                  {23, ListaDireitos(":MODULO") +
-                           "INNER JOIN PERMISSAO P ON P.CODIGO = COALESCE(U.CD_PERFIL, U.CODIGO) WHERE P.OPCAO = :OPCAO"},
+                  {19,
+                   "SELECT CODIGO, NOME, NOMECOMPLETO, SENHA, DE_CARGO, FLG_VERIFICAR_SENHA, FOTO FROM USUARIOS "
+                   "WHERE LOWER(NOME) = :NOME"},
+                  {20,
+                   "SELECT CAST('N' AS VARCHAR(1)) AS FLG_OK, CODIGO, NOMECOMPLETO FROM USUARIOS "
+                   "WHERE SENHA IS NOT NULL ORDER BY NOMECOMPLETO"},
+                  {21,
+                   "SELECT CAST('N' AS VARCHAR(1)) AS FLG_OK, CODIGO, NOME FROM USUARIOS WHERE FLG_PERFIL = 'S' "
+                   "ORDER BY NOME"},
+                  {22,
+                   "SELECT U.CODIGO, COALESCE(U.CD_PERFIL, U.CODIGO) AS CD_PERFIL, (SELECT COUNT(*) FROM PERMISSAO "
+                   "WHERE (MODULO = :MODULO) AND (CODIGO = COALESCE(U.CD_PERFIL, U.CODIGO))) AS PERMISSOES "
+                   "FROM USUARIOS U WHERE U.CODIGO = :CODIGO "},
+                  {23,
+                   ListaDireitos(":MODULO") +
+                       "INNER JOIN PERMISSAO P ON P.CODIGO = COALESCE(U.CD_PERFIL, U.CODIGO) WHERE P.OPCAO = :OPCAO"},
                   {24, ListaDireitos("'MENU'") + "WHERE U.CODIGO > 0"}},
       }) {}
 

@@ -1,8 +1,7 @@
 // The billing data module of a real session takes the institution's switches the main form reads.
-#include "billing/u_dm_ovlu.h"
-
 #include <gtest/gtest.h>
 
+#include "billing/u_dm_ovlu.h"
 #include "shell/u_admissao.h"
 #include "tests/platform/web/test_client.h"
 #include "tests/support/test_database.h"
@@ -24,8 +23,8 @@ TEST(DmOvlu, TakesTheInstitutionsSwitchesAndTheStockUnit) {
     int estoque;
   };
   const Caso casos[] = {
-      {"FLG_BLOQUEIO_COMPETENCIA = 'N', FLG_VALIDAR_LOTACAO = 'N', FLG_CNS_BPI = 'N', CD_UNIDADE_ESTOQUE = NULL",
-       false, false, false, 2},  // no stock unit configured: the working unit
+      {"FLG_BLOQUEIO_COMPETENCIA = 'N', FLG_VALIDAR_LOTACAO = 'N', FLG_CNS_BPI = 'N', CD_UNIDADE_ESTOQUE = NULL", false,
+       false, false, 2},  // no stock unit configured: the working unit
       {"FLG_BLOQUEIO_COMPETENCIA = 'S', FLG_VALIDAR_LOTACAO = '', FLG_CNS_BPI = 'S', CD_UNIDADE_ESTOQUE = 1", true,
        false, true, 1},
       {"FLG_BLOQUEIO_COMPETENCIA = NULL, FLG_VALIDAR_LOTACAO = 'S', FLG_CNS_BPI = 'N', CD_UNIDADE_ESTOQUE = 1", false,

@@ -104,8 +104,8 @@ std::vector<std::vector<std::string>> Linhas(const std::string& sql, const std::
 
 std::set<std::string> ColunasDaTabela(const std::string& tabela) {
   std::set<std::string> r;
-  for (const auto& l : Linhas("SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :TABELA",
-                              {{"TABELA", tabela}}))
+  for (const auto& l :
+       Linhas("SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :TABELA", {{"TABELA", tabela}}))
     r.insert(Trim(l[0]));
   return r;
 }

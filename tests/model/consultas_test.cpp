@@ -105,10 +105,14 @@ TEST(EntidadesConsultas, EmptyTextsOpenWithTheTableStructure) {
     const char* coluna;
     int linhas;
   };
-  const Caso casos[] = {{"TCaduni", 1, "DE_UNIDADE_CADASTRO", 0}, {"TCaduni_ine", 1, "SG_EQUIPE", 0},
-                        {"TUsuario", 1, "CORAUX", 0},             {"TPermissao", 1, "OPCAO_UPPER", 0},
-                        {"TCadmedico", 1, "DE_TIPO_ATO", 0},      {"TUnidade_prof_espec", 1, "AREA_UP", 0},
-                        {"TUsuario_Unidade", 1, "NOMEFANTASIA", 0}, {"TMedico_proced", 1, "DE_CLASS", 0},
+  const Caso casos[] = {{"TCaduni", 1, "DE_UNIDADE_CADASTRO", 0},
+                        {"TCaduni_ine", 1, "SG_EQUIPE", 0},
+                        {"TUsuario", 1, "CORAUX", 0},
+                        {"TPermissao", 1, "OPCAO_UPPER", 0},
+                        {"TCadmedico", 1, "DE_TIPO_ATO", 0},
+                        {"TUnidade_prof_espec", 1, "AREA_UP", 0},
+                        {"TUsuario_Unidade", 1, "NOMEFANTASIA", 0},
+                        {"TMedico_proced", 1, "DE_CLASS", 0},
                         {"TPermissao", 8, "MENU", 1}};  // the rights grid: one row of nulls
   for (const auto& c : casos) {
     data::TClientDataSet cds("cdsVazio");
@@ -138,8 +142,8 @@ TEST(EntidadesConsultas, InstitutionCertificateOnlyBeforeItsExpiry) {
     std::string vencimento;
     size_t linhas;
   };
-  const Caso casos[] = {{hoje.AddDays(1).FormatBR(), 1}, {hoje.FormatBR(), 0}, {hoje.AddDays(-1).FormatBR(), 0},
-                        {"31/12/2999", 1}};
+  const Caso casos[] = {
+      {hoje.AddDays(1).FormatBR(), 1}, {hoje.FormatBR(), 0}, {hoje.AddDays(-1).FormatBR(), 0}, {"31/12/2999", 1}};
   auto& con = Conexao();
   for (const auto& c : casos) {
     con.ExecuteDirect("UPDATE DADOSMUNICIPIOS SET CR_ID = 'ABC', CR_VENCIMENTO = :CR_VENCIMENTO WHERE CONT = 1",
@@ -396,7 +400,9 @@ TEST(EntidadesConsultas, LotationListsLeaveOutInactiveProfessionals) {
   const Caso casos[] = {
       {11, {{"CD_UNIDADE", 1}, {"CD_MEDICO", "M1"}}, "NOME", {"BRUNO - CLINICA"}},
       {13, {{"CD_UNIDADE", 1}, {"CD_MEDICO", "M1"}}, "NOME", {"BRUNO - CLINICA"}},
-      {90, {{"CD_UNIDADE", 1}}, "ROTULO",
+      {90,
+       {{"CD_UNIDADE", 1}},
+       "ROTULO",
        {"M1-001 - ANA - CLINICA", "M1-002 - ANA - PEDIATRIA", "M2-001 - BRUNO - CLINICA"}},
       {91, {{"CD_UNIDADE", 1}, {"CD_MEDICO", "M3"}}, "ROTULO", {"M3-001 - CARLA - CLINICA"}},
       {92, {{"CD_UNIDADE", 1}}, "ROTULO", {"M1 - ANA", "M1 - ANA", "M2 - BRUNO"}},
