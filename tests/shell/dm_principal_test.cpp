@@ -134,8 +134,8 @@ TestDatabase* DmPrincipalTest::log_ = nullptr;
 TEST_F(DmPrincipalTest, GeraIDFirstUseContinuesAfterTheTablesKeys) {
   dm_->ExecutaSQLComExcecao("INSERT INTO TESTE_CONTAS (ID) VALUES (41)");
   dm_->ExecutaSQLComExcecao("INSERT INTO TESTE_CONTAS (ID) VALUES (7)");
-  EXPECT_EQ(dm_->GeraID("contas"), 42);
-  EXPECT_EQ(dm_->GeraID("contas"), 43);
+  EXPECT_EQ(dm_->GeraID("teste_contas"), 42);
+  EXPECT_EQ(dm_->GeraID("teste_contas"), 43);
   EXPECT_EQ(Conta("SELECT ID FROM PK WHERE TABELA = 'TESTE_CONTAS'"), 43);
   EXPECT_EQ(dm_->GeraID("PRODUCAO-12"), 1) << "a per-unit counter names no table";
   EXPECT_EQ(dm_->GeraID("PRODUCAO-12"), 2);
