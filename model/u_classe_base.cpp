@@ -14,17 +14,19 @@ void AplicaPropriedade(data::TClientDataSet& CDS, const std::string& strFieldNam
     if (key != p.campo) continue;
     data::TField& f = CDS.FieldByName(strFieldName);
     f.DisplayLabel = p.rotulo;
-    f.EditMask = p.mascara;
-    f.Required = p.obrigatorio;
-    if (*p.restricao) {
-      f.CustomConstraint = p.restricao;
-      f.ConstraintErrorMessage = p.mensagem;
-    } else if (p.obrigatorio && *p.mensagem) {
-      f.CustomConstraint = "VALUE IS NOT NULL";
-      f.ConstraintErrorMessage = p.mensagem;
-    } else {
-      f.CustomConstraint.clear();
-      f.ConstraintErrorMessage.clear();
+    if (!p.deixa_mascara) f.EditMask = p.mascara;
+    if (!p.deixa_obrigatorio) {
+      f.Required = p.obrigatorio;
+      if (*p.restricao) {
+        f.CustomConstraint = p.restricao;
+        f.ConstraintErrorMessage = p.mensagem;
+      } else if (p.obrigatorio && *p.mensagem) {
+        f.CustomConstraint = "VALUE IS NOT NULL";
+        f.ConstraintErrorMessage = p.mensagem;
+      } else {
+        f.CustomConstraint.clear();
+        f.ConstraintErrorMessage.clear();
+      }
     }
     f.DefaultExpression = p.padrao;
     if (p.tamanho > 0 && f.DataType == data::FieldType::String) f.Size = p.tamanho;
@@ -35,6 +37,7 @@ void AplicaPropriedade(data::TClientDataSet& CDS, const std::string& strFieldNam
 bool Atende(Sgbds sgbds, const std::string& SGBD) {
   switch (sgbds) {
     case Sgbds::FB: return SGBD == "FB";
+    case Sgbds::FbMssql: return SGBD == "FB" || SGBD == "MSSQL";
     case Sgbds::Qualquer: return true;
   }
   return false;
@@ -49,6 +52,12 @@ std::string TClasseDefinida::Get_SQL(const std::string& SGBD, int TipoSQL) const
 void TClasseDefinida::SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
                                        const std::string& strLookupField) const {
   AplicaPropriedade(CDS, strFieldName, strLookupField, definicao_.campos);
+}
+
+void TClasseDefinida::SetFieldsProperties(data::TClientDataSet& CDS) const {
+  TClasse_Base::SetFieldsProperties(CDS);
+  if (!definicao_.nenhum_obrigatorio) return;
+  for (const auto& def : CDS.FieldDefs) CDS.FieldByName(UpperAscii(def.Name)).Required = false;
 }
 
 void TClasse_Base::SetFieldProperty(data::TClientDataSet&, const std::string&, const std::string&) const {

@@ -32,7 +32,7 @@ class TClasse_Base {
   virtual void SetProviderFlags(data::TClientDataSet& sqlDS) const;
 
   // Calls SetFieldProperty for every field definition, by its upper-case name.
-  void SetFieldsProperties(data::TClientDataSet& CDS) const;
+  virtual void SetFieldsProperties(data::TClientDataSet& CDS) const;
 
   // The table's key columns and the columns it does not write, for the provider flags.
   virtual std::vector<std::string> CamposChave() const { return {}; }
@@ -59,6 +59,8 @@ struct CampoPropriedade {
   const char* mensagem = "";   // constraint message of a required column
   const char* padrao = "";     // default expression
   const char* restricao = "";  // constraint checked on post, with `mensagem` as its message
+  bool deixa_mascara = false;      // leave the edit mask as it is
+  bool deixa_obrigatorio = false;  // leave the required flag and the constraint as they are
 };
 
 // Applies the row of `tabela` named `strLookupField` (if any) to the field `strFieldName`:
@@ -70,6 +72,7 @@ void AplicaPropriedade(data::TClientDataSet& CDS, const std::string& strFieldNam
 // The database kinds a class gives its texts for; any other kind gets "".
 enum class Sgbds {
   FB,        // Firebird only
+  FbMssql,   // the same texts for "FB" and "MSSQL"
   Qualquer,  // the same texts for every kind
 };
 bool Atende(Sgbds sgbds, const std::string& SGBD);
@@ -81,6 +84,7 @@ struct DefinicaoClasse {
   std::vector<std::string> nao_gravados = {};  // columns read but not written: no flags
   std::vector<CampoPropriedade> campos = {};   // presentation rows
   Sgbds sgbds = Sgbds::FB;
+  bool nenhum_obrigatorio = false;  // SetFieldsProperties clears every field's required flag after the presentation
   std::map<int, std::string> sql = {};  // texts by query index
 };
 
@@ -92,6 +96,7 @@ class TClasseDefinida : public TClasse_Base {
   std::string Get_SQL(const std::string& SGBD, int TipoSQL) const override;
   void SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
                         const std::string& strLookupField) const override;
+  void SetFieldsProperties(data::TClientDataSet& CDS) const override;
   std::vector<std::string> CamposChave() const override { return definicao_.chaves; }
   std::vector<std::string> CamposNaoGravados() const override { return definicao_.nao_gravados; }
 

@@ -92,11 +92,20 @@ TEST(EntidadesCampos, EveryRowIsAColumnAndIsApplied) {
         ADD_FAILURE() << p.campo << " is no column of " << d.tabela << " nor of its base text";
         continue;
       }
-      // The row's own constraint, else "VALUE IS NOT NULL" for a required column with a message.
-      const std::string restricao = *p.restricao ? p.restricao : (p.obrigatorio && *p.mensagem ? kNaoNulo : "");
+      // The row's own constraint, else "VALUE IS NOT NULL" for a required column with a message;
+      // a row may leave the mask or the required flag and constraint as they were, and a class may
+      // leave no field required.
+      std::string restricao = *p.restricao ? p.restricao : (p.obrigatorio && *p.mensagem ? kNaoNulo : "");
+      std::string mensagem = restricao.empty() ? "" : p.mensagem;
+      bool obrigatorio = p.obrigatorio;
+      if (p.deixa_obrigatorio) {
+        restricao = mensagem = kSujo;
+        obrigatorio = true;
+      }
+      if (d.nenhum_obrigatorio) obrigatorio = false;
       const bool texto = f->DataType == data::FieldType::String;
-      ConfereCampo(*f, {e.nome, p.campo, p.rotulo, texto ? p.tamanho : 0, p.mascara, p.obrigatorio, restricao.c_str(),
-                        restricao.empty() ? "" : p.mensagem, p.padrao});
+      ConfereCampo(*f, {e.nome, p.campo, p.rotulo, texto ? p.tamanho : 0, p.deixa_mascara ? kSujo : p.mascara,
+                        obrigatorio, restricao.c_str(), mensagem.c_str(), p.padrao});
     }
   }
 }
@@ -127,7 +136,7 @@ TEST(EntidadesCampos, ColumnsWithoutARowAreLeftAsTheyAre) {
       }
       EXPECT_EQ(f.DisplayLabel, kSujo) << onde;
       EXPECT_EQ(f.EditMask, kSujo) << onde;
-      EXPECT_TRUE(f.Required) << onde;
+      EXPECT_EQ(f.Required, !e.definicao().nenhum_obrigatorio) << onde;
     }
   }
 }

@@ -20,6 +20,7 @@
 #include "platform/base/datetime.h"
 #include "platform/base/text.h"
 #include "tests/model/entidades.h"
+#include "tests/support/test_database.h"
 
 namespace orv::test {
 namespace {
@@ -54,10 +55,11 @@ TEST(EntidadesConsultas, IndicesAndDatabaseKinds) {
     const std::set<int> indices = Indices(e.definicao());
     for (int i = -1; i <= 120; ++i)
       EXPECT_EQ(!e.classe.Get_SQL("FB", i).empty(), indices.count(i) > 0) << e.nome << " índice " << i;
-    const bool qualquer = e.definicao().sgbds == Sgbds::Qualquer;
+    const Sgbds regra = e.definicao().sgbds;
     for (const char* sgbd : {"MSSQL", "", "ORACLE", "fb"}) {
+      const bool atende = regra == Sgbds::Qualquer || (regra == Sgbds::FbMssql && std::string(sgbd) == "MSSQL");
       for (int i : indices) {
-        if (qualquer)
+        if (atende)
           EXPECT_EQ(e.classe.Get_SQL(sgbd, i), e.classe.Get_SQL("FB", i)) << e.nome << " " << sgbd << " " << i;
         else
           EXPECT_EQ(e.classe.Get_SQL(sgbd, i), "") << e.nome << " " << sgbd << " " << i;
@@ -68,8 +70,8 @@ TEST(EntidadesConsultas, IndicesAndDatabaseKinds) {
   EXPECT_EQ(TRdbdatabase::Get_SQL("MSSQL", 9), "");
 }
 
-TEST(EntidadesConsultas, EveryTextPreparesAgainstTheSchema) {
-  auto& att = Conexao().Attachment();
+// Prepares every text of every class on `att`.
+void PreparaTodos(db::Attachment& att) {
   auto tx = att.Start();
   auto prepara = [&](const std::string& onde, const std::string& sql) {
     try {
@@ -80,11 +82,20 @@ TEST(EntidadesConsultas, EveryTextPreparesAgainstTheSchema) {
   };
   for (const auto& e : Entidades())
     for (const auto& [indice, sql] : e.definicao().sql)
-      prepara(std::string(e.nome) + " índice " + std::to_string(indice), sql);
+      prepara(std::string(e.nome) + " índice " + std::to_string(indice), ParaPreparar(e.nome, indice, sql));
   for (int i = 0; i <= 120; ++i)
     if (std::string sql = TRdbdatabase::Get_SQL("FB", i); !sql.empty())
       prepara("TRdbdatabase índice " + std::to_string(i), sql);
   tx->Rollback();
+}
+
+TEST(EntidadesConsultas, EveryTextPreparesAgainstTheSchema) { PreparaTodos(Conexao().Attachment()); }
+
+// The multi-user engine takes the same texts.
+TEST(EntidadesConsultas, EveryTextPreparesOnTheServer) {
+  auto banco = TestDatabase::OnServer(schema::DatabaseKind::Main);
+  if (!banco) GTEST_SKIP() << "sem servidor Firebird configurado (ORVALUNE_FB_SERVER)";
+  PreparaTodos(*banco->Open());
 }
 
 TEST(EntidadesConsultas, EmptyTextsOpenWithTheTableStructure) {
