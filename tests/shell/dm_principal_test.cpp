@@ -321,7 +321,7 @@ TEST_F(DmPrincipalTest, SaveEdgeCases) {
 
 TEST_F(DmPrincipalTest, AnUpdateErrorHandlerThatThrowsFailsTheSaveAndLeavesNoTransaction) {
   TClientDataSet a("cdsA");
-  Registra(a, kContas, "CONTAS", "dspA");
+  Registra(a, kContas, "TESTE_CONTAS", "dspA");
   Abre(a, kContas.Get_SQL(kSGBD, 1));  // connects, which attaches the module's own handlers
   dm_->FindProvider("dspA")->OnUpdateError = [](data::TSQLProvider&, data::TDeltaRecord&, const std::exception&,
                                                 data::UpdateKind, data::TResolverResponse&) {
@@ -335,7 +335,7 @@ TEST_F(DmPrincipalTest, AnUpdateErrorHandlerThatThrowsFailsTheSaveAndLeavesNoTra
   const data::TDataPacket antes = a.Data();
   EXPECT_GT(dm_->GravaDados({&a}), 0);
   EXPECT_FALSE(dm_->Conexao.InTransaction());
-  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS"), 0) << "the row applied before the failure was rolled back";
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS"), 0) << "the row applied before the failure was rolled back";
   EXPECT_TRUE(a.Data() == antes);
   EXPECT_TRUE(LinhasLog().empty()) << "the log entry of the applied row went with the rollback";
   ASSERT_EQ(mensagens_.size(), 1u);
@@ -344,22 +344,22 @@ TEST_F(DmPrincipalTest, AnUpdateErrorHandlerThatThrowsFailsTheSaveAndLeavesNoTra
   // Alone, the provider's own transaction goes with the exception too.
   EXPECT_THROW(a.ApplyUpdates(0), std::runtime_error);
   EXPECT_FALSE(dm_->Conexao.InTransaction());
-  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS"), 0);
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS"), 0);
 }
 
 TEST_F(DmPrincipalTest, ExecDiretoFDLeavesAnOpenTransactionToItsOwner) {
-  EXPECT_TRUE(dm_->ExecDiretoFD("INSERT INTO CONTAS (ID) VALUES (1)"));
+  EXPECT_TRUE(dm_->ExecDiretoFD("INSERT INTO TESTE_CONTAS (ID) VALUES (1)"));
   EXPECT_FALSE(dm_->Conexao.InTransaction());
-  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS"), 1) << "its own transaction is committed";
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS"), 1) << "its own transaction is committed";
   EXPECT_FALSE(dm_->ExecDiretoFD("ERRADO"));
 
   dm_->Conexao.StartTransaction();
-  EXPECT_TRUE(dm_->ExecDiretoFD("INSERT INTO CONTAS (ID) VALUES (2)"));
-  EXPECT_FALSE(dm_->ExecDiretoFD("INSERT INTO CONTAS (ID) VALUES (1)")) << "a repeated key";
+  EXPECT_TRUE(dm_->ExecDiretoFD("INSERT INTO TESTE_CONTAS (ID) VALUES (2)"));
+  EXPECT_FALSE(dm_->ExecDiretoFD("INSERT INTO TESTE_CONTAS (ID) VALUES (1)")) << "a repeated key";
   ASSERT_TRUE(dm_->Conexao.InTransaction()) << "neither the success nor the failure ended the caller's transaction";
-  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS"), 1) << "nothing committed";
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS"), 1) << "nothing committed";
   dm_->Conexao.Rollback();
-  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS"), 1);
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS"), 1);
 }
 
 TEST_F(DmPrincipalTest, GravaDadosRetornoTriesEveryDataset) {
@@ -537,10 +537,10 @@ TEST_F(DmPrincipalTest, SharedReaderAndRunners) {
 }
 
 TEST_F(DmPrincipalTest, MontaFiltroBindsItsValues) {
-  for (const char* sql : {"INSERT INTO CONTAS (ID, NOME) VALUES (1, 'a')", "INSERT INTO CONTAS (ID, NOME) VALUES (2, 'b')",
-                          "INSERT INTO CONTAS (ID, NOME) VALUES (3, 'D''AVILA')",
-                          "INSERT INTO CONTAS (ID, NOME) VALUES (12, 'JOAO')",
-                          "INSERT INTO CONTAS (ID, NOME) VALUES (13, 'JOSE')"})
+  for (const char* sql : {"INSERT INTO TESTE_CONTAS (ID, NOME) VALUES (1, 'a')", "INSERT INTO TESTE_CONTAS (ID, NOME) VALUES (2, 'b')",
+                          "INSERT INTO TESTE_CONTAS (ID, NOME) VALUES (3, 'D''AVILA')",
+                          "INSERT INTO TESTE_CONTAS (ID, NOME) VALUES (12, 'JOAO')",
+                          "INSERT INTO TESTE_CONTAS (ID, NOME) VALUES (13, 'JOSE')"})
     dm_->ExecutaSQLComExcecao(sql);
   struct Caso {
     const char* campo;
@@ -560,7 +560,7 @@ TEST_F(DmPrincipalTest, MontaFiltroBindsItsValues) {
       {"NOME", "S", "D'AVILA", "", {3}},
       {"NOME", "S", "x' OR '1'='1", "", {}},
       // a numeric value that is not numbers, commas and "%" leaves the filter unchanged
-      {"ID", "N", "1; DELETE FROM CONTAS", " WHERE (ID = 3)", {3}},
+      {"ID", "N", "1; DELETE FROM TESTE_CONTAS", " WHERE (ID = 3)", {3}},
       {"ID", "I", "1,2;X", " WHERE (ID = 3)", {3}},
       {"ID", "I", "1.5", " WHERE (ID = 3)", {3}},
       {"ID", "I", "1%'", " WHERE (ID = 3)", {3}},
@@ -571,12 +571,12 @@ TEST_F(DmPrincipalTest, MontaFiltroBindsItsValues) {
     EXPECT_EQ(filtro.find('\''), std::string::npos) << c.valor << ": " << filtro;
     dm_->cdsGet_Data.Params = params;
     TClientDataSet lido("cdsLido");
-    Abre(lido, "SELECT ID FROM CONTAS" + filtro + " ORDER BY ID");
+    Abre(lido, "SELECT ID FROM TESTE_CONTAS" + filtro + " ORDER BY ID");
     std::vector<int> ids;
     for (lido.First(); !lido.Eof(); lido.Next()) ids.push_back(lido.FieldByName("ID").AsInteger());
     EXPECT_EQ(ids, c.ids) << c.campo << " " << c.tipo << " \"" << c.valor << "\": " << filtro;
   }
-  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS"), 5);
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS"), 5);
 
   // The text of the conditions, and two filters on one statement.
   std::vector<data::TParam> params;
