@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "app/commands.h"
+#include "billing/u_dm_ovlu.h"
 #include "platform/web/formats.h"
 #include "platform/web/server.h"
 #include "platform/web/settings.h"
@@ -21,7 +22,7 @@ int CmdServe(const Args&) {
   options.cache_dir = config.pasta / "cache";
 
   web::Server::BlockStopSignals();
-  web::Server server(options, FabricaSessoes(config));
+  web::Server server(options, FabricaSessoes(config, CopiaChavesInstituicao));
   server.Start();
   std::printf("orvalune: atendendo em http://%s:%u/\n", address.host.c_str(), static_cast<unsigned>(server.Port()));
   std::fflush(stdout);

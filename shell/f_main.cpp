@@ -187,7 +187,7 @@ void TMainForm::UniFormCreate() {
   }
   lblVersion->SetCaption("Versão: " + VersaoModulo() + " - Framework: " + web::kVersaoFramework);
 
-  // The institution's switches for the billing data module.
+  // The institution's switches for the modules above the shell.
   s.dm->cdsGet_Values.Close();
   s.dm->cdsGet_Values.CommandText = TDadosMunicipios::Classe().Get_SQL(kSGBD, 1);
   s.dm->cdsGet_Values.Params.clear();
@@ -196,11 +196,12 @@ void TMainForm::UniFormCreate() {
     data::TField* f = s.dm->cdsGet_Values.FindField(campo);
     return f && s.dm->cdsGet_Values.RecordCount() > 0 && f->AsString() == "S";
   };
-  s.dmOvlu.vBloquearCompFechada = chave("FLG_BLOQUEIO_COMPETENCIA");
-  s.dmOvlu.vValidarLotacao = chave("FLG_VALIDAR_LOTACAO");
-  s.dmOvlu.vVerificarCnsBpi = chave("FLG_CNS_BPI");
-  s.dmOvlu.Unidade_Estoque = 0;
+  s.chaves.vBloquearCompFechada = chave("FLG_BLOQUEIO_COMPETENCIA");
+  s.chaves.vValidarLotacao = chave("FLG_VALIDAR_LOTACAO");
+  s.chaves.vVerificarCnsBpi = chave("FLG_CNS_BPI");
+  s.chaves.Unidade_Estoque = 0;
   s.dm->cdsGet_Values.Close();
+  s.PublicaChaves();
 
   // Every action takes part in the permissions; only those whose form exists get a menu entry.
   ActionList.Add("acSobre", "Sobre").OnExecute = [](web::TAction&) {
@@ -304,7 +305,8 @@ void TMainForm::UniFormAfterShow() {
   // The stock unit is the institution's own when it has one, else the working unit.
   s.dm->AtualizaParametros();
   data::TField* estoque = s.dm->cdsConf.FindField("CD_UNIDADE_ESTOQUE");
-  s.dmOvlu.Unidade_Estoque = estoque && !estoque->IsNull() ? estoque->AsInteger() : unidade;
+  s.chaves.Unidade_Estoque = estoque && !estoque->IsNull() ? estoque->AsInteger() : unidade;
+  s.PublicaChaves();
   lblUsuario->SetCaption("Usuário: " + s.mm.US_NOME);
   lblCargo->SetCaption("Cargo: " + s.mm.US_CARGO);
   MostraUnidade();

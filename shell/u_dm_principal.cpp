@@ -13,7 +13,7 @@
 #include "platform/data/transaction_scope.h"
 #include "platform/base/charset.h"
 #include "shell/u_arquivos.h"
-#include "shell/u_classe_pk.h"
+#include "model/u_classe_pk.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_permissoes.h"
 #include "model/u_classe_caduni.h"
@@ -661,7 +661,7 @@ std::string Tdm::MontaFiltro(const std::string& Campo, const std::string& TipoCa
     for (size_t i = Params.size() + 1; nome.empty(); ++i) {
       nome = "FILTRO" + std::to_string(i);
       for (const data::TParam& p : Params)
-        if (SameTextAscii(p.Name, nome)) nome.clear();
+        if (SameText(p.Name, nome)) nome.clear();
     }
     marcas += (marcas.empty() ? ":" : ", :") + nome;
     Params.push_back({nome, std::move(v)});

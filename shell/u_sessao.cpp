@@ -10,10 +10,11 @@
 namespace orv {
 TSessaoOrvalune& SessaoAtual() { return web::Session::Current().Single<TSessaoOrvalune>(); }
 
-web::AppFactory FabricaSessoes(const Configuracao& config) {
-  return [config](web::Session& session, const web::QueryParams& query) -> std::unique_ptr<web::Form> {
+web::AppFactory FabricaSessoes(const Configuracao& config, AoLerChaves ao_ler_chaves) {
+  return [config, ao_ler_chaves](web::Session& session, const web::QueryParams& query) -> std::unique_ptr<web::Form> {
     TSessaoOrvalune& s = session.Single<TSessaoOrvalune>();
     s.config = config;
+    s.ao_ler_chaves = ao_ler_chaves;
     s.mm.CAM_SESSAO = session.CacheDir();
     s.mm.CAM_URLSESSAO = session.CacheUrl();
     auto it = query.find("user");

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/data/errors.h"
-#include "shell/u_classe_pk.h"
+#include "model/u_classe_pk.h"
 #include "tests/support/test_database.h"
 
 namespace orv {

@@ -122,8 +122,8 @@ TEST_F(MainFormTest, InstitutionSwitchesAndTheStockUnit) {
   {
     auto c = Abre(4);
     ASSERT_TRUE(Mostra(*c, "lblNomeUnidade", "UBS JARDIM DAS FLORES"));
-    TdmOvlu ovlu;
-    c->Run([&] { ovlu = dmOvlu(); });
+    ChavesInstituicao ovlu;
+    c->Run([&] { ovlu = SessaoAtual().chaves; });
     EXPECT_FALSE(ovlu.vBloquearCompFechada);
     EXPECT_FALSE(ovlu.vValidarLotacao);
     EXPECT_FALSE(ovlu.vVerificarCnsBpi);
@@ -137,8 +137,8 @@ TEST_F(MainFormTest, InstitutionSwitchesAndTheStockUnit) {
   tx->Commit();
   auto c = Abre(4);
   ASSERT_TRUE(Mostra(*c, "lblNomeUnidade", "UBS JARDIM DAS FLORES"));
-  TdmOvlu ovlu;
-  c->Run([&] { ovlu = dmOvlu(); });
+  ChavesInstituicao ovlu;
+  c->Run([&] { ovlu = SessaoAtual().chaves; });
   EXPECT_TRUE(ovlu.vBloquearCompFechada);
   EXPECT_FALSE(ovlu.vValidarLotacao) << "an empty switch counts as off";
   EXPECT_TRUE(ovlu.vVerificarCnsBpi);

@@ -1,9 +1,10 @@
 // The entity-class contract: one stateless descriptor per table, holding its SQL texts by database
 // kind and query index, the presentation of its columns and the provider flags of its key and of
-// the columns it does not write. Descriptors are shared by every session.
+// the columns it does not write. Descriptors are shared by every session. Each class is a definition
+// (DefinicaoClasse) served by TClasseDefinida; model/README.md shows how to write one.
 #pragma once
 
-#include <initializer_list>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,9 +42,8 @@ class TClasse_Base {
   static void AddFields(data::TClientDataSet& CDS);
   static void AddFieldsCalculated(data::TClientDataSet& CDS, const std::string& FieldName, data::FieldType FieldType,
                                   int Size);
-  static void AddFieldsAggregates(data::TClientDataSet& CDS, const std::string& FieldName,
-                                  const std::string& Expressao, const std::string& Mascara, bool ValorMonetario,
-                                  int Precision);
+  static void AddFieldsAggregates(data::TClientDataSet& CDS, const std::string& FieldName, const std::string& Expressao,
+                                  const std::string& Mascara, bool ValorMonetario, int Precision);
   static void AddDisplayFormat(data::TClientDataSet& CDS, const std::string& FieldName, const std::string& Mask,
                                bool Currency);
   static std::string FiltroSQL(const std::string& SQL);
@@ -56,15 +56,60 @@ struct CampoPropriedade {
   int tamanho = 0;           // text size, 0 = leave
   const char* mascara = "";  // edit mask
   bool obrigatorio = false;
-  const char* mensagem = "";  // constraint message of a required column
-  const char* padrao = "";    // default expression
+  const char* mensagem = "";   // constraint message of a required column
+  const char* padrao = "";     // default expression
+  const char* restricao = "";  // constraint checked on post, with `mensagem` as its message
 };
 
 // Applies the row of `tabela` named `strLookupField` (if any) to the field `strFieldName`:
-// caption, mask, size, required flag with "VALUE IS NOT NULL" and its message, default.
-void AplicaPropriedade(data::TClientDataSet& CDS, const std::string& strFieldName, const std::string& strLookupField,
-                       std::initializer_list<CampoPropriedade> tabela);
+// caption, mask, size, required flag, default, and the row's constraint or, for a required column
+// with a message, "VALUE IS NOT NULL".
 void AplicaPropriedade(data::TClientDataSet& CDS, const std::string& strFieldName, const std::string& strLookupField,
                        const std::vector<CampoPropriedade>& tabela);
+
+// The database kinds a class gives its texts for; any other kind gets "".
+enum class Sgbds {
+  FB,        // Firebird only
+  Qualquer,  // the same texts for every kind
+};
+bool Atende(Sgbds sgbds, const std::string& SGBD);
+
+// An entity class as data.
+struct DefinicaoClasse {
+  std::string tabela;
+  std::vector<std::string> chaves;        // key columns: pfInUpdate + pfInWhere + pfInKey
+  std::vector<std::string> nao_gravados;  // columns read but not written: no flags
+  std::vector<CampoPropriedade> campos;   // presentation rows
+  Sgbds sgbds = Sgbds::FB;
+  std::map<int, std::string> sql;  // texts by query index
+};
+
+// The contract served from a definition.
+class TClasseDefinida : public TClasse_Base {
+ public:
+  explicit TClasseDefinida(DefinicaoClasse definicao) : definicao_(std::move(definicao)) {}
+
+  std::string Get_SQL(const std::string& SGBD, int TipoSQL) const override;
+  void SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
+                        const std::string& strLookupField) const override;
+  std::vector<std::string> CamposChave() const override { return definicao_.chaves; }
+  std::vector<std::string> CamposNaoGravados() const override { return definicao_.nao_gravados; }
+
+  const DefinicaoClasse& Definicao() const { return definicao_; }
+
+ private:
+  DefinicaoClasse definicao_;
+};
+
+// Base of the entity class `T`, whose constructor passes its definition; `T::Classe()` is its one instance.
+template <class T>
+class TEntidade : public TClasseDefinida {
+ public:
+  using TClasseDefinida::TClasseDefinida;
+  static const T& Classe() {
+    static const T instance;
+    return instance;
+  }
+};
 
 }  // namespace orv
