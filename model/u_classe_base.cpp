@@ -36,6 +36,7 @@ bool Atende(Sgbds sgbds, const std::string& SGBD) {
   switch (sgbds) {
     case Sgbds::FB: return SGBD == "FB";
     case Sgbds::Qualquer: return true;
+    case Sgbds::FbMssql: return SGBD == "FB" || SGBD == "MSSQL";
   }
   return false;
 }

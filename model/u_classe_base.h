@@ -71,6 +71,7 @@ void AplicaPropriedade(data::TClientDataSet& CDS, const std::string& strFieldNam
 enum class Sgbds {
   FB,        // Firebird only
   Qualquer,  // the same texts for every kind
+  FbMssql,   // the same texts for "FB" and "MSSQL"
 };
 bool Atende(Sgbds sgbds, const std::string& SGBD);
 

@@ -54,10 +54,11 @@ TEST(EntidadesConsultas, IndicesAndDatabaseKinds) {
     const std::set<int> indices = Indices(e.definicao());
     for (int i = -1; i <= 120; ++i)
       EXPECT_EQ(!e.classe.Get_SQL("FB", i).empty(), indices.count(i) > 0) << e.nome << " índice " << i;
-    const bool qualquer = e.definicao().sgbds == Sgbds::Qualquer;
-    for (const char* sgbd : {"MSSQL", "", "ORACLE", "fb"}) {
+    const Sgbds sgbds = e.definicao().sgbds;
+    for (const std::string sgbd : {"MSSQL", "", "ORACLE", "fb"}) {
+      const bool serve = sgbds == Sgbds::Qualquer || (sgbds == Sgbds::FbMssql && sgbd == "MSSQL");
       for (int i : indices) {
-        if (qualquer)
+        if (serve)
           EXPECT_EQ(e.classe.Get_SQL(sgbd, i), e.classe.Get_SQL("FB", i)) << e.nome << " " << sgbd << " " << i;
         else
           EXPECT_EQ(e.classe.Get_SQL(sgbd, i), "") << e.nome << " " << sgbd << " " << i;
@@ -69,22 +70,26 @@ TEST(EntidadesConsultas, IndicesAndDatabaseKinds) {
 }
 
 TEST(EntidadesConsultas, EveryTextPreparesAgainstTheSchema) {
-  auto& att = Conexao().Attachment();
-  auto tx = att.Start();
-  auto prepara = [&](const std::string& onde, const std::string& sql) {
-    try {
-      att.PrepareOnce(*tx, sql);
-    } catch (const std::exception& ex) {
-      ADD_FAILURE() << onde << ": " << ex.what() << "\n" << sql;
+  for (DatabaseKind banco : {DatabaseKind::Main, DatabaseKind::Photo}) {
+    auto& att = Conexao(banco).Attachment();
+    auto tx = att.Start();
+    auto prepara = [&](const std::string& onde, const std::string& sql) {
+      try {
+        att.PrepareOnce(*tx, sql);
+      } catch (const std::exception& ex) {
+        ADD_FAILURE() << onde << ": " << ex.what() << "\n" << sql;
+      }
+    };
+    for (const auto& e : Entidades()) {
+      if (e.banco != banco) continue;
+      for (const auto& [indice, sql] : e.definicao().sql)
+        prepara(std::string(e.nome) + " índice " + std::to_string(indice), sql);
     }
-  };
-  for (const auto& e : Entidades())
-    for (const auto& [indice, sql] : e.definicao().sql)
-      prepara(std::string(e.nome) + " índice " + std::to_string(indice), sql);
-  for (int i = 0; i <= 120; ++i)
-    if (std::string sql = TRdbdatabase::Get_SQL("FB", i); !sql.empty())
-      prepara("TRdbdatabase índice " + std::to_string(i), sql);
-  tx->Rollback();
+    for (int i = 0; i <= 120; ++i)
+      if (std::string sql = TRdbdatabase::Get_SQL("FB", i); !sql.empty())
+        prepara("TRdbdatabase índice " + std::to_string(i), sql);
+    tx->Rollback();
+  }
 }
 
 TEST(EntidadesConsultas, EmptyTextsOpenWithTheTableStructure) {
