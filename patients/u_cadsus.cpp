@@ -3,6 +3,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "model/u_classe_cadmun.h"
+#include "model/u_classe_regiao.h"
 #include "platform/base/charset.h"
 #include "platform/base/collate.h"
 #include "platform/base/datetime.h"
@@ -213,8 +215,7 @@ ConsultasCADSUS ConsultasCADSUSBanco(Tdm& d) {
   ConsultasCADSUS c;
   c.Municipio = [le](const std::string& codigo) -> std::optional<MunicipioCADSUS> {
     data::TClientDataSet r;
-    le("SELECT * FROM CADMUN WHERE CD_MUNICIPIO LIKE :CD_MUNICIPIO", {{"CD_MUNICIPIO", data::Variant(codigo + "%")}},
-       r);
+    le(TCadmun::Classe().Get_SQL(kSGBD, 3), {{"CD_MUNICIPIO", data::Variant(codigo + "%")}}, r);
     // LIKE would also take the answer's "%" and "_" as wildcards: the code must really begin with the text.
     for (r.First(); !r.Eof(); r.Next()) {
       std::string cd = r.FieldByName("CD_MUNICIPIO").AsString();
@@ -225,10 +226,13 @@ ConsultasCADSUS ConsultasCADSUSBanco(Tdm& d) {
   };
   c.Bairro = [le](const std::string& descricao, const std::string& cd_municipio) -> std::string {
     data::TClientDataSet r;
-    le("SELECT CD_BAIRRO FROM REGIAO WHERE DESCRICAO = :DESCRICAO AND CD_MUNICIPIO = :CD_MUNICIPIO",
+    le(TRegiao::Classe().Get_SQL(kSGBD, 4),
        {{"DESCRICAO", data::Variant(descricao)}, {"CD_MUNICIPIO", data::Variant(cd_municipio)}}, r);
-    r.First();
-    return r.Eof() ? std::string() : r.FieldByName("CD_BAIRRO").AsString();
+    // The name must be equal, not only alike.
+    for (r.First(); !r.Eof(); r.Next()) {
+      if (r.FieldByName("DESCRICAO").AsString() == descricao) return r.FieldByName("CD_BAIRRO").AsString();
+    }
+    return {};
   };
   return c;
 }

@@ -1,5 +1,6 @@
 #include "platform/web/http_client.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 
@@ -35,7 +36,9 @@ Url LeUrl(const std::string& url) {
 
 bool HostLoopback(std::string host) {
   host = UpperAscii(host);
-  return host == "LOCALHOST" || host == "[::1]" || host == "::1" || host.rfind("127.", 0) == 0;
+  if (host == "LOCALHOST" || host == "[::1]" || host == "::1") return true;
+  in_addr ip{};
+  return inet_pton(AF_INET, host.c_str(), &ip) == 1 && (ntohl(ip.s_addr) >> 24) == 127;
 }
 
 size_t GuardaCorpo(char* data, size_t size, size_t count, void* destino) {
