@@ -213,9 +213,17 @@ ConsultasCADSUS ConsultasCADSUSBanco(Tdm& d) {
     d.cdsGet_Data.Params.clear();
   };
   ConsultasCADSUS c;
+  // The parameters take the column's width: a longer text can match no row, and a code of the full
+  // width is found by equality (its LIKE pattern with "%" would not fit the parameter).
+  constexpr size_t kCodigoMunicipio = 7, kNomeBairro = 60;
   c.Municipio = [le](const std::string& codigo) -> std::optional<MunicipioCADSUS> {
+    const size_t tamanho = Utf8Length(codigo);
+    if (tamanho > kCodigoMunicipio) return std::nullopt;
     data::TClientDataSet r;
-    le(TCadmun::Classe().Get_SQL(kSGBD, 3), {{"CD_MUNICIPIO", data::Variant(codigo + "%")}}, r);
+    if (tamanho == kCodigoMunicipio)
+      le(TCadmun::Classe().Get_SQL(kSGBD, 2), {{"CD_MUNICIPIO", data::Variant(codigo)}}, r);
+    else
+      le(TCadmun::Classe().Get_SQL(kSGBD, 3), {{"CD_MUNICIPIO", data::Variant(codigo + "%")}}, r);
     // LIKE would also take the answer's "%" and "_" as wildcards: the code must really begin with the text.
     for (r.First(); !r.Eof(); r.Next()) {
       std::string cd = r.FieldByName("CD_MUNICIPIO").AsString();
@@ -225,6 +233,7 @@ ConsultasCADSUS ConsultasCADSUSBanco(Tdm& d) {
     return std::nullopt;
   };
   c.Bairro = [le](const std::string& descricao, const std::string& cd_municipio) -> std::string {
+    if (Utf8Length(descricao) > kNomeBairro || Utf8Length(cd_municipio) > kCodigoMunicipio) return {};
     data::TClientDataSet r;
     le(TRegiao::Classe().Get_SQL(kSGBD, 4),
        {{"DESCRICAO", data::Variant(descricao)}, {"CD_MUNICIPIO", data::Variant(cd_municipio)}}, r);
