@@ -10,6 +10,7 @@
 #include "platform/web/controls.h"
 #include "shell/u_arquivos.h"
 #include "shell/u_sessao.h"
+#include "tests/patients/frm_teste_cadsus.h"
 #include "tests/platform/web/test_client.h"
 #include "tests/support/fake_servico.h"
 #include "tests/support/temp_dir.h"
@@ -19,33 +20,13 @@ namespace orv {
 namespace {
 
 using test::FakeServico;
+using test::TfrmTeste;
 using test::TestDatabase;
 using web::test::TestClient;
 using namespace std::chrono_literals;
 
 const std::string kSenha = "Senha#Secreta-8812";
 const std::string kFalha = "Falha ao consumir webservice. Verifique sua conexão com a internet...";
-
-// What the patient form does: opens the lookup modally and reads the chosen row.
-class TfrmTeste : public web::Form {
- public:
-  TfrmTeste(bool alterando, std::string nome, std::string nascimento) : Form("frmTeste") {
-    auto* abre = Add<web::Button>("btnAbre", "Abre");
-    lblResultado = Add<web::Label>("lblResultado");
-    abre->OnClick = [this, alterando, nome, nascimento] {
-      TfrmPesq_Paciente_CNS& f = frmPesq_Paciente_CNS();
-      f.Alterando = alterando;
-      f.edNome->SetText(nome);
-      f.edNascimento->SetText(nascimento);
-      int r = f.ShowModal();
-      std::string texto = std::to_string(r);
-      if (r == web::mrOk && f.cdsLista.RecordCount() > 0)
-        texto += " " + f.cdsLista.FieldByName("NOME").AsString() + " " + f.cdsLista.FieldByName("CNS1").AsString();
-      lblResultado->SetCaption(texto);
-    };
-  }
-  web::Label* lblResultado;
-};
 
 struct Mensagem {
   std::string titulo, texto;
