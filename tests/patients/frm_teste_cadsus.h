@@ -8,6 +8,8 @@
 #include "patients/f_pesquisa_cadsus.h"
 #include "platform/web/controls.h"
 #include "platform/web/form.h"
+#include "platform/web/session.h"
+#include "shell/u_sessao.h"
 
 namespace orv::test {
 
@@ -31,5 +33,19 @@ class TfrmTeste : public web::Form {
   }
   web::Label* lblResultado;
 };
+
+// Sessions of the administrator on `config`'s databases, without admission, showing TfrmTeste.
+inline web::AppFactory SessaoTesteCADSUS(Configuracao config, bool alterando = false, std::string nome = "",
+                                          std::string nascimento = "") {
+  return [=](web::Session& session, const web::QueryParams&) -> std::unique_ptr<web::Form> {
+    TSessaoOrvalune& s = session.Single<TSessaoOrvalune>();
+    s.config = config;
+    s.mm.US_CODIGO = "1";
+    s.mm.US_LOGIN = "ADMIN";
+    s.mm.CAM_SESSAO = session.CacheDir();
+    s.dm = std::make_unique<Tdm>(s.mm, s.config);
+    return std::make_unique<TfrmTeste>(alterando, nome, nascimento);
+  };
+}
 
 }  // namespace orv::test

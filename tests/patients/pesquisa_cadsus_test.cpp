@@ -57,16 +57,7 @@ class PesquisaCADSUS : public ::testing::Test {
   }
 
   std::unique_ptr<TestClient> Abre(bool alterando = false, std::string nome = "", std::string nascimento = "") {
-    Configuracao cfg = config_;
-    auto c = std::make_unique<TestClient>([=](web::Session& session, const web::QueryParams&) -> std::unique_ptr<web::Form> {
-      TSessaoOrvalune& s = session.Single<TSessaoOrvalune>();
-      s.config = cfg;
-      s.mm.US_CODIGO = "1";
-      s.mm.US_LOGIN = "ADMIN";
-      s.mm.CAM_SESSAO = session.CacheDir();
-      s.dm = std::make_unique<Tdm>(s.mm, s.config);
-      return std::make_unique<TfrmTeste>(alterando, nome, nascimento);
-    });
+    auto c = std::make_unique<TestClient>(test::SessaoTesteCADSUS(config_, alterando, nome, nascimento));
     EXPECT_TRUE(c->WaitFor([&] { return c->Has("btnAbre"); }));
     c->Click("btnAbre");
     EXPECT_TRUE(c->WaitFor([&] { return c->Has("btnConsultar"); }));

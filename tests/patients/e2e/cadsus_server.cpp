@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/web/server.h"
-#include "shell/u_sessao.h"
 #include "tests/patients/frm_teste_cadsus.h"
 #include "tests/support/fake_servico.h"
 #include "tests/support/temp_dir.h"
@@ -32,15 +31,7 @@ int main() {
 
   web::ServerOptions options;
   options.port = 0;
-  web::Server server(options, [config](web::Session& session, const web::QueryParams&) -> std::unique_ptr<web::Form> {
-    TSessaoOrvalune& s = session.Single<TSessaoOrvalune>();
-    s.config = config;
-    s.mm.US_CODIGO = "1";
-    s.mm.US_LOGIN = "ADMIN";
-    s.mm.CAM_SESSAO = session.CacheDir();
-    s.dm = std::make_unique<Tdm>(s.mm, s.config);
-    return std::make_unique<test::TfrmTeste>(false, "", "");
-  });
+  web::Server server(options, test::SessaoTesteCADSUS(config));
   server.Start();
   std::printf("PORT %u\n", static_cast<unsigned>(server.Port()));
   std::fflush(stdout);
