@@ -237,6 +237,18 @@ std::string NomeComputador() {
   return host.substr(0, 15);
 }
 
+const std::string& PastaModulo() {
+  static const std::string pasta = [] {
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    std::string p = n > 0 ? fs::path(std::string(exe, static_cast<size_t>(n))).parent_path().string()
+                          : fs::current_path().string();
+    if (p.empty() || p.back() != '/') p += '/';
+    return p;
+  }();
+  return pasta;
+}
+
 std::string NomeArquivoURL(std::string_view Caminho) {
   size_t p = Caminho.rfind('/');
   return std::string(p == std::string_view::npos ? Caminho : Caminho.substr(p + 1));

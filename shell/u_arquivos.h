@@ -34,6 +34,9 @@ std::string EnderecoServidor();
 // The machine's name, at most 15 characters, or empty.
 std::string NomeComputador();
 
+// The program's folder, ending in "/"; computed once per process.
+const std::string& PastaModulo();
+
 // The part after the last "/" (the whole text when it has none).
 std::string NomeArquivoURL(std::string_view Caminho);
 

@@ -61,6 +61,9 @@ Configuracao Configuracao::Carregar(const std::filesystem::path& arquivo) {
   c.mensagem_maxima = ini.ReadString("servidor", "mensagem_maxima", "");
   c.chave_launcher = ini.ReadString("chaves", "launcher", c.chave_launcher);
   c.chave_geral = ini.ReadString("chaves", "geral", c.chave_geral);
+  c.cadsus_endereco = ini.ReadString("servicos", "cadsus_endereco", "");
+  c.cadsus_tempo_limite = ini.ReadInteger("servicos", "cadsus_tempo_limite", c.cadsus_tempo_limite);
+  c.ca_arquivo = ini.ReadString("servicos", "ca_arquivo", "");
 
   IniFile config_ini(c.pasta / "Config.ini");
   c.banco_relatorios = config_ini.ReadString("ConREP", "DataBase", "");

@@ -40,6 +40,13 @@ struct Configuracao {
   std::string endereco = "127.0.0.1:8080";
   std::string mensagem_maxima;  // bytes a tab's message may hold; empty for the web layer's default
 
+  // [servicos]: the national health card service's scheme, host and port (the path is fixed; empty:
+  // not configured), its time limit in seconds, and a file of extra trusted authorities (PEM) for
+  // the outgoing calls besides the system's.
+  std::string cadsus_endereco;
+  int cadsus_tempo_limite = 20;
+  std::string ca_arquivo;
+
   // The report server's database, from Config.ini section ConREP key DataBase.
   std::string banco_relatorios;
   std::string usuario_relatorios = "SYSDBA";

@@ -555,11 +555,7 @@ void Tdm::Log_Logout(const std::string& Usuario) {
 }
 
 void Tdm::Log_Erro_Local(const std::string& vMsg) {
-  char exe[4096];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  std::filesystem::path pasta = n > 0 ? std::filesystem::path(std::string(exe, static_cast<size_t>(n))).parent_path()
-                                      : std::filesystem::current_path();
-  std::ofstream out(pasta / "ExceptLog.txt", std::ios::app | std::ios::binary);
+  std::ofstream out(PastaModulo() + "ExceptLog.txt", std::ios::app | std::ios::binary);
   out << "Data/Hora: " << DateTime::Now().FormatBR() << " " << vMsg << kLinha;
 }
 

@@ -61,6 +61,12 @@ void Control::SetEnabled(bool v) {
   }
 }
 
+void Control::SetFocus() {
+  JsonOut op;
+  op.Obj().Field("op", "focus").Field("id", id_).EndObj();
+  session_->QueueOp(op.Take());
+}
+
 void Control::SetHint(const std::string& hint) {
   if (hint_ != hint) {
     hint_ = hint;

@@ -51,6 +51,8 @@ class Control {
   void SetHeight(int px);
   Align GetAlign() const { return align_; }
   void SetAlign(Align a);
+  // Moves the browser's focus to the control once the changes of the current event are on the page.
+  void SetFocus();
   // Browser style classes ("btn-silver", "sem-borda").
   void AddCls(const std::string& cls);
   void RemoveCls(const std::string& cls);

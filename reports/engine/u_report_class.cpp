@@ -2,18 +2,15 @@
 
 #include <filesystem>
 
+#include "model/u_classe_Relatorio.h"
+#include "platform/base/text.h"
 #include "platform/db/firebird.h"
 #include "platform/report/layout_file.h"
 #include "platform/report/pdf_device.h"
 #include "reports/engine/u_nome_arquivo.h"
-#include "platform/base/text.h"
 
 namespace orv {
 namespace {
-
-// The default layout of a key; ordered so that several defaults always give the same one.
-constexpr const char* kSqlLayoutPadrao =
-    "SELECT FIRST 1 LAYOUT FROM RELATORIO WHERE (ORIGEM = :ORIGEM) AND (FLG_PADRAO = 'S') ORDER BY NOME";
 
 std::string TextoJs(const std::string& s) {
   std::string out = "'";
@@ -82,11 +79,12 @@ void TReportClass::Rel_GerarRelatorioImpressao(const std::string& arquivonome, r
 TReportClass::LeitorLayout LeitorLayoutBanco(db::Attachment& conexao) {
   return [&conexao](const std::string& origem) -> std::optional<std::string> {
     auto tx = conexao.Start({.read_only = true});
-    auto st = conexao.Prepare(*tx, kSqlLayoutPadrao);
+    auto st = conexao.Prepare(*tx, TRelatorio::Classe().Get_SQL(kSGBD, 5));
     st->Bind("ORIGEM", db::Value(origem));
     st->Open(*tx);
     std::optional<std::string> layout;
-    if (st->Fetch() && !st->IsNull(0)) layout = st->GetText(0);
+    const int coluna = st->ColumnIndex("LAYOUT");
+    if (st->Fetch() && !st->IsNull(coluna)) layout = st->GetText(coluna);
     st->Close();
     tx->Commit();
     return layout;

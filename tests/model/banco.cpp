@@ -65,34 +65,43 @@ class Banco : public ::testing::Environment {
     tx->Commit();
     conexao_ = std::make_unique<data::TSQLConnection>("conBanco");
     conexao_->Params = db_->options();
+    fotos_db_ = std::make_unique<TestDatabase>(DatabaseKind::Photo);
+    fotos_ = std::make_unique<data::TSQLConnection>("conFotos");
+    fotos_->Params = fotos_db_->options();
   }
   void TearDown() override {
+    fotos_.reset();
+    fotos_db_.reset();
     conexao_.reset();
     db_.reset();
   }
-  static data::TSQLConnection& Conexao() {
-    if (!conexao_) throw std::logic_error("banco de teste não criado");
-    return *conexao_;
+  static data::TSQLConnection& Conexao(DatabaseKind banco) {
+    data::TSQLConnection* c = banco == DatabaseKind::Photo ? fotos_.get() : conexao_.get();
+    if (!c || (banco != DatabaseKind::Main && banco != DatabaseKind::Photo))
+      throw std::logic_error("banco de teste não criado");
+    return *c;
   }
 
  private:
-  static inline std::unique_ptr<TestDatabase> db_;
-  static inline std::unique_ptr<data::TSQLConnection> conexao_;
+  static inline std::unique_ptr<TestDatabase> db_, fotos_db_;
+  static inline std::unique_ptr<data::TSQLConnection> conexao_, fotos_;
 };
 
 [[maybe_unused]] ::testing::Environment* const kBanco = ::testing::AddGlobalTestEnvironment(new Banco);
 
 }  // namespace
 
-data::TSQLConnection& Conexao() { return Banco::Conexao(); }
+data::TSQLConnection& Conexao(DatabaseKind banco) { return Banco::Conexao(banco); }
 
-void Abre(data::TClientDataSet& cds, const std::string& sql, const std::vector<data::TParam>& params) {
-  cds.SetData(Conexao().Query(sql, params));
+void Abre(data::TClientDataSet& cds, const std::string& sql, const std::vector<data::TParam>& params,
+          DatabaseKind banco) {
+  cds.SetData(Conexao(banco).Query(sql, params));
 }
 
-std::vector<std::vector<std::string>> Linhas(const std::string& sql, const std::vector<data::TParam>& params) {
+std::vector<std::vector<std::string>> Linhas(const std::string& sql, const std::vector<data::TParam>& params,
+                                             DatabaseKind banco) {
   data::TClientDataSet cds("cdsLinhas");
-  Abre(cds, sql, params);
+  Abre(cds, sql, params, banco);
   std::vector<std::vector<std::string>> linhas;
   for (cds.First(); !cds.Eof(); cds.Next()) {
     std::vector<std::string> linha;
@@ -102,17 +111,17 @@ std::vector<std::vector<std::string>> Linhas(const std::string& sql, const std::
   return linhas;
 }
 
-std::set<std::string> ColunasDaTabela(const std::string& tabela) {
+std::set<std::string> ColunasDaTabela(const std::string& tabela, DatabaseKind banco) {
   std::set<std::string> r;
-  for (const auto& l :
-       Linhas("SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :TABELA", {{"TABELA", tabela}}))
+  for (const auto& l : Linhas("SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :TABELA",
+                              {{"TABELA", tabela}}, banco))
     r.insert(Trim(l[0]));
   return r;
 }
 
-std::set<std::string> ChavePrimaria(const std::string& tabela) {
+std::set<std::string> ChavePrimaria(const std::string& tabela, DatabaseKind banco) {
   std::set<std::string> r;
-  for (const auto& l : Linhas(TRdbdatabase::Get_SQL("FB", 12), {{"TABELA", tabela}})) r.insert(Trim(l[0]));
+  for (const auto& l : Linhas(TRdbdatabase::Get_SQL("FB", 12), {{"TABELA", tabela}}, banco)) r.insert(Trim(l[0]));
   return r;
 }
 

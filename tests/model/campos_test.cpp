@@ -78,10 +78,10 @@ TEST(EntidadesCampos, PresentationRules) {
 TEST(EntidadesCampos, EveryRowIsAColumnAndIsApplied) {
   for (const auto& e : Entidades()) {
     const DefinicaoClasse& d = e.definicao();
-    ASSERT_FALSE(ColunasDaTabela(d.tabela).empty()) << d.tabela;
+    ASSERT_FALSE(ColunasDaTabela(d.tabela, e.banco).empty()) << d.tabela;
     data::TClientDataSet base("cdsBase"), tabela("cdsTabela");
-    Abre(base, e.classe.Get_SQL("FB", 0));
-    Abre(tabela, "SELECT * FROM " + d.tabela + " WHERE 1 = 0");
+    Abre(base, e.classe.Get_SQL("FB", 0), {}, e.banco);
+    Abre(tabela, "SELECT * FROM " + d.tabela + " WHERE 1 = 0", {}, e.banco);
     for (data::TClientDataSet* cds : {&base, &tabela}) {
       Suja(*cds);
       e.classe.SetFieldsProperties(*cds);
@@ -124,7 +124,7 @@ TEST(EntidadesCampos, ColumnsWithoutARowAreLeftAsTheyAre) {
     std::set<std::string> linhas;
     for (const CampoPropriedade& p : e.definicao().campos) linhas.insert(p.campo);
     data::TClientDataSet cds("cdsCampos");
-    Abre(cds, e.classe.Get_SQL("FB", 0));
+    Abre(cds, e.classe.Get_SQL("FB", 0), {}, e.banco);
     Suja(cds);
     e.classe.SetFieldsProperties(cds);
     for (size_t i = 0; i < cds.FieldCount(); ++i) {

@@ -71,7 +71,7 @@ TEST(EntidadesConsultas, IndicesAndDatabaseKinds) {
 }
 
 // Prepares every text of every class on `att`.
-void PreparaTodos(db::Attachment& att) {
+void PreparaTodos(db::Attachment& att, DatabaseKind banco = DatabaseKind::Main) {
   auto tx = att.Start();
   auto prepara = [&](const std::string& onde, const std::string& sql) {
     try {
@@ -81,15 +81,18 @@ void PreparaTodos(db::Attachment& att) {
     }
   };
   for (const auto& e : Entidades())
-    for (const auto& [indice, sql] : e.definicao().sql)
-      prepara(std::string(e.nome) + " índice " + std::to_string(indice), ParaPreparar(e.nome, indice, sql));
+    if (e.banco == banco)
+      for (const auto& [indice, sql] : e.definicao().sql)
+        prepara(std::string(e.nome) + " índice " + std::to_string(indice), ParaPreparar(e.nome, indice, sql));
   for (int i = 0; i <= 120; ++i)
     if (std::string sql = TRdbdatabase::Get_SQL("FB", i); !sql.empty())
       prepara("TRdbdatabase índice " + std::to_string(i), sql);
   tx->Rollback();
 }
 
-TEST(EntidadesConsultas, EveryTextPreparesAgainstTheSchema) { PreparaTodos(Conexao().Attachment()); }
+TEST(EntidadesConsultas, EveryTextPreparesAgainstTheSchema) {
+  for (DatabaseKind banco : {DatabaseKind::Main, DatabaseKind::Photo}) PreparaTodos(Conexao(banco).Attachment(), banco);
+}
 
 // The multi-user engine takes the same texts.
 TEST(EntidadesConsultas, EveryTextPreparesOnTheServer) {

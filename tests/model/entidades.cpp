@@ -2,15 +2,22 @@
 
 #include <stdexcept>
 
+#include "model/u_classe_arquivos_android.h"
 #include "model/u_classe_Brasindice.h"
 #include "model/u_classe_cadest.h"
 #include "model/u_classe_cadmedico.h"
+#include "model/u_classe_cadmun.h"
 #include "model/u_classe_Cadproced.h"
 #include "model/u_classe_cadproced_caduni.h"
+#include "model/u_classe_cadsocial_caduni.h"
+#include "model/u_classe_cadsocial_historico.h"
+#include "model/u_classe_cadsocial_obrigatorios.h"
 #include "model/u_classe_caduni.h"
 #include "model/u_classe_caduni_habilitacao.h"
 #include "model/u_classe_caduni_ine.h"
+#include "model/u_classe_caduni_psf.h"
 #include "model/u_classe_cbpa.h"
+#include "model/u_classe_chamadas.h"
 #include "model/u_classe_cid.h"
 #include "model/u_classe_cih.h"
 #include "model/u_classe_clinica.h"
@@ -20,13 +27,16 @@
 #include "model/u_classe_Convenios.h"
 #include "model/u_classe_dadosmunicipios.h"
 #include "model/u_classe_desfor.h"
+#include "model/u_classe_encaminhamento_pdf.h"
 #include "model/u_classe_especialidades.h"
+#include "model/u_classe_fotos.h"
 #include "model/u_classe_Inter_proced_autorizado.h"
 #include "model/u_classe_Inter_proced_realizado.h"
 #include "model/u_classe_Internacao.h"
 #include "model/u_classe_itens.h"
 #include "model/u_classe_medico_proced.h"
 #include "model/u_classe_medico_proced_convenio.h"
+#include "model/u_classe_notificacao.h"
 #include "model/u_classe_pc.h"
 #include "model/u_classe_Pcbo.h"
 #include "model/u_classe_Pcl.h"
@@ -52,7 +62,17 @@
 #include "model/u_classe_Procedimento.h"
 #include "model/u_classe_Psrv.h"
 #include "model/u_classe_ptr.h"
+#include "model/u_classe_raca.h"
+#include "model/u_classe_Recado.h"
+#include "model/u_classe_regiao.h"
+#include "model/u_classe_Relatorio.h"
+#include "model/u_classe_ruas.h"
+#include "model/u_classe_senhas_totem.h"
 #include "model/u_classe_Tabelas.h"
+#include "model/u_classe_telefones_uteis.h"
+#include "model/u_classe_tipoescolaridade.h"
+#include "model/u_classe_tipoidentidade.h"
+#include "model/u_classe_tipologr.h"
 #include "model/u_classe_Tiss_tabela.h"
 #include "model/u_classe_tu_atributo.h"
 #include "model/u_classe_Tu_cbo.h"
@@ -147,6 +167,26 @@ const std::vector<ClasseEntidade>& Entidades() {
       {"TEspecialidades", TEspecialidades::Classe()},
       {"TClinica", TClinica::Classe()},
       {"TCbpa", TCbpa::Classe()},
+      {"TRelatorio", TRelatorio::Classe()},
+      {"TRecado", TRecado::Classe()},
+      {"TNotificacao", TNotificacao::Classe()},
+      {"TTelefones_uteis", TTelefones_uteis::Classe()},
+      {"TChamadas", TChamadas::Classe()},
+      {"TSenhas_totem", TSenhas_totem::Classe()},
+      {"TEncaminhamento_pdf", TEncaminhamento_pdf::Classe()},
+      {"TArquivos_android", TArquivos_android::Classe()},
+      {"TRaca", TRaca::Classe()},
+      {"TTipoidentidade", TTipoidentidade::Classe()},
+      {"TCaduni_psf", TCaduni_psf::Classe()},
+      {"TCadsocial_historico", TCadsocial_historico::Classe()},
+      {"TCadsocial_caduni", TCadsocial_caduni::Classe()},
+      {"TTipoescolaridade", TTipoescolaridade::Classe()},
+      {"TCadsocial_obrigatorios", TCadsocial_obrigatorios::Classe()},
+      {"TFotos", TFotos::Classe(), DatabaseKind::Photo},
+      {"TRegiao", TRegiao::Classe()},
+      {"TCadmun", TCadmun::Classe()},
+      {"TRuas", TRuas::Classe()},
+      {"TTipologr", TTipologr::Classe()},
   };
   return entidades;
 }

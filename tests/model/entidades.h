@@ -9,12 +9,16 @@
 #include "model/u_classe_base.h"
 #include "platform/data/dataset.h"
 #include "platform/data/sql_connection.h"
+#include "schema/schema.h"
 
 namespace orv::test {
+
+using schema::DatabaseKind;
 
 struct ClasseEntidade {
   const char* nome;
   const TClasseDefinida& classe;
+  DatabaseKind banco = DatabaseKind::Main;  // the database that holds its table
   const DefinicaoClasse& definicao() const { return classe.Definicao(); }
 };
 
@@ -27,17 +31,19 @@ std::set<int> Indices(const DefinicaoClasse& d);
 // The text of a class as it is prepared: a text that ends in a condition its caller appends gets one.
 std::string ParaPreparar(const std::string& classe, int indice, const std::string& sql);
 
-// The suite's database, created once with the rows below.
-data::TSQLConnection& Conexao();
+// The suite's main database, created once with the rows below, and an empty photo database.
+data::TSQLConnection& Conexao(DatabaseKind banco = DatabaseKind::Main);
 
 // Opens `cds` with `sql` read from the database, parameters bound by name.
-void Abre(data::TClientDataSet& cds, const std::string& sql, const std::vector<data::TParam>& params = {});
+void Abre(data::TClientDataSet& cds, const std::string& sql, const std::vector<data::TParam>& params = {},
+          DatabaseKind banco = DatabaseKind::Main);
 
 // The rows of `sql`, each value as its text ("" for null).
-std::vector<std::vector<std::string>> Linhas(const std::string& sql, const std::vector<data::TParam>& params = {});
+std::vector<std::vector<std::string>> Linhas(const std::string& sql, const std::vector<data::TParam>& params = {},
+                                             DatabaseKind banco = DatabaseKind::Main);
 
 // The columns of a table and its primary key, read from the schema.
-std::set<std::string> ColunasDaTabela(const std::string& tabela);
-std::set<std::string> ChavePrimaria(const std::string& tabela);
+std::set<std::string> ColunasDaTabela(const std::string& tabela, DatabaseKind banco = DatabaseKind::Main);
+std::set<std::string> ChavePrimaria(const std::string& tabela, DatabaseKind banco = DatabaseKind::Main);
 
 }  // namespace orv::test

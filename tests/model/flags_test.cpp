@@ -19,9 +19,9 @@ constexpr data::TProviderFlags kChave = pfInUpdate | pfInWhere | pfInKey;
 
 // The changed row of a dataset opened with `sql`, as a provider sees it: one field per column,
 // with flags the class must replace.
-data::TDeltaRecord Delta(const std::string& sql) {
+data::TDeltaRecord Delta(const std::string& sql, DatabaseKind banco = DatabaseKind::Main) {
   data::TClientDataSet cds("cdsDelta");
-  Abre(cds, sql);
+  Abre(cds, sql, {}, banco);
   std::vector<data::TDeltaField> campos;
   for (const auto& def : cds.FieldDefs) {
     data::TDeltaField f;
@@ -44,7 +44,7 @@ data::TProviderFlags Esperado(const DefinicaoClasse& d, const std::string& campo
 TEST(EntidadesFlags, KeysColumnsNotWrittenAndTheRest) {
   for (const auto& e : Entidades()) {
     const TClasse_Base& classe = e.classe;
-    data::TDeltaRecord delta = Delta(classe.Get_SQL("FB", 0));
+    data::TDeltaRecord delta = Delta(classe.Get_SQL("FB", 0), e.banco);
     classe.SetProviderFlags(delta);
     for (size_t i = 0; i < delta.FieldCount(); ++i) {
       const auto& f = delta.Fields(i);
@@ -52,7 +52,7 @@ TEST(EntidadesFlags, KeysColumnsNotWrittenAndTheRest) {
     }
     // The same on a dataset's own fields.
     data::TClientDataSet cds("cdsFlags");
-    Abre(cds, classe.Get_SQL("FB", 1));
+    Abre(cds, classe.Get_SQL("FB", 1), {}, e.banco);
     classe.SetProviderFlags(cds);
     for (size_t i = 0; i < cds.FieldCount(); ++i) {
       const auto& f = cds.Fields(i);
@@ -65,8 +65,8 @@ TEST(EntidadesFlags, KeysColumnsNotWrittenAndTheRest) {
 TEST(EntidadesFlags, KeysAndColumnsNotWrittenAgainstTheSchema) {
   for (const auto& e : Entidades()) {
     const DefinicaoClasse& d = e.definicao();
-    EXPECT_EQ(std::set<std::string>(d.chaves.begin(), d.chaves.end()), ChavePrimaria(d.tabela)) << e.nome;
-    const std::set<std::string> colunas = ColunasDaTabela(d.tabela);
+    EXPECT_EQ(std::set<std::string>(d.chaves.begin(), d.chaves.end()), ChavePrimaria(d.tabela, e.banco)) << e.nome;
+    const std::set<std::string> colunas = ColunasDaTabela(d.tabela, e.banco);
     for (const auto& n : d.nao_gravados) EXPECT_EQ(colunas.count(n), 0u) << e.nome << "." << n;
   }
 }

@@ -63,7 +63,8 @@ const std::vector<std::string>& MainTexts() {
         "SELECT O.CONT Codigo, O.LUGAR Descricao FROM TELEFONES_UTEIS O WHERE O.CONT IS NOT NULL ",
     };
     for (const auto& e : test::Entidades())
-      for (const auto& [indice, sql] : e.definicao().sql) t.push_back(test::ParaPreparar(e.nome, indice, sql));
+      if (e.banco == DatabaseKind::Main)
+        for (const auto& [indice, sql] : e.definicao().sql) t.push_back(test::ParaPreparar(e.nome, indice, sql));
     return t;
   }();
   return texts;
@@ -239,11 +240,15 @@ TEST(OtherDatabases, QueriesPrepare) {
                      "LOGIN_INC_RLT, LOGIN_ALT_RLT, DTA_INC_RLT, DTA_ALT_RLT, IMPORTADO_RLT, WEB_RLT, LAYOUT_RLT, "
                      "LAYOUTRB_RLT FROM GR_RELATORIOS WHERE APLICACAO_RLT = :FORM",
                  });
-  ExpectPrepares(photo.options(), {
-                                      "SELECT * FROM FOTOS WHERE NMATRICULA IS NULL",
-                                      "SELECT * FROM FOTOS WHERE NMATRICULA = :NMATRICULA",
-                                      "SELECT NMATRICULA, FOTO1, FOTO2, CENTER1, CENTER2, AJUSTAR1, AJUSTAR2 FROM FOTOS",
-                                  });
+  std::vector<std::string> fotos = {
+      "SELECT * FROM FOTOS WHERE NMATRICULA IS NULL",
+      "SELECT * FROM FOTOS WHERE NMATRICULA = :NMATRICULA",
+      "SELECT NMATRICULA, FOTO1, FOTO2, CENTER1, CENTER2, AJUSTAR1, AJUSTAR2 FROM FOTOS",
+  };
+  for (const auto& e : test::Entidades())
+    if (e.banco == DatabaseKind::Photo)
+      for (const auto& [indice, sql] : e.definicao().sql) fotos.push_back(sql);
+  ExpectPrepares(photo.options(), fotos);
 }
 
 }  // namespace

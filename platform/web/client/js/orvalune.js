@@ -91,7 +91,11 @@ window.addEventListener('pagehide', () => {
 
 function onFrame(frame) {
   if (frame.t === 'upd') {
+    focusAfter = null;
     for (const op of frame.ops || []) applyOp(op);
+    // After the frame's forms are on the page (a form's show handler names the control first).
+    const target = focusAfter && nodes.get(focusAfter);
+    if (target) (target.input || target.el).focus();
     if (frame.ack !== undefined && frame.ack >= seq) idle();
   } else if (frame.t === 'end') {
     endPage('', frame.msg, false);
@@ -101,6 +105,8 @@ function onFrame(frame) {
     endPage('Uma exceção ocorreu no aplicativo:', frame.msg, false);
   }
 }
+
+let focusAfter = null;
 
 function applyOp(op) {
   switch (op.op) {
@@ -124,6 +130,7 @@ function applyOp(op) {
     case 'open': window.open(op.url, op.target || '_blank'); break;
     case 'notice': notice(op.text); break;
     case 'upload': uploadDialog(op); break;
+    case 'focus': focusAfter = op.id; break;
     default: if (ext.ops[op.op]) ext.ops[op.op](op);
   }
 }

@@ -1,0 +1,27 @@
+#include "model/u_classe_cadsocial_caduni.h"
+
+namespace orv {
+namespace {
+
+const std::string kBase =
+    "SELECT CC.*, U.NOMEFANTASIA FROM CADSOCIAL_CADUNI CC LEFT JOIN CADUNI U ON U.CD_UNIDADE = CC.CD_UNIDADE";
+
+}  // namespace
+
+TCadsocial_caduni::TCadsocial_caduni()
+    : TEntidade({
+          .tabela = "CADSOCIAL_CADUNI",
+          .chaves = {"NMATRICULA", "CD_UNIDADE"},
+          .nao_gravados = {"NOMEFANTASIA"},
+          .campos = {{"NMATRICULA", "N.Matrícula", 0, "", true},
+                     {"CD_UNIDADE", "Unidade", 0, "", true},
+                     {"USOMUN", "Prontuário Físico", 20}},
+          .sql = {{0, kBase},
+                  {9, kBase},
+                  // No patient has number 0.
+                  {1, kBase + " WHERE CC.NMATRICULA = 0"},
+                  {2, kBase + " WHERE CC.NMATRICULA = :NMATRICULA"},
+                  {3, kBase + " WHERE CC.NMATRICULA = :NMATRICULA AND CC.CD_UNIDADE = :CD_UNIDADE"}},
+      }) {}
+
+}  // namespace orv

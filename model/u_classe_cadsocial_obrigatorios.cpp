@@ -1,0 +1,24 @@
+#include "model/u_classe_cadsocial_obrigatorios.h"
+
+namespace orv {
+namespace {
+
+const std::string kBase = "SELECT * FROM CADSOCIAL_OBRIGATORIOS";
+
+}  // namespace
+
+TCadsocial_obrigatorios::TCadsocial_obrigatorios()
+    : TEntidade({
+          .tabela = "CADSOCIAL_OBRIGATORIOS",
+          .chaves = {"CAMPO"},
+          .campos = {{"CAMPO", "CAMPO", 30},
+                     {"DESCRICAO", "DESCRICAO", 30},
+                     {"FLG_PACIENTE", "FLG_PACIENTE"},
+                     {"FLG_ESUS", "FLG_ESUS"}},
+          .sql = {{0, kBase},
+                  {9, kBase},
+                  {1, kBase + " WHERE CAMPO IS NULL"},
+                  {2, kBase + " WHERE CAMPO = :CAMPO"}},
+      }) {}
+
+}  // namespace orv

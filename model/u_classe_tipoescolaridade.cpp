@@ -1,0 +1,21 @@
+#include "model/u_classe_tipoescolaridade.h"
+
+namespace orv {
+namespace {
+
+const std::string kBase = "SELECT * FROM TIPOESCOLARIDADE";
+
+}  // namespace
+
+TTipoescolaridade::TTipoescolaridade()
+    : TEntidade({
+          .tabela = "TIPOESCOLARIDADE",
+          .chaves = {"CD_TIPOESC"},
+          .campos = {{"CD_TIPOESC", "CD_TIPOESC", 2, "", true}, {"DE_TIPOESC", "DE_TIPOESC", 50}},
+          .sql = {{0, kBase},
+                  {9, kBase},
+                  {1, kBase + " WHERE CD_TIPOESC IS NULL"},
+                  {2, kBase + " WHERE CD_TIPOESC = :CD_TIPOESC"}},
+      }) {}
+
+}  // namespace orv

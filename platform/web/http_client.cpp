@@ -1,0 +1,142 @@
+#include "platform/web/http_client.h"
+
+#include <arpa/inet.h>
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+
+#include <memory>
+#include <mutex>
+
+#include "platform/base/text.h"
+
+namespace orv::web {
+namespace {
+
+void IniciaBiblioteca() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Url {
+  std::string scheme, host;
+};
+
+// Scheme and host of an address; both empty when libcurl cannot read it.
+Url LeUrl(const std::string& url) {
+  Url out;
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> h(curl_url(), curl_url_cleanup);
+  if (!h || curl_url_set(h.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return out;
+  for (auto [part, dest] : {std::pair{CURLUPART_SCHEME, &out.scheme}, std::pair{CURLUPART_HOST, &out.host}}) {
+    char* value = nullptr;
+    if (curl_url_get(h.get(), part, &value, 0) == CURLUE_OK && value) *dest = value;
+    curl_free(value);
+  }
+  return out;
+}
+
+bool HostLoopback(std::string host) {
+  host = UpperAscii(host);
+  if (host == "LOCALHOST" || host == "[::1]" || host == "::1") return true;
+  in_addr ip{};
+  return inet_pton(AF_INET, host.c_str(), &ip) == 1 && (ntohl(ip.s_addr) >> 24) == 127;
+}
+
+size_t GuardaCorpo(char* data, size_t size, size_t count, void* destino) {
+  static_cast<std::string*>(destino)->append(data, size * count);
+  return size * count;
+}
+
+// Adds the extra authorities to the store the system's ones were loaded into.
+CURLcode AcrescentaAutoridades(CURL*, void* ssl_ctx, void* arquivo) {
+  const auto* caminho = static_cast<const std::filesystem::path*>(arquivo);
+  if (SSL_CTX_load_verify_locations(static_cast<SSL_CTX*>(ssl_ctx), caminho->c_str(), nullptr) != 1)
+    return CURLE_SSL_CACERT_BADFILE;
+  return CURLE_OK;
+}
+
+HttpError Falha(CURLcode code, const char* detalhe) {
+  using C = HttpError::Cause;
+  C cause = C::Other;
+  std::string texto = "falha na chamada ao serviço";
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      cause = C::Timeout;
+      texto = "tempo esgotado";
+      break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+      cause = C::Connection;
+      texto = "sem conexão com o servidor";
+      break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CONNECT_ERROR:
+      cause = C::Certificate;
+      texto = "certificado do servidor não confiável";
+      break;
+    default:
+      break;
+  }
+  std::string lib = detalhe && *detalhe ? detalhe : curl_easy_strerror(code);
+  return HttpError(cause, texto + ": " + lib);
+}
+
+HttpResponse Executa(const HttpRequest& request, bool post) {
+  Url url = LeUrl(request.url);
+  std::string scheme = UpperAscii(url.scheme);
+  if (scheme != "HTTPS" && !(scheme == "HTTP" && HostLoopback(url.host)))
+    throw HttpError(HttpError::Cause::Refused, "endereço recusado: somente HTTPS é aceito (" + request.url + ")");
+  IniciaBiblioteca();
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> h(curl_easy_init(), curl_easy_cleanup);
+  if (!h) throw HttpError(HttpError::Cause::Other, "falha na chamada ao serviço: libcurl não iniciou");
+  CURL* c = h.get();
+  HttpResponse response;
+  char erro[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connect_timeout.count()));
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+  curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!request.ca_file.empty()) {
+    curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, AcrescentaAutoridades);
+    curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &request.ca_file);
+  }
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, GuardaCorpo);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &response.body);
+  if (post) {
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+  }
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, curl_slist_free_all);
+  for (const auto& [name, value] : request.headers) {
+    std::string line = name + ": " + value;
+    curl_slist* next = curl_slist_append(headers.get(), line.c_str());
+    if (!next) throw HttpError(HttpError::Cause::Other, "falha na chamada ao serviço: sem memória");
+    headers.release();
+    headers.reset(next);
+  }
+  if (headers) curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  CURLcode code = curl_easy_perform(c);
+  if (code != CURLE_OK) throw Falha(code, erro);
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
+  if (response.status >= 400)
+    throw HttpError(HttpError::Cause::Status, "resposta HTTP " + std::to_string(response.status));
+  return response;
+}
+
+}  // namespace
+
+bool LoopbackUrl(const std::string& url) { return HostLoopback(LeUrl(url).host); }
+
+HttpResponse HttpGet(const HttpRequest& request) { return Executa(request, false); }
+HttpResponse HttpPost(const HttpRequest& request) { return Executa(request, true); }
+
+}  // namespace orv::web
