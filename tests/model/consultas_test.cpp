@@ -20,6 +20,7 @@
 #include "platform/base/datetime.h"
 #include "platform/base/text.h"
 #include "tests/model/entidades.h"
+#include "tests/support/test_database.h"
 
 namespace orv::test {
 namespace {
@@ -75,8 +76,8 @@ std::string Completa(const std::string& classe, int indice, std::string sql) {
   return sql;
 }
 
-TEST(EntidadesConsultas, EveryTextPreparesAgainstTheSchema) {
-  auto& att = Conexao().Attachment();
+// Prepares every text of every class on `att`.
+void PreparaTodos(db::Attachment& att) {
   auto tx = att.Start();
   auto prepara = [&](const std::string& onde, const std::string& sql) {
     try {
@@ -92,6 +93,15 @@ TEST(EntidadesConsultas, EveryTextPreparesAgainstTheSchema) {
     if (std::string sql = TRdbdatabase::Get_SQL("FB", i); !sql.empty())
       prepara("TRdbdatabase índice " + std::to_string(i), sql);
   tx->Rollback();
+}
+
+TEST(EntidadesConsultas, EveryTextPreparesAgainstTheSchema) { PreparaTodos(Conexao().Attachment()); }
+
+// The multi-user engine takes the same texts.
+TEST(EntidadesConsultas, EveryTextPreparesOnTheServer) {
+  auto banco = TestDatabase::OnServer(schema::DatabaseKind::Main);
+  if (!banco) GTEST_SKIP() << "sem servidor Firebird configurado (ORVALUNE_FB_SERVER)";
+  PreparaTodos(*banco->Open());
 }
 
 TEST(EntidadesConsultas, EmptyTextsOpenWithTheTableStructure) {
