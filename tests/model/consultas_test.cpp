@@ -73,6 +73,7 @@ TEST(EntidadesConsultas, IndicesAndDatabaseKinds) {
 // Texts that end in a condition the caller completes.
 std::string Completa(const std::string& classe, int indice, std::string sql) {
   if (classe == "TCadest" && indice == 22) sql += "CADPRO IS NOT NULL";
+  if (classe == "TFichaatendimento" && indice == 6) sql = "SELECT F.NFICHA FROM FICHAATENDIMENTO F" + sql;
   return sql;
 }
 

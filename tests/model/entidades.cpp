@@ -67,6 +67,14 @@
 #include "model/u_classe_tu_modalidade.h"
 #include "model/u_classe_tu_subgrupo_proced.h"
 #include "model/u_classe_tu_tipo_registro.h"
+#include "model/u_classe_fichaatendimento.h"
+#include "model/u_classe_procedficha.h"
+#include "model/u_classe_sadt.h"
+#include "model/u_classe_procedsadt.h"
+#include "model/u_classe_cadsocial.h"
+#include "model/u_classe_questionario.h"
+#include "model/u_classe_campo_customizado.h"
+#include "model/u_classe_desenho_campo_customizado.h"
 #include "model/u_classe_usuario_certificado.h"
 #include "model/u_classe_usuario_preferencia.h"
 #include "model/u_classe_usuario_unidade.h"
@@ -147,6 +155,14 @@ const std::vector<ClasseEntidade>& Entidades() {
       {"TEspecialidades", TEspecialidades::Classe()},
       {"TClinica", TClinica::Classe()},
       {"TCbpa", TCbpa::Classe()},
+      {"TFichaatendimento", TFichaatendimento::Classe()},
+      {"TProcedficha", TProcedficha::Classe()},
+      {"TSadt", TSadt::Classe()},
+      {"TProcedsadt", TProcedsadt::Classe()},
+      {"TCadsocial", TCadsocial::Classe()},
+      {"TQuestionario", TQuestionario::Classe()},
+      {"TCampo_customizado", TCampo_customizado::Classe()},
+      {"TDesenho_campo_customizado", TDesenho_campo_customizado::Classe()},
   };
   return entidades;
 }
