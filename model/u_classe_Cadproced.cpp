@@ -40,10 +40,11 @@ TCadproced::TCadproced()
                    "INNER JOIN PM ON PM.CD_PROCED = P.CD_PROCED "
                    "LEFT JOIN PR ON PR.CD_PROCED = P.CD_PROCED "
                    "WHERE P.CD_PROCED = :CD_PROCED AND (PM.CD_MODALIDADE = '01' OR PM.CD_MODALIDADE = '05') "},
+                  // One row per modality 01 or 05; a procedure with neither once.
                   {11,
                    "SELECT P.CD_PROCED, P.NOME, P.VLR_TOTA AS VALOR FROM CADPROCED P "
-                   "LEFT JOIN PM ON PM.CD_PROCED = P.CD_PROCED AND (PM.CD_MODALIDADE = '01' OR "
-                   "PM.CD_MODALIDADE = '05') WHERE(P.CD_PROCED LIKE '06%') "},
+                   "LEFT JOIN PM ON PM.CD_PROCED = P.CD_PROCED "
+                   "AND (PM.CD_MODALIDADE = '01' OR PM.CD_MODALIDADE = '05') WHERE(P.CD_PROCED LIKE '06%') "},
                   {12, kBase + " WHERE (CD_PROCED = :CD_PROCED) AND (ATIVO = 'S')"},
                   {13, kBase + " WHERE (CHAR_LENGTH(CD_PROCED) = 10) AND (CD_PROCED LIKE '02%')"},
                   {14,

@@ -3,6 +3,7 @@
 namespace orv {
 namespace {
 
+// The descriptions come from the unified table's rows: a code of several price tables gives one row.
 const std::string kBase =
     "SELECT POPM.*, P1.DE_PROCED AS PROCED_PRINC, P2.DE_PROCED AS PROCED_SEC FROM POPM "
     "LEFT JOIN PROCEDIMENTO P1 ON P1.CD_PROCED = POPM.CD_PROCED AND P1.CD_TABELA = 'UNIFICADA' "

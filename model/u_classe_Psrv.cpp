@@ -21,9 +21,9 @@ TPsrv::TPsrv()
           .sgbds = Sgbds::FB,
           .sql = {{0, kBase},
                   {1, kBase + " WHERE CD_PROCED = '-1' "},
-                  {2, kBase +
-                          " WHERE PSRV.CD_PROCED = :CD_PROCED AND PSRV.CD_SERVICO = :CD_SERVICO AND PSRV.CD_CLASS = "
-                          ":CD_CLASS"},
+                  // With the service and classification tables joined, the key columns need the table's name.
+                  {2, kBase + " WHERE PSRV.CD_PROCED = :CD_PROCED AND PSRV.CD_SERVICO = :CD_SERVICO "
+                              "AND PSRV.CD_CLASS = :CD_CLASS"},
                   {3, kBase + " WHERE CD_PROCED = :CD_PROCED "},
                   {9, kBase}},
       }) {}

@@ -18,6 +18,7 @@ TCadproced_caduni::TCadproced_caduni()
                      {"VALOR_UNI", "VALOR_UNI"}},
           .sgbds = Sgbds::FB,
           .sql = {{0, kBase},
+                  // The code is text: compared with a number, every stored code would be converted.
                   {1, kBase + " WHERE CC.CD_PROCED = '0'"},
                   {2, kBase + " WHERE CC.CD_PROCED = :CD_PROCED"},
                   {3, kBase + " WHERE CC.CD_PROCED = :CD_PROCED AND CC.CD_UNIDADE = :CD_UNIDADE"},

@@ -16,6 +16,7 @@ TClinica::TClinica()
                      {"CD_TIPO_INTER", "Cód. TISS", 1}},
           .sgbds = Sgbds::FbMssql,
           .sql = {{0, kBase},
+                  // The code is text: compared with a number, every stored code would be converted.
                   {1, kBase + " WHERE CD_CLINICA = '-1'"},
                   {2, kBase + " WHERE CD_CLINICA = :CD_CLINICA"},
                   {3, kBase + " WHERE DE_CLINICA LIKE :DE_CLINICA "},
