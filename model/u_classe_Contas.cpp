@@ -18,11 +18,11 @@ const std::string kJoinCids =
     "LEFT JOIN CID C5 ON C5.CD_CID = C.CD_CID_OBITO "
     "LEFT JOIN PROCEDIMENTO PR ON PR.ID_PROCED = C.ID_PROCED ";
 
-// The attendance kind, an admission before a sheet before an order; the CASE is cast so that
-// 'FA' does not come back padded to the longest branch.
+// The attendance kind, an admission before a sheet before an order; each branch is cast so that
+// 'FA' does not come back padded to the longest one.
 const std::string kTipo =
-    "CAST(CASE WHEN C.ID_INTERNACAO IS NOT NULL THEN 'INTER' WHEN C.NFICHA IS NOT NULL THEN 'FA' ELSE 'SADT' END "
-    "AS VARCHAR(5)) AS TIPO, CAST('N' AS CHAR(1)) AS IGNORAR ";
+    "CASE WHEN C.ID_INTERNACAO IS NOT NULL THEN CAST('INTER' AS VARCHAR(5)) WHEN C.NFICHA IS NOT NULL THEN "
+    "CAST('FA' AS VARCHAR(5)) ELSE CAST('SADT' AS VARCHAR(5)) END AS TIPO, CAST('N' AS CHAR(1)) AS IGNORAR ";
 
 const std::string kBase =
     "SELECT C.*, " + kInternacao +

@@ -70,13 +70,6 @@ TEST(EntidadesConsultas, IndicesAndDatabaseKinds) {
   EXPECT_EQ(TRdbdatabase::Get_SQL("MSSQL", 9), "");
 }
 
-// Texts that end in a condition the caller completes.
-std::string Completa(const std::string& classe, int indice, std::string sql) {
-  if (classe == "TCadest" && indice == 22) sql += "CADPRO IS NOT NULL";
-  if (classe == "TFichaatendimento" && indice == 6) sql = "SELECT F.NFICHA FROM FICHAATENDIMENTO F" + sql;
-  return sql;
-}
-
 // Prepares every text of every class on `att`.
 void PreparaTodos(db::Attachment& att) {
   auto tx = att.Start();
@@ -89,7 +82,7 @@ void PreparaTodos(db::Attachment& att) {
   };
   for (const auto& e : Entidades())
     for (const auto& [indice, sql] : e.definicao().sql)
-      prepara(std::string(e.nome) + " índice " + std::to_string(indice), Completa(e.nome, indice, sql));
+      prepara(std::string(e.nome) + " índice " + std::to_string(indice), ParaPreparar(e.nome, indice, sql));
   for (int i = 0; i <= 120; ++i)
     if (std::string sql = TRdbdatabase::Get_SQL("FB", i); !sql.empty())
       prepara("TRdbdatabase índice " + std::to_string(i), sql);

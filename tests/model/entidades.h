@@ -24,6 +24,9 @@ const ClasseEntidade& Entidade(const std::string& nome);
 // The query indices a definition gives a text for.
 std::set<int> Indices(const DefinicaoClasse& d);
 
+// The text of a class as it is prepared: a text that ends in a condition its caller appends gets one.
+std::string ParaPreparar(const std::string& classe, int indice, const std::string& sql);
+
 // The suite's database, created once with the rows below.
 data::TSQLConnection& Conexao();
 

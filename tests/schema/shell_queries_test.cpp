@@ -63,7 +63,7 @@ const std::vector<std::string>& MainTexts() {
         "SELECT O.CONT Codigo, O.LUGAR Descricao FROM TELEFONES_UTEIS O WHERE O.CONT IS NOT NULL ",
     };
     for (const auto& e : test::Entidades())
-      for (const auto& [indice, sql] : e.definicao().sql) t.push_back(sql);
+      for (const auto& [indice, sql] : e.definicao().sql) t.push_back(test::ParaPreparar(e.nome, indice, sql));
     return t;
   }();
   return texts;
