@@ -57,23 +57,18 @@ const Juntada kJuntadas[] = {
     {"CAST(NULL AS VARCHAR(100))", "NOME_UNIFICOU"},
 };
 
-// `expressao` AS `nome`, or the bare column when the names agree.
-std::string Coluna(const std::string& expressao, const std::string& nome) {
-  return expressao.substr(expressao.find('.') + 1) == nome ? expressao : expressao + " AS " + nome;
-}
-
 // The named columns of the base text, in the order given.
 std::string Colunas(std::initializer_list<const char*> nomes) {
   std::string s;
   for (const std::string nome : nomes)
     for (const Juntada& j : kJuntadas)
-      if (nome == j.nome) s += ", " + Coluna(j.expressao, j.nome);
+      if (nome == j.nome) s += ", " + ColunaComo(j.expressao, j.nome);
   return s;
 }
 
 std::string Base() {
   std::string s = "SELECT P.*";
-  for (const Juntada& j : kJuntadas) s += ", " + Coluna(j.expressao, j.nome);
+  for (const Juntada& j : kJuntadas) s += ", " + ColunaComo(j.expressao, j.nome);
   return s + ", " + kUnidadePsf + " " + kJuncoes;
 }
 
@@ -143,11 +138,6 @@ const std::string kEtiqueta = kFicha + ", CC.USOMUN AS PRONTUARIO_FISICO, " + Id
                               ", CAST(P.NMATRICULA AS VARCHAR(20)) AS PRONTUARIO " + kJuncoes +
                               Prontuario(":CD_UNIDADE");
 
-// A text literal typed VARCHAR: a CASE or UNION of bare literals is CHAR of the longest, padded.
-std::string Texto(const char* texto, int tamanho) {
-  return std::string("CAST('") + texto + "' AS VARCHAR(" + std::to_string(tamanho) + "))";
-}
-
 std::string Domicilio() {
   struct Situacao {
     int codigo;
@@ -156,12 +146,12 @@ std::string Domicilio() {
   const Situacao situacoes[] = {{75, "Próprio"}, {76, "Financiado"}, {77, "Alugado"}, {78, "Arrendado"},
                                 {79, "Cedido"},  {80, "Invasão"},    {81, "Situação de Rua"}, {82, "Outra"}};
   std::string situacao = "CASE D.ST_MORADIA";
-  for (const auto& s : situacoes) situacao += " WHEN " + std::to_string(s.codigo) + " THEN " + Texto(s.texto, 20);
+  for (const auto& s : situacoes) situacao += " WHEN " + std::to_string(s.codigo) + " THEN " + LiteralVarchar(s.texto, 20);
   situacao += " END AS DE_SIT_DOMICILIO";
   return "SELECT P.*, D.*, M.MUNICIPIO, M.UF, N.DESCRICAO AS NACIONALIDADE, TL.DE_TIPO_LOGR, R.RACA, "
          "B.DESCRICAO AS BAIRRO, NT.MUNICIPIO AS NATURALIDADE, NT.UF AS NATURALIDADE_UF, " +
-         kUnidadePsf + ", CASE WHEN D.TP_LOCALIZACAO = 84 THEN " + Texto("Rural", 6) + " ELSE " +
-         Texto("Urbana", 6) + " END AS DE_LOC_DOMICILIO, " + situacao + " " + kJuncoes + kRuas +
+         kUnidadePsf + ", CASE WHEN D.TP_LOCALIZACAO = 84 THEN " + LiteralVarchar("Rural", 6) + " ELSE " +
+         LiteralVarchar("Urbana", 6) + " END AS DE_LOC_DOMICILIO, " + situacao + " " + kJuncoes + kRuas +
          "LEFT JOIN DOMICILIO D ON D.SEGMENTO = P.SEGMENTO AND D.AREA = P.AREA AND D.MICROAREA = P.MICROAREA AND "
          "D.FAMILIA = P.FAMILIA WHERE P.NMATRICULA = :NMATRICULA";
 }
@@ -185,7 +175,7 @@ std::string Problemas() {
   std::string s;
   for (const auto& p : problemas) {
     if (!s.empty()) s += " UNION ";
-    s += "SELECT " + Texto(p.texto, 100) + " AS PROBLEMA FROM CADSOCIAL WHERE NMATRICULA = :NMATRICULA AND " +
+    s += "SELECT " + LiteralVarchar(p.texto, 100) + " AS PROBLEMA FROM CADSOCIAL WHERE NMATRICULA = :NMATRICULA AND " +
          p.flag + " = 'T'";
   }
   return s;

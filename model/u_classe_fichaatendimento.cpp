@@ -201,12 +201,6 @@ struct Variante {
   bool tipo_cih_puro = false;     // the insurer's TIPO_CIH as it is
 };
 
-std::string Coluna(const std::string& expressao, const std::string& nome) {
-  return expressao.find('.') != std::string::npos && expressao.substr(expressao.find('.') + 1) == nome
-             ? expressao
-             : expressao + " AS " + nome;
-}
-
 std::string Colunas(Variante v) {
   std::string s = "SELECT F.*";
   for (const Juntada& j : kJuntadas) {
@@ -217,7 +211,7 @@ std::string Colunas(Variante v) {
     std::string expressao = j.expressao;
     if (j.grupo == Grupo::Paciente && v.paciente_simples) expressao = "P.NOME";
     if (j.grupo == Grupo::TipoCih && v.tipo_cih_puro) expressao = "CO.TIPO_CIH";
-    s += ", " + Coluna(expressao, j.nome);
+    s += ", " + ColunaComo(expressao, j.nome);
   }
   return s + " ";
 }
@@ -658,7 +652,7 @@ const std::string kReceitas =
     "INNER JOIN RECEITA_ITEM RI ON RI.CD_UNIDADE = R.CD_UNIDADE AND RI.ANO_RECEITA = R.ANO_RECEITA AND "
     "RI.CD_RECEITA = R.CD_RECEITA WHERE FA.NMATRICULA = :NMATRICULA ORDER BY FA.DATA DESC, FA.NFICHA DESC";
 
-std::string Texto(const char* texto) { return std::string("CAST('") + texto + "' AS VARCHAR(60))"; }
+std::string Texto(const char* texto) { return LiteralVarchar(texto, 60); }
 
 // Absences: sheets with a reason and consultations booked but not attended.
 const std::string kFaltas =
