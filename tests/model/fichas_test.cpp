@@ -190,7 +190,7 @@ std::set<int> Faixa(int de, int ate, std::set<int> mais = {}) {
 
 const Date kHoje = Date::Today();
 
-// The indices each class answers, as the Parts list them; the production extraction queries of the
+// The indices each class answers; the production extraction queries of the
 // sheet lines (19-27) and order lines (7, 8, 10, 11, 13-15) are not written yet.
 TEST_F(Fichas, IndicesOfEachClass) {
   std::set<int> ficha = Faixa(0, 51, Faixa(101, 105));
