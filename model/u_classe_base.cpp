@@ -34,6 +34,15 @@ void AplicaPropriedade(data::TClientDataSet& CDS, const std::string& strFieldNam
   }
 }
 
+std::string ColunaComo(const std::string& expressao, const std::string& nome) {
+  const size_t ponto = expressao.find('.');
+  return ponto != std::string::npos && expressao.substr(ponto + 1) == nome ? expressao : expressao + " AS " + nome;
+}
+
+std::string LiteralVarchar(const std::string& texto, int tamanho) {
+  return "CAST('" + texto + "' AS VARCHAR(" + std::to_string(tamanho) + "))";
+}
+
 bool Atende(Sgbds sgbds, const std::string& SGBD) {
   switch (sgbds) {
     case Sgbds::FB: return SGBD == "FB";

@@ -69,6 +69,12 @@ struct CampoPropriedade {
 void AplicaPropriedade(data::TClientDataSet& CDS, const std::string& strFieldName, const std::string& strLookupField,
                        const std::vector<CampoPropriedade>& tabela);
 
+// Helpers of the texts built from parts: `expressao` AS `nome`, or the bare column when its name
+// already is `nome`; a text literal typed VARCHAR (a CASE or UNION of bare literals is CHAR of the
+// longest, padded with blanks).
+std::string ColunaComo(const std::string& expressao, const std::string& nome);
+std::string LiteralVarchar(const std::string& texto, int tamanho);
+
 // The database kinds a class gives its texts for; any other kind gets "".
 enum class Sgbds {
   FB,        // Firebird only

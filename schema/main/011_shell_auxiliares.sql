@@ -82,7 +82,8 @@ CREATE TABLE TU_CBO (
   CONSTRAINT PK_TU_CBO PRIMARY KEY (CD_CBO)
 );
 
--- Specialties of professionals, each tied to a CBO.
+-- Specialties of professionals, each tied to a CBO; FLG_RESTRITA 'S' keeps their sheets out of the
+-- patient's open history.
 CREATE TABLE ESPECIALIDADES (
   CD_ESPEC VARCHAR(3) NOT NULL,
   ESPECIFICACAO VARCHAR(40),
@@ -95,6 +96,7 @@ CREATE TABLE ESPECIALIDADES (
   CD_TIPO_ATEND VARCHAR(3),
   DESCEXCLI VARCHAR(1),
   VIGENCIA INTEGER,
+  FLG_RESTRITA VARCHAR(1),
   CONSTRAINT PK_ESPECIALIDADES PRIMARY KEY (CD_ESPEC)
 );
 

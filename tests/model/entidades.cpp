@@ -9,6 +9,7 @@
 #include "model/u_classe_cadmun.h"
 #include "model/u_classe_Cadproced.h"
 #include "model/u_classe_cadproced_caduni.h"
+#include "model/u_classe_cadsocial.h"
 #include "model/u_classe_cadsocial_caduni.h"
 #include "model/u_classe_cadsocial_historico.h"
 #include "model/u_classe_cadsocial_obrigatorios.h"
@@ -16,6 +17,7 @@
 #include "model/u_classe_caduni_habilitacao.h"
 #include "model/u_classe_caduni_ine.h"
 #include "model/u_classe_caduni_psf.h"
+#include "model/u_classe_campo_customizado.h"
 #include "model/u_classe_cbpa.h"
 #include "model/u_classe_chamadas.h"
 #include "model/u_classe_cid.h"
@@ -26,9 +28,11 @@
 #include "model/u_classe_contas_lanctos.h"
 #include "model/u_classe_Convenios.h"
 #include "model/u_classe_dadosmunicipios.h"
+#include "model/u_classe_desenho_campo_customizado.h"
 #include "model/u_classe_desfor.h"
 #include "model/u_classe_encaminhamento_pdf.h"
 #include "model/u_classe_especialidades.h"
+#include "model/u_classe_fichaatendimento.h"
 #include "model/u_classe_fotos.h"
 #include "model/u_classe_Inter_proced_autorizado.h"
 #include "model/u_classe_Inter_proced_realizado.h"
@@ -59,14 +63,18 @@
 #include "model/u_classe_Proced_sia.h"
 #include "model/u_classe_Proced_sih.h"
 #include "model/u_classe_Proced_tabunif.h"
+#include "model/u_classe_procedficha.h"
 #include "model/u_classe_Procedimento.h"
+#include "model/u_classe_procedsadt.h"
 #include "model/u_classe_Psrv.h"
 #include "model/u_classe_ptr.h"
+#include "model/u_classe_questionario.h"
 #include "model/u_classe_raca.h"
 #include "model/u_classe_Recado.h"
 #include "model/u_classe_regiao.h"
 #include "model/u_classe_Relatorio.h"
 #include "model/u_classe_ruas.h"
+#include "model/u_classe_sadt.h"
 #include "model/u_classe_senhas_totem.h"
 #include "model/u_classe_Tabelas.h"
 #include "model/u_classe_telefones_uteis.h"
@@ -187,6 +195,14 @@ const std::vector<ClasseEntidade>& Entidades() {
       {"TCadmun", TCadmun::Classe()},
       {"TRuas", TRuas::Classe()},
       {"TTipologr", TTipologr::Classe()},
+      {"TFichaatendimento", TFichaatendimento::Classe()},
+      {"TProcedficha", TProcedficha::Classe()},
+      {"TSadt", TSadt::Classe()},
+      {"TProcedsadt", TProcedsadt::Classe()},
+      {"TCadsocial", TCadsocial::Classe()},
+      {"TQuestionario", TQuestionario::Classe()},
+      {"TCampo_customizado", TCampo_customizado::Classe()},
+      {"TDesenho_campo_customizado", TDesenho_campo_customizado::Classe()},
   };
   return entidades;
 }
@@ -205,6 +221,8 @@ std::set<int> Indices(const DefinicaoClasse& d) {
 
 std::string ParaPreparar(const std::string& classe, int indice, const std::string& sql) {
   if (classe == "TCadest" && indice == 22) return sql + "CADPRO IS NOT NULL";
+  // Only a clause, after a select over the sheet F.
+  if (classe == "TFichaatendimento" && indice == 6) return "SELECT F.NFICHA FROM FICHAATENDIMENTO F" + sql;
   return sql;
 }
 

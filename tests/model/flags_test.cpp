@@ -41,10 +41,18 @@ data::TProviderFlags Esperado(const DefinicaoClasse& d, const std::string& campo
   return pfInUpdate;
 }
 
+// The texts that hold every column a class's flags name: an order's base text lacks the
+// professional's FLG_GENERICO, which its launch text adds.
+std::pair<int, int> TextosDosFlags(const std::string& classe) {
+  if (classe == "TSadt") return {14, 14};
+  return {0, 1};
+}
+
 TEST(EntidadesFlags, KeysColumnsNotWrittenAndTheRest) {
   for (const auto& e : Entidades()) {
     const TClasse_Base& classe = e.classe;
-    data::TDeltaRecord delta = Delta(classe.Get_SQL("FB", 0), e.banco);
+    const auto [completo, vazio] = TextosDosFlags(e.nome);
+    data::TDeltaRecord delta = Delta(classe.Get_SQL("FB", completo), e.banco);
     classe.SetProviderFlags(delta);
     for (size_t i = 0; i < delta.FieldCount(); ++i) {
       const auto& f = delta.Fields(i);
@@ -52,7 +60,7 @@ TEST(EntidadesFlags, KeysColumnsNotWrittenAndTheRest) {
     }
     // The same on a dataset's own fields.
     data::TClientDataSet cds("cdsFlags");
-    Abre(cds, classe.Get_SQL("FB", 1), {}, e.banco);
+    Abre(cds, classe.Get_SQL("FB", vazio), {}, e.banco);
     classe.SetProviderFlags(cds);
     for (size_t i = 0; i < cds.FieldCount(); ++i) {
       const auto& f = cds.Fields(i);

@@ -522,7 +522,7 @@ TEST(ProcedimentosClasses, ProviderFlagsOfJoinedColumns) {
 TEST(ProcedimentosClasses, TextColumnsAreAsWideAsTheirFields) {
   for (const auto& e : Entidades()) {
     data::TClientDataSet cds("cdsTabela");
-    Abre(cds, "SELECT * FROM " + e.definicao().tabela + " WHERE 1 = 0");
+    Abre(cds, "SELECT * FROM " + e.definicao().tabela + " WHERE 1 = 0", {}, e.banco);
     for (const CampoPropriedade& p : e.definicao().campos) {
       const data::TField* f = cds.FindField(p.campo);
       if (!f || f->DataType != data::FieldType::String || p.tamanho == 0) continue;

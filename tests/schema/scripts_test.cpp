@@ -66,7 +66,8 @@ TEST(SchemaScripts, KeyConstraintsCarryTheirPrefixes) {
     while (st->Fetch()) {
       std::string table = st->GetText(0), name = st->GetText(1), type = st->GetText(2);
       if (type == "PRIMARY KEY") {
-        EXPECT_EQ(name, "PK_" + table);
+        // Names are cut at Firebird 3's 31 characters.
+        EXPECT_EQ(name, ("PK_" + table).substr(0, 31));
         with_key.insert(table);
       } else {
         EXPECT_EQ(name.rfind("FK_", 0), 0u) << table << ": " << name;

@@ -1,0 +1,35 @@
+#include "model/u_classe_desenho_campo_customizado.h"
+
+namespace orv {
+namespace {
+
+const std::string kBase = "SELECT * FROM DESENHO_CAMPO_CUSTOMIZADO";
+// Fields without a tab order come last.
+const std::string kOrdem = " ORDER BY COALESCE(TAB_ORDER, 999), CAMPO";
+
+}  // namespace
+
+TDesenho_campo_customizado::TDesenho_campo_customizado()
+    : TEntidade({
+          .tabela = "DESENHO_CAMPO_CUSTOMIZADO",
+          .chaves = {"CAMPO", "ORIGEM"},
+          .nao_gravados = {},
+          .campos = {{"ORIGEM", "ORIGEM", 30, "", true},
+                     {"CAMPO", "CAMPO", 30, "", true},
+                     {"PROPRIEDADES", "PROPRIEDADES"},
+                     {.campo = "TAB_ORDER", .rotulo = "TAB_ORDER", .deixa_obrigatorio = true}},
+          .sql =
+              {
+                  {0, kBase},
+                  {9, kBase},
+                  {1, kBase + " WHERE ORIGEM IS NULL "},
+                  {2, kBase + " WHERE ORIGEM = :ORIGEM AND CAMPO = :CAMPO "},
+                  {3, kBase + " WHERE ORIGEM = :ORIGEM" + kOrdem},
+                  {4, kBase + " WHERE ORIGEM = :ORIGEM AND CD_QUESTIONARIO = :CD_QUESTIONARIO" + kOrdem},
+                  {5, kBase + " WHERE ORIGEM = :ORIGEM AND CAMPO = :CAMPO AND CD_QUESTIONARIO = :CD_QUESTIONARIO "},
+                  {6, kBase + " WHERE ORIGEM = :ORIGEM AND CD_QUESTIONARIO = :CD_QUESTIONARIO "},
+                  {7, kBase + " WHERE CD_QUESTIONARIO = :CD_QUESTIONARIO "},
+              },
+      }) {}
+
+}  // namespace orv

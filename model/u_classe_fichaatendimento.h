@@ -1,0 +1,13 @@
+// Attendance sheets (table FICHAATENDIMENTO).
+#pragma once
+
+#include "model/u_classe_base.h"
+
+namespace orv {
+
+class TFichaatendimento final : public TEntidade<TFichaatendimento> {
+ public:
+  TFichaatendimento();
+};
+
+}  // namespace orv
