@@ -323,7 +323,7 @@ TEST_F(Procedimentos, ProsthesisRowIsUpdatedByItsKeys) {
   EXPECT_EQ(Linhas("SELECT QTD FROM POPM"), std::vector<Lista>{{"3"}});
 }
 
-// The indices and database kinds of each class as the register Parts list them.
+// The indices and database kinds each class gives a text for.
 TEST(ProcedimentosClasses, IndicesAndKindsOfEachClass) {
   enum Regra { kFb, kFbMssql };
   struct Caso {
