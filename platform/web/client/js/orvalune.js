@@ -235,6 +235,11 @@ const makers = {
     node.box = el('div', 'orv-panel-body', node.el);
   },
   label(node) { node.el = el('div', 'orv-label'); },
+  progress(node) {
+    node.el = el('div', 'orv-progress');
+    node.bar = el('div', 'orv-progress-bar', node.el);
+    node.text = el('span', 'orv-progress-text', node.el);
+  },
   edit(node) { input(node, 'input', 'text'); },
   date(node) { input(node, 'input', 'text'); node.input.classList.add('orv-date'); },
   memo(node) { input(node, 'textarea'); },
@@ -356,6 +361,12 @@ function update(node, p) {
       e.classList.toggle('orv-row', !!p.row);
       e.classList.toggle('orv-border', !!p.border);
       break;
+    case 'progress': {
+      const pct = Math.round(100 * (p.pos || 0) / (p.max || 1));
+      node.bar.style.width = `${pct}%`;
+      node.text.textContent = `${pct}%`;
+      break;
+    }
     case 'label':
       if (p.html) e.innerHTML = p.text || ''; else e.textContent = p.text || '';
       e.classList.toggle('orv-bold', !!p.bold);
