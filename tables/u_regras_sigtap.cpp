@@ -69,7 +69,7 @@ std::optional<int> IdadeSIGTAP(std::string_view Campo) {
 
 Decimal ValorCentavos(std::string_view Campo) {
   std::string_view c = TrimView(Campo);
-  if (c.empty()) return Decimal::FromInt(0);
+  if (c.empty()) return Decimal::FromUnscaled(0, 2);
   for (char ch : c)
     if (ch < '0' || ch > '9') throw data::EConvertError("'" + std::string(c) + "' não é um valor válido");
   std::optional<Decimal> centavos = Decimal::Parse(c);
