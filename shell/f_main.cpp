@@ -74,7 +74,7 @@ const std::vector<DefinicaoAcao>& AcoesDoModulo() {
       {"F_Atualiza_SIGTAP", "06.01. Tabela Unificada de Procedimentos (SUS)", "06. Atualizações", "Atualida Tabelas SIGTAP"},
       {"F_Atualiza_Brasindice", "06.02. Tabela de Preços BRASINDICE", "06. Atualizações", "Tabela de Preços BRASINDICE"},
       {"F_Atualiza_ABCFarma", "06.03. Tabela de Preços ABCFarma", "06. Atualizações", "Tabela de Preços ABCFarma"},
-      {"F_Atualiza_CID", "", "", "Atualização CIDs"},
+      {"F_Atualiza_CID", "06.04. Atualização CIDs", "06. Atualizações", "Atualização CIDs"},
       {"F_Usuario", "07.01. Usuários", " 07. Utilitários", "Cad. Usuários"},
       {"Ovlu_Atualizacao", "07.02. Perfis de Usuários", " 07. Utilitários", "Cad. Perfil Usuário"},
       // Actions with neither a handler nor a menu entry: they take part in the permission pass only.

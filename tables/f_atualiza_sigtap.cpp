@@ -25,6 +25,7 @@
 #include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"
 #include "tables/u_arquivo_fixo.h"
+#include "tables/u_importacao.h"
 #include "tables/u_layouts_sigtap.h"
 #include "tables/u_regras_sigtap.h"
 
@@ -91,9 +92,7 @@ TfrmAtualiza_SIGTAP::TfrmAtualiza_SIGTAP() : Form("frmAtualiza_SIGTAP") {
   edCaminho->SetReadOnly(true);
   btnAbrir = arquivos->Add<web::Button>("btnAbrir", "Procurar...");
   uplAnexo = arquivos->Add<web::FileUpload>("uplAnexo");
-  uplAnexo->SetTitle("Upload de Arquivos do ZAV");
-  uplAnexo->SetMaxAllowedSize(5120000);
-  uplAnexo->SetMaxSizeMessage("Erro ao Efetuar o Upload");
+  ConfiguraUploadZAV(*uplAnexo);
 
   auto* opcoes = Add<web::Panel>("pnOpcoes", web::Panel::Direction::kRow);
   cbOpcao = opcoes->Add<web::ComboBox>("cbOpcao");
@@ -336,7 +335,6 @@ void TfrmAtualiza_SIGTAP::LeArquivo(size_t i, const std::string& arquivo,
   }
   TRefresco refresco = PassosSIGTAP()[i].Refresco;
   const int total = lido->Linhas();
-  const int decimo = total / 10;
   const std::string de = " de " + std::to_string(total);
   ppTabela->SetMax(total);
   while (lido->Proxima()) {
@@ -350,7 +348,7 @@ void TfrmAtualiza_SIGTAP::LeArquivo(size_t i, const std::string& arquivo,
     } catch (const std::exception& e) {
       throw Falha(i, arquivo, n, e.what());
     }
-    if (refresco == TRefresco::CadaLinha || (refresco == TRefresco::CadaDecimo && (decimo == 0 || n % decimo == 0)))
+    if (refresco == TRefresco::CadaLinha || (refresco == TRefresco::CadaDecimo && HoraDeAtualizar(n, total)))
       Atualiza();
   }
 }

@@ -48,6 +48,11 @@ bool TArquivoFixo::Proxima() {
   return true;
 }
 
+std::string TArquivoFixo::Texto() const {
+  if (atual_ < 0 || atual_ >= Linhas()) return "";
+  return Win1252ToUtf8(linhas_[atual_]);
+}
+
 std::string TArquivoFixo::Campo(int Inicio, int Tamanho) const {
   if (atual_ < 0 || atual_ >= Linhas()) return "";
   std::string_view linha = linhas_[atual_];
@@ -71,7 +76,7 @@ std::string ConfereLayout(const std::filesystem::path& layout, const std::string
   };
   std::vector<Coluna> colunas;
   while (lido.Proxima()) {
-    std::string linha = lido.Campo(1, 1 << 20);
+    std::string linha = lido.Texto();
     std::vector<std::string> partes;
     std::stringstream ss(linha);
     for (std::string p; std::getline(ss, p, ',');) partes.push_back(Trim(p));

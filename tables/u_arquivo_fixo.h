@@ -44,6 +44,8 @@ class TArquivoFixo {
   bool Proxima();
   // 1-based number of the current line.
   int Linha() const { return atual_ + 1; }
+  // The current line as it is, untrimmed, in UTF-8.
+  std::string Texto() const;
   // The characters at `Inicio` (1-based) for `Tamanho`, trimmed, in UTF-8; empty past the line's end.
   std::string Campo(int Inicio, int Tamanho) const;
   std::string Campo(const CampoFixo& campo) const { return Campo(campo.Inicio, campo.Tamanho); }

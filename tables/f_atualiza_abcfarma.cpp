@@ -1,0 +1,192 @@
+#include "tables/f_atualiza_abcfarma.h"
+
+#include <shapefil.h>
+
+#include <memory>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "platform/base/decimal.h"
+#include "platform/base/text.h"
+#include "platform/data/transaction_scope.h"
+#include "platform/web/session.h"
+#include "shell/u_mensagens.h"
+#include "shell/u_sessao.h"
+#include "tables/u_importacao.h"
+
+namespace orv {
+
+namespace {
+
+struct FechaDBF {
+  void operator()(DBFInfo* h) const { DBFClose(h); }
+};
+using Tabela = std::unique_ptr<DBFInfo, FechaDBF>;
+
+std::string Atributo(DBFHandle h, int linha, int campo) {
+  const char* texto = DBFReadStringAttribute(h, linha, campo);
+  return texto ? Trim(texto) : "";
+}
+
+}  // namespace
+
+const std::vector<std::pair<const char*, const char*>>& TfrmAtualiza_ABCFarma::Precos() {
+  static const std::vector<std::pair<const char*, const char*>> kPrecos = {
+      {"Preço máximo de venda (ICMS 19%)", "MED_PCO19"},   {"Preço do laboratório (ICMS 19%)", "MED_PLA19"},
+      {"Preço máximo de venda (ICMS 18%)", "MED_PCO18"},   {"Preço do laboratório (ICMS 18%)", "MED_PLA18"},
+      {"Preço máximo de venda (ICMS 17%)", "MED_PCO17"},   {"Preço do laboratório (ICMS 17%)", "MED_PLA17"},
+      {"Preço máximo de venda (Zona Franca)", "MED_PCOZFM"}, {"Preço do laboratório (Zona Franca)", "MED_PLAZFM"},
+  };
+  return kPrecos;
+}
+
+TfrmAtualiza_ABCFarma::TfrmAtualiza_ABCFarma() : Form("frmAtualiza_ABCFarma") {
+  SetCaption(".: ABCFarma -  Atualização da tabela de preços");
+  SetFreeOnClose(true);
+  auto* arquivo = Add<web::Panel>("pnArquivo", web::Panel::Direction::kRow);
+  edCaminho = arquivo->Add<web::Edit>("edCaminho");
+  edCaminho->SetFieldLabel("Informe o caminho dos arquivos da ABCFarma");
+  edCaminho->SetReadOnly(true);
+  btnAbrir = arquivo->Add<web::Button>("btnAbrir", "Procurar...");
+  uplAnexo = arquivo->Add<web::FileUpload>("uplAnexo");
+  ConfiguraUploadZAV(*uplAnexo);
+  cbPreco = Add<web::ComboBox>("cbPreco");
+  cbPreco->SetFieldLabel("Escolha o preço ABCFarma");
+  cbUnidade = Add<web::ComboBox>("cbUnidade");
+  cbUnidade->SetFieldLabel("Atualizar valor venal em");
+  cbUnidade->SetItems({"Unidade Atual", "Todas as Unidades"});
+  cbUnidade->SetItemIndex(0);
+  auto* situacao = Add<web::Panel>("pnSituacao", web::Panel::Direction::kRow);
+  lbRec = situacao->Add<web::Label>("lbRec", "0/0");
+  lbFim = situacao->Add<web::Label>("lbFim", "Atualização Realizada com Sucesso!");
+  lbFim->SetVisible(false);
+  auto* botoes = Add<web::Panel>("pnBotoes", web::Panel::Direction::kRow);
+  btnAtualizar = botoes->Add<web::Button>("btnAtualizar", "Iniciar");
+  btnCancelar = botoes->Add<web::Button>("btnCancelar", "Cancelar");
+
+  btnAbrir->OnClick = [this] { btnAbrirClick(); };
+  uplAnexo->OnCompleted = [this](const std::string& nome, const std::filesystem::path& salvo) {
+    uplAnexoCompleted(nome, salvo);
+  };
+  btnAtualizar->OnClick = [this] { btnAtualizarClick(); };
+  btnCancelar->OnClick = [this] { Close(); };
+  OnShow = [this] { UniFormShow(); };
+  UniFormShow();
+}
+
+void TfrmAtualiza_ABCFarma::UniFormShow() {
+  std::vector<std::string> itens;
+  for (const auto& [caption, coluna] : Precos()) itens.push_back(caption);
+  cbPreco->SetItems(itens);
+  cbPreco->SetItemIndex(-1);
+}
+
+void TfrmAtualiza_ABCFarma::btnAbrirClick() {
+  _ArquivoUpload.clear();
+  try {
+    uplAnexo->SetFilter("");
+    uplAnexo->Execute();
+  } catch (const std::exception&) {
+    MostraMensagem("Erro ao efetuar o upload.", 1);
+  }
+}
+
+void TfrmAtualiza_ABCFarma::uplAnexoCompleted(const std::string& nome, const std::filesystem::path& salvo) {
+  _ArquivoUpload = salvo;
+  _CaminhoArquivo = salvo.parent_path();
+  _NomeArquivo = salvo.filename().string();
+  if (UpperAscii(std::filesystem::path(nome).extension().string()) == ".DBF")
+    edCaminho->SetText(_CaminhoArquivo.string());
+}
+
+void TfrmAtualiza_ABCFarma::btnAtualizarClick() {
+  const int escolha = cbPreco->ItemIndex();
+  if (escolha < 0 || escolha >= static_cast<int>(Precos().size())) {
+    MostraMensagem("Informe o preço ABCFarma a ser considerado!", 2);
+    cbPreco->SetFocus();
+    return;
+  }
+  if (MostraPergunta("Confirma atualização dos preços?", 3, 3, false) != web::mrYes) return;
+  Tdm& d = dm();
+  struct Produto {
+    std::string cadpro, abcfarma;
+    Decimal fracao;
+  };
+  std::vector<Produto> produtos;
+  {
+    data::TClientDataSet vinculados;
+    vinculados.SetData(d.Conexao.Query(
+        "SELECT CADPRO, CD_CADEST_ABCFARMA, COALESCE(DIV_FRACAO,1) AS DIV_FRACAO FROM CADEST WHERE "
+        "CD_CADEST_ABCFARMA IS NOT NULL"));
+    for (vinculados.First(); !vinculados.Eof(); vinculados.Next())
+      produtos.push_back({vinculados.FieldByName("CADPRO").AsString(),
+                          Trim(vinculados.FieldByName("CD_CADEST_ABCFARMA").AsString()),
+                          vinculados.FieldByName("DIV_FRACAO").AsDecimal()});
+  }
+  if (produtos.empty()) {
+    MostraMensagem("Não existe nenhum produto no sistema vinculado à tabela ABCFarma!\rA operação será cancelada!", 1);
+    return;
+  }
+  const std::filesystem::path arquivo = _CaminhoArquivo / _NomeArquivo;
+  Tabela tabela(_NomeArquivo.empty() ? nullptr : DBFOpen(arquivo.string().c_str(), "rb"));
+  if (!tabela) throw std::runtime_error("Não foi possível abrir a tabela da ABCFarma " + _NomeArquivo + ".");
+  const char* coluna = Precos()[escolha].second;
+  const int campo_abc = DBFGetFieldIndex(tabela.get(), "MED_ABC");
+  const int campo_preco = DBFGetFieldIndex(tabela.get(), coluna);
+  // Checked before anything is written: the whole import is one transaction.
+  if (campo_abc < 0) throw std::runtime_error("A tabela da ABCFarma não tem o campo MED_ABC.");
+  if (campo_preco < 0) throw std::runtime_error(std::string("A tabela da ABCFarma não tem o campo ") + coluna + ".");
+  ShowMask("Aguarde... Gerando arquivo!");
+  web::Session& s = GetSession();
+  s.Synchronize();
+
+  // The first row of each code, looked up as the table's index would.
+  std::unordered_map<std::string, int> indice;
+  const int linhas = DBFGetRecordCount(tabela.get());
+  for (int r = 0; r < linhas; ++r) indice.emplace(Atributo(tabela.get(), r, campo_abc), r);
+
+  const bool todas = cbUnidade->ItemIndex() == 1;
+  data::TField* unidade = d.cdsUA.Active() ? d.cdsUA.FindField("CD_UNIDADE") : nullptr;
+  const int64_t cd_unidade = unidade ? unidade->AsLargeInt() : 0;
+  data::TTransactionScope transacao(d.Conexao);
+  db::Transaction& tx = transacao.Transaction();
+  auto atualiza = d.Conexao.Attachment().Prepare(
+      tx, todas ? "UPDATE ESTOQUE SET VAUNVEN = ? WHERE CADPRO = ?"
+                : "UPDATE ESTOQUE SET VAUNVEN = ? WHERE CADPRO = ? AND CD_UNIDADE = ?");
+  std::vector<std::string> recusas;
+  const int total = static_cast<int>(produtos.size());
+  for (int n = 1; n <= total; ++n) {
+    const Produto& p = produtos[n - 1];
+    lbRec->SetCaption(std::to_string(n) + "/" + std::to_string(total));
+    if (HoraDeAtualizar(n, total)) s.Synchronize();
+    auto achado = indice.find(p.abcfarma);
+    if (achado == indice.end()) continue;
+    std::optional<Decimal> preco = Decimal::Parse(Atributo(tabela.get(), achado->second, campo_preco));
+    // A fraction divisor of 0 counts as 1, as a missing one does.
+    Decimal fracao = p.fracao == Decimal::FromInt(0) ? Decimal::FromInt(1) : p.fracao;
+    Decimal valor = preco.value_or(Decimal::FromInt(0)).Divide(fracao, 2);
+    atualiza->Bind(0, valor);
+    atualiza->Bind(1, p.cadpro);
+    if (!todas) atualiza->Bind(2, cd_unidade);
+    try {
+      atualiza->Execute(tx);
+    } catch (const db::Error& e) {
+      recusas.push_back(p.cadpro + ": " + e.what());
+    }
+  }
+  transacao.Commit();
+  tabela.reset();
+  HideMask();
+  btnAtualizar->SetEnabled(false);
+  lbFim->SetVisible(true);
+  btnCancelar->SetCaption("&Fechar");
+  if (!recusas.empty()) {
+    std::string texto = "Produtos não atualizados:";
+    for (const std::string& r : recusas) texto += "\r" + r;
+    MostraMensagem(texto, 2);
+  }
+}
+
+TfrmAtualiza_ABCFarma& frmAtualiza_ABCFarma() { return web::Session::Current().Single<TfrmAtualiza_ABCFarma>(); }
+
+}  // namespace orv

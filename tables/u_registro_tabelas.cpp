@@ -1,0 +1,17 @@
+#include "tables/u_registro_tabelas.h"
+
+#include "tables/f_atualiza_abcfarma.h"
+#include "tables/f_atualiza_brasindice_txt.h"
+#include "tables/f_atualiza_cid10.h"
+#include "tables/f_atualiza_sigtap.h"
+
+namespace orv {
+
+void RegistraFormulariosTabelas(TRegistroFormularios& registro) {
+  registro.RegistraAba<TfrmAtualiza_SIGTAP>("F_Atualiza_SIGTAP");
+  registro.RegistraAba<TfrmAtualiza_Brasindice_Txt>("F_Atualiza_Brasindice");
+  registro.RegistraAba<TfrmAtualiza_ABCFarma>("F_Atualiza_ABCFarma");
+  registro.RegistraAba<TfrmAtualiza_CID10>("F_Atualiza_CID");
+}
+
+}  // namespace orv
