@@ -86,10 +86,10 @@ TfrmAtualiza_Brasindice_Txt::TfrmAtualiza_Brasindice_Txt() : Form("frmAtualiza_B
   UniBitBtn1 = arquivo->Add<web::Button>("UniBitBtn1", "Procurar...");
   btnTestarConexao = arquivo->Add<web::Button>("btnTestarConexao", "Testar Arquivo");
   imgOk = arquivo->Add<web::Image>("imgOk");
-  imgOk->SetUrl("imgs/vantarel/icones/iinfo.png");
+  imgOk->SetUrl("../imgs/vantarel/icones/iinfo.png");
   imgOk->SetVisible(false);
   imgErro = arquivo->Add<web::Image>("imgErro");
-  imgErro->SetUrl("imgs/vantarel/icones/ierro.png");
+  imgErro->SetUrl("../imgs/vantarel/icones/ierro.png");
   uplAnexo = arquivo->Add<web::FileUpload>("uplAnexo");
   ConfiguraUploadZAV(*uplAnexo);
   chAtualiza_Codigos = Add<web::CheckBox>("chAtualiza_Codigos", "Atualizar códigos TISS/TUSS dos produtos");

@@ -41,10 +41,10 @@ TfrmAtualiza_CID10::TfrmAtualiza_CID10() : Form("frmAtualiza_CID10") {
   UniBitBtn1 = arquivo->Add<web::Button>("UniBitBtn1", "Procurar...");
   btnTestarConexao = arquivo->Add<web::Button>("btnTestarConexao", "Testar Conexão");
   imgOk = arquivo->Add<web::Image>("imgOk");
-  imgOk->SetUrl("imgs/vantarel/icones/iinfo.png");
+  imgOk->SetUrl("../imgs/vantarel/icones/iinfo.png");
   imgOk->SetVisible(false);
   imgErro = arquivo->Add<web::Image>("imgErro");
-  imgErro->SetUrl("imgs/vantarel/icones/ierro.png");
+  imgErro->SetUrl("../imgs/vantarel/icones/ierro.png");
   uplAnexo = arquivo->Add<web::FileUpload>("uplAnexo");
   ConfiguraUploadZAV(*uplAnexo);
   lblRecno = Add<web::Label>("lblRecno", "Aguarde... Atualizando Tabelas !");

@@ -1,0 +1,340 @@
+// The Brasíndice, ABCFarma and CID-10 imports driven through their forms on one database: the edge cases
+// of their rules on small files made here (a fixed-width text, a dBase table written with shapelib, a
+// data packet), the kept codes, and that a refused run writes nothing.
+#include <gtest/gtest.h>
+
+#include <shapefil.h>
+
+#include "platform/base/charset.h"
+#include "platform/data/packet.h"
+#include "shell/u_funcoes.h"
+#include "tables/f_atualiza_abcfarma.h"
+#include "tables/f_atualiza_brasindice_txt.h"
+#include "tables/f_atualiza_cid10.h"
+#include "tests/tables/importacao.h"
+
+namespace orv {
+namespace {
+
+using test::ClicaEConfirma;
+using test::Envia;
+using test::Executa;
+using test::Linhas;
+using test::Mensagens;
+using test::SessaoImportacao;
+using test::TempDir;
+using test::TestDatabase;
+using test::Valor;
+using web::test::TestClient;
+
+class Importacoes : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    banco_ = new TestDatabase(schema::DatabaseKind::Main, true);
+    log_ = new TestDatabase(schema::DatabaseKind::Log);
+    // A unit whose municipality is not filled: its state is empty.
+    Executa(*banco_, {"INSERT INTO CADUNI (CD_UNIDADE, CNES, NOMEFANTASIA, FLG_ATIVO) VALUES (3, 9990033, 'SEM UF', 'S')"});
+  }
+  static void TearDownTestSuite() {
+    delete banco_;
+    delete log_;
+  }
+  template <class TForm>
+  std::unique_ptr<TestClient> Abre(int unidade = 1) {
+    auto c = std::make_unique<TestClient>(SessaoImportacao<TForm>(*banco_, *log_, unidade));
+    EXPECT_TRUE(c->WaitFor([&] { return c->Has("btnCancelar"); }));
+    return c;
+  }
+  static TestDatabase* banco_;
+  static TestDatabase* log_;
+  TempDir dir_;
+};
+TestDatabase* Importacoes::banco_ = nullptr;
+TestDatabase* Importacoes::log_ = nullptr;
+
+// ---- Brasíndice ----
+
+struct LinhaPreco {
+  std::string labo, de_labo, medi, de_medi, apre, de_apre, aliq1, qtde, aliq2, tiss, tuss;
+};
+
+// One line of the publisher's export, every field at its position (Windows-1252).
+std::string LinhaTexto(const LinhaPreco& l) {
+  std::string s(362, ' ');
+  auto poe = [&](int inicio, int tamanho, const std::string& v) {
+    std::string b = Utf8ToWin1252(v);
+    s.replace(inicio - 1, std::min<size_t>(b.size(), tamanho), b.substr(0, tamanho));
+  };
+  poe(1, 3, l.labo);
+  poe(4, 40, l.de_labo);
+  poe(45, 5, l.medi);
+  poe(50, 80, l.de_medi);
+  poe(130, 4, l.apre);
+  poe(134, 150, l.de_apre);
+  poe(289, 10, l.aliq1);
+  poe(299, 4, l.qtde);
+  poe(311, 10, l.aliq2);
+  poe(345, 10, l.tiss);
+  poe(355, 8, l.tuss);
+  return s + "\r\n";
+}
+
+std::string ArquivoPrecos(const std::vector<LinhaPreco>& linhas) {
+  std::string out;
+  for (const auto& l : linhas) out += LinhaTexto(l);
+  return out;
+}
+
+TEST_F(Importacoes, BrasindicePricesPackagesAndCodes) {
+  Executa(*banco_, {
+      "DELETE FROM BRASINDICE",
+      "INSERT INTO BRASINDICE (CD_MEDI, CD_LABO, CD_APRE, DE_MEDI, QTD_EMB, VALOR, CD_TISS, CD_TUSS) "
+      "VALUES ('00010', '001', '0001', 'ANTIGO', 24, 1.00, 'T-VELHO', 'U-VELHO')",
+      "INSERT INTO BRASINDICE (CD_MEDI, CD_LABO, CD_APRE, DE_MEDI, QTD_EMB, VALOR) "
+      "VALUES ('00020', '001', '0002', 'SEM EMBALAGEM', 0, 1.00)",
+      "INSERT INTO BRASINDICE (CD_MEDI, CD_LABO, CD_APRE, DE_MEDI, QTD_EMB, VALOR, CD_TISS, CD_TUSS) "
+      "VALUES ('00099', '009', '0009', 'FORA DO ARQUIVO', 5, 7.77, 'T9', 'U9')",
+  });
+  const std::vector<LinhaPreco> linhas = {
+      {"001", "ALFA QUIMICA", "00010", "Dipirona", "0001", "500mg cx 10", "12,3", "10", "1,23", "T-NOVO", "U-NOVO"},
+      {"001", "ALFA QUIMICA", "00020", "Amoxicilina", "0002", "Susp.", "20,00", "6", "3,333", "T2", "U2"},
+      {"002", "BETA S.A.", "00030", "ácido acetilsalicílico", "0003", "comp. 100mg", "5,50", "0", "5,50", "T3", "U3"},
+      {"002", "BETA S.A.", "00031", "Soro", "0004", "frasco", "2,00", "1", "2,00", "T4", ""},
+      {"002", "BETA S.A.", "00032", "Gaze", "0005", "pacote", "9,00", "12", "0,75", "", "U5"},
+      {"002", "BETA S.A.", "00032", "Gaze repetida", "0005", "pacote", "99,00", "3", "33,00", "", ""},
+  };
+  test::WriteFile(dir_ / "precos.txt", ArquivoPrecos(linhas));
+  auto c = Abre<TfrmAtualiza_Brasindice_Txt>();
+  Envia<TfrmAtualiza_Brasindice_Txt>(*c, dir_ / "precos.txt", "precos.txt");
+  c->Click("btnTestarConexao");
+  ASSERT_TRUE(c->WaitIdle());
+  EXPECT_TRUE(Mensagens(*c).empty());
+  ASSERT_TRUE(ClicaEConfirma(*c, "btnIniciar"));
+
+  struct Caso {
+    const char* chave;
+    const char* valor;
+    const char* valor_unt;
+    const char* qtd;
+    const char* de_medi;
+    const char* tiss;
+    const char* tuss;
+  };
+  const Caso casos[] = {
+      // An existing package of 24 stays; the prices and codes come from the file.
+      {"00010", "12.30", "1.23", "24", "ANTIGO", "T-NOVO", "U-NOVO"},
+      // An existing package of 0 takes the file's.
+      {"00020", "20.00", "3.33", "6", "SEM EMBALAGEM", "T2", "U2"},
+      // New rows: 0 and 1 units give 1; the name is the medicine and the presentation, letters a-z upper.
+      {"00030", "5.50", "5.50", "1", "áCIDO ACETILSALICíLICO COMP. 100MG", "T3", "U3"},
+      {"00031", "2.00", "2.00", "1", "SORO FRASCO", "T4", ""},
+      // A key repeated in the file keeps its first line.
+      {"00032", "9.00", "0.75", "12", "GAZE PACOTE", "", "U5"},
+      // A row absent from the file keeps its prices.
+      {"00099", "7.77", "", "5", "FORA DO ARQUIVO", "T9", "U9"},
+  };
+  for (const Caso& cs : casos) {
+    auto r = Linhas(*banco_, std::string("SELECT VALOR, VALOR_UNT, QTD_EMB, DE_MEDI, CD_TISS, CD_TUSS FROM BRASINDICE "
+                                         "WHERE CD_MEDI = '") + cs.chave + "'");
+    ASSERT_EQ(r.size(), 1u) << cs.chave;
+    EXPECT_EQ(r[0], (std::vector<std::string>{cs.valor, cs.valor_unt, cs.qtd, cs.de_medi, cs.tiss, cs.tuss}))
+        << cs.chave;
+  }
+  EXPECT_TRUE(Mensagens(*c).empty()) << "a repeated key passes silently";
+  EXPECT_EQ(c->Text("lbFim"), "Atualização Realizada Com Sucesso!");
+  EXPECT_EQ(c->Prop("btnIniciar", "disabled"), true);
+}
+
+TEST_F(Importacoes, BrasindiceCodeRefreshKeepsCodesItCannotFind) {
+  Executa(*banco_, {
+      "DELETE FROM CADEST WHERE CADPRO LIKE 'B%'",
+      "DELETE FROM BRASINDICE",
+      "INSERT INTO BRASINDICE (CD_MEDI, CD_LABO, CD_APRE, CD_TISS, CD_TUSS, QTD_EMB) VALUES ('00010', '001', '0001', "
+      "'T1', NULL, 1)",
+      "INSERT INTO CADEST (CADPRO, BRASINDICE, CD_CADEST_TISS, CD_CADEST_TUSS) VALUES ('B1', '001000100001', 'A', 'B')",
+      "INSERT INTO CADEST (CADPRO, BRASINDICE, CD_CADEST_TISS, CD_CADEST_TUSS) VALUES ('B2', '999999999999', 'C', 'D')",
+      "INSERT INTO CADEST (CADPRO, BRASINDICE, CD_CADEST_TISS, CD_CADEST_TUSS) VALUES ('B3', '', 'E', 'F')",
+  });
+  test::WriteFile(dir_ / "vazio.txt", "");
+  const std::string produtos = "SELECT CADPRO, CD_CADEST_TISS, CD_CADEST_TUSS FROM CADEST WHERE CADPRO LIKE 'B%' "
+                               "ORDER BY CADPRO";
+  for (bool marcado : {false, true}) {
+    auto c = Abre<TfrmAtualiza_Brasindice_Txt>();
+    Envia<TfrmAtualiza_Brasindice_Txt>(*c, dir_ / "vazio.txt", "vazio.txt");
+    c->Run([&] { test::Formulario<TfrmAtualiza_Brasindice_Txt>(*c).chAtualiza_Codigos->SetChecked(marcado); });
+    ASSERT_TRUE(ClicaEConfirma(*c, "btnIniciar"));
+    const std::vector<std::vector<std::string>> esperado =
+        marcado ? std::vector<std::vector<std::string>>{{"B1", "T1", "B"}, {"B2", "C", "D"}, {"B3", "E", "F"}}
+                : std::vector<std::vector<std::string>>{{"B1", "A", "B"}, {"B2", "C", "D"}, {"B3", "E", "F"}};
+    EXPECT_EQ(Linhas(*banco_, produtos), esperado) << marcado;
+  }
+}
+
+TEST_F(Importacoes, BrasindiceRefusesBeforeWriting) {
+  Executa(*banco_, {"DELETE FROM BRASINDICE"});
+  test::WriteFile(dir_ / "ruim.txt",
+                  ArquivoPrecos({{"001", "ALFA QUIMICA", "00010", "A", "0001", "B", "1,00", "1", "1,00", "", ""},
+                                 {"001", "ALFA QUIMICA", "00011", "A", "0001", "B", "um real", "1", "1,00", "", ""}}));
+  test::WriteFile(dir_ / "outro.txt", "CABECALHO QUALQUER\r\n");
+  {
+    // A unit without a state stops before the file is read.
+    auto c = Abre<TfrmAtualiza_Brasindice_Txt>(3);
+    Envia<TfrmAtualiza_Brasindice_Txt>(*c, dir_ / "ruim.txt", "ruim.txt");
+    ASSERT_TRUE(ClicaEConfirma(*c, "btnIniciar"));
+    ASSERT_EQ(Mensagens(*c).size(), 1u);
+    EXPECT_NE(Mensagens(*c)[0].find("O município não está preenchido no cadastro de Unidades!"), std::string::npos);
+  }
+  {
+    // A price that is no number stops the import with nothing written, the line's own first.
+    auto c = Abre<TfrmAtualiza_Brasindice_Txt>();
+    Envia<TfrmAtualiza_Brasindice_Txt>(*c, dir_ / "ruim.txt", "ruim.txt");
+    ASSERT_TRUE(ClicaEConfirma(*c, "btnIniciar"));
+    EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM BRASINDICE"), "0");
+    EXPECT_NE(c->Text("lbFim"), "Atualização Realizada Com Sucesso!");
+  }
+  {
+    auto c = Abre<TfrmAtualiza_Brasindice_Txt>();
+    c->Click("btnTestarConexao");
+    ASSERT_TRUE(c->WaitIdle());
+    Envia<TfrmAtualiza_Brasindice_Txt>(*c, dir_ / "outro.txt", "outro.txt");
+    c->Click("btnTestarConexao");
+    ASSERT_TRUE(c->WaitIdle());
+    EXPECT_EQ(Mensagens(*c), (std::vector<std::string>{"Arquivo não encontrado! Verifique.",
+                                                       "O formato do arquivo está inválido! Verifique."}));
+    EXPECT_EQ(c->Prop("imgErro", "hidden"), nullptr);
+  }
+}
+
+// ---- ABCFarma ----
+
+struct LinhaABC {
+  const char* med_abc;
+  double pco19, pla18;
+};
+
+void TabelaABC(const std::filesystem::path& arquivo, const std::vector<LinhaABC>& linhas) {
+  DBFHandle h = DBFCreate(arquivo.string().c_str());
+  ASSERT_NE(h, nullptr);
+  DBFAddField(h, "MED_ABC", FTString, 9, 0);
+  DBFAddField(h, "MED_PCO19", FTDouble, 12, 2);
+  DBFAddField(h, "MED_PLA18", FTDouble, 12, 2);
+  for (size_t i = 0; i < linhas.size(); ++i) {
+    DBFWriteStringAttribute(h, static_cast<int>(i), 0, linhas[i].med_abc);
+    DBFWriteDoubleAttribute(h, static_cast<int>(i), 1, linhas[i].pco19);
+    DBFWriteDoubleAttribute(h, static_cast<int>(i), 2, linhas[i].pla18);
+  }
+  DBFClose(h);
+}
+
+TEST_F(Importacoes, ABCFarmaSalePricesByFractionAndUnit) {
+  const std::vector<std::string> preparo = {
+      "DELETE FROM ESTOQUE WHERE CADPRO LIKE 'A%'",
+      "DELETE FROM CADEST WHERE CADPRO LIKE 'A%'",
+      "INSERT INTO CADEST (CADPRO, CD_CADEST_ABCFARMA, DIV_FRACAO) VALUES ('A1', '100', 10)",
+      "INSERT INTO CADEST (CADPRO, CD_CADEST_ABCFARMA, DIV_FRACAO) VALUES ('A2', '200', NULL)",
+      "INSERT INTO CADEST (CADPRO, CD_CADEST_ABCFARMA, DIV_FRACAO) VALUES ('A3', '300', 0)",
+      "INSERT INTO CADEST (CADPRO, CD_CADEST_ABCFARMA, DIV_FRACAO) VALUES ('A4', '999', 1)",
+  };
+  std::vector<std::string> estoque = preparo;
+  for (const char* p : {"A1", "A2", "A3", "A4"})
+    for (int u : {1, 2})
+      estoque.push_back("INSERT INTO ESTOQUE (CD_UNIDADE, CADPRO, VAUNVEN) VALUES (" + std::to_string(u) + ", '" + p +
+                        "', 0.01)");
+  TabelaABC(dir_ / "abc.dbf", {{"100", 25.00, 20.00}, {"200", 7.35, 6.00}, {"300", 4.00, 3.00}, {"100", 99, 99}});
+  const std::string estoques = "SELECT CD_UNIDADE, CADPRO, VAUNVEN FROM ESTOQUE WHERE CADPRO LIKE 'A%' "
+                               "ORDER BY CD_UNIDADE, CADPRO";
+  struct Caso {
+    int preco, unidade;
+    std::vector<std::vector<std::string>> esperado;
+  };
+  const Caso casos[] = {
+      {0, 0, {{"1", "A1", "2.50"}, {"1", "A2", "7.35"}, {"1", "A3", "4.00"}, {"1", "A4", "0.01"},
+              {"2", "A1", "0.01"}, {"2", "A2", "0.01"}, {"2", "A3", "0.01"}, {"2", "A4", "0.01"}}},
+      {3, 1, {{"1", "A1", "2.00"}, {"1", "A2", "6.00"}, {"1", "A3", "3.00"}, {"1", "A4", "0.01"},
+              {"2", "A1", "2.00"}, {"2", "A2", "6.00"}, {"2", "A3", "3.00"}, {"2", "A4", "0.01"}}},
+  };
+  for (const Caso& cs : casos) {
+    Executa(*banco_, estoque);
+    auto c = Abre<TfrmAtualiza_ABCFarma>();
+    Envia<TfrmAtualiza_ABCFarma>(*c, dir_ / "abc.dbf", "abc.dbf");
+    c->Run([&] {
+      auto& f = test::Formulario<TfrmAtualiza_ABCFarma>(*c);
+      f.cbPreco->SetItemIndex(cs.preco);
+      f.cbUnidade->SetItemIndex(cs.unidade);
+    });
+    ASSERT_TRUE(ClicaEConfirma(*c, "btnAtualizar"));
+    EXPECT_EQ(Linhas(*banco_, estoques), cs.esperado) << cs.preco;
+    EXPECT_EQ(c->Prop("lbFim", "hidden"), nullptr);
+  }
+}
+
+TEST_F(Importacoes, ABCFarmaRefusals) {
+  TabelaABC(dir_ / "abc.dbf", {{"100", 25.00, 20.00}});
+  {
+    auto c = Abre<TfrmAtualiza_ABCFarma>();
+    c->Click("btnAtualizar");
+    ASSERT_TRUE(c->WaitIdle());
+    EXPECT_EQ(Mensagens(*c), std::vector<std::string>{"Informe o preço ABCFarma a ser considerado!"});
+  }
+  Executa(*banco_, {"DELETE FROM ESTOQUE WHERE CADPRO LIKE 'A%'", "DELETE FROM CADEST WHERE CADPRO LIKE 'A%'"});
+  {
+    auto c = Abre<TfrmAtualiza_ABCFarma>();
+    Envia<TfrmAtualiza_ABCFarma>(*c, dir_ / "abc.dbf", "abc.dbf");
+    c->Run([&] { test::Formulario<TfrmAtualiza_ABCFarma>(*c).cbPreco->SetItemIndex(0); });
+    ASSERT_TRUE(ClicaEConfirma(*c, "btnAtualizar"));
+    EXPECT_EQ(Mensagens(*c), std::vector<std::string>{"Não existe nenhum produto no sistema vinculado à tabela "
+                                                      "ABCFarma!<br>A operação será cancelada!"});
+  }
+}
+
+// ---- CID-10 ----
+
+void PacoteCID(const std::filesystem::path& arquivo, const std::vector<std::pair<std::string, std::string>>& linhas) {
+  data::TDataPacket p = data::TDataPacket::FromColumns(
+      {{"CO_CID10", data::FieldType::String, 4}, {"NO_CID10_FILTRO", data::FieldType::String, 300}});
+  for (const auto& [codigo, descricao] : linhas) p.AppendRow({data::Variant(codigo), data::Variant(descricao)});
+  test::WriteFile(arquivo, data::PacketToXml(p));
+}
+
+TEST_F(Importacoes, CidDescriptionsByCode) {
+  Executa(*banco_, {
+      "DELETE FROM CID",
+      "INSERT INTO CID (CD_CID, DESCRICAO, SEXO, FLG_ATIVO) VALUES ('A00.9', 'COLERA NE', 'A', 'S')",
+      "INSERT INTO CID (CD_CID, DESCRICAO, SEXO, FLG_ATIVO) VALUES ('A00.', 'COLERA', 'A', 'S')",
+      "INSERT INTO CID (CD_CID, DESCRICAO) VALUES ('B01.', 'VARICELA')",
+      "INSERT INTO CID (CD_CID, DESCRICAO) VALUES ('Z51.5', 'CUIDADO PALIATIVO')",
+      "UPDATE DADOSMUNICIPIOS SET FLG_CID_ESUS = 'N'",
+  });
+  const std::string longa(120, 'x');
+  PacoteCID(dir_ / "cidcompleto.xml", {{"A009", "Cólera não especificada"},
+                                       {"A00", "Cólera d'água"},
+                                       {"Z515", longa},
+                                       {"Q999", "Sem linha no cadastro"}});
+  auto c = Abre<TfrmAtualiza_CID10>();
+  // The name of the upload is matched without regard to case.
+  Envia<TfrmAtualiza_CID10>(*c, dir_ / "cidcompleto.xml", "cidcompleto.xml");
+  ASSERT_TRUE(ClicaEConfirma(*c, "btnOk"));
+  EXPECT_EQ(Linhas(*banco_, "SELECT CD_CID, DESCRICAO, SEXO, FLG_ATIVO FROM CID ORDER BY CD_CID"),
+            (std::vector<std::vector<std::string>>{{"A00.", "CóLERA D'áGUA", "A", "S"},
+                                                   {"A00.9", "CóLERA NãO ESPECIFICADA", "A", "S"},
+                                                   {"B01.", "VARICELA", "", ""},
+                                                   {"Z51.5", std::string(100, 'X'), "", ""}}));
+  EXPECT_EQ(Valor(*banco_, "SELECT FLG_CID_ESUS FROM DADOSMUNICIPIOS"), "S");
+  EXPECT_EQ(Mensagens(*c), std::vector<std::string>{"Processo Terminado com Sucesso!"});
+  EXPECT_EQ(c->Text("btnCancelar"), "Fechar");
+}
+
+TEST_F(Importacoes, CidFileMissingOrUnreadable) {
+  auto c = Abre<TfrmAtualiza_CID10>();
+  c->Click("btnOk");
+  ASSERT_TRUE(c->WaitIdle());
+  ASSERT_EQ(Mensagens(*c).size(), 1u);
+  EXPECT_EQ(Mensagens(*c)[0].rfind("Arquivo &lt; CIDCOMPLETO.XML &gt; não encontrado!", 0), 0u) << Mensagens(*c)[0];
+  test::WriteFile(dir_ / "CIDCOMPLETO.XML", "<nada/>");
+  Envia<TfrmAtualiza_CID10>(*c, dir_ / "CIDCOMPLETO.XML", "CIDCOMPLETO.XML");
+  ASSERT_TRUE(ClicaEConfirma(*c, "btnOk"));
+  EXPECT_EQ(Mensagens(*c).back(), "Erro ao carregar arquivo!");
+}
+
+}  // namespace
+}  // namespace orv
