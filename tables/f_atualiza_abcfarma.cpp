@@ -83,19 +83,11 @@ void TfrmAtualiza_ABCFarma::UniFormShow() {
 
 void TfrmAtualiza_ABCFarma::btnAbrirClick() {
   _ArquivoUpload.clear();
-  try {
-    uplAnexo->SetFilter("");
-    uplAnexo->Execute();
-  } catch (const std::exception&) {
-    MostraMensagem("Erro ao efetuar o upload.", 1);
-  }
+  AbreUpload(*uplAnexo, "");
 }
 
 void TfrmAtualiza_ABCFarma::uplAnexoCompleted(const std::string& nome, const std::filesystem::path& salvo) {
-  _ArquivoUpload = salvo;
-  _CaminhoArquivo = salvo.parent_path();
-  _NomeArquivo = salvo.filename().string();
-  if (UpperAscii(std::filesystem::path(nome).extension().string()) == ".DBF")
+  if (Recebe(nome, salvo, ".DBF"))
     edCaminho->SetText(_CaminhoArquivo.string());
 }
 

@@ -9,10 +9,11 @@
 
 #include "platform/web/controls.h"
 #include "platform/web/form.h"
+#include "tables/u_importacao.h"
 
 namespace orv {
 
-class TfrmAtualiza_ABCFarma : public web::Form {
+class TfrmAtualiza_ABCFarma : private ArquivoEnviado, public web::Form {
  public:
   TfrmAtualiza_ABCFarma();
 
@@ -35,9 +36,6 @@ class TfrmAtualiza_ABCFarma : public web::Form {
   web::FileUpload* uplAnexo;
 
  private:
-  std::filesystem::path _ArquivoUpload;
-  std::filesystem::path _CaminhoArquivo;
-  std::string _NomeArquivo;
 };
 
 TfrmAtualiza_ABCFarma& frmAtualiza_ABCFarma();

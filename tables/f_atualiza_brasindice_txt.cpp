@@ -112,19 +112,11 @@ TfrmAtualiza_Brasindice_Txt::TfrmAtualiza_Brasindice_Txt() : Form("frmAtualiza_B
 
 void TfrmAtualiza_Brasindice_Txt::UniBitBtn1Click() {
   _ArquivoUpload.clear();
-  try {
-    uplAnexo->SetFilter("");
-    uplAnexo->Execute();
-  } catch (const std::exception&) {
-    MostraMensagem("Erro ao efetuar o upload.", 1);
-  }
+  AbreUpload(*uplAnexo, "");
 }
 
 void TfrmAtualiza_Brasindice_Txt::uplAnexoCompleted(const std::string& nome, const std::filesystem::path& salvo) {
-  _ArquivoUpload = salvo;
-  _CaminhoArquivo = salvo.parent_path();
-  _NomeArquivo = salvo.filename().string();
-  if (UpperAscii(std::filesystem::path(nome).extension().string()) == ".TXT") edCaminho->SetText(_CaminhoArquivo.string());
+  if (Recebe(nome, salvo, ".TXT")) edCaminho->SetText(_CaminhoArquivo.string());
 }
 
 void TfrmAtualiza_Brasindice_Txt::btnTestarConexaoClick() {
@@ -161,7 +153,14 @@ void TfrmAtualiza_Brasindice_Txt::btnIniciarClick() {
   s.Synchronize();
   // The file is read whole first: a price that is no number stops the import before any row is written.
   ShowMask("Aguarde... Gerando arquivo!");
-  std::vector<LinhaBrasindice> linhas = LeArquivoBrasindice(_CaminhoArquivo / _NomeArquivo);
+  std::vector<LinhaBrasindice> linhas;
+  try {
+    linhas = LeArquivoBrasindice(_CaminhoArquivo / _NomeArquivo);
+  } catch (const std::exception&) {
+    HideMask();
+    lbFim->SetVisible(false);
+    throw;
+  }
 
   data::TTransactionScope transacao(d.Conexao);
   db::Transaction& tx = transacao.Transaction();

@@ -9,6 +9,7 @@
 #include "platform/base/decimal.h"
 #include "platform/web/controls.h"
 #include "platform/web/form.h"
+#include "tables/u_importacao.h"
 
 namespace orv {
 
@@ -22,7 +23,7 @@ struct LinhaBrasindice {
 // Reads the whole file through its layout; data::EConvertError naming the line when a price is no number.
 std::vector<LinhaBrasindice> LeArquivoBrasindice(const std::filesystem::path& arquivo);
 
-class TfrmAtualiza_Brasindice_Txt : public web::Form {
+class TfrmAtualiza_Brasindice_Txt : private ArquivoEnviado, public web::Form {
  public:
   TfrmAtualiza_Brasindice_Txt();
 
@@ -45,9 +46,6 @@ class TfrmAtualiza_Brasindice_Txt : public web::Form {
 
  private:
   void AtualizaCodigos();
-  std::filesystem::path _ArquivoUpload;
-  std::filesystem::path _CaminhoArquivo;
-  std::string _NomeArquivo;
 };
 
 TfrmAtualiza_Brasindice_Txt& frmAtualiza_Brasindice_Txt();

@@ -68,18 +68,11 @@ std::filesystem::path TfrmAtualiza_CID10::Pasta() const {
 
 void TfrmAtualiza_CID10::UniBitBtn1Click() {
   _ArquivoUpload.clear();
-  try {
-    uplAnexo->SetFilter("");
-    uplAnexo->Execute();
-  } catch (const std::exception&) {
-    MostraMensagem("Erro ao efetuar o upload.", 1);
-  }
+  AbreUpload(*uplAnexo, "");
 }
 
 void TfrmAtualiza_CID10::uplAnexoCompleted(const std::string& nome, const std::filesystem::path& salvo) {
-  _ArquivoUpload = salvo;
-  _CaminhoArquivo = salvo.parent_path();
-  if (UpperAscii(std::filesystem::path(nome).extension().string()) == ".XML")
+  if (Recebe(nome, salvo, ".XML"))
     edCaminho->SetText(_CaminhoArquivo.string());
 }
 

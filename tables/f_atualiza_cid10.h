@@ -9,13 +9,14 @@
 #include "platform/data/dataset.h"
 #include "platform/web/controls.h"
 #include "platform/web/form.h"
+#include "tables/u_importacao.h"
 
 namespace orv {
 
 // CIDCOMPLETO.XML in `pasta`, its name matched without regard to case; nullopt when absent.
 std::optional<std::filesystem::path> ArquivoCIDCompleto(const std::filesystem::path& pasta);
 
-class TfrmAtualiza_CID10 : public web::Form {
+class TfrmAtualiza_CID10 : private ArquivoEnviado, public web::Form {
  public:
   TfrmAtualiza_CID10();
 
@@ -37,8 +38,6 @@ class TfrmAtualiza_CID10 : public web::Form {
 
  private:
   std::filesystem::path Pasta() const;
-  std::filesystem::path _ArquivoUpload;
-  std::filesystem::path _CaminhoArquivo;
 };
 
 TfrmAtualiza_CID10& frmAtualiza_CID10();

@@ -144,12 +144,7 @@ TfrmAtualiza_SIGTAP::TfrmAtualiza_SIGTAP() : Form("frmAtualiza_SIGTAP") {
 
 void TfrmAtualiza_SIGTAP::btnAbrirClick() {
   _ArquivoUpload.clear();
-  try {
-    uplAnexo->SetFilter("*.zip");
-    uplAnexo->Execute();
-  } catch (const std::exception&) {
-    MostraMensagem("Erro ao efetuar o upload.", 1);
-  }
+  AbreUpload(*uplAnexo, "*.zip");
 }
 
 void TfrmAtualiza_SIGTAP::uplAnexoCompleted(const std::string& nome, const std::filesystem::path& salvo) {
