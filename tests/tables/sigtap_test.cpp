@@ -4,8 +4,11 @@
 
 #include <set>
 
+#include "platform/base/charset.h"
 #include "shell/u_arquivos.h"
+#include "tables/u_layouts_sigtap.h"
 #include "tables/f_atualiza_sigtap.h"
+#include "tables/u_arquivo_fixo.h"
 #include "tests/tables/importacao.h"
 
 namespace orv {
@@ -30,6 +33,29 @@ const char* const kTabelas[] = {"TU_GRUPO_PROCED", "TU_SUBGRUPO_PROCED", "TU_FOR
                                 "TU_HABILITACAO", "CLINICA", "TU_ATRIBUTO", "CADPROCED", "PROCEDIMENTO",
                                 "PROCED_TABUNIF", "PM", "PTR", "PR", "PCBO", "PC", "PCS", "PSRV", "PH", "PCL", "PAT",
                                 "PREG"};
+
+
+// A line of a fixed-width file: each value at its 1-based position, the rest blank.
+std::string Linha(int largura, const std::vector<std::pair<int, std::string>>& campos) {
+  std::string s(largura, ' ');
+  for (const auto& [inicio, valor] : campos) {
+    std::string b = Utf8ToWin1252(valor);
+    s.replace(inicio - 1, b.size(), b);
+  }
+  return s + "\r\n";
+}
+
+struct Procedimento {
+  std::string codigo, nome, complexidade = "2", sexo = "I", maxima = "0001", dias = "0000", pontos = "0000",
+                      idade_min = "0000", idade_max = "9999", sh = "000000000000", sa = "000000000000",
+                      sp = "000000000000", financiamento = "06";
+};
+
+std::string LinhaProcedimento(const Procedimento& p) {
+  return Linha(336, {{1, p.codigo}, {11, p.nome}, {261, p.complexidade}, {262, p.sexo}, {263, p.maxima},
+                     {267, p.dias}, {271, p.pontos}, {275, p.idade_min}, {279, p.idade_max}, {283, p.sh},
+                     {295, p.sa}, {307, p.sp}, {319, p.financiamento}, {331, "202512"}});
+}
 
 class SIGTAP : public ::testing::Test {
  protected:
@@ -79,7 +105,7 @@ class SIGTAP : public ::testing::Test {
     return out;
   }
   // Starts the run and waits for its closing message (a whole package takes a while on a loaded machine).
-  static std::string Executa(TestClient& c) {
+  static std::string Roda(TestClient& c) {
     size_t antes = Mensagens(c).size();
     EXPECT_TRUE(ClicaEConfirmaSemEsperar(c));
     EXPECT_TRUE(c.WaitFor([&] { return Mensagens(c).size() > antes; }, 900s));
@@ -92,6 +118,30 @@ class SIGTAP : public ::testing::Test {
     if (!c.WaitFor([&] { return c.Has("btnSim"); })) return false;
     c.Click("btnSim");
     return true;
+  }
+  // A package of the given files (name, content) with the layouts of 2025-12 beside them, and tb_grupo.txt.
+  std::filesystem::path Pacote(const std::map<std::string, std::string>& arquivos) {
+    static int n = 0;
+    std::filesystem::path pasta = pacotes_->path() / ("p" + std::to_string(++n));
+    std::filesystem::create_directories(pasta);
+    std::vector<std::filesystem::path> lista;
+    std::map<std::string, std::string> todos = arquivos;
+    todos.emplace("tb_grupo.txt", Linha(108, {{1, "01"}, {3, "GRUPO"}}));
+    for (const auto& [nome, conteudo] : todos) {
+      test::WriteFile(pasta / nome, conteudo);
+      lista.push_back(pasta / nome);
+      std::filesystem::copy_file(*fixtures_ / "sigtap/202512" / NomeLayout(nome), pasta / NomeLayout(nome));
+      lista.push_back(pasta / NomeLayout(nome));
+    }
+    CompactaArquivos(lista, pasta.string() + ".zip");
+    return pasta.string() + ".zip";
+  }
+  // Imports `pacote` with the boxes `marcados`; the closing message.
+  std::string Importa(const std::filesystem::path& pacote, const std::set<std::string>& marcados) {
+    auto c = Abre();
+    Envia<TfrmAtualiza_SIGTAP>(*c, pacote, "pacote.zip");
+    Marca(*c, marcados);
+    return Roda(*c);
   }
   static std::map<std::string, std::string> Contagens() {
     std::map<std::string, std::string> out;
@@ -185,7 +235,7 @@ TEST_F(SIGTAP, RelationStepsOf202512) {
     auto c = Abre();
     Envia<TfrmAtualiza_SIGTAP>(*c, Pacote2025(), "pacote.zip");
     Marca(*c, Relacoes({"cbProced_CBO"}));
-    std::string fim = Executa(*c);
+    std::string fim = Roda(*c);
     EXPECT_EQ(fim.rfind("Atualização Realizada com Sucesso!", 0), 0u) << fim;
     for (const auto& [tabela, linhas] : esperado)
       EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM " + tabela), linhas) << tabela << " " << vez;
@@ -227,6 +277,210 @@ TEST_F(SIGTAP, ACancelDuringTheRunSkipsTheStepsAfterIt) {
   // The next click closes the form.
   c->Click("btnCancelar");
   ASSERT_TRUE(c->WaitIdle());
+}
+
+
+TEST_F(SIGTAP, WholePackageOf202512TwiceKeepsContentsAndNumbers) {
+  Executa(*banco_, {"DELETE FROM PROCEDIMENTO", "DELETE FROM PROCED_TABUNIF", "DELETE FROM CADPROCED"});
+  const std::map<std::string, std::string> esperado = {
+      {"TU_GRUPO_PROCED", "9"},   {"TU_SUBGRUPO_PROCED", "67"}, {"TU_FORMA_ORGANIZACAO", "414"},
+      {"TU_MODALIDADE", "4"},     {"TU_TIPO_REGISTRO", "10"},   {"TU_REGISTRO", "14"},
+      {"TU_CBO", "2718"},         {"CID", "14242"},             {"TU_SERVICO", "73"},
+      {"TU_SERV_CLASS", "432"},   {"TU_HABILITACAO", "339"},    {"CLINICA", "41"},
+      {"TU_ATRIBUTO", "48"},      {"CADPROCED", "4957"},        {"PROCED_TABUNIF", "4957"},
+      {"PM", "7938"},             {"PTR", "7439"},              {"PC", "81391"},
+      {"PCS", "362"},             {"PSRV", "4083"},             {"PH", "10499"},
+      {"PCL", "4147"},            {"PAT", "10142"},             {"PREG", "3305"}};
+  const char* const conteudos[] = {
+      "SELECT * FROM TU_GRUPO_PROCED ORDER BY 1", "SELECT * FROM TU_CBO ORDER BY 1", "SELECT * FROM CID ORDER BY 1",
+      "SELECT * FROM TU_SERV_CLASS ORDER BY 1, 2", "SELECT * FROM CLINICA ORDER BY 1",
+      "SELECT * FROM CADPROCED ORDER BY CD_PROCED", "SELECT * FROM PROCEDIMENTO ORDER BY ID_PROCED",
+      "SELECT * FROM PROCED_TABUNIF ORDER BY ID_PROCED", "SELECT * FROM PR ORDER BY 1, 2"};
+  std::vector<std::vector<std::vector<std::string>>> primeira;
+  for (int vez = 0; vez < 2; ++vez) {
+    std::string fim = Importa(Pacote2025(), Todos({"cbProced_CBO"}));
+    ASSERT_EQ(fim, "Atualização Realizada com Sucesso!") << vez;
+    for (const auto& [tabela, linhas] : esperado)
+      EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM " + tabela), linhas) << tabela << " " << vez;
+    EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM PROCEDIMENTO WHERE CD_TABELA = 'UNIFICADA'"), "4957");
+    EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM PROCEDIMENTO WHERE CD_TABELA = 'TUSS'"), "5766");
+    EXPECT_EQ(Linhas(*banco_, "SELECT VLR_SH, VLR_SA, VLR_SP, VALOR, VLR_TOTH, VLR_TOTA, IDADE_MIN, IDADE_MAX, "
+                              "VALIDA_IDADE, SEXO, COMPLEXIDADE, TP_FINANCIAMENTO FROM CADPROCED "
+                              "WHERE CD_PROCED = '0201010038'"),
+              (std::vector<std::vector<std::string>>{{"123.70", "0.00", "76.86", "200.56", "200.56", "0.00", "0",
+                                                      "9999", "S", "A", "MEDIA",
+                                                      "MEDIA E ALTA COMPLEXIDADE (MAC)"}}));
+    EXPECT_EQ(Linhas(*banco_, "SELECT U.PTOS_ATO, U.QTDE_MAXIMA, U.DIAS_PERMANENCIA, U.CD_GRUPO_PROCED, "
+                              "U.CD_SUBGRUPO_PROCED, U.CD_FORMA_ORGANIZACAO, U.DESCRICAO FROM PROCED_TABUNIF U "
+                              "JOIN PROCEDIMENTO P ON P.ID_PROCED = U.ID_PROCED WHERE P.CD_PROCED = '0201010038' "
+                              "AND P.CD_TABELA = 'UNIFICADA'"),
+              (std::vector<std::vector<std::string>>{
+                  {"88.0000", "1", "2", "02", "01", "01", "BIOPSIA CIRURGICA DE TIREOIDE"}}));
+    // New numbers come from the key counter: it stands at the highest one given.
+    EXPECT_EQ(Valor(*banco_, "SELECT ID FROM PK WHERE TABELA = 'PROCEDIMENTO'"),
+              Valor(*banco_, "SELECT MAX(ID_PROCED) FROM PROCEDIMENTO"));
+    std::vector<std::vector<std::vector<std::string>>> agora;
+    for (const char* sql : conteudos) agora.push_back(Linhas(*banco_, sql));
+    if (vez == 0) {
+      primeira = agora;
+    } else {
+      for (size_t k = 0; k < agora.size(); ++k) EXPECT_TRUE(agora[k] == primeira[k]) << conteudos[k];
+    }
+  }
+}
+
+TEST_F(SIGTAP, AStepThatFailsRollsBackWholeAndStopsTheRun) {
+  // A package whose procedure file holds a value that is no number on its third line.
+  std::string procedimentos = test::ReadFile(*fixtures_ / "sigtap/202512/tb_procedimento.txt");
+  size_t terceira = 0;
+  for (int i = 0; i < 2; ++i) terceira = procedimentos.find('\n', terceira) + 1;
+  procedimentos.replace(terceira + 282, 12, "00000001X370");
+  std::map<std::string, std::string> arquivos = {{"tb_procedimento.txt", procedimentos}};
+  for (const char* f : {"rl_procedimento_modalidade.txt", "tb_modalidade.txt"})
+    arquivos[f] = test::ReadFile(*fixtures_ / "sigtap/202512" / f);
+  auto pacote = Pacote(arquivos);
+  Executa(*banco_, {"DELETE FROM PM", "DELETE FROM CADPROCED", "DELETE FROM PROCEDIMENTO",
+                    "INSERT INTO CADPROCED (CD_PROCED, NOME, ATIVO, ESPECIAL) VALUES ('0101010010', 'ANTIGO', 'S', NULL)",
+                    "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, ATIVO) VALUES (1, 'UNIFICADA', "
+                    "'0101010010', 'S')"});
+  const auto antes = Contagens();
+  auto c = Abre();
+  Envia<TfrmAtualiza_SIGTAP>(*c, pacote, "pacote.zip");
+  Marca(*c, {"cbCad_Grupos", "cbCad_Modalidades", "cbCad_Procedimentos", "cbProced_Modalidade"});
+  std::string fim = Roda(*c);
+  EXPECT_NE(fim.find("Cadastro de Procedimentos"), std::string::npos) << fim;
+  EXPECT_NE(fim.find("tb_procedimento.txt, linha 3"), std::string::npos) << fim;
+  // The steps before it stay; the step took back its preparing statements too; the later ones did not run.
+  EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM TU_MODALIDADE"), "4");
+  EXPECT_EQ(Linhas(*banco_, "SELECT CD_PROCED, NOME, ATIVO, ESPECIAL FROM CADPROCED"),
+            (std::vector<std::vector<std::string>>{{"0101010010", "ANTIGO", "S", ""}}));
+  EXPECT_EQ(Valor(*banco_, "SELECT ATIVO FROM PROCEDIMENTO WHERE ID_PROCED = 1"), "S");
+  EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM PM"), "0");
+  EXPECT_EQ(Contagens()["PROCED_TABUNIF"], antes.at("PROCED_TABUNIF"));
+  EXPECT_EQ(c->Prop("cbCad_Modalidades", "checked"), false);
+  EXPECT_EQ(c->Prop("cbCad_Procedimentos", "checked"), true);
+  EXPECT_EQ(c->Prop("cbProced_Modalidade", "checked"), true);
+}
+
+TEST_F(SIGTAP, Package202103WithoutProceduresKeepsTheOccupationsOfSpecialProcedures) {
+  Executa(*banco_, {"DELETE FROM PCBO", "DELETE FROM CADPROCED WHERE CD_PROCED = '9999999999'",
+                    "INSERT INTO CADPROCED (CD_PROCED, NOME, ATIVO, ESPECIAL) VALUES ('9999999999', 'MUNICIPAL', "
+                    "'S', 'S')",
+                    "INSERT INTO PCBO (CD_PROCED, CD_CBO) VALUES ('9999999999', '225125')",
+                    "INSERT INTO PCBO (CD_PROCED, CD_CBO) VALUES ('0000000000', '225125')"});
+  TempDir dir;
+  DescompactaArquivo(Pacote2021(), dir.path());
+  const int ocupacoes = TArquivoFixo(dir / "rl_procedimento_ocupacao.txt").Linhas();
+  std::string fim = Importa(Pacote2021(), Todos({"cbCad_Procedimentos", "cbCad_TUSS"}));
+  EXPECT_EQ(fim.rfind("Atualização Realizada com Sucesso!", 0), 0u) << fim;
+  EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM PCBO WHERE CD_PROCED = '9999999999'"), "1");
+  EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM PCBO WHERE CD_PROCED = '0000000000'"), "0");
+  EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM PCBO WHERE CD_PROCED <> '9999999999'"), std::to_string(ocupacoes));
+}
+
+TEST_F(SIGTAP, RegisterFilesTheirCodesAndFlags) {
+  Executa(*banco_, {
+      "DELETE FROM TU_CBO", "DELETE FROM CID", "DELETE FROM TU_SERV_CLASS", "DELETE FROM TU_SERVICO",
+      "INSERT INTO TU_CBO (CD_CBO, DE_CBO, FLG_ATIVO) VALUES ('999999', 'FORA DO ARQUIVO', 'T')",
+      "INSERT INTO TU_CBO (CD_CBO, DE_CBO, FLG_ATIVO) VALUES ('225125', 'ANTIGO', 'F')",
+      "INSERT INTO CID (CD_CID, DESCRICAO, SEXO, FLG_ATIVO) VALUES ('Z51.5', 'ANTIGA', 'M', 'S')",
+      "INSERT INTO CID (CD_CID, DESCRICAO, SEXO, FLG_ATIVO) VALUES ('Q99.9', 'FORA', 'F', 'S')",
+  });
+  auto pacote = Pacote({
+      {"tb_ocupacao.txt", Linha(156, {{1, "225125"}, {7, "Médico clínico"}}) + Linha(156, {{1, "010105"}, {7, "Oficial"}})},
+      {"tb_cid.txt", Linha(111, {{1, "Z515"}, {5, "Cuidado paliativo"}, {105, "0"}, {106, "N"}}) +
+                         Linha(111, {{1, "Z51"}, {5, "Outros cuidados"}, {105, "1"}, {106, "F"}}) +
+                         Linha(111, {{1, "A000"}, {5, "Cólera"}, {105, "2"}, {106, "X"}})},
+      {"tb_servico.txt", Linha(129, {{1, "100"}, {4, "Serviço A"}}) + Linha(129, {{1, "200"}, {4, "Serviço B"}})},
+      {"tb_servico_classificacao.txt", Linha(162, {{1, "100"}, {4, "001"}, {7, "Classe A1"}}) +
+                                           Linha(162, {{1, "200"}, {4, "001"}, {7, "Classe B1"}}) +
+                                           Linha(162, {{1, "200"}, {4, "001"}, {7, "Classe B1 de novo"}})},
+  });
+  std::string fim = Importa(pacote, {"cbCad_Grupos", "cbCad_CBO", "cbCad_CID", "cbCad_Servicos"});
+  EXPECT_EQ(fim, "Atualização Realizada com Sucesso!");
+  EXPECT_EQ(Linhas(*banco_, "SELECT CD_CBO, DE_CBO, FLG_ATIVO FROM TU_CBO ORDER BY 1"),
+            (std::vector<std::vector<std::string>>{
+                {"010105", "OFICIAL", "T"}, {"225125", "MEDICO CLINICO", "T"}, {"999999", "FORA DO ARQUIVO", "F"}}));
+  EXPECT_EQ(Linhas(*banco_, "SELECT CD_CID, DESCRICAO, AGRAVO, RESTRICAO, SEXO, FLG_ATIVO FROM CID ORDER BY 1"),
+            (std::vector<std::vector<std::string>>{{"A00.0", "COLERA", "2", "X", "", "S"},
+                                                   {"Q99.9", "FORA", "", "", "F", "N"},
+                                                   {"Z51.", "OUTROS CUIDADOS", "1", "F", "F", "S"},
+                                                   {"Z51.5", "CUIDADO PALIATIVO", "0", "N", "A", "S"}}));
+  EXPECT_EQ(Linhas(*banco_, "SELECT CD_SERVICO, CD_CLASS, DE_CLASS FROM TU_SERV_CLASS ORDER BY 1, 2"),
+            (std::vector<std::vector<std::string>>{{"100", "001", "CLASSE A1"}, {"200", "001", "CLASSE B1 DE NOVO"}}));
+}
+
+TEST_F(SIGTAP, CondensedRegistrationCodesAreRefilledBelowFourteenRows) {
+  auto pacote = Pacote({{"tb_registro.txt", Linha(58, {{1, "01"}, {3, "BPA (Consolidado)"}})}});
+  struct Caso {
+    int linhas;
+    std::string contagem, primeiro;
+  };
+  const Caso casos[] = {{13, "14", "BPA-C"}, {15, "15", "X01"}};
+  for (const Caso& cs : casos) {
+    std::vector<std::string> sqls = {"DELETE FROM TU_REGISTRO"};
+    for (int i = 1; i <= cs.linhas; ++i)
+      sqls.push_back("INSERT INTO TU_REGISTRO (CD_REGISTRO, DE_REGISTRO) VALUES ('" + std::to_string(i + 10) +
+                     "', 'X" + (i < 10 ? "0" : "") + std::to_string(i) + "')");
+    if (cs.linhas == 15) sqls.push_back("UPDATE TU_REGISTRO SET CD_REGISTRO = '01' WHERE CD_REGISTRO = '11'");
+    Executa(*banco_, sqls);
+    EXPECT_EQ(Importa(pacote, {"cbCad_Grupos", "cbCad_Registros"}), "Atualização Realizada com Sucesso!");
+    EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM TU_REGISTRO"), cs.contagem) << cs.linhas;
+    EXPECT_EQ(Valor(*banco_, "SELECT DE_REGISTRO FROM TU_REGISTRO WHERE CD_REGISTRO = '01'"), cs.primeiro);
+    EXPECT_EQ(Valor(*banco_, "SELECT DE_REGISTRO FROM TU_TIPO_REGISTRO WHERE CD_REGISTRO = '01'"), "BPA (CONSOLIDADO)");
+  }
+}
+
+TEST_F(SIGTAP, ProcedureLinesAndTheNumbersNewRowsTake) {
+  Executa(*banco_, {
+      "DELETE FROM CADPROCED", "DELETE FROM PROCEDIMENTO", "DELETE FROM PROCED_TABUNIF",
+      "DELETE FROM PK WHERE TABELA = 'PROCEDIMENTO'",
+      // The counter is behind the table: numbers given before it kept them (old numbering).
+      "INSERT INTO PK (TABELA, ID) VALUES ('PROCEDIMENTO', 5)",
+      "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED) VALUES (700, 'TUSS', '10101012', 'VELHO')",
+      "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED) VALUES (800, 'AMB92', '00000001')",
+      "INSERT INTO PROCED_TABUNIF (ID_PROCED) VALUES (800)",
+      "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, ATIVO) VALUES (40, 'UNIFICADA', '0301010072', 'S')",
+      "INSERT INTO CADPROCED (CD_PROCED, NOME, ATIVO, ESPECIAL) VALUES ('9999999999', 'MUNICIPAL', 'S', 'S')",
+      "INSERT INTO CADPROCED (CD_PROCED, NOME, ATIVO, ESPECIAL) VALUES ('0301010072', 'ESPECIAL NO ARQUIVO', 'S', 'S')",
+      "INSERT INTO CADPROCED (CD_PROCED, NOME, ATIVO, ESPECIAL) VALUES ('0202020202', 'SAIU DA TABELA', 'S', NULL)",
+  });
+  Procedimento valores{.codigo = "0101010010", .nome = "Atividade educativa", .complexidade = "4",
+                       .sh = "000000000150", .sa = "000000000250", .sp = "000000000000", .financiamento = "03"};
+  Procedimento idades{.codigo = "0201010038", .nome = "Biópsia", .complexidade = "3", .sexo = "M",
+                      .idade_min = "0240", .idade_max = "0240", .financiamento = "04"};
+  Procedimento especial{.codigo = "0301010072", .nome = "Consulta", .sexo = "F", .idade_min = "0011",
+                        .idade_max = "0030"};
+  auto pacote = Pacote({{"tb_procedimento.txt", LinhaProcedimento(valores) + LinhaProcedimento(idades) +
+                                                    LinhaProcedimento(especial)},
+                        {"tb_tuss.txt", Linha(460, {{1, "10101012"}, {11, "Consulta em consultório"}}) +
+                                            Linha(460, {{1, "10101020"}, {11, "Nova"}}) +
+                                            Linha(460, {{1, "10101039"}, {11, "Outra nova"}})}});
+  EXPECT_EQ(Importa(pacote, {"cbCad_Grupos", "cbCad_Procedimentos", "cbCad_TUSS"}), "Atualização Realizada com Sucesso!");
+  EXPECT_EQ(Linhas(*banco_, "SELECT CD_PROCED, NOME, ATIVO, ESPECIAL, VLR_SH, VLR_SA, VLR_SP, VALOR, VLR_TOTA, "
+                            "VLR_TOTH, IDADE_MIN, IDADE_MAX, VALIDA_IDADE, SEXO, COMPLEXIDADE, TP_FINANCIAMENTO "
+                            "FROM CADPROCED ORDER BY 1"),
+            (std::vector<std::vector<std::string>>{
+                {"0101010010", "Atividade educativa", "S", "N", "1.50", "2.50", "0.00", "4.00", "2.50", "1.50", "0",
+                 "9999", "S", "A", "NAO SE APLICA", ""},
+                {"0201010038", "Biopsia", "S", "N", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "20", "20",
+                 "N", "M", "ALTA", "FUNDO DE ACOES ESTRATEGICAS E COMPENSACOES (FAEC)"},
+                {"0202020202", "SAIU DA TABELA", "N", "N", "", "", "", "", "", "", "", "", "", "", "", ""},
+                {"0301010072", "Consulta", "S", "S", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0", "2", "S",
+                 "F", "MEDIA", "MEDIA E ALTA COMPLEXIDADE (MAC)"},
+                {"9999999999", "MUNICIPAL", "S", "S", "", "", "", "", "", "", "", "", "", "", "", ""}}));
+  // New rows take the numbers above the highest of PROCEDIMENTO and PROCED_TABUNIF, one after the other,
+  // and their attribute rows the same number; an existing row keeps its own.
+  EXPECT_EQ(Linhas(*banco_, "SELECT P.ID_PROCED, P.CD_TABELA, P.CD_PROCED, P.DE_PROCED, U.ID_PROCED FROM PROCEDIMENTO P "
+                            "LEFT JOIN PROCED_TABUNIF U ON U.ID_PROCED = P.ID_PROCED ORDER BY 1"),
+            (std::vector<std::vector<std::string>>{{"40", "UNIFICADA", "0301010072", "Consulta", "40"},
+                                                   {"700", "TUSS", "10101012", "CONSULTA EM CONSULTORIO", ""},
+                                                   {"800", "AMB92", "00000001", "", "800"},
+                                                   {"801", "UNIFICADA", "0101010010", "Atividade educativa", "801"},
+                                                   {"802", "UNIFICADA", "0201010038", "Biopsia", "802"},
+                                                   {"803", "TUSS", "10101020", "NOVA", ""},
+                                                   {"804", "TUSS", "10101039", "OUTRA NOVA", ""}}));
+  EXPECT_EQ(Valor(*banco_, "SELECT ID FROM PK WHERE TABELA = 'PROCEDIMENTO'"), "804");
 }
 
 }  // namespace
