@@ -439,6 +439,25 @@ std::string ChavesDe(const ArquivoSIGTAP& layout) {
   return chaves;
 }
 
+// The billing module's datasets a step filled: closed when it ends, so that no change of a failed step
+// waits in them for another form's save.
+class Fecha {
+ public:
+  explicit Fecha(std::vector<data::TClientDataSet*> datasets) : datasets_(std::move(datasets)) {}
+  void Inclui(data::TClientDataSet& ds) { datasets_.push_back(&ds); }
+  ~Fecha() {
+    for (data::TClientDataSet* ds : datasets_) {
+      try {
+        ds->Close();
+      } catch (...) {
+      }
+    }
+  }
+
+ private:
+  std::vector<data::TClientDataSet*> datasets_;
+};
+
 data::Variant Opcional(const std::optional<int>& n) {
   return n ? data::Variant(static_cast<int64_t>(*n)) : data::Variant::Null();
 }
@@ -473,6 +492,7 @@ void TfrmAtualiza_SIGTAP::Cadastro(size_t i) {
   // just made inactive, and a failure takes them back with the rest.
   data::TTransactionScope transacao(d.Conexao);
   std::vector<data::TClientDataSet*> gravar;
+  Fecha fecha({});
   try {
     const std::string primeiro = p.Arquivos[0];
     if (primeiro == "tb_ocupacao.txt") d.Conexao.ExecuteDirect("UPDATE TU_CBO SET FLG_ATIVO = 'F' ");
@@ -502,6 +522,7 @@ void TfrmAtualiza_SIGTAP::Cadastro(size_t i) {
     const ArquivoSIGTAP& layout = ArquivoDoSIGTAP(arquivo);
     const auto fixos = FixosDe(arquivo);
     data::TClientDataSet& ds = DatasetDe(arquivo);
+    fecha.Inclui(ds);
     try {
       AbreDataset(ds, ClasseDe(arquivo).Get_SQL(kSGBD, 0), ChavesDe(layout));
     } catch (const std::exception& e) {
@@ -569,6 +590,7 @@ void TfrmAtualiza_SIGTAP::Procedimentos(size_t i) {
   data::TClientDataSet& cadproced = DatasetDe("CADPROCED");
   data::TClientDataSet& procedim = DatasetDe("PROCEDIMENTO");
   data::TClientDataSet& unif = DatasetDe("PROCED_TABUNIF");
+  Fecha fecha({&cadproced, &procedim, &unif});
   try {
     for (const char* sql : {
              "UPDATE CADPROCED SET ESPECIAL = 'N' WHERE ESPECIAL IS NULL",
@@ -680,6 +702,7 @@ void TfrmAtualiza_SIGTAP::TUSS(size_t i) {
   Tdm& d = dm();
   data::TTransactionScope transacao(d.Conexao);
   data::TClientDataSet& procedim = DatasetDe("PROCEDIMENTO");
+  Fecha fecha({&procedim});
   try {
     AcertaContador();
     AbreDataset(procedim, TProcedimento::Classe().Get_SQL(kSGBD, 14), "CD_PROCED");
