@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "billing/u_dm_ovlu.h"
 #include "model/u_classe_Cadproced.h"
 #include "model/u_classe_Proced_tabunif.h"
 #include "model/u_classe_Procedimento.h"
@@ -465,15 +466,34 @@ data::Variant Opcional(const std::optional<int>& n) {
 }  // namespace
 
 data::TClientDataSet& TfrmAtualiza_SIGTAP::DatasetDe(const std::string& arquivo) {
-  throw std::logic_error("o módulo de faturamento ainda não oferece o conjunto de " + arquivo);
+  static const std::map<std::string, data::TClientDataSet TdmOvlu::*> kDatasets = {
+      {"tb_grupo.txt", &TdmOvlu::cdsGru},
+      {"tb_sub_grupo.txt", &TdmOvlu::cdsSub},
+      {"tb_forma_organizacao.txt", &TdmOvlu::cdsOrg},
+      {"tb_modalidade.txt", &TdmOvlu::cdsMod},
+      {"tb_registro.txt", &TdmOvlu::cdsReg},
+      {"tb_ocupacao.txt", &TdmOvlu::cdsCbo},
+      {"tb_cid.txt", &TdmOvlu::cdsCID},
+      {"tb_servico.txt", &TdmOvlu::cdsServ},
+      {"tb_servico_classificacao.txt", &TdmOvlu::cdsClass},
+      {"tb_habilitacao.txt", &TdmOvlu::cdsHab},
+      {"tb_tipo_leito.txt", &TdmOvlu::cdsClin},
+      {"tb_detalhe.txt", &TdmOvlu::cdsAtrib},
+      {"CADPROCED", &TdmOvlu::cdsCadProced},
+      {"PROCEDIMENTO", &TdmOvlu::cdsProcedim},
+      {"PROCED_TABUNIF", &TdmOvlu::cdsUnif},
+  };
+  return dmOvlu().*kDatasets.at(arquivo);
 }
 
-void TfrmAtualiza_SIGTAP::AbreDataset(data::TClientDataSet& ds, const std::string& sql, const std::string& chaves) {
+void TfrmAtualiza_SIGTAP::AbreDataset(data::TClientDataSet& ds, const std::string& sql, const std::string& chaves,
+                                      std::vector<data::TParam> params) {
   Tdm& d = dm();
   d.cdsGet_Data.Close();
   d.cdsGet_Data.CommandText = sql;
-  d.cdsGet_Data.Params.clear();
+  d.cdsGet_Data.Params = std::move(params);
   d.OpenSetDataTo(d.cdsGet_Data, ds);
+  d.cdsGet_Data.Params.clear();
   ds.SetIndexFieldNames(chaves);
 }
 
@@ -705,7 +725,9 @@ void TfrmAtualiza_SIGTAP::TUSS(size_t i) {
   Fecha fecha({&procedim});
   try {
     AcertaContador();
-    AbreDataset(procedim, TProcedimento::Classe().Get_SQL(kSGBD, 14), "CD_PROCED");
+    // The rows of the TUSS table with the joined columns the class's save leaves out (its text by table).
+    AbreDataset(procedim, TProcedimento::Classe().Get_SQL(kSGBD, 4), "CD_PROCED",
+                {{"CD_TABELA", data::Variant("TUSS")}});
   } catch (const std::exception& e) {
     throw Falha(i, arquivo, 0, e.what());
   }

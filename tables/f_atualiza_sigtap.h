@@ -93,7 +93,8 @@ class TfrmAtualiza_SIGTAP : public web::Form {
   void TUSS(size_t i);
   // The step's dataset of the billing data module for a register file, and its query.
   data::TClientDataSet& DatasetDe(const std::string& arquivo);
-  void AbreDataset(data::TClientDataSet& ds, const std::string& sql, const std::string& chaves);
+  void AbreDataset(data::TClientDataSet& ds, const std::string& sql, const std::string& chaves,
+                   std::vector<data::TParam> params = {});
   // Saves the datasets in one save; a failure throws naming the step and file.
   void Grava(size_t i, const std::string& arquivo, const std::vector<data::TClientDataSet*>& datasets);
   // Raises the key counter of PROCEDIMENTO to the highest number in use (numbers given before it kept them).

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/web/session.h"
+#include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"
+#include "shell/u_trata_erros.h"
 #include "tests/platform/web/test_client.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_database.h"
@@ -32,6 +34,12 @@ web::AppFactory SessaoImportacao(const TestDatabase& banco, const TestDatabase& 
     s.mm.US_LOGIN = "ADMIN";
     s.mm.CAM_SESSAO = session.CacheDir();
     s.dm = std::make_unique<Tdm>(s.mm, s.config);
+    // As the program's sessions: translated errors reach the user in a message box.
+    auto caixa = [](const std::string& texto, TipoMensagem tipo) {
+      MostraMensagemIcone(texto, static_cast<int>(tipo));
+    };
+    s.dm->Mensagens = caixa;
+    session.SetExceptionHandler([caixa](const std::exception& e) { TrataErros(e, caixa); });
     if (unidade) s.dm->AbreUnidadeAtual(unidade);
     return std::make_unique<TForm>();
   };

@@ -105,11 +105,20 @@ class SIGTAP : public ::testing::Test {
     return out;
   }
   // Starts the run and waits for its closing message (a whole package takes a while on a loaded machine).
+  // An error no handler took ends up as a notice.
+  static std::string Aviso(TestClient& c) {
+    for (const auto& op : c.Ops())
+      if (op["op"] == "notice") return op.value("text", "");
+    return "";
+  }
   static std::string Roda(TestClient& c) {
     size_t antes = Mensagens(c).size();
     EXPECT_TRUE(ClicaEConfirmaSemEsperar(c));
-    EXPECT_TRUE(c.WaitFor([&] { return Mensagens(c).size() > antes; }, 900s));
+    bool chegou = c.WaitFor([&] { return Mensagens(c).size() > antes || !Aviso(c).empty(); }, 60s);
+    if (!chegou) for (auto& op : c.Ops()) std::fprintf(stderr, "OP %s\n", op.dump().substr(0, 300).c_str());
+    EXPECT_TRUE(chegou);
     EXPECT_TRUE(c.WaitIdle());
+    EXPECT_EQ(Aviso(c), "");
     auto m = Mensagens(c);
     return m.size() > antes ? m.back() : "";
   }
@@ -141,7 +150,9 @@ class SIGTAP : public ::testing::Test {
     auto c = Abre();
     Envia<TfrmAtualiza_SIGTAP>(*c, pacote, "pacote.zip");
     Marca(*c, marcados);
-    return Roda(*c);
+    std::string fim = Roda(*c);
+    for (auto& m : Mensagens(*c)) std::fprintf(stderr, "MSG %s\n", m.c_str());
+    return fim;
   }
   static std::map<std::string, std::string> Contagens() {
     std::map<std::string, std::string> out;
