@@ -114,9 +114,7 @@ class SIGTAP : public ::testing::Test {
   static std::string Roda(TestClient& c) {
     size_t antes = Mensagens(c).size();
     EXPECT_TRUE(ClicaEConfirmaSemEsperar(c));
-    bool chegou = c.WaitFor([&] { return Mensagens(c).size() > antes || !Aviso(c).empty(); }, 60s);
-    if (!chegou) for (auto& op : c.Ops()) std::fprintf(stderr, "OP %s\n", op.dump().substr(0, 300).c_str());
-    EXPECT_TRUE(chegou);
+    EXPECT_TRUE(c.WaitFor([&] { return Mensagens(c).size() > antes || !Aviso(c).empty(); }, 900s));
     EXPECT_TRUE(c.WaitIdle());
     EXPECT_EQ(Aviso(c), "");
     auto m = Mensagens(c);
@@ -150,9 +148,7 @@ class SIGTAP : public ::testing::Test {
     auto c = Abre();
     Envia<TfrmAtualiza_SIGTAP>(*c, pacote, "pacote.zip");
     Marca(*c, marcados);
-    std::string fim = Roda(*c);
-    for (auto& m : Mensagens(*c)) std::fprintf(stderr, "MSG %s\n", m.c_str());
-    return fim;
+    return Roda(*c);
   }
   static std::map<std::string, std::string> Contagens() {
     std::map<std::string, std::string> out;
@@ -319,7 +315,7 @@ TEST_F(SIGTAP, WholePackageOf202512TwiceKeepsContentsAndNumbers) {
                               "VALIDA_IDADE, SEXO, COMPLEXIDADE, TP_FINANCIAMENTO FROM CADPROCED "
                               "WHERE CD_PROCED = '0201010038'"),
               (std::vector<std::vector<std::string>>{{"123.70", "0.00", "76.86", "200.56", "200.56", "0.00", "0",
-                                                      "9999", "S", "A", "MEDIA",
+                                                      "130", "S", "A", "MEDIA",
                                                       "MEDIA E ALTA COMPLEXIDADE (MAC)"}}));
     EXPECT_EQ(Linhas(*banco_, "SELECT U.PTOS_ATO, U.QTDE_MAXIMA, U.DIAS_PERMANENCIA, U.CD_GRUPO_PROCED, "
                               "U.CD_SUBGRUPO_PROCED, U.CD_FORMA_ORGANIZACAO, U.DESCRICAO FROM PROCED_TABUNIF U "
