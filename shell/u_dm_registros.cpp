@@ -206,18 +206,21 @@ void Tdm::CriaRegistros() {
   };
   // The number is taken (and consumed) when the record is created; a generator failure adds no record.
   cdsBairro.OnNewRecord = [this](data::TClientDataSet& d) {
-    d.FieldByName("CD_BAIRRO").SetAsString(ComZeros(GeraID("REGIAO"), 5));
+    const int numero = GeraID("REGIAO");
+    d.FieldByName("CD_BAIRRO").SetAsString(ComZeros(numero, 5));
   };
   cdsNotifica.OnNewRecord = [this](data::TClientDataSet& d) {
-    d.FieldByName("CD_NOTIFICACAO").SetAsInteger(GeraID("NOTIFICACAO"));
+    const int numero = GeraID("NOTIFICACAO");
+    d.FieldByName("CD_NOTIFICACAO").SetAsInteger(numero);
   };
   cdsUser_Cert.OnNewRecord = [this](data::TClientDataSet& d) {
     d.FieldByName("CD_USUARIO").SetValue(cdsUsuario.FieldByName("CODIGO").Value());
   };
   cdsUsuario.OnNewRecord = [](data::TClientDataSet& d) {
     d.FieldByName("CODIGO").SetAsInteger(0);
-    d.FieldByName("HORA_DE").Clear();
-    d.FieldByName("HORA_ATE").Clear();
+    // The working hours, where the register has them.
+    for (const char* f : {"HORA_DE", "HORA_ATE"})
+      if (data::TField* hora = d.FindField(f)) hora->Clear();
   };
   cdsValidaPSF.OnNewRecord = [this](data::TClientDataSet& d) {
     if (cdsUA.Active()) d.FieldByName("CD_UNIDADE").SetValue(cdsUA.FieldByName("CD_UNIDADE").Value());
