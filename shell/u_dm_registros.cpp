@@ -194,7 +194,8 @@ void Tdm::CriaRegistros() {
   cdsProfissional.OnNewRecord = [](data::TClientDataSet& d) { d.FieldByName("FLG_ATIVO").SetAsString("T"); };
   for (data::TClientDataSet* cds : {&cdsProfEspec, &cdsProfUni}) {
     cds->OnNewRecord = [this](data::TClientDataSet& d) {
-      if (cdsProfissional.Active()) d.FieldByName("CD_MEDICO").SetAsString(cdsProfissional.FieldByName("CD_MEDICO").AsString());
+      if (cdsProfissional.Active())
+        d.FieldByName("CD_MEDICO").SetAsString(cdsProfissional.FieldByName("CD_MEDICO").AsString());
     };
   }
   cdsRecEnv.OnNewRecord = [](data::TClientDataSet& d) {
@@ -232,7 +233,8 @@ void Tdm::CriaRegistros() {
     for (auto [campo, digitos] : {std::pair{"SEGMENTO", 2}, std::pair{"AREA", 4}}) {
       data::TField& f = d.FieldByName(campo);
       std::optional<int> n = TryStrToInt(f.AsString());
-      if (!n) throw data::EDatabaseError("'" + f.AsString() + "' não é um número válido para o campo " + campo + "!");
+      if (!n)
+        throw data::EDatabaseError("'" + f.AsString() + "' não é um número válido para o campo " + campo + "!");
       f.SetAsString(ComZeros(*n, digitos));
     }
   };
@@ -317,7 +319,8 @@ void Tdm::cdsProfEspecBeforePost(data::TClientDataSet& cds) {
   if (area.IsNull()) {
     // The unit's area, when it has exactly one family-health row.
     std::vector<data::Variant> areas;
-    consulta(kAreasDaUnidade, {{"CD_UNIDADE", unidade}}, [&] { areas.push_back(cdsGet_Data.FieldByName("AREA").Value()); });
+    consulta(kAreasDaUnidade, {{"CD_UNIDADE", unidade}},
+             [&] { areas.push_back(cdsGet_Data.FieldByName("AREA").Value()); });
     if (areas.size() == 1) area.SetValue(areas.front());
   }
   if (area.IsNull()) recusa("É obrigatório informar a Área quando informada a Microárea!");

@@ -57,12 +57,24 @@ const char* const kFixture[] = {
 };
 
 const char* const kLimpa[] = {
-    "DELETE FROM USUARIO_UNIDADE", "DELETE FROM PERMISSAO",  "DELETE FROM USUARIO_CERTIFICADO",
-    "UPDATE USUARIOS SET CD_PERFIL = NULL", "DELETE FROM USUARIOS",        "DELETE FROM RUAS",       "DELETE FROM TIPOLOGR",
-    "DELETE FROM REGIAO",          "DELETE FROM TELEFONES_UTEIS", "DELETE FROM RECADO",
-    "DELETE FROM CHAMADAS",        "DELETE FROM MEDICO_PROCED_CONVENIO", "DELETE FROM UNIDADE_PROF",
-    "DELETE FROM UNIDADE_PROF_ESPEC", "DELETE FROM CADMEDICO", "DELETE FROM CADUNI_PSF",
-    "DELETE FROM CADUNI",          "DELETE FROM PK",
+    "DELETE FROM USUARIO_UNIDADE",
+    "DELETE FROM PERMISSAO",
+    "DELETE FROM USUARIO_CERTIFICADO",
+    "UPDATE USUARIOS SET CD_PERFIL = NULL",
+    "DELETE FROM USUARIOS",
+    "DELETE FROM RUAS",
+    "DELETE FROM TIPOLOGR",
+    "DELETE FROM REGIAO",
+    "DELETE FROM TELEFONES_UTEIS",
+    "DELETE FROM RECADO",
+    "DELETE FROM CHAMADAS",
+    "DELETE FROM MEDICO_PROCED_CONVENIO",
+    "DELETE FROM UNIDADE_PROF",
+    "DELETE FROM UNIDADE_PROF_ESPEC",
+    "DELETE FROM CADMEDICO",
+    "DELETE FROM CADUNI_PSF",
+    "DELETE FROM CADUNI",
+    "DELETE FROM PK",
 };
 
 class DmRegistrosTest : public ::testing::Test {
@@ -164,8 +176,8 @@ TEST_F(DmRegistrosTest, NewUserWithUnitsAndRightsTakesOneNewCode) {
 
   const Tabela log = Linhas("SELECT ACAO, TABELA, LOG FROM LOG ORDER BY ID", log_);
   ASSERT_EQ(log.size(), 6u);
-  const char* const tabelas[] = {"USUARIOS", "USUARIO_UNIDADE", "USUARIO_UNIDADE", "PERMISSAO", "PERMISSAO",
-                                 "PERMISSAO"};
+  const char* const tabelas[] = {"USUARIOS",  "USUARIO_UNIDADE", "USUARIO_UNIDADE",
+                                 "PERMISSAO", "PERMISSAO",       "PERMISSAO"};
   for (size_t i = 0; i < log.size(); ++i) {
     EXPECT_EQ(log[i][0], "INCLUIU");
     EXPECT_EQ(log[i][1], tabelas[i]);
@@ -193,8 +205,7 @@ TEST_F(DmRegistrosTest, LinkAddedToAnExistingUserIsStoredUnderThatUser) {
     d.FieldByName("CD_UNIDADE").SetAsInteger(1);
   });
   dm_->cdsUsuUnid.First();
-  ASSERT_EQ(dm_->GravaDados({&dm_->cdsUsuario, &dm_->cdsUsuUnid}), 0)
-      << (mensagens_.empty() ? "" : mensagens_.front());
+  ASSERT_EQ(dm_->GravaDados({&dm_->cdsUsuario, &dm_->cdsUsuUnid}), 0) << (mensagens_.empty() ? "" : mensagens_.front());
   EXPECT_EQ(Linhas("SELECT CODIGO, CD_UNIDADE FROM USUARIO_UNIDADE ORDER BY 1"), (Tabela{{"20", "3"}, {"31", "1"}}));
 
   // No user to give the row to: the save fails and says why.
@@ -274,9 +285,9 @@ TEST_F(DmRegistrosTest, NewRowsTakeTheirCountersNumbers) {
     d.FieldByName("MENSAGEM").SetAsString("olá");
   });
   Novo(dm_->cdsChamadas, [](TClientDataSet& d) { d.FieldByName("NFICHA").SetAsInteger(9); });
-  ASSERT_EQ(dm_->GravaDados({&dm_->cdsTipLogr, &dm_->cdsLogradouro, &dm_->cdsEntidade, &dm_->cdsRecEnv,
-                             &dm_->cdsChamadas}),
-            0)
+  ASSERT_EQ(
+      dm_->GravaDados({&dm_->cdsTipLogr, &dm_->cdsLogradouro, &dm_->cdsEntidade, &dm_->cdsRecEnv, &dm_->cdsChamadas}),
+      0)
       << (mensagens_.empty() ? "" : mensagens_.front());
   EXPECT_EQ(Linhas("SELECT CD_TIPOLOGR FROM TIPOLOGR"), (Tabela{{"4"}}));
   EXPECT_EQ(Linhas("SELECT CD_LOGRADOURO, NOME FROM RUAS ORDER BY 1"), (Tabela{{"11", "NOVA"}, {"77", "DO FORM"}}));
@@ -301,8 +312,8 @@ TEST_F(DmRegistrosTest, ProfessionalCodeFromItsDatasetWhenOpen) {
     });
   };
   novo(1, "M1");
-  ASSERT_EQ(dm_->GravaDados({&cdsProfProConv}), 0) << "cdsProfissional closed: the row's own code"
-                                                    << (mensagens_.empty() ? "" : mensagens_.front());
+  ASSERT_EQ(dm_->GravaDados({&cdsProfProConv}), 0)
+      << "cdsProfissional closed: the row's own code" << (mensagens_.empty() ? "" : mensagens_.front());
   Abre(dm_->cdsProfissional, "SELECT * FROM CADMEDICO WHERE CD_MEDICO = 'M2'");
   novo(2, "M1");
   Abre(dm_->cdsProfUni, TUnidade_prof::Classe().Get_SQL(kSGBD, 1));
