@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "model/u_classe_base.h"
+
 namespace orv::extracao {
 namespace {
 
@@ -123,9 +125,11 @@ const char* const kEndereco =
     "COALESCE(L.CD_TIPOLOGR, 81) AS CD_TIPOLOGR, P.ENDERECO, P.NUMERO, P.COMPLEMENTO, P.CEP, B.DESCRICAO AS BAIRRO, "
     "P.FONE, P.EMAIL, M.NOME AS MEDICO, ";
 
-// A computed letter typed VARCHAR: a CASE with '' as one branch is CHAR(1) and reads as a blank.
+// A computed letter typed VARCHAR: a CASE of the bare literals 'A' and '' is CHAR(1), its empty
+// branch a blank.
 std::string Letra(const std::string& condicao, const char* letra, const char* nome) {
-  return "CAST(CASE WHEN " + condicao + " THEN '" + letra + "' ELSE '' END AS VARCHAR(1)) AS " + nome;
+  return "CASE WHEN " + condicao + " THEN " + LiteralVarchar(letra, 1) + " ELSE " + LiteralVarchar("", 1) +
+         " END AS " + nome;
 }
 
 // Source date as "YYYYMM".
