@@ -31,6 +31,8 @@
 #include "model/u_classe_desenho_campo_customizado.h"
 #include "model/u_classe_desfor.h"
 #include "model/u_classe_encaminhamento_pdf.h"
+#include "model/u_classe_fatura_bpa_tu.h"
+#include "model/u_classe_fatura_raas_tu.h"
 #include "model/u_classe_especialidades.h"
 #include "model/u_classe_fichaatendimento.h"
 #include "model/u_classe_fotos.h"
@@ -66,6 +68,7 @@
 #include "model/u_classe_procedficha.h"
 #include "model/u_classe_Procedimento.h"
 #include "model/u_classe_procedsadt.h"
+#include "model/u_classe_producao.h"
 #include "model/u_classe_Psrv.h"
 #include "model/u_classe_ptr.h"
 #include "model/u_classe_questionario.h"
@@ -99,6 +102,7 @@
 #include "model/u_classe_usuario_preferencia.h"
 #include "model/u_classe_usuario_unidade.h"
 #include "model/u_classe_usuarios.h"
+#include "model/u_classe_vs_producao.h"
 #include "model/u_classe_vs_tbproc.h"
 
 namespace orv::test {
@@ -203,6 +207,10 @@ const std::vector<ClasseEntidade>& Entidades() {
       {"TQuestionario", TQuestionario::Classe()},
       {"TCampo_customizado", TCampo_customizado::Classe()},
       {"TDesenho_campo_customizado", TDesenho_campo_customizado::Classe()},
+      {"TProducao", TProducao::Classe()},
+      {"TVs_producao", TVs_producao::Classe()},
+      {"TFatura_bpa_tu", TFatura_bpa_tu::Classe()},
+      {"TFatura_raas_tu", TFatura_raas_tu::Classe()},
   };
   return entidades;
 }
