@@ -1,6 +1,7 @@
 #include "shell/u_configuracao.h"
 
 #include <cstdlib>
+#include <stdexcept>
 #include <sstream>
 
 #include "platform/base/text.h"
@@ -64,6 +65,10 @@ Configuracao Configuracao::Carregar(const std::filesystem::path& arquivo) {
   c.cadsus_endereco = ini.ReadString("servicos", "cadsus_endereco", "");
   c.cadsus_tempo_limite = ini.ReadInteger("servicos", "cadsus_tempo_limite", c.cadsus_tempo_limite);
   c.ca_arquivo = ini.ReadString("servicos", "ca_arquivo", "");
+  c.tiss_codificacao_hash = Trim(ini.ReadString("tiss", "codificacao_hash", c.tiss_codificacao_hash));
+  if (c.tiss_codificacao_hash != "UTF-8" && c.tiss_codificacao_hash != "ISO-8859-1")
+    throw std::runtime_error(c.arquivo.string() + ": [tiss] codificacao_hash \"" + c.tiss_codificacao_hash +
+                             "\" não é UTF-8 nem ISO-8859-1");
 
   IniFile config_ini(c.pasta / "Config.ini");
   c.banco_relatorios = config_ini.ReadString("ConREP", "DataBase", "");
@@ -104,6 +109,7 @@ void Configuracao::Gravar() const {
   ini.WriteString("servidor", "mensagem_maxima", mensagem_maxima);
   ini.WriteString("chaves", "launcher", chave_launcher);
   ini.WriteString("chaves", "geral", chave_geral);
+  ini.WriteString("tiss", "codificacao_hash", tiss_codificacao_hash);
   ini.Save();
 
   IniFile config_ini(pasta / "Config.ini");

@@ -47,6 +47,10 @@ struct Configuracao {
   int cadsus_tempo_limite = 20;
   std::string ca_arquivo;
 
+  // [tiss] codificacao_hash: the bytes the TISS message hash is taken over, "UTF-8" (the published
+  // vectors) or "ISO-8859-1" (for an operator whose validator expects it); Carregar refuses any other.
+  std::string tiss_codificacao_hash = "UTF-8";
+
   // The report server's database, from Config.ini section ConREP key DataBase.
   std::string banco_relatorios;
   std::string usuario_relatorios = "SYSDBA";

@@ -17,6 +17,7 @@
 #include "shell/u_funcoes.h"
 #include "shell/u_permissoes.h"
 #include "model/u_classe_caduni.h"
+#include "model/u_classe_Caduni_serv_class.h"
 #include "model/u_classe_dadosmunicipios.h"
 #include "model/u_classe_permissao.h"
 #include "model/u_classe_usuario_preferencia.h"
@@ -90,7 +91,7 @@ Tdm::Tdm(TuMM& mm, const Configuracao& config) : TDataModule("dm"), UniMainModul
     UniMainModule.FB_Versao_Conexao = Trim(VersaoFirebirdConexao());
     UniMainModule.FB_Versao_Banco = Trim(VersaoFirebirdBanco());
     CnxLog.Open();
-    if (!AtribuiuEventos) AtribuiEventosDspCds({this});
+    if (!AtribuiuEventos) AtribuiEventosDspCds(modulos_);
   };
   // The change log of a save is written beside it and committed once the save has committed.
   Conexao.AfterCommit = [this](data::TSQLConnection&) {
@@ -118,6 +119,7 @@ Tdm::Tdm(TuMM& mm, const Configuracao& config) : TDataModule("dm"), UniMainModul
     AddDataSet(*l.cds);
   }
   AddDataSet(cdsRetorno);
+  ConfiguraProvider(AddProvider("dspUniServ", &Conexao), TCaduni_serv_class::Classe(), "CADUNI_SERV_CLASS");
   // The scratch readers take the shape of each text they open.
   for (data::TClientDataSet* cds : {&cdsAux, &cdsAux2, &cdsAux3, &cdsGet_Log}) {
     cds->BeforeOpen = [](data::TClientDataSet& d) {
@@ -324,10 +326,26 @@ int Tdm::Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSe
   return total;
 }
 
-int Tdm::GravaDados(const std::vector<data::TClientDataSet*>& datasets) { return Aplica(Conexao, datasets, 0); }
+void Tdm::IniciaGravacao(const std::vector<data::TClientDataSet*>& datasets) {
+  for (TDataModule* m : modulos_) m->IniciaGravacao();
+  for (data::TClientDataSet* d : datasets) {
+    if (d->Provider || d->ProviderName.find('.') == std::string::npos) continue;
+    // A name that matches no provider leaves the dataset unbound: its apply fails inside the save.
+    try {
+      VinculaProvider(*d, nullptr);
+    } catch (const data::EDatabaseError&) {
+    }
+  }
+}
+
+int Tdm::GravaDados(const std::vector<data::TClientDataSet*>& datasets) {
+  IniciaGravacao(datasets);
+  return Aplica(Conexao, datasets, 0);
+}
 
 data::TDataPacket Tdm::GravaDadosRetorno(const std::vector<data::TClientDataSet*>& datasets, bool Retornar,
                                          int& falhas) {
+  IniciaGravacao(datasets);
   falhas = Aplica(Conexao, datasets, -1);
   if (Retornar && !datasets.empty() && datasets.front()->Active()) return datasets.front()->Data();
   return {};
@@ -338,6 +356,29 @@ int Tdm::GravaDadosFoto(const std::vector<data::TClientDataSet*>& datasets) {
 }
 
 // ---- Provider hooks ----
+
+void Tdm::RegistraModulo(TDataModule& modulo) {
+  modulos_.push_back(&modulo);
+  if (AtribuiuEventos) AtribuiEventosDspCds({&modulo});
+}
+
+void Tdm::RemoveModulo(TDataModule& modulo) { std::erase(modulos_, &modulo); }
+
+void Tdm::VinculaProvider(data::TClientDataSet& dataset, const TDataModule* dono) {
+  const size_t ponto = dataset.ProviderName.find('.');
+  if (ponto != std::string::npos) {
+    const std::string modulo = UpperAscii(dataset.ProviderName.substr(0, ponto));
+    for (TDataModule* m : modulos_) {
+      if (UpperAscii(m->Name) != modulo) continue;
+      m->BindProvider(dataset);
+      return;
+    }
+    throw data::EDatabaseError(dataset.Name + ": o módulo de dados do provedor " + dataset.ProviderName +
+                               " não existe nesta sessão");
+  }
+  if (!dono) throw data::EDatabaseError(dataset.Name + ": Missing data provider or data packet");
+  dono->BindProvider(dataset);
+}
 
 void Tdm::AtribuiEventosDspCds(const std::vector<TDataModule*>& modulos) {
   for (TDataModule* m : modulos) {
@@ -366,8 +407,8 @@ void Tdm::AtribuiEventosCDS(TDataModule& modulo, bool modulo_de_dados) {
       if (Mensagens) TrataErroGravacao(e.what(), Mensagens);
     };
     if (!modulo_de_dados) continue;
-    cds->BeforeApplyUpdates = [&modulo](data::TClientDataSet& d) {
-      if (d.ProviderName.empty() || !d.Provider) modulo.BindProvider(d);
+    cds->BeforeApplyUpdates = [this, &modulo](data::TClientDataSet& d) {
+      if (d.ProviderName.empty() || !d.Provider) VinculaProvider(d, &modulo);
     };
   }
 }
@@ -716,6 +757,10 @@ void Tdm::AbreUnidadeAtual(int cd_unidade) {
   TClasse_Base::AddFieldsCalculated(cdsUA, "CAB4", data::FieldType::String, 300);
   cdsUA.SetData(linha);
   TCaduni::Classe().SetFieldsProperties(cdsUA);
+  cdsGet_Data.CommandText = TCaduni_serv_class::Classe().Get_SQL(kSGBD, 3);
+  cdsGet_Data.Params = {{"CD_UNIDADE", data::Variant(cd_unidade)}};
+  OpenSetDataTo(cdsGet_Data, cdsUA_Serv);
+  cdsGet_Data.Params.clear();
 }
 
 void Tdm::AplicaPermissoesMenu(std::vector<AcaoPermissao>& acoes, std::vector<EntradaMenu>& menus, int Usuario,

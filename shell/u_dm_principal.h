@@ -50,6 +50,7 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
   data::TClientDataSet cdsRetorno{"cdsRetorno"};
   data::TClientDataSet cdsConf{"cdsConf"};          // the institution settings row, kept up to an hour
   data::TClientDataSet cdsUA{"cdsUA"};              // the working unit, with its report header lines
+  data::TClientDataSet cdsUA_Serv{"cdsUA_Serv"};    // the services and classifications the working unit offers
   data::TClientDataSet cdsPreferencia{"cdsPreferencia"};
 
   bool AtribuiuEventos = false;
@@ -82,6 +83,14 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
   int GravaDadosFoto(const std::vector<data::TClientDataSet*>& datasets);
 
   // --- Provider hooks ---
+  // The session's data modules: this one first, then those that register themselves. A module
+  // registered after the hooks were attached gets them at once.
+  void RegistraModulo(TDataModule& modulo);
+  void RemoveModulo(TDataModule& modulo);
+  const std::vector<TDataModule*>& Modulos() const { return modulos_; }
+  // Binds `dataset` to its provider: a name with a module before a dot ("dmOvlu.dspPlan") to that
+  // module's provider, any other through `dono` (TDataModule::BindProvider).
+  void VinculaProvider(data::TClientDataSet& dataset, const TDataModule* dono);
   // Attaches the error and binding hooks to the providers and client datasets of `modulo`.
   void AtribuiEventosDspCds(const std::vector<TDataModule*>& modulos);
   void AtribuiEventosProvider(TDataModule& modulo);
@@ -154,6 +163,8 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
   static std::string MapeiaVersaoOds(const std::string& ods);
 
  private:
+  // Tells every module that a save starts and binds the datasets named after another module's provider.
+  void IniciaGravacao(const std::vector<data::TClientDataSet*>& datasets);
   int Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSet*>& datasets, int max_erros);
   // The register providers and the behaviour of their datasets (u_dm_registros.cpp).
   void CriaRegistros();
@@ -170,6 +181,7 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
   data::TSQLConnection cnxLogSave_{"CnxLogSave"};
   EscritorLog escritor_{cnxLogSave_};
   std::unordered_map<std::string, std::vector<std::string>> chaves_;
+  std::vector<TDataModule*> modulos_{this};
 };
 
 }  // namespace orv

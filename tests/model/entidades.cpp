@@ -17,6 +17,7 @@
 #include "model/u_classe_caduni_habilitacao.h"
 #include "model/u_classe_caduni_ine.h"
 #include "model/u_classe_caduni_psf.h"
+#include "model/u_classe_Caduni_serv_class.h"
 #include "model/u_classe_campo_customizado.h"
 #include "model/u_classe_cbpa.h"
 #include "model/u_classe_chamadas.h"
@@ -190,6 +191,7 @@ const std::vector<ClasseEntidade>& Entidades() {
       {"TRaca", TRaca::Classe()},
       {"TTipoidentidade", TTipoidentidade::Classe()},
       {"TCaduni_psf", TCaduni_psf::Classe()},
+      {"TCaduni_serv_class", TCaduni_serv_class::Classe()},
       {"TCadsocial_historico", TCadsocial_historico::Classe()},
       {"TCadsocial_caduni", TCadsocial_caduni::Classe()},
       {"TTipoescolaridade", TTipoescolaridade::Classe()},
