@@ -39,6 +39,8 @@ struct Configuracao {
   // [servidor]
   std::string endereco = "127.0.0.1:8080";
   std::string mensagem_maxima;  // bytes a tab's message may hold; empty for the web layer's default
+  std::string sessoes_maximas;   // sessions open at a time; empty for the web layer's default
+  std::string espera_reconexao;  // seconds a session waits for its tab to come back; empty for the default
 
   // The report server's database, from Config.ini section ConREP key DataBase.
   std::string banco_relatorios;
