@@ -12,17 +12,7 @@ namespace {
 using test::TestDatabase;
 
 // The server's number of the attachment the connection works on now.
-int64_t ConnectionId(TSQLConnection& cnx) {
-  db::Attachment& att = cnx.Attachment();
-  auto tx = att.Start();
-  auto st = att.Prepare(*tx, "SELECT CURRENT_CONNECTION FROM RDB$DATABASE");
-  st->Open(*tx);
-  st->Fetch();
-  int64_t id = st->GetInt(0);
-  st->Close();
-  tx->Commit();
-  return id;
-}
+int64_t ConnectionId(TSQLConnection& cnx) { return test::ConnectionId(cnx.Attachment()); }
 
 class SqlConnectionPoolTest : public ::testing::Test {
  protected:

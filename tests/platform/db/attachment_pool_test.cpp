@@ -9,18 +9,8 @@
 namespace orv::db {
 namespace {
 
+using orv::test::ConnectionId;
 using orv::test::TestDatabase;
-
-int64_t ConnectionId(Attachment& att) {
-  auto tx = att.Start();
-  auto stmt = att.PrepareOnce(*tx, "SELECT CURRENT_CONNECTION FROM RDB$DATABASE");
-  stmt->Open(*tx);
-  stmt->Fetch();
-  int64_t id = stmt->GetInt(0);
-  stmt->Close();
-  tx->Commit();
-  return id;
-}
 
 class AttachmentPoolTest : public ::testing::Test {
  protected:
