@@ -39,6 +39,8 @@ struct Configuracao {
   // [servidor]
   std::string endereco = "127.0.0.1:8080";
   std::string mensagem_maxima;  // bytes a tab's message may hold; empty for the web layer's default
+  std::string sessoes_maximas;   // sessions open at a time; empty for the web layer's default
+  std::string espera_reconexao;  // seconds a session waits for its tab to come back; empty for the default
 
   // [servicos]: the national health card service's scheme, host and port (the path is fixed; empty:
   // not configured), its time limit in seconds, and a file of extra trusted authorities (PEM) for

@@ -66,7 +66,9 @@ const char* TextoAcao(TAcao acao) {
   return kTextos[static_cast<int>(acao)];
 }
 
-Tdm::Tdm(TuMM& mm, const Configuracao& config) : TDataModule("dm"), UniMainModule(mm), Config(config) {
+Tdm::Tdm(TuMM& mm, const Configuracao& config, std::shared_ptr<db::AttachmentPool> pool)
+    : TDataModule("dm"), UniMainModule(mm), Config(config) {
+  for (data::TSQLConnection* c : {&Conexao, &CnxLog, &CnxFoto, &CnxRep, &cnxLogSave_}) c->Pool = pool;
   CamposSecretos = {"USUARIOS.SENHA", "DADOSMUNICIPIOS.CR_*", "*.CNS_SENHA", "USUARIO_CERTIFICADO.*"};
 
   auto location = [](const std::string& from_record, const std::string& from_config) {
@@ -143,6 +145,12 @@ Tdm::~Tdm() {
     }
   }
   escritor_.Descarta();
+}
+
+void Tdm::LiberaConexoes() {
+  for (data::TSQLConnection* c : {&Conexao, &CnxLog, &CnxFoto, &CnxRep}) c->Release();
+  // The change log's writer works on its attachment until the save it belongs to ends.
+  if (escritor_.Enviadas() == 0) cnxLogSave_.Release();
 }
 
 // ---- Shared reader and SQL runners ----

@@ -29,7 +29,9 @@ const char* TextoAcao(TAcao acao);
 
 class Tdm : public TDataModule, public TDatasetsRegistros {
  public:
-  Tdm(TuMM& mm, const Configuracao& config);
+  // With a pool the connections take their attachments from it and give them back between events
+  // (LiberaConexoes); without one each keeps its own from first use to the end.
+  Tdm(TuMM& mm, const Configuracao& config, std::shared_ptr<db::AttachmentPool> pool = nullptr);
   ~Tdm() override;
 
   TuMM& UniMainModule;
@@ -62,6 +64,10 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
   ExibeMensagem Mensagens;
   // Columns whose values the change log writes as "***" ("TABELA.CAMPO", "*" as a suffix wildcard).
   std::vector<std::string> CamposSecretos;
+
+  // Gives the attachments of the connections without an open transaction back to the pool; each
+  // connection takes one again at its next statement.
+  void LiberaConexoes();
 
   // --- Shared reader and SQL runners ---
   // Loads the reader's command text (with its parameters) into `Destino`; one silent retry.
