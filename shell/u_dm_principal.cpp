@@ -126,6 +126,7 @@ Tdm::Tdm(TuMM& mm, const Configuracao& config) : TDataModule("dm"), UniMainModul
       d.SetIndexFieldNames("");
     };
   }
+  CriaRegistros();
 }
 
 Tdm::~Tdm() {
@@ -371,25 +372,29 @@ void Tdm::AtribuiEventosCDS(TDataModule& modulo, bool modulo_de_dados) {
   }
 }
 
-void Tdm::ConfiguraProvider(data::TSQLProvider& provider, const TClasse_Base& classe, const std::string& tabela,
-                            const std::string& campo_chave, bool registra_log) {
+void Tdm::ConfiguraProvider(data::TSQLProvider& provider, const TClasse_Base* classe, const std::string& tabela,
+                            const RegraChave& regra, bool registra_log, TrabalhoApos apos) {
   provider.OnGetTableName = [tabela](data::TSQLProvider&, data::TDeltaRecord&, std::string& table) { table = tabela; };
-  provider.BeforeUpdateRecord = [this, &classe, tabela, campo_chave](data::TSQLProvider& p, data::TDeltaRecord& delta,
-                                                                      data::UpdateKind kind, bool&) {
-    classe.SetProviderFlags(delta);
-    if (kind != data::UpdateKind::Insert || campo_chave.empty()) return;
-    data::TDeltaField& chave = delta.FieldByName(campo_chave);
-    const data::Variant& v = chave.Value();
-    if (v.IsNull() || v.AsInt64() == 0) {
-      chave.SetNewValue(data::Variant(static_cast<int64_t>(GeraID(tabela))));
-      p.Tag = static_cast<int>(chave.NewValue.AsInt64());
-    }
+  provider.BeforeUpdateRecord = [this, classe, tabela, regra](data::TSQLProvider& p, data::TDeltaRecord& delta,
+                                                             data::UpdateKind kind, bool&) {
+    if (classe) classe->SetProviderFlags(delta);
+    AplicaRegraChave(regra, tabela, p, delta, kind);
   };
-  if (registra_log) {
-    provider.AfterUpdateRecord = [this, tabela](data::TSQLProvider&, data::TDeltaRecord& delta, data::UpdateKind kind) {
-      Log(UniMainModule.US_LOGIN, tabela, kind, delta);
+  if (registra_log || apos != TrabalhoApos::Nenhum) {
+    provider.AfterUpdateRecord = [this, tabela, registra_log, apos](data::TSQLProvider&, data::TDeltaRecord& delta,
+                                                                    data::UpdateKind kind) {
+      // A failed clean-up is reported by ExecutaSQL's result only; the row stands.
+      if (apos == TrabalhoApos::LimpaPermissoes) ExecutaSQL(TPermissao::Classe().Get_SQL(kSGBD, 9));
+      if (registra_log) Log(UniMainModule.US_LOGIN, tabela, kind, delta);
     };
   }
+}
+
+void Tdm::ConfiguraProvider(data::TSQLProvider& provider, const TClasse_Base& classe, const std::string& tabela,
+                            const std::string& campo_chave, bool registra_log) {
+  RegraChave regra;
+  if (!campo_chave.empty()) regra = {RegraChave::Tipo::GeraIDSeZero, campo_chave};
+  ConfiguraProvider(provider, &classe, tabela, regra, registra_log);
 }
 
 // ---- Change log ----
@@ -749,13 +754,6 @@ bool Tdm::DireitosTela(int Usuario, const std::string& Opcao, bool& inc, bool& a
 }
 
 void Tdm::CarregaPreferencias(int Usuario, const std::string& Tela) {
-  if (!FindProvider("dspPreferencia")) {
-    auto& p = AddProvider("dspPreferencia", &Conexao);
-    ConfiguraProvider(p, TUsuario_preferencia::Classe(), "USUARIO_PREFERENCIA");
-    p.OnUpdateError = FindProvider("dspGet_Data")->OnUpdateError;
-    AddDataSet(cdsPreferencia);
-    cdsPreferencia.BeforeApplyUpdates = [this](data::TClientDataSet& d) { BindProvider(d); };
-  }
   cdsGet_Data.CommandText = TUsuario_preferencia::Classe().Get_SQL(kSGBD, 2);
   // Screen keys are stored in upper case, so they are looked up in upper case too.
   cdsGet_Data.Params = {{"CD_USUARIO", data::Variant(Usuario)}, {"TELA", data::Variant(UpperAscii(Tela))}};

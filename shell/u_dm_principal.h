@@ -15,6 +15,7 @@
 #include "model/u_classe_base.h"
 #include "shell/u_configuracao.h"
 #include "shell/u_data_module.h"
+#include "shell/u_dm_registros.h"
 #include "shell/u_escritor_log.h"
 #include "shell/u_main_module.h"
 #include "shell/u_trata_erros.h"
@@ -26,7 +27,7 @@ enum class TAcao { acIncluiu, acAlterou, acExcluiu, acExecutou, acEntrou, acSaiu
 const char* TextoAcao(TAcao acao);
 
 
-class Tdm : public TDataModule {
+class Tdm : public TDataModule, public TDatasetsRegistros {
  public:
   Tdm(TuMM& mm, const Configuracao& config);
   ~Tdm() override;
@@ -85,10 +86,18 @@ class Tdm : public TDataModule {
   void AtribuiEventosDspCds(const std::vector<TDataModule*>& modulos);
   void AtribuiEventosProvider(TDataModule& modulo);
   void AtribuiEventosCDS(TDataModule& modulo, bool modulo_de_dados = true);
-  // Gives a provider the usual handlers of a register: the table's name, its entity class's flags,
-  // a new key from GeraID for a new row whose key column `campo_chave` is 0 or null, and the change log.
+  // Gives a provider the handlers of a register: the table's name; before each row its entity class's
+  // flags (none without a class) and the key rule; after it the work of `apos`, then the change log.
+  void ConfiguraProvider(data::TSQLProvider& provider, const TClasse_Base* classe, const std::string& tabela,
+                         const RegraChave& regra, bool registra_log = true,
+                         TrabalhoApos apos = TrabalhoApos::Nenhum);
+  // The same with a new key from GeraID for a new row whose key column `campo_chave` is 0.
   void ConfiguraProvider(data::TSQLProvider& provider, const TClasse_Base& classe, const std::string& tabela,
                          const std::string& campo_chave = "", bool registra_log = true);
+
+  // --- Shared registers (u_dm_registros.cpp) ---
+  // The cdsProfEspec rule before a lotation is posted; a refusal shows its message and aborts silently.
+  void cdsProfEspecBeforePost(data::TClientDataSet& cds);
 
   // --- Change log ---
   void Log(const std::string& Usuario, const std::string& Tabela, data::UpdateKind kind, data::TDeltaRecord& delta);
@@ -146,6 +155,10 @@ class Tdm : public TDataModule {
 
  private:
   int Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSet*>& datasets, int max_erros);
+  // The register providers and the behaviour of their datasets (u_dm_registros.cpp).
+  void CriaRegistros();
+  void AplicaRegraChave(const RegraChave& regra, const std::string& tabela, data::TSQLProvider& provider,
+                        data::TDeltaRecord& delta, data::UpdateKind kind);
   void GravaLog(const EntradaLog& entrada);
   void Registra(EntradaLog entrada);
   std::string LinhasMaquina();

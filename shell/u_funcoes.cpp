@@ -213,12 +213,12 @@ std::string ConcatenaSeparador(std::string_view Texto, std::string_view Novo) {
   return std::string(Texto) + " | " + std::string(Novo);
 }
 
-int StrToIntSeguro(std::string_view Texto) {
+std::optional<int> TryStrToInt(std::string_view Texto) {
   std::string_view t = TrimView(Texto);
   if (!t.empty() && t.front() == '+') t.remove_prefix(1);
   int value = 0;
   auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-  if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return 0;
+  if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
   return value;
 }
 

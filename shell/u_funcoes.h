@@ -3,6 +3,7 @@
 // or touches a session; all are safe from any thread.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,8 +43,10 @@ std::string RemoveQuebrasLinha(std::string_view Texto);
 std::string PrimeiraPalavra(std::string_view Texto);
 // `Texto` + " | " + `Novo`, or `Novo` alone when `Texto` is blank.
 std::string ConcatenaSeparador(std::string_view Texto, std::string_view Novo);
+// The integer written in the trimmed text (a leading "+" allowed); nullopt when blank, not a number or out of range.
+std::optional<int> TryStrToInt(std::string_view Texto);
 // The integer written in the trimmed text; 0 when blank, not a number or out of range.
-int StrToIntSeguro(std::string_view Texto);
+inline int StrToIntSeguro(std::string_view Texto) { return TryStrToInt(Texto).value_or(0); }
 
 template <class T>
 T IIf(bool Condicao, T ValorVerdadeiro, T ValorFalso) {
