@@ -30,6 +30,7 @@
 #include "model/u_classe_dadosmunicipios.h"
 #include "model/u_classe_desenho_campo_customizado.h"
 #include "model/u_classe_desfor.h"
+#include "model/u_classe_domicilio.h"
 #include "model/u_classe_encaminhamento_pdf.h"
 #include "model/u_classe_especialidades.h"
 #include "model/u_classe_fichaatendimento.h"
@@ -190,6 +191,7 @@ const std::vector<ClasseEntidade>& Entidades() {
       {"TCadsocial_caduni", TCadsocial_caduni::Classe()},
       {"TTipoescolaridade", TTipoescolaridade::Classe()},
       {"TCadsocial_obrigatorios", TCadsocial_obrigatorios::Classe()},
+      {"TDomicilio", TDomicilio::Classe()},
       {"TFotos", TFotos::Classe(), DatabaseKind::Photo},
       {"TRegiao", TRegiao::Classe()},
       {"TCadmun", TCadmun::Classe()},
