@@ -30,8 +30,7 @@ TDomicilio::TDomicilio()
     : TEntidade({
           .tabela = "DOMICILIO",
           .chaves = {"SEGMENTO", "AREA", "MICROAREA", "FAMILIA"},
-          .nao_gravados = {"BAIRRO", "MUNICIPIO", "UF", "NMATRICULA", "PACIENTE", "NCARTAO", "DATANASCIMENTO",
-                           "UNIDADE_PSF"},
+          .nao_gravados = {"BAIRRO", "MUNICIPIO", "UF", "NMATRICULA", "PACIENTE", "NCARTAO", "DATANASCIMENTO"},
           .campos =
               {
                   {"SEGMENTO", "SEGMENTO", 2, "", true},

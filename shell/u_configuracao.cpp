@@ -64,6 +64,8 @@ Configuracao Configuracao::Carregar(const std::filesystem::path& arquivo) {
   c.cadsus_endereco = ini.ReadString("servicos", "cadsus_endereco", "");
   c.cadsus_tempo_limite = ini.ReadInteger("servicos", "cadsus_tempo_limite", c.cadsus_tempo_limite);
   c.ca_arquivo = ini.ReadString("servicos", "ca_arquivo", "");
+  if (std::vector<std::string> modulos = SplitList(ini.ReadString("modulos", "codigos", "")); !modulos.empty())
+    c.modulos = std::move(modulos);
 
   IniFile config_ini(c.pasta / "Config.ini");
   c.banco_relatorios = config_ini.ReadString("ConREP", "DataBase", "");

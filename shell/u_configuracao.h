@@ -47,6 +47,10 @@ struct Configuracao {
   int cadsus_tempo_limite = 20;
   std::string ca_arquivo;
 
+  // [modulos]: the suite's module codes that the button rights look for in an option name, in the
+  // order they are tried (codigos, separated by ";").
+  std::vector<std::string> modulos = {"OVLU"};
+
   // The report server's database, from Config.ini section ConREP key DataBase.
   std::string banco_relatorios;
   std::string usuario_relatorios = "SYSDBA";
