@@ -31,6 +31,9 @@ const char* const kLinha = "\r\n";
 constexpr int kTentativasGeraID = 50;
 
 std::string TextoValor(const data::TDeltaField& f, const data::Variant& v) {
+  // The bytes of a picture or a file are no text: the entry gives their size.
+  if (f.DataType == data::FieldType::Blob && v.kind() == data::Variant::Kind::String && !IsValidUtf8(v.StringRef()))
+    return "(binário, " + std::to_string(v.StringRef().size()) + " bytes)";
   return ValorTexto(f.DataType, v);
 }
 

@@ -112,9 +112,15 @@ TEST_F(DmPacientesTest, LinkAndPhotoTakeTheNewPatientsNumber) {
 
   dm_->cdsGet_Foto.CommandText = TFotos::Classe().Get_SQL(kSGBD, 1);
   dm_->OpenSetDataTo(dm_->cdsGet_Foto, dm_->cdsPacFot);
-  Novo(dm_->cdsPacFot, [](TClientDataSet& d) { d.FieldByName("AJUSTAR1").SetAsString("S"); });
+  Novo(dm_->cdsPacFot, [](TClientDataSet& d) {
+    d.FieldByName("AJUSTAR1").SetAsString("S");
+    d.FieldByName("FOTO1").SetAsString(std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11));  // a JPEG's first bytes
+  });
   ASSERT_EQ(dm_->GravaDadosFoto({&dm_->cdsPacFot}), 0) << UltimaMensagem();
-  EXPECT_EQ(Linhas("SELECT NMATRICULA, AJUSTAR1 FROM FOTOS", foto_), (Tabela{{"41", "S"}}));
+  EXPECT_EQ(Linhas("SELECT NMATRICULA, AJUSTAR1, OCTET_LENGTH(FOTO1) FROM FOTOS", foto_), (Tabela{{"41", "S", "11"}}));
+  const Tabela log = Linhas("SELECT TABELA, LOG FROM LOG WHERE TABELA = 'FOTOS'", log_);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0][1].find("FOTO1=(binário, 11 bytes)"), std::string::npos) << "the picture's bytes are not logged";
 }
 
 TEST_F(DmPacientesTest, FloatingPatientsAreNumberedAboveAMillion) {
