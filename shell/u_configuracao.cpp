@@ -71,6 +71,8 @@ Configuracao Configuracao::Carregar(const std::filesystem::path& arquivo) {
   if (c.tiss_codificacao_hash != "UTF-8" && c.tiss_codificacao_hash != "ISO-8859-1")
     throw std::runtime_error(c.arquivo.string() + ": [tiss] codificacao_hash \"" + c.tiss_codificacao_hash +
                              "\" não é UTF-8 nem ISO-8859-1");
+  if (std::vector<std::string> modulos = SplitList(ini.ReadString("modulos", "codigos", "")); !modulos.empty())
+    c.modulos = std::move(modulos);
 
   IniFile config_ini(c.pasta / "Config.ini");
   c.banco_relatorios = config_ini.ReadString("ConREP", "DataBase", "");

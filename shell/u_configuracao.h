@@ -52,6 +52,9 @@ struct Configuracao {
   // [tiss] codificacao_hash: the bytes the TISS message hash is taken over, "UTF-8" (the published
   // vectors) or "ISO-8859-1" (for an operator whose validator expects it); Carregar refuses any other.
   std::string tiss_codificacao_hash = "UTF-8";
+  // [modulos]: the suite's module codes that the button rights look for in an option name, in the
+  // order they are tried (codigos, separated by ";").
+  std::vector<std::string> modulos = {"OVLU"};
 
   // The report server's database, from Config.ini section ConREP key DataBase.
   std::string banco_relatorios;

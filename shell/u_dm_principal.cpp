@@ -32,6 +32,9 @@ const char* const kLinha = "\r\n";
 constexpr int kTentativasGeraID = 50;
 
 std::string TextoValor(const data::TDeltaField& f, const data::Variant& v) {
+  // The bytes of a picture or a file are no text: the entry gives their size.
+  if (f.DataType == data::FieldType::Blob && v.kind() == data::Variant::Kind::String && !IsValidUtf8(v.StringRef()))
+    return "(binário, " + std::to_string(v.StringRef().size()) + " bytes)";
   return ValorTexto(f.DataType, v);
 }
 
@@ -181,9 +184,28 @@ void Tdm::OpenSetDataTo(data::TClientDataSet& reader, data::TClientDataSet& Dest
   }
 }
 
-bool Tdm::ExecutaSQL(const std::string& sql) {
+void Tdm::AbreLeitor(data::TClientDataSet& leitor, const std::string& sql, std::vector<data::TParam> params) {
+  leitor.Close();
+  leitor.CommandText = sql;
+  leitor.Params = std::move(params);
+  leitor.Open();
+}
+
+void Tdm::FechaLeitor(data::TClientDataSet& leitor) {
+  leitor.Close();
+  leitor.Params.clear();
+}
+
+bool Tdm::ExisteLinha(data::TClientDataSet& leitor, const std::string& sql, std::vector<data::TParam> params) {
+  AbreLeitor(leitor, sql, std::move(params));
+  const bool existe = !leitor.IsEmpty();
+  FechaLeitor(leitor);
+  return existe;
+}
+
+bool Tdm::ExecutaSQL(const std::string& sql, const std::vector<data::TParam>& params) {
   try {
-    ExecutaSQLComExcecao(sql);
+    Conexao.ExecuteDirect(sql, params);
     return true;
   } catch (const std::exception&) {
     return false;
@@ -434,7 +456,9 @@ void Tdm::ConfiguraProvider(data::TSQLProvider& provider, const TClasse_Base* cl
                                                                     data::UpdateKind kind) {
       // A failed clean-up is reported by ExecutaSQL's result only; the row stands.
       if (apos == TrabalhoApos::LimpaPermissoes) ExecutaSQL(TPermissao::Classe().Get_SQL(kSGBD, 9));
-      if (registra_log) Log(UniMainModule.US_LOGIN, tabela, kind, delta);
+      // The patient's work writes its own record entry, for modifications only.
+      if (apos == TrabalhoApos::Paciente) DepoisDoPaciente(delta, kind);
+      else if (registra_log) Log(UniMainModule.US_LOGIN, tabela, kind, delta);
     };
   }
 }

@@ -183,6 +183,12 @@ std::string CompletaZeros(std::string_view Texto, int Tamanho) {
   return out + Utf8Left(Texto, static_cast<size_t>(Tamanho));
 }
 
+std::string ComZeros(int64_t n, int digitos) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%0*lld", digitos, static_cast<long long>(n));
+  return buf;
+}
+
 std::string RemoveAcentos(std::string_view Texto) { return ReplaceAccents(TrimView(Texto), false); }
 
 std::string RemoveAcentosEspeciais(std::string_view Texto) { return ReplaceAccents(TrimView(Texto), true); }

@@ -3,6 +3,7 @@
 // or touches a session; all are safe from any thread.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ inline std::string FormataTamanho(std::string_view Texto, std::string_view Carac
 }
 // The first `Tamanho` characters, preceded by as many "0" as `Tamanho` exceeds the length.
 std::string CompletaZeros(std::string_view Texto, int Tamanho);
+// `n` with at least `digitos` digits, leading zeros; a longer number keeps all its digits.
+std::string ComZeros(int64_t n, int digitos);
 
 // Trimmed, with the accented letters of the national file layouts replaced by plain ones.
 std::string RemoveAcentos(std::string_view Texto);
