@@ -3,53 +3,55 @@
 #include <cstdio>
 
 #include "billing/u_hash_tiss.h"
-#include "model/u_classe_Cadproced.h"
-#include "model/u_classe_Coeficientes.h"
-#include "model/u_classe_Contas.h"
-#include "model/u_classe_Convenios.h"
-#include "model/u_classe_Inter_proced_autorizado.h"
-#include "model/u_classe_Inter_proced_realizado.h"
-#include "model/u_classe_Internacao.h"
-#include "model/u_classe_Pcbo.h"
-#include "model/u_classe_Planos.h"
-#include "model/u_classe_Pm.h"
-#include "model/u_classe_Proced_amb.h"
-#include "model/u_classe_Proced_cbhpm.h"
-#include "model/u_classe_Proced_sia.h"
-#include "model/u_classe_Proced_sih.h"
-#include "model/u_classe_Proced_tabunif.h"
-#include "model/u_classe_Procedimento.h"
-#include "model/u_classe_Psrv.h"
-#include "model/u_classe_Tabelas.h"
-#include "model/u_classe_Tu_cbo.h"
-#include "model/u_classe_Tu_serv_class.h"
-#include "model/u_classe_Tu_servico.h"
 #include "model/u_classe_cadest.h"
+#include "model/u_classe_Cadproced.h"
 #include "model/u_classe_cadproced_caduni.h"
 #include "model/u_classe_cbpa.h"
 #include "model/u_classe_cid.h"
 #include "model/u_classe_cih.h"
 #include "model/u_classe_clinica.h"
+#include "model/u_classe_Coeficientes.h"
+#include "model/u_classe_Contas.h"
 #include "model/u_classe_contas_lanctos.h"
+#include "model/u_classe_Convenios.h"
 #include "model/u_classe_especialidades.h"
 #include "model/u_classe_fichaatendimento.h"
+#include "model/u_classe_Inter_proced_autorizado.h"
+#include "model/u_classe_Inter_proced_realizado.h"
+#include "model/u_classe_Internacao.h"
 #include "model/u_classe_pc.h"
+#include "model/u_classe_Pcbo.h"
 #include "model/u_classe_pcs.h"
+#include "model/u_classe_Planos.h"
+#include "model/u_classe_Pm.h"
 #include "model/u_classe_preg.h"
 #include "model/u_classe_preg_horario.h"
+#include "model/u_classe_Proced_amb.h"
+#include "model/u_classe_Proced_cbhpm.h"
 #include "model/u_classe_proced_conv_ch.h"
+#include "model/u_classe_Proced_sia.h"
+#include "model/u_classe_Proced_sih.h"
+#include "model/u_classe_Proced_tabunif.h"
 #include "model/u_classe_procedficha.h"
+#include "model/u_classe_Procedimento.h"
 #include "model/u_classe_procedsadt.h"
+#include "model/u_classe_producao.h"
+#include "model/u_classe_Psrv.h"
 #include "model/u_classe_ptr.h"
 #include "model/u_classe_sadt.h"
+#include "model/u_classe_Tabelas.h"
 #include "model/u_classe_tu_atributo.h"
+#include "model/u_classe_Tu_cbo.h"
 #include "model/u_classe_tu_check.h"
 #include "model/u_classe_tu_forma_organizacao.h"
 #include "model/u_classe_tu_grupo_proced.h"
 #include "model/u_classe_tu_habilitacao.h"
 #include "model/u_classe_tu_modalidade.h"
+#include "model/u_classe_Tu_serv_class.h"
+#include "model/u_classe_Tu_servico.h"
 #include "model/u_classe_tu_subgrupo_proced.h"
 #include "model/u_classe_tu_tipo_registro.h"
+#include "model/u_classe_vs_producao.h"
 #include "platform/base/text.h"
 #include "platform/data/errors.h"
 #include "platform/web/session.h"
@@ -62,16 +64,6 @@ namespace {
 template <class T>
 const TClasse_Base& Classe() {
   return T::Classe();
-}
-
-// The keys of the production tables, whose entity classes the production entries bring.
-const TClasse_Base& ClasseProducao() {
-  static const TClasseDefinida definicao({.tabela = "PRODUCAO", .chaves = {"CD_UNIDADE", "NPRODUCAO"}});
-  return definicao;
-}
-const TClasse_Base& ClasseVsProducao() {
-  static const TClasseDefinida definicao({.tabela = "VS_PRODUCAO", .chaves = {"NPRODUCAO", "CD_UNIDADE"}});
-  return definicao;
 }
 
 // "PRODUCAO-" and unit 12 give PRODUCAO-0000012: one sequence per unit.
@@ -182,16 +174,16 @@ TdmOvlu::TdmOvlu(Tdm& dm, std::string codificacao_hash)
       {"Pos", "FICHAATENDIMENTO", Classe<TFichaatendimento>, &TdmOvlu::cdsPos, "", true},
       {.nome = "ProFic", .tabela = "PROCEDFICHA", .classe = Classe<TProcedficha>, .cds = nullptr, .indice = "",
        .registra_log = true, .campo = "CODIGO", .contador = "PROCEDFICHA"},
-      {.nome = "Enf", .tabela = "PRODUCAO", .classe = ClasseProducao, .cds = nullptr, .indice = "",
+      {.nome = "Enf", .tabela = "PRODUCAO", .classe = Classe<TProducao>, .cds = nullptr, .indice = "",
        .registra_log = true, .campo = "NPRODUCAO", .contador = "PRODUCAO-"},
-      {.nome = "Prod", .tabela = "PRODUCAO", .classe = ClasseProducao, .cds = &TdmOvlu::cdsProd, .indice = "",
+      {.nome = "Prod", .tabela = "PRODUCAO", .classe = Classe<TProducao>, .cds = &TdmOvlu::cdsProd, .indice = "",
        .registra_log = true, .campo = "NPRODUCAO", .contador = "PRODUCAO-"},
       {.nome = "SADT", .tabela = "SADT", .classe = Classe<TSadt>, .cds = &TdmOvlu::cdsSADT, .indice = "",
        .registra_log = true, .campo = "NFICHA", .contador = "SADT-", .gera_pai = Pai::Sadt},
       {.nome = "ProSADT", .tabela = "PROCEDSADT", .classe = Classe<TProcedsadt>, .cds = nullptr, .indice = "",
        .registra_log = true, .filho_de = Pai::Sadt, .campo_pai = "NFICHA", .campo = "CODIGO",
        .contador = "PROCEDSADT"},
-      {"Visa", "VS_PRODUCAO", ClasseVsProducao, &TdmOvlu::cdsVisa, "", true},
+      {"Visa", "VS_PRODUCAO", Classe<TVs_producao>, &TdmOvlu::cdsVisa, "", true},
       {"Cadest", "CADEST", Classe<TCadest>, &TdmOvlu::cdsCadEst, "", true},
   };
   for (const Triplo& t : kTriplos) CriaProvider(t);

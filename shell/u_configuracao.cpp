@@ -60,6 +60,8 @@ Configuracao Configuracao::Carregar(const std::filesystem::path& arquivo) {
   c.locais_fotos = SplitList(ini.ReadString("bancos", "locais_fotos", ""));
   c.endereco = ini.ReadString("servidor", "endereco", c.endereco);
   c.mensagem_maxima = ini.ReadString("servidor", "mensagem_maxima", "");
+  c.sessoes_maximas = ini.ReadString("servidor", "sessoes_maximas", "");
+  c.espera_reconexao = ini.ReadString("servidor", "espera_reconexao", "");
   c.chave_launcher = ini.ReadString("chaves", "launcher", c.chave_launcher);
   c.chave_geral = ini.ReadString("chaves", "geral", c.chave_geral);
   c.cadsus_endereco = ini.ReadString("servicos", "cadsus_endereco", "");
@@ -69,6 +71,8 @@ Configuracao Configuracao::Carregar(const std::filesystem::path& arquivo) {
   if (c.tiss_codificacao_hash != "UTF-8" && c.tiss_codificacao_hash != "ISO-8859-1")
     throw std::runtime_error(c.arquivo.string() + ": [tiss] codificacao_hash \"" + c.tiss_codificacao_hash +
                              "\" não é UTF-8 nem ISO-8859-1");
+  if (std::vector<std::string> modulos = SplitList(ini.ReadString("modulos", "codigos", "")); !modulos.empty())
+    c.modulos = std::move(modulos);
 
   IniFile config_ini(c.pasta / "Config.ini");
   c.banco_relatorios = config_ini.ReadString("ConREP", "DataBase", "");
@@ -107,6 +111,8 @@ void Configuracao::Gravar() const {
   ini.WriteString("bancos", "locais_fotos", lista(locais_fotos));
   ini.WriteString("servidor", "endereco", endereco);
   ini.WriteString("servidor", "mensagem_maxima", mensagem_maxima);
+  ini.WriteString("servidor", "sessoes_maximas", sessoes_maximas);
+  ini.WriteString("servidor", "espera_reconexao", espera_reconexao);
   ini.WriteString("chaves", "launcher", chave_launcher);
   ini.WriteString("chaves", "geral", chave_geral);
   ini.WriteString("tiss", "codificacao_hash", tiss_codificacao_hash);

@@ -39,6 +39,8 @@ struct Configuracao {
   // [servidor]
   std::string endereco = "127.0.0.1:8080";
   std::string mensagem_maxima;  // bytes a tab's message may hold; empty for the web layer's default
+  std::string sessoes_maximas;   // sessions open at a time; empty for the web layer's default
+  std::string espera_reconexao;  // seconds a session waits for its tab to come back; empty for the default
 
   // [servicos]: the national health card service's scheme, host and port (the path is fixed; empty:
   // not configured), its time limit in seconds, and a file of extra trusted authorities (PEM) for
@@ -50,6 +52,9 @@ struct Configuracao {
   // [tiss] codificacao_hash: the bytes the TISS message hash is taken over, "UTF-8" (the published
   // vectors) or "ISO-8859-1" (for an operator whose validator expects it); Carregar refuses any other.
   std::string tiss_codificacao_hash = "UTF-8";
+  // [modulos]: the suite's module codes that the button rights look for in an option name, in the
+  // order they are tried (codigos, separated by ";").
+  std::vector<std::string> modulos = {"OVLU"};
 
   // The report server's database, from Config.ini section ConREP key DataBase.
   std::string banco_relatorios;

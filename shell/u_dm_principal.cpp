@@ -32,6 +32,9 @@ const char* const kLinha = "\r\n";
 constexpr int kTentativasGeraID = 50;
 
 std::string TextoValor(const data::TDeltaField& f, const data::Variant& v) {
+  // The bytes of a picture or a file are no text: the entry gives their size.
+  if (f.DataType == data::FieldType::Blob && v.kind() == data::Variant::Kind::String && !IsValidUtf8(v.StringRef()))
+    return "(binário, " + std::to_string(v.StringRef().size()) + " bytes)";
   return ValorTexto(f.DataType, v);
 }
 
@@ -66,7 +69,9 @@ const char* TextoAcao(TAcao acao) {
   return kTextos[static_cast<int>(acao)];
 }
 
-Tdm::Tdm(TuMM& mm, const Configuracao& config) : TDataModule("dm"), UniMainModule(mm), Config(config) {
+Tdm::Tdm(TuMM& mm, const Configuracao& config, std::shared_ptr<db::AttachmentPool> pool)
+    : TDataModule("dm"), UniMainModule(mm), Config(config) {
+  for (data::TSQLConnection* c : {&Conexao, &CnxLog, &CnxFoto, &CnxRep, &cnxLogSave_}) c->Pool = pool;
   CamposSecretos = {"USUARIOS.SENHA", "DADOSMUNICIPIOS.CR_*", "*.CNS_SENHA", "USUARIO_CERTIFICADO.*"};
 
   auto location = [](const std::string& from_record, const std::string& from_config) {
@@ -128,6 +133,7 @@ Tdm::Tdm(TuMM& mm, const Configuracao& config) : TDataModule("dm"), UniMainModul
       d.SetIndexFieldNames("");
     };
   }
+  CriaRegistros();
 }
 
 Tdm::~Tdm() {
@@ -142,6 +148,12 @@ Tdm::~Tdm() {
     }
   }
   escritor_.Descarta();
+}
+
+void Tdm::LiberaConexoes() {
+  for (data::TSQLConnection* c : {&Conexao, &CnxLog, &CnxFoto, &CnxRep}) c->Release();
+  // The change log's writer works on its attachment until the save it belongs to ends.
+  if (escritor_.Enviadas() == 0) cnxLogSave_.Release();
 }
 
 // ---- Shared reader and SQL runners ----
@@ -172,9 +184,28 @@ void Tdm::OpenSetDataTo(data::TClientDataSet& reader, data::TClientDataSet& Dest
   }
 }
 
-bool Tdm::ExecutaSQL(const std::string& sql) {
+void Tdm::AbreLeitor(data::TClientDataSet& leitor, const std::string& sql, std::vector<data::TParam> params) {
+  leitor.Close();
+  leitor.CommandText = sql;
+  leitor.Params = std::move(params);
+  leitor.Open();
+}
+
+void Tdm::FechaLeitor(data::TClientDataSet& leitor) {
+  leitor.Close();
+  leitor.Params.clear();
+}
+
+bool Tdm::ExisteLinha(data::TClientDataSet& leitor, const std::string& sql, std::vector<data::TParam> params) {
+  AbreLeitor(leitor, sql, std::move(params));
+  const bool existe = !leitor.IsEmpty();
+  FechaLeitor(leitor);
+  return existe;
+}
+
+bool Tdm::ExecutaSQL(const std::string& sql, const std::vector<data::TParam>& params) {
   try {
-    ExecutaSQLComExcecao(sql);
+    Conexao.ExecuteDirect(sql, params);
     return true;
   } catch (const std::exception&) {
     return false;
@@ -412,25 +443,31 @@ void Tdm::AtribuiEventosCDS(TDataModule& modulo, bool modulo_de_dados) {
   }
 }
 
-void Tdm::ConfiguraProvider(data::TSQLProvider& provider, const TClasse_Base& classe, const std::string& tabela,
-                            const std::string& campo_chave, bool registra_log) {
+void Tdm::ConfiguraProvider(data::TSQLProvider& provider, const TClasse_Base* classe, const std::string& tabela,
+                            const RegraChave& regra, bool registra_log, TrabalhoApos apos) {
   provider.OnGetTableName = [tabela](data::TSQLProvider&, data::TDeltaRecord&, std::string& table) { table = tabela; };
-  provider.BeforeUpdateRecord = [this, &classe, tabela, campo_chave](data::TSQLProvider& p, data::TDeltaRecord& delta,
-                                                                      data::UpdateKind kind, bool&) {
-    classe.SetProviderFlags(delta);
-    if (kind != data::UpdateKind::Insert || campo_chave.empty()) return;
-    data::TDeltaField& chave = delta.FieldByName(campo_chave);
-    const data::Variant& v = chave.Value();
-    if (v.IsNull() || v.AsInt64() == 0) {
-      chave.SetNewValue(data::Variant(static_cast<int64_t>(GeraID(tabela))));
-      p.Tag = static_cast<int>(chave.NewValue.AsInt64());
-    }
+  provider.BeforeUpdateRecord = [this, classe, tabela, regra](data::TSQLProvider& p, data::TDeltaRecord& delta,
+                                                             data::UpdateKind kind, bool&) {
+    if (classe) classe->SetProviderFlags(delta);
+    AplicaRegraChave(regra, tabela, p, delta, kind);
   };
-  if (registra_log) {
-    provider.AfterUpdateRecord = [this, tabela](data::TSQLProvider&, data::TDeltaRecord& delta, data::UpdateKind kind) {
-      Log(UniMainModule.US_LOGIN, tabela, kind, delta);
+  if (registra_log || apos != TrabalhoApos::Nenhum) {
+    provider.AfterUpdateRecord = [this, tabela, registra_log, apos](data::TSQLProvider&, data::TDeltaRecord& delta,
+                                                                    data::UpdateKind kind) {
+      // A failed clean-up is reported by ExecutaSQL's result only; the row stands.
+      if (apos == TrabalhoApos::LimpaPermissoes) ExecutaSQL(TPermissao::Classe().Get_SQL(kSGBD, 9));
+      // The patient's work writes its own record entry, for modifications only.
+      if (apos == TrabalhoApos::Paciente) DepoisDoPaciente(delta, kind);
+      else if (registra_log) Log(UniMainModule.US_LOGIN, tabela, kind, delta);
     };
   }
+}
+
+void Tdm::ConfiguraProvider(data::TSQLProvider& provider, const TClasse_Base& classe, const std::string& tabela,
+                            const std::string& campo_chave, bool registra_log) {
+  RegraChave regra;
+  if (!campo_chave.empty()) regra = {RegraChave::Tipo::GeraIDSeZero, campo_chave};
+  ConfiguraProvider(provider, &classe, tabela, regra, registra_log);
 }
 
 // ---- Change log ----
@@ -794,13 +831,6 @@ bool Tdm::DireitosTela(int Usuario, const std::string& Opcao, bool& inc, bool& a
 }
 
 void Tdm::CarregaPreferencias(int Usuario, const std::string& Tela) {
-  if (!FindProvider("dspPreferencia")) {
-    auto& p = AddProvider("dspPreferencia", &Conexao);
-    ConfiguraProvider(p, TUsuario_preferencia::Classe(), "USUARIO_PREFERENCIA");
-    p.OnUpdateError = FindProvider("dspGet_Data")->OnUpdateError;
-    AddDataSet(cdsPreferencia);
-    cdsPreferencia.BeforeApplyUpdates = [this](data::TClientDataSet& d) { BindProvider(d); };
-  }
   cdsGet_Data.CommandText = TUsuario_preferencia::Classe().Get_SQL(kSGBD, 2);
   // Screen keys are stored in upper case, so they are looked up in upper case too.
   cdsGet_Data.Params = {{"CD_USUARIO", data::Variant(Usuario)}, {"TELA", data::Variant(UpperAscii(Tela))}};

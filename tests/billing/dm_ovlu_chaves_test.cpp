@@ -12,6 +12,7 @@
 #include "model/u_classe_contas_lanctos.h"
 #include "model/u_classe_pc.h"
 #include "model/u_classe_procedsadt.h"
+#include "model/u_classe_producao.h"
 #include "model/u_classe_sadt.h"
 #include "model/u_classe_tu_grupo_proced.h"
 #include "tests/billing/ovlu_teste.h"
@@ -163,8 +164,7 @@ void NovasChaves(OvluTeste& t) {
   {
     SCOPED_TRACE("production numbers per unit");
     TClientDataSet& prod = t.ovlu().cdsProd;
-    t.Abre(prod, TClasseDefinida({.tabela = "PRODUCAO", .sql = {{1, "SELECT * FROM PRODUCAO WHERE NPRODUCAO = -1"}}}),
-           1);
+    t.Abre(prod, TProducao::Classe(), 1);
     for (int unidade : {12, 13, 12, 12345678}) {
       prod.Append();
       prod.FieldByName("CD_UNIDADE").SetAsInteger(unidade);

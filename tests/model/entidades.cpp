@@ -31,7 +31,10 @@
 #include "model/u_classe_dadosmunicipios.h"
 #include "model/u_classe_desenho_campo_customizado.h"
 #include "model/u_classe_desfor.h"
+#include "model/u_classe_domicilio.h"
 #include "model/u_classe_encaminhamento_pdf.h"
+#include "model/u_classe_fatura_bpa_tu.h"
+#include "model/u_classe_fatura_raas_tu.h"
 #include "model/u_classe_especialidades.h"
 #include "model/u_classe_fichaatendimento.h"
 #include "model/u_classe_fotos.h"
@@ -67,6 +70,7 @@
 #include "model/u_classe_procedficha.h"
 #include "model/u_classe_Procedimento.h"
 #include "model/u_classe_procedsadt.h"
+#include "model/u_classe_producao.h"
 #include "model/u_classe_Psrv.h"
 #include "model/u_classe_ptr.h"
 #include "model/u_classe_questionario.h"
@@ -100,6 +104,7 @@
 #include "model/u_classe_usuario_preferencia.h"
 #include "model/u_classe_usuario_unidade.h"
 #include "model/u_classe_usuarios.h"
+#include "model/u_classe_vs_producao.h"
 #include "model/u_classe_vs_tbproc.h"
 
 namespace orv::test {
@@ -192,6 +197,7 @@ const std::vector<ClasseEntidade>& Entidades() {
       {"TCadsocial_caduni", TCadsocial_caduni::Classe()},
       {"TTipoescolaridade", TTipoescolaridade::Classe()},
       {"TCadsocial_obrigatorios", TCadsocial_obrigatorios::Classe()},
+      {"TDomicilio", TDomicilio::Classe()},
       {"TFotos", TFotos::Classe(), DatabaseKind::Photo},
       {"TRegiao", TRegiao::Classe()},
       {"TCadmun", TCadmun::Classe()},
@@ -205,6 +211,10 @@ const std::vector<ClasseEntidade>& Entidades() {
       {"TQuestionario", TQuestionario::Classe()},
       {"TCampo_customizado", TCampo_customizado::Classe()},
       {"TDesenho_campo_customizado", TDesenho_campo_customizado::Classe()},
+      {"TProducao", TProducao::Classe()},
+      {"TVs_producao", TVs_producao::Classe()},
+      {"TFatura_bpa_tu", TFatura_bpa_tu::Classe()},
+      {"TFatura_raas_tu", TFatura_raas_tu::Classe()},
   };
   return entidades;
 }
