@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 #include "platform/base/text.h"
 
@@ -61,9 +62,13 @@ Configuracao Configuracao::Carregar(const std::filesystem::path& arquivo) {
   c.mensagem_maxima = ini.ReadString("servidor", "mensagem_maxima", "");
   c.chave_launcher = ini.ReadString("chaves", "launcher", c.chave_launcher);
   c.chave_geral = ini.ReadString("chaves", "geral", c.chave_geral);
+  c.senha_pacote_layout = ini.ReadString("chaves", "pacote_layout", "");
+  c.chave_relatorios = ini.ReadString("chaves", "relatorios", "");
+  c.chave_conversor = ini.ReadString("chaves", "conversor", "");
   c.cadsus_endereco = ini.ReadString("servicos", "cadsus_endereco", "");
   c.cadsus_tempo_limite = ini.ReadInteger("servicos", "cadsus_tempo_limite", c.cadsus_tempo_limite);
   c.ca_arquivo = ini.ReadString("servicos", "ca_arquivo", "");
+  c.servidor_downloads = ini.ReadString("servicos", "servidor_downloads", "");
 
   IniFile config_ini(c.pasta / "Config.ini");
   c.banco_relatorios = config_ini.ReadString("ConREP", "DataBase", "");
@@ -104,6 +109,11 @@ void Configuracao::Gravar() const {
   ini.WriteString("servidor", "mensagem_maxima", mensagem_maxima);
   ini.WriteString("chaves", "launcher", chave_launcher);
   ini.WriteString("chaves", "geral", chave_geral);
+  for (const auto& [chave, valor] : {std::pair<const char*, const std::string*>{"pacote_layout", &senha_pacote_layout},
+                                     {"relatorios", &chave_relatorios},
+                                     {"conversor", &chave_conversor}})
+    if (!valor->empty()) ini.WriteString("chaves", chave, *valor);
+  if (!servidor_downloads.empty()) ini.WriteString("servicos", "servidor_downloads", servidor_downloads);
   ini.Save();
 
   IniFile config_ini(pasta / "Config.ini");

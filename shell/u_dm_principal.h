@@ -50,6 +50,7 @@ class Tdm : public TDataModule {
   data::TClientDataSet cdsConf{"cdsConf"};          // the institution settings row, kept up to an hour
   data::TClientDataSet cdsUA{"cdsUA"};              // the working unit, with its report header lines
   data::TClientDataSet cdsPreferencia{"cdsPreferencia"};
+  data::TClientDataSet cdsRelatorio{"cdsRelatorio"};  // the stored layouts of one key (layout manager)
 
   bool AtribuiuEventos = false;
   bool ImportouCEP = false;

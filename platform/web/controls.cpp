@@ -394,7 +394,15 @@ void UrlFrame::SetUrl(const std::string& url) {
   if (Assign(url_, url)) Changed();
 }
 
-void UrlFrame::WriteProps(JsonOut& out) const { out.Field("src", url_); }
+void UrlFrame::Reload() {
+  ++reload_;
+  Changed();
+}
+
+void UrlFrame::WriteProps(JsonOut& out) const {
+  out.Field("src", url_);
+  if (reload_) out.Field("reload", reload_);
+}
 
 // --- Timer ---------------------------------------------------------------------------------------
 
