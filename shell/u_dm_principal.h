@@ -70,7 +70,7 @@ class Tdm : public TDataModule {
   bool ExecutaSQLLista(const std::vector<std::string>& sqls);
   void ExecutarComando(const std::string& Comando) { ExecutaSQLComExcecao(Comando); }
   bool ExecDiretoFD(const std::string& Comando);
-  void ExecDiretoREP(const std::string& Comando);
+  void ExecDiretoREP(const std::string& Comando, const std::vector<data::TParam>& Params = {});
 
   // --- Key generator ---
   int GeraID(const std::string& Tabela);

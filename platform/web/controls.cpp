@@ -399,6 +399,12 @@ void UrlFrame::Reload() {
   Changed();
 }
 
+void UrlFrame::Print() {
+  JsonOut op;
+  op.Obj().Field("op", "print").Field("id", Id()).EndObj();
+  GetSession().QueueOp(op.Take());
+}
+
 void UrlFrame::WriteProps(JsonOut& out) const {
   out.Field("src", url_);
   if (reload_) out.Field("reload", reload_);

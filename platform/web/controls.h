@@ -350,6 +350,8 @@ class UrlFrame : public Control {
   const std::string& Url() const { return url_; }
   // Loads the address again (a file rewritten under the same name).
   void Reload();
+  // Opens the browser's print dialog for the framed document.
+  void Print();
 
  protected:
   void WriteProps(JsonOut& out) const override;

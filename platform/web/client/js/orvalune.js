@@ -131,6 +131,12 @@ function applyOp(op) {
     case 'notice': notice(op.text); break;
     case 'upload': uploadDialog(op); break;
     case 'focus': focusAfter = op.id; break;
+    case 'print': {
+      // The framed document's own window prints, so only the report goes to the printer.
+      const node = nodes.get(op.id);
+      try { node.el.contentWindow.focus(); node.el.contentWindow.print(); } catch { window.print(); }
+      break;
+    }
     default: if (ext.ops[op.op]) ext.ops[op.op](op);
   }
 }
