@@ -290,10 +290,10 @@ bool InputQuery(Session& session, const std::string& titulo, const std::string& 
   edit->SetWidth(328);
   edit->SetText(valor);
   auto* bar = dlg.Add<TUniVantarelPanel>("pnlBotoes", Panel::Direction::kRow);
-  auto* ok = bar->Add<Button>("btnOK", "OK");
+  auto* ok = bar->Add<Button>("btnInputOK", "OK");
   ok->SetModalResult(mrOk);
   ok->AddCls("orv-default");
-  auto* cancel = bar->Add<Button>("btnCancelar", "Cancelar");
+  auto* cancel = bar->Add<Button>("btnInputCancelar", "Cancelar");
   cancel->SetModalResult(mrCancel);
   cancel->AddCls("orv-cancel");
   if (dlg.ShowModal() != mrOk) return false;
