@@ -46,8 +46,9 @@ std::u16string Utf16(std::string_view utf8) {
 
 // The request as the tools take it: a JSON array holding the parameter object.
 std::string Lista(const std::string& Parametros) {
-  nlohmann::json lista = nlohmann::json::array();
-  lista.push_back(nlohmann::json::parse(Parametros));
+  // Ordered: the tools read the keys in the order the caller wrote them.
+  nlohmann::ordered_json lista = nlohmann::ordered_json::array();
+  lista.push_back(nlohmann::ordered_json::parse(Parametros));
   return lista.dump();
 }
 
