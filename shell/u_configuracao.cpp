@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <sstream>
+#include <utility>
 
 #include "platform/base/text.h"
 
@@ -64,6 +65,9 @@ Configuracao Configuracao::Carregar(const std::filesystem::path& arquivo) {
   c.espera_reconexao = ini.ReadString("servidor", "espera_reconexao", "");
   c.chave_launcher = ini.ReadString("chaves", "launcher", c.chave_launcher);
   c.chave_geral = ini.ReadString("chaves", "geral", c.chave_geral);
+  c.senha_pacote_layout = ini.ReadString("chaves", "pacote_layout", "");
+  c.chave_relatorios = ini.ReadString("chaves", "relatorios", "");
+  c.chave_conversor = ini.ReadString("chaves", "conversor", "");
   c.cadsus_endereco = ini.ReadString("servicos", "cadsus_endereco", "");
   c.cadsus_tempo_limite = ini.ReadInteger("servicos", "cadsus_tempo_limite", c.cadsus_tempo_limite);
   c.ca_arquivo = ini.ReadString("servicos", "ca_arquivo", "");
@@ -73,6 +77,7 @@ Configuracao Configuracao::Carregar(const std::filesystem::path& arquivo) {
                              "\" não é UTF-8 nem ISO-8859-1");
   if (std::vector<std::string> modulos = SplitList(ini.ReadString("modulos", "codigos", "")); !modulos.empty())
     c.modulos = std::move(modulos);
+  c.servidor_downloads = ini.ReadString("servicos", "servidor_downloads", "");
 
   IniFile config_ini(c.pasta / "Config.ini");
   c.banco_relatorios = config_ini.ReadString("ConREP", "DataBase", "");
@@ -116,6 +121,11 @@ void Configuracao::Gravar() const {
   ini.WriteString("chaves", "launcher", chave_launcher);
   ini.WriteString("chaves", "geral", chave_geral);
   ini.WriteString("tiss", "codificacao_hash", tiss_codificacao_hash);
+  for (const auto& [chave, valor] : {std::pair<const char*, const std::string*>{"pacote_layout", &senha_pacote_layout},
+                                     {"relatorios", &chave_relatorios},
+                                     {"conversor", &chave_conversor}})
+    if (!valor->empty()) ini.WriteString("chaves", chave, *valor);
+  if (!servidor_downloads.empty()) ini.WriteString("servicos", "servidor_downloads", servidor_downloads);
   ini.Save();
 
   IniFile config_ini(pasta / "Config.ini");

@@ -232,10 +232,10 @@ bool Tdm::ExecDiretoFD(const std::string& Comando) {
   }
 }
 
-void Tdm::ExecDiretoREP(const std::string& Comando) {
+void Tdm::ExecDiretoREP(const std::string& Comando, const std::vector<data::TParam>& Params) {
   try {
     data::TTransactionScope transacao(CnxRep);
-    CnxRep.ExecuteDirect(Comando);
+    CnxRep.ExecuteDirect(Comando, Params);
     transacao.Commit();
   } catch (const std::exception&) {
   }

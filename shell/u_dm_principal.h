@@ -54,6 +54,7 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
   data::TClientDataSet cdsUA{"cdsUA"};              // the working unit, with its report header lines
   data::TClientDataSet cdsUA_Serv{"cdsUA_Serv"};    // the services and classifications the working unit offers
   data::TClientDataSet cdsPreferencia{"cdsPreferencia"};
+  data::TClientDataSet cdsRelatorio{"cdsRelatorio"};  // the stored layouts of one key (layout manager)
 
   bool AtribuiuEventos = false;
   bool ImportouCEP = false;
@@ -83,7 +84,7 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
   bool ExecutaSQLLista(const std::vector<std::string>& sqls);
   void ExecutarComando(const std::string& Comando) { ExecutaSQLComExcecao(Comando); }
   bool ExecDiretoFD(const std::string& Comando);
-  void ExecDiretoREP(const std::string& Comando);
+  void ExecDiretoREP(const std::string& Comando, const std::vector<data::TParam>& Params = {});
 
   // --- Key generator ---
   int GeraID(const std::string& Tabela);

@@ -70,6 +70,8 @@ class TField {
   TClientDataSet& DataSet() const { return *dataset_; }
   int Index() const;  // place among the dataset's fields
   std::string DisplayName() const { return DisplayLabel.empty() ? FieldName : DisplayLabel; }
+  // Made by the dataset on open for a column (no persistent field of the form's).
+  bool AutoCreated() const { return default_; }
   bool IsCalculated() const { return Kind == FieldKind::Calculated; }
 
   // Reading the current record.
