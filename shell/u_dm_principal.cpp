@@ -661,7 +661,7 @@ std::string Tdm::MontaFiltro(const std::string& Campo, const std::string& TipoCa
     for (size_t i = Params.size() + 1; nome.empty(); ++i) {
       nome = "FILTRO" + std::to_string(i);
       for (const data::TParam& p : Params)
-        if (SameTextAscii(p.Name, nome)) nome.clear();
+        if (SameText(p.Name, nome)) nome.clear();
     }
     marcas += (marcas.empty() ? ":" : ", :") + nome;
     Params.push_back({nome, std::move(v)});
