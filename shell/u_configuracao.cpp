@@ -1,5 +1,6 @@
 #include "shell/u_configuracao.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -53,6 +54,7 @@ Configuracao Configuracao::Carregar(const std::filesystem::path& arquivo) {
   c.usuario_log = ini.ReadString("bancos", "usuario_log", c.usuario_log);
   c.senha_log = ini.ReadString("bancos", "senha_log", c.senha_log);
   c.espera_bloqueio = ini.ReadInteger("bancos", "espera_bloqueio", c.espera_bloqueio);
+  c.bloco_id = std::max(1, ini.ReadInteger("bancos", "bloco_id", c.bloco_id));
   c.locais_permitidos = SplitList(ini.ReadString("bancos", "locais_permitidos", ""));
   c.endereco = ini.ReadString("servidor", "endereco", c.endereco);
   c.chave_launcher = ini.ReadString("chaves", "launcher", c.chave_launcher);
@@ -85,6 +87,7 @@ void Configuracao::Gravar() const {
   ini.WriteString("bancos", "usuario_log", usuario_log);
   ini.WriteString("bancos", "senha_log", senha_log);
   ini.WriteString("bancos", "espera_bloqueio", std::to_string(espera_bloqueio));
+  ini.WriteString("bancos", "bloco_id", std::to_string(bloco_id));
   std::string lista;
   for (const auto& l : locais_permitidos) lista += (lista.empty() ? "" : ";") + l;
   ini.WriteString("bancos", "locais_permitidos", lista);
