@@ -425,7 +425,7 @@ void Tdm::ConfiguraProvider(data::TSQLProvider& provider, const TClasse_Base& cl
 
 // ---- Change log ----
 
-std::vector<std::string> Tdm::ChavePrimaria(const std::string& tabela) {
+const std::vector<std::string>& Tdm::ChavePrimaria(const std::string& tabela) {
   auto it = chaves_.find(tabela);
   if (it != chaves_.end()) return it->second;
   static const char* const kConsulta =
@@ -442,8 +442,7 @@ std::vector<std::string> Tdm::ChavePrimaria(const std::string& tabela) {
   pk.SetIndexFieldNames("POSICAO");
   std::vector<std::string> campos;
   for (pk.First(); !pk.Eof(); pk.Next()) campos.push_back(Trim(pk.FieldByName("CAMPO").AsString()));
-  chaves_.emplace(tabela, campos);
-  return campos;
+  return chaves_.emplace(tabela, std::move(campos)).first->second;
 }
 
 bool Tdm::Secreto(const std::string& tabela, const std::string& campo) const {
@@ -471,7 +470,7 @@ EntradaLog Tdm::MontaLog(const std::string& Usuario, const std::string& TabelaIn
   e.tabela = Tabela;
   std::vector<std::string> linhas;
 
-  std::vector<std::string> chaves = ChavePrimaria(Tabela);
+  const std::vector<std::string>& chaves = ChavePrimaria(Tabela);
   if (chaves.empty()) {
     linhas.push_back("Tabela não existe... Erro no processo de LOG");
   } else {

@@ -155,7 +155,7 @@ class Tdm : public TDataModule {
   void Registra(EntradaLog entrada);
   std::string LinhasMaquina();
   bool Secreto(const std::string& tabela, const std::string& campo) const;
-  std::vector<std::string> ChavePrimaria(const std::string& tabela);
+  const std::vector<std::string>& ChavePrimaria(const std::string& tabela);
   // Takes `quantidade` numbers of counter T by compare-and-set; returns the first.
   int64_t ReservaBloco(const std::string& T, int64_t quantidade);
 
