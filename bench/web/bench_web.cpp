@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/targets.h"
 #include "platform/web/db_controls.h"
 #include "platform/web/form.h"
 #include "platform/web/server.h"
@@ -195,11 +196,14 @@ int main() {
   std::printf("  refused event round trip (baseline): median %.2f ms; ratio %.2f\n", base_median,
               base_median > 0 ? median / base_median : 0.0);
   std::printf("  memory per idle session: %.3f MB (target < 2 MB)\n", per_session_mb);
-  std::printf("  %s\n", ok && p95 < 20 && per_session_mb < 2 ? "targets met" : "TARGETS MISSED");
+  orv::bench::Targets targets;
+  targets.AtLeast("every event answered as expected (1 = yes)", ok ? 1 : 0, 1);
+  targets.AtMost("event round trip p95, ms", p95, 20);
+  targets.AtMost("memory per idle session, MB", per_session_mb, 2);
 
   sockets.clear();
   close(to_child[1]);
   int status = 0;
   waitpid(child, &status, 0);
-  return ok ? 0 : 1;
+  return targets.Finish();
 }
