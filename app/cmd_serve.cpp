@@ -2,6 +2,8 @@
 #include <memory>
 
 #include "app/commands.h"
+#include "app/registro.h"
+#include "billing/u_dm_ovlu.h"
 #include "platform/web/formats.h"
 #include "platform/web/server.h"
 #include "platform/web/settings.h"
@@ -19,11 +21,16 @@ int CmdServe(const Args&) {
   options.host = address.host;
   options.port = address.port;
   options.cache_dir = config.pasta / "cache";
+  options.max_message = web::ParseMaxMessage(config.mensagem_maxima);
+
+  auto formularios = std::make_shared<TRegistroFormularios>();
+  RegistraFormularios(*formularios);
 
   web::Server::BlockStopSignals();
-  web::Server server(options, FabricaSessoes(config));
+  web::Server server(options, FabricaSessoes(config, formularios, CopiaChavesInstituicao));
   server.Start();
-  std::printf("orvalune: atendendo em http://%s:%u/\n", address.host.c_str(), static_cast<unsigned>(server.Port()));
+  // Not an address to open: a session starts only from the launcher's address.
+  std::printf("orvalune: atendendo em %s:%u\n", address.host.c_str(), static_cast<unsigned>(server.Port()));
   std::fflush(stdout);
   server.WaitForSignal();
   return 0;

@@ -1,23 +1,134 @@
+# The project's library folders by layer, lowest first; folders of one layer stand side by side.
+# A folder's library is named after it ("platform/db" -> platform_db). A library may link libraries
+# of lower layers, and of its own layer without a cycle; app/, tests/ and bench/ stand above them all.
+set(ORV_LAYERS
+  "platform/base"
+  "platform/db"
+  "platform/data schema"
+  "platform/web platform/report"
+  "model"
+  "shell"
+  "billing billing/insurer billing/tiss billing/hospital billing/outpatient tables patients \
+   reports/engine reports/forms admin")
+
+# The layer number and folder of the project library `name`; both empty for a name outside the list.
+function(orv_layer_of name out_layer out_folder)
+  set(level 0)
+  foreach(layer ${ORV_LAYERS})
+    string(REPLACE " " ";" folders "${layer}")
+    foreach(folder ${folders})
+      string(REPLACE "/" "_" lib "${folder}")
+      if(lib STREQUAL name)
+        set(${out_layer} ${level} PARENT_SCOPE)
+        set(${out_folder} ${folder} PARENT_SCOPE)
+        return()
+      endif()
+    endforeach()
+    math(EXPR level "${level} + 1")
+  endforeach()
+  set(${out_layer} "" PARENT_SCOPE)
+  set(${out_folder} "" PARENT_SCOPE)
+endfunction()
+
 # orv_library(NAME [DEPS lib ...])
 # One static library per folder, made of every .cpp in it; headers are included as
-# "folder/file.h" from the project root. Dependencies that are not targets (yet) are skipped.
+# "folder/file.h" from the project root. Outside tests/ and bench/ the name must be a folder of ORV_LAYERS.
 function(orv_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;EXTRA_SOURCES" ${ARGN})
+  orv_layer_of(${name} level folder)
+  if(level STREQUAL "" AND NOT CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/(tests|bench)(/|$)")
+    message(FATAL_ERROR "orv_library(${name}): no folder of ORV_LAYERS (cmake/Orvalune.cmake) gives this name")
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources AND NOT ARG_EXTRA_SOURCES)
     return()  # a folder whose first sources have not landed yet
   endif()
   add_library(${name} STATIC ${sources} ${ARG_EXTRA_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY ORV_LIBRARIES ${name})
   orv_link_existing(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# Links the dependencies that exist as targets (or are plain flags and paths).
+# Links targets, plain flags and paths. A project library that is no target yet is linked at
+# orv_check_layers() if it has become one by then (its folder may have no sources yet); any other
+# name is a mistake.
 function(orv_link_existing name scope)
   foreach(dep ${ARGN})
     if(TARGET ${dep} OR dep MATCHES "^-|^/")
       target_link_libraries(${name} ${scope} ${dep})
+      continue()
     endif()
+    orv_layer_of(${dep} level folder)
+    if(level STREQUAL "")
+      message(FATAL_ERROR "${name}: \"${dep}\" is neither a target nor a library of the project")
+    endif()
+    set_property(GLOBAL APPEND PROPERTY ORV_PENDING_LINKS "${name}|${scope}|${dep}")
+  endforeach()
+endfunction()
+
+# Layer of a library for the check: its layer, or above every layer for test helpers.
+function(orv_check_level name out)
+  orv_layer_of(${name} level folder)
+  if(level STREQUAL "")
+    list(LENGTH ORV_LAYERS level)
+  endif()
+  set(${out} ${level} PARENT_SCOPE)
+endfunction()
+
+# Sets `out` to TRUE when `from` reaches `to` through the project libraries it links.
+function(orv_reaches from to out)
+  set(seen ${from})
+  set(todo ${from})
+  get_property(libraries GLOBAL PROPERTY ORV_LIBRARIES)
+  while(todo)
+    list(POP_FRONT todo lib)
+    get_target_property(deps ${lib} LINK_LIBRARIES)
+    foreach(dep ${deps})
+      if(dep STREQUAL to)
+        set(${out} TRUE PARENT_SCOPE)
+        return()
+      endif()
+      if(dep IN_LIST libraries AND NOT dep IN_LIST seen)
+        list(APPEND seen ${dep})
+        list(APPEND todo ${dep})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
+# Called once every folder is added: makes the pending links and fails the configure when a library
+# links one of a higher layer, or one of its own layer that links it back.
+function(orv_check_layers)
+  get_property(pending GLOBAL PROPERTY ORV_PENDING_LINKS)
+  foreach(link ${pending})
+    string(REPLACE "|" ";" parts "${link}")
+    list(GET parts 0 name)
+    list(GET parts 1 scope)
+    list(GET parts 2 dep)
+    if(TARGET ${dep})
+      target_link_libraries(${name} ${scope} ${dep})
+    endif()
+  endforeach()
+  get_property(libraries GLOBAL PROPERTY ORV_LIBRARIES)
+  foreach(lib ${libraries})
+    orv_check_level(${lib} level)
+    get_target_property(deps ${lib} LINK_LIBRARIES)
+    foreach(dep ${deps})
+      if(NOT dep IN_LIST libraries)
+        continue()
+      endif()
+      orv_check_level(${dep} dep_level)
+      if(dep_level GREATER level)
+        message(FATAL_ERROR "${lib} links ${dep}, a library of a higher layer (ORV_LAYERS in cmake/Orvalune.cmake)")
+      endif()
+      if(dep_level EQUAL level)
+        orv_reaches(${dep} ${lib} back)
+        if(back)
+          message(FATAL_ERROR "${lib} links ${dep}, which links ${lib} back")
+        endif()
+      endif()
+    endforeach()
   endforeach()
 endfunction()
 

@@ -1,18 +1,13 @@
 // The health units a professional belongs to (table UNIDADE_PROF).
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 
-class TUnidade_prof final : public TClasse_Base {
+class TUnidade_prof final : public TEntidade<TUnidade_prof> {
  public:
-  static const TUnidade_prof& Classe();
-  std::string Get_SQL(const std::string& SGBD, int TipoSQL) const override;
-  void SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                        const std::string& strLookupField) const override;
-  std::vector<std::string> CamposChave() const override;
-  std::vector<std::string> CamposNaoGravados() const override;
+  TUnidade_prof();
 };
 
 }  // namespace orv

@@ -36,72 +36,53 @@ std::string Lotacoes(const std::string& filtro) {
          kJoinsLista + "WHERE " + filtro + " ORDER BY M.NOME, E.ESPECIFICACAO";
 }
 
-const std::vector<CampoPropriedade> kCampos = {
-    {"CD_UNIDADE", "Cód.Unidade", 0, "", true},
-    {"CD_MEDICO", "Cód.Profissional", 7, "", true},
-    {"CD_ESPEC", "Cód.Especialidade", 3, "", true},
-};
+// Lotations whose area is none of the unit's family-health areas.
+const std::string kForaDasAreas =
+    "SELECT UPE.*, U.NOMEFANTASIA, M.NOME, E.ESPECIFICACAO, E.CD_CBO, C.DE_CBO, UP.AREA AS AREA_UP " + kJoins +
+    "LEFT JOIN CADUNI_PSF UP ON UP.CD_UNIDADE = UPE.CD_UNIDADE "
+    "WHERE (COALESCE(UPE.AREA, UP.AREA) <> UP.AREA) AND NOT EXISTS (SELECT * FROM CADUNI_PSF "
+    "WHERE CD_UNIDADE = UPE.CD_UNIDADE AND AREA = UPE.AREA)";
 
 }  // namespace
 
-const TUnidade_prof_espec& TUnidade_prof_espec::Classe() {
-  static const TUnidade_prof_espec instance;
-  return instance;
-}
-
-std::string TUnidade_prof_espec::Get_SQL(const std::string& SGBD, int TipoSQL) const {
-  if (SGBD != "FB") return "";
-  switch (TipoSQL) {
-    case 0:
-    case 9: return kBase;
-    case 1: return kBase + " WHERE UPE.CD_MEDICO IS NULL";
-    case 2: return kBase + " WHERE UPE.CD_MEDICO = :CD_MEDICO";
-    case 3:
-      return "SELECT UPE.CD_UNIDADE, U.NOMEFANTASIA, UPE.CD_MEDICO, E.CD_ESPEC, E.ESPECIFICACAO, E.CD_CBO, "
-             "C.DE_CBO, UPE.INE, UPE.AREA, UPE.MICROAREA " +
-             kJoins + "WHERE UPE.CD_UNIDADE = :CD_UNIDADE AND UPE.CD_MEDICO = :CD_MEDICO";
-    case 4:
-      return "SELECT UPE.*, U.NOMEFANTASIA, E.ESPECIFICACAO, M.NOME, E.CD_CBO, C.DE_CBO, "
-             "CAST(NULL AS VARCHAR(4)) AS AREA_UP " +
-             kJoins + "WHERE UPE.CD_MEDICO = :CD_MEDICO";
-    case 5: return kBase + "WHERE UPE.CD_MEDICO = :CD_MEDICO AND UPE.CD_ESPEC= :CD_ESPEC";
-    case 6:
-      return kBase + "WHERE UPE.CD_UNIDADE = :CD_UNIDADE AND UPE.CD_MEDICO = :CD_MEDICO AND UPE.CD_ESPEC= :CD_ESPEC";
-    case 7: return "SELECT DISTINCT CD_UNIDADE FROM UNIDADE_PROF_ESPEC WHERE CD_MEDICO = :CD_MEDICO ";
-    case 8:
-      // Area and micro-area served by another professional too.
-      return kBase +
-             "WHERE EXISTS (SELECT * FROM UNIDADE_PROF_ESPEC B WHERE B.AREA = UPE.AREA AND "
-             "B.MICROAREA = UPE.MICROAREA AND B.CD_MEDICO <> UPE.CD_MEDICO) ";
-    case 10:
-    case 12:
-      // Lotations whose area is none of the unit's family-health areas.
-      return "SELECT UPE.*, U.NOMEFANTASIA, M.NOME, E.ESPECIFICACAO, E.CD_CBO, C.DE_CBO, UP.AREA AS AREA_UP " +
-             kJoins +
-             "LEFT JOIN CADUNI_PSF UP ON UP.CD_UNIDADE = UPE.CD_UNIDADE "
-             "WHERE (COALESCE(UPE.AREA, UP.AREA) <> UP.AREA) AND NOT EXISTS (SELECT * FROM CADUNI_PSF "
-             "WHERE CD_UNIDADE = UPE.CD_UNIDADE AND AREA = UPE.AREA)";
-    case 11: return Outros("");
-    case 13: return Outros("E.CD_TIPOFICHA, ");
-    case 90: return Lotacoes("UPE.CD_UNIDADE = :CD_UNIDADE AND " + kAtivo);
-    case 91: return Lotacoes("UPE.CD_UNIDADE = :CD_UNIDADE AND UPE.CD_MEDICO = :CD_MEDICO");
-    case 92:
-      return "SELECT UPE.CD_MEDICO, M.NOME, UPE.CD_MEDICO||' - '||M.NOME AS ROTULO FROM UNIDADE_PROF_ESPEC UPE "
-             "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = UPE.CD_MEDICO WHERE (UPE.CD_UNIDADE = :CD_UNIDADE) AND "
-             "(COALESCE(M.FLG_ATIVO, 'T') = 'T') ORDER BY M.NOME ";
-    default: return "";
-  }
-}
-
-void TUnidade_prof_espec::SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                                           const std::string& strLookupField) const {
-  AplicaPropriedade(CDS, strFieldName, strLookupField, kCampos);
-}
-
-std::vector<std::string> TUnidade_prof_espec::CamposChave() const { return {"CD_UNIDADE", "CD_MEDICO", "CD_ESPEC"}; }
-
-std::vector<std::string> TUnidade_prof_espec::CamposNaoGravados() const {
-  return {"NOMEFANTASIA", "NOME", "ESPECIFICACAO", "CD_CBO", "DE_CBO", "AREA_UP"};
-}
+TUnidade_prof_espec::TUnidade_prof_espec()
+    : TEntidade({
+          .tabela = "UNIDADE_PROF_ESPEC",
+          .chaves = {"CD_UNIDADE", "CD_MEDICO", "CD_ESPEC"},
+          .nao_gravados = {"NOMEFANTASIA", "NOME", "ESPECIFICACAO", "CD_CBO", "DE_CBO", "AREA_UP"},
+          .campos = {{"CD_UNIDADE", "Cód.Unidade", 0, "", true},
+                     {"CD_MEDICO", "Cód.Profissional", 7, "", true},
+                     {"CD_ESPEC", "Cód.Especialidade", 3, "", true}},
+          .sql = {{0, kBase},
+                  {9, kBase},
+                  {1, kBase + " WHERE UPE.CD_MEDICO IS NULL"},
+                  {2, kBase + " WHERE UPE.CD_MEDICO = :CD_MEDICO"},
+                  {3,
+                   "SELECT UPE.CD_UNIDADE, U.NOMEFANTASIA, UPE.CD_MEDICO, E.CD_ESPEC, E.ESPECIFICACAO, E.CD_CBO, "
+                   "C.DE_CBO, UPE.INE, UPE.AREA, UPE.MICROAREA " +
+                       kJoins + "WHERE UPE.CD_UNIDADE = :CD_UNIDADE AND UPE.CD_MEDICO = :CD_MEDICO"},
+                  {4,
+                   "SELECT UPE.*, U.NOMEFANTASIA, E.ESPECIFICACAO, M.NOME, E.CD_CBO, C.DE_CBO, "
+                   "CAST(NULL AS VARCHAR(4)) AS AREA_UP " +
+                       kJoins + "WHERE UPE.CD_MEDICO = :CD_MEDICO"},
+                  {5, kBase + "WHERE UPE.CD_MEDICO = :CD_MEDICO AND UPE.CD_ESPEC= :CD_ESPEC"},
+                  {6,
+                   kBase +
+                       "WHERE UPE.CD_UNIDADE = :CD_UNIDADE AND UPE.CD_MEDICO = :CD_MEDICO AND UPE.CD_ESPEC= :CD_ESPEC"},
+                  {7, "SELECT DISTINCT CD_UNIDADE FROM UNIDADE_PROF_ESPEC WHERE CD_MEDICO = :CD_MEDICO "},
+                  // Area and micro-area served by another professional too.
+                  {8, kBase + "WHERE EXISTS (SELECT * FROM UNIDADE_PROF_ESPEC B WHERE B.AREA = UPE.AREA AND "
+                              "B.MICROAREA = UPE.MICROAREA AND B.CD_MEDICO <> UPE.CD_MEDICO) "},
+                  {10, kForaDasAreas},
+                  {12, kForaDasAreas},
+                  {11, Outros("")},
+                  {13, Outros("E.CD_TIPOFICHA, ")},
+                  {90, Lotacoes("UPE.CD_UNIDADE = :CD_UNIDADE AND " + kAtivo)},
+                  {91, Lotacoes("UPE.CD_UNIDADE = :CD_UNIDADE AND UPE.CD_MEDICO = :CD_MEDICO")},
+                  {92,
+                   "SELECT UPE.CD_MEDICO, M.NOME, UPE.CD_MEDICO||' - '||M.NOME AS ROTULO FROM UNIDADE_PROF_ESPEC UPE "
+                   "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = UPE.CD_MEDICO WHERE (UPE.CD_UNIDADE = :CD_UNIDADE) AND "
+                   "(COALESCE(M.FLG_ATIVO, 'T') = 'T') ORDER BY M.NOME "}},
+      }) {}
 
 }  // namespace orv

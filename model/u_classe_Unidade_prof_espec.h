@@ -2,18 +2,13 @@
 // served.
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 
-class TUnidade_prof_espec final : public TClasse_Base {
+class TUnidade_prof_espec final : public TEntidade<TUnidade_prof_espec> {
  public:
-  static const TUnidade_prof_espec& Classe();
-  std::string Get_SQL(const std::string& SGBD, int TipoSQL) const override;
-  void SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                        const std::string& strLookupField) const override;
-  std::vector<std::string> CamposChave() const override;
-  std::vector<std::string> CamposNaoGravados() const override;
+  TUnidade_prof_espec();
 };
 
 }  // namespace orv

@@ -1,8 +1,5 @@
 #include "model/u_classe_cadmedico.h"
 
-#include "platform/base/collate.h"
-
-
 namespace orv {
 namespace {
 
@@ -16,96 +13,69 @@ const std::string kBase =
 
 const char* const kMascaraData = "!99/99/9999;1;_";
 
-const std::vector<CampoPropriedade> kCampos = {
-    {"CD_MEDICO", "Código", 7, "", true},
-    {"NOME", "Nome do Profissional", 60},
-    {"CARGO", "CARGO", 3},
-    {"ENDERECO", "Endereço", 60},
-    {"CIDADE", "Cidade", 60},
-    {"FONE", "Telefone", 14, "!\\(99\\)#9999-9999;1;_"},
-    {"TIPCODIGO", "Conselho", 10},
-    {"ABREVIACAO", "Tratamento", 25},
-    {"CNS", "CNS", 15},
-    {"CPF", "CPF", 14},
-    {"NUMEROCR", "Nº Conselho", 15},
-    {"UFCR", "Nº Conselho", 2},
-    {"CD_TIPO_VINCULO", "Tipo Vínculo", 2},
-    {"CD_TIPO_ATO", "Tipo Ato", 2},
-    {"FLG_TIPO", "Tipo", 1},
-    {"FLG_CREDOR", "Credor", 1},
-    {"DT_ADMISSAO", "Data Admissão", 0, kMascaraData},
-    {"DT_DEMISSAO", "Data Demissão", 0, kMascaraData},
-    {"FLG_ATIVO", "Ativo", 1},
-};
-
-// Columns that accept only a few values, checked when the record is posted.
-struct Restricao {
-  const char* campo;
-  const char* expressao;
-  const char* mensagem;
-};
-
-const Restricao kRestricoes[] = {
-    {"FLG_TIPO", "(FLG_TIPO = 'P') OR (FLG_TIPO = 'L') OR (FLG_TIPO = 'F')", "Tipo de Cadastro Inválido!"},
-    {"FLG_ATIVO", "(FLG_ATIVO = 'T') OR (FLG_ATIVO = 'F')", "Tipo Inválido!"},
-};
-
 }  // namespace
 
-const TCadmedico& TCadmedico::Classe() {
-  static const TCadmedico instance;
-  return instance;
-}
-
-std::string TCadmedico::Get_SQL(const std::string& SGBD, int TipoSQL) const {
-  if (SGBD != "FB") return "";
-  switch (TipoSQL) {
-    case 0:
-    case 9: return kBase;
-    case 1: return kBase + " WHERE M.CD_MEDICO IS NULL";
-    case 2: return kBase + " WHERE M.CD_MEDICO = :CD_MEDICO";
-    case 3: return kBase + " WHERE M.CPF = :CPF OR M.CNS = :CNS " + "ORDER BY M.CD_MEDICO DESC";
-    case 4: return kBase + " WHERE M.CNS = :CNS ";
-    // The CPF typed in two forms.
-    case 5: return kBase + " WHERE M.CPF = :CPF1 OR M.CPF = :CPF2 ";
-    case 6: return kBase + " WHERE M.NOME = :NOME ";
-    case 7:
-      // One row per lotation, beside the contract specialty.
-      return "SELECT M.*, CC.DE_CBO AS CONTRATO_CBO, EC.ESPECIFICACAO AS CONTRATO_ESPECIALIDADE, V.DE_TIPO_VINCULO, "
-             "U.NOMEFANTASIA AS LOTACAO_UNIDADE, E.ESPECIFICACAO AS LOTACAO_ESPECIALIDADE, C.DE_CBO AS LOTACAO_CBO "
-             "FROM CADMEDICO M "
-             "LEFT JOIN ESPECIALIDADES EC ON EC.CD_ESPEC = M.CARGO "
-             "LEFT JOIN TU_CBO CC ON CC.CD_CBO = EC.CD_CBO "
-             "LEFT JOIN TIPO_VINCULO V ON V.CD_TIPO_VINCULO = M.CD_TIPO_VINCULO "
-             "LEFT JOIN UNIDADE_PROF_ESPEC UPE ON UPE.CD_MEDICO = M.CD_MEDICO "
-             "LEFT JOIN CADUNI U ON U.CD_UNIDADE = UPE.CD_UNIDADE "
-             "LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = UPE.CD_ESPEC "
-             "LEFT JOIN TU_CBO C ON C.CD_CBO = E.CD_CBO "
-             "WHERE M.CD_MEDICO >= :CD_MEDICO1 AND M.CD_MEDICO <= :CD_MEDICO2 ORDER BY M.CD_MEDICO";
-    case 99:
-      return "SELECT M.CD_MEDICO AS Codigo, M.NOME AS Nome, M.CNS, M.CPF, "
-             "(SELECT LIST(DISTINCT E.ESPECIFICACAO) FROM UNIDADE_PROF_ESPEC UPE "
-             "INNER JOIN ESPECIALIDADES E ON E.CD_ESPEC = UPE.CD_ESPEC WHERE UPE.CD_MEDICO = M.CD_MEDICO) "
-             "AS Especialidades FROM CADMEDICO M WHERE M.CD_MEDICO IS NOT NULL";
-    default: return "";
-  }
-}
-
-void TCadmedico::SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                                  const std::string& strLookupField) const {
-  AplicaPropriedade(CDS, strFieldName, strLookupField, kCampos);
-  for (const Restricao& r : kRestricoes) {
-    if (!SameText(strLookupField, r.campo)) continue;
-    data::TField& f = CDS.FieldByName(strFieldName);
-    f.CustomConstraint = r.expressao;
-    f.ConstraintErrorMessage = r.mensagem;
-  }
-}
-
-std::vector<std::string> TCadmedico::CamposChave() const { return {"CD_MEDICO"}; }
-
-std::vector<std::string> TCadmedico::CamposNaoGravados() const {
-  return {"ESPECIFICACAO", "DE_TIPO_VINCULO", "DE_TIPO_ATO", "DE_CBO"};
-}
+TCadmedico::TCadmedico()
+    : TEntidade({
+          .tabela = "CADMEDICO",
+          .chaves = {"CD_MEDICO"},
+          .nao_gravados = {"ESPECIFICACAO", "DE_TIPO_VINCULO", "DE_TIPO_ATO", "DE_CBO"},
+          .campos = {{"CD_MEDICO", "Código", 7, "", true},
+                     {"NOME", "Nome do Profissional", 60},
+                     {"CARGO", "CARGO", 3},
+                     {"ENDERECO", "Endereço", 60},
+                     {"CIDADE", "Cidade", 60},
+                     {"FONE", "Telefone", 14, "!\\(99\\)#9999-9999;1;_"},
+                     {"TIPCODIGO", "Conselho", 10},
+                     {"ABREVIACAO", "Tratamento", 25},
+                     {"CNS", "CNS", 15},
+                     {"CPF", "CPF", 14},
+                     {"NUMEROCR", "Nº Conselho", 15},
+                     {"UFCR", "Nº Conselho", 2},
+                     {"CD_TIPO_VINCULO", "Tipo Vínculo", 2},
+                     {"CD_TIPO_ATO", "Tipo Ato", 2},
+                     // Columns that accept only a few values, checked when the record is posted.
+                     {.campo = "FLG_TIPO",
+                      .rotulo = "Tipo",
+                      .tamanho = 1,
+                      .mensagem = "Tipo de Cadastro Inválido!",
+                      .restricao = "(FLG_TIPO = 'P') OR (FLG_TIPO = 'L') OR (FLG_TIPO = 'F')"},
+                     {"FLG_CREDOR", "Credor", 1},
+                     {"DT_ADMISSAO", "Data Admissão", 0, kMascaraData},
+                     {"DT_DEMISSAO", "Data Demissão", 0, kMascaraData},
+                     {.campo = "FLG_ATIVO",
+                      .rotulo = "Ativo",
+                      .tamanho = 1,
+                      .mensagem = "Tipo Inválido!",
+                      .restricao = "(FLG_ATIVO = 'T') OR (FLG_ATIVO = 'F')"}},
+          .sql = {{0, kBase},
+                  {9, kBase},
+                  {1, kBase + " WHERE M.CD_MEDICO IS NULL"},
+                  {2, kBase + " WHERE M.CD_MEDICO = :CD_MEDICO"},
+                  {3, kBase + " WHERE M.CPF = :CPF OR M.CNS = :CNS " + "ORDER BY M.CD_MEDICO DESC"},
+                  {4, kBase + " WHERE M.CNS = :CNS "},
+                  // The CPF typed in two forms.
+                  {5, kBase + " WHERE M.CPF = :CPF1 OR M.CPF = :CPF2 "},
+                  {6, kBase + " WHERE M.NOME = :NOME "},
+                  // One row per lotation, beside the contract specialty.
+                  {7,
+                   "SELECT M.*, CC.DE_CBO AS CONTRATO_CBO, EC.ESPECIFICACAO AS CONTRATO_ESPECIALIDADE, "
+                   "V.DE_TIPO_VINCULO, U.NOMEFANTASIA AS LOTACAO_UNIDADE, E.ESPECIFICACAO AS LOTACAO_ESPECIALIDADE, "
+                   "C.DE_CBO AS LOTACAO_CBO "
+                   "FROM CADMEDICO M "
+                   "LEFT JOIN ESPECIALIDADES EC ON EC.CD_ESPEC = M.CARGO "
+                   "LEFT JOIN TU_CBO CC ON CC.CD_CBO = EC.CD_CBO "
+                   "LEFT JOIN TIPO_VINCULO V ON V.CD_TIPO_VINCULO = M.CD_TIPO_VINCULO "
+                   "LEFT JOIN UNIDADE_PROF_ESPEC UPE ON UPE.CD_MEDICO = M.CD_MEDICO "
+                   "LEFT JOIN CADUNI U ON U.CD_UNIDADE = UPE.CD_UNIDADE "
+                   "LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = UPE.CD_ESPEC "
+                   "LEFT JOIN TU_CBO C ON C.CD_CBO = E.CD_CBO "
+                   "WHERE M.CD_MEDICO >= :CD_MEDICO1 AND M.CD_MEDICO <= :CD_MEDICO2 ORDER BY M.CD_MEDICO"},
+                  {99,
+                   "SELECT M.CD_MEDICO AS Codigo, M.NOME AS Nome, M.CNS, M.CPF, "
+                   "(SELECT LIST(DISTINCT E.ESPECIFICACAO) FROM UNIDADE_PROF_ESPEC UPE "
+                   "INNER JOIN ESPECIALIDADES E ON E.CD_ESPEC = UPE.CD_ESPEC WHERE UPE.CD_MEDICO = M.CD_MEDICO) "
+                   "AS Especialidades FROM CADMEDICO M WHERE M.CD_MEDICO IS NOT NULL"}},
+      }) {}
 
 }  // namespace orv

@@ -1,18 +1,13 @@
 // Professionals (table CADMEDICO); FLG_ATIVO holds 'T'/'F', an empty value counting as 'T'.
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 
-class TCadmedico final : public TClasse_Base {
+class TCadmedico final : public TEntidade<TCadmedico> {
  public:
-  static const TCadmedico& Classe();
-  std::string Get_SQL(const std::string& SGBD, int TipoSQL) const override;
-  void SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                        const std::string& strLookupField) const override;
-  std::vector<std::string> CamposChave() const override;
-  std::vector<std::string> CamposNaoGravados() const override;
+  TCadmedico();
 };
 
 }  // namespace orv

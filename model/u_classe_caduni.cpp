@@ -40,9 +40,10 @@ const Tamanho kTamanhos[] = {
     {5, {"AGENCIA"}},
     {2, {"UF", "CONSMEDICO", "EQUIPODONT", "SGESSO", "SPEQCIR", "SCIRAMB"}},
     {1, {"FLG_ATIVO", "FLG_EXPORTA_ESUS_CDS", "FLG_QUALIFAR", "FLG_AVISO_PSF", "FLG_ATENDE_CONVENIO"}},
-    {0, {"CD_UNIDADE", "CD_TIPOPREST", "CD_TIPOUNI", "CD_TURNO", "CD_FLUXO", "CNES", "CD_UNIDADE_CADASTRO",
-         "FIDESIVE", "URGEMERG", "CD_LEITO_SITU_APOS_INTER", "CD_LEITO_SITU_APOS_ALTA", "FLG_BLOQUEIA_LEITO_INTER",
-         "EX_REQ_DIA_SOLIC", "FLG_ESTOQUE_PUBLICO"}},
+    {0,
+     {"CD_UNIDADE", "CD_TIPOPREST", "CD_TIPOUNI", "CD_TURNO", "CD_FLUXO", "CNES", "CD_UNIDADE_CADASTRO", "FIDESIVE",
+      "URGEMERG", "CD_LEITO_SITU_APOS_INTER", "CD_LEITO_SITU_APOS_ALTA", "FLG_BLOQUEIA_LEITO_INTER", "EX_REQ_DIA_SOLIC",
+      "FLG_ESTOQUE_PUBLICO"}},
 };
 
 // Captions are the column names; no column is required.
@@ -54,66 +55,45 @@ std::vector<CampoPropriedade> MontaCampos() {
   return c;
 }
 
-const std::vector<CampoPropriedade>& Campos() {
-  static const std::vector<CampoPropriedade> campos = MontaCampos();
-  return campos;
-}
-
 }  // namespace
 
-const TCaduni& TCaduni::Classe() {
-  static const TCaduni instance;
-  return instance;
-}
-
-std::string TCaduni::Get_SQL(const std::string& SGBD, int TipoSQL) const {
-  if (SGBD != "FB") return "";
-  switch (TipoSQL) {
-    case 0: return kBase;
-    case 1: return kBase + " WHERE U.CD_UNIDADE = -1";
-    case 2: return kBase + " WHERE U.CD_UNIDADE = :CD_UNIDADE";
-    // One value matches the unit code or the CNES.
-    case 3: return kBase + " WHERE U.CD_UNIDADE = :CNES OR U.CNES = :CNES ORDER BY U.CD_UNIDADE DESC";
-    case 4: return kBase + " WHERE U.CNES = :CNES";
-    case 5:
-      return "SELECT CD_UNIDADE, NOMEFANTASIA, CNES, CAST('S' AS CHAR(1)) AS CHK FROM CADUNI "
-             "WHERE (CNES > 9999) AND (COALESCE(FLG_ATIVO, 'S') = 'S') ORDER BY NOMEFANTASIA ";
-    case 6:
-      return "SELECT CD_UNIDADE, RAZAOSOCIAL,NOMEFANTASIA, CNES, CAST(CD_UNIDADE AS VARCHAR(10)) AS CODIGO, "
-             "CD_UNIDADE_CADASTRO FROM CADUNI WHERE (FLG_ATIVO = 'S') ";
-    case 7: return "SELECT CD_AUDITOR, CD_UNIDADE_CADASTRO FROM CADUNI WHERE CD_UNIDADE = :CD_UNIDADE";
-    case 8:
-      return "SELECT U.CD_UNIDADE, U.NOMEFANTASIA, CAST(U.CD_UNIDADE AS VARCHAR(10)) AS CODIGO, "
-             "U.CD_UNIDADE_CADASTRO, U.CNES FROM CADUNI U INNER JOIN USUARIO_UNIDADE UU ON "
-             "UU.CD_UNIDADE = U.CD_UNIDADE WHERE (UU.CODIGO = :CODIGO) AND (U.FLG_ATIVO = 'S') "
-             "ORDER BY U.NOMEFANTASIA ";
-    case 9: return "SELECT CD_UNIDADE, RAZAOSOCIAL, NOMEFANTASIA, CNES, CD_UNIDADE_CADASTRO, FLG_ATIVO FROM CADUNI";
-    case 10: return kBase + " WHERE (U.NOMEFANTASIA LIKE :NOMEFANTASIA) " + " AND " + kAtivo;
-    case 11: return kBase + " WHERE " + kAtivo;
-    case 12:
-      return "SELECT DISTINCT CD_UNIDADE, NOMEFANTASIA, CNES, CAST('S' AS CHAR(1)) AS CHK FROM CADUNI "
-             "WHERE CNES > 9999";
-    case 13:
-      // Units by their number of exam requests (the ninth column).
-      return "SELECT A.CD_UNIDADE, A.NOMEFANTASIA, A.CGC, A.LOGRADOURO || ' ' || A.NUMERO AS ENDERECO, "
-             "A.COMPLEMENTO, A.BAIRRO || '   CEP: ' || A.CEP AS BAIRRO, A.TEL AS TELEFONE, A.CNES, "
-             "(SELECT COUNT(*) FROM EX_REQUISICAO R WHERE R.CD_UNIDADE = A.CD_UNIDADE) "
-             "FROM CADUNI A ORDER BY 9 DESC";
-    default: return "";
-  }
-}
-
-void TCaduni::SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                               const std::string& strLookupField) const {
-  AplicaPropriedade(CDS, strFieldName, strLookupField, Campos());
-}
-
-std::vector<std::string> TCaduni::CamposChave() const { return {"CD_UNIDADE"}; }
-
-std::vector<std::string> TCaduni::CamposNaoGravados() const {
-  return {"MUNICIPIO", "UF",      "ESTADO",  "FLUXO",
-          "PRESTADOR", "TIPO",    "TURNO",   "AUDITOR",
-          "DE_LEITO_SITU_APOS_INTER", "DE_LEITO_SITU_APOS_ALTA", "DE_UNIDADE_CADASTRO"};
-}
+TCaduni::TCaduni()
+    : TEntidade({
+          .tabela = "CADUNI",
+          .chaves = {"CD_UNIDADE"},
+          .nao_gravados = {"MUNICIPIO", "UF", "ESTADO", "FLUXO", "PRESTADOR", "TIPO", "TURNO", "AUDITOR",
+                           "DE_LEITO_SITU_APOS_INTER", "DE_LEITO_SITU_APOS_ALTA", "DE_UNIDADE_CADASTRO"},
+          .campos = MontaCampos(),
+          .sql = {{0, kBase},
+                  {1, kBase + " WHERE U.CD_UNIDADE = -1"},
+                  {2, kBase + " WHERE U.CD_UNIDADE = :CD_UNIDADE"},
+                  // One value matches the unit code or the CNES.
+                  {3, kBase + " WHERE U.CD_UNIDADE = :CNES OR U.CNES = :CNES ORDER BY U.CD_UNIDADE DESC"},
+                  {4, kBase + " WHERE U.CNES = :CNES"},
+                  {5,
+                   "SELECT CD_UNIDADE, NOMEFANTASIA, CNES, CAST('S' AS CHAR(1)) AS CHK FROM CADUNI "
+                   "WHERE (CNES > 9999) AND (COALESCE(FLG_ATIVO, 'S') = 'S') ORDER BY NOMEFANTASIA "},
+                  {6,
+                   "SELECT CD_UNIDADE, RAZAOSOCIAL,NOMEFANTASIA, CNES, CAST(CD_UNIDADE AS VARCHAR(10)) AS CODIGO, "
+                   "CD_UNIDADE_CADASTRO FROM CADUNI WHERE (FLG_ATIVO = 'S') "},
+                  {7, "SELECT CD_AUDITOR, CD_UNIDADE_CADASTRO FROM CADUNI WHERE CD_UNIDADE = :CD_UNIDADE"},
+                  {8,
+                   "SELECT U.CD_UNIDADE, U.NOMEFANTASIA, CAST(U.CD_UNIDADE AS VARCHAR(10)) AS CODIGO, "
+                   "U.CD_UNIDADE_CADASTRO, U.CNES FROM CADUNI U INNER JOIN USUARIO_UNIDADE UU ON "
+                   "UU.CD_UNIDADE = U.CD_UNIDADE WHERE (UU.CODIGO = :CODIGO) AND (U.FLG_ATIVO = 'S') "
+                   "ORDER BY U.NOMEFANTASIA "},
+                  {9, "SELECT CD_UNIDADE, RAZAOSOCIAL, NOMEFANTASIA, CNES, CD_UNIDADE_CADASTRO, FLG_ATIVO FROM CADUNI"},
+                  {10, kBase + " WHERE (U.NOMEFANTASIA LIKE :NOMEFANTASIA) " + " AND " + kAtivo},
+                  {11, kBase + " WHERE " + kAtivo},
+                  {12,
+                   "SELECT DISTINCT CD_UNIDADE, NOMEFANTASIA, CNES, CAST('S' AS CHAR(1)) AS CHK FROM CADUNI "
+                   "WHERE CNES > 9999"},
+                  // Units by their number of exam requests (the ninth column).
+                  {13,
+                   "SELECT A.CD_UNIDADE, A.NOMEFANTASIA, A.CGC, A.LOGRADOURO || ' ' || A.NUMERO AS ENDERECO, "
+                   "A.COMPLEMENTO, A.BAIRRO || '   CEP: ' || A.CEP AS BAIRRO, A.TEL AS TELEFONE, A.CNES, "
+                   "(SELECT COUNT(*) FROM EX_REQUISICAO R WHERE R.CD_UNIDADE = A.CD_UNIDADE) "
+                   "FROM CADUNI A ORDER BY 9 DESC"}},
+      }) {}
 
 }  // namespace orv

@@ -1,18 +1,13 @@
 // Health units (table CADUNI).
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 
-class TCaduni final : public TClasse_Base {
+class TCaduni final : public TEntidade<TCaduni> {
  public:
-  static const TCaduni& Classe();
-  std::string Get_SQL(const std::string& SGBD, int TipoSQL) const override;
-  void SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                        const std::string& strLookupField) const override;
-  std::vector<std::string> CamposChave() const override;
-  std::vector<std::string> CamposNaoGravados() const override;
+  TCaduni();
 };
 
 }  // namespace orv

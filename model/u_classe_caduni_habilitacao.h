@@ -1,18 +1,13 @@
 // The SUS enablements of a health unit (table CADUNI_HABILITACAO).
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 
-class TCaduni_habilitacao final : public TClasse_Base {
+class TCaduni_habilitacao final : public TEntidade<TCaduni_habilitacao> {
  public:
-  static const TCaduni_habilitacao& Classe();
-  std::string Get_SQL(const std::string& SGBD, int TipoSQL) const override;
-  void SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                        const std::string& strLookupField) const override;
-  std::vector<std::string> CamposChave() const override;
-  std::vector<std::string> CamposNaoGravados() const override;
+  TCaduni_habilitacao();
 };
 
 }  // namespace orv

@@ -1,17 +1,13 @@
 // A health unit's family-health teams, one per team code INE (table CADUNI_INE).
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 
-class TCaduni_ine final : public TClasse_Base {
+class TCaduni_ine final : public TEntidade<TCaduni_ine> {
  public:
-  static const TCaduni_ine& Classe();
-  std::string Get_SQL(const std::string& SGBD, int TipoSQL) const override;
-  void SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                        const std::string& strLookupField) const override;
-  std::vector<std::string> CamposChave() const override;
+  TCaduni_ine();
 };
 
 }  // namespace orv

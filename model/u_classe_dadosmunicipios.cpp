@@ -23,32 +23,108 @@ const char* const kMascaraFone = "!\\(999\\)9999-9999;1;_";
 
 // The suite's one-character switches.
 const char* const kChaves[] = {
-    "FLG_LOTE_AUTOMATICO", "FLG_RECUPERA_REQUISICAO", "FLG_CNS_BPI", "FLG_REPLICA_USOMUN", "FLG_LIBERA_SADT",
-    "FLG_OBRIGA_TIPOATEND_FA", "FLG_OBRIGA_TIPOLANCTO", "FLG_AGENDAR_OUTRA_UNIDADE", "FLG_USAR_PAINEL",
-    "FLG_MOSTRAR_SITE1", "FLG_MOSTRAR_SITE2", "FLG_MOSTRAR_SITE3", "FLG_MOSTRAR_SITE4", "FLG_MOSTRAR_SITE5",
-    "FLG_MOSTRAR_SITE6", "FLG_MOSTRAR_SITE7", "FLG_MOSTRAR_SITE8", "FLG_MOSTRAR_SITE9", "FLG_MOSTRAR_SITE10",
-    "FLG_CD_INTERNACAO", "FLG_LOTE_0", "FLG_BLOQUEIO_COMPETENCIA", "FLG_GUIA_UNIDADE", "FLG_GUIA_REGULACAO",
-    "FLG_SOMENTE_CONFERIDO", "FLG_CIND_FORCA_ANAMNESE", "FLG_CIND_FORCA_CONDUTA", "FLG_CIND_FORCA_CID",
-    "FLG_CODO_FORCA_ANAMNESE", "FLG_CODO_FORCA_CONDUTA", "FLG_CODO_FORCA_CID", "FLG_CSOC_FORCA_ANAMNESE",
-    "FLG_CSOC_FORCA_CONDUTA", "FLG_CPERMITE_REABRIR_CONSULTA", "FLG_HISTORICO_FA", "FLG_VIAGEM_NOME_ACOMP",
-    "FLG_PRONT_FISICO", "FLG_ESTOQUE_RECEITA", "FLG_PAINEL_SIMPLES", "FLG_FORCA_PRIMEIRO",
-    "FLG_FAP_FORA_CONSULTORIO", "FLG_ALTERA_CD_MEDICO", "FLG_BLOQUEAR_MUNICIPIO_AGENDA", "FLG_CGER_ESUS",
-    "FLG_BLOQUEAR_GESTANTE", "FLG_BLOQUEAR_HORA_FA", "FLG_FALTA_AGENDA", "FLG_CONFIRMAR_TRANSF",
-    "FLG_CONFIRMAR_OBS", "FLG_AGETRANSP_TIPO", "FLG_AGC_DUPLICIDADE", "FLG_AGC_FUTURO", "FLG_AGC_FALTA",
-    "FLG_TRANSF_USUARIO", "FLG_FATURA_SADT", "FLG_FA_TISS", "FLG_VIAGEM_UNIDADE", "FLG_VALIDAR_LOTACAO",
+    "FLG_LOTE_AUTOMATICO",
+    "FLG_RECUPERA_REQUISICAO",
+    "FLG_CNS_BPI",
+    "FLG_REPLICA_USOMUN",
+    "FLG_LIBERA_SADT",
+    "FLG_OBRIGA_TIPOATEND_FA",
+    "FLG_OBRIGA_TIPOLANCTO",
+    "FLG_AGENDAR_OUTRA_UNIDADE",
+    "FLG_USAR_PAINEL",
+    "FLG_MOSTRAR_SITE1",
+    "FLG_MOSTRAR_SITE2",
+    "FLG_MOSTRAR_SITE3",
+    "FLG_MOSTRAR_SITE4",
+    "FLG_MOSTRAR_SITE5",
+    "FLG_MOSTRAR_SITE6",
+    "FLG_MOSTRAR_SITE7",
+    "FLG_MOSTRAR_SITE8",
+    "FLG_MOSTRAR_SITE9",
+    "FLG_MOSTRAR_SITE10",
+    "FLG_CD_INTERNACAO",
+    "FLG_LOTE_0",
+    "FLG_BLOQUEIO_COMPETENCIA",
+    "FLG_GUIA_UNIDADE",
+    "FLG_GUIA_REGULACAO",
+    "FLG_SOMENTE_CONFERIDO",
+    "FLG_CIND_FORCA_ANAMNESE",
+    "FLG_CIND_FORCA_CONDUTA",
+    "FLG_CIND_FORCA_CID",
+    "FLG_CODO_FORCA_ANAMNESE",
+    "FLG_CODO_FORCA_CONDUTA",
+    "FLG_CODO_FORCA_CID",
+    "FLG_CSOC_FORCA_ANAMNESE",
+    "FLG_CSOC_FORCA_CONDUTA",
+    "FLG_CPERMITE_REABRIR_CONSULTA",
+    "FLG_HISTORICO_FA",
+    "FLG_VIAGEM_NOME_ACOMP",
+    "FLG_PRONT_FISICO",
+    "FLG_ESTOQUE_RECEITA",
+    "FLG_PAINEL_SIMPLES",
+    "FLG_FORCA_PRIMEIRO",
+    "FLG_FAP_FORA_CONSULTORIO",
+    "FLG_ALTERA_CD_MEDICO",
+    "FLG_BLOQUEAR_MUNICIPIO_AGENDA",
+    "FLG_CGER_ESUS",
+    "FLG_BLOQUEAR_GESTANTE",
+    "FLG_BLOQUEAR_HORA_FA",
+    "FLG_FALTA_AGENDA",
+    "FLG_CONFIRMAR_TRANSF",
+    "FLG_CONFIRMAR_OBS",
+    "FLG_AGETRANSP_TIPO",
+    "FLG_AGC_DUPLICIDADE",
+    "FLG_AGC_FUTURO",
+    "FLG_AGC_FALTA",
+    "FLG_TRANSF_USUARIO",
+    "FLG_FATURA_SADT",
+    "FLG_FA_TISS",
+    "FLG_VIAGEM_UNIDADE",
+    "FLG_VALIDAR_LOTACAO",
     "CD_MEDICO_AUTO",
 };
 
 // Columns presented by their name alone, without size or mask.
 const char* const kSemTamanho[] = {
-    "BRASAO", "FA_IMP", "FLAG_ARREDONDA_EXAME", "FLAG_ATU_HORA_FA", "FLAG_BLOQUEAR_MEDICAMENTOS",
-    "FLAG_RETORNO_1", "FLAG_RETORNO_2", "FLAG_RETORNO_3", "FLAG_AGENDA_TIPO_HORA", "FLG_CADSOCIAL_ACENTOS",
-    "CD_UNIDADE_ESTOQUE", "FLG_SALDO_NA_DATA", "CD_UNIDADE_INTERNA", "FLG_FAR_CARENCIA", "FLG_FAR_CONTROLE_LOTE",
-    "FLG_BLOCK_FARMA", "QTD_BLOCK_FARMA", "CONNECTION_TIMEOUT", "ID_STATUS_GUIA_AGENDADA",
-    "FLAG_BLOQUEAR_MUNICIPIO", "FLAG_AGENDA_FA", "FLAG_AC_UNIDADE", "FLAG_ORDEM_FA", "ID_ENCA_STATUS",
-    "ID_ENCA_STATUS_RESULTADO", "LAB_REQ_DIA", "LAB_EXA_DIA_GERAL", "LAB_REQ_DIA_SOLIC", "LAB_EXA_DIA_DOM",
-    "LAB_EXA_DIA_SEG", "LAB_EXA_DIA_TER", "LAB_EXA_DIA_QUA", "LAB_EXA_DIA_QUI", "LAB_EXA_DIA_SEX",
-    "LAB_EXA_DIA_SAB", "FLG_SITE_PADRAO", "ID_ENCA_STATUS_INICIAL", "AGT_CD_MOTORISTA", "AGT_CD_VEICULO",
+    "BRASAO",
+    "FA_IMP",
+    "FLAG_ARREDONDA_EXAME",
+    "FLAG_ATU_HORA_FA",
+    "FLAG_BLOQUEAR_MEDICAMENTOS",
+    "FLAG_RETORNO_1",
+    "FLAG_RETORNO_2",
+    "FLAG_RETORNO_3",
+    "FLAG_AGENDA_TIPO_HORA",
+    "FLG_CADSOCIAL_ACENTOS",
+    "CD_UNIDADE_ESTOQUE",
+    "FLG_SALDO_NA_DATA",
+    "CD_UNIDADE_INTERNA",
+    "FLG_FAR_CARENCIA",
+    "FLG_FAR_CONTROLE_LOTE",
+    "FLG_BLOCK_FARMA",
+    "QTD_BLOCK_FARMA",
+    "CONNECTION_TIMEOUT",
+    "ID_STATUS_GUIA_AGENDADA",
+    "FLAG_BLOQUEAR_MUNICIPIO",
+    "FLAG_AGENDA_FA",
+    "FLAG_AC_UNIDADE",
+    "FLAG_ORDEM_FA",
+    "ID_ENCA_STATUS",
+    "ID_ENCA_STATUS_RESULTADO",
+    "LAB_REQ_DIA",
+    "LAB_EXA_DIA_GERAL",
+    "LAB_REQ_DIA_SOLIC",
+    "LAB_EXA_DIA_DOM",
+    "LAB_EXA_DIA_SEG",
+    "LAB_EXA_DIA_TER",
+    "LAB_EXA_DIA_QUA",
+    "LAB_EXA_DIA_QUI",
+    "LAB_EXA_DIA_SEX",
+    "LAB_EXA_DIA_SAB",
+    "FLG_SITE_PADRAO",
+    "ID_ENCA_STATUS_INICIAL",
+    "AGT_CD_MOTORISTA",
+    "AGT_CD_VEICULO",
 };
 
 // Every column's caption is its own name.
@@ -88,54 +164,29 @@ std::vector<CampoPropriedade> MontaCampos() {
   return c;
 }
 
-const std::vector<CampoPropriedade>& Campos() {
-  static const std::vector<CampoPropriedade> campos = MontaCampos();
-  return campos;
-}
-
 }  // namespace
 
-const TDadosMunicipios& TDadosMunicipios::Classe() {
-  static const TDadosMunicipios instance;
-  return instance;
-}
-
-std::string TDadosMunicipios::Get_SQL(const std::string& SGBD, int TipoSQL) const {
-  if (SGBD != "FB") return "";
-  switch (TipoSQL) {
-    case 0:
-    case 9: return kBase;
-    case 1:
-    case 2: return kBase + " WHERE D.CONT = 1";
-    case 4:
-      return "SELECT FLG_MOSTRAR_SITE1, FLG_MOSTRAR_SITE2, FLG_MOSTRAR_SITE3, FLG_MOSTRAR_SITE4, "
-             "FLG_MOSTRAR_SITE5, FLG_MOSTRAR_SITE6, FLG_MOSTRAR_SITE7, FLG_MOSTRAR_SITE8, FLG_SITE_PADRAO "
-             "FROM DADOSMUNICIPIOS WHERE CONT = 1";
-    case 5: return kBase + " WHERE U.NOMEFANTASIA LIKE :NOMEFANTASIA";
-    case 6:
-      // The expiry is kept as text "dd/mm/yyyy"; with dots Firebird reads it day first.
-      return "SELECT CR_ID, CR_CPF_CNPJ, CR_VENCIMENTO, CR_ARQUIVO, CR_SENHA, FLG_CNS_BARRAMENTO "
-             "FROM DADOSMUNICIPIOS WHERE CAST(REPLACE(CR_VENCIMENTO,'/','.') AS TIMESTAMP) > CURRENT_DATE";
-    default: return "";
-  }
-}
-
-void TDadosMunicipios::SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                                        const std::string& strLookupField) const {
-  AplicaPropriedade(CDS, strFieldName, strLookupField, Campos());
-}
-
-std::vector<std::string> TDadosMunicipios::CamposChave() const { return {"CONT"}; }
-
-std::vector<std::string> TDadosMunicipios::CamposNaoGravados() const {
-  return {"ESTOQUE",
-          "INTERNA",
-          "DE_ENCA_STATUS",
-          "DE_ENCA_STATUS_RESULTADO",
-          "DE_STATUS_GUIA_AGENDADA",
-          "DE_STATUS_AGENDA_EXCLUIDA",
-          "DE_STATUS_INICIAL_GUIA",
-          "MEDICO_OVL_SADT"};
-}
+TDadosMunicipios::TDadosMunicipios()
+    : TEntidade({
+          .tabela = "DADOSMUNICIPIOS",
+          .chaves = {"CONT"},
+          .nao_gravados = {"ESTOQUE", "INTERNA", "DE_ENCA_STATUS", "DE_ENCA_STATUS_RESULTADO",
+                           "DE_STATUS_GUIA_AGENDADA", "DE_STATUS_AGENDA_EXCLUIDA", "DE_STATUS_INICIAL_GUIA",
+                           "MEDICO_OVL_SADT"},
+          .campos = MontaCampos(),
+          .sql = {{0, kBase},
+                  {9, kBase},
+                  {1, kBase + " WHERE D.CONT = 1"},
+                  {2, kBase + " WHERE D.CONT = 1"},
+                  {4,
+                   "SELECT FLG_MOSTRAR_SITE1, FLG_MOSTRAR_SITE2, FLG_MOSTRAR_SITE3, FLG_MOSTRAR_SITE4, "
+                   "FLG_MOSTRAR_SITE5, FLG_MOSTRAR_SITE6, FLG_MOSTRAR_SITE7, FLG_MOSTRAR_SITE8, FLG_SITE_PADRAO "
+                   "FROM DADOSMUNICIPIOS WHERE CONT = 1"},
+                  {5, kBase + " WHERE U.NOMEFANTASIA LIKE :NOMEFANTASIA"},
+                  // The expiry is kept as text "dd/mm/yyyy"; with dots Firebird reads it day first.
+                  {6,
+                   "SELECT CR_ID, CR_CPF_CNPJ, CR_VENCIMENTO, CR_ARQUIVO, CR_SENHA, FLG_CNS_BARRAMENTO "
+                   "FROM DADOSMUNICIPIOS WHERE CAST(REPLACE(CR_VENCIMENTO,'/','.') AS TIMESTAMP) > CURRENT_DATE"}},
+      }) {}
 
 }  // namespace orv

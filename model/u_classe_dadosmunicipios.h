@@ -2,18 +2,13 @@
 // its A1 certificate.
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 
-class TDadosMunicipios final : public TClasse_Base {
+class TDadosMunicipios final : public TEntidade<TDadosMunicipios> {
  public:
-  static const TDadosMunicipios& Classe();
-  std::string Get_SQL(const std::string& SGBD, int TipoSQL) const override;
-  void SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                        const std::string& strLookupField) const override;
-  std::vector<std::string> CamposChave() const override;
-  std::vector<std::string> CamposNaoGravados() const override;
+  TDadosMunicipios();
 };
 
 }  // namespace orv

@@ -23,58 +23,37 @@ std::string DaLotacao(const char* marca, const std::string& colunas, const std::
          kLotacao;
 }
 
-const std::vector<CampoPropriedade> kCampos = {
-    {"CD_UNIDADE", "Cód.Unidade", 0, "", true},
-    {"CD_MEDICO", "Cód.Profissional", 7, "", true},
-    {"CD_ESPEC", "Cód.Especialidade", 3, "", true},
-    {"CD_PROCED", "Cód.Procedimento", 11, "", true},
-};
-
 }  // namespace
 
-const TMedico_proced& TMedico_proced::Classe() {
-  static const TMedico_proced instance;
-  return instance;
-}
-
-std::string TMedico_proced::Get_SQL(const std::string& SGBD, int TipoSQL) const {
-  if (SGBD != "FB") return "";
-  switch (TipoSQL) {
-    case 0:
-    case 9: return kBase;
-    case 1: return kBase + " WHERE MP.CD_MEDICO IS NULL";
-    case 2: return kBase + " WHERE MP.CD_MEDICO = :CD_MEDICO";
-    case 3: return DaLotacao("S", "", "");
-    case 4:
-      // With the procedure of the other tables that stands for the SIGTAP code, and its allowed hours.
-      return DaLotacao("S",
-                       ", P1.CD_TABELA AS CD_TABELA_1, P1.ID_PROCED AS ID_PROCED_1, P1.CD_PROCED AS CD_PROCED_1, "
-                       "PH.HR_INI, PH.HR_FIM, COALESCE(PH.FLG_FERIADO,'S') AS FLG_FERIADO, "
-                       "COALESCE(PH.FLG_DOMINGO,'S') AS FLG_DOMINGO ",
-                       "LEFT JOIN PROCEDIMENTO P1 ON P1.CD_UNIFICADA = MP.CD_PROCED "
-                       "LEFT JOIN PROCED_AMB PA ON PA.COD_AMB_CADPROCED = MP.CD_PROCED "
-                       "LEFT JOIN PREG_HORARIO PH ON PH.ID_PROCED = PA.ID_PROCED ");
-    case 5:
-      // With the procedure's dental rules.
-      return DaLotacao("S",
-                       ", R.FLG_PERMANENTE, R.FLG_DECIDUO, R.FLG_SEXTANTE, R.FLG_ARCADA, R.FLG_BOCA, R.CD_PROCED ",
-                       "LEFT JOIN PREG_ODONTO R ON R.CD_PROCED = P.CD_PROCED ");
-    case 6: return DaLotacao("N", "", "");
-    default: return "";
-  }
-}
-
-void TMedico_proced::SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                                      const std::string& strLookupField) const {
-  AplicaPropriedade(CDS, strFieldName, strLookupField, kCampos);
-}
-
-std::vector<std::string> TMedico_proced::CamposChave() const {
-  return {"CD_UNIDADE", "CD_MEDICO", "CD_ESPEC", "CD_PROCED"};
-}
-
-std::vector<std::string> TMedico_proced::CamposNaoGravados() const {
-  return {"NOMEFANTASIA", "ESPECIFICACAO", "CD_CBO", "NOME", "DE_CLASS"};
-}
+TMedico_proced::TMedico_proced()
+    : TEntidade({
+          .tabela = "MEDICO_PROCED",
+          .chaves = {"CD_UNIDADE", "CD_MEDICO", "CD_ESPEC", "CD_PROCED"},
+          .nao_gravados = {"NOMEFANTASIA", "ESPECIFICACAO", "CD_CBO", "NOME", "DE_CLASS"},
+          .campos = {{"CD_UNIDADE", "Cód.Unidade", 0, "", true},
+                     {"CD_MEDICO", "Cód.Profissional", 7, "", true},
+                     {"CD_ESPEC", "Cód.Especialidade", 3, "", true},
+                     {"CD_PROCED", "Cód.Procedimento", 11, "", true}},
+          .sql = {{0, kBase},
+                  {9, kBase},
+                  {1, kBase + " WHERE MP.CD_MEDICO IS NULL"},
+                  {2, kBase + " WHERE MP.CD_MEDICO = :CD_MEDICO"},
+                  {3, DaLotacao("S", "", "")},
+                  // With the procedure of the other tables that stands for the SIGTAP code, and its allowed hours.
+                  {4,
+                   DaLotacao("S",
+                             ", P1.CD_TABELA AS CD_TABELA_1, P1.ID_PROCED AS ID_PROCED_1, P1.CD_PROCED AS CD_PROCED_1, "
+                             "PH.HR_INI, PH.HR_FIM, COALESCE(PH.FLG_FERIADO,'S') AS FLG_FERIADO, "
+                             "COALESCE(PH.FLG_DOMINGO,'S') AS FLG_DOMINGO ",
+                             "LEFT JOIN PROCEDIMENTO P1 ON P1.CD_UNIFICADA = MP.CD_PROCED "
+                             "LEFT JOIN PROCED_AMB PA ON PA.COD_AMB_CADPROCED = MP.CD_PROCED "
+                             "LEFT JOIN PREG_HORARIO PH ON PH.ID_PROCED = PA.ID_PROCED ")},
+                  // With the procedure's dental rules.
+                  {5,
+                   DaLotacao(
+                       "S", ", R.FLG_PERMANENTE, R.FLG_DECIDUO, R.FLG_SEXTANTE, R.FLG_ARCADA, R.FLG_BOCA, R.CD_PROCED ",
+                       "LEFT JOIN PREG_ODONTO R ON R.CD_PROCED = P.CD_PROCED ")},
+                  {6, DaLotacao("N", "", "")}},
+      }) {}
 
 }  // namespace orv

@@ -1,18 +1,13 @@
 // SUS procedures a professional performs in a lotation (table MEDICO_PROCED).
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 
-class TMedico_proced final : public TClasse_Base {
+class TMedico_proced final : public TEntidade<TMedico_proced> {
  public:
-  static const TMedico_proced& Classe();
-  std::string Get_SQL(const std::string& SGBD, int TipoSQL) const override;
-  void SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                        const std::string& strLookupField) const override;
-  std::vector<std::string> CamposChave() const override;
-  std::vector<std::string> CamposNaoGravados() const override;
+  TMedico_proced();
 };
 
 }  // namespace orv

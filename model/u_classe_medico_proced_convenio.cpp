@@ -13,54 +13,33 @@ const std::string kJoins =
 const std::string kBase =
     "SELECT MPC.*, U.NOMEFANTASIA, E.ESPECIFICACAO, E.CD_CBO, P.DE_PROCED, C.NOME AS CONVENIO, C.CD_TAB_PROF " + kJoins;
 
-const std::vector<CampoPropriedade> kCampos = {
-    {"CD_UNIDADE", "CD_UNIDADE", 0, "", true},
-    {"CD_MEDICO", "CD_MEDICO", 7, "", true},
-    {"CD_ESPEC", "CD_ESPEC", 3, "", true},
-    {"CD_CONVENIO", "CD_CONVENIO", 0, "", true},
-    {"ID_PROCED", "ID_PROCED", 0, "", true},
-};
-
 }  // namespace
 
-const TMedico_proced_convenio& TMedico_proced_convenio::Classe() {
-  static const TMedico_proced_convenio instance;
-  return instance;
-}
-
-std::string TMedico_proced_convenio::Get_SQL(const std::string& SGBD, int TipoSQL) const {
-  if (SGBD != "FB") return "";
-  switch (TipoSQL) {
-    case 0:
-    case 9: return kBase;
-    case 1: return kBase + " WHERE MPC.CD_MEDICO IS NULL";
-    case 2: return kBase + " WHERE MPC.CD_MEDICO = :CD_MEDICO";
-    case 3:
-      // The insurer's procedures of one lotation, ticked, with their allowed hours.
-      return "SELECT DISTINCT CAST('S' AS VARCHAR(1)) AS FLG_OK, MPC.*, M.FLG_ESCOLHER_PROC_PAD, U.NOMEFANTASIA, "
-             "E.ESPECIFICACAO, E.CD_CBO, P.CD_PROCED, P.DE_PROCED, PA.COD_AMB_CADPROCED, PH.HR_INI, PH.HR_FIM, "
-             "COALESCE(PH.FLG_FERIADO,'S') AS FLG_FERIADO, COALESCE(PH.FLG_DOMINGO,'S') AS FLG_DOMINGO " +
-             kJoins +
-             "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = MPC.CD_MEDICO "
-             "LEFT JOIN PROCED_AMB PA ON PA.ID_PROCED = MPC.ID_PROCED "
-             "LEFT JOIN PREG_HORARIO PH ON PH.ID_PROCED = P.ID_PROCED "
-             "WHERE MPC.CD_UNIDADE = :CD_UNIDADE AND MPC.CD_MEDICO = :CD_MEDICO AND MPC.CD_ESPEC = :CD_ESPEC "
-             "AND MPC.CD_CONVENIO = :CD_CONVENIO";
-    default: return "";
-  }
-}
-
-void TMedico_proced_convenio::SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                                               const std::string& strLookupField) const {
-  AplicaPropriedade(CDS, strFieldName, strLookupField, kCampos);
-}
-
-std::vector<std::string> TMedico_proced_convenio::CamposChave() const {
-  return {"ID_PROCED", "CD_CONVENIO", "CD_ESPEC", "CD_MEDICO", "CD_UNIDADE"};
-}
-
-std::vector<std::string> TMedico_proced_convenio::CamposNaoGravados() const {
-  return {"NOMEFANTASIA", "ESPECIFICACAO", "CD_CBO", "DE_PROCED", "CONVENIO", "CD_TAB_PROF"};
-}
+TMedico_proced_convenio::TMedico_proced_convenio()
+    : TEntidade({
+          .tabela = "MEDICO_PROCED_CONVENIO",
+          .chaves = {"ID_PROCED", "CD_CONVENIO", "CD_ESPEC", "CD_MEDICO", "CD_UNIDADE"},
+          .nao_gravados = {"NOMEFANTASIA", "ESPECIFICACAO", "CD_CBO", "DE_PROCED", "CONVENIO", "CD_TAB_PROF"},
+          .campos = {{"CD_UNIDADE", "CD_UNIDADE", 0, "", true},
+                     {"CD_MEDICO", "CD_MEDICO", 7, "", true},
+                     {"CD_ESPEC", "CD_ESPEC", 3, "", true},
+                     {"CD_CONVENIO", "CD_CONVENIO", 0, "", true},
+                     {"ID_PROCED", "ID_PROCED", 0, "", true}},
+          .sql = {{0, kBase},
+                  {9, kBase},
+                  {1, kBase + " WHERE MPC.CD_MEDICO IS NULL"},
+                  {2, kBase + " WHERE MPC.CD_MEDICO = :CD_MEDICO"},
+                  // The insurer's procedures of one lotation, ticked, with their allowed hours.
+                  {3,
+                   "SELECT DISTINCT CAST('S' AS VARCHAR(1)) AS FLG_OK, MPC.*, M.FLG_ESCOLHER_PROC_PAD, U.NOMEFANTASIA, "
+                   "E.ESPECIFICACAO, E.CD_CBO, P.CD_PROCED, P.DE_PROCED, PA.COD_AMB_CADPROCED, PH.HR_INI, PH.HR_FIM, "
+                   "COALESCE(PH.FLG_FERIADO,'S') AS FLG_FERIADO, COALESCE(PH.FLG_DOMINGO,'S') AS FLG_DOMINGO " +
+                       kJoins +
+                       "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = MPC.CD_MEDICO "
+                       "LEFT JOIN PROCED_AMB PA ON PA.ID_PROCED = MPC.ID_PROCED "
+                       "LEFT JOIN PREG_HORARIO PH ON PH.ID_PROCED = P.ID_PROCED "
+                       "WHERE MPC.CD_UNIDADE = :CD_UNIDADE AND MPC.CD_MEDICO = :CD_MEDICO AND MPC.CD_ESPEC = :CD_ESPEC "
+                       "AND MPC.CD_CONVENIO = :CD_CONVENIO"}},
+      }) {}
 
 }  // namespace orv

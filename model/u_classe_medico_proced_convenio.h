@@ -1,18 +1,13 @@
 // Insurer procedures a professional performs in a lotation (table MEDICO_PROCED_CONVENIO).
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 
-class TMedico_proced_convenio final : public TClasse_Base {
+class TMedico_proced_convenio final : public TEntidade<TMedico_proced_convenio> {
  public:
-  static const TMedico_proced_convenio& Classe();
-  std::string Get_SQL(const std::string& SGBD, int TipoSQL) const override;
-  void SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                        const std::string& strLookupField) const override;
-  std::vector<std::string> CamposChave() const override;
-  std::vector<std::string> CamposNaoGravados() const override;
+  TMedico_proced_convenio();
 };
 
 }  // namespace orv

@@ -1,17 +1,13 @@
 // Per-user, per-screen options (table USUARIO_PREFERENCIA); screen and option kept in upper case.
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 
-class TUsuario_preferencia final : public TClasse_Base {
+class TUsuario_preferencia final : public TEntidade<TUsuario_preferencia> {
  public:
-  static const TUsuario_preferencia& Classe();
-  std::string Get_SQL(const std::string& SGBD, int TipoSQL) const override;
-  void SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                        const std::string& strLookupField) const override;
-  std::vector<std::string> CamposChave() const override;
+  TUsuario_preferencia();
 };
 
 }  // namespace orv

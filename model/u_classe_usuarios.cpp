@@ -41,79 +41,62 @@ const char* const kSessao =
     "LPAD(EXTRACT(MINUTE FROM CURRENT_TIME), 2, '0') || ':' || "
     "LPAD(CAST(EXTRACT(SECOND FROM CURRENT_TIME) AS INTEGER), 2, '0')";
 
-const std::vector<CampoPropriedade> kCampos = {
-    {"CODIGO", "CODIGO", 0, "", true},
-    {"NOME", "NOME", 30},
-    {"NOMECOMPLETO", "NOMECOMPLETO", 60},
-    {"SENHA", "SENHA", 30},
-    {"CD_MEDICO", "CD_MEDICO", 7},
-    {"COR_GRID", "COR_GRID", 20},
-    {"DE_CARGO", "DE_CARGO", 50},
-    {"CD_PROF", "CD_PROF"},
-    {"FLG_PERFIL", "FLG_PERFIL"},
-    {"CD_PERFIL", "CD_PERFIL"},
-    {"FOTO", "FOTO"},
-    {"CD_UNIDADE", "CD_UNIDADE"},
-};
-
 }  // namespace
 
-const TUsuario& TUsuario::Classe() {
-  static const TUsuario instance;
-  return instance;
-}
-
-// The texts are the same for every database kind.
-std::string TUsuario::Get_SQL(const std::string&, int TipoSQL) const {
-  switch (TipoSQL) {
-    case 0: return kBase;
-    case 1: return kBase + "WHERE (U.CODIGO IS NULL) ";
-    case 2: return kBase + "WHERE (U.CODIGO = :CODIGO) ";
-    case 3:
-    case 4: return kBase + "WHERE (U.NOME LIKE :NOME) ";
-    case 5: return kBase + kDireito;
-    case 6:
-    case 10: return kBase + "WHERE (U.FLG_PERFIL = 'S')";
-    case 7: return kDireitoNome;
-    case 8: return "SELECT CODIGO, NOMECOMPLETO FROM USUARIOS WHERE SENHA IS NOT NULL ORDER BY NOMECOMPLETO";
-    case 9: return std::string("SELECT U.*, ") + kSessao + " AS SESSAO FROM USUARIOS U WHERE U.CODIGO = 1";
-    case 11: return kDireitoNome + "AND (COALESCE(U.FLG_PERFIL,'N') = 'N')";
-    case 13: return kBase + "WHERE (U.NOME = :NOME) " + "AND (U.FLG_PERFIL = 'S')";
-    case 14: return kBase + "WHERE (U.NOME LIKE :NOME) " + "AND (U.FLG_PERFIL = 'S')";
-    case 15: return kBase + kDireito + "AND (U.FLG_PERFIL = 'S')";
-    case 16: return kDireitoNome + "AND (U.SENHA IS NOT NULL) ";
-    case 17: return kDireitoNome + "AND (U.FLG_PERFIL = 'S')";
-    case 18: return "SELECT NOME, FLG_PERFIL FROM USUARIOS WHERE NOME = :NOME AND CODIGO <> :CODIGO ";
-    case 19:
-      return "SELECT CODIGO, NOME, NOMECOMPLETO, SENHA, DE_CARGO, FLG_VERIFICAR_SENHA, FOTO FROM USUARIOS "
-             "WHERE LOWER(NOME) = :NOME";
-    case 20:
-      return "SELECT CAST('N' AS VARCHAR(1)) AS FLG_OK, CODIGO, NOMECOMPLETO FROM USUARIOS WHERE SENHA IS NOT NULL "
-             "ORDER BY NOMECOMPLETO";
-    case 21:
-      return "SELECT CAST('N' AS VARCHAR(1)) AS FLG_OK, CODIGO, NOME FROM USUARIOS WHERE FLG_PERFIL = 'S' "
-             "ORDER BY NOME";
-    case 22:
-      return "SELECT U.CODIGO, COALESCE(U.CD_PERFIL, U.CODIGO) AS CD_PERFIL, (SELECT COUNT(*) FROM PERMISSAO "
-             "WHERE (MODULO = :MODULO) AND (CODIGO = COALESCE(U.CD_PERFIL, U.CODIGO))) AS PERMISSOES "
-             "FROM USUARIOS U WHERE U.CODIGO = :CODIGO ";
-    case 23:
-      return ListaDireitos(":MODULO") +
-             "INNER JOIN PERMISSAO P ON P.CODIGO = COALESCE(U.CD_PERFIL, U.CODIGO) WHERE P.OPCAO = :OPCAO";
-    case 24: return ListaDireitos("'MENU'") + "WHERE U.CODIGO > 0";
-    default: return "";
-  }
-}
-
-void TUsuario::SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                                const std::string& strLookupField) const {
-  AplicaPropriedade(CDS, strFieldName, strLookupField, kCampos);
-}
-
-std::vector<std::string> TUsuario::CamposChave() const { return {"CODIGO"}; }
-
-std::vector<std::string> TUsuario::CamposNaoGravados() const {
-  return {"MEDICO", "FLG_GENERICO", "PROFISSIONAL", "PROFISSIONAL_RX", "PERFIL", "COR_PERFIL", "FLG_TIPO", "CORAUX"};
-}
+TUsuario::TUsuario()
+    : TEntidade({
+          .tabela = "USUARIOS",
+          .chaves = {"CODIGO"},
+          .nao_gravados = {"MEDICO", "FLG_GENERICO", "PROFISSIONAL", "PROFISSIONAL_RX", "PERFIL", "COR_PERFIL",
+                           "FLG_TIPO", "CORAUX"},
+          .campos = {{"CODIGO", "CODIGO", 0, "", true},
+                     {"NOME", "NOME", 30},
+                     {"NOMECOMPLETO", "NOMECOMPLETO", 60},
+                     {"SENHA", "SENHA", 30},
+                     {"CD_MEDICO", "CD_MEDICO", 7},
+                     {"COR_GRID", "COR_GRID", 20},
+                     {"DE_CARGO", "DE_CARGO", 50},
+                     {"CD_PROF", "CD_PROF"},
+                     {"FLG_PERFIL", "FLG_PERFIL"},
+                     {"CD_PERFIL", "CD_PERFIL"},
+                     {"FOTO", "FOTO"},
+                     {"CD_UNIDADE", "CD_UNIDADE"}},
+          .sgbds = Sgbds::Qualquer,
+          .sql = {{0, kBase},
+                  {1, kBase + "WHERE (U.CODIGO IS NULL) "},
+                  {2, kBase + "WHERE (U.CODIGO = :CODIGO) "},
+                  {3, kBase + "WHERE (U.NOME LIKE :NOME) "},
+                  {4, kBase + "WHERE (U.NOME LIKE :NOME) "},
+                  {5, kBase + kDireito},
+                  {6, kBase + "WHERE (U.FLG_PERFIL = 'S')"},
+                  {10, kBase + "WHERE (U.FLG_PERFIL = 'S')"},
+                  {7, kDireitoNome},
+                  {8, "SELECT CODIGO, NOMECOMPLETO FROM USUARIOS WHERE SENHA IS NOT NULL ORDER BY NOMECOMPLETO"},
+                  {9, std::string("SELECT U.*, ") + kSessao + " AS SESSAO FROM USUARIOS U WHERE U.CODIGO = 1"},
+                  {11, kDireitoNome + "AND (COALESCE(U.FLG_PERFIL,'N') = 'N')"},
+                  {13, kBase + "WHERE (U.NOME = :NOME) " + "AND (U.FLG_PERFIL = 'S')"},
+                  {14, kBase + "WHERE (U.NOME LIKE :NOME) " + "AND (U.FLG_PERFIL = 'S')"},
+                  {15, kBase + kDireito + "AND (U.FLG_PERFIL = 'S')"},
+                  {16, kDireitoNome + "AND (U.SENHA IS NOT NULL) "},
+                  {17, kDireitoNome + "AND (U.FLG_PERFIL = 'S')"},
+                  {18, "SELECT NOME, FLG_PERFIL FROM USUARIOS WHERE NOME = :NOME AND CODIGO <> :CODIGO "},
+                  {19,
+                   "SELECT CODIGO, NOME, NOMECOMPLETO, SENHA, DE_CARGO, FLG_VERIFICAR_SENHA, FOTO FROM USUARIOS "
+                   "WHERE LOWER(NOME) = :NOME"},
+                  {20,
+                   "SELECT CAST('N' AS VARCHAR(1)) AS FLG_OK, CODIGO, NOMECOMPLETO FROM USUARIOS "
+                   "WHERE SENHA IS NOT NULL ORDER BY NOMECOMPLETO"},
+                  {21,
+                   "SELECT CAST('N' AS VARCHAR(1)) AS FLG_OK, CODIGO, NOME FROM USUARIOS WHERE FLG_PERFIL = 'S' "
+                   "ORDER BY NOME"},
+                  {22,
+                   "SELECT U.CODIGO, COALESCE(U.CD_PERFIL, U.CODIGO) AS CD_PERFIL, (SELECT COUNT(*) FROM PERMISSAO "
+                   "WHERE (MODULO = :MODULO) AND (CODIGO = COALESCE(U.CD_PERFIL, U.CODIGO))) AS PERMISSOES "
+                   "FROM USUARIOS U WHERE U.CODIGO = :CODIGO "},
+                  {23,
+                   ListaDireitos(":MODULO") +
+                       "INNER JOIN PERMISSAO P ON P.CODIGO = COALESCE(U.CD_PERFIL, U.CODIGO) WHERE P.OPCAO = :OPCAO"},
+                  {24, ListaDireitos("'MENU'") + "WHERE U.CODIGO > 0"}},
+      }) {}
 
 }  // namespace orv

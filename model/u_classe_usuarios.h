@@ -2,18 +2,13 @@
 // CD_PERFIL.
 #pragma once
 
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 
 namespace orv {
 
-class TUsuario final : public TClasse_Base {
+class TUsuario final : public TEntidade<TUsuario> {
  public:
-  static const TUsuario& Classe();
-  std::string Get_SQL(const std::string& SGBD, int TipoSQL) const override;
-  void SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
-                        const std::string& strLookupField) const override;
-  std::vector<std::string> CamposChave() const override;
-  std::vector<std::string> CamposNaoGravados() const override;
+  TUsuario();
 };
 
 }  // namespace orv

@@ -14,6 +14,8 @@
 namespace orv {
 
 const std::vector<DefinicaoAcao>& AcoesDoModulo() {
+  // One row per action, kept on one line each.
+  // clang-format off
   static const std::vector<DefinicaoAcao> acoes = {
       {"F_Convenios", "01.01. Convênios e Planos", "01. Cadastros", "Cad. Convênios"},
       {"F_Tabelas", "01.02. Tabelas", "01. Cadastros", "Cad. Tab. Proced."},
@@ -101,6 +103,7 @@ const std::vector<DefinicaoAcao>& AcoesDoModulo() {
       {"F_Resumo_AIH", "", "", ""},
       {"F_Atualiza_CIHA", "", "", ""},
   };
+  // clang-format on
   return acoes;
 }
 
@@ -115,7 +118,9 @@ const std::vector<NoArvore>& NosArvore() {
   static const std::vector<NoArvore> nos = {
       {"Cadastros", {{"Convênios", "F_Convenios"}, {"Procedimentos", "F_Procedimentos"}}},
       {"Ambulatorial SUS",
-       {{"Competências", "F_Competencia"}, {"Exportar BPAMAG", "F_Orvalune_SIA"}, {"Exportar RAAS", "F_Orvalune_RAAS"}}},
+       {{"Competências", "F_Competencia"},
+        {"Exportar BPAMAG", "F_Orvalune_SIA"},
+        {"Exportar RAAS", "F_Orvalune_RAAS"}}},
       {"Hospitalar SUS", {{"Lançar AIH", "F_Lancar_Fatura_Aih"}, {"Exportar AIH - SISAIH01", "F_Fatura_aih"}}},
       {"Convênios", {{"Lançar Contas", "F_Lancar_Fatura_Convenio"}, {"Exportar Contas - TISS", "F_Tiss"}}},
       {"Utilitários", {{"Usuários", "F_Usuario"}}},
@@ -123,8 +128,28 @@ const std::vector<NoArvore>& NosArvore() {
   return nos;
 }
 
-// Forms of the other subsystems open through here once they are built; none is yet.
-web::Form* FormularioDaAcao(const std::string&) { return nullptr; }
+// The action's registered form, or nullptr.
+const TRegistroFormularios::Formulario* FormularioDaAcao(const std::string& acao) {
+  const TRegistroFormularios* registro = SessaoAtual().formularios.get();
+  return registro ? registro->Procura(acao) : nullptr;
+}
+
+// The menu's entries as the permission pass sees them: an entry with an action by its name.
+std::vector<EntradaMenu> EntradasDoMenu(const web::MenuItem& item) {
+  std::vector<EntradaMenu> entradas;
+  for (const auto& e : item.Items())
+    entradas.push_back({e->Caption(), e->Visible(), EntradasDoMenu(*e), e->Action() ? e->Action()->Name() : ""});
+  return entradas;
+}
+
+// Entries with an action follow it; the others take the visibility the permission pass gave them.
+void AplicaEntradas(web::MenuItem& item, const std::vector<EntradaMenu>& entradas) {
+  for (size_t i = 0; i < entradas.size(); ++i) {
+    web::MenuItem& e = *item.Items()[i];
+    if (!e.Action()) e.SetVisible(entradas[i].visivel);
+    AplicaEntradas(e, entradas[i].entradas);
+  }
+}
 
 }  // namespace
 
@@ -136,6 +161,7 @@ TMainForm::TMainForm() : web::Form("MainForm") {
   pnMenu_Fundo->SetTitle("Menu de Acesso");
   imgBrasao = pnMenu_Fundo->Add<web::Image>("imgBrasao");
   lblUnidade_Atual = pnMenu_Fundo->Add<web::Label>("lblUnidade_Atual", "Unidade Atual:");
+  lblUnidade_Atual->SetBold(true);
   auto* barra = pnMenu_Fundo->Add<web::Panel>("pnCNES", web::Panel::Direction::kRow);
   barra->Add<web::Label>("lblTituloCNES", "CNES:");
   lblCNES = barra->Add<web::Label>("lblCNES");
@@ -145,8 +171,12 @@ TMainForm::TMainForm() : web::Form("MainForm") {
 
   auto* area = corpo->Add<web::Panel>("pnPrincipal");
   area->SetAlign(web::Align::Client);
-  pmnTopo = area->Add<web::MainMenu>("pmnTopo");
-  lblNomeUnidade = area->Add<web::Label>("lblNomeUnidade");
+  // The top bar: the main menu and, in large bold letters, the working unit's name.
+  auto* topo = area->Add<web::Panel>("pnTopo", web::Panel::Direction::kRow);
+  topo->AddCls("orv-topo");
+  pmnTopo = topo->Add<web::MainMenu>("pmnTopo");
+  lblNomeUnidade = topo->Add<web::Label>("lblNomeUnidade");
+  lblNomeUnidade->AddCls("orv-topo-unidade");
   auto* usuario = area->Add<web::Panel>("pnUsuario", web::Panel::Direction::kRow);
   lblUsuario = usuario->Add<web::Label>("lblUsuario", "Usuário:");
   lblCargo = usuario->Add<web::Label>("lblCargo", "Cargo:");
@@ -155,7 +185,10 @@ TMainForm::TMainForm() : web::Form("MainForm") {
   ckQTRM->OnClick = [this] { UniMainModule().ZAV_QTRM = ckQTRM->Checked() ? "S" : "N"; };
   pgcFrame = area->Add<web::PageControl>("pgcFrame");
   pgcFrame->SetAlign(web::Align::Client);
-  pgcFrame->AddPage("tsFrame", "");
+  // Hidden with its tab bar until a form opens; the start page never shows a tab.
+  pgcFrame->AddPage("tsFrame", "")->SetTabVisible(false);
+  pgcFrame->SetTabBarVisible(false);
+  pgcFrame->SetVisible(false);
   htmlDashBoard = area->Add<web::HtmlFrame>("htmlDashBoard");
   htmlDashBoard->SetAlign(web::Align::Client);
 
@@ -187,7 +220,7 @@ void TMainForm::UniFormCreate() {
   }
   lblVersion->SetCaption("Versão: " + VersaoModulo() + " - Framework: " + web::kVersaoFramework);
 
-  // The institution's switches for the billing data module.
+  // The institution's switches for the modules above the shell.
   s.dm->cdsGet_Values.Close();
   s.dm->cdsGet_Values.CommandText = TDadosMunicipios::Classe().Get_SQL(kSGBD, 1);
   s.dm->cdsGet_Values.Params.clear();
@@ -196,11 +229,12 @@ void TMainForm::UniFormCreate() {
     data::TField* f = s.dm->cdsGet_Values.FindField(campo);
     return f && s.dm->cdsGet_Values.RecordCount() > 0 && f->AsString() == "S";
   };
-  s.dmOvlu.vBloquearCompFechada = chave("FLG_BLOQUEIO_COMPETENCIA");
-  s.dmOvlu.vValidarLotacao = chave("FLG_VALIDAR_LOTACAO");
-  s.dmOvlu.vVerificarCnsBpi = chave("FLG_CNS_BPI");
-  s.dmOvlu.Unidade_Estoque = 0;
+  s.chaves.vBloquearCompFechada = chave("FLG_BLOQUEIO_COMPETENCIA");
+  s.chaves.vValidarLotacao = chave("FLG_VALIDAR_LOTACAO");
+  s.chaves.vVerificarCnsBpi = chave("FLG_CNS_BPI");
+  s.chaves.Unidade_Estoque = 0;
   s.dm->cdsGet_Values.Close();
+  s.PublicaChaves();
 
   // Every action takes part in the permissions; only those whose form exists get a menu entry.
   ActionList.Add("acSobre", "Sobre").OnExecute = [](web::TAction&) {
@@ -213,25 +247,12 @@ void TMainForm::UniFormCreate() {
   for (const auto& d : AcoesDoModulo()) {
     web::TAction& a = ActionList.Add(d.nome, d.caption, 0);
     std::string titulo = d.titulo;
-    a.OnExecute = [this, titulo](web::TAction& acao) {
-      if (web::Form* f = FormularioDaAcao(acao.Name())) FM->ShowForm(f, titulo);
-    };
+    a.OnExecute = [this, titulo](web::TAction& acao) { AbreFormulario(acao.Name(), titulo); };
   }
   for (const auto& a : ActionList.Actions())
     a->OnVeto = [this](web::TAction&, bool& allow) { allow = VerificaLimitePaginas(); };
 
-  std::vector<AcaoPermissao> permissoes;
-  for (const auto& a : ActionList.Actions()) permissoes.push_back({a->Name(), a->Tag(), true});
-  std::vector<EntradaMenu> semMenus;
-  int usuario = 0;
-  try {
-    usuario = std::stoi(s.mm.US_CODIGO);
-  } catch (...) {
-  }
-  s.dm->AplicaPermissoesMenu(permissoes, semMenus, usuario, "OVLU");
-  for (size_t i = 0; i < permissoes.size(); ++i) ActionList.Actions()[i]->SetVisible(permissoes[i].visivel);
-
-  // The menu: groups with the built actions, each shown only through a visible entry.
+  // The menu: groups holding the actions whose form is registered.
   std::map<std::string, web::MenuItem*> grupos;
   for (const auto& d : AcoesDoModulo()) {
     if (!*d.grupo || !FormularioDaAcao(d.nome)) continue;
@@ -249,17 +270,14 @@ void TMainForm::UniFormCreate() {
   }
   pmnTopo->Add(*ActionList.Find("acSobre"));
   pmnTopo->Add(*ActionList.Find("acLogout"));
-  for (const auto& topo : pmnTopo->Items().Items()) {
-    if (topo->Action()) continue;
-    bool visivel = false;
-    for (const auto& item : topo->Items()) {
-      bool v = item->Action() ? item->Visible() : false;
-      for (const auto& sub : item->Items()) v = v || (sub->Visible() && sub->Caption() != "-");
-      if (!item->Action()) item->SetVisible(v);
-      visivel = visivel || (v && item->Caption() != "-");
-    }
-    topo->SetVisible(visivel);
-  }
+
+  // Every action takes part in the permissions; the menus follow the entries left visible.
+  std::vector<AcaoPermissao> permissoes;
+  for (const auto& a : ActionList.Actions()) permissoes.push_back({a->Name(), a->Tag(), true});
+  std::vector<EntradaMenu> menus = EntradasDoMenu(pmnTopo->Items());
+  s.dm->AplicaPermissoesMenu(permissoes, menus, s.mm.CodigoUsuario, "OVLU");
+  for (size_t i = 0; i < permissoes.size(); ++i) ActionList.Actions()[i]->SetVisible(permissoes[i].visivel);
+  AplicaEntradas(pmnTopo->Items(), menus);
   pmnTopo->ItemsChanged();
   MontaMenuLateral();
   FM = std::make_unique<web::TFormManager>(this, pgcFrame);
@@ -271,15 +289,16 @@ void TMainForm::MontaMenuLateral() {
       for (const auto& [texto, acao] : g.filhos) menuActions[texto] = acao;
   menuLateral->Items().Clear();
   for (const auto& g : NosArvore()) {
-    std::vector<std::pair<const char*, web::TAction*>> visiveis;
+    std::vector<const char*> visiveis;
     for (const auto& [texto, acao] : g.filhos) {
       web::TAction* a = ActionList.Find(acao);
-      if (a && a->Visible() && FormularioDaAcao(acao)) visiveis.emplace_back(texto, a);
+      if (a && a->Visible() && FormularioDaAcao(acao)) visiveis.push_back(texto);
     }
     if (visiveis.empty()) continue;
     web::MenuItem& grupo = menuLateral->Add(g.grupo);
     grupo.SetImageIndex(0);
-    for (const auto& [texto, a] : visiveis) grupo.Add(*a);
+    // A node shows its own text and runs its action through `menuActions`, as a group node does.
+    for (const char* texto : visiveis) grupo.Add(texto);
   }
   menuLateral->ItemsChanged();
 }
@@ -304,7 +323,8 @@ void TMainForm::UniFormAfterShow() {
   // The stock unit is the institution's own when it has one, else the working unit.
   s.dm->AtualizaParametros();
   data::TField* estoque = s.dm->cdsConf.FindField("CD_UNIDADE_ESTOQUE");
-  s.dmOvlu.Unidade_Estoque = estoque && !estoque->IsNull() ? estoque->AsInteger() : unidade;
+  s.chaves.Unidade_Estoque = estoque && !estoque->IsNull() ? estoque->AsInteger() : unidade;
+  s.PublicaChaves();
   lblUsuario->SetCaption("Usuário: " + s.mm.US_NOME);
   lblCargo->SetCaption("Cargo: " + s.mm.US_CARGO);
   MostraUnidade();
@@ -320,11 +340,7 @@ void TMainForm::MostraUnidade() {
 
 int TMainForm::EscolheUnidade(bool troca) {
   TSessaoOrvalune& s = SessaoAtual();
-  int usuario = 0;
-  try {
-    usuario = std::stoi(s.mm.US_CODIGO);
-  } catch (...) {
-  }
+  int usuario = s.mm.CodigoUsuario;
   if (!troca) {
     data::TClientDataSet unidades;
     unidades.SetData(s.dm->Conexao.Query(TCaduni::Classe().Get_SQL(kSGBD, 8), {{"CODIGO", data::Variant(usuario)}}));
@@ -345,6 +361,16 @@ void TMainForm::actSelecionarEntidadeExecute() {
   unidade_ = unidade;
   dm().AbreUnidadeAtual(unidade);
   MostraUnidade();
+}
+
+void TMainForm::AbreFormulario(const std::string& acao, const std::string& titulo) {
+  const TRegistroFormularios::Formulario* registrado = FormularioDaAcao(acao);
+  if (!registrado) return;
+  if (registrado->aba) {
+    if (web::Form* f = registrado->aba()) FM->ShowForm(f, titulo);
+  } else if (std::unique_ptr<web::Form> f = registrado->modal()) {
+    f->ShowModal();
+  }
 }
 
 bool TMainForm::VerificaLimitePaginas() {

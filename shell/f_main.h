@@ -15,7 +15,8 @@
 namespace orv {
 
 // An action of the main menu: its name (the permission option), menu caption, menu group and tab title.
-// Only actions whose form is built get an entry; all take part in the permission pass.
+// Only actions whose form is registered (TRegistroFormularios) get an entry; all take part in the
+// permission pass.
 struct DefinicaoAcao {
   const char* nome;
   const char* caption;
@@ -52,6 +53,8 @@ class TMainForm : private TMainFormAcoes, public web::Form {
   // The user's only active unit, or the chooser's choice; 0 ends the session.
   int EscolheUnidade(bool troca);
   void MostraUnidade();
+  // The action's registered form in a tab titled `titulo`, or modally; nothing when none is registered.
+  void AbreFormulario(const std::string& acao, const std::string& titulo);
 
   web::Panel* pnMenu_Fundo;
   web::Image* imgBrasao;

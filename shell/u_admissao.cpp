@@ -14,11 +14,11 @@ namespace orv {
 
 namespace {
 
-bool Permitido(const Configuracao& config, const std::string& local) {
+// A database slot takes its configured location or one listed for it, never another slot's.
+bool Permitido(const std::string& configurado, const std::vector<std::string>& listados, const std::string& local) {
   if (local.empty()) return false;
-  for (const std::string& l : {config.banco, config.banco_log, config.banco_fotos})
-    if (!l.empty() && CaminhoDoRegistro(l) == local) return true;
-  for (const std::string& l : config.locais_permitidos)
+  if (!configurado.empty() && CaminhoDoRegistro(configurado) == local) return true;
+  for (const std::string& l : listados)
     if (CaminhoDoRegistro(l) == local) return true;
   return false;
 }
@@ -63,9 +63,17 @@ Admissao AdmiteSessao(const std::string& parametro_user, const Configuracao& con
     return Recusa(kTextoUsuarioInvalido, std::string("registro incompleto: ") + e.what());
   }
 
-  // The record names the databases: only those the settings list may be opened.
-  for (const std::string* local : {&mm.CAM_BANCO, &mm.CAM_LOG, &mm.CAM_FOTOS})
-    if (!Permitido(config, *local)) return Recusa(kTextoUsuarioInvalido, "local de banco não permitido: " + *local);
+  // The record names the databases: each slot only what the settings allow for it.
+  const struct {
+    const std::string& local;
+    const std::string& configurado;
+    const std::vector<std::string>& listados;
+  } slots[] = {{mm.CAM_BANCO, config.banco, config.locais_principal},
+               {mm.CAM_LOG, config.banco_log, config.locais_log},
+               {mm.CAM_FOTOS, config.banco_fotos, config.locais_fotos}};
+  for (const auto& slot : slots)
+    if (!Permitido(slot.configurado, slot.listados, slot.local))
+      return Recusa(kTextoUsuarioInvalido, "local de banco não permitido: " + slot.local);
 
   // The record authenticates nothing by itself: the user must exist, as named, in that database.
   int codigo = 0;
@@ -78,28 +86,33 @@ Admissao AdmiteSessao(const std::string& parametro_user, const Configuracao& con
   }
   if (codigo <= 0) return Recusa(kTextoUsuarioInvalido, "código de usuário inválido");
   try {
-    data::TSQLConnection cnx("Admissao");
-    cnx.Params = config.Principal();
-    cnx.Params.location = mm.CAM_BANCO;
+    db::ConnectOptions banco = config.Principal();
+    banco.location = mm.CAM_BANCO;
     data::TClientDataSet usuario;
-    usuario.SetData(cnx.Query("SELECT NOME FROM USUARIOS WHERE CODIGO = :CODIGO", {{"CODIGO", data::Variant(codigo)}}));
-    if (usuario.RecordCount() == 0) return Recusa(kTextoUsuarioInvalido, "usuário inexistente");
+    usuario.SetData(UsuarioAdmissivel(banco, codigo));
+    if (usuario.RecordCount() == 0) return Recusa(kTextoUsuarioInvalido, "usuário inexistente, perfil ou inativo");
     if (Trim(usuario.FieldByName("NOME").AsString()) != mm.US_LOGIN)
       return Recusa(kTextoUsuarioInvalido, "usuário com outro nome");
   } catch (const std::exception& e) {
     return Recusa(kTextoUsuarioInvalido, std::string("banco principal indisponível: ") + e.what());
   }
+  mm.CodigoUsuario = codigo;
   return {true, "", ""};
 }
 
-std::string ParametroUsuario(const Configuracao& config, int codigo) {
-  data::TSQLConnection cnx("Launcher");
-  cnx.Params = config.Principal();
-  data::TClientDataSet u;
-  u.SetData(cnx.Query(
+data::TDataPacket UsuarioAdmissivel(const db::ConnectOptions& banco, int codigo) {
+  data::TSQLConnection cnx("Admissao");
+  cnx.Params = banco;
+  return cnx.Query(
       "SELECT CODIGO, NOME, NOMECOMPLETO, CD_MEDICO, CD_PERFIL, CD_PROF, DE_CARGO, PERMITE_PUBLICAR_REL "
-      "FROM USUARIOS WHERE CODIGO = :CODIGO AND (FLG_PERFIL IS NULL OR FLG_PERFIL <> 'S')",
-      {{"CODIGO", data::Variant(codigo)}}));
+      "FROM USUARIOS WHERE CODIGO = :CODIGO AND (FLG_PERFIL IS NULL OR FLG_PERFIL IN ('', 'N')) "
+      "AND SENHA IS NOT NULL",
+      {{"CODIGO", data::Variant(codigo)}});
+}
+
+std::string ParametroUsuario(const Configuracao& config, int codigo) {
+  data::TClientDataSet u;
+  u.SetData(UsuarioAdmissivel(config.Principal(), codigo));
   if (u.RecordCount() == 0) throw std::runtime_error("usuário " + std::to_string(codigo) + " não encontrado");
   TEvCriptografa geral(config.chave_geral);
   auto texto = [&](const char* campo) { return u.FieldByName(campo).AsString(); };

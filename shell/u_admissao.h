@@ -20,12 +20,19 @@ struct Admissao {
 };
 
 // Reads and checks the record, fills `mm` from it and returns whether the session may go on.
-// Besides the record's own form, the record must name databases the settings allow and a user
-// (CODIGO > 0 with the same NOME) that exists in the named main database.
+// Besides the record's own form, the record must name for each database (main, log, photo) its
+// configured location or one listed for it, and a user (CODIGO > 0 with the same NOME) that
+// UsuarioAdmissivel finds in the named main database.
 Admissao AdmiteSessao(const std::string& parametro_user, const Configuracao& config, TdmConexao& conexao, TuMM& mm);
 
+// The USUARIOS row of `codigo` (CODIGO, NOME, NOMECOMPLETO, CD_MEDICO, CD_PERFIL, CD_PROF, DE_CARGO,
+// PERMITE_PUBLICAR_REL) when it may open a session: a user, not a profile, and active (with a
+// password, as the user register counts it); no row otherwise. Admission and the stand-in launcher
+// both ask it.
+data::TDataPacket UsuarioAdmissivel(const db::ConnectOptions& banco, int codigo);
+
 // The record the suite's main module would pass for `codigo`, scrambled into the URL parameter.
-// Throws std::runtime_error when there is no such user.
+// Throws std::runtime_error when UsuarioAdmissivel finds no such user.
 std::string ParametroUsuario(const Configuracao& config, int codigo);
 
 // "|" to "\", as the launcher writes the paths.

@@ -251,11 +251,7 @@ void AjustaPaginacaoGrid(DBGrid* Grid, bool Reduzir) {
 void PermissaoBotoes(Container* Formulario, const std::string& Opcao) {
   if (!Formulario) return;
   TSessaoOrvalune& s = SessaoAtual();
-  int usuario = 0;
-  try {
-    usuario = std::stoi(s.mm.US_CODIGO);
-  } catch (...) {
-  }
+  int usuario = s.mm.CodigoUsuario;
   bool inc = true, alt = true, exc = true;
   if (!s.dm || !s.dm->DireitosTela(usuario, Opcao, inc, alt, exc)) return;
   for (const auto& [nome, pode] : {std::pair{"btnIncluir", inc}, {"btnAlterar", alt}, {"btnExcluir", exc}})

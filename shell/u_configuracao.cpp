@@ -55,8 +55,12 @@ Configuracao Configuracao::Carregar(const std::filesystem::path& arquivo) {
   c.senha_log = ini.ReadString("bancos", "senha_log", c.senha_log);
   c.espera_bloqueio = ini.ReadInteger("bancos", "espera_bloqueio", c.espera_bloqueio);
   c.bloco_id = std::max(1, ini.ReadInteger("bancos", "bloco_id", c.bloco_id));
-  c.locais_permitidos = SplitList(ini.ReadString("bancos", "locais_permitidos", ""));
+  c.locais_principal = SplitList(ini.ReadString("bancos", "locais_principal", ""));
+  for (auto& l : SplitList(ini.ReadString("bancos", "locais_permitidos", ""))) c.locais_principal.push_back(std::move(l));
+  c.locais_log = SplitList(ini.ReadString("bancos", "locais_log", ""));
+  c.locais_fotos = SplitList(ini.ReadString("bancos", "locais_fotos", ""));
   c.endereco = ini.ReadString("servidor", "endereco", c.endereco);
+  c.mensagem_maxima = ini.ReadString("servidor", "mensagem_maxima", "");
   c.chave_launcher = ini.ReadString("chaves", "launcher", c.chave_launcher);
   c.chave_geral = ini.ReadString("chaves", "geral", c.chave_geral);
 
@@ -88,10 +92,16 @@ void Configuracao::Gravar() const {
   ini.WriteString("bancos", "senha_log", senha_log);
   ini.WriteString("bancos", "espera_bloqueio", std::to_string(espera_bloqueio));
   ini.WriteString("bancos", "bloco_id", std::to_string(bloco_id));
-  std::string lista;
-  for (const auto& l : locais_permitidos) lista += (lista.empty() ? "" : ";") + l;
-  ini.WriteString("bancos", "locais_permitidos", lista);
+  auto lista = [](const std::vector<std::string>& locais) {
+    std::string texto;
+    for (const auto& l : locais) texto += (texto.empty() ? "" : ";") + l;
+    return texto;
+  };
+  ini.WriteString("bancos", "locais_principal", lista(locais_principal));
+  ini.WriteString("bancos", "locais_log", lista(locais_log));
+  ini.WriteString("bancos", "locais_fotos", lista(locais_fotos));
   ini.WriteString("servidor", "endereco", endereco);
+  ini.WriteString("servidor", "mensagem_maxima", mensagem_maxima);
   ini.WriteString("chaves", "launcher", chave_launcher);
   ini.WriteString("chaves", "geral", chave_geral);
   ini.Save();

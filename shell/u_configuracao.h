@@ -1,5 +1,5 @@
 // The module's own settings file (data/orvalune.ini unless ORVALUNE_CONFIG names another):
-// database locations and credentials, listen address, allowed locations and keys.
+// database locations and credentials, listen address, allowed locations of each database and keys.
 #pragma once
 
 #include <filesystem>
@@ -25,8 +25,12 @@ struct Configuracao {
   std::string senha_log;  // password of the log and report-server databases
   int espera_bloqueio = 10;  // seconds a transaction waits for a locked record
   int bloco_id = 1;          // numbers GeraID reserves at once inside a transaction, at least
-  // Locations a launcher record may name, besides the three above.
-  std::vector<std::string> locais_permitidos;
+  // Locations a launcher record may name for each database besides the configured one
+  // (locais_principal, locais_log, locais_fotos). The older single list locais_permitidos counts
+  // for the main database.
+  std::vector<std::string> locais_principal;
+  std::vector<std::string> locais_log;
+  std::vector<std::string> locais_fotos;
 
   // [chaves]: the launcher's key (the one the suite's main module scrambles the user record with)
   // and the general key.
@@ -35,6 +39,7 @@ struct Configuracao {
 
   // [servidor]
   std::string endereco = "127.0.0.1:8080";
+  std::string mensagem_maxima;  // bytes a tab's message may hold; empty for the web layer's default
 
   // The report server's database, from Config.ini section ConREP key DataBase.
   std::string banco_relatorios;

@@ -206,7 +206,9 @@ std::string TEvCriptografa::Cripto128ToText(std::string_view cripto) const {
     int b = static_cast<int>(ParseHexStrict(cripto.substr(i, 2)));
     int c = b ^ key[k];
     k = (k + 1) % key.size();
-    units.push_back(static_cast<char16_t>(s < c ? c - s : c - s + 255));
+    int code = s < c ? c - s : c - s + 255;
+    // The form carries codes 1 to 255: 0 is 255 after a state of 255 ((255 + 255) mod 255).
+    units.push_back(static_cast<char16_t>(code == 0 ? 255 : code));
     s = b;
   }
   return FromUnits(units);

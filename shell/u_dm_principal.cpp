@@ -14,7 +14,7 @@
 #include "platform/data/transaction_scope.h"
 #include "platform/base/charset.h"
 #include "shell/u_arquivos.h"
-#include "shell/u_classe_pk.h"
+#include "model/u_classe_pk.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_permissoes.h"
 #include "model/u_classe_caduni.h"
@@ -67,8 +67,6 @@ const char* TextoAcao(TAcao acao) {
 }
 
 Tdm::Tdm(TuMM& mm, const Configuracao& config) : TDataModule("dm"), UniMainModule(mm), Config(config) {
-  UniMainModule._Continua = false;
-  UniMainModule._Auxiliar = false;
   CamposSecretos = {"USUARIOS.SENHA", "DADOSMUNICIPIOS.CR_*", "*.CNS_SENHA", "USUARIO_CERTIFICADO.*"};
 
   auto location = [](const std::string& from_record, const std::string& from_config) {
@@ -86,7 +84,6 @@ Tdm::Tdm(TuMM& mm, const Configuracao& config) : TDataModule("dm"), UniMainModul
   CnxRep.Params = Config.Relatorios();
 
   Conexao.BeforeConnect = [this](data::TSQLConnection&) {
-    UniMainModule._GravaLog = true;
     UniMainModule.FB_Versao_Conexao.clear();
     UniMainModule.FB_Versao_Banco.clear();
   };
@@ -765,7 +762,7 @@ void Tdm::AplicaPermissoesMenu(std::vector<AcaoPermissao>& acoes, std::vector<En
     for (permissoes.First(); !permissoes.Eof(); permissoes.Next()) opcoes.insert(Texto(permissoes, "OPCAO_UPPER"));
     AplicaPermissoes(acoes, opcoes, permissoes.RecordCount() > 0);
   }
-  AjustaMenus(menus);
+  AjustaMenus(menus, acoes);
 }
 
 bool Tdm::DireitosTela(int Usuario, const std::string& Opcao, bool& inc, bool& alt, bool& exc) {

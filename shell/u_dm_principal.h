@@ -12,7 +12,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/data/sql_provider.h"
 #include "platform/base/datetime.h"
-#include "shell/u_classe_base.h"
+#include "model/u_classe_base.h"
 #include "shell/u_configuracao.h"
 #include "shell/u_data_module.h"
 #include "shell/u_escritor_log.h"

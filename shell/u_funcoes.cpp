@@ -331,16 +331,18 @@ std::string IdadeExtenso(std::string_view Data1, std::string_view Data2) {
   auto b = Date::ParseBR(Data2);
   int64_t anos = 0, meses = 0, dias = 0;
   if (a && b) {
-    // In ten-thousandths of a day, so that 365.25 and 30.4375 stay exact. The days take off the
-    // same 365.25-day years the year count uses, so they never come out negative.
+    // In ten-thousandths of a day, so that 365.25, 365.26 and 30.4375 stay exact. The days take off
+    // 365.26-day years, as the rest of the suite does; where that goes below zero they count as 0.
     const int64_t span = std::abs(static_cast<int64_t>(b->Days()) - a->Days()) * 10000;
     anos = span / 3652500;
     meses = span / 304375 - 12 * anos;
-    const int64_t resto = span - anos * 3652500 - meses * 304375;
-    // Whole days, halves to even.
-    dias = resto / 10000;
-    const int64_t r = resto % 10000;
-    if (r > 5000 || (r == 5000 && dias % 2 != 0)) ++dias;
+    const int64_t resto = span - anos * 3652600 - meses * 304375;
+    if (resto > 0) {
+      // Whole days, halves to even.
+      dias = resto / 10000;
+      const int64_t r = resto % 10000;
+      if (r > 5000 || (r == 5000 && dias % 2 != 0)) ++dias;
+    }
   }
   return std::to_string(anos) + " A " + std::to_string(meses) + " M " + std::to_string(dias) + " D";
 }

@@ -9,26 +9,18 @@ namespace orv {
 
 class TuMM {
  public:
-  bool _Continua = false;
-  bool _GravaLog = false;
-  bool _Auxiliar = false;
-  bool _IntegradoTrevinus = false;
-  std::string _UrlTrevinus;
-
   std::string FB_Versao_Conexao;
   std::string FB_Versao_Banco;
 
   std::string US_CODIGO;
+  int CodigoUsuario = 0;  // US_CODIGO as a number, read once by the admission
   std::string US_NOME;
   std::string US_LOGIN;
-  std::string US_SENHA;
   std::string US_CARGO;
-  std::string US_AUTORIZADO;
   std::string Us_Usuario_medico;
   std::string Us_PublicaCI;
   std::string US_CODIGO_CRIP;
 
-  std::string ZAV_HOST;
   std::string ZAV_MODULO;
   std::string ZAV_QTRM = "N";
   std::string ZAV_WSQTRM;

@@ -14,8 +14,22 @@ void AplicaPermissoes(std::vector<AcaoPermissao>& acoes, const std::set<std::str
   }
 }
 
-void AjustaMenus(std::vector<EntradaMenu>& menus) {
+namespace {
+
+void SegueAcoes(std::vector<EntradaMenu>& entradas, const std::vector<AcaoPermissao>& acoes) {
+  for (auto& e : entradas) {
+    for (const auto& a : acoes)
+      if (!e.acao.empty() && a.nome == e.acao) e.visivel = a.visivel;
+    SegueAcoes(e.entradas, acoes);
+  }
+}
+
+}  // namespace
+
+void AjustaMenus(std::vector<EntradaMenu>& menus, const std::vector<AcaoPermissao>& acoes) {
+  SegueAcoes(menus, acoes);
   for (auto& topo : menus) {
+    if (!topo.acao.empty()) continue;
     topo.visivel = false;
     for (auto& item : topo.entradas) {
       if (!item.entradas.empty()) {

@@ -25,11 +25,14 @@ struct EntradaMenu {
   std::string caption;
   bool visivel = true;
   std::vector<EntradaMenu> entradas;
+  std::string acao;  // the action the entry runs, empty for a menu of entries
 };
 
-// Top-level menus and submenus of the second level become visible only through a visible entry that is
-// not a separator ("-"); third-level entries keep the visibility their actions gave them.
-void AjustaMenus(std::vector<EntradaMenu>& menus);
+// Entries naming an action of `acoes` take its visibility, at every level. Then top-level menus and
+// submenus of the second level become visible only through a visible entry that is not a separator
+// ("-"); third-level entries keep the visibility their actions gave them, and a top-level entry with
+// an action ("Sobre", "Sair") keeps its action's.
+void AjustaMenus(std::vector<EntradaMenu>& menus, const std::vector<AcaoPermissao>& acoes);
 
 // The code whose rows decide: the user's profile when it has one, else the user's own code.
 int CodigoDasPermissoes(int usuario, const std::string& cd_perfil);

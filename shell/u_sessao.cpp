@@ -10,10 +10,14 @@
 namespace orv {
 TSessaoOrvalune& SessaoAtual() { return web::Session::Current().Single<TSessaoOrvalune>(); }
 
-web::AppFactory FabricaSessoes(const Configuracao& config) {
-  return [config](web::Session& session, const web::QueryParams& query) -> std::unique_ptr<web::Form> {
+web::AppFactory FabricaSessoes(const Configuracao& config, std::shared_ptr<const TRegistroFormularios> formularios,
+                               AoLerChaves ao_ler_chaves) {
+  return [config, formularios, ao_ler_chaves](web::Session& session,
+                                              const web::QueryParams& query) -> std::unique_ptr<web::Form> {
     TSessaoOrvalune& s = session.Single<TSessaoOrvalune>();
     s.config = config;
+    s.formularios = formularios;
+    s.ao_ler_chaves = ao_ler_chaves;
     s.mm.CAM_SESSAO = session.CacheDir();
     s.mm.CAM_URLSESSAO = session.CacheUrl();
     auto it = query.find("user");
@@ -25,7 +29,9 @@ web::AppFactory FabricaSessoes(const Configuracao& config) {
     }
     s.dm = std::make_unique<Tdm>(s.mm, s.config);
     // Translated errors reach the user in a message box with their icon.
-    auto caixa = [](const std::string& texto, TipoMensagem tipo) { MostraMensagemIcone(texto, static_cast<int>(tipo)); };
+    auto caixa = [](const std::string& texto, TipoMensagem tipo) {
+      MostraMensagemIcone(texto, static_cast<int>(tipo));
+    };
     s.dm->Mensagens = caixa;
     session.SetExceptionHandler([caixa](const std::exception& e) { TrataErros(e, caixa); });
     return std::make_unique<TMainForm>();

@@ -23,7 +23,7 @@ int main() {
   config.banco_log = log_db.options().location;
   config.banco_fotos = "/srv/fotos.fdb";
   web::QueryParams query{{"user", ParametroUsuario(config, 4)}};
-  auto factory = FabricaSessoes(config);
+  auto factory = FabricaSessoes(config, std::make_shared<TRegistroFormularios>());
 
   std::vector<double> ms;
   for (int i = 0; i < 100; ++i) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/base/charset.h"
 #include "platform/db/location.h"
@@ -523,6 +524,132 @@ void Statement::Bind(std::string_view name, const Value& value) {
   if (!found) throw Error("parâmetro " + std::string(name) + " não encontrado no comando");
 }
 
+namespace {
+
+// One encoder per parameter type: each turns a value into what the parameter's message slot holds.
+
+std::string Position(size_t index) { return std::to_string(index + 1); }
+
+Error Incompatible(const char* what, size_t index) {
+  return Error(std::string("valor de tipo incompatível com o parâmetro ") + what + " " + Position(index));
+}
+
+// Text and CHAR/VARCHAR: bytes in the column's character set (OCTETS as they are).
+std::string TextBytes(const Value& v, int char_set) {
+  using K = Value::Kind;
+  if (v.kind() == K::Bytes) return v.AsBytes().data;
+  if (v.kind() == K::Date) return v.AsDate().FormatISO();
+  if (v.kind() == K::Timestamp) return v.AsTimestamp().date.FormatISO() + " " + v.AsTimestamp().time.Format();
+  std::string text = v.ToText();
+  if (char_set == 1) return text;  // OCTETS
+  return Utf8ToWin1252(text);
+}
+
+// Integers and NUMERIC/DECIMAL: the value at the parameter's scale.
+Decimal ScaledDecimal(const Value& v, int scale, size_t index) {
+  using K = Value::Kind;
+  switch (v.kind()) {
+    case K::Int: return Decimal::FromInt(v.AsInt()).Rescale(scale);
+    case K::Decimal: return v.AsDecimal().Rescale(scale, Rounding::HalfAwayFromZero);
+    case K::Double: return Decimal::FromDouble(v.AsDouble(), scale);
+    case K::Bool: return Decimal::FromInt(v.AsBool() ? 1 : 0).Rescale(scale);
+    case K::Text: {
+      auto d = ParseNumber(v.AsText());
+      if (!d) throw Conversion(v.AsText(), "número");
+      return d->Rescale(scale);
+    }
+    default: throw Error("valor de tipo incompatível com o parâmetro numérico " + Position(index));
+  }
+}
+
+template <typename Int>
+Int NarrowUnscaled(const Decimal& d) {
+  int64_t u = d.Unscaled();
+  if (u < std::numeric_limits<Int>::min() || u > std::numeric_limits<Int>::max())
+    throw Error("arithmetic exception, numeric overflow", -802, {335544321});
+  return static_cast<Int>(u);
+}
+
+// FLOAT and DOUBLE PRECISION.
+double DoubleOf(const Value& v, size_t index) {
+  using K = Value::Kind;
+  if (v.kind() == K::Double) return v.AsDouble();
+  if (v.kind() == K::Int) return static_cast<double>(v.AsInt());
+  if (v.kind() == K::Decimal) return v.AsDecimal().ToDouble();
+  return ScaledDecimal(v, 8, index).ToDouble();
+}
+
+Date DateOf(const Value& v, size_t index) {
+  using K = Value::Kind;
+  if (v.kind() == K::Date) return v.AsDate();
+  if (v.kind() == K::Timestamp) return v.AsTimestamp().date;
+  if (v.kind() != K::Text) throw Incompatible("de data", index);
+  auto p = Date::ParseBR(v.AsText());
+  if (!p) p = Date::ParseISO(v.AsText());
+  if (!p) throw Conversion(v.AsText(), "data");
+  return *p;
+}
+
+Time TimeOf(const Value& v, size_t index) {
+  using K = Value::Kind;
+  if (v.kind() == K::Time) return v.AsTime();
+  if (v.kind() == K::Timestamp) return v.AsTimestamp().time;
+  if (v.kind() != K::Text) throw Incompatible("de hora", index);
+  auto p = Time::Parse(v.AsText());
+  if (!p) throw Conversion(v.AsText(), "hora");
+  return *p;
+}
+
+// Brazilian "dd/mm/yyyy hh:nn:ss" or ISO "yyyy-mm-dd hh:mm:ss" (the time optional).
+DateTime TimestampOf(const Value& v, size_t index) {
+  using K = Value::Kind;
+  if (v.kind() == K::Timestamp) return v.AsTimestamp();
+  if (v.kind() == K::Date) return DateTime{v.AsDate(), Time()};
+  if (v.kind() != K::Text) throw Incompatible("de data e hora", index);
+  const std::string& text = v.AsText();
+  auto p = DateTime::ParseBR(text);
+  if (!p) {
+    auto d = Date::ParseISO(text.substr(0, 10));
+    if (d) {
+      auto t = text.size() > 11 ? Time::Parse(text.substr(11, 8)) : std::optional<Time>(Time());
+      if (t) p = DateTime{*d, *t};
+    }
+  }
+  if (!p) throw Conversion(text, "data e hora");
+  return *p;
+}
+
+bool BooleanOf(const Value& v) {
+  using K = Value::Kind;
+  if (v.kind() == K::Bool) return v.AsBool();
+  if (v.kind() == K::Int) return v.AsInt() != 0;
+  std::string t = UpperAscii(v.ToText());
+  return t == "TRUE" || t == "S" || t == "T" || t == "1";
+}
+
+// Text blobs take WIN1252 text; binary blobs take the bytes as they are.
+std::string BlobBytes(const Value& v, int sub_type) {
+  if (v.kind() == Value::Kind::Bytes) return v.AsBytes().data;
+  if (sub_type == 1) return Utf8ToWin1252(v.ToText());
+  return v.ToText();
+}
+
+ISC_TIME EncodeTime(Time t) { return static_cast<ISC_TIME>(t.Ticks()); }
+
+ISC_TIMESTAMP EncodeTimestamp(const DateTime& ts) {
+  ISC_TIMESTAMP x;
+  x.timestamp_date = EncodeDate(ts.date);
+  x.timestamp_time = EncodeTime(ts.time);
+  return x;
+}
+
+template <typename T>
+void Put(unsigned char* data, T x) {
+  std::memcpy(data, &x, sizeof x);
+}
+
+}  // namespace
+
 void Statement::WriteParam(size_t index, const Value& v) {
   const Slot& s = params_[index];
   unsigned char* data = &in_buf_[s.offset];
@@ -533,37 +660,13 @@ void Statement::WriteParam(size_t index, const Value& v) {
     return;
   }
   null_flag = 0;
-  using K = Value::Kind;
-  auto as_text = [&]() -> std::string {
-    if (v.kind() == K::Bytes) return v.AsBytes().data;
-    if (v.kind() == K::Date) return v.AsDate().FormatISO();
-    if (v.kind() == K::Timestamp) return v.AsTimestamp().date.FormatISO() + " " + v.AsTimestamp().time.Format();
-    std::string text = v.ToText();
-    if (s.char_set == 1) return text;  // OCTETS
-    return Utf8ToWin1252(text);
-  };
-  auto as_decimal = [&](int scale) -> Decimal {
-    switch (v.kind()) {
-      case K::Int: return Decimal::FromInt(v.AsInt()).Rescale(scale);
-      case K::Decimal: return v.AsDecimal().Rescale(scale, Rounding::HalfAwayFromZero);
-      case K::Double: return Decimal::FromDouble(v.AsDouble(), scale);
-      case K::Bool: return Decimal::FromInt(v.AsBool() ? 1 : 0).Rescale(scale);
-      case K::Text: {
-        auto d = ParseNumber(v.AsText());
-        if (!d) throw Conversion(v.AsText(), "número");
-        return d->Rescale(scale);
-      }
-      default: throw Error("valor de tipo incompatível com o parâmetro numérico " + std::to_string(index + 1));
-    }
-  };
   switch (s.type) {
     case SQL_VARYING:
     case SQL_TEXT: {
-      std::string bytes = as_text();
-      if (bytes.size() > s.length) throw Truncation("parâmetro " + std::to_string(index + 1));
+      std::string bytes = TextBytes(v, s.char_set);
+      if (bytes.size() > s.length) throw Truncation("parâmetro " + Position(index));
       if (s.type == SQL_VARYING) {
-        uint16_t len = static_cast<uint16_t>(bytes.size());
-        std::memcpy(data, &len, 2);
+        Put(data, static_cast<uint16_t>(bytes.size()));
         std::memcpy(data + 2, bytes.data(), bytes.size());
       } else {
         std::memset(data, ' ', s.length);
@@ -571,127 +674,21 @@ void Statement::WriteParam(size_t index, const Value& v) {
       }
       break;
     }
-    case SQL_SHORT: {
-      int64_t u = as_decimal(s.scale).Unscaled();
-      if (u < INT16_MIN || u > INT16_MAX) throw Error("arithmetic exception, numeric overflow", -802, {335544321});
-      int16_t x = static_cast<int16_t>(u);
-      std::memcpy(data, &x, 2);
-      break;
-    }
-    case SQL_LONG: {
-      int64_t u = as_decimal(s.scale).Unscaled();
-      if (u < INT32_MIN || u > INT32_MAX) throw Error("arithmetic exception, numeric overflow", -802, {335544321});
-      int32_t x = static_cast<int32_t>(u);
-      std::memcpy(data, &x, 4);
-      break;
-    }
-    case SQL_INT64: {
-      int64_t x = as_decimal(s.scale).Unscaled();
-      std::memcpy(data, &x, 8);
-      break;
-    }
-    case SQL_FLOAT:
+    case SQL_SHORT: Put(data, NarrowUnscaled<int16_t>(ScaledDecimal(v, s.scale, index))); break;
+    case SQL_LONG: Put(data, NarrowUnscaled<int32_t>(ScaledDecimal(v, s.scale, index))); break;
+    case SQL_INT64: Put(data, ScaledDecimal(v, s.scale, index).Unscaled()); break;
+    case SQL_FLOAT: Put(data, static_cast<float>(DoubleOf(v, index))); break;
     case SQL_DOUBLE:
-    case SQL_D_FLOAT: {
-      double x;
-      if (v.kind() == K::Double)
-        x = v.AsDouble();
-      else if (v.kind() == K::Int)
-        x = static_cast<double>(v.AsInt());
-      else
-        x = as_decimal(Decimal::kMaxScale > 8 ? 8 : 0).ToDouble();
-      if (v.kind() == K::Decimal) x = v.AsDecimal().ToDouble();
-      if (s.type == SQL_FLOAT) {
-        float f = static_cast<float>(x);
-        std::memcpy(data, &f, 4);
-      } else {
-        std::memcpy(data, &x, 8);
-      }
-      break;
-    }
-    case SQL_TYPE_DATE: {
-      Date d;
-      if (v.kind() == K::Date)
-        d = v.AsDate();
-      else if (v.kind() == K::Timestamp)
-        d = v.AsTimestamp().date;
-      else if (v.kind() == K::Text) {
-        auto p = Date::ParseBR(v.AsText());
-        if (!p) p = Date::ParseISO(v.AsText());
-        if (!p) throw Conversion(v.AsText(), "data");
-        d = *p;
-      } else {
-        throw Error("valor de tipo incompatível com o parâmetro de data " + std::to_string(index + 1));
-      }
-      ISC_DATE x = EncodeDate(d);
-      std::memcpy(data, &x, 4);
-      break;
-    }
-    case SQL_TYPE_TIME: {
-      Time t;
-      if (v.kind() == K::Time)
-        t = v.AsTime();
-      else if (v.kind() == K::Timestamp)
-        t = v.AsTimestamp().time;
-      else if (v.kind() == K::Text) {
-        auto p = Time::Parse(v.AsText());
-        if (!p) throw Conversion(v.AsText(), "hora");
-        t = *p;
-      } else {
-        throw Error("valor de tipo incompatível com o parâmetro de hora " + std::to_string(index + 1));
-      }
-      ISC_TIME x = static_cast<ISC_TIME>(t.Ticks());
-      std::memcpy(data, &x, 4);
-      break;
-    }
-    case SQL_TIMESTAMP: {
-      DateTime ts;
-      if (v.kind() == K::Timestamp)
-        ts = v.AsTimestamp();
-      else if (v.kind() == K::Date)
-        ts = DateTime{v.AsDate(), Time()};
-      else if (v.kind() == K::Text) {
-        auto p = DateTime::ParseBR(v.AsText());
-        if (!p) {
-          auto d = Date::ParseISO(v.AsText().substr(0, 10));
-          if (d) {
-            auto t = v.AsText().size() > 11 ? Time::Parse(v.AsText().substr(11, 8)) : std::optional<Time>(Time());
-            if (t) p = DateTime{*d, *t};
-          }
-        }
-        if (!p) throw Conversion(v.AsText(), "data e hora");
-        ts = *p;
-      } else {
-        throw Error("valor de tipo incompatível com o parâmetro de data e hora " + std::to_string(index + 1));
-      }
-      ISC_TIMESTAMP x;
-      x.timestamp_date = EncodeDate(ts.date);
-      x.timestamp_time = static_cast<ISC_TIME>(ts.time.Ticks());
-      std::memcpy(data, &x, 8);
-      break;
-    }
-    case SQL_BOOLEAN: {
-      bool b;
-      if (v.kind() == K::Bool)
-        b = v.AsBool();
-      else if (v.kind() == K::Int)
-        b = v.AsInt() != 0;
-      else {
-        std::string t = UpperAscii(v.ToText());
-        b = t == "TRUE" || t == "S" || t == "T" || t == "1";
-      }
-      data[0] = b ? 1 : 0;
-      break;
-    }
-    case SQL_BLOB: {
-      std::string bytes = (s.sub_type == 1 && v.kind() != K::Bytes) ? Utf8ToWin1252(v.ToText())
-                                                                      : (v.kind() == K::Bytes ? v.AsBytes().data
-                                                                                              : v.ToText());
+    case SQL_D_FLOAT: Put(data, DoubleOf(v, index)); break;
+    case SQL_TYPE_DATE: Put(data, EncodeDate(DateOf(v, index))); break;
+    case SQL_TYPE_TIME: Put(data, EncodeTime(TimeOf(v, index))); break;
+    case SQL_TIMESTAMP: Put(data, EncodeTimestamp(TimestampOf(v, index))); break;
+    case SQL_BOOLEAN: data[0] = BooleanOf(v) ? 1 : 0; break;
+    case SQL_BLOB:
       // Blobs belong to a transaction, so the contents are written when the statement runs.
       pending_blobs_.resize(params_.size());
-      pending_blobs_[index] = std::move(bytes);
+      pending_blobs_[index] = BlobBytes(v, s.sub_type);
       break;
-    }
     default: throw Error("tipo de parâmetro não suportado: " + std::to_string(s.type));
   }
 }

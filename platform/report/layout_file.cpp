@@ -1,11 +1,16 @@
 // The only unit that includes the JSON library.
 #include "platform/report/layout_file.h"
 
+#include <algorithm>
 #include <cctype>
+#include <concepts>
+#include <initializer_list>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/base/base64.h"
+
 #include "platform/report/report.h"
 
 namespace orv::report {
@@ -43,60 +48,166 @@ const char* const kShapes[] = {"Rectangle", "RoundRect", "Ellipse"};
 const char* const kResets[] = {"Never", "Report", "Page", "Group"};
 const char* const kBandKinds[] = {"Title", "PageHeader", "GroupHeader", "Detail", "GroupFooter", "Summary", "PageFooter"};
 
-json FontJson(const Font& f) {
-  return json{{"name", f.name}, {"size", f.size}, {"bold", f.bold}, {"italic", f.italic},
-              {"underline", f.underline}, {"color", f.color}};
+// The members of each part of a layout by name, one list that both the writer and the reader walk (`v` is
+// a Writer or a Reader): (name, value), (name, value, its enum's names), (name, bytes, kBase64), or
+// (name, list of parts, the error when the member is not a list).
+struct Base64Tag {};
+constexpr Base64Tag kBase64;
+
+template <typename C, typename S>
+concept Of = std::same_as<std::remove_const_t<C>, S>;
+
+template <typename V, Of<Font> F>
+void Members(V& v, F& f) {
+  v("name", f.name);
+  v("size", f.size);
+  v("bold", f.bold);
+  v("italic", f.italic);
+  v("underline", f.underline);
+  v("color", f.color);
 }
 
-json LayoutJson(const Layout& layout);
+template <typename V, Of<Component> C>
+void Members(V& v, C& c) {
+  v("kind", c.kind, kComponentKinds);
+  v("name", c.name);
+  v("left", c.left);
+  v("top", c.top);
+  v("width", c.width);
+  v("height", c.height);
+  v("visible", c.visible);
+  v("font", c.font);
+  v("align", c.align, kAligns);
+  v("transparent", c.transparent);
+  v("background", c.background);
+  v("word_wrap", c.word_wrap);
+  v("stretch", c.stretch);
+  v("auto_size", c.auto_size);
+  v("caption", c.caption);
+  v("pipeline", c.pipeline);
+  v("field", c.field);
+  v("display_format", c.display_format);
+  v("calc", c.calc, kCalcs);
+  v("reset_group", c.reset_group);
+  v("look_ahead", c.look_ahead);
+  v("calc_hook", c.calc_hook);
+  v("reset", c.reset, kResets);
+  v("sysvar", c.sysvar, kSysVars);
+  v("line", c.line, kLines);
+  v("shape", c.shape, kShapes);
+  v("pen_style", c.pen_style, kPens);
+  v("pen_width", c.pen_width);
+  v("pen_color", c.pen_color);
+  v("fill", c.fill);
+  v("picture", c.picture, kBase64);
+  v("keep_aspect", c.keep_aspect);
+  v("checked", c.checked);
+  v("checked_value", c.checked_value);
+  v("bar_width", c.bar_width);
+  v("show_text", c.show_text);
+  v("children", c.children, "componentes da região inválidos no layout");
+  v("subreport", c.subreport);
+}
 
-json ComponentJsonFull(const Component& c) {
-  json j = {
-      {"kind", EnumName(c.kind, kComponentKinds)},
-      {"name", c.name},
-      {"left", c.left},
-      {"top", c.top},
-      {"width", c.width},
-      {"height", c.height},
-      {"visible", c.visible},
-      {"font", FontJson(c.font)},
-      {"align", EnumName(c.align, kAligns)},
-      {"transparent", c.transparent},
-      {"background", c.background},
-      {"word_wrap", c.word_wrap},
-      {"stretch", c.stretch},
-      {"auto_size", c.auto_size},
-      {"caption", c.caption},
-      {"pipeline", c.pipeline},
-      {"field", c.field},
-      {"display_format", c.display_format},
-      {"calc", EnumName(c.calc, kCalcs)},
-      {"reset_group", c.reset_group},
-      {"look_ahead", c.look_ahead},
-      {"calc_hook", c.calc_hook},
-      {"reset", EnumName(c.reset, kResets)},
-      {"sysvar", EnumName(c.sysvar, kSysVars)},
-      {"line", EnumName(c.line, kLines)},
-      {"shape", EnumName(c.shape, kShapes)},
-      {"pen_style", EnumName(c.pen_style, kPens)},
-      {"pen_width", c.pen_width},
-      {"pen_color", c.pen_color},
-      {"fill", c.fill},
-      {"picture", orv::Base64Encode(c.picture)},
-      {"keep_aspect", c.keep_aspect},
-      {"checked", c.checked},
-      {"checked_value", c.checked_value},
-      {"bar_width", c.bar_width},
-      {"show_text", c.show_text},
-  };
+template <typename V, Of<Band> B>
+void Members(V& v, B& b) {
+  v("kind", b.kind, kBandKinds);
+  v("group", b.group);
+  v("height", b.height);
+  v("visible", b.visible);
+  v("new_page", b.new_page);
+  v("print_on_first_page", b.print_on_first_page);
+  v("print_on_last_page", b.print_on_last_page);
+  v("columns", b.columns);
+  v("column_width", b.column_width);
+  v("components", b.components, "componentes da banda inválidos no layout");
+}
+
+template <typename V, Of<Group> G>
+void Members(V& v, G& g) {
+  v("name", g.name);
+  v("break_field", g.break_field);
+  v("keep_together", g.keep_together);
+  v("new_page", g.new_page);
+  v("reprint_header", g.reprint_header);
+}
+
+template <typename V, Of<Page> P>
+void Members(V& v, P& p) {
+  v("paper", p.paper);
+  v("landscape", p.landscape);
+  v("width", p.width);
+  v("height", p.height);
+  v("margin_left", p.margin_left);
+  v("margin_top", p.margin_top);
+  v("margin_right", p.margin_right);
+  v("margin_bottom", p.margin_bottom);
+}
+
+template <typename V, Of<Layout> L>
+void Members(V& v, L& l) {
+  v("name", l.name);
+  v("pipeline", l.pipeline);
+  v("device_type", l.device_type);
+  v("two_pass", l.two_pass);
+  v("page", l.page);
+  v("groups", l.groups, "grupos inválidos no layout");
+  v("bands", l.bands, "bandas inválidas no layout");
+}
+
+// ---- writing -----------------------------------------------------------------------------------
+
+json ToJson(const Component& c);
+json ToJson(const Band& b);
+json ToJson(const Group& g);
+json ToJson(const Layout& l);
+
+struct Writer {
+  json& j;
+
+  template <typename T>
+  void operator()(const char* key, const T& value) {
+    j[key] = value;
+  }
+  template <typename E, size_t N>
+  void operator()(const char* key, E value, const char* const (&names)[N]) {
+    j[key] = EnumName(value, names);
+  }
+  void operator()(const char* key, const std::string& bytes, Base64Tag) { j[key] = orv::Base64Encode(bytes); }
+  void operator()(const char* key, const Font& f) { Nested(key, f); }
+  void operator()(const char* key, const Page& p) { Nested(key, p); }
+  template <typename T>
+  void operator()(const char* key, const std::vector<T>& parts, const char* /*not a list*/) {
+    json& list = j[key] = json::array();
+    for (const auto& part : parts) list.push_back(ToJson(part));
+  }
+  // A subreport: at most one layout.
+  void operator()(const char* key, const std::vector<Layout>& subreport) {
+    if (!subreport.empty()) j[key] = ToJson(subreport.front());
+  }
+
+ private:
+  template <typename S>
+  void Nested(const char* key, const S& part) {
+    Writer inner{j[key] = json::object()};
+    Members(inner, part);
+  }
+};
+
+template <typename S>
+json AllMembers(const S& part) {
+  json j = json::object();
+  Writer w{j};
+  Members(w, part);
   return j;
 }
 
-// Drops the members equal to a default-made object's, recursively for objects.
-void DropDefaults(json& j, const json& defaults) {
+// Drops the members equal to a default-made object's, recursively for objects, except those `kept`.
+void DropDefaults(json& j, const json& defaults, std::initializer_list<const char*> kept = {}) {
   for (auto it = j.begin(); it != j.end();) {
+    bool keep = std::any_of(kept.begin(), kept.end(), [&](const char* k) { return it.key() == k; });
     auto d = defaults.find(it.key());
-    if (d != defaults.end()) {
+    if (!keep && d != defaults.end()) {
       if (it->is_object() && d->is_object()) {
         DropDefaults(*it, *d);
         if (it->empty()) {
@@ -112,55 +223,26 @@ void DropDefaults(json& j, const json& defaults) {
   }
 }
 
-json ComponentJson(const Component& c) {
-  static const json defaults = ComponentJsonFull(Component{});
-  json j = ComponentJsonFull(c);
-  DropDefaults(j, defaults);
-  j["kind"] = EnumName(c.kind, kComponentKinds);  // always written: it says what the rest means
-  if (!c.children.empty()) {
-    json& children = j["children"] = json::array();
-    for (const auto& child : c.children) children.push_back(ComponentJson(child));
-  }
-  if (!c.subreport.empty()) j["subreport"] = LayoutJson(c.subreport.front());
+json ToJson(const Component& c) {
+  static const json defaults = AllMembers(Component{});
+  json j = AllMembers(c);
+  DropDefaults(j, defaults, {"kind"});  // the kind says what the rest means
   return j;
 }
 
-json BandJson(const Band& b) {
-  static const Band defaults_band;
-  json j = {{"kind", EnumName(b.kind, kBandKinds)}};
-  if (!b.group.empty()) j["group"] = b.group;
-  j["height"] = b.height;
-  if (b.visible != defaults_band.visible) j["visible"] = b.visible;
-  if (b.new_page != defaults_band.new_page) j["new_page"] = b.new_page;
-  if (b.print_on_first_page != defaults_band.print_on_first_page) j["print_on_first_page"] = b.print_on_first_page;
-  if (b.print_on_last_page != defaults_band.print_on_last_page) j["print_on_last_page"] = b.print_on_last_page;
-  if (b.columns != defaults_band.columns) j["columns"] = b.columns;
-  if (b.column_width != defaults_band.column_width) j["column_width"] = b.column_width;
-  json& comps = j["components"] = json::array();
-  for (const auto& c : b.components) comps.push_back(ComponentJson(c));
+json ToJson(const Band& b) {
+  static const json defaults = AllMembers(Band{});
+  json j = AllMembers(b);
+  DropDefaults(j, defaults, {"kind", "height", "components"});
   return j;
 }
 
-json LayoutJson(const Layout& l) {
-  json page = {{"paper", l.page.paper},           {"landscape", l.page.landscape},
-               {"width", l.page.width},           {"height", l.page.height},
-               {"margin_left", l.page.margin_left}, {"margin_top", l.page.margin_top},
-               {"margin_right", l.page.margin_right}, {"margin_bottom", l.page.margin_bottom}};
-  json j = {{"name", l.name}, {"pipeline", l.pipeline}, {"device_type", l.device_type},
-            {"two_pass", l.two_pass}, {"page", page}};
-  json& groups = j["groups"] = json::array();
-  for (const auto& g : l.groups)
-    groups.push_back({{"name", g.name},
-                      {"break_field", g.break_field},
-                      {"keep_together", g.keep_together},
-                      {"new_page", g.new_page},
-                      {"reprint_header", g.reprint_header}});
-  json& bands = j["bands"] = json::array();
-  for (const auto& b : l.bands) bands.push_back(BandJson(b));
-  return j;
-}
+json ToJson(const Group& g) { return AllMembers(g); }
 
-// Reading: every member is optional; a member of the wrong type is an error, not a silent default.
+json ToJson(const Layout& l) { return AllMembers(l); }
+
+// ---- reading: every member is optional; a member of the wrong type is an error, not a silent default --
+
 template <typename T>
 void Get(const json& j, const char* key, T& out) {
   auto it = j.find(key);
@@ -172,134 +254,74 @@ void Get(const json& j, const char* key, T& out) {
   }
 }
 
-template <typename E, size_t N>
-void GetEnum(const json& j, const char* key, E& out, const char* const (&names)[N]) {
-  auto it = j.find(key);
-  if (it != j.end()) out = EnumValue<E>(*it, names, key);
-}
+void FromJson(const json& j, Component& c);
+void FromJson(const json& j, Band& b);
+void FromJson(const json& j, Group& g);
+void FromJson(const json& j, Layout& l);
 
-Layout LayoutFrom(const json& j);
+struct Reader {
+  const json& j;
 
-Font FontFrom(const json& j, Font f) {
-  if (!j.is_object()) throw LayoutError("fonte inválida no layout");
-  Get(j, "name", f.name);
-  Get(j, "size", f.size);
-  Get(j, "bold", f.bold);
-  Get(j, "italic", f.italic);
-  Get(j, "underline", f.underline);
-  Get(j, "color", f.color);
-  return f;
-}
-
-Component ComponentFrom(const json& j) {
-  if (!j.is_object()) throw LayoutError("componente inválido no layout");
-  Component c;
-  GetEnum(j, "kind", c.kind, kComponentKinds);
-  Get(j, "name", c.name);
-  Get(j, "left", c.left);
-  Get(j, "top", c.top);
-  Get(j, "width", c.width);
-  Get(j, "height", c.height);
-  Get(j, "visible", c.visible);
-  if (auto f = j.find("font"); f != j.end()) c.font = FontFrom(*f, c.font);
-  GetEnum(j, "align", c.align, kAligns);
-  Get(j, "transparent", c.transparent);
-  Get(j, "background", c.background);
-  Get(j, "word_wrap", c.word_wrap);
-  Get(j, "stretch", c.stretch);
-  Get(j, "auto_size", c.auto_size);
-  Get(j, "caption", c.caption);
-  Get(j, "pipeline", c.pipeline);
-  Get(j, "field", c.field);
-  Get(j, "display_format", c.display_format);
-  GetEnum(j, "calc", c.calc, kCalcs);
-  Get(j, "reset_group", c.reset_group);
-  Get(j, "look_ahead", c.look_ahead);
-  Get(j, "calc_hook", c.calc_hook);
-  GetEnum(j, "reset", c.reset, kResets);
-  GetEnum(j, "sysvar", c.sysvar, kSysVars);
-  GetEnum(j, "line", c.line, kLines);
-  GetEnum(j, "shape", c.shape, kShapes);
-  GetEnum(j, "pen_style", c.pen_style, kPens);
-  Get(j, "pen_width", c.pen_width);
-  Get(j, "pen_color", c.pen_color);
-  Get(j, "fill", c.fill);
-  std::string picture;
-  Get(j, "picture", picture);
-  auto bytes = orv::Base64Decode(picture);
-  if (!bytes) throw LayoutError("figura inválida no layout");
-  c.picture = std::move(*bytes);
-  Get(j, "keep_aspect", c.keep_aspect);
-  Get(j, "checked", c.checked);
-  Get(j, "checked_value", c.checked_value);
-  Get(j, "bar_width", c.bar_width);
-  Get(j, "show_text", c.show_text);
-  if (auto ch = j.find("children"); ch != j.end()) {
-    if (!ch->is_array()) throw LayoutError("componentes da região inválidos no layout");
-    for (const auto& child : *ch) c.children.push_back(ComponentFrom(child));
+  template <typename T>
+  void operator()(const char* key, T& out) {
+    Get(j, key, out);
   }
-  if (auto s = j.find("subreport"); s != j.end()) c.subreport.push_back(LayoutFrom(*s));
+  template <typename E, size_t N>
+  void operator()(const char* key, E& out, const char* const (&names)[N]) {
+    auto it = j.find(key);
+    if (it != j.end()) out = EnumValue<E>(*it, names, key);
+  }
+  void operator()(const char* key, std::string& bytes, Base64Tag) {
+    std::string text;
+    Get(j, key, text);
+    auto decoded = orv::Base64Decode(text);
+    if (!decoded) throw LayoutError("figura inválida no layout");
+    bytes = std::move(*decoded);
+  }
+  void operator()(const char* key, Font& f) { Nested(key, f, "fonte inválida no layout"); }
+  void operator()(const char* key, Page& p) { Nested(key, p, "página inválida no layout"); }
+  template <typename T>
+  void operator()(const char* key, std::vector<T>& parts, const char* not_a_list) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    if (!it->is_array()) throw LayoutError(not_a_list);
+    for (const auto& part : *it) FromJson(part, parts.emplace_back());
+  }
+  void operator()(const char* key, std::vector<Layout>& subreport) {
+    if (auto it = j.find(key); it != j.end()) FromJson(*it, subreport.emplace_back());
+  }
+
+ private:
+  template <typename S>
+  void Nested(const char* key, S& part, const char* not_an_object) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    if (!it->is_object()) throw LayoutError(not_an_object);
+    Reader inner{*it};
+    Members(inner, part);
+  }
+};
+
+template <typename S>
+void ReadMembers(const json& j, S& part, const char* not_an_object) {
+  if (!j.is_object()) throw LayoutError(not_an_object);
+  Reader r{j};
+  Members(r, part);
+}
+
+void FromJson(const json& j, Component& c) {
+  ReadMembers(j, c, "componente inválido no layout");
   if (c.kind == ComponentKind::SubReport && c.subreport.empty()) c.subreport.emplace_back();
-  return c;
 }
 
-Band BandFrom(const json& j) {
-  if (!j.is_object()) throw LayoutError("banda inválida no layout");
-  Band b;
-  GetEnum(j, "kind", b.kind, kBandKinds);
-  Get(j, "group", b.group);
-  Get(j, "height", b.height);
-  Get(j, "visible", b.visible);
-  Get(j, "new_page", b.new_page);
-  Get(j, "print_on_first_page", b.print_on_first_page);
-  Get(j, "print_on_last_page", b.print_on_last_page);
-  Get(j, "columns", b.columns);
-  Get(j, "column_width", b.column_width);
+void FromJson(const json& j, Band& b) {
+  ReadMembers(j, b, "banda inválida no layout");
   if (b.columns < 1) b.columns = 1;
-  if (auto cs = j.find("components"); cs != j.end()) {
-    if (!cs->is_array()) throw LayoutError("componentes da banda inválidos no layout");
-    for (const auto& c : *cs) b.components.push_back(ComponentFrom(c));
-  }
-  return b;
 }
 
-Layout LayoutFrom(const json& j) {
-  if (!j.is_object()) throw LayoutError("relatório inválido no layout");
-  Layout l;
-  Get(j, "name", l.name);
-  Get(j, "pipeline", l.pipeline);
-  Get(j, "device_type", l.device_type);
-  Get(j, "two_pass", l.two_pass);
-  if (auto p = j.find("page"); p != j.end()) {
-    if (!p->is_object()) throw LayoutError("página inválida no layout");
-    Get(*p, "paper", l.page.paper);
-    Get(*p, "landscape", l.page.landscape);
-    Get(*p, "width", l.page.width);
-    Get(*p, "height", l.page.height);
-    Get(*p, "margin_left", l.page.margin_left);
-    Get(*p, "margin_top", l.page.margin_top);
-    Get(*p, "margin_right", l.page.margin_right);
-    Get(*p, "margin_bottom", l.page.margin_bottom);
-  }
-  if (auto gs = j.find("groups"); gs != j.end()) {
-    if (!gs->is_array()) throw LayoutError("grupos inválidos no layout");
-    for (const auto& g : *gs) {
-      if (!g.is_object()) throw LayoutError("grupo inválido no layout");
-      Group group;
-      Get(g, "name", group.name);
-      Get(g, "break_field", group.break_field);
-      Get(g, "keep_together", group.keep_together);
-      Get(g, "new_page", group.new_page);
-      Get(g, "reprint_header", group.reprint_header);
-      l.groups.push_back(group);
-    }
-  }
-  if (auto bs = j.find("bands"); bs != j.end()) {
-    if (!bs->is_array()) throw LayoutError("bandas inválidas no layout");
-    for (const auto& b : *bs) l.bands.push_back(BandFrom(b));
-  }
-  return l;
-}
+void FromJson(const json& j, Group& g) { ReadMembers(j, g, "grupo inválido no layout"); }
+
+void FromJson(const json& j, Layout& l) { ReadMembers(j, l, "relatório inválido no layout"); }
 
 bool LooksForeign(std::string_view text) {
   size_t i = 0;
@@ -329,11 +351,13 @@ Layout ParseLayout(std::string_view text) {
   if (version < 1 || version > kVersion) throw LayoutError("versão de layout não suportada: " + std::to_string(version));
   auto rep = doc.find("report");
   if (rep == doc.end()) throw LayoutError("o layout não tem relatório");
-  return LayoutFrom(*rep);
+  Layout layout;
+  FromJson(*rep, layout);
+  return layout;
 }
 
 std::string WriteLayout(const Layout& layout) {
-  json doc = {{"format", kFormat}, {"version", kVersion}, {"report", LayoutJson(layout)}};
+  json doc = {{"format", kFormat}, {"version", kVersion}, {"report", ToJson(layout)}};
   return doc.dump(1, '\t');
 }
 

@@ -42,7 +42,7 @@ class Control {
   void SetTag(int tag) { tag_ = tag; }
   const std::string& Hint() const { return hint_; }
   void SetHint(const std::string& hint);
-  // A colour as the Parts give it: a number whose low byte is red, then green, then blue; -1 for none.
+  // A colour as a number whose low byte is red, then green, then blue; -1 for none.
   int Color() const { return color_; }
   void SetColor(int color);
   int Width() const { return width_; }
@@ -80,6 +80,13 @@ class Control {
  protected:
   // Tells the session that the browser's copy is stale.
   void Changed();
+  // Stores `value` in `slot`; true when it differed (the caller then calls Changed).
+  template <class T>
+  static bool Assign(T& slot, const T& value) {
+    if (slot == value) return false;
+    slot = value;
+    return true;
+  }
   // Writes the control's own properties (after the common ones).
   virtual void WriteProps(JsonOut& out) const {}
   // Adds the names of the events the browser must send at once.
@@ -148,7 +155,7 @@ class Container : public Control {
   bool destroying_ = false;
 };
 
-// Colour of the Parts' numeric form as "#rrggbb".
+// A colour number (low byte red, then green, then blue) as "#rrggbb".
 std::string CssColor(int color);
 
 }  // namespace orv::web

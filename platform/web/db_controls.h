@@ -44,137 +44,139 @@ class FieldBinding {
   int watch_ = 0;
 };
 
-class DBEdit : public Edit {
+// The members every data-aware control shares: the binding to its field and the refresh the binding runs.
+template <class Base>
+class FieldControl : public Base {
  public:
-  DBEdit(Container* parent, std::string name);
-  const char* Kind() const override { return "edit"; }
-  void SetField(std::shared_ptr<FieldLink> field);
+  using Base::Base;
+  void SetField(std::shared_ptr<FieldLink> field) {
+    binding_.Bind(std::move(field), [this] { ShowField(); });
+  }
   FieldLink* Field() const { return binding_.Link(); }
-  bool AcceptsInput() const override;
-  void ApplyClientValue(const std::string& value) override;
 
  protected:
-  void WriteProps(JsonOut& out) const override;
-  bool PostsChanges() const override { return true; }
+  // Shows the field's value, or nothing while no field is bound.
+  virtual void ShowField() = 0;
 
  private:
   FieldBinding binding_;
 };
 
-class DBMemo : public Memo {
+// A data-aware control that takes typed values: read-only while its field is, and every change goes to
+// the server, which posts it through the field.
+template <class Base>
+class FieldInput : public FieldControl<Base> {
  public:
-  DBMemo(Container* parent, std::string name);
-  void SetField(std::shared_ptr<FieldLink> field);
-  FieldLink* Field() const { return binding_.Link(); }
-  bool AcceptsInput() const override;
-  void ApplyClientValue(const std::string& value) override;
+  using FieldControl<Base>::FieldControl;
+  bool AcceptsInput() const override {
+    return Base::AcceptsInput() && this->Field() && !this->Field()->ReadOnly();
+  }
 
  protected:
   void WriteProps(JsonOut& out) const override;
   bool PostsChanges() const override { return true; }
+  // Posts `text` through the field; the control then shows the field's value, also when it was refused.
+  void PostText(const std::string& text);
+};
 
- private:
-  FieldBinding binding_;
+// Defined in db_controls.cpp for the six input controls below.
+extern template class FieldInput<Edit>;
+extern template class FieldInput<Memo>;
+extern template class FieldInput<ComboBox>;
+extern template class FieldInput<CheckBox>;
+extern template class FieldInput<RadioGroup>;
+extern template class FieldInput<DateEdit>;
+
+class DBEdit : public FieldInput<Edit> {
+ public:
+  using FieldInput::FieldInput;
+  const char* Kind() const override { return "edit"; }
+  void ApplyClientValue(const std::string& value) override;
+
+ protected:
+  void ShowField() override;
+};
+
+class DBMemo : public FieldInput<Memo> {
+ public:
+  using FieldInput::FieldInput;
+  void ApplyClientValue(const std::string& value) override;
+
+ protected:
+  void ShowField() override;
 };
 
 // Posts the chosen item's text (editable style: the typed text).
-class DBComboBox : public ComboBox {
+class DBComboBox : public FieldInput<ComboBox> {
  public:
-  DBComboBox(Container* parent, std::string name);
-  void SetField(std::shared_ptr<FieldLink> field);
-  FieldLink* Field() const { return binding_.Link(); }
-  bool AcceptsInput() const override;
+  using FieldInput::FieldInput;
   void ApplyClientValue(const std::string& value) override;
 
  protected:
-  void WriteProps(JsonOut& out) const override;
-  bool PostsChanges() const override { return true; }
-
- private:
-  FieldBinding binding_;
+  void ShowField() override;
 };
 
 // Checked while the field holds ValueChecked ("S" unless changed); posts ValueChecked or ValueUnchecked.
-class DBCheckBox : public CheckBox {
+class DBCheckBox : public FieldInput<CheckBox> {
  public:
-  DBCheckBox(Container* parent, std::string name, std::string caption = "");
-  void SetField(std::shared_ptr<FieldLink> field);
-  FieldLink* Field() const { return binding_.Link(); }
+  using FieldInput::FieldInput;
   void SetValues(std::string checked, std::string unchecked);
-  bool AcceptsInput() const override;
   void ApplyClientValue(const std::string& value) override;
 
  protected:
-  void WriteProps(JsonOut& out) const override;
-  bool PostsChanges() const override { return true; }
+  void ShowField() override;
 
  private:
-  FieldBinding binding_;
   std::string value_checked_ = "S";
   std::string value_unchecked_ = "N";
 };
 
 // The field holds the value of the chosen item: Values when given, else the item's text.
-class DBRadioGroup : public RadioGroup {
+class DBRadioGroup : public FieldInput<RadioGroup> {
  public:
-  DBRadioGroup(Container* parent, std::string name, std::string caption = "");
-  void SetField(std::shared_ptr<FieldLink> field);
-  FieldLink* Field() const { return binding_.Link(); }
+  using FieldInput::FieldInput;
   void SetValues(std::vector<std::string> values);
-  bool AcceptsInput() const override;
   void ApplyClientValue(const std::string& value) override;
 
  protected:
-  void WriteProps(JsonOut& out) const override;
-  bool PostsChanges() const override { return true; }
+  void ShowField() override;
 
  private:
   std::string ValueAt(int index) const;
   int IndexOf(const std::string& value) const;
-  FieldBinding binding_;
   std::vector<std::string> values_;
 };
 
-class DBDateEdit : public DateEdit {
+class DBDateEdit : public FieldInput<DateEdit> {
  public:
-  DBDateEdit(Container* parent, std::string name);
-  void SetField(std::shared_ptr<FieldLink> field);
-  FieldLink* Field() const { return binding_.Link(); }
-  bool AcceptsInput() const override;
+  using FieldInput::FieldInput;
   void ApplyClientValue(const std::string& value) override;
 
  protected:
-  void WriteProps(JsonOut& out) const override;
-  bool PostsChanges() const override { return true; }
-
- private:
-  FieldBinding binding_;
+  void ShowField() override;
 };
 
 // A picture held in a field (a BLOB column): written to the session's cache folder and shown from there.
-class DBImage : public Image {
+class DBImage : public FieldControl<Image> {
  public:
-  DBImage(Container* parent, std::string name);
-  void SetField(std::shared_ptr<FieldLink> field);
-  FieldLink* Field() const { return binding_.Link(); }
+  using FieldControl::FieldControl;
   // The file extension of a picture by its first bytes ("png", "jpg", "gif", "bmp"; "bin" otherwise).
   static std::string PictureType(const std::string& bytes);
 
+ protected:
+  void ShowField() override;
+
  private:
-  void Refresh();
-  FieldBinding binding_;
   std::string shown_;
 };
 
 // A label showing a field's value.
-class DBText : public Label {
+class DBText : public FieldControl<Label> {
  public:
-  DBText(Container* parent, std::string name);
-  void SetField(std::shared_ptr<FieldLink> field);
-  FieldLink* Field() const { return binding_.Link(); }
+  using FieldControl::FieldControl;
 
- private:
-  FieldBinding binding_;
+ protected:
+  void ShowField() override;
 };
 
 }  // namespace orv::web

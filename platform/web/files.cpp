@@ -38,6 +38,8 @@ std::optional<std::string> BareName(std::string_view name) {
 }
 
 std::optional<std::filesystem::path> ResolveInside(const std::filesystem::path& root, std::string_view relative) {
+  // A NUL would cut the name short for the file system ("orvalune.js%00.html").
+  if (HasControl(relative)) return std::nullopt;
   std::filesystem::path rel(relative);
   if (rel.is_absolute() || rel.has_root_name()) return std::nullopt;
   for (const auto& part : rel) {

@@ -18,7 +18,7 @@ std::optional<std::string> BareName(std::string_view name);
 bool IsBareName(std::string_view name);
 
 // `relative` resolved under `root`; nullopt when it would leave `root` (".." steps, absolute paths,
-// symbolic links pointing outside).
+// symbolic links pointing outside) or holds a control character.
 std::optional<std::filesystem::path> ResolveInside(const std::filesystem::path& root, std::string_view relative);
 
 // The content type served for a file name, by its extension.

@@ -9,7 +9,7 @@
 
 namespace orv::web {
 
-// Modal results as the Parts use them.
+// Modal results as the forms use them.
 enum ModalResult : int {
   mrNone = 0,
   mrOk = 1,

@@ -40,6 +40,7 @@ std::string StartPage(const StartPageInfo& info) {
          "  <meta charset=\"utf-8\">\n"
          "  <meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
          "  <title>" + HtmlEscape(info.title) + "</title>\n"
+         "  <link rel=\"icon\" href=\"imgs/favicon.ico\">\n"
          "  <link rel=\"stylesheet\" href=\"css/orvalune.css" + v + "\">\n"
          "  <link rel=\"stylesheet\" href=\"js/lib/humane-libnotify.css\">\n"
          "</head>\n"

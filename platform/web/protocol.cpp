@@ -8,11 +8,15 @@ namespace orv::web {
 
 namespace {
 
+// Plain values only: a field of an event never holds an array or object.
+struct NotAValue {};
+
 std::string AsText(const nlohmann::json& v) {
   if (v.is_string()) return v.get<std::string>();
   if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
   if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
   if (v.is_null()) return {};
+  if (v.is_structured()) throw NotAValue{};
   return v.dump();
 }
 
@@ -25,7 +29,27 @@ int HexDigit(char c) {
 
 }  // namespace
 
+bool NestingWithin(std::string_view json, int limit) {
+  int depth = 0;
+  bool in_string = false;
+  for (size_t i = 0; i < json.size(); ++i) {
+    char c = json[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
 std::optional<ClientEvent> ParseClientEvent(std::string_view json) {
+  if (!NestingWithin(json, kMaxNesting)) return std::nullopt;
   auto doc = nlohmann::json::parse(json, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
   ClientEvent ev;
@@ -47,6 +71,8 @@ std::optional<ClientEvent> ParseClientEvent(std::string_view json) {
       for (const auto& [k, v] : it->items()) ev.params[k] = AsText(v);
     }
   } catch (const nlohmann::json::exception&) {
+    return std::nullopt;
+  } catch (const NotAValue&) {
     return std::nullopt;
   }
   return ev;

@@ -23,8 +23,16 @@ struct ClientEvent {
   bool bye = false;  // the tab is going away
 };
 
-// nullopt for a malformed message (it is dropped).
+// Arrays and objects may nest this deep in a message; a deeper one is refused before it is parsed.
+inline constexpr int kMaxNesting = 64;
+
+// nullopt for a malformed message: not JSON, nested deeper than kMaxNesting, or a field holding an
+// array or object where a plain value belongs.
 std::optional<ClientEvent> ParseClientEvent(std::string_view json);
+
+// Whether the brackets of `json`, counted outside strings, nest at most `limit` deep. One pass, no
+// recursion; it does not check the rest of the syntax.
+bool NestingWithin(std::string_view json, int limit);
 
 // Query parameters of the request that opened the session, decoded.
 using QueryParams = std::map<std::string, std::string>;

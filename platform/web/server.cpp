@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -76,6 +78,20 @@ bool SameSecret(const std::string& a, const std::string& b) {
 }
 
 std::string CookieName(const std::string& sid) { return "orv_" + sid; }
+
+// Folders named like a session (32 hexadecimal digits) that an earlier run left behind.
+void RemoveStaleSessionFolders(const std::filesystem::path& cache_dir) {
+  std::error_code ec;
+  std::vector<std::filesystem::path> stale;
+  for (const auto& entry : std::filesystem::directory_iterator(cache_dir, ec)) {
+    std::string name = entry.path().filename().string();
+    bool session_like = name.size() == 32 && std::all_of(name.begin(), name.end(), [](char c) {
+                          return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f');
+                        });
+    if (session_like && entry.is_directory(ec)) stale.push_back(entry.path());
+  }
+  for (const auto& folder : stale) std::filesystem::remove_all(folder, ec);
+}
 
 }  // namespace
 
@@ -167,7 +183,7 @@ class WsConn : public Channel, public std::enable_shared_from_this<WsConn> {
   template <class Request>
   void Run(const Request& req) {
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
-    ws_.read_message_max(4 << 20);
+    ws_.read_message_max(server_->options.max_message);
     ws_.async_accept(req, [self = shared_from_this()](beast::error_code ec) { self->OnAccept(ec); });
   }
 
@@ -186,24 +202,30 @@ class WsConn : public Channel, public std::enable_shared_from_this<WsConn> {
   }
 
  private:
+  // The socket of an unknown or ended session is told so and closed before anything it sends is read.
   void OnAccept(beast::error_code ec) {
     if (ec) return Gone();
-    if (session_) {
-      session_->Attach(shared_from_this());
-    } else {
+    if (!session_) {
       JsonOut j;
       j.Obj().Field("t", "invalid").Field("msg", kTextoSessaoInvalida).EndObj();
       Send(j.Take());
-      Close();
+      return Close();
     }
-    DoRead();
+    session_->Attach(shared_from_this());  // an ended session sends its end text and closes
+    if (!session_->Ended()) DoRead();
   }
 
   void DoRead() {
     ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, size_t) {
       if (ec) return self->Gone();
-      if (self->session_ && self->ws_.got_text()) self->session_->Deliver(beast::buffers_to_string(self->buffer_.data()));
+      if (self->session_->Ended()) return self->Close();
+      bool accepted = !self->ws_.got_text() || self->session_->Deliver(beast::buffers_to_string(self->buffer_.data()));
       self->buffer_.consume(self->buffer_.size());
+      // A message that is no event closes this socket only; the session stays for the tab to come back.
+      if (!accepted) {
+        self->close_code_ = websocket::close_code::policy_error;
+        return self->Close();
+      }
       self->DoRead();
     });
   }
@@ -227,7 +249,7 @@ class WsConn : public Channel, public std::enable_shared_from_this<WsConn> {
   void DoClose() {
     if (closed_) return;
     closed_ = true;
-    ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {});
+    ws_.async_close(close_code_, [self = shared_from_this()](beast::error_code) { self->Gone(); });
   }
 
   void Gone() {
@@ -242,6 +264,7 @@ class WsConn : public Channel, public std::enable_shared_from_this<WsConn> {
   bool writing_ = false;
   bool close_after_ = false;
   bool closed_ = false;
+  websocket::close_code close_code_ = websocket::close_code::normal;
 };
 
 // --- plain HTTP --------------------------------------------------------------------------------------
@@ -367,6 +390,7 @@ class HttpConn : public std::enable_shared_from_this<HttpConn> {
 
   void StaticFile(const std::string& raw_path, const std::string& query) {
     std::string path = UrlDecode(raw_path);
+    if (path == "/favicon.ico") path = "/imgs/favicon.ico";  // asked by pages that name none
     const auto& root = server_->options.client_dir;
     if (path.rfind("/js/lib/", 0) == 0) {
       auto lib = Libraries().find(path.substr(8));
@@ -577,6 +601,7 @@ Server::~Server() { Stop(); }
 
 void Server::Start() {
   std::filesystem::create_directories(impl_->options.cache_dir);
+  RemoveStaleSessionFolders(impl_->options.cache_dir);
   beast::error_code ec;
   auto address = net::ip::make_address(impl_->options.host, ec);
   if (ec) throw std::runtime_error("Endereço do servidor inválido: " + impl_->options.host);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/web/session.h"
+#include "platform/web/settings.h"
 
 namespace orv::web {
 
@@ -26,6 +27,8 @@ struct ServerOptions {
   int max_connections = 1500;
   int max_requests = 500;
   int io_threads = 2;
+  // Largest message the tab's socket reads; a longer one closes that socket.
+  size_t max_message = kDefaultMaxMessage;
   // Upper bound of an upload whose control sets no limit.
   int64_t max_upload = int64_t(1) << 30;
 };

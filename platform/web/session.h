@@ -90,8 +90,9 @@ class Session {
   void Start(AppFactory factory, QueryParams query);
   void Attach(std::shared_ptr<Channel> channel);
   void Detach(Channel* channel);
-  // A text frame from the browser; refreshes the session's activity.
-  void Deliver(std::string_view frame);
+  // A text frame from the browser; refreshes the session's activity. False when the frame is no event
+  // (ParseClientEvent refused it): the socket that sent it is closed.
+  bool Deliver(std::string_view frame);
   void Touch();
   std::chrono::steady_clock::time_point LastActivity() const;
   // Runs `work` on the session's worker, between events; false when the session has ended.
@@ -144,12 +145,11 @@ class Session {
   // their accessors). A form freed on close leaves the registry, so the next call makes a fresh one.
   template <class T>
   T& Single() {
-    if (void* p = FindSingle(typeid(T))) return *static_cast<T*>(p);
-    auto obj = std::make_unique<T>();
-    T* raw = obj.get();
-    AddSingle(typeid(T), raw, [](void* p) { delete static_cast<T*>(p); }, std::is_base_of_v<Form, T>);
-    obj.release();
-    return *raw;
+    if (Owned* found = FindSingle(typeid(T))) return *static_cast<OwnedAs<T>&>(*found).object;
+    auto owned = std::make_unique<OwnedAs<T>>(std::make_unique<T>());
+    T& object = *owned->object;
+    AddSingle(typeid(T), std::move(owned));
+    return object;
   }
   // Takes ownership of a form that frees itself on close.
   Form* Adopt(std::unique_ptr<Form> form);
@@ -185,11 +185,27 @@ class Session {
     Control* control = nullptr;
     std::string text;  // raw op, or the form's display mode
   };
+  // An object the session owns, of any type; destroying it destroys the object.
+  struct Owned {
+    virtual ~Owned() = default;
+    // The object as a form, or nullptr when it is none (forms go before the data modules they show).
+    virtual Form* AsForm() = 0;
+  };
+  template <class T>
+  struct OwnedAs final : Owned {
+    explicit OwnedAs(std::unique_ptr<T> o) : object(std::move(o)) {}
+    Form* AsForm() override {
+      if constexpr (std::is_base_of_v<Form, T>) {
+        return object.get();
+      } else {
+        return nullptr;
+      }
+    }
+    std::unique_ptr<T> object;
+  };
   struct SingleEntry {
     std::type_index type;
-    void* object;
-    void (*destroy)(void*);
-    bool is_form;
+    std::unique_ptr<Owned> owned;
   };
   struct PendingFree {
     std::weak_ptr<void> parent_alive;
@@ -199,6 +215,8 @@ class Session {
 
   void Run(AppFactory factory, QueryParams query);
   Item WaitNext();
+  // The timer due first, or nullptr; under mutex_.
+  Timer* NextTimer();
   void Execute(Item& item);
   void Dispatch(const ClientEvent& ev);
   bool InModalScope(const Control* control) const;
@@ -207,8 +225,8 @@ class Session {
   void EndWith(const char* kind, const std::string& message);
   void FreePending();
   void DestroyAll();
-  void* FindSingle(std::type_index type) const;
-  void AddSingle(std::type_index type, void* object, void (*destroy)(void*), bool is_form);
+  Owned* FindSingle(std::type_index type) const;
+  void AddSingle(std::type_index type, std::unique_ptr<Owned> owned);
 
   SessionConfig config_;
   std::filesystem::path cache_dir_;
@@ -238,7 +256,7 @@ class Session {
   std::unordered_map<std::string, Control*> controls_;
   std::vector<Control*> dirty_;
   std::vector<PendingOp> ops_;
-  std::vector<std::pair<void*, void (*)(void*)>> free_later_;
+  std::vector<std::unique_ptr<Owned>> free_later_;
   std::vector<PendingFree> free_controls_later_;
   std::map<int, Timer> timers_;
   int next_timer_ = 1;

@@ -36,4 +36,13 @@ ListenAddress ParseListenAddress(const std::string& raw) {
   return addr;
 }
 
+size_t ParseMaxMessage(const std::string& raw) {
+  std::string text = Trim(raw);
+  if (text.empty()) return kDefaultMaxMessage;
+  bool digits = text.size() <= 10 &&
+                std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  if (!digits || std::stoull(text) == 0) throw std::invalid_argument("Tamanho máximo de mensagem inválido: " + text);
+  return static_cast<size_t>(std::stoull(text));
+}
+
 }  // namespace orv::web

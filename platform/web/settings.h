@@ -1,6 +1,7 @@
-// The server's listen address as the settings file writes it.
+// Server settings as the settings file writes them.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -13,5 +14,11 @@ struct ListenAddress {
 };
 // Throws std::invalid_argument with a Portuguese message for an address that cannot be read.
 ListenAddress ParseListenAddress(const std::string& text);
+
+// Largest message a tab's socket takes, far above any real event.
+inline constexpr size_t kDefaultMaxMessage = size_t(1) << 20;
+// A size in bytes; empty gives kDefaultMaxMessage.
+// Throws std::invalid_argument with a Portuguese message for a size that cannot be read or is 0.
+size_t ParseMaxMessage(const std::string& text);
 
 }  // namespace orv::web

@@ -4,9 +4,8 @@
 #include <set>
 
 #include "model/u_classe_cadmedico.h"
-#include "model/u_classe_dadosmunicipios.h"
 #include "model/u_classe_permissao.h"
-#include "model/u_classe_usuario_unidade.h"
+#include "platform/base/text.h"
 #include "tests/model/entidades.h"
 
 namespace orv::test {
@@ -38,83 +37,75 @@ struct Esperado {
 const char* const kData = "!99/99/9999;1;_";
 const char* const kNaoNulo = "VALUE IS NOT NULL";
 
-const Esperado kEsperados[] = {
-    {"TDadosMunicipios", "CONT", "CONT", 0, "", true},
-    {"TDadosMunicipios", "CLIENTE", "CLIENTE", 70},
-    {"TDadosMunicipios", "NOVO_SERVIDOR", "NOVO_SERVIDOR", 50},
-    {"TDadosMunicipios", "CEP", "CEP", 10, "99999\\-999;1;_"},
-    {"TDadosMunicipios", "FAX", "FAX", 15, "!\\(999\\)9999-9999;1;_"},
-    {"TDadosMunicipios", "CGC", "CGC", 18, "!99.999.999/9999-99;1;_"},
-    {"TDadosMunicipios", "WS_DATA", "WS_DATA", 0, kData},
-    {"TDadosMunicipios", "BACKUP_HORA", "BACKUP_HORA", 0, "!99:99;1;_"},
-    {"TDadosMunicipios", "SENHA_LIBERAR_AGENDA", "SENHA_LIBERAR_AGENDA", 15},
-    {"TDadosMunicipios", "WS_LOCATION", "WS_LOCATION", 200},
-    {"TDadosMunicipios", "CNS_SENHA", "CNS_SENHA", 100},
-    {"TDadosMunicipios", "FLG_MOSTRAR_SITE10", "FLG_MOSTRAR_SITE10", 1},
-    {"TDadosMunicipios", "CD_MEDICO_AUTO", "CD_MEDICO_AUTO", 1},
-    {"TDadosMunicipios", "FLAG_ATU_HORA_FA", "FLAG_ATU_HORA_FA"},
-    {"TDadosMunicipios", "AGT_CD_VEICULO", "AGT_CD_VEICULO"},
-    {"TUsuario", "CODIGO", "CODIGO", 0, "", true},
-    {"TUsuario", "NOMECOMPLETO", "NOMECOMPLETO", 60},
-    {"TUsuario", "DE_CARGO", "DE_CARGO", 50},
-    {"TUsuario", "CD_PERFIL", "CD_PERFIL"},
+// One example of each presentation rule.
+const Esperado kRegras[] = {
+    // Required with a message: "VALUE IS NOT NULL" with it; a default.
     {"TPermissao", "CODIGO", "Cód.Usuário", 0, "", true, kNaoNulo, "O Código do Usuário é obrigatório!", "0"},
-    {"TPermissao", "OPCAO", "Opção", 0, "", true, kNaoNulo, "O Opção é obrigatória!"},
-    {"TPermissao", "MODULO", "Módulo", 0, "", true, kNaoNulo, "O Módulo é obrigatório!"},
-    {"TPermissao", "INC", "Inclusão"},
-    {"TPermissao", "ALT", "Alteração"},
-    {"TPermissao", "EXC", "Exclusão"},
-    {"TUsuario_Unidade", "CODIGO", "Cód.Usuário", 0, "", true, kNaoNulo, "O Código do Usuário é obrigatório!",
-     "0"},
-    {"TUsuario_Unidade", "CD_UNIDADE", "Cód.Unidade", 0, "", true, kNaoNulo, "O Código da Unidade é obrigatório!"},
-    {"TUsuario_certificado", "CR_ID", "CR_ID", 50, "", true},
-    {"TUsuario_certificado", "CR_NOME_RAZAO", "CR_NOME_RAZAO", 256},
-    {"TUsuario_certificado", "CR_ARQUIVO", "CR_ARQUIVO"},
-    {"TUsuario_preferencia", "TELA", "TELA", 30, "", true},
-    {"TUsuario_preferencia", "VALOR", "VALOR", 200},
-    {"TCaduni", "CD_UNIDADE", "CD_UNIDADE"},
-    {"TCaduni", "NOMEFANTASIA", "NOMEFANTASIA", 80},
-    {"TCaduni", "CGC_MANTENEDORA", "CGC_MANTENEDORA", 18},
-    {"TCaduni", "UF", "UF", 2},
-    {"TCaduni", "FLG_ATENDE_CONVENIO", "FLG_ATENDE_CONVENIO", 1},
-    {"TCaduni", "DATAPREENCHIMENTO", "DATAPREENCHIMENTO", 0, kData},
-    {"TCaduni_habilitacao", "CD_HABILITACAO", "CD_HABILITACAO", 4, "", true},
-    {"TCaduni_ine", "INE", "INE", 10, "", true},
-    {"TCaduni_ine", "AREA", "AREA", 4},
+    // Required without a message: no constraint.
     {"TCadmedico", "CD_MEDICO", "Código", 7, "", true},
-    {"TCadmedico", "NOME", "Nome do Profissional", 60},
-    {"TCadmedico", "FONE", "Telefone", 14, "!\\(99\\)#9999-9999;1;_"},
-    {"TCadmedico", "NUMEROCR", "Nº Conselho", 15},
-    {"TCadmedico", "UFCR", "Nº Conselho", 2},
-    {"TCadmedico", "CD_TIPO_VINCULO", "Tipo Vínculo", 2},
-    {"TCadmedico", "DT_DEMISSAO", "Data Demissão", 0, kData},
+    // A constraint of its own with its message.
     {"TCadmedico", "FLG_TIPO", "Tipo", 1, "", false, "(FLG_TIPO = 'P') OR (FLG_TIPO = 'L') OR (FLG_TIPO = 'F')",
      "Tipo de Cadastro Inválido!"},
-    {"TCadmedico", "FLG_ATIVO", "Ativo", 1, "", false, "(FLG_ATIVO = 'T') OR (FLG_ATIVO = 'F')", "Tipo Inválido!"},
-    {"TUnidade_prof", "CD_UNIDADE", "Cód.Unidade", 0, "", true},
-    {"TUnidade_prof", "CD_MEDICO", "Cód.Profissional", 7, "", true},
-    {"TUnidade_prof_espec", "CD_ESPEC", "Cód.Especialidade", 3, "", true},
-    {"TMedico_proced", "CD_PROCED", "Cód.Procedimento", 11, "", true},
-    {"TMedico_proced_convenio", "CD_CONVENIO", "CD_CONVENIO", 0, "", true},
-    {"TMedico_proced_convenio", "ID_PROCED", "ID_PROCED", 0, "", true},
+    {"TDadosMunicipios", "CEP", "CEP", 10, "99999\\-999;1;_"},
+    {"TCaduni", "DATAPREENCHIMENTO", "DATAPREENCHIMENTO", 0, kData},
 };
 
-TEST(EntidadesCampos, PresentationOfKnownColumns) {
-  for (const auto& e : kEsperados) {
+void ConfereCampo(const data::TField& f, const Esperado& e) {
+  const std::string onde = std::string(e.classe) + "." + e.coluna;
+  EXPECT_EQ(f.DisplayLabel, e.rotulo) << onde;
+  EXPECT_EQ(f.EditMask, e.mascara) << onde;
+  EXPECT_EQ(f.Required, e.obrigatorio) << onde;
+  EXPECT_EQ(f.CustomConstraint, e.restricao) << onde;
+  EXPECT_EQ(f.ConstraintErrorMessage, e.mensagem) << onde;
+  EXPECT_EQ(f.DefaultExpression, e.padrao) << onde;
+  if (e.tamanho > 0) {
+    EXPECT_EQ(f.Size, e.tamanho) << onde;
+  }
+}
+
+TEST(EntidadesCampos, PresentationRules) {
+  for (const auto& e : kRegras) {
     data::TClientDataSet cds("cdsCampos");
     Abre(cds, Entidade(e.classe).classe.Get_SQL("FB", 1));
     Suja(cds);
     Entidade(e.classe).classe.SetFieldsProperties(cds);
-    const data::TField& f = cds.FieldByName(e.coluna);
-    const std::string onde = std::string(e.classe) + "." + e.coluna;
-    EXPECT_EQ(f.DisplayLabel, e.rotulo) << onde;
-    EXPECT_EQ(f.EditMask, e.mascara) << onde;
-    EXPECT_EQ(f.Required, e.obrigatorio) << onde;
-    EXPECT_EQ(f.CustomConstraint, e.restricao) << onde;
-    EXPECT_EQ(f.ConstraintErrorMessage, e.mensagem) << onde;
-    EXPECT_EQ(f.DefaultExpression, e.padrao) << onde;
-    if (e.tamanho > 0) {
-      EXPECT_EQ(f.Size, e.tamanho) << onde;
+    ConfereCampo(cds.FieldByName(e.coluna), e);
+  }
+}
+
+// Every presentation row names a column of its table or of its base text (a joined column), and is
+// applied to that column's field.
+TEST(EntidadesCampos, EveryRowIsAColumnAndIsApplied) {
+  for (const auto& e : Entidades()) {
+    const DefinicaoClasse& d = e.definicao();
+    ASSERT_FALSE(ColunasDaTabela(d.tabela).empty()) << d.tabela;
+    data::TClientDataSet base("cdsBase"), tabela("cdsTabela");
+    Abre(base, e.classe.Get_SQL("FB", 0));
+    Abre(tabela, "SELECT * FROM " + d.tabela + " WHERE 1 = 0");
+    for (data::TClientDataSet* cds : {&base, &tabela}) {
+      Suja(*cds);
+      e.classe.SetFieldsProperties(*cds);
+    }
+    for (const CampoPropriedade& p : d.campos) {
+      const data::TField* f = base.FindField(p.campo) ? base.FindField(p.campo) : tabela.FindField(p.campo);
+      if (!f) {
+        ADD_FAILURE() << p.campo << " is no column of " << d.tabela << " nor of its base text";
+        continue;
+      }
+      // The row's own constraint, else "VALUE IS NOT NULL" for a required column with a message;
+      // a row may leave the mask or the required flag and constraint as they were, and a class may
+      // leave no field required.
+      std::string restricao = *p.restricao ? p.restricao : (p.obrigatorio && *p.mensagem ? kNaoNulo : "");
+      std::string mensagem = restricao.empty() ? "" : p.mensagem;
+      bool obrigatorio = p.obrigatorio;
+      if (p.deixa_obrigatorio) {
+        restricao = mensagem = kSujo;
+        obrigatorio = true;
+      }
+      if (d.nenhum_obrigatorio) obrigatorio = false;
+      const bool texto = f->DataType == data::FieldType::String;
+      ConfereCampo(*f, {e.nome, p.campo, p.rotulo, texto ? p.tamanho : 0, p.deixa_mascara ? kSujo : p.mascara,
+                        obrigatorio, restricao.c_str(), mensagem.c_str(), p.padrao});
     }
   }
 }
@@ -127,51 +118,26 @@ TEST(EntidadesCampos, SizeOfTextColumns) {
   EXPECT_EQ(cds.FieldByName("NOMEFANTASIA").Size, 80);
 }
 
-// Columns a class does not know keep the dataset's own presentation.
-TEST(EntidadesCampos, UnknownColumnsAreLeftAsTheyAre) {
-  struct Caso {
-    const char* classe;
-    std::set<std::string> intocados;
-  };
-  const Caso casos[] = {
-      {"TDadosMunicipios",
-       {"CR_ID", "CR_CPF_CNPJ", "CR_VENCIMENTO", "CR_ARQUIVO", "CR_SENHA", "FLG_CNS_BARRAMENTO",
-        "ID_STATUS_GUIA_AGEND_EXC", "ESTOQUE", "INTERNA", "DE_ENCA_STATUS", "DE_ENCA_STATUS_RESULTADO",
-        "DE_STATUS_GUIA_AGENDADA", "DE_STATUS_INICIAL_GUIA", "DE_STATUS_AGENDA_EXCLUIDA", "MEDICO_OVL_SADT"}},
-      {"TUsuario",
-       {"CD_RX_PROF", "FLG_VERIFICAR_SENHA", "PERMITE_PUBLICAR_REL", "MEDICO", "FLG_GENERICO", "PROFISSIONAL",
-        "PROFISSIONAL_RX", "PERFIL", "COR_PERFIL", "FLG_TIPO", "CORAUX"}},
-      {"TPermissao", {"OPCAO_UPPER"}},
-      {"TUsuario_Unidade", {"NOMEFANTASIA"}},
-      {"TUsuario_certificado", {}},
-      {"TUsuario_preferencia", {}},
-      {"TCaduni",
-       {"MUNICIPIO", "ESTADO", "FLUXO", "PRESTADOR", "TIPO", "TURNO", "AUDITOR", "DE_LEITO_SITU_APOS_INTER",
-        "DE_LEITO_SITU_APOS_ALTA", "DE_UNIDADE_CADASTRO"}},
-      {"TCaduni_habilitacao", {"DE_HABILITACAO"}},
-      {"TCaduni_ine", {}},
-      {"TCadmedico", {"FLG_GENERICO", "FLG_ESCOLHER_PROC_PAD", "DE_CBO", "ESPECIFICACAO", "DE_TIPO_VINCULO",
-                      "DE_TIPO_ATO"}},
-      {"TUnidade_prof", {"NOMEFANTASIA"}},
-      {"TUnidade_prof_espec",
-       {"INE", "AREA", "MICROAREA", "NOMEFANTASIA", "NOME", "ESPECIFICACAO", "CD_CBO", "DE_CBO", "AREA_UP"}},
-      {"TMedico_proced", {"CD_SERVICO", "CD_CLASS", "NOMEFANTASIA", "ESPECIFICACAO", "CD_CBO", "NOME", "DE_CLASS"}},
-      {"TMedico_proced_convenio", {"NOMEFANTASIA", "ESPECIFICACAO", "CD_CBO", "DE_PROCED", "CONVENIO", "CD_TAB_PROF"}},
-  };
-  for (const auto& c : casos) {
+// Columns without a presentation row keep the dataset's own presentation.
+TEST(EntidadesCampos, ColumnsWithoutARowAreLeftAsTheyAre) {
+  for (const auto& e : Entidades()) {
+    std::set<std::string> linhas;
+    for (const CampoPropriedade& p : e.definicao().campos) linhas.insert(p.campo);
     data::TClientDataSet cds("cdsCampos");
-    Abre(cds, Entidade(c.classe).classe.Get_SQL("FB", 0));
+    Abre(cds, e.classe.Get_SQL("FB", 0));
     Suja(cds);
-    Entidade(c.classe).classe.SetFieldsProperties(cds);
-    std::set<std::string> intocados;
+    e.classe.SetFieldsProperties(cds);
     for (size_t i = 0; i < cds.FieldCount(); ++i) {
       const data::TField& f = cds.Fields(i);
-      if (f.DisplayLabel != kSujo) continue;
-      EXPECT_EQ(f.EditMask, kSujo) << c.classe << "." << f.FieldName;
-      EXPECT_TRUE(f.Required) << c.classe << "." << f.FieldName;
-      intocados.insert(f.FieldName);
+      const std::string onde = std::string(e.nome) + "." + f.FieldName;
+      if (linhas.count(UpperAscii(f.FieldName))) {
+        EXPECT_NE(f.DisplayLabel, kSujo) << onde;
+        continue;
+      }
+      EXPECT_EQ(f.DisplayLabel, kSujo) << onde;
+      EXPECT_EQ(f.EditMask, kSujo) << onde;
+      EXPECT_EQ(f.Required, !e.definicao().nenhum_obrigatorio) << onde;
     }
-    EXPECT_EQ(intocados, c.intocados) << c.classe;
   }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <regex>
 
 #include "model/u_classe_Unidade_prof.h"
@@ -12,10 +14,13 @@
 #include "model/u_classe_caduni_ine.h"
 #include "model/u_classe_dadosmunicipios.h"
 #include "model/u_classe_permissao.h"
+#include "model/u_classe_pk.h"
 #include "model/u_classe_usuario_unidade.h"
 #include "model/u_classe_usuarios.h"
 #include "platform/base/datetime.h"
+#include "platform/base/text.h"
 #include "tests/model/entidades.h"
+#include "tests/support/test_database.h"
 
 namespace orv::test {
 namespace {
@@ -30,41 +35,67 @@ std::vector<std::string> Coluna(const Tabela& linhas, size_t coluna) {
   return r;
 }
 
-TEST(EntidadesConsultas, OnlyTheListedIndicesGiveAText) {
-  for (const auto& e : Entidades()) {
-    for (int i = -1; i <= 120; ++i)
-      EXPECT_EQ(!e.classe.Get_SQL("FB", i).empty(), e.indices.count(i) > 0) << e.nome << " índice " << i;
+// Every entity class of model/ (u_classe_<table>.h) is in the registry the tests read.
+TEST(EntidadesConsultas, EveryClassOfTheModelIsRegistered) {
+  const char* fonte = std::getenv("ORVALUNE_SOURCE");
+  ASSERT_NE(fonte, nullptr);
+  std::set<std::string> arquivos, registradas;
+  for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(fonte) / "model")) {
+    const std::string nome = f.path().filename().string();
+    if (nome.rfind("u_classe_", 0) == 0 && f.path().extension() == ".h" && nome != "u_classe_base.h")
+      arquivos.insert(UpperAscii(nome.substr(9, nome.size() - 11)));
   }
-  EXPECT_EQ(TUsuario::Classe().Get_SQL("FB", 12), "");
+  for (const auto& e : Entidades()) registradas.insert(e.definicao().tabela);
+  EXPECT_EQ(arquivos, registradas);
 }
 
-TEST(EntidadesConsultas, OtherDatabaseKinds) {
+// Texts come for exactly the indices of the definition, for the kinds its rule serves.
+TEST(EntidadesConsultas, IndicesAndDatabaseKinds) {
   for (const auto& e : Entidades()) {
+    const std::set<int> indices = Indices(e.definicao());
+    for (int i = -1; i <= 120; ++i)
+      EXPECT_EQ(!e.classe.Get_SQL("FB", i).empty(), indices.count(i) > 0) << e.nome << " índice " << i;
+    const Sgbds regra = e.definicao().sgbds;
     for (const char* sgbd : {"MSSQL", "", "ORACLE", "fb"}) {
-      for (int i : e.indices) {
-        if (e.qualquer_sgbd)
+      const bool atende = regra == Sgbds::Qualquer || (regra == Sgbds::FbMssql && std::string(sgbd) == "MSSQL");
+      for (int i : indices) {
+        if (atende)
           EXPECT_EQ(e.classe.Get_SQL(sgbd, i), e.classe.Get_SQL("FB", i)) << e.nome << " " << sgbd << " " << i;
         else
           EXPECT_EQ(e.classe.Get_SQL(sgbd, i), "") << e.nome << " " << sgbd << " " << i;
       }
     }
   }
+  EXPECT_EQ(TUsuario::Classe().Get_SQL("FB", 12), "");
+  EXPECT_EQ(TRdbdatabase::Get_SQL("MSSQL", 9), "");
 }
 
-TEST(EntidadesConsultas, EveryTextPreparesAgainstTheSchema) {
-  auto& att = Conexao().Attachment();
+// Prepares every text of every class on `att`.
+void PreparaTodos(db::Attachment& att) {
   auto tx = att.Start();
-  for (const auto& e : Entidades()) {
-    for (int i : e.indices) {
-      const std::string sql = e.classe.Get_SQL("FB", i);
-      try {
-        att.PrepareOnce(*tx, sql);
-      } catch (const std::exception& ex) {
-        ADD_FAILURE() << e.nome << " índice " << i << ": " << ex.what() << "\n" << sql;
-      }
+  auto prepara = [&](const std::string& onde, const std::string& sql) {
+    try {
+      att.PrepareOnce(*tx, sql);
+    } catch (const std::exception& ex) {
+      ADD_FAILURE() << onde << ": " << ex.what() << "\n" << sql;
     }
-  }
+  };
+  for (const auto& e : Entidades())
+    for (const auto& [indice, sql] : e.definicao().sql)
+      prepara(std::string(e.nome) + " índice " + std::to_string(indice), ParaPreparar(e.nome, indice, sql));
+  for (int i = 0; i <= 120; ++i)
+    if (std::string sql = TRdbdatabase::Get_SQL("FB", i); !sql.empty())
+      prepara("TRdbdatabase índice " + std::to_string(i), sql);
   tx->Rollback();
+}
+
+TEST(EntidadesConsultas, EveryTextPreparesAgainstTheSchema) { PreparaTodos(Conexao().Attachment()); }
+
+// The multi-user engine takes the same texts.
+TEST(EntidadesConsultas, EveryTextPreparesOnTheServer) {
+  auto banco = TestDatabase::OnServer(schema::DatabaseKind::Main);
+  if (!banco) GTEST_SKIP() << "sem servidor Firebird configurado (ORVALUNE_FB_SERVER)";
+  PreparaTodos(*banco->Open());
 }
 
 TEST(EntidadesConsultas, EmptyTextsOpenWithTheTableStructure) {
@@ -74,10 +105,14 @@ TEST(EntidadesConsultas, EmptyTextsOpenWithTheTableStructure) {
     const char* coluna;
     int linhas;
   };
-  const Caso casos[] = {{"TCaduni", 1, "DE_UNIDADE_CADASTRO", 0}, {"TCaduni_ine", 1, "SG_EQUIPE", 0},
-                        {"TUsuario", 1, "CORAUX", 0},             {"TPermissao", 1, "OPCAO_UPPER", 0},
-                        {"TCadmedico", 1, "DE_TIPO_ATO", 0},      {"TUnidade_prof_espec", 1, "AREA_UP", 0},
-                        {"TUsuario_Unidade", 1, "NOMEFANTASIA", 0}, {"TMedico_proced", 1, "DE_CLASS", 0},
+  const Caso casos[] = {{"TCaduni", 1, "DE_UNIDADE_CADASTRO", 0},
+                        {"TCaduni_ine", 1, "SG_EQUIPE", 0},
+                        {"TUsuario", 1, "CORAUX", 0},
+                        {"TPermissao", 1, "OPCAO_UPPER", 0},
+                        {"TCadmedico", 1, "DE_TIPO_ATO", 0},
+                        {"TUnidade_prof_espec", 1, "AREA_UP", 0},
+                        {"TUsuario_Unidade", 1, "NOMEFANTASIA", 0},
+                        {"TMedico_proced", 1, "DE_CLASS", 0},
                         {"TPermissao", 8, "MENU", 1}};  // the rights grid: one row of nulls
   for (const auto& c : casos) {
     data::TClientDataSet cds("cdsVazio");
@@ -107,8 +142,8 @@ TEST(EntidadesConsultas, InstitutionCertificateOnlyBeforeItsExpiry) {
     std::string vencimento;
     size_t linhas;
   };
-  const Caso casos[] = {{hoje.AddDays(1).FormatBR(), 1}, {hoje.FormatBR(), 0}, {hoje.AddDays(-1).FormatBR(), 0},
-                        {"31/12/2999", 1}};
+  const Caso casos[] = {
+      {hoje.AddDays(1).FormatBR(), 1}, {hoje.FormatBR(), 0}, {hoje.AddDays(-1).FormatBR(), 0}, {"31/12/2999", 1}};
   auto& con = Conexao();
   for (const auto& c : casos) {
     con.ExecuteDirect("UPDATE DADOSMUNICIPIOS SET CR_ID = 'ABC', CR_VENCIMENTO = :CR_VENCIMENTO WHERE CONT = 1",
@@ -365,7 +400,9 @@ TEST(EntidadesConsultas, LotationListsLeaveOutInactiveProfessionals) {
   const Caso casos[] = {
       {11, {{"CD_UNIDADE", 1}, {"CD_MEDICO", "M1"}}, "NOME", {"BRUNO - CLINICA"}},
       {13, {{"CD_UNIDADE", 1}, {"CD_MEDICO", "M1"}}, "NOME", {"BRUNO - CLINICA"}},
-      {90, {{"CD_UNIDADE", 1}}, "ROTULO",
+      {90,
+       {{"CD_UNIDADE", 1}},
+       "ROTULO",
        {"M1-001 - ANA - CLINICA", "M1-002 - ANA - PEDIATRIA", "M2-001 - BRUNO - CLINICA"}},
       {91, {{"CD_UNIDADE", 1}, {"CD_MEDICO", "M3"}}, "ROTULO", {"M3-001 - CARLA - CLINICA"}},
       {92, {{"CD_UNIDADE", 1}}, "ROTULO", {"M1 - ANA", "M1 - ANA", "M2 - BRUNO"}},

@@ -1,131 +1,153 @@
 #include "tests/model/entidades.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <stdexcept>
 
-#include "model/u_classe_Unidade_prof.h"
-#include "model/u_classe_Unidade_prof_espec.h"
+#include "model/u_classe_Brasindice.h"
+#include "model/u_classe_cadest.h"
 #include "model/u_classe_cadmedico.h"
+#include "model/u_classe_Cadproced.h"
+#include "model/u_classe_cadproced_caduni.h"
 #include "model/u_classe_caduni.h"
 #include "model/u_classe_caduni_habilitacao.h"
 #include "model/u_classe_caduni_ine.h"
+#include "model/u_classe_cbpa.h"
+#include "model/u_classe_cid.h"
+#include "model/u_classe_cih.h"
+#include "model/u_classe_clinica.h"
+#include "model/u_classe_Coeficientes.h"
+#include "model/u_classe_Contas.h"
+#include "model/u_classe_contas_lanctos.h"
+#include "model/u_classe_Convenios.h"
 #include "model/u_classe_dadosmunicipios.h"
+#include "model/u_classe_desfor.h"
+#include "model/u_classe_especialidades.h"
+#include "model/u_classe_Inter_proced_autorizado.h"
+#include "model/u_classe_Inter_proced_realizado.h"
+#include "model/u_classe_Internacao.h"
+#include "model/u_classe_itens.h"
 #include "model/u_classe_medico_proced.h"
 #include "model/u_classe_medico_proced_convenio.h"
+#include "model/u_classe_pc.h"
+#include "model/u_classe_Pcbo.h"
+#include "model/u_classe_Pcl.h"
+#include "model/u_classe_pcs.h"
 #include "model/u_classe_permissao.h"
+#include "model/u_classe_pk.h"
+#include "model/u_classe_Planos.h"
+#include "model/u_classe_Pm.h"
+#include "model/u_classe_Popm.h"
+#include "model/u_classe_Pp.h"
+#include "model/u_classe_Pr.h"
+#include "model/u_classe_pr_cih.h"
+#include "model/u_classe_preg.h"
+#include "model/u_classe_preg_horario.h"
+#include "model/u_classe_prescricao_modelo.h"
+#include "model/u_classe_prescricao_modelo_item.h"
+#include "model/u_classe_Proced_amb.h"
+#include "model/u_classe_Proced_cbhpm.h"
+#include "model/u_classe_proced_conv_ch.h"
+#include "model/u_classe_Proced_sia.h"
+#include "model/u_classe_Proced_sih.h"
+#include "model/u_classe_Proced_tabunif.h"
+#include "model/u_classe_Procedimento.h"
+#include "model/u_classe_Psrv.h"
+#include "model/u_classe_ptr.h"
+#include "model/u_classe_Tabelas.h"
+#include "model/u_classe_Tiss_tabela.h"
+#include "model/u_classe_tu_atributo.h"
+#include "model/u_classe_Tu_cbo.h"
+#include "model/u_classe_tu_check.h"
+#include "model/u_classe_tu_forma_organizacao.h"
+#include "model/u_classe_tu_grupo_proced.h"
+#include "model/u_classe_tu_habilitacao.h"
+#include "model/u_classe_tu_modalidade.h"
+#include "model/u_classe_Tu_serv_class.h"
+#include "model/u_classe_Tu_servico.h"
+#include "model/u_classe_tu_subgrupo_proced.h"
+#include "model/u_classe_tu_tipo_registro.h"
+#include "model/u_classe_Unidade_prof.h"
+#include "model/u_classe_Unidade_prof_espec.h"
 #include "model/u_classe_usuario_certificado.h"
 #include "model/u_classe_usuario_preferencia.h"
 #include "model/u_classe_usuario_unidade.h"
 #include "model/u_classe_usuarios.h"
-#include "tests/support/test_database.h"
+#include "model/u_classe_vs_tbproc.h"
 
 namespace orv::test {
-namespace {
-
-// Units 4 and 9 share the value 9 (a CNES and a code); unit 2 has no flag, unit 3 is inactive.
-// Professionals: M1 active, M2 without the flag, M3 inactive, M4 without lotations. Unit 1 has one
-// family-health area (0001), unit 2 none. User 11 has profile 10, user 12 none.
-const char* const kLinhas[] = {
-    "INSERT INTO CADUNI (CD_UNIDADE, CNES, NOMEFANTASIA, FLG_ATIVO) VALUES (1, 1234567, 'ALFA', 'S')",
-    "INSERT INTO CADUNI (CD_UNIDADE, CNES, NOMEFANTASIA, FLG_ATIVO) VALUES (2, NULL, 'BETA', NULL)",
-    "INSERT INTO CADUNI (CD_UNIDADE, CNES, NOMEFANTASIA, FLG_ATIVO) VALUES (3, 7654321, 'GAMA', 'N')",
-    "INSERT INTO CADUNI (CD_UNIDADE, CNES, NOMEFANTASIA, FLG_ATIVO) VALUES (4, 9, 'DELTA', 'S')",
-    "INSERT INTO CADUNI (CD_UNIDADE, CNES, NOMEFANTASIA, FLG_ATIVO) VALUES (9, NULL, 'EPSILON', 'S')",
-    "INSERT INTO CADUNI_PSF (CD_UNIDADE, SEGMENTO, AREA) VALUES (1, '01', '0001')",
-    "INSERT INTO ESPECIALIDADES (CD_ESPEC, ESPECIFICACAO, CD_CBO) VALUES ('001', 'CLINICA', '225125')",
-    "INSERT INTO ESPECIALIDADES (CD_ESPEC, ESPECIFICACAO, CD_CBO) VALUES ('002', 'PEDIATRIA', '225124')",
-    "INSERT INTO CADMEDICO (CD_MEDICO, NOME, FLG_ATIVO) VALUES ('M1', 'ANA', 'T')",
-    "INSERT INTO CADMEDICO (CD_MEDICO, NOME, FLG_ATIVO) VALUES ('M2', 'BRUNO', NULL)",
-    "INSERT INTO CADMEDICO (CD_MEDICO, NOME, FLG_ATIVO) VALUES ('M3', 'CARLA', 'F')",
-    "INSERT INTO CADMEDICO (CD_MEDICO, NOME, FLG_ATIVO) VALUES ('M4', 'DAVI', 'T')",
-    "INSERT INTO UNIDADE_PROF (CD_UNIDADE, CD_MEDICO) VALUES (1, 'M1')",
-    "INSERT INTO UNIDADE_PROF (CD_UNIDADE, CD_MEDICO) VALUES (1, 'M2')",
-    "INSERT INTO UNIDADE_PROF_ESPEC (CD_UNIDADE, CD_MEDICO, CD_ESPEC, INE, AREA, MICROAREA) "
-    "VALUES (1, 'M1', '001', '0000000001', '0001', '01')",
-    "INSERT INTO UNIDADE_PROF_ESPEC (CD_UNIDADE, CD_MEDICO, CD_ESPEC, INE, AREA, MICROAREA) "
-    "VALUES (1, 'M1', '002', '0000000005', '0009', '02')",
-    "INSERT INTO UNIDADE_PROF_ESPEC (CD_UNIDADE, CD_MEDICO, CD_ESPEC, INE, AREA, MICROAREA) "
-    "VALUES (1, 'M2', '001', NULL, NULL, NULL)",
-    "INSERT INTO UNIDADE_PROF_ESPEC (CD_UNIDADE, CD_MEDICO, CD_ESPEC, INE, AREA, MICROAREA) "
-    "VALUES (1, 'M3', '001', NULL, '0009', '02')",
-    "INSERT INTO UNIDADE_PROF_ESPEC (CD_UNIDADE, CD_MEDICO, CD_ESPEC, INE, AREA, MICROAREA) "
-    "VALUES (2, 'M2', '002', NULL, '0003', '01')",
-    "INSERT INTO USUARIOS (CODIGO, NOME, NOMECOMPLETO, SENHA) VALUES (1, 'ADMIN', 'Administrador', 'x')",
-    "INSERT INTO USUARIOS (CODIGO, NOME, FLG_PERFIL, COR_GRID) VALUES (10, 'PERFIL X', 'S', 'clRed')",
-    "INSERT INTO USUARIOS (CODIGO, NOME, NOMECOMPLETO, SENHA, CD_PERFIL) VALUES (11, 'ana', 'Ana Lima', 'a', 10)",
-    "INSERT INTO USUARIOS (CODIGO, NOME, NOMECOMPLETO, SENHA) VALUES (12, 'bia', 'Bia Souza', 'b')",
-    "INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, EXC) VALUES (10, 'F_Tiss', 'OVLU', 'S')",
-    "INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, EXC) VALUES (10, 'F_Bpa', 'OVLU', 'N')",
-    "INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO) VALUES (10, 'F_Geral', NULL)",
-    "INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, EXC) VALUES (11, 'F_TISS', 'OVLU', 'N')",
-    "INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO) VALUES (12, 'F_Conta', 'OVLU')",
-    "INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO) VALUES (12, 'F_Outro', 'OUTRO')",
-    "INSERT INTO USUARIO_UNIDADE (CODIGO, CD_UNIDADE) VALUES (11, 1)",
-    "INSERT INTO USUARIO_UNIDADE (CODIGO, CD_UNIDADE) VALUES (11, 3)",
-    "INSERT INTO DADOSMUNICIPIOS (CONT, CLIENTE, CD_UNIDADE_ESTOQUE) VALUES (1, 'PREFEITURA', 1)",
-};
-
-class Banco : public ::testing::Environment {
- public:
-  void SetUp() override {
-    db_ = std::make_unique<TestDatabase>(schema::DatabaseKind::Main);
-    auto att = db_->Open();
-    auto tx = att->Start();
-    for (const char* sql : kLinhas) att->Execute(*tx, sql);
-    tx->Commit();
-    conexao_ = std::make_unique<data::TSQLConnection>("conBanco");
-    conexao_->Params = db_->options();
-  }
-  void TearDown() override {
-    conexao_.reset();
-    db_.reset();
-  }
-  static data::TSQLConnection& Conexao() {
-    if (!conexao_) throw std::logic_error("banco de teste não criado");
-    return *conexao_;
-  }
-
- private:
-  static inline std::unique_ptr<TestDatabase> db_;
-  static inline std::unique_ptr<data::TSQLConnection> conexao_;
-};
-
-[[maybe_unused]] ::testing::Environment* const kBanco = ::testing::AddGlobalTestEnvironment(new Banco);
-
-std::set<int> Faixa(int de, int ate) {
-  std::set<int> s;
-  for (int i = de; i <= ate; ++i) s.insert(i);
-  return s;
-}
-
-}  // namespace
 
 const std::vector<ClasseEntidade>& Entidades() {
-  static const std::vector<ClasseEntidade> entidades = [] {
-    std::set<int> usuario = Faixa(0, 24);
-    usuario.erase(12);
-    std::set<int> caduni = Faixa(0, 13);
-    std::set<int> espec = Faixa(0, 13);
-    espec.insert({90, 91, 92});
-    return std::vector<ClasseEntidade>{
-        {"TDadosMunicipios", TDadosMunicipios::Classe(), {0, 1, 2, 4, 5, 6, 9}, false},
-        {"TUsuario", TUsuario::Classe(), usuario, true},
-        {"TPermissao", TPermissao::Classe(), Faixa(0, 9), true},
-        {"TUsuario_Unidade", TUsuario_Unidade::Classe(), {0, 1, 2, 3, 4}, true},
-        {"TUsuario_certificado", TUsuario_certificado::Classe(), {0, 1, 2, 3, 9}, false},
-        {"TUsuario_preferencia", TUsuario_preferencia::Classe(), {0, 1, 2, 9}, false},
-        {"TCaduni", TCaduni::Classe(), caduni, false},
-        {"TCaduni_habilitacao", TCaduni_habilitacao::Classe(), {0, 1, 2, 3, 9}, false},
-        {"TCaduni_ine", TCaduni_ine::Classe(), {0, 1, 2, 3, 9}, false},
-        {"TCadmedico", TCadmedico::Classe(), {0, 1, 2, 3, 4, 5, 6, 7, 9, 99}, false},
-        {"TUnidade_prof", TUnidade_prof::Classe(), {0, 1, 2, 3, 4, 5, 9}, false},
-        {"TUnidade_prof_espec", TUnidade_prof_espec::Classe(), espec, false},
-        {"TMedico_proced", TMedico_proced::Classe(), {0, 1, 2, 3, 4, 5, 6, 9}, false},
-        {"TMedico_proced_convenio", TMedico_proced_convenio::Classe(), {0, 1, 2, 3, 9}, false},
-    };
-  }();
+  static const std::vector<ClasseEntidade> entidades = {
+      {"TDadosMunicipios", TDadosMunicipios::Classe()},
+      {"TUsuario", TUsuario::Classe()},
+      {"TPermissao", TPermissao::Classe()},
+      {"TUsuario_Unidade", TUsuario_Unidade::Classe()},
+      {"TUsuario_certificado", TUsuario_certificado::Classe()},
+      {"TUsuario_preferencia", TUsuario_preferencia::Classe()},
+      {"TCaduni", TCaduni::Classe()},
+      {"TCaduni_habilitacao", TCaduni_habilitacao::Classe()},
+      {"TCaduni_ine", TCaduni_ine::Classe()},
+      {"TCadmedico", TCadmedico::Classe()},
+      {"TUnidade_prof", TUnidade_prof::Classe()},
+      {"TUnidade_prof_espec", TUnidade_prof_espec::Classe()},
+      {"TMedico_proced", TMedico_proced::Classe()},
+      {"TMedico_proced_convenio", TMedico_proced_convenio::Classe()},
+      {"TPk", TPk::Classe()},
+      {"TInternacao", TInternacao::Classe()},
+      {"TInter_proced_autorizado", TInter_proced_autorizado::Classe()},
+      {"TInter_proced_realizado", TInter_proced_realizado::Classe()},
+      {"TContas", TContas::Classe()},
+      {"TCih", TCih::Classe()},
+      {"TConvenios", TConvenios::Classe()},
+      {"TPlanos", TPlanos::Classe()},
+      {"TCadest", TCadest::Classe()},
+      {"TContas_lanctos", TContas_lanctos::Classe()},
+      {"TPrescricao_modelo", TPrescricao_modelo::Classe()},
+      {"TPrescricao_modelo_item", TPrescricao_modelo_item::Classe()},
+      {"TItens", TItens::Classe()},
+      {"TDesfor", TDesfor::Classe()},
+      {"TProcedimento", TProcedimento::Classe()},
+      {"TProced_tabunif", TProced_tabunif::Classe()},
+      {"TProced_amb", TProced_amb::Classe()},
+      {"TProced_sih", TProced_sih::Classe()},
+      {"TProced_cbhpm", TProced_cbhpm::Classe()},
+      {"TProced_sia", TProced_sia::Classe()},
+      {"TProced_conv_ch", TProced_conv_ch::Classe()},
+      {"TCadproced", TCadproced::Classe()},
+      {"TCadproced_caduni", TCadproced_caduni::Classe()},
+      {"TVs_tbproc", TVs_tbproc::Classe()},
+      {"TTu_grupo_proced", TTu_grupo_proced::Classe()},
+      {"TTu_subgrupo_proced", TTu_subgrupo_proced::Classe()},
+      {"TTu_forma_organizacao", TTu_forma_organizacao::Classe()},
+      {"TTu_modalidade", TTu_modalidade::Classe()},
+      {"TTu_servico", TTu_servico::Classe()},
+      {"TTu_serv_class", TTu_serv_class::Classe()},
+      {"TTu_tipo_registro", TTu_tipo_registro::Classe()},
+      {"TTu_habilitacao", TTu_habilitacao::Classe()},
+      {"TTu_atributo", TTu_atributo::Classe()},
+      {"TTu_cbo", TTu_cbo::Classe()},
+      {"TTu_check", TTu_check::Classe()},
+      {"TPcbo", TPcbo::Classe()},
+      {"TPr", TPr::Classe()},
+      {"TPm", TPm::Classe()},
+      {"TPtr", TPtr::Classe()},
+      {"TPsrv", TPsrv::Classe()},
+      {"TPc", TPc::Classe()},
+      {"TPcs", TPcs::Classe()},
+      {"TPopm", TPopm::Classe()},
+      {"TPp", TPp::Classe()},
+      {"TPcl", TPcl::Classe()},
+      {"TPr_cih", TPr_cih::Classe()},
+      {"TPreg", TPreg::Classe()},
+      {"TPreg_horario", TPreg_horario::Classe()},
+      {"TTabelas", TTabelas::Classe()},
+      {"TCoeficientes", TCoeficientes::Classe()},
+      {"TTiss_tabela", TTiss_tabela::Classe()},
+      {"TBrasindice", TBrasindice::Classe()},
+      {"TCid", TCid::Classe()},
+      {"TEspecialidades", TEspecialidades::Classe()},
+      {"TClinica", TClinica::Classe()},
+      {"TCbpa", TCbpa::Classe()},
+  };
   return entidades;
 }
 
@@ -135,22 +157,15 @@ const ClasseEntidade& Entidade(const std::string& nome) {
   throw std::logic_error("classe desconhecida: " + nome);
 }
 
-data::TSQLConnection& Conexao() { return Banco::Conexao(); }
-
-void Abre(data::TClientDataSet& cds, const std::string& sql, const std::vector<data::TParam>& params) {
-  cds.SetData(Conexao().Query(sql, params));
+std::set<int> Indices(const DefinicaoClasse& d) {
+  std::set<int> r;
+  for (const auto& [indice, texto] : d.sql) r.insert(indice);
+  return r;
 }
 
-std::vector<std::vector<std::string>> Linhas(const std::string& sql, const std::vector<data::TParam>& params) {
-  data::TClientDataSet cds("cdsLinhas");
-  Abre(cds, sql, params);
-  std::vector<std::vector<std::string>> linhas;
-  for (cds.First(); !cds.Eof(); cds.Next()) {
-    std::vector<std::string> linha;
-    for (size_t i = 0; i < cds.FieldCount(); ++i) linha.push_back(cds.Fields(i).AsString());
-    linhas.push_back(linha);
-  }
-  return linhas;
+std::string ParaPreparar(const std::string& classe, int indice, const std::string& sql) {
+  if (classe == "TCadest" && indice == 22) return sql + "CADPRO IS NOT NULL";
+  return sql;
 }
 
 }  // namespace orv::test

@@ -33,59 +33,22 @@ data::TDeltaRecord Delta(const std::string& sql) {
   return data::TDeltaRecord("cdsDelta", data::UpdateKind::Modify, campos);
 }
 
-struct Caso {
-  const char* classe;
-  std::vector<std::string> chaves;
-  std::vector<std::string> nao_gravados;
-};
-
-const Caso kCasos[] = {
-    {"TDadosMunicipios",
-     {"CONT"},
-     {"ESTOQUE", "INTERNA", "DE_ENCA_STATUS", "DE_ENCA_STATUS_RESULTADO", "DE_STATUS_GUIA_AGENDADA",
-      "DE_STATUS_AGENDA_EXCLUIDA", "DE_STATUS_INICIAL_GUIA", "MEDICO_OVL_SADT"}},
-    {"TUsuario",
-     {"CODIGO"},
-     {"MEDICO", "FLG_GENERICO", "PROFISSIONAL", "PROFISSIONAL_RX", "PERFIL", "COR_PERFIL", "FLG_TIPO", "CORAUX"}},
-    {"TPermissao", {"CODIGO", "OPCAO"}, {"OPCAO_UPPER"}},
-    {"TUsuario_Unidade", {"CODIGO", "CD_UNIDADE"}, {"NOMEFANTASIA"}},
-    {"TUsuario_certificado", {"CR_ID", "CR_TIPO", "CD_USUARIO"}, {}},
-    {"TUsuario_preferencia", {"OPCAO", "TELA", "CD_USUARIO"}, {}},
-    {"TCaduni",
-     {"CD_UNIDADE"},
-     {"MUNICIPIO", "UF", "ESTADO", "FLUXO", "PRESTADOR", "TIPO", "TURNO", "AUDITOR", "DE_LEITO_SITU_APOS_INTER",
-      "DE_LEITO_SITU_APOS_ALTA", "DE_UNIDADE_CADASTRO"}},
-    {"TCaduni_habilitacao", {"CD_HABILITACAO", "CD_UNIDADE"}, {"DE_HABILITACAO"}},
-    {"TCaduni_ine", {"INE", "CD_UNIDADE"}, {}},
-    {"TCadmedico", {"CD_MEDICO"}, {"ESPECIFICACAO", "DE_TIPO_VINCULO", "DE_TIPO_ATO", "DE_CBO"}},
-    {"TUnidade_prof", {"CD_UNIDADE", "CD_MEDICO"}, {"NOMEFANTASIA"}},
-    {"TUnidade_prof_espec",
-     {"CD_UNIDADE", "CD_MEDICO", "CD_ESPEC"},
-     {"NOMEFANTASIA", "NOME", "ESPECIFICACAO", "CD_CBO", "DE_CBO", "AREA_UP"}},
-    {"TMedico_proced",
-     {"CD_UNIDADE", "CD_MEDICO", "CD_ESPEC", "CD_PROCED"},
-     {"NOMEFANTASIA", "ESPECIFICACAO", "CD_CBO", "NOME", "DE_CLASS"}},
-    {"TMedico_proced_convenio",
-     {"ID_PROCED", "CD_CONVENIO", "CD_ESPEC", "CD_MEDICO", "CD_UNIDADE"},
-     {"NOMEFANTASIA", "ESPECIFICACAO", "CD_CBO", "DE_PROCED", "CONVENIO", "CD_TAB_PROF"}},
-};
-
-data::TProviderFlags Esperado(const Caso& c, const std::string& campo) {
-  for (const auto& k : c.chaves)
+data::TProviderFlags Esperado(const DefinicaoClasse& d, const std::string& campo) {
+  for (const auto& k : d.chaves)
     if (k == campo) return kChave;
-  for (const auto& n : c.nao_gravados)
+  for (const auto& n : d.nao_gravados)
     if (n == campo) return 0;
   return pfInUpdate;
 }
 
 TEST(EntidadesFlags, KeysColumnsNotWrittenAndTheRest) {
-  for (const auto& c : kCasos) {
-    const TClasse_Base& classe = Entidade(c.classe).classe;
+  for (const auto& e : Entidades()) {
+    const TClasse_Base& classe = e.classe;
     data::TDeltaRecord delta = Delta(classe.Get_SQL("FB", 0));
     classe.SetProviderFlags(delta);
     for (size_t i = 0; i < delta.FieldCount(); ++i) {
       const auto& f = delta.Fields(i);
-      EXPECT_EQ(f.ProviderFlags, Esperado(c, f.FieldName)) << c.classe << "." << f.FieldName;
+      EXPECT_EQ(f.ProviderFlags, Esperado(e.definicao(), f.FieldName)) << e.nome << "." << f.FieldName;
     }
     // The same on a dataset's own fields.
     data::TClientDataSet cds("cdsFlags");
@@ -93,8 +56,18 @@ TEST(EntidadesFlags, KeysColumnsNotWrittenAndTheRest) {
     classe.SetProviderFlags(cds);
     for (size_t i = 0; i < cds.FieldCount(); ++i) {
       const auto& f = cds.Fields(i);
-      EXPECT_EQ(f.ProviderFlags, Esperado(c, f.FieldName)) << c.classe << "." << f.FieldName;
+      EXPECT_EQ(f.ProviderFlags, Esperado(e.definicao(), f.FieldName)) << e.nome << "." << f.FieldName;
     }
+  }
+}
+
+// The key is the table's primary key; the columns not written are joined ones, not the table's own.
+TEST(EntidadesFlags, KeysAndColumnsNotWrittenAgainstTheSchema) {
+  for (const auto& e : Entidades()) {
+    const DefinicaoClasse& d = e.definicao();
+    EXPECT_EQ(std::set<std::string>(d.chaves.begin(), d.chaves.end()), ChavePrimaria(d.tabela)) << e.nome;
+    const std::set<std::string> colunas = ColunasDaTabela(d.tabela);
+    for (const auto& n : d.nao_gravados) EXPECT_EQ(colunas.count(n), 0u) << e.nome << "." << n;
   }
 }
 

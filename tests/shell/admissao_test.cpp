@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/base/ini_file.h"
 #include "shell/u_criptografa.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_database.h"
 
 namespace orv {
@@ -103,12 +105,35 @@ TEST_F(AdmissaoTest, BadRecordsEndTheSessionWithTheirText) {
 }
 
 TEST_F(AdmissaoTest, AllowedLocationsAreComparedAfterTheBarConversion) {
-  config_.locais_permitidos = {"C:\\dados\\KVO_FOTOS.FDB"};
+  config_.locais_fotos = {"C:\\dados\\KVO_FOTOS.FDB"};
   nlohmann::json r = Registro();
   r["CAMINHOFOTOS"] = "C:|dados|KVO_FOTOS.FDB";
   Admissao a = Admite(Parametro(nlohmann::json::array({r})));
   EXPECT_TRUE(a.admitida) << a.motivo;
   EXPECT_EQ(mm_.CAM_FOTOS, "C:\\dados\\KVO_FOTOS.FDB");
+}
+
+TEST_F(AdmissaoTest, TheOlderSingleListCountsForTheMainDatabaseOnly) {
+  test::TempDir dir;
+  {
+    IniFile ini(dir / "orvalune.ini");
+    ini.WriteString("bancos", "locais_permitidos", main_->options().location + "; /srv/antigo.fdb");
+    ini.WriteString("bancos", "locais_log", "/srv/log2.fdb");
+    ini.Save();
+  }
+  Configuracao lida = Configuracao::Carregar(dir / "orvalune.ini");
+  EXPECT_EQ(lida.locais_principal, (std::vector<std::string>{main_->options().location, "/srv/antigo.fdb"}));
+  EXPECT_EQ(lida.locais_log, std::vector<std::string>{"/srv/log2.fdb"});
+  EXPECT_TRUE(lida.locais_fotos.empty());
+
+  nlohmann::json r = Registro();
+  config_.banco = "/srv/outro.fdb";
+  config_.locais_principal = lida.locais_principal;
+  config_.locais_log = lida.locais_log;
+  Admissao a = Admite(Parametro(nlohmann::json::array({r})));
+  EXPECT_TRUE(a.admitida) << a.motivo;
+  r["CAMINHOLOG"] = main_->options().location;
+  EXPECT_FALSE(Admite(Parametro(nlohmann::json::array({r}))).admitida) << "listed for the main database only";
 }
 
 TEST_F(AdmissaoTest, TheStandInLauncherBuildsARecordThatIsAdmitted) {

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/data/errors.h"
-#include "shell/u_classe_pk.h"
+#include "model/u_classe_pk.h"
 #include "tests/support/test_database.h"
 
 namespace orv {
@@ -19,11 +19,11 @@ using test::TestDatabase;
 
 // A header table with details, and a table without a primary key.
 const char* const kTabelas[] = {
-    "CREATE TABLE CONTAS (ID INTEGER NOT NULL, NOME VARCHAR(40), VALOR NUMERIC(15,2), REAL_ DOUBLE PRECISION, "
-    "DT DATE, OBS VARCHAR(20), CONSTRAINT PK_CONTAS PRIMARY KEY (ID))",
-    "CREATE TABLE CONTAS_LANCTOS (ID INTEGER NOT NULL, ID_CONTA INTEGER NOT NULL, QTD INTEGER, "
-    "CONSTRAINT PK_CONTAS_LANCTOS PRIMARY KEY (ID), "
-    "CONSTRAINT FK_CONTAS_LANCTOS_CONTA FOREIGN KEY (ID_CONTA) REFERENCES CONTAS (ID))",
+    "CREATE TABLE TESTE_CONTAS (ID INTEGER NOT NULL, NOME VARCHAR(40), VALOR NUMERIC(15,2), REAL_ DOUBLE PRECISION, "
+    "DT DATE, OBS VARCHAR(20), CONSTRAINT PK_TESTE_CONTAS PRIMARY KEY (ID))",
+    "CREATE TABLE TESTE_LANCTOS (ID INTEGER NOT NULL, ID_CONTA INTEGER NOT NULL, QTD INTEGER, "
+    "CONSTRAINT PK_TESTE_LANCTOS PRIMARY KEY (ID), "
+    "CONSTRAINT FK_TESTE_LANCTOS_CONTA FOREIGN KEY (ID_CONTA) REFERENCES TESTE_CONTAS (ID))",
     "CREATE TABLE SEMCHAVE (A INTEGER, B VARCHAR(10))",
     "CREATE TABLE DUPLA (A INTEGER NOT NULL, B INTEGER NOT NULL, CONSTRAINT PK_DUPLA PRIMARY KEY (A, B))",
 };
@@ -31,7 +31,7 @@ const char* const kTabelas[] = {
 class EntidadeContas : public TClasse_Base {
  public:
   std::string Get_SQL(const std::string&, int TipoSQL) const override {
-    return TipoSQL == 1 ? "SELECT * FROM CONTAS WHERE ID IS NULL" : "SELECT * FROM CONTAS ORDER BY ID";
+    return TipoSQL == 1 ? "SELECT * FROM TESTE_CONTAS WHERE ID IS NULL" : "SELECT * FROM TESTE_CONTAS ORDER BY ID";
   }
   void SetFieldProperty(TClientDataSet&, const std::string&, const std::string&) const override {}
   std::vector<std::string> CamposChave() const override { return {"ID"}; }
@@ -40,7 +40,7 @@ class EntidadeContas : public TClasse_Base {
 class EntidadeLanctos : public TClasse_Base {
  public:
   std::string Get_SQL(const std::string&, int TipoSQL) const override {
-    return TipoSQL == 1 ? "SELECT * FROM CONTAS_LANCTOS WHERE ID IS NULL" : "SELECT * FROM CONTAS_LANCTOS ORDER BY ID";
+    return TipoSQL == 1 ? "SELECT * FROM TESTE_LANCTOS WHERE ID IS NULL" : "SELECT * FROM TESTE_LANCTOS ORDER BY ID";
   }
   void SetFieldProperty(TClientDataSet&, const std::string&, const std::string&) const override {}
   std::vector<std::string> CamposChave() const override { return {"ID"}; }
@@ -69,7 +69,7 @@ class DmPrincipalTest : public ::testing::Test {
   void SetUp() override {
     auto att = main_->Open();
     auto tx = att->Start();
-    for (const char* sql : {"DELETE FROM CONTAS_LANCTOS", "DELETE FROM CONTAS", "DELETE FROM PK", "DELETE FROM DUPLA"})
+    for (const char* sql : {"DELETE FROM TESTE_LANCTOS", "DELETE FROM TESTE_CONTAS", "DELETE FROM PK", "DELETE FROM DUPLA"})
       att->Execute(*tx, sql);
     tx->Commit();
     auto latt = log_->Open();
@@ -132,14 +132,14 @@ TestDatabase* DmPrincipalTest::log_ = nullptr;
 // ---- Key generator ----
 
 TEST_F(DmPrincipalTest, GeraIDFirstUseContinuesAfterTheTablesKeys) {
-  dm_->ExecutaSQLComExcecao("INSERT INTO CONTAS (ID) VALUES (41)");
-  dm_->ExecutaSQLComExcecao("INSERT INTO CONTAS (ID) VALUES (7)");
-  EXPECT_EQ(dm_->GeraID("contas"), 42);
-  EXPECT_EQ(dm_->GeraID("contas"), 43);
-  EXPECT_EQ(Conta("SELECT ID FROM PK WHERE TABELA = 'CONTAS'"), 43);
+  dm_->ExecutaSQLComExcecao("INSERT INTO TESTE_CONTAS (ID) VALUES (41)");
+  dm_->ExecutaSQLComExcecao("INSERT INTO TESTE_CONTAS (ID) VALUES (7)");
+  EXPECT_EQ(dm_->GeraID("teste_contas"), 42);
+  EXPECT_EQ(dm_->GeraID("teste_contas"), 43);
+  EXPECT_EQ(Conta("SELECT ID FROM PK WHERE TABELA = 'TESTE_CONTAS'"), 43);
   EXPECT_EQ(dm_->GeraID("PRODUCAO-12"), 1) << "a per-unit counter names no table";
   EXPECT_EQ(dm_->GeraID("PRODUCAO-12"), 2);
-  EXPECT_EQ(dm_->GeraID("CONTAS_LANCTOS"), 1) << "an empty single-key table";
+  EXPECT_EQ(dm_->GeraID("TESTE_LANCTOS"), 1) << "an empty single-key table";
   EXPECT_EQ(dm_->GeraID("DUPLA"), 1) << "a composite key";
 }
 
@@ -168,7 +168,7 @@ TEST_F(DmPrincipalTest, GeraIDFailureMessage) {
   dm_->Conexao.Params.location = "/nao/existe.fdb";
   dm_->Conexao.Close();
   try {
-    dm_->GeraID("CONTAS");
+    dm_->GeraID("TESTE_CONTAS");
     FAIL();
   } catch (const std::exception& e) {
     EXPECT_EQ(std::string(e.what()).rfind("[Server error: 6191] Erro ao gerar identificador de registro!\r-> ", 0), 0u)
@@ -254,8 +254,8 @@ TEST(GeraIDServidor, TwoSessionsRacingOnTheServer) {
 
 TEST_F(DmPrincipalTest, HeaderAndDetailsSaveWithTheGeneratedKey) {
   TClientDataSet cdsConta("cdsConta"), cdsLancto("cdsLancto");
-  Registra(cdsConta, kContas, "CONTAS", "dspConta");
-  Registra(cdsLancto, kLanctos, "CONTAS_LANCTOS", "dspLancto");
+  Registra(cdsConta, kContas, "TESTE_CONTAS", "dspConta");
+  Registra(cdsLancto, kLanctos, "TESTE_LANCTOS", "dspLancto");
   // Details take the header's new key while theirs is still 0.
   auto* dspConta = dm_->FindProvider("dspConta");
   auto before = dm_->FindProvider("dspLancto")->BeforeUpdateRecord;
@@ -284,19 +284,19 @@ TEST_F(DmPrincipalTest, HeaderAndDetailsSaveWithTheGeneratedKey) {
   EXPECT_EQ(dm_->GravaDados({&cdsConta, &cdsLancto}), 0) << (mensagens_.empty() ? "" : mensagens_.front());
   EXPECT_EQ(cdsConta.ChangeCount(), 0);
   EXPECT_EQ(cdsConta.FieldByName("ID").AsInteger(), 1) << "the generated key comes back into the client row";
-  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS_LANCTOS WHERE ID_CONTA = 1"), 2);
-  EXPECT_EQ(Conta("SELECT SUM(QTD) FROM CONTAS_LANCTOS"), 8);
-  EXPECT_EQ(Conta("SELECT ID FROM PK WHERE TABELA = 'CONTAS_LANCTOS'"), 2) << "one block of exactly the new rows";
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_LANCTOS WHERE ID_CONTA = 1"), 2);
+  EXPECT_EQ(Conta("SELECT SUM(QTD) FROM TESTE_LANCTOS"), 8);
+  EXPECT_EQ(Conta("SELECT ID FROM PK WHERE TABELA = 'TESTE_LANCTOS'"), 2) << "one block of exactly the new rows";
   EXPECT_EQ(LinhasLog().size(), 3u);
 }
 
 TEST_F(DmPrincipalTest, AFailedSaveRestoresEveryDatasetAndWritesNothing) {
-  dm_->ExecutaSQLComExcecao("INSERT INTO CONTAS (ID, NOME) VALUES (1, 'um')");
+  dm_->ExecutaSQLComExcecao("INSERT INTO TESTE_CONTAS (ID, NOME) VALUES (1, 'um')");
   TClientDataSet a("cdsA"), b("cdsB"), c("cdsC");
-  Registra(a, kContas, "CONTAS", "dspA");
-  Registra(b, kLanctos, "CONTAS_LANCTOS", "dspB");
-  Registra(c, kContas, "CONTAS", "dspC");
-  Abre(a, "SELECT * FROM CONTAS WHERE ID = 1");
+  Registra(a, kContas, "TESTE_CONTAS", "dspA");
+  Registra(b, kLanctos, "TESTE_LANCTOS", "dspB");
+  Registra(c, kContas, "TESTE_CONTAS", "dspC");
+  Abre(a, "SELECT * FROM TESTE_CONTAS WHERE ID = 1");
   Abre(b, kLanctos.Get_SQL(kSGBD, 1));
   Abre(c, kContas.Get_SQL(kSGBD, 1));
   a.Edit();
@@ -317,8 +317,8 @@ TEST_F(DmPrincipalTest, AFailedSaveRestoresEveryDatasetAndWritesNothing) {
   EXPECT_TRUE(c.Data() == pc);
   EXPECT_EQ(a.ChangeCount(), 1);
   EXPECT_EQ(b.FieldByName("ID").AsInteger(), 0) << "keys set during the failed attempt are gone";
-  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS WHERE NOME = 'alterado'"), 0);
-  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS_LANCTOS"), 0);
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS WHERE NOME = 'alterado'"), 0);
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_LANCTOS"), 0);
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM PK"), 0) << "the counter's row went with the rollback";
   EXPECT_TRUE(LinhasLog().empty()) << "no audit row for what was rolled back";
   ASSERT_EQ(mensagens_.size(), 1u);
@@ -329,12 +329,12 @@ TEST_F(DmPrincipalTest, AFailedSaveRestoresEveryDatasetAndWritesNothing) {
   b.FieldByName("ID_CONTA").SetAsInteger(1);
   b.Post();
   EXPECT_EQ(dm_->GravaDados({&a, &b, &c}), 0);
-  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS"), 2);
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS"), 2);
 }
 
 TEST_F(DmPrincipalTest, SaveEdgeCases) {
   TClientDataSet inativo("cdsInativo"), a("cdsA");
-  Registra(a, kContas, "CONTAS", "dspA");
+  Registra(a, kContas, "TESTE_CONTAS", "dspA");
   Abre(a, kContas.Get_SQL(kSGBD, 1));
   a.Append();
   a.FieldByName("ID").SetAsInteger(5);
@@ -350,12 +350,12 @@ TEST_F(DmPrincipalTest, SaveEdgeCases) {
   a.Post();
   EXPECT_EQ(dm_->GravaDados({&a}), 0);
   EXPECT_FALSE(dm_->Conexao.InTransaction());
-  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS WHERE NOME = 'x'"), 1);
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS WHERE NOME = 'x'"), 1);
 }
 
 TEST_F(DmPrincipalTest, AnUpdateErrorHandlerThatThrowsFailsTheSaveAndLeavesNoTransaction) {
   TClientDataSet a("cdsA");
-  Registra(a, kContas, "CONTAS", "dspA");
+  Registra(a, kContas, "TESTE_CONTAS", "dspA");
   Abre(a, kContas.Get_SQL(kSGBD, 1));  // connects, which attaches the module's own handlers
   dm_->FindProvider("dspA")->OnUpdateError = [](data::TSQLProvider&, data::TDeltaRecord&, const std::exception&,
                                                 data::UpdateKind, data::TResolverResponse&) {
@@ -369,7 +369,7 @@ TEST_F(DmPrincipalTest, AnUpdateErrorHandlerThatThrowsFailsTheSaveAndLeavesNoTra
   const data::TDataPacket antes = a.Data();
   EXPECT_GT(dm_->GravaDados({&a}), 0);
   EXPECT_FALSE(dm_->Conexao.InTransaction());
-  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS"), 0) << "the row applied before the failure was rolled back";
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS"), 0) << "the row applied before the failure was rolled back";
   EXPECT_TRUE(a.Data() == antes);
   EXPECT_TRUE(LinhasLog().empty()) << "the log entry of the applied row went with the rollback";
   ASSERT_EQ(mensagens_.size(), 1u);
@@ -378,28 +378,28 @@ TEST_F(DmPrincipalTest, AnUpdateErrorHandlerThatThrowsFailsTheSaveAndLeavesNoTra
   // Alone, the provider's own transaction goes with the exception too.
   EXPECT_THROW(a.ApplyUpdates(0), std::runtime_error);
   EXPECT_FALSE(dm_->Conexao.InTransaction());
-  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS"), 0);
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS"), 0);
 }
 
 TEST_F(DmPrincipalTest, ExecDiretoFDLeavesAnOpenTransactionToItsOwner) {
-  EXPECT_TRUE(dm_->ExecDiretoFD("INSERT INTO CONTAS (ID) VALUES (1)"));
+  EXPECT_TRUE(dm_->ExecDiretoFD("INSERT INTO TESTE_CONTAS (ID) VALUES (1)"));
   EXPECT_FALSE(dm_->Conexao.InTransaction());
-  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS"), 1) << "its own transaction is committed";
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS"), 1) << "its own transaction is committed";
   EXPECT_FALSE(dm_->ExecDiretoFD("ERRADO"));
 
   dm_->Conexao.StartTransaction();
-  EXPECT_TRUE(dm_->ExecDiretoFD("INSERT INTO CONTAS (ID) VALUES (2)"));
-  EXPECT_FALSE(dm_->ExecDiretoFD("INSERT INTO CONTAS (ID) VALUES (1)")) << "a repeated key";
+  EXPECT_TRUE(dm_->ExecDiretoFD("INSERT INTO TESTE_CONTAS (ID) VALUES (2)"));
+  EXPECT_FALSE(dm_->ExecDiretoFD("INSERT INTO TESTE_CONTAS (ID) VALUES (1)")) << "a repeated key";
   ASSERT_TRUE(dm_->Conexao.InTransaction()) << "neither the success nor the failure ended the caller's transaction";
-  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS"), 1) << "nothing committed";
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS"), 1) << "nothing committed";
   dm_->Conexao.Rollback();
-  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS"), 1);
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS"), 1);
 }
 
 TEST_F(DmPrincipalTest, GravaDadosRetornoTriesEveryDataset) {
   TClientDataSet a("cdsA"), b("cdsB");
-  Registra(a, kContas, "CONTAS", "dspA");
-  Registra(b, kContas, "CONTAS", "dspB");
+  Registra(a, kContas, "TESTE_CONTAS", "dspA");
+  Registra(b, kContas, "TESTE_CONTAS", "dspB");
   Abre(a, kContas.Get_SQL(kSGBD, 1));
   Abre(b, kContas.Get_SQL(kSGBD, 1));
   for (int id : {7, 7}) {  // the second row repeats the key
@@ -414,16 +414,16 @@ TEST_F(DmPrincipalTest, GravaDadosRetornoTriesEveryDataset) {
   dm_->GravaDadosRetorno({&a, &b}, false, falhas);
   EXPECT_EQ(falhas, 1);
   EXPECT_EQ(mensagens_.size(), 1u) << "the later dataset was tried too, and only the duplicate failed";
-  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS"), 0) << "rolled back";
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS"), 0) << "rolled back";
   EXPECT_EQ(a.ChangeCount(), 2) << "pending changes restored after the rollback";
   EXPECT_EQ(b.ChangeCount(), 1);
 }
 
 TEST_F(DmPrincipalTest, ProviderStatements) {
   TClientDataSet a("cdsA");
-  Registra(a, kContas, "CONTAS", "dspA");
-  dm_->ExecutaSQLComExcecao("INSERT INTO CONTAS (ID, NOME, OBS) VALUES (1, 'um', NULL)");
-  Abre(a, "SELECT C.*, 'extra' AS EXTRA FROM CONTAS C");
+  Registra(a, kContas, "TESTE_CONTAS", "dspA");
+  dm_->ExecutaSQLComExcecao("INSERT INTO TESTE_CONTAS (ID, NOME, OBS) VALUES (1, 'um', NULL)");
+  Abre(a, "SELECT C.*, 'extra' AS EXTRA FROM TESTE_CONTAS C");
   a.Edit();
   a.FieldByName("NOME").SetAsString("novo");
   a.Post();
@@ -442,23 +442,23 @@ TEST_F(DmPrincipalTest, ProviderStatements) {
   }
   data::TDeltaRecord delta("cdsA", data::UpdateKind::Modify, fields);
   kContas.SetProviderFlags(delta);
-  auto cmd = p.BuildCommand(delta, "CONTAS");
-  EXPECT_EQ(cmd.sql, "UPDATE CONTAS SET NOME = ? WHERE ID = ?");
+  auto cmd = p.BuildCommand(delta, "TESTE_CONTAS");
+  EXPECT_EQ(cmd.sql, "UPDATE TESTE_CONTAS SET NOME = ? WHERE ID = ?");
   ASSERT_EQ(cmd.values.size(), 2u);
   EXPECT_EQ(cmd.values[0].AsText(), "novo");
 
   // WHERE on every column (default flags): a null is compared with IS NULL, a column the table lacks is left out.
   for (size_t i = 0; i < delta.FieldCount(); ++i) delta.Fields(i).ProviderFlags = data::pfInUpdate | data::pfInWhere;
   delta.FieldByName("ID").ProviderFlags |= data::pfInKey;
-  cmd = p.BuildCommand(delta, "CONTAS");
+  cmd = p.BuildCommand(delta, "TESTE_CONTAS");
   EXPECT_NE(cmd.sql.find("OBS IS NULL"), std::string::npos) << cmd.sql;
   EXPECT_EQ(cmd.sql.find("EXTRA"), std::string::npos) << cmd.sql;
 
   for (size_t i = 0; i < delta.FieldCount(); ++i) delta.Fields(i).ProviderFlags = data::pfInUpdate;
-  EXPECT_THROW(p.BuildCommand(delta, "CONTAS"), data::EDatabaseError) << "no key: refused";
+  EXPECT_THROW(p.BuildCommand(delta, "TESTE_CONTAS"), data::EDatabaseError) << "no key: refused";
 
   // A row changed by someone else (zero rows affected) fails the save.
-  dm_->ExecutaSQLComExcecao("DELETE FROM CONTAS");
+  dm_->ExecutaSQLComExcecao("DELETE FROM TESTE_CONTAS");
   EXPECT_GT(dm_->GravaDados({&a}), 0);
   ASSERT_FALSE(mensagens_.empty());
   EXPECT_NE(mensagens_.back().find("Record not found or changed by another user"), std::string::npos);
@@ -466,7 +466,7 @@ TEST_F(DmPrincipalTest, ProviderStatements) {
 
 TEST_F(DmPrincipalTest, BindsByNameWhenTheProviderNameIsEmpty) {
   TClientDataSet cdsConta("cdsConta");
-  Registra(cdsConta, kContas, "CONTAS", "DSPCONTA");
+  Registra(cdsConta, kContas, "TESTE_CONTAS", "DSPCONTA");
   Abre(cdsConta, kContas.Get_SQL(kSGBD, 1));
   EXPECT_EQ(cdsConta.Provider, nullptr);
   cdsConta.Append();
@@ -484,7 +484,7 @@ TEST_F(DmPrincipalTest, BindsByNameWhenTheProviderNameIsEmpty) {
 
 TEST_F(DmPrincipalTest, ChangeLogTextsWordForWord) {
   TClientDataSet cdsConta("cdsConta");
-  Registra(cdsConta, kContas, "CONTAS", "dspConta");
+  Registra(cdsConta, kContas, "TESTE_CONTAS", "dspConta");
   mm_.US_LOGIN = std::string(40, 'u');
   Abre(cdsConta, kContas.Get_SQL(kSGBD, 1));
   cdsConta.Append();
@@ -523,7 +523,7 @@ TEST_F(DmPrincipalTest, ChangeLogTextsWordForWord) {
   st->Open(*tx);
   ASSERT_TRUE(st->Fetch());
   EXPECT_EQ(st->GetText(0), std::string(30, 'u')) << "the login is cut to 30 characters";
-  EXPECT_EQ(st->GetText(1), "CONTAS");
+  EXPECT_EQ(st->GetText(1), "TESTE_CONTAS");
 }
 
 TEST_F(DmPrincipalTest, ChangeLogOfModuleEntriesAndSecrets) {
@@ -557,24 +557,24 @@ TEST_F(DmPrincipalTest, ChangeLogOfModuleEntriesAndSecrets) {
 
 TEST_F(DmPrincipalTest, SharedReaderAndRunners) {
   TClientDataSet destino("cdsDestino");
-  Abre(destino, "SELECT * FROM CONTAS WHERE ID = -1");
+  Abre(destino, "SELECT * FROM TESTE_CONTAS WHERE ID = -1");
   EXPECT_TRUE(destino.Active());
   EXPECT_EQ(destino.RecordCount(), 0);
   EXPECT_NE(destino.FindField("NOME"), nullptr) << "an empty result still has the text's fields";
   EXPECT_FALSE(dm_->ExecutaSQL("UPDATE NADA SET X = 1"));
-  EXPECT_TRUE(dm_->ExecutaSQL("INSERT INTO CONTAS (ID) VALUES (1)")) << "the connection is still usable";
-  EXPECT_FALSE(dm_->ExecutaSQLLista({"INSERT INTO CONTAS (ID) VALUES (2)", "ERRADO", "INSERT INTO CONTAS (ID) VALUES (3)"}));
-  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS"), 2) << "statements before the failing one keep their effect";
+  EXPECT_TRUE(dm_->ExecutaSQL("INSERT INTO TESTE_CONTAS (ID) VALUES (1)")) << "the connection is still usable";
+  EXPECT_FALSE(dm_->ExecutaSQLLista({"INSERT INTO TESTE_CONTAS (ID) VALUES (2)", "ERRADO", "INSERT INTO TESTE_CONTAS (ID) VALUES (3)"}));
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS"), 2) << "statements before the failing one keep their effect";
   EXPECT_THROW(dm_->ExecutaSQLComExcecao("ERRADO"), db::Error);
   EXPECT_EQ(mm_.FB_Versao_Banco, "FireBird 3.0");
   EXPECT_NE(mm_.FB_Versao_Conexao.find("Firebird"), std::string::npos);
 }
 
 TEST_F(DmPrincipalTest, MontaFiltroBindsItsValues) {
-  for (const char* sql : {"INSERT INTO CONTAS (ID, NOME) VALUES (1, 'a')", "INSERT INTO CONTAS (ID, NOME) VALUES (2, 'b')",
-                          "INSERT INTO CONTAS (ID, NOME) VALUES (3, 'D''AVILA')",
-                          "INSERT INTO CONTAS (ID, NOME) VALUES (12, 'JOAO')",
-                          "INSERT INTO CONTAS (ID, NOME) VALUES (13, 'JOSE')"})
+  for (const char* sql : {"INSERT INTO TESTE_CONTAS (ID, NOME) VALUES (1, 'a')", "INSERT INTO TESTE_CONTAS (ID, NOME) VALUES (2, 'b')",
+                          "INSERT INTO TESTE_CONTAS (ID, NOME) VALUES (3, 'D''AVILA')",
+                          "INSERT INTO TESTE_CONTAS (ID, NOME) VALUES (12, 'JOAO')",
+                          "INSERT INTO TESTE_CONTAS (ID, NOME) VALUES (13, 'JOSE')"})
     dm_->ExecutaSQLComExcecao(sql);
   struct Caso {
     const char* campo;
@@ -594,7 +594,7 @@ TEST_F(DmPrincipalTest, MontaFiltroBindsItsValues) {
       {"NOME", "S", "D'AVILA", "", {3}},
       {"NOME", "S", "x' OR '1'='1", "", {}},
       // a numeric value that is not numbers, commas and "%" leaves the filter unchanged
-      {"ID", "N", "1; DELETE FROM CONTAS", " WHERE (ID = 3)", {3}},
+      {"ID", "N", "1; DELETE FROM TESTE_CONTAS", " WHERE (ID = 3)", {3}},
       {"ID", "I", "1,2;X", " WHERE (ID = 3)", {3}},
       {"ID", "I", "1.5", " WHERE (ID = 3)", {3}},
       {"ID", "I", "1%'", " WHERE (ID = 3)", {3}},
@@ -605,12 +605,12 @@ TEST_F(DmPrincipalTest, MontaFiltroBindsItsValues) {
     EXPECT_EQ(filtro.find('\''), std::string::npos) << c.valor << ": " << filtro;
     dm_->cdsGet_Data.Params = params;
     TClientDataSet lido("cdsLido");
-    Abre(lido, "SELECT ID FROM CONTAS" + filtro + " ORDER BY ID");
+    Abre(lido, "SELECT ID FROM TESTE_CONTAS" + filtro + " ORDER BY ID");
     std::vector<int> ids;
     for (lido.First(); !lido.Eof(); lido.Next()) ids.push_back(lido.FieldByName("ID").AsInteger());
     EXPECT_EQ(ids, c.ids) << c.campo << " " << c.tipo << " \"" << c.valor << "\": " << filtro;
   }
-  EXPECT_EQ(Conta("SELECT COUNT(*) FROM CONTAS"), 5);
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS"), 5);
 
   // The text of the conditions, and two filters on one statement.
   std::vector<data::TParam> params;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/data/errors.h"
+#include "shell/u_configuracao.h"
 #include "shell/u_criptografa.h"
 
 namespace orv {
@@ -101,10 +104,22 @@ TEST(TEvCriptografa, EmptyKeyIsRefusedByTheBinaryAndHexForms) {
   EXPECT_EQ(c.Cripto128ToText("0a2a"), "");
 }
 
+// The UTF-8 text of one Latin-1 code.
+std::string Latin1(int code) {
+  if (code < 0x80) return std::string(1, static_cast<char>(code));
+  return {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F))};
+}
+
 TEST(TEvCriptografa, RandomisedFormDecodesBackForEverySeed) {
   TEvCriptografa c(kKey);
-  // Codes 1 to 254; 0 and 255 are the form's known losses (below).
-  const std::string texts[] = {R"([{"CODIGO":"1","NOME":"JOÃO DA SILVA"}])", "a", "þ mais ~ e \x7f\x01"};
+  // Every Latin-1 letter, and each code 1 to 255 right after the seed ("ÿ" after 255 too).
+  std::string letras;
+  for (int code = 1; code < 256; ++code)
+    if ((code < 0x80 && std::isalpha(code)) || code == 0xAA || code == 0xB5 || code == 0xBA ||
+        (code >= 0xC0 && code != 0xD7 && code != 0xF7))
+      letras += Latin1(code);
+  std::vector<std::string> texts = {letras, R"([{"CODIGO":"1","NOME":"JOÃO DA SILVA"}])", "þ mais ~ e \x7f\x01"};
+  for (int code = 1; code < 256; ++code) texts.push_back(Latin1(code) + "x");  // "x": a control code alone is blank
   for (const auto& t : texts) {
     for (int seed = 0; seed < 256; ++seed) {
       std::string r = c.TextToCripto128(t, static_cast<uint8_t>(seed));
@@ -129,8 +144,10 @@ TEST(TEvCriptografa, RandomisedFormCases) {
       {"€", "\u00CC"},                      // codes above 255 come back modulo 255: 8364 gives 204
   };
   for (const auto& k : cases) EXPECT_EQ(c.Cripto128ToText(c.TextToCripto128(k.text, 77)), k.decoded) << k.text;
-  // Code 255 right after the value 255 (here the seed) comes back as code 0.
-  EXPECT_EQ(c.Cripto128ToText(c.TextToCripto128("ÿ", 255)), std::string(1, '\0'));
+  // Code 255 right after the value 255 (here the seed): (255 + 255) mod 255 = 0, read back as 255.
+  TEvCriptografa geral(Configuracao().chave_geral);
+  EXPECT_EQ(geral.TextToCripto128("ÿ", 255), "ff23");
+  EXPECT_EQ(geral.Cripto128ToText("ff23"), "ÿ");
   EXPECT_EQ(c.Cripto128ToText(c.TextToCripto128("ÿ", 254)), "ÿ");
   EXPECT_EQ(c.Cripto128ToText("   "), "");
   EXPECT_THROW(c.Cripto128ToText("0azz"), data::EConvertError);

@@ -2,8 +2,10 @@
 
 #include "platform/web/controls.h"
 #include "platform/web/form.h"
+#include "shell/f_main.h"
 #include "shell/u_admissao.h"
 #include "shell/u_configura_form.h"
+#include "shell/u_registro_formularios.h"
 #include "shell/u_sessao.h"
 #include "tests/platform/web/test_client.h"
 #include "tests/support/test_database.h"
@@ -13,6 +15,33 @@ namespace {
 
 using test::TestDatabase;
 using web::test::TestClient;
+
+// Small forms of a subsystem, as app/ would register them.
+class TfrmTesteCadastro : public web::Form {
+ public:
+  TfrmTesteCadastro() : web::Form("frmTesteCadastro") { Add<web::Label>("lblTesteCadastro", "cadastro"); }
+};
+class TfrmTesteUsuarios : public web::Form {
+ public:
+  TfrmTesteUsuarios() : web::Form("frmTesteUsuarios") { Add<web::Label>("lblTesteUsuarios", "usuários"); }
+};
+class TfrmTesteRelatorio : public web::Form {
+ public:
+  TfrmTesteRelatorio() : web::Form("frmTesteRelatorio") {
+    Add<web::Button>("btnTesteFechar", "Fechar")->SetModalResult(web::mrOk);
+  }
+};
+
+// The captions of a menu control's entries, "*" marking a hidden one, sub-entries in brackets.
+std::string Entradas(const nlohmann::json& items) {
+  std::string out;
+  for (const auto& i : items) {
+    if (!out.empty()) out += ", ";
+    out += i["t"].get<std::string>() + (i.contains("hidden") ? "*" : "");
+    if (i.contains("items")) out += " [" + Entradas(i["items"]) + "]";
+  }
+  return out;
+}
 
 // The real session factory on the demo databases, driven through the protocol.
 class MainFormTest : public ::testing::Test {
@@ -28,7 +57,7 @@ class MainFormTest : public ::testing::Test {
 
   std::unique_ptr<TestClient> Abre(int usuario) {
     web::QueryParams query{{"user", ParametroUsuario(config_, usuario)}};
-    return std::make_unique<TestClient>(FabricaSessoes(config_), query);
+    return std::make_unique<TestClient>(FabricaSessoes(config_, formularios_), query);
   }
 
   std::vector<std::string> Log() {
@@ -47,6 +76,7 @@ class MainFormTest : public ::testing::Test {
 
   std::unique_ptr<TestDatabase> main_, log_;
   Configuracao config_;
+  std::shared_ptr<TRegistroFormularios> formularios_ = std::make_shared<TRegistroFormularios>();
 };
 
 TEST_F(MainFormTest, ChoosingAndChangingTheUnitLogsOnlyWhatWasChosen) {
@@ -122,8 +152,8 @@ TEST_F(MainFormTest, InstitutionSwitchesAndTheStockUnit) {
   {
     auto c = Abre(4);
     ASSERT_TRUE(Mostra(*c, "lblNomeUnidade", "UBS JARDIM DAS FLORES"));
-    TdmOvlu ovlu;
-    c->Run([&] { ovlu = dmOvlu(); });
+    ChavesInstituicao ovlu;
+    c->Run([&] { ovlu = SessaoAtual().chaves; });
     EXPECT_FALSE(ovlu.vBloquearCompFechada);
     EXPECT_FALSE(ovlu.vValidarLotacao);
     EXPECT_FALSE(ovlu.vVerificarCnsBpi);
@@ -137,12 +167,82 @@ TEST_F(MainFormTest, InstitutionSwitchesAndTheStockUnit) {
   tx->Commit();
   auto c = Abre(4);
   ASSERT_TRUE(Mostra(*c, "lblNomeUnidade", "UBS JARDIM DAS FLORES"));
-  TdmOvlu ovlu;
-  c->Run([&] { ovlu = dmOvlu(); });
+  ChavesInstituicao ovlu;
+  c->Run([&] { ovlu = SessaoAtual().chaves; });
   EXPECT_TRUE(ovlu.vBloquearCompFechada);
   EXPECT_FALSE(ovlu.vValidarLotacao) << "an empty switch counts as off";
   EXPECT_TRUE(ovlu.vVerificarCnsBpi);
   EXPECT_EQ(ovlu.Unidade_Estoque, 1);
+}
+
+// User 4's profile grants the insurer, procedure, period and BPA registers; users and reports are not
+// among them.
+TEST_F(MainFormTest, TheMenuAndTheTreeShowRegisteredFormsTheUserMayOpen) {
+  {
+    auto c = Abre(4);
+    ASSERT_TRUE(Mostra(*c, "lblNomeUnidade", "UBS JARDIM DAS FLORES"));
+    EXPECT_EQ(Entradas(c->Prop("pmnTopo", "items")), "Sobre, Sair") << "nothing registered: no form to offer";
+    EXPECT_EQ(Entradas(c->Prop("menuLateral", "items")), "");
+  }
+  formularios_->RegistraAba<TfrmTesteCadastro>("F_Procedimentos");
+  formularios_->RegistraAba<TfrmTesteUsuarios>("F_Usuario");
+  formularios_->RegistraModal<TfrmTesteRelatorio>("F_Rel_Fatura_BPAMAG");
+  auto c = Abre(4);
+  ASSERT_TRUE(Mostra(*c, "lblNomeUnidade", "UBS JARDIM DAS FLORES"));
+  EXPECT_EQ(Entradas(c->Prop("pmnTopo", "items")),
+            "01. Cadastros [01.03. Procedimentos], 05. Relatórios* [05.01. Ambulatorial-SUS* [05.01.01. Fatura*]], "
+            " 07. Utilitários* [07.01. Usuários*], Sobre, Sair");
+  EXPECT_EQ(Entradas(c->Prop("menuLateral", "items")), "Cadastros [Procedimentos]");
+
+  // The allowed entry opens its form in a tab from the tree; the menu's entry shows the same tab again.
+  c->Send(c->Id("menuLateral"), "item", "0.0");
+  ASSERT_TRUE(c->WaitFor([&] { return c->Has("lblTesteCadastro"); }));
+  EXPECT_EQ(c->Text("UniTabSheetfrmTesteCadastro"), "Cad. Procedimentos");
+  c->Send(c->Id("pmnTopo"), "item", "0.0");
+  ASSERT_TRUE(c->WaitIdle());
+
+  // Forged choices of the hidden entries open nothing.
+  c->Send(c->Id("pmnTopo"), "item", "2.0");
+  c->Send(c->Id("pmnTopo"), "item", "1.0.0");
+  c->Send(c->Id("menuLateral"), "item", "1.0");
+  ASSERT_TRUE(c->WaitIdle());
+  EXPECT_FALSE(c->Has("lblTesteUsuarios"));
+  int recusadas = 0, abertos = 0;
+  bool executou = true;
+  c->Run([&] {
+    auto& main = static_cast<TMainForm&>(*web::Session::Current().MainForm());
+    recusadas = main.Menu()->RefusedItems() + main.Arvore()->RefusedItems();
+    abertos = main.FormManager()->OpenForms();
+    executou = main.Acoes().Find("F_Usuario")->Execute();
+  });
+  EXPECT_EQ(recusadas, 3) << "only the forged choices were refused";
+  EXPECT_EQ(abertos, 1) << "the menu's choice showed the same tab again";
+  EXPECT_FALSE(executou) << "the hidden action refuses to run";
+  EXPECT_EQ(c->FormsShown(), std::vector<std::string>{"MainForm:main"});
+}
+
+TEST_F(MainFormTest, AReportFormOpensModallyAndIsFreedAfterwards) {
+  formularios_->RegistraModal<TfrmTesteRelatorio>("F_Rel_Fatura_BPAMAG");
+  auto c = Abre(1);
+  ASSERT_TRUE(c->WaitFor([&] { return c->Has("dbgUnidades"); }, std::chrono::milliseconds(5000)));
+  c->Click("btnOk");
+  ASSERT_TRUE(Mostra(*c, "lblNomeUnidade", "HOSPITAL MUNICIPAL SÃO JOSÉ"));
+  EXPECT_EQ(Entradas(c->Prop("pmnTopo", "items")),
+            "05. Relatórios [05.01. Ambulatorial-SUS [05.01.01. Fatura]], Sobre, Sair");
+  c->Send(c->Id("pmnTopo"), "item", "0.0.0");
+  ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnTesteFechar"); }));
+  EXPECT_EQ(c->FormsShown().back(), "frmTesteRelatorio:modal");
+  c->Click("btnTesteFechar");
+  ASSERT_TRUE(c->WaitFor([&] { return !c->Has("btnTesteFechar"); }));
+}
+
+TEST(RegistroFormularios, RefusesUnknownActionsAndASecondForm) {
+  TRegistroFormularios registro;
+  registro.RegistraAba<TfrmTesteCadastro>("F_Procedimentos");
+  EXPECT_THROW(registro.RegistraModal<TfrmTesteRelatorio>("F_Procedimentos"), std::invalid_argument);
+  EXPECT_THROW(registro.RegistraAba<TfrmTesteCadastro>("F_Procedimento"), std::invalid_argument);
+  EXPECT_TRUE(registro.Registrado("F_Procedimentos"));
+  EXPECT_EQ(registro.Procura("F_Convenios"), nullptr);
 }
 
 TEST_F(MainFormTest, ScreenRightsShowTheFormsButtons) {

@@ -9,6 +9,10 @@ std::vector<AcaoPermissao> Acoes() {
   return {{"acSobre", 0}, {"acLogout", 0}, {"F_Procedimentos", 0}, {"F_Convenios", 2}, {"F_Competencia", 0}};
 }
 
+EntradaMenu E(const char* caption, bool visivel, std::vector<EntradaMenu> entradas = {}, const char* acao = "") {
+  return {caption, visivel, std::move(entradas), acao};
+}
+
 std::vector<std::string> Visiveis(const std::vector<AcaoPermissao>& acoes) {
   std::vector<std::string> v;
   for (const auto& a : acoes)
@@ -42,12 +46,12 @@ TEST(Permissoes, RowsDecideActions) {
 
 TEST(Permissoes, MenusFollowTheirEntries) {
   std::vector<EntradaMenu> menus = {
-      {"Cadastros", true, {{"Procedimentos", true, {}}, {"-", true, {}}}},
-      {"Só separador", true, {{"-", true, {}}, {"Oculta", false, {}}}},
-      {"Com submenu", true, {{"Tabelas", true, {{"-", true, {}}, {"SIGTAP", true, {}}}}}},
-      {"Submenu vazio", true, {{"Tabelas", true, {{"-", true, {}}, {"X", false, {}}}}}},
+      E("Cadastros", true, {E("Procedimentos", true), E("-", true)}),
+      E("Só separador", true, {E("-", true), E("Oculta", false)}),
+      E("Com submenu", true, {E("Tabelas", true, {E("-", true), E("SIGTAP", true)})}),
+      E("Submenu vazio", true, {E("Tabelas", true, {E("-", true), E("X", false)})}),
   };
-  AjustaMenus(menus);
+  AjustaMenus(menus, {});
   EXPECT_TRUE(menus[0].visivel);
   EXPECT_FALSE(menus[1].visivel) << "a separator never shows a menu";
   EXPECT_TRUE(menus[2].visivel);
@@ -55,6 +59,24 @@ TEST(Permissoes, MenusFollowTheirEntries) {
   EXPECT_FALSE(menus[3].visivel);
   EXPECT_FALSE(menus[3].entradas[0].visivel);
   EXPECT_TRUE(menus[3].entradas[0].entradas[0].visivel) << "third-level entries are left as their actions set them";
+}
+
+TEST(Permissoes, EntriesTakeTheVisibilityOfTheirActions) {
+  auto acoes = Acoes();
+  AplicaPermissoes(acoes, {"F_PROCEDIMENTOS"}, true);
+  std::vector<EntradaMenu> menus = {
+      E("Cadastros", true,
+        {E("Convênios", true, {}, "F_Convenios"), E("Tabelas", true, {E("P", true, {}, "F_Procedimentos")})}),
+      E("Ambulatorial", true, {E("Competências", true, {}, "F_Competencia")}),
+      E("Sobre", true, {}, "acSobre"),
+      E("Sair", true, {}, "acLogout"),
+  };
+  AjustaMenus(menus, acoes);
+  EXPECT_FALSE(menus[0].entradas[0].visivel);
+  EXPECT_TRUE(menus[0].entradas[1].entradas[0].visivel);
+  EXPECT_TRUE(menus[0].visivel) << "shown through the permitted third-level entry";
+  EXPECT_FALSE(menus[1].visivel);
+  EXPECT_TRUE(menus[2].visivel && menus[3].visivel) << "top-level actions keep their own visibility";
 }
 
 TEST(Permissoes, ProfileOrUser) {

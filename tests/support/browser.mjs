@@ -1,5 +1,7 @@
 // What every end-to-end test needs: Debian's Chromium driven by playwright-core (never a downloaded
-// browser), a skip (exit 77) when either is missing, and a small runner that prints each case.
+// browser), a skip (exit 77) when either is missing, the test server started and stopped, and a small
+// runner that prints each case.
+import { spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
@@ -25,6 +27,32 @@ export async function launchBrowser() {
     headless: true,
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+}
+
+// Starts a server and resolves, once it announced its port, with the process, its address and `stop()`,
+// which waits for it to leave. A test server built on tests/support/e2e_server.h prints "PORT <n>" and
+// stops when its stdin closes; `ready` (a pattern whose first group is the port) and `stopSignal` serve
+// the real program.
+export function startServer(program, args = [], { ready = /PORT (\d+)/, stopSignal, ...options } = {}) {
+  return new Promise((resolve, reject) => {
+    const proc = spawn(program, args, { ...options, stdio: ['pipe', 'pipe', 'inherit'] });
+    const exited = new Promise((done) => proc.on('exit', done));
+    let out = '';
+    let started = false;
+    proc.stdout.on('data', (d) => {
+      out += d;
+      const m = out.match(ready);
+      if (m && !started) {
+        started = true;
+        const stop = () => {
+          if (stopSignal) proc.kill(stopSignal); else proc.stdin.end();
+          return exited;
+        };
+        resolve({ proc, url: `http://127.0.0.1:${m[1]}/`, stop });
+      }
+    });
+    proc.on('exit', (code) => { if (!started) reject(new Error(`servidor saiu com ${code}`)); });
   });
 }
 

@@ -150,6 +150,19 @@ TEST_F(FirebirdTest, ValuesAreConvertedToTheParameterType) {
   EXPECT_THROW(ins->Bind(1, Value("abc")), Error);
 }
 
+// A decimal goes to a DOUBLE PRECISION parameter as its own double, whatever its size.
+TEST_F(FirebirdTest, DecimalsOfAnySizeBindToDoubleParameters) {
+  auto tx = att_->Start();
+  auto ins = att_->Prepare(*tx, "INSERT INTO TIPOS (ID, REAL_) VALUES (?, ?)");
+  ins->Bind(0, Value(8));
+  ins->Bind(1, Value(*Decimal::Parse("123456789012.5")));
+  ins->Execute(*tx);
+  auto sel = att_->Prepare(*tx, "SELECT REAL_ FROM TIPOS WHERE ID = 8");
+  sel->Open(*tx);
+  ASSERT_TRUE(sel->Fetch());
+  EXPECT_DOUBLE_EQ(sel->Get(0).AsDouble(), 123456789012.5);
+}
+
 TEST_F(FirebirdTest, RefusesTextThatDoesNotFit) {
   auto tx = att_->Start();
   auto ins = att_->Prepare(*tx, "INSERT INTO TIPOS (ID, NOME) VALUES (1, ?)");

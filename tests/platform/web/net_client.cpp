@@ -65,6 +65,7 @@ struct WsClient::Impl {
   websocket::stream<beast::tcp_stream> ws{ioc};
   beast::flat_buffer buffer;
   bool open = false;
+  int end_code = 0;
 };
 
 WsClient::WsClient() : impl_(std::make_unique<Impl>()) {}
@@ -79,13 +80,18 @@ void WsClient::Connect(unsigned short port, const std::string& target, const std
   impl_->open = true;
 }
 
-void WsClient::Send(const std::string& text) {
+bool WsClient::Send(const std::string& text) {
   impl_->ws.text(true);
-  impl_->ws.write(net::buffer(text));
+  beast::error_code ec;
+  impl_->ws.write(net::buffer(text), ec);
+  return !ec;
 }
+
+int WsClient::EndCode() const { return impl_->end_code; }
 
 std::optional<std::string> WsClient::Receive(std::chrono::milliseconds limit) {
   if (!impl_->open) return std::nullopt;
+  impl_->end_code = 0;
   bool done = false;
   beast::error_code result;
   impl_->ws.async_read(impl_->buffer, [&](beast::error_code ec, size_t) {
@@ -103,6 +109,7 @@ std::optional<std::string> WsClient::Receive(std::chrono::milliseconds limit) {
   }
   if (result) {
     impl_->open = false;
+    impl_->end_code = result == websocket::error::closed ? static_cast<int>(impl_->ws.reason().code) : -1;
     return std::nullopt;
   }
   std::string text = beast::buffers_to_string(impl_->buffer.data());

@@ -32,9 +32,13 @@ class WsClient {
   ~WsClient();
   // Throws std::runtime_error when the handshake fails.
   void Connect(unsigned short port, const std::string& target, const std::string& cookie);
-  void Send(const std::string& text);
+  // False when the connection broke while writing.
+  bool Send(const std::string& text);
   // The next text frame, or nullopt on time-out or close.
   std::optional<std::string> Receive(std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
+  // Why the last Receive got no frame: the server's close code (1000 normal, 1008 refused, 1009 too
+  // big), -1 when the connection broke without one, 0 on time-out.
+  int EndCode() const;
   void Close();
 
  private:

@@ -105,7 +105,14 @@ struct ServerTest : ::testing::Test {
     options.port = 0;
     options.cache_dir = cache.path();
     options.session_timeout = timeout;
-    server = std::make_unique<Server>(options, [](Session&, const QueryParams&) { return std::make_unique<TfrmRede>(); });
+    // "?fim=1" opens a session that its factory ends at once, as a refused admission does.
+    server = std::make_unique<Server>(options, [](Session& session, const QueryParams& query) -> std::unique_ptr<Form> {
+      if (query.count("fim")) {
+        session.Terminate("Sessão recusada.");
+        return nullptr;
+      }
+      return std::make_unique<TfrmRede>();
+    });
     server->Start();
     port = server->Port();
   }
@@ -120,6 +127,7 @@ TEST_F(ServerTest, StartPageStampsTheModulesOwnFilesAndSetsTheSessionCookie) {
   EXPECT_NE(page.body.find("href=\"css/orvalune.css" + v + "\""), std::string::npos);
   EXPECT_NE(page.body.find("src=\"js/orvalune.js" + v + "\""), std::string::npos);
   EXPECT_NE(page.body.find("src=\"js/lib/inputmask.min.js\""), std::string::npos);  // a library: no stamp
+  EXPECT_NE(page.body.find("<link rel=\"icon\" href=\"imgs/favicon.ico\">"), std::string::npos);
   EXPECT_NE(page.body.find("<title>ZAV Módulo Orvalune</title>"), std::string::npos);
   EXPECT_NE(page.body.find("Carregando..."), std::string::npos);
   EXPECT_EQ(page.headers["cache-control"], "no-store");
@@ -148,6 +156,9 @@ TEST_F(ServerTest, StaticFilesStayInsideTheClientFolder) {
       {"/js/%2e%2e/package.json", 404, ""},
       {"/js/lib/jquery.js", 404, ""},
       {"/imgs/../../CMakeLists.txt", 404, ""},
+      {"/favicon.ico", 200, "no-cache"},
+      {"/js/orvalune.js%00.html", 404, ""},  // the NUL would cut the name to orvalune.js
+      {"/js/orvalune.js%0a", 404, ""},
   };
   for (const auto& cs : cases) {
     auto a = HttpRequest(port, "GET", cs.target);
@@ -199,6 +210,76 @@ TEST_F(ServerTest, ASocketWithoutTheSessionsCookieOrForAnUnknownSessionIsTurnedA
     EXPECT_EQ(frame["t"], "invalid");
     EXPECT_EQ(frame["msg"], "Sessão inválida... tempo da sessão expirou.");
   }
+}
+
+// Nested 100,000 deep (a recursive reader would overflow its stack) and one byte over the size limit,
+// each sent by a tab with a live session, by the socket of an ended session and by one without a
+// session: only that socket closes, unread where no live session stands behind it.
+TEST_F(ServerTest, ACraftedMessageClosesItsOwnSocketOnly) {
+  Browser other;
+  other.Open(port);
+  ASSERT_FALSE(other.Until([](const nlohmann::json& f) { return f.dump().find("edtValor") != std::string::npos; }).is_null());
+  const std::string deep = R"({"seq":5,"id":)" + std::string(100000, '[') + std::string(100000, ']') + R"(,"ev":"click"})";
+  const std::string big = R"({"seq":5,"id":"c1","ev":"change","v":")" + std::string(kDefaultMaxMessage, 'a') + R"("})";
+  enum Sender { kLive, kEnded, kNoSession };
+  const struct {
+    Sender sender;
+    const std::string& frame;
+    const char* name;
+  } cases[] = {{kLive, deep, "aninhada, sessão viva"},   {kLive, big, "grande, sessão viva"},
+               {kEnded, deep, "aninhada, sessão encerrada"}, {kEnded, big, "grande, sessão encerrada"},
+               {kNoSession, deep, "aninhada, sem sessão"},   {kNoSession, big, "grande, sem sessão"}};
+  for (const auto& c : cases) {
+    Browser b;
+    if (c.sender == kLive) {
+      b.Open(port);
+      ASSERT_FALSE(b.Until([](const nlohmann::json& f) { return f.dump().find("edtValor") != std::string::npos; }).is_null());
+    } else if (c.sender == kEnded) {
+      b.tab = OpenTab(port, "?fim=1");
+      auto s = server->FindSession(b.tab.sid);
+      for (int i = 0; i < 200 && s && !s->Ended(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      b.ws.Connect(port, "/s/" + b.tab.sid + "/ws", b.tab.cookie);
+    } else {
+      b.ws.Connect(port, "/s/00000000000000000000000000000000/ws", "");
+    }
+    b.ws.Send(c.frame);  // may fail part-way: the server is free to drop the connection
+    std::vector<std::string> frames;
+    while (auto text = b.ws.Receive()) frames.push_back(*text);
+    EXPECT_NE(b.ws.EndCode(), 0) << c.name << ": the socket is closed, not left waiting";
+    if (c.sender == kLive) {
+      if (&c.frame == &deep) {
+        EXPECT_EQ(b.ws.EndCode(), 1008) << c.name;
+      }
+      EXPECT_FALSE(server->FindSession(b.tab.sid)->Ended()) << c.name << ": the session stays for the tab";
+      Browser again;
+      again.tab = b.tab;
+      again.ids = b.ids;
+      again.seq = b.seq;
+      again.ws.Connect(port, "/s/" + b.tab.sid + "/ws", b.tab.cookie);
+      again.Event("edtValor", "change", "de volta");
+      EXPECT_NE(again.UntilAck().dump().find("de volta"), std::string::npos) << c.name << ": the tab comes back";
+    } else {
+      ASSERT_FALSE(frames.empty()) << c.name;
+      auto told = nlohmann::json::parse(frames.front());
+      EXPECT_EQ(told["msg"], c.sender == kEnded ? "Sessão recusada." : kTextoSessaoInvalida) << c.name;
+      // The frame was never read: reading it would have closed with 1008 or 1009.
+      EXPECT_TRUE(b.ws.EndCode() == 1000 || b.ws.EndCode() == -1) << c.name << ": " << b.ws.EndCode();
+    }
+    EXPECT_EQ(HttpRequest(port, "GET", "/status").status, 200) << c.name;
+    other.Event("edtValor", "change", c.name);
+    EXPECT_NE(other.UntilAck().dump().find(c.name), std::string::npos) << c.name << ": the other tab keeps working";
+  }
+}
+
+TEST_F(ServerTest, StartUpRemovesSessionFoldersOfAnEarlierRun) {
+  server.reset();
+  const auto stale = cache.path() / "0123456789abcdef0123456789abcdef";
+  std::filesystem::create_directories(stale / "sub");
+  std::ofstream(stale / "sub" / "BPA_0124.rem") << "linha";
+  std::filesystem::create_directories(cache.path() / "outra");
+  Start();
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(cache.path() / "outra")) << "only folders named as sessions are";
 }
 
 TEST_F(ServerTest, CacheFilesAreServedOnlyToTheirSession) {

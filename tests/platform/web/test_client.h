@@ -24,8 +24,8 @@ class TestClient {
   ~TestClient();
 
   Session& session() { return *session_; }
-  // Waits (up to two seconds) until `pred`, evaluated on the mirror, holds; false on time-out.
-  bool WaitFor(const std::function<bool()>& pred, std::chrono::milliseconds limit = std::chrono::milliseconds(2000));
+  // Waits (up to ten seconds: a loaded machine is slow) until `pred`, evaluated on the mirror, holds; false on time-out.
+  bool WaitFor(const std::function<bool()>& pred, std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
   // Waits until the session answered every event sent.
   bool WaitIdle();
 

@@ -38,7 +38,7 @@ TEST(RelatorioSessao, PrintsInTheSessionAndTakesTheStoredDefault) {
   config.usuario = main.options().user;
   config.banco_log = log.options().location;
   config.banco_fotos = "/srv/fotos.fdb";
-  web::test::TestClient c(FabricaSessoes(config), {{"user", ParametroUsuario(config, 4)}});
+  web::test::TestClient c(FabricaSessoes(config, std::make_shared<TRegistroFormularios>()), {{"user", ParametroUsuario(config, 4)}});
   ASSERT_TRUE(c.WaitFor([&] { return c.Text("lblNomeUnidade") == "UBS JARDIM DAS FLORES"; },
                         std::chrono::milliseconds(5000)));
 

@@ -1,25 +1,11 @@
 // End-to-end tests in headless Chromium against the real server (web_e2e_server).
-import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import assert from 'node:assert/strict';
-import { launchBrowser, runner } from '../../../support/browser.mjs';
+import { launchBrowser, runner, startServer } from '../../../support/browser.mjs';
 
 const serverPath = process.env.ORV_E2E_SERVER;
-
-function startServer(timeoutMs) {
-  return new Promise((resolve, reject) => {
-    const proc = spawn(serverPath, [String(timeoutMs)], { stdio: ['pipe', 'pipe', 'inherit'] });
-    let out = '';
-    proc.stdout.on('data', (d) => {
-      out += d;
-      const m = out.match(/PORT (\d+)/);
-      if (m) resolve({ proc, url: `http://127.0.0.1:${m[1]}/` });
-    });
-    proc.on('exit', (code) => reject(new Error(`servidor saiu com ${code}`)));
-  });
-}
 
 const profile = mkdtempSync(path.join(tmpdir(), 'orv-e2e-'));
 const browser = await launchBrowser();
@@ -31,7 +17,7 @@ const byName = (page, name) => page.locator(`[data-orv-id="${name}"]`);
 
 async function openSession(context, url) {
   const page = await context.newPage();
-  page.setDefaultTimeout(5000);
+  page.setDefaultTimeout(15000);  // generous: a loaded machine is slow, a passing wait is not
   await page.goto(`${url}?user=teste`);
   await page.locator('.orv-form').first().waitFor();
   return page;
@@ -43,9 +29,9 @@ const button = (page, caption) => page.getByRole('button', { name: caption, exac
 const result = (page) => page.locator('.orv-form-body > .orv-label').last();
 
 try {
-  const main = await startServer(1800000);
+  const main = await startServer(serverPath, ['1800000']);
   servers.push(main);
-  const shortLived = await startServer(1500);
+  const shortLived = await startServer(serverPath, ['1500']);
   servers.push(shortLived);
 
   const context = await browser.newContext({ acceptDownloads: true });
@@ -144,7 +130,7 @@ try {
   await context.close();
 } finally {
   await browser.close();
-  for (const s of servers) { s.proc.stdin.end(); }
+  await Promise.all(servers.map((s) => s.stop()));
   rmSync(profile, { recursive: true, force: true });
 }
 

@@ -1,8 +1,6 @@
 // The server of the end-to-end tests: the real server with forms that exercise each browser path.
-// Usage: web_e2e_server <session timeout in ms>; prints "PORT <n>" and serves until stdin closes.
-#include <cstdio>
+// Usage: web_e2e_server <session timeout in ms>.
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <string>
 #include <thread>
@@ -10,7 +8,7 @@
 #include "platform/web/db_controls.h"
 #include "platform/web/form.h"
 #include "platform/web/form_manager.h"
-#include "platform/web/server.h"
+#include "tests/support/e2e_server.h"
 
 namespace orv::web {
 namespace {
@@ -135,17 +133,8 @@ class TfrmE2E : private DadosE2E, public Form {
 }  // namespace orv::web
 
 int main(int argc, char** argv) {
-  using namespace orv::web;
-  ServerOptions options;
-  options.port = 0;
+  orv::web::ServerOptions options;
   options.session_timeout = std::chrono::milliseconds(argc > 1 ? std::stol(argv[1]) : 1800000);
-  Server server(options, [](Session&, const QueryParams&) { return std::make_unique<TfrmE2E>(); });
-  server.Start();
-  std::printf("PORT %u\n", static_cast<unsigned>(server.Port()));
-  std::fflush(stdout);
-  std::string line;
-  while (std::getline(std::cin, line)) {
-  }
-  server.Stop();
-  return 0;
+  return orv::test::ServeForTests(
+      options, [](orv::web::Session&, const orv::web::QueryParams&) { return std::make_unique<orv::web::TfrmE2E>(); });
 }

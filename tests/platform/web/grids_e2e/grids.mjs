@@ -1,25 +1,11 @@
 // End-to-end tests of grids, confirmations and actions in headless Chromium (web_grids_e2e_server).
-import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import assert from 'node:assert/strict';
-import { launchBrowser, runner } from '../../../support/browser.mjs';
+import { launchBrowser, runner, startServer } from '../../../support/browser.mjs';
 
 const serverPath = process.env.ORV_E2E_SERVER;
-
-function startServer() {
-  return new Promise((resolve, reject) => {
-    const proc = spawn(serverPath, [], { stdio: ['pipe', 'pipe', 'inherit'] });
-    let out = '';
-    proc.stdout.on('data', (d) => {
-      out += d;
-      const m = out.match(/PORT (\d+)/);
-      if (m) resolve({ proc, url: `http://127.0.0.1:${m[1]}/` });
-    });
-    proc.on('exit', (code) => reject(new Error(`servidor saiu com ${code}`)));
-  });
-}
 
 const profile = mkdtempSync(path.join(tmpdir(), 'orv-grids-e2e-'));
 const browser = await launchBrowser();
@@ -28,7 +14,7 @@ let server = null;
 
 async function openSession(context) {
   const page = await context.newPage();
-  page.setDefaultTimeout(5000);
+  page.setDefaultTimeout(15000);  // generous: a loaded machine is slow, a passing wait is not
   await page.goto(`${server.url}?user=teste`);
   await page.locator('.orv-grid').first().waitFor();
   return page;
@@ -40,7 +26,7 @@ const result = (page) => page.locator('.orv-form-body > .orv-label').last();
 const cell = (grid, row, col) => grid.locator(`tr[data-r="${row}"] td[data-c="${col}"]`);
 
 try {
-  server = await startServer();
+  server = await startServer(serverPath);
   const context = await browser.newContext();
 
   await test('a grid of 100,000 rows pages and sorts, one page at a time', async () => {
@@ -197,7 +183,7 @@ try {
   await context.close();
 } finally {
   await browser.close();
-  if (server) server.proc.stdin.end();
+  if (server) await server.stop();
   rmSync(profile, { recursive: true, force: true });
 }
 

@@ -1,7 +1,4 @@
-// The server of the grid, dialog and action end-to-end tests. Usage: web_grids_e2e_server; prints
-// "PORT <n>" and serves until stdin closes.
-#include <cstdio>
-#include <iostream>
+// The server of the grid, dialog and action end-to-end tests.
 #include <string>
 
 #include "platform/data/dataset.h"
@@ -9,7 +6,7 @@
 #include "platform/web/form.h"
 #include "platform/web/grid.h"
 #include "platform/web/menus.h"
-#include "platform/web/server.h"
+#include "tests/support/e2e_server.h"
 
 namespace orv::web {
 namespace {
@@ -97,7 +94,9 @@ class TfrmGrades : private DadosGrades, public Form {
       lblResultado->SetCaption("Resposta: " + std::to_string(r));
     };
     Add<Button>("btnNotificar", "Notificar")->OnClick = [] { humane::info("Campo \"Nome\" gravado"); };
-    Add<Button>("btnMensagem", "Mensagem")->OnClick = [this] { MessageBox(GetSession(), "Linha 1\r\n<b>Linha 2</b>", 1); };
+    Add<Button>("btnMensagem", "Mensagem")->OnClick = [this] {
+      MessageBox(GetSession(), "Linha 1\r\n<b>Linha 2</b>", 1);
+    };
     Add<Edit>("edtNome")->SetFieldLabel("Nome do paciente");
     auto* mae = Add<Edit>("edtMae");
     mae->SetFieldLabel("Nome da mãe");
@@ -113,16 +112,6 @@ class TfrmGrades : private DadosGrades, public Form {
 }  // namespace orv::web
 
 int main() {
-  using namespace orv::web;
-  ServerOptions options;
-  options.port = 0;
-  Server server(options, [](Session&, const QueryParams&) { return std::make_unique<TfrmGrades>(); });
-  server.Start();
-  std::printf("PORT %u\n", static_cast<unsigned>(server.Port()));
-  std::fflush(stdout);
-  std::string line;
-  while (std::getline(std::cin, line)) {
-  }
-  server.Stop();
-  return 0;
+  return orv::test::ServeForTests(
+      {}, [](orv::web::Session&, const orv::web::QueryParams&) { return std::make_unique<orv::web::TfrmGrades>(); });
 }

@@ -1,31 +1,32 @@
-#include "shell/u_classe_base.h"
-
-#include "platform/base/text.h"
+#include "model/u_classe_base.h"
 
 #include <cctype>
 
+#include "platform/base/text.h"
 #include "platform/data/errors.h"
 
 namespace orv {
 
-namespace {
-
-template <typename Table>
-void Apply(data::TClientDataSet& CDS, const std::string& strFieldName, const std::string& strLookupField,
-           const Table& tabela) {
+void AplicaPropriedade(data::TClientDataSet& CDS, const std::string& strFieldName, const std::string& strLookupField,
+                       const std::vector<CampoPropriedade>& tabela) {
   std::string key = UpperAscii(strLookupField);
   for (const CampoPropriedade& p : tabela) {
     if (key != p.campo) continue;
     data::TField& f = CDS.FieldByName(strFieldName);
     f.DisplayLabel = p.rotulo;
-    f.EditMask = p.mascara;
-    f.Required = p.obrigatorio;
-    if (p.obrigatorio && *p.mensagem) {
-      f.CustomConstraint = "VALUE IS NOT NULL";
-      f.ConstraintErrorMessage = p.mensagem;
-    } else {
-      f.CustomConstraint.clear();
-      f.ConstraintErrorMessage.clear();
+    if (!p.deixa_mascara) f.EditMask = p.mascara;
+    if (!p.deixa_obrigatorio) {
+      f.Required = p.obrigatorio;
+      if (*p.restricao) {
+        f.CustomConstraint = p.restricao;
+        f.ConstraintErrorMessage = p.mensagem;
+      } else if (p.obrigatorio && *p.mensagem) {
+        f.CustomConstraint = "VALUE IS NOT NULL";
+        f.ConstraintErrorMessage = p.mensagem;
+      } else {
+        f.CustomConstraint.clear();
+        f.ConstraintErrorMessage.clear();
+      }
     }
     f.DefaultExpression = p.padrao;
     if (p.tamanho > 0 && f.DataType == data::FieldType::String) f.Size = p.tamanho;
@@ -33,16 +34,30 @@ void Apply(data::TClientDataSet& CDS, const std::string& strFieldName, const std
   }
 }
 
-}  // namespace
-
-void AplicaPropriedade(data::TClientDataSet& CDS, const std::string& strFieldName, const std::string& strLookupField,
-                       std::initializer_list<CampoPropriedade> tabela) {
-  Apply(CDS, strFieldName, strLookupField, tabela);
+bool Atende(Sgbds sgbds, const std::string& SGBD) {
+  switch (sgbds) {
+    case Sgbds::FB: return SGBD == "FB";
+    case Sgbds::FbMssql: return SGBD == "FB" || SGBD == "MSSQL";
+    case Sgbds::Qualquer: return true;
+  }
+  return false;
 }
 
-void AplicaPropriedade(data::TClientDataSet& CDS, const std::string& strFieldName, const std::string& strLookupField,
-                       const std::vector<CampoPropriedade>& tabela) {
-  Apply(CDS, strFieldName, strLookupField, tabela);
+std::string TClasseDefinida::Get_SQL(const std::string& SGBD, int TipoSQL) const {
+  if (!Atende(definicao_.sgbds, SGBD)) return "";
+  auto it = definicao_.sql.find(TipoSQL);
+  return it == definicao_.sql.end() ? "" : it->second;
+}
+
+void TClasseDefinida::SetFieldProperty(data::TClientDataSet& CDS, const std::string& strFieldName,
+                                       const std::string& strLookupField) const {
+  AplicaPropriedade(CDS, strFieldName, strLookupField, definicao_.campos);
+}
+
+void TClasseDefinida::SetFieldsProperties(data::TClientDataSet& CDS) const {
+  TClasse_Base::SetFieldsProperties(CDS);
+  if (!definicao_.nenhum_obrigatorio) return;
+  for (const auto& def : CDS.FieldDefs) CDS.FieldByName(UpperAscii(def.Name)).Required = false;
 }
 
 void TClasse_Base::SetFieldProperty(data::TClientDataSet&, const std::string&, const std::string&) const {
@@ -87,8 +102,7 @@ void TClasse_Base::AddFieldsCalculated(data::TClientDataSet& CDS, const std::str
 }
 
 void TClasse_Base::AddFieldsAggregates(data::TClientDataSet& CDS, const std::string& FieldName,
-                                       const std::string& Expressao, const std::string& Mascara, bool,
-                                       int Precision) {
+                                       const std::string& Expressao, const std::string& Mascara, bool, int Precision) {
   if (CDS.FindField(FieldName)) return;
   data::TField& f = CDS.AddField(FieldName, data::FieldType::Decimal, 0, data::FieldKind::Aggregate);
   f.Name = CDS.Name + FieldName;

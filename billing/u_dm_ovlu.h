@@ -1,5 +1,7 @@
-// The billing data module of a session: so far the session switches the main form copies into it.
+// The billing data module of a session: so far the institution's switches the main form reads at session start.
 #pragma once
+
+#include "shell/u_sessao.h"
 
 namespace orv {
 
@@ -14,5 +16,12 @@ class TdmOvlu {
   // The session's stock unit: the institution's CD_UNIDADE_ESTOQUE, else the working unit.
   int Unidade_Estoque = 0;
 };
+
+// The current session's billing data module (on the session's worker only).
+TdmOvlu& dmOvlu();
+
+// Copies the switches the main form has read into the session's billing data module; app hands it to
+// the session factory.
+void CopiaChavesInstituicao(const ChavesInstituicao& chaves);
 
 }  // namespace orv

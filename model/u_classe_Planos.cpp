@@ -1,0 +1,49 @@
+#include "model/u_classe_Planos.h"
+
+namespace orv {
+namespace {
+
+const std::string kBase =
+    "SELECT P.*, PR.CD_PROCED, PR.DE_PROCED, PR.CD_TABELA FROM PLANOS P "
+    "LEFT JOIN PROCEDIMENTO PR ON PR.ID_PROCED = P.ID_PROCED ";
+
+const std::vector<CampoPropriedade> kCampos = {
+    {"CD_CONVENIO", "Convênio", 0, "", true},
+    {"CD_PLANO", "Plano", 15, "", true},
+    {"DE_PLANO", "Descrição do Plano", 40},
+    {"MULT_HOSP", "% Hospital"},
+    {"MULT_PROF", "% Profissional"},
+    {"MULT_MED", "% Medicamento"},
+    {"MULT_MAT", "% Material"},
+    {"MULT_SADT", "% SADT"},
+    {"MULT_OPM", "% OPM"},
+    {"ID_PROCED", "ID Procedimento"},
+    {"CD_PROCED", "Cód.Procedimento"},
+    {"DE_PROCED", "Descrição Procedimento", 60},
+    {"CD_TABELA", "Tabela", 10},
+    {"TIPO_DIARIA", "Tipo Diária (D,H)", 1},
+};
+
+std::map<int, std::string> Textos() {
+  return {
+      {0, kBase},
+      {9, kBase},
+      {1, kBase + " WHERE P.CD_CONVENIO IS NULL"},
+      {2, kBase + " WHERE P.CD_CONVENIO = :CD_CONVENIO"},
+      {3, kBase + " WHERE P.CD_CONVENIO = :CD_CONVENIO AND P.CD_PLANO = :CD_PLANO"},
+  };
+}
+
+}  // namespace
+
+TPlanos::TPlanos()
+    : TEntidade({
+          .tabela = "PLANOS",
+          .chaves = {"CD_PLANO", "CD_CONVENIO"},
+          .nao_gravados = {"CD_PROCED", "DE_PROCED", "CD_TABELA"},
+          .campos = kCampos,
+          .sgbds = Sgbds::FbMssql,
+          .sql = Textos(),
+      }) {}
+
+}  // namespace orv

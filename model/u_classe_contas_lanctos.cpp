@@ -1,0 +1,243 @@
+#include "model/u_classe_contas_lanctos.h"
+
+namespace orv {
+namespace {
+
+// Launch kinds: the first digit of CD_ITEM is the grid (1 procedures and fees, 2 other expenses);
+// a fee launch is one of a professional accredited for fees with the account's insurer.
+const std::string kConta = "(CL.CD_CONTA = :CD_CONTA)";
+const std::string kProcedimento = "(SUBSTRING(CAST(CL.CD_ITEM AS VARCHAR(5)) FROM 1 FOR 1) = '1')";
+const std::string kOutraDespesa = "(SUBSTRING(CAST(CL.CD_ITEM AS VARCHAR(5)) FROM 1 FOR 1) = '2')";
+const std::string kHonorario = "(MC.FLG_HONORARIO = 'S')";
+const std::string kNaoHonorario = "(COALESCE(MC.FLG_HONORARIO, 'N') <> 'S')";
+const std::string kRealizado = "((NOT CL.QTD_REAL IS NULL) AND (CL.QTD_REAL > 0))";
+const std::string kSolicitado = "((NOT CL.QTD_SOLIC IS NULL) AND (CL.QTD_SOLIC > 0))";
+const std::string kProcedOuProduto = "((CL.ID_PROCED IS NOT NULL) OR (CL.CADPRO IS NOT NULL))";
+
+std::string Onde(std::initializer_list<std::string> condicoes) {
+  std::string s;
+  for (const auto& c : condicoes) s += (s.empty() ? " WHERE " : " AND ") + c;
+  return s;
+}
+
+const std::string kJoinConta = "LEFT JOIN CONTAS CT ON CT.CD_CONTA = CL.CD_CONTA ";
+const std::string kJoinConvenio = "LEFT JOIN CONVENIOS CV ON CV.CD_CONVENIO = CT.CD_CONVENIO ";
+const std::string kJoinMedicoConvenio =
+    "LEFT JOIN MEDICO_CONVENIO MC ON MC.CD_MEDICO = CL.CD_MEDICO AND MC.CD_CONVENIO = CT.CD_CONVENIO ";
+const std::string kJoinMedico = "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = CL.CD_MEDICO ";
+const std::string kJoinProcedimento = "LEFT JOIN PROCEDIMENTO P ON P.ID_PROCED = CL.ID_PROCED ";
+const std::string kJoinEspecialidade = "LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = M.CARGO ";
+const std::string kBrasindice =
+    "LEFT JOIN BRASINDICE B ON B.CD_LABO = CAST(SUBSTRING(C.BRASINDICE FROM 1 FOR 3) AS VARCHAR(3)) AND "
+    "B.CD_MEDI = CAST(SUBSTRING(C.BRASINDICE FROM 4 FOR 5) AS VARCHAR(5)) AND "
+    "B.CD_APRE = CAST(SUBSTRING(C.BRASINDICE FROM 9 FOR 4) AS VARCHAR(4)) ";
+const std::string kJoinsFinais =
+    "LEFT JOIN TABELAS T ON T.CD_TABELA = P.CD_TABELA " + kBrasindice +
+    "LEFT JOIN TISS_TIPO_DESPESA TP ON TP.CD_TIPO_DESPESA = CL.CD_TIPO_DESPESA ";
+const std::string kAuxiliares = "CAST(0 AS DOUBLE PRECISION) AS NROAUX, CAST(0 AS DOUBLE PRECISION) AS PORTEANEST";
+const std::string kPorte = "CAST(NULL AS VARCHAR(3)) AS PORTE";
+const std::string kDescricao = "COALESCE(P.DE_PROCED, C.DISC1) AS DE_PRODUTO_PROCED";
+const std::string kPercentFator = "COALESCE(CV.FLG_PERCENT_FATOR,'P') AS FLG_PERCENT_FATOR";
+
+// The launch select; `fator` is the insurer's percent flag as the text writes it.
+std::string Lancamentos(const std::string& fator) {
+  return "SELECT CL.*, CV.CAMPO_CD_CADEST_MED, CV.CAMPO_CD_CADEST_MAT, " + fator +
+         ", MC.FLG_HONORARIO AS CREDENCIADO, M.NOME AS MEDICO, M.NUMEROCR, M.CPF AS MEDICO_CPF, M.TIPCODIGO, "
+         "P.CD_PROCED, P.DE_PROCED, P.CD_TABELA, P.VALOR, AMB.COD_AMB_TUSS AS CD_PROCED_AMB, C.DISC1, "
+         "C.VAUNVEN AS VATO4, C.UNID1, C.CD_CADEST_TISS, C.CD_CADEST_TUSS, C.CD_CADEST_SIMPRO, "
+         "C.CD_CADEST_ABCFARMA, T.CD_TISS_TABELA AS CD_TISS_TABELA_PADRAO, B.CD_TISS, B.CD_TUSS, TP.FLG_ORD_IMP, " +
+         kAuxiliares + ", " + kPorte + ", " + kDescricao;
+}
+
+const std::string kJoinsLancamentos =
+    " FROM CONTAS_LANCTOS CL " + kJoinConta + kJoinConvenio + kJoinMedicoConvenio + kJoinMedico + kJoinProcedimento +
+    "LEFT JOIN PROCED_AMB AMB ON AMB.ID_PROCED = CL.ID_PROCED LEFT JOIN CADEST C ON C.CADPRO = CL.CADPRO " +
+    kJoinsFinais;
+
+const std::string kBase = Lancamentos(kPercentFator) + kJoinsLancamentos;
+
+// Drugs or materials with their cost in the session's stock unit; zero without a stock row.
+std::string ComCusto(const std::string& fator, const std::string& filtro) {
+  return Lancamentos(fator) +
+         ", E.VAUN1 AS VALOR_CUSTO_COMPRA, E.VATO4 AS VALOR_CUSTO_MEDIO, "
+         "CL.QTD_REAL*COALESCE(E.VAUN1, 0) AS VALOR_TOTAL_COMPRA, CL.QTD_REAL*COALESCE(E.VATO4, 0) AS "
+         "VALOR_TOTAL_MEDIO" +
+         kJoinsLancamentos + "LEFT JOIN ESTOQUE E ON E.CD_UNIDADE = :CD_UNIDADE_ESTOQUE AND E.CADPRO = CL.CADPRO " +
+         filtro;
+}
+
+// The product launches of the other-expense grid, without the insurer's columns.
+const std::string kProdutos =
+    "SELECT CL.*, MC.FLG_HONORARIO AS CREDENCIADO, M.NOME AS MEDICO, M.NUMEROCR, M.CPF AS MEDICO_CPF, M.TIPCODIGO, "
+    "P.CD_PROCED, P.DE_PROCED, P.CD_TABELA, P.VALOR, C.DISC1, C.VAUNVEN AS VATO4, C.UNID1, C.CD_CADEST_TISS, "
+    "C.CD_CADEST_SIMPRO, T.CD_TISS_TABELA AS CD_TISS_TABELA_PADRAO, B.CD_TISS, TP.FLG_ORD_IMP, " +
+    kAuxiliares + ", " + kPorte + " FROM CONTAS_LANCTOS CL " + kJoinConta + kJoinMedicoConvenio + kJoinMedico +
+    kJoinProcedimento + "INNER JOIN CADEST C ON C.CADPRO = CL.CADPRO " + kJoinsFinais +
+    Onde({kConta, kOutraDespesa});
+
+const std::string kAgrupadas =
+    "SELECT CL.CD_CONTA, CL.DATA, CL.HR_INI, CL.HR_FIM, CL.CD_TIPO_DESPESA, CL.CD_TISS_TABELA, CL.CD_MEDICO, "
+    "CL.CD_GRAU_PARTICIPACAO, CL.ID_PROCED, CL.VALOR_CH, CL.QTD_CH, CL.CADPRO, CL.CD_VIA, CL.CD_TECNICA, "
+    "CL.VALOR_UNIT, CL.FLG_MEDMAT_UTILIZACAO, CL.FABRICANTE, M.NOME AS MEDICO, M.NUMEROCR, M.CPF AS MEDICO_CPF, "
+    "M.TIPCODIGO, P.CD_PROCED, P.DE_PROCED, P.CD_TABELA, P.VALOR, C.DISC1, C.VAUNVEN AS VATO4, C.UNID1, "
+    "C.CD_CADEST_TISS, C.CD_CADEST_TUSS, C.CD_CADEST_SIMPRO, C.CD_CADEST_ABCFARMA, CT.CD_CONVENIO AS CREDENCIADO, "
+    "T.CD_TISS_TABELA AS CD_TISS_TABELA_PADRAO, B.CD_TISS, TP.FLG_ORD_IMP, CL.VALOR_UNIT, " +
+    kAuxiliares + ", " + kPorte + ", " + kDescricao +
+    ", SUM(CL.QTD_SOLIC) AS QTD_SOLIC, SUM(CL.QTD_REAL) AS QTD_REAL, SUM(VALOR_ACRES_DESC) AS VALOR_ACRES_DESC, "
+    "SUM(CL.VALOR_TOTAL) AS VALOR_TOTAL FROM CONTAS_LANCTOS CL " +
+    kJoinConta + kJoinMedico + kJoinProcedimento + "LEFT JOIN CADEST C ON C.CADPRO = CL.CADPRO " + kJoinsFinais +
+    Onde({kConta, kOutraDespesa}) +
+    " GROUP BY 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,"
+    "37,38,39,40,41";
+
+// The short launch select; `extras` adds columns read through `juncoes`.
+std::string Curta(bool com_ufcr, const std::string& extras = "", const std::string& juncoes = "") {
+  return std::string("SELECT CL.*, M.NOME AS MEDICO, M.NUMEROCR, M.CPF AS MEDICO_CPF, M.TIPCODIGO, ") +
+         (com_ufcr ? "M.UFCR, " : "") +
+         "P.CD_PROCED, P.DE_PROCED, P.CD_TABELA, P.VALOR, C.DISC1, C.VAUNVEN AS VATO4, " + kAuxiliares + extras +
+         " FROM CONTAS_LANCTOS CL " + kJoinConta + kJoinMedico + kJoinMedicoConvenio + kJoinProcedimento +
+         "LEFT JOIN CADEST C ON C.CADPRO = CL.CADPRO " + juncoes;
+}
+
+const std::string kLinhasGuia =
+    "CL.DATA, CL.HR_INI, CL.HR_FIM, CL.CD_TISS_TABELA, CL.ID_PROCED, CL.QTD_REAL, CL.CD_VIA, CL.CD_TECNICA, "
+    "CL.VALOR_ACRES_DESC, CL.VALOR_UNIT, CL.VALOR_TOTAL, P.CD_PROCED, P.DE_PROCED FROM CONTAS_LANCTOS CL " +
+    kJoinConta + kJoinMedicoConvenio + kJoinProcedimento + Onde({kConta, kProcedimento, kNaoHonorario}) +
+    " ORDER BY CL.CD_ITEM";
+
+// Summed SP/SADT lines, ordered by their nine group columns so that the first sheet and the
+// continuation split one order.
+const std::string kSomadas =
+    "CL.DATA, CL.HR_INI, CL.HR_FIM, CL.CD_TISS_TABELA, P.CD_PROCED, P.DE_PROCED, CL.QTD_REAL, CL.CD_VIA, "
+    "CL.CD_TECNICA, SUM(CL.VALOR_ACRES_DESC) AS VALOR_ACRES_DESC, SUM(CL.VALOR_UNIT) AS VALOR_UNIT, "
+    "SUM(CL.VALOR_TOTAL) AS VALOR_TOTAL FROM CONTAS_LANCTOS CL " +
+    kJoinConta + kJoinMedicoConvenio + kJoinProcedimento +
+    Onde({kConta, kNaoHonorario, kRealizado, kProcedimento}) + " GROUP BY 1,2,3,4,5,6,7,8,9 ORDER BY 1,2,3,4,5,6,7,8,9";
+
+const std::string kProfissionais =
+    "CL.ID_PROCED, CL.CD_GRAU_PARTICIPACAO, M.NOME AS MEDICO, M.NUMEROCR, M.CPF AS MEDICO_CPF, M.TIPCODIGO";
+const std::string kComPapel = "(CL.CD_GRAU_PARTICIPACAO IS NOT NULL) AND (CL.CD_MEDICO IS NOT NULL)";
+
+std::map<int, std::string> Textos() {
+  const std::string extras_27 = ", " + kPercentFator;
+  const std::string extras_28 = extras_27 + ", MC.CD_PROF_CONVENIO, E.CD_CBO";
+  return {
+      {0, kBase},
+      {9, kBase},
+      {1, kBase + " WHERE CL.CD_CONTA IS NULL"},
+      {2, kBase + " WHERE CL.CD_CONTA = :CD_CONTA"},
+      {3, kBase + Onde({kConta, kSolicitado, kProcedimento})},
+      {4, kBase + Onde({kConta, kProcedimento})},
+      {5, kBase + Onde({kConta, kProcedOuProduto, kOutraDespesa})},
+      {6, kBase + Onde({kConta, kRealizado, kProcedimento})},
+      {7, "SELECT DISTINCT " + kProfissionais +
+          ", MC.FLG_HONORARIO AS FLG_CREDENCIADO, CAST(NULL AS INTEGER) AS SEQ FROM CONTAS_LANCTOS CL "
+          "LEFT JOIN CONTAS C ON C.CD_CONTA = CL.CD_CONTA " +
+          kJoinMedico +
+          "LEFT JOIN MEDICO_CONVENIO MC ON MC.CD_MEDICO = CL.CD_MEDICO AND MC.CD_CONVENIO = C.CD_CONVENIO" +
+          Onde({kConta, kProcedimento, kComPapel}) + " ORDER BY CL.CD_ITEM"},
+      {8, "SELECT DISTINCT CL.*, M.NOME AS MEDICO, M.TIPCODIGO, M.NUMEROCR, M.CPF AS MEDICO_CPF, M.UFCR, "
+          "MC.CD_PROF_CONVENIO, E.CD_CBO, PA.NOME, PA.CPF, PA.RG, PA.SEXO, PA.DATANASCIMENTO, PA.NCARTAO, "
+          "PA.CONV_CARTEIRA, PA.CONV_CARTEIRA_VALIDADE, PA.CD_PLANO, P.CD_PROCED, P.DE_PROCED, P.CD_TABELA, "
+          "P.VALOR, Q.CD_TIPO_ACOMODACAO, CV.NOME AS CONVENIO, CV.REGISTRO_ANS, CT.CD_GUIA_SOLICITACAO "
+          "FROM CONTAS_LANCTOS CL " +
+          kJoinConta + kJoinConvenio + kJoinMedicoConvenio + kJoinMedico + kJoinEspecialidade +
+          "LEFT JOIN CADSOCIAL PA ON PA.NMATRICULA = CT.NMATRICULA " + kJoinProcedimento +
+          "LEFT JOIN INTERNACAO I ON I.ID_INTERNACAO = CT.ID_INTERNACAO "
+          "LEFT JOIN LEITO L ON L.CD_LEITO = I.CD_LEITO "
+          "LEFT JOIN QUARTO_APTO Q ON Q.CD_QUARTO = L.CD_QUARTO "
+          "WHERE (CL.CD_MEDICO IS NOT NULL) AND (MC.FLG_HONORARIO = 'S') "},
+      {10, Curta(true) + Onde({kConta, "(CL.CD_MEDICO = :CD_MEDICO)", kHonorario,
+          "(CL.CD_GRAU_PARTICIPACAO = :CD_GRAU_PARTICIPACAO)", kRealizado, kProcedimento})},
+      {11, "SELECT FIRST 5 " + kLinhasGuia},
+      {12, kBase + "WHERE (CL.CD_CONTA = :CD_CONTA) AND (CL.CD_TIPO_DESPESA =1)"},
+      {13, kBase + "WHERE (CL.CD_CONTA = :CD_CONTA) AND (CL.CD_TIPO_DESPESA =2)"},
+      {14, kBase + "WHERE (CL.CD_CONTA = :CD_CONTA) AND (CL.CD_TIPO_DESPESA =3)"},
+      {15, kBase + "WHERE (CL.CD_CONTA = :CD_CONTA) AND (CL.CD_TIPO_DESPESA IN (1,4,5,6))"},
+      {16, Curta(false) + Onde({kHonorario, kConta, kRealizado, kProcedimento})},
+      {17, Curta(true) + Onde({kNaoHonorario, kConta, kRealizado, kProcedimento})},
+      {18, "SELECT DISTINCT " + kProfissionais + " FROM CONTAS_LANCTOS CL " + kJoinMedico +
+          Onde({kConta, kProcedimento, kComPapel, "(CL.ID_PROCED=:ID_PROCED)"})},
+      {19, "SELECT FIRST 5 DISTINCT " + kSomadas},
+      {20, "SELECT DISTINCT CL.CD_TISS_TABELA, P.CD_PROCED, P.DE_PROCED, CL.QTD_SOLIC FROM CONTAS_LANCTOS CL " +
+          kJoinProcedimento + Onde({kConta, kSolicitado, kProcedimento}) + " GROUP BY 1,2,3,4"},
+      {21, Curta(true) + Onde({kConta, "(CL.CD_MEDICO = :CD_MEDICO)", kHonorario,
+          "(CL.CD_GRAU_PARTICIPACAO IS NULL)", kRealizado, kProcedimento})},
+      {22, "SELECT FIRST 100 SKIP 5 " + kLinhasGuia},
+      {23, "SELECT CL.DATA, CL.HR_INI, CL.HR_FIM, CL.CD_TISS_TABELA, CL.ID_PROCED, CL.QTD_REAL, CL.CD_VIA, "
+          "CL.CD_TECNICA, CL.VALOR_ACRES_DESC, CL.VALOR_UNIT, CL.VALOR_TOTAL, CL.CD_GRAU_PARTICIPACAO, "
+          "P.CD_PROCED, P.DE_PROCED, P.CD_TISS_TABELA_PROCED, MC.CD_PROF_CONVENIO, M.NOME AS MEDICO, M.NUMEROCR, "
+          "M.CPF AS MEDICO_CPF, M.TIPCODIGO, M.UFCR, M.FLG_TIPO, E.CD_CBO, " +
+          kPercentFator + " FROM CONTAS_LANCTOS CL " + kJoinConta + kJoinConvenio + kJoinMedicoConvenio +
+          kJoinMedico + kJoinEspecialidade + kJoinProcedimento + Onde({kConta, kProcedimento, kProcedOuProduto}) +
+          " ORDER BY CL.CD_ITEM"},
+      {24, "SELECT FIRST 100 SKIP 5 DISTINCT " + kSomadas},
+      {25, kProdutos},
+      {26, kAgrupadas},
+      {27, Curta(true, extras_27, kJoinConvenio) +
+          Onde({kNaoHonorario, kConta, kRealizado, kProcedimento, "(CT.NFICHA IS NOT NULL)"})},
+      {28, Curta(true, extras_28, kJoinConvenio + kJoinEspecialidade) +
+          Onde({kNaoHonorario, kConta, kRealizado, kProcedimento, kProcedOuProduto})},
+      {29, ComCusto(kPercentFator, "WHERE (CL.CD_CONTA = :CD_CONTA) AND (CL.CD_TIPO_DESPESA =2)")},
+      {30, ComCusto(kPercentFator, "WHERE (CL.CD_CONTA = :CD_CONTA) AND (CL.CD_TIPO_DESPESA =3)")},
+      {31, kBase + Onde({kConta, "(SUBSTRING(CAST(CL.CD_ITEM AS VARCHAR(5)) FROM 1 FOR 1) <> '1')"})},
+      {32, Curta(true) + Onde({kNaoHonorario, kRealizado, kProcedimento})},
+      {33, Curta(false) + Onde({kHonorario, kRealizado, kProcedimento})},
+      {34, ComCusto("COALESCE(FLG_PERCENT_FATOR,'P') AS FLG_PERCENT_FATOR", "WHERE (CL.CD_TIPO_DESPESA =2)")},
+      {35, ComCusto("COALESCE(FLG_PERCENT_FATOR,'P') AS FLG_PERCENT_FATOR", "WHERE (CL.CD_TIPO_DESPESA =3)")},
+      {36, kBase + "WHERE (CL.CD_TIPO_DESPESA IN (1,4,5,6))"},
+  };
+}
+
+const char* const kHora = "!99:99:99;1;_";
+
+// CD_CONTA and CD_ITEM keep their required flag.
+const std::vector<CampoPropriedade> kCampos = {
+    {.campo = "CD_CONTA", .rotulo = "Cód.Conta", .deixa_obrigatorio = true},
+    {.campo = "CD_ITEM", .rotulo = "Cód.Ítem", .deixa_obrigatorio = true},
+    {"DATA", "Data", 0, "!99/99/9999;1;_"},
+    {"HR_INI", "Hora Inicial", 0, kHora},
+    {"HR_FIM", "Hora Final", 0, kHora},
+    {"CD_TIPO_DESPESA", "Cód.Tipo Despesa", 1},
+    {"CD_TISS_TABELA", "Cód.Tabela", 2},
+    {"ID_PROCED", "Id.Procedimento"},
+    {"CADPRO", "Cód.Med/Mat.", 11},
+    {"QTD_SOLIC", "Qtd. Solicitado"},
+    {"QTD_REAL", "Qtd. Realizado"},
+    {"CD_VIA", "Cód.Via", 1},
+    {"CD_TECNICA", "Cód.Técnica", 1},
+    {"VALOR_ACRES_DESC", "% Acres./Desc."},
+    {"VALOR_CH", "Valor CH"},
+    {"QTD_CH", "Qtde. CH"},
+    {"VALOR_UNIT", "Valor Unitário"},
+    {"VALOR_TOTAL", "Valor Total"},
+    {"CD_MEDICO", "Cód.Profissional", 7},
+    {"CD_GRAU_PARTICIPACAO", "Cód.Grau Participação", 2},
+    {"NROAUX", "Nro. de Aux."},
+    {"PORTEANEST", "Porte Anestésico"},
+    {"PORTE", "Porte", 3},
+    {"VALOR_CUSTOOPER", "Custo Operacional"},
+    {"VALOR_PORTE", "Valor Porte"},
+    {"VALOR_UCO", "Unidade de Custo Operacional"},
+    {"FLG_MEDMAT_UTILIZACAO", "Local Utilização", 2},
+    {"FABRICANTE", "Fabricante", 40},
+};
+
+}  // namespace
+
+TContas_lanctos::TContas_lanctos()
+    : TEntidade({
+          .tabela = "CONTAS_LANCTOS",
+          .chaves = {"CD_CONTA", "CD_ITEM"},
+          .nao_gravados = {"MEDICO",          "NUMEROCR",       "MEDICO_CPF",        "TIPCODIGO",          "CD_PROCED",
+          "DE_PROCED",       "CD_TABELA",      "VALOR",             "CD_PROCED_AMB",      "DISC1",
+          "UNID1",           "VATO4",          "CD_CADEST_TISS",    "CD_CADEST_TUSS",     "CD_CADEST_SIMPRO",
+          "CD_CADEST_ABCFARMA", "CREDENCIADO", "CD_TISS_TABELA_PADRAO", "CD_TISS",          "CD_TUSS",
+          "FLG_ORD_IMP",     "CAMPO_CD_CADEST_MED", "CAMPO_CD_CADEST_MAT", "NROAUX",        "PORTEANEST",
+          "PORTE",           "FLG_PERCENT_FATOR", "DE_PRODUTO_PROCED"},
+          .campos = kCampos,
+          .nenhum_obrigatorio = true,
+          .sql = Textos(),
+      }) {}
+
+}  // namespace orv

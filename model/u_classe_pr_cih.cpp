@@ -1,0 +1,24 @@
+#include "model/u_classe_pr_cih.h"
+
+namespace orv {
+namespace {
+
+const std::string kBase =
+    "SELECT PRC.*, CASE WHEN PRC.CD_REGISTRO = '01' THEN 'CIH-C' ELSE 'CIH-I' END AS DE_REGISTRO "
+    "FROM PR_CIH PRC ";
+
+}  // namespace
+
+TPr_cih::TPr_cih()
+    : TEntidade({
+          .tabela = "PR_CIH",
+          .chaves = {"CD_REGISTRO", "CD_PROCED"},
+          .campos = {{"CD_PROCED", "CD_PROCED", 11, "", true}, {"CD_REGISTRO", "CD_REGISTRO", 2, "", true}},
+          .sgbds = Sgbds::FB,
+          .sql = {{0, kBase},
+                  {1, kBase + " WHERE PRC.CD_PROCED IS NULL"},
+                  {2, kBase + " WHERE PRC.CD_PROCED = :CD_PROCED"},
+                  {9, kBase}},
+      }) {}
+
+}  // namespace orv

@@ -1,0 +1,34 @@
+#include "model/u_classe_prescricao_modelo.h"
+
+namespace orv {
+namespace {
+
+const std::string kBase = "SELECT * FROM PRESCRICAO_MODELO";
+
+const std::vector<CampoPropriedade> kCampos = {
+    {"CD_PRESCRICAO_MODELO", "CD_PRESCRICAO_MODELO", 0, "", true},
+    {"DE_PRESCRICAO_MODELO", "DE_PRESCRICAO_MODELO", 50},
+    {"FLG_MODULO", "FLG_MODULO"},
+    {"CD_MEDICO", "CD_MEDICO", 7},
+};
+
+std::map<int, std::string> Textos() {
+  return {
+      {0, kBase},
+      {9, kBase},
+      {1, kBase + " WHERE CD_PRESCRICAO_MODELO IS NULL"},
+      {2, kBase + " WHERE CD_PRESCRICAO_MODELO = :CD_PRESCRICAO_MODELO"},
+  };
+}
+
+}  // namespace
+
+TPrescricao_modelo::TPrescricao_modelo()
+    : TEntidade({
+          .tabela = "PRESCRICAO_MODELO",
+          .chaves = {"CD_PRESCRICAO_MODELO"},
+          .campos = kCampos,
+          .sql = Textos(),
+      }) {}
+
+}  // namespace orv

@@ -1,0 +1,51 @@
+// The forms the main form opens, by the name of their action. The subsystems hand their forms to app/,
+// which fills one table at start; the shell knows the forms only through it.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/web/form.h"
+#include "platform/web/session.h"
+
+namespace orv {
+
+class TRegistroFormularios {
+ public:
+  // A tab form: the session's instance, shown in a tab of the form host. nullptr opens nothing (a
+  // check before the form refused it).
+  using FormularioAba = std::function<web::Form*()>;
+  // A report form: made for one modal showing and freed after it; nullptr opens nothing.
+  using FormularioModal = std::function<std::unique_ptr<web::Form>()>;
+
+  // Throws std::invalid_argument for a name that is no action of the main form, or one given twice.
+  void RegistraAba(const std::string& acao, FormularioAba formulario);
+  void RegistraModal(const std::string& acao, FormularioModal formulario);
+
+  // The session's single instance of TForm in a tab; a fresh TForm shown modally.
+  template <class TForm>
+  void RegistraAba(const std::string& acao) {
+    RegistraAba(acao, [] { return &web::Session::Current().Single<TForm>(); });
+  }
+  template <class TForm>
+  void RegistraModal(const std::string& acao) {
+    RegistraModal(acao, [] { return std::make_unique<TForm>(); });
+  }
+
+  bool Registrado(const std::string& acao) const { return formularios_.count(acao) > 0; }
+
+  struct Formulario {
+    FormularioAba aba;      // set for a tab form
+    FormularioModal modal;  // set for a report form
+  };
+  // The action's form, or nullptr when none is registered.
+  const Formulario* Procura(const std::string& acao) const;
+
+ private:
+  void Registra(const std::string& acao, Formulario formulario);
+  std::map<std::string, Formulario> formularios_;
+};
+
+}  // namespace orv
