@@ -19,12 +19,12 @@ namespace {
 constexpr int kRows = 100000;
 
 const char* kTable =
-    "CREATE TABLE CONTAS (ID INTEGER NOT NULL, CD_UNIDADE INTEGER, NOME VARCHAR(60), VALOR NUMERIC(15,2), "
-    "DT DATE, FLG CHAR(1), OBS VARCHAR(60), CONSTRAINT PK_CONTAS PRIMARY KEY (ID))";
+    "CREATE TABLE BENCH_CONTAS (ID INTEGER NOT NULL, CD_UNIDADE INTEGER, NOME VARCHAR(60), VALOR NUMERIC(15,2), "
+    "DT DATE, FLG CHAR(1), OBS VARCHAR(60), CONSTRAINT PK_BENCH_CONTAS PRIMARY KEY (ID))";
 
 class Contas : public TClasse_Base {
  public:
-  std::string Get_SQL(const std::string&, int) const override { return "SELECT * FROM CONTAS WHERE ID IS NULL"; }
+  std::string Get_SQL(const std::string&, int) const override { return "SELECT * FROM BENCH_CONTAS WHERE ID IS NULL"; }
   void SetFieldProperty(data::TClientDataSet&, const std::string&, const std::string&) const override {}
   std::vector<std::string> CamposChave() const override { return {"ID"}; }
 };
@@ -84,7 +84,7 @@ std::pair<double, double> Round(bool server, bool keys, bool with_log) {
   mm.US_LOGIN = "ADMIN";
   Tdm dm(mm, config);
   auto& dsp = dm.AddProvider("dspConta", &dm.Conexao);
-  dm.ConfiguraProvider(dsp, kContas, "CONTAS", "ID", with_log);
+  dm.ConfiguraProvider(dsp, kContas, "BENCH_CONTAS", "ID", with_log);
   data::TClientDataSet cds("cdsConta");
   dm.AddDataSet(cds);
   dm.AtribuiEventosCDS(dm);
@@ -107,7 +107,7 @@ std::pair<double, double> Round(bool server, bool keys, bool with_log) {
   auto att = d.main->Open();
   auto t1 = std::chrono::steady_clock::now();
   auto tx = att->Start();
-  auto ins = att->Prepare(*tx, "INSERT INTO CONTAS (ID, CD_UNIDADE, NOME, VALOR, DT, FLG, OBS) VALUES (?, ?, ?, ?, ?, ?, ?)");
+  auto ins = att->Prepare(*tx, "INSERT INTO BENCH_CONTAS (ID, CD_UNIDADE, NOME, VALOR, DT, FLG, OBS) VALUES (?, ?, ?, ?, ?, ?, ?)");
   Date base = Date::FromYMD(2025, 1, 1);
   for (int i = 1; i <= kRows; ++i) {
     ins->Bind(0, db::Value(kRows + i));
