@@ -142,6 +142,7 @@ TEST_F(JobsServidor, ALoginAloneShowsItsHighestJobWithItsErrorAndWarning) {
   ASSERT_EQ(frames_.size(), 1u);
   EXPECT_EQ(frames_[0].substr(frames_[0].size() - 7), "/a2.pdf");
   EXPECT_EQ(test::ReadFile(c_->session().CacheDir() / "a2.pdf"), "pdf dois");
+  EXPECT_TRUE(c_->WaitFor([&] { return Alertas().size() >= 2; }));
   EXPECT_EQ(Alertas(), (std::vector<std::string>{"ERRO|falhou parte|error|500|0", "ALERTA|atenção|warning|500|0"}));
   EXPECT_EQ(Visto(2), "SS");
   EXPECT_EQ(Visto(1), "");
@@ -156,6 +157,7 @@ TEST_F(JobsServidor, WhichArgumentsFindAJob) {
   // A job without output shows no viewer but its error, and is marked.
   Mostra("", "K3", "", "");
   EXPECT_TRUE(frames_.empty());
+  EXPECT_TRUE(c_->WaitFor([&] { return !Alertas().empty(); }));
   EXPECT_EQ(Alertas(), std::vector<std::string>{"ERRO|sem saída|error|500|0"});
   EXPECT_EQ(Visto(3), "SS");
   // Login and protocol; key, login and protocol; the number itself.
