@@ -49,6 +49,7 @@ const std::vector<const char*> kCarga = {
     "INSERT INTO PC (CD_PROCED, CD_CID) VALUES ('P_02', 'A00')",
     "INSERT INTO PC (CD_PROCED, CD_CID) VALUES ('P_02', 'B00')",
     "INSERT INTO PCBO (CD_PROCED, CD_CBO) VALUES ('P_02', '225125')",
+    "INSERT INTO PCBO (CD_PROCED, CD_CBO) VALUES ('P_INATIVO', '225130')",  // another procedure's occupation
 };
 
 const std::vector<const char*> kLimpa = {
@@ -245,6 +246,9 @@ TEST_F(DmVerificacoesTest, ProcedureCheck) {
       {"P_02", "225125", "2", "01", "C00", "700", "A", "30", "Procedimento não é compatível com o CID informado!"},
       {"P_02", "999999", "2", "01", "B00", "700", "A", "30",
        "Procedimento não é compatível com o CBO da Especialidade do Lançamento!"},
+      {"P_02", "225130", "2", "01", "B00", "700", "A", "30",
+       "Procedimento não é compatível com o CBO da Especialidade do Lançamento!"},
+      {"P_02", "225125", "2", "01", "B00", " ", "A", "30", "CNS do profissional é obrigatório para este procedimento"},
       {"P_02", "225125", "2", "01", "B00", "700", "A", "30", ""},
   };
   for (const Caso& c : casos) {
