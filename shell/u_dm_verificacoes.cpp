@@ -50,9 +50,14 @@ const TextosValidaProcedimento kTextosProcedimento = {
     .cbo = "Procedimento não é compatível com o CBO da Especialidade do Lançamento!",
 };
 
-// A date typed "dd/mm/yyyy" as a date; any other text as it came, for the database to convert.
+// A date written "MM/DD/YYYY", the form SQL texts take, as a date; any other text as it came.
 data::Variant DataParametro(const std::string& texto) {
-  if (std::optional<Date> d = Date::ParseBR(Trim(texto))) return data::Variant(*d);
+  const std::string t = Trim(texto);
+  const size_t mes = t.find('/');
+  const size_t dia = mes == std::string::npos ? mes : t.find('/', mes + 1);
+  if (dia != std::string::npos)
+    if (std::optional<Date> d = Date::ParseBR(t.substr(mes + 1, dia - mes - 1) + "/" + t.substr(0, mes) + t.substr(dia)))
+      return data::Variant(*d);
   return data::Variant(texto);
 }
 
