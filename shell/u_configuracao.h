@@ -24,6 +24,7 @@ struct Configuracao {
   std::string usuario_log = "SYSDBA";
   std::string senha_log;  // password of the log and report-server databases
   int espera_bloqueio = 10;  // seconds a transaction waits for a locked record
+  int bloco_id = 1;          // numbers GeraID reserves at once inside a transaction, at least
   // Locations a launcher record may name for each database besides the configured one
   // (locais_principal, locais_log, locais_fotos). The older single list locais_permitidos counts
   // for the main database.
@@ -35,6 +36,11 @@ struct Configuracao {
   // and the general key.
   std::string chave_launcher = "VANTAREL";
   std::string chave_geral = "#$%&";
+  // Shared with the suite's tools, no defaults: the password of layout packages (pacote_layout), the
+  // key of the report tool's argument (relatorios) and of the conversion tool's (conversor).
+  std::string senha_pacote_layout;
+  std::string chave_relatorios;
+  std::string chave_conversor;
 
   // [servidor]
   std::string endereco = "127.0.0.1:8080";
@@ -48,6 +54,8 @@ struct Configuracao {
   std::string cadsus_endereco;
   int cadsus_tempo_limite = 20;
   std::string ca_arquivo;
+  // The maker's download server ("http://host:port") offering the layout tool; empty hides the link.
+  std::string servidor_downloads;
 
   // [tiss] codificacao_hash: the bytes the TISS message hash is taken over, "UTF-8" (the published
   // vectors) or "ISO-8859-1" (for an operator whose validator expects it); Carregar refuses any other.

@@ -54,6 +54,7 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
   data::TClientDataSet cdsUA{"cdsUA"};              // the working unit, with its report header lines
   data::TClientDataSet cdsUA_Serv{"cdsUA_Serv"};    // the services and classifications the working unit offers
   data::TClientDataSet cdsPreferencia{"cdsPreferencia"};
+  data::TClientDataSet cdsRelatorio{"cdsRelatorio"};  // the stored layouts of one key (layout manager)
 
   bool AtribuiuEventos = false;
   bool ImportouCEP = false;
@@ -83,10 +84,15 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
   bool ExecutaSQLLista(const std::vector<std::string>& sqls);
   void ExecutarComando(const std::string& Comando) { ExecutaSQLComExcecao(Comando); }
   bool ExecDiretoFD(const std::string& Comando);
-  void ExecDiretoREP(const std::string& Comando);
+  void ExecDiretoREP(const std::string& Comando, const std::vector<data::TParam>& Params = {});
 
   // --- Key generator ---
+  // The next number of the counter `Tabela`. Inside a transaction the numbers come from a block that one
+  // compare-and-set reserves: as many as ReservaIDs announced, at least Config.bloco_id; the block
+  // belongs to the transaction and goes back with its rollback.
   int GeraID(const std::string& Tabela);
+  // Announces that the transaction in progress will ask `Tabela` for `quantidade` more numbers.
+  void ReservaIDs(const std::string& Tabela, int64_t quantidade);
 
   // --- Transactional save ---
   int GravaDados(const std::vector<data::TClientDataSet*>& datasets);
@@ -232,7 +238,9 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
   void Registra(EntradaLog entrada);
   std::string LinhasMaquina();
   bool Secreto(const std::string& tabela, const std::string& campo) const;
-  std::vector<std::string> ChavePrimaria(const std::string& tabela);
+  const std::vector<std::string>& ChavePrimaria(const std::string& tabela);
+  // Takes `quantidade` numbers of counter T by compare-and-set; returns the first.
+  int64_t ReservaBloco(const std::string& T, int64_t quantidade);
 
   // The save's change log goes through a second attachment of the log database, so that CnxLog stays
   // free for the entries written at once.
@@ -240,6 +248,12 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
   EscritorLog escritor_{cnxLogSave_};
   std::unordered_map<std::string, std::vector<std::string>> chaves_;
   std::vector<TDataModule*> modulos_{this};
+  // Numbers reserved and announced in Conexao's open transaction, by counter.
+  struct BlocoID {
+    int64_t proximo = 1, ultimo = 0;  // still to hand out
+    int64_t anunciados = 0;           // announced and not yet handed out
+  };
+  std::unordered_map<std::string, BlocoID> blocos_;
 };
 
 }  // namespace orv

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "model/u_classe_Cadproced.h"
-#include "model/u_classe_Pcbo.h"
 #include "model/u_classe_Unidade_prof_espec.h"
 #include "model/u_classe_chamadas.h"
 #include "model/u_classe_permissao.h"
@@ -15,6 +13,7 @@
 #include "platform/base/text.h"
 #include "shell/u_dm_principal.h"
 #include "shell/u_funcoes.h"
+#include "shell/u_valida_procedimento.h"
 
 namespace orv {
 namespace {
@@ -33,9 +32,32 @@ const char* const kChamada =
 
 const char* const kCR = "\r";
 
-// A date typed "dd/mm/yyyy" as a date; any other text as it came, for the database to convert.
+// The procedure check's texts; this module has no 8-character or patient's card step.
+const TextosValidaProcedimento kTextosProcedimento = {
+    .oito_caracteres = "",
+    .inativo = "Este procedimento está inativo!",
+    .tipo_prestador =
+        "Procedimento não é compatível com o tipo de prestador definido no cadastro da Unidade de Saúde!",
+    .modalidade = "Procedimento não é compatível com a modalidade do lançamento!",
+    .idade = "Procedimento não é compatível com a idade do paciente!",
+    .sexo = "Procedimento não é compatível com o sexo do paciente!",
+    .cns_profissional = "CNS do profissional é obrigatório para este procedimento",
+    .carater = "Caráter de atendimento é obrigatório para este procedimento",
+    .paciente = "Informar o paciente é obrigatório para este procedimento",
+    .cns_paciente = "",
+    .cid_obrigatorio = "O CID é obrigatório para este procedimento",
+    .cid = "Procedimento não é compatível com o CID informado!",
+    .cbo = "Procedimento não é compatível com o CBO da Especialidade do Lançamento!",
+};
+
+// A date written "MM/DD/YYYY", the form SQL texts take, as a date; any other text as it came.
 data::Variant DataParametro(const std::string& texto) {
-  if (std::optional<Date> d = Date::ParseBR(Trim(texto))) return data::Variant(*d);
+  const std::string t = Trim(texto);
+  const size_t mes = t.find('/');
+  const size_t dia = mes == std::string::npos ? mes : t.find('/', mes + 1);
+  if (dia != std::string::npos)
+    if (std::optional<Date> d = Date::ParseBR(t.substr(mes + 1, dia - mes - 1) + "/" + t.substr(0, mes) + t.substr(dia)))
+      return data::Variant(*d);
   return data::Variant(texto);
 }
 
@@ -201,85 +223,12 @@ bool Tdm::Validar_Procedimento(const std::string& Cbo, const std::string& Proced
                                const std::string& Carater_Atend, const std::string& Cid,
                                const std::string& Cns_Profissional, const std::string& Sexo,
                                const std::string& IdadeTexto) {
-  auto recusa = [this](const char* texto) {
-    Mensagem(texto, TipoMensagem::Informacao);
-    return false;
-  };
-  const std::vector<data::TParam> procedimento = {{"CD_PROCED", data::Variant(Procedimento)}};
-  auto ler = [&](data::TClientDataSet& leitor, int indice) {
-    AbreLeitor(leitor, TCadproced::Classe().Get_SQL(kSGBD, indice), procedimento);
-  };
-  // The rows' values of `campo` that are filled, read through cdsGet_Values.
-  auto valores = [&](const std::string& sql, const char* campo) {
-    std::vector<std::string> v;
-    AbreLeitor(cdsGet_Values, sql, procedimento);
-    for (cdsGet_Values.First(); !cdsGet_Values.Eof(); cdsGet_Values.Next())
-      if (std::string t = Trim(cdsGet_Values.FieldByName(campo).AsString()); !t.empty()) v.push_back(t);
-    FechaLeitor(cdsGet_Values);
-    return v;
-  };
-  auto contem = [](const std::vector<std::string>& lista, const std::string& valor) {
-    return std::find(lista.begin(), lista.end(), Trim(valor)) != lista.end();
-  };
-
-  // 1. Active.
-  ler(cdsGet_Values, 8);
-  const bool inativo = !cdsGet_Values.IsEmpty() && UpperAscii(cdsGet_Values.FieldByName("ATIVO").AsString()) == "N";
-  FechaLeitor(cdsGet_Values);
-  if (inativo) return recusa("Este procedimento está inativo!");
-
-  // 2.
-  const int idade = StrToIntSeguro(IsBlank(IdadeTexto) ? "0" : IdadeTexto);
-
-  // 3. The kind of provider of the working unit.
-  const std::vector<std::string> prestadores = valores(TCadproced::Classe().Get_SQL(kSGBD, 14), "CD_TIPOPREST");
-  const std::string prestador = cdsUA.Active() ? Trim(cdsUA.FieldByName("CD_TIPOPREST").AsString()) : "";
-  if (!prestadores.empty() && !contem(prestadores, prestador))
-    return recusa("Procedimento não é compatível com o tipo de prestador definido no cadastro da Unidade de Saúde!");
-
-  // 4. Modality, age and sex.
-  ler(cdsGet_Values, 10);
-  if (cdsGet_Values.IsEmpty()) {
-    FechaLeitor(cdsGet_Values);
-    return recusa("Procedimento não é compatível com a modalidade do lançamento!");
-  }
-  cdsAux.Close();
-  cdsAux.SetData(cdsGet_Values.Data());
-  FechaLeitor(cdsGet_Values);
-  cdsAux.First();
-  if (cdsAux.FieldByName("VALIDA_IDADE").AsString() == "S" &&
-      (idade < cdsAux.FieldByName("IDADE_MIN").AsInteger() || idade > cdsAux.FieldByName("IDADE_MAX").AsInteger())) {
-    cdsAux.Close();
-    return recusa("Procedimento não é compatível com a idade do paciente!");
-  }
-  const std::string sexo = Trim(cdsAux.FieldByName("SEXO").AsString());
-  if (!sexo.empty() && sexo != "NAO SE APLICA") {
-    const std::string permitido = (sexo == "F/M" || sexo == "M/F" || sexo == "A") ? "M/F/A" : sexo;
-    if (IsBlank(Sexo) || permitido.find(Trim(Sexo)) == std::string::npos) {
-      cdsAux.Close();
-      return recusa("Procedimento não é compatível com o sexo do paciente!");
-    }
-  }
-
-  // 5. What a procedure of registration 02 requires.
-  bool registro02 = false;
-  for (cdsAux.First(); !cdsAux.Eof(); cdsAux.Next())
-    if (Trim(cdsAux.FieldByName("CD_REGISTRO").AsString()) == "02") registro02 = true;
-  cdsAux.Close();
-  if (registro02) {
-    if (IsBlank(Cns_Profissional)) return recusa("CNS do profissional é obrigatório para este procedimento");
-    if (IsBlank(Carater_Atend)) return recusa("Caráter de atendimento é obrigatório para este procedimento");
-    if (IsBlank(Matricula)) return recusa("Informar o paciente é obrigatório para este procedimento");
-    const std::vector<std::string> cids = valores(TCadproced::Classe().Get_SQL(kSGBD, 5), "CD_CID");
-    if (!cids.empty() && IsBlank(Cid)) return recusa("O CID é obrigatório para este procedimento");
-    if (!cids.empty() && !contem(cids, Cid)) return recusa("Procedimento não é compatível com o CID informado!");
-  }
-
-  // 6. The occupations the procedure is allowed for.
-  const std::vector<std::string> cbos = valores(TPcbo::Classe().Get_SQL(kSGBD, 2), "CD_CBO");
-  if (!cbos.empty() && !contem(cbos, Cbo))
-    return recusa("Procedimento não é compatível com o CBO da Especialidade do Lançamento!");
-  return true;
+  const std::string falha = ValidaProcedimentoSigtap(
+      *this, {Cbo, Procedimento, IdadeTexto, Sexo, Cns_Profissional, Cid, Carater_Atend, Matricula},
+      kTextosProcedimento, "'01','05'", false);
+  if (falha.empty()) return true;
+  Mensagem(falha, TipoMensagem::Informacao);
+  return false;
 }
 
 void Tdm::Atualiza_Historico_Chamadas(int Unidade, int Ficha, const std::string& Mensagem_,

@@ -394,7 +394,21 @@ void UrlFrame::SetUrl(const std::string& url) {
   if (Assign(url_, url)) Changed();
 }
 
-void UrlFrame::WriteProps(JsonOut& out) const { out.Field("src", url_); }
+void UrlFrame::Reload() {
+  ++reload_;
+  Changed();
+}
+
+void UrlFrame::Print() {
+  JsonOut op;
+  op.Obj().Field("op", "print").Field("id", Id()).EndObj();
+  GetSession().QueueOp(op.Take());
+}
+
+void UrlFrame::WriteProps(JsonOut& out) const {
+  out.Field("src", url_);
+  if (reload_) out.Field("reload", reload_);
+}
 
 // --- Timer ---------------------------------------------------------------------------------------
 

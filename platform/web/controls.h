@@ -230,9 +230,13 @@ class Panel : public Container {
   void SetDirection(Direction direction);
   void SetTitle(const std::string& title);
   void SetBorderVisible(bool border);
+  // A click on the panel itself (not on one of its controls).
+  std::function<void()> OnClick;
+  void HandleEvent(const ClientEvent& ev) override;
 
  protected:
   void WriteProps(JsonOut& out) const override;
+  void ListEvents(std::vector<const char*>& events) const override;
 
  private:
   Direction direction_;
@@ -344,12 +348,17 @@ class UrlFrame : public Control {
   const char* Kind() const override { return "frame"; }
   void SetUrl(const std::string& url);
   const std::string& Url() const { return url_; }
+  // Loads the address again (a file rewritten under the same name).
+  void Reload();
+  // Opens the browser's print dialog for the framed document.
+  void Print();
 
  protected:
   void WriteProps(JsonOut& out) const override;
 
  private:
   std::string url_;
+  int reload_ = 0;
 };
 
 // A server-side timer of a form: OnTimer runs on the session's worker every Interval while enabled.

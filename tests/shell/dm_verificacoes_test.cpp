@@ -1,6 +1,6 @@
-// The main data module's checks and lookups on data, each a table of cases: button rights, active
-// patients, postal codes, required fields, free logins, neighbourhoods, reference counts, lotations,
-// the procedure check and the queue calls with an injected clock.
+// The main data module's checks and lookups on data, each a table of cases: closed competences,
+// button rights, active patients, postal codes, required fields, free logins, neighbourhoods,
+// reference counts, lotations, the procedure check and the queue calls with an injected clock.
 #include <gtest/gtest.h>
 
 #include "shell/u_permissoes.h"
@@ -49,9 +49,11 @@ const std::vector<const char*> kCarga = {
     "INSERT INTO PC (CD_PROCED, CD_CID) VALUES ('P_02', 'A00')",
     "INSERT INTO PC (CD_PROCED, CD_CID) VALUES ('P_02', 'B00')",
     "INSERT INTO PCBO (CD_PROCED, CD_CBO) VALUES ('P_02', '225125')",
+    "INSERT INTO PCBO (CD_PROCED, CD_CBO) VALUES ('P_INATIVO', '225130')",  // another procedure's occupation
 };
 
 const std::vector<const char*> kLimpa = {
+    "DELETE FROM FATURA_BPA_TU", "DELETE FROM CBPA",
     "DELETE FROM CHAMADAS",  "DELETE FROM PCBO",     "DELETE FROM PC",       "DELETE FROM PR",
     "DELETE FROM PM",        "DELETE FROM PP",       "DELETE FROM CADPROCED", "DELETE FROM CAMPOS_OBRIGATORIOS",
     "DELETE FROM CADSOCIAL", "DELETE FROM REGIAO",   "DELETE FROM CEP",      "DELETE FROM PERMISSAO",
@@ -202,6 +204,37 @@ TEST_F(DmVerificacoesTest, UnificationTexts) {
             "poderá ser desfeita!\r\rDeseja continuar?");
 }
 
+// A unit's competence is closed once its BPA lines are stored; the competence is the CBPA period
+// holding the date, given as the callers write it, "MM/DD/YYYY".
+TEST_F(DmVerificacoesTest, ClosedCompetence) {
+  for (const char* sql : {
+           "INSERT INTO CBPA (ANO, MES, DT_INI, DT_FIM) VALUES ('2026', '05', '2026-04-21', '2026-05-20')",
+           "INSERT INTO CBPA (ANO, MES, DT_INI, DT_FIM) VALUES ('2026', '06', '2026-05-21', '2026-06-20')",
+           "INSERT INTO CBPA (ANO, MES, DT_INI, DT_FIM) VALUES ('2026', '10', '2026-09-21', '2026-10-20')",
+           "INSERT INTO FATURA_BPA_TU (ID_FATURA_BPA_TU, TIPO_BPA, CD_UNIDADE, ANO, MES) VALUES (1, 'C', 1, '2026', '05')",
+           "INSERT INTO FATURA_BPA_TU (ID_FATURA_BPA_TU, TIPO_BPA, CD_UNIDADE, ANO, MES) VALUES (2, 'I', 2, '2026', '06')",
+       })
+    Executa(sql);
+  struct Caso {
+    const char* unidade;
+    const char* data;
+    bool fechada;
+  };
+  const Caso casos[] = {
+      {"1", "05/10/2026", true},   // May 10: the closed competence, not October 5
+      {"1", "04/21/2026", true},   // its first day
+      {"1", "05/20/2026", true},   // its last day
+      {"1", "05/21/2026", false},  // the next competence, still open
+      {"1", "04/20/2026", false},  // before any period
+      {"1", "10/05/2026", false},  // October 5: a period without lines
+      {"2", "05/10/2026", false},  // another unit's competence is open
+      {"2", "06/01/2026", true},
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(dm_->Verifica_Competencia_Fechada(c.unidade, c.data), c.fechada) << c.unidade << " " << c.data;
+  EXPECT_EQ(UltimaMensagem(), "") << "no message";
+}
+
 TEST_F(DmVerificacoesTest, Lotation) {
   EXPECT_TRUE(dm_->Validar_Lotacao("1", "M1", "001"));
   EXPECT_FALSE(dm_->Validar_Lotacao("1", "M1", "002"));
@@ -245,6 +278,9 @@ TEST_F(DmVerificacoesTest, ProcedureCheck) {
       {"P_02", "225125", "2", "01", "C00", "700", "A", "30", "Procedimento não é compatível com o CID informado!"},
       {"P_02", "999999", "2", "01", "B00", "700", "A", "30",
        "Procedimento não é compatível com o CBO da Especialidade do Lançamento!"},
+      {"P_02", "225130", "2", "01", "B00", "700", "A", "30",
+       "Procedimento não é compatível com o CBO da Especialidade do Lançamento!"},
+      {"P_02", "225125", "2", "01", "B00", " ", "A", "30", "CNS do profissional é obrigatório para este procedimento"},
       {"P_02", "225125", "2", "01", "B00", "700", "A", "30", ""},
   };
   for (const Caso& c : casos) {

@@ -193,6 +193,12 @@ function applyOp(op) {
     case 'notice': notice(op.text); break;
     case 'upload': uploadDialog(op); break;
     case 'focus': focusAfter = op.id; break;
+    case 'print': {
+      // The framed document's own window prints, so only the report goes to the printer.
+      const node = nodes.get(op.id);
+      try { node.el.contentWindow.focus(); node.el.contentWindow.print(); } catch { window.print(); }
+      break;
+    }
     default: if (ext.ops[op.op]) ext.ops[op.op](op);
   }
 }
@@ -295,6 +301,9 @@ const makers = {
     node.el = el('div', 'orv-panel');
     node.title = el('div', 'orv-panel-title', node.el);
     node.box = el('div', 'orv-panel-body', node.el);
+    node.el.addEventListener('click', (e) => {
+      if ((e.target === node.el || e.target === node.box) && wants(node, 'click')) send(node.id, 'click');
+    });
   },
   label(node) { node.el = el('div', 'orv-label'); },
   progress(node) {
@@ -474,6 +483,10 @@ function update(node, p) {
       break;
     case 'frame':
       if (old.src !== p.src) e.src = p.src || 'about:blank';
+      else if (old.reload !== p.reload) {
+        // The same address with a fragment would only scroll: the document is loaded again.
+        try { e.contentWindow.location.reload(); } catch { e.src = p.src || 'about:blank'; }
+      }
       break;
     default:
       if (ext.kinds[node.k] && ext.kinds[node.k].update) ext.kinds[node.k].update(node, p, old);
