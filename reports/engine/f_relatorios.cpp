@@ -262,8 +262,12 @@ void TfrmRelatorios::Importarlayout1Click() {
   if (!cds_.IsEmpty()) {
     int r = web::MostraDialogo("Carregar Layout", "Deseja substituir o relatório selecionado ou adicionar um novo?",
                                nullptr, 0, 3, {"Substituir", "Novo", "Cancelar"}, {0, 1, 4});
-    if (r == web::mrYes) importacao_ = Importacao::Substituir;
-    else if (r != web::mrNo) return;
+    if (r == web::mrYes) {
+      importacao_ = Importacao::Substituir;
+    } else if (r != web::mrNo) {
+      importacao_ = Importacao::Nenhuma;
+      return;
+    }
   }
   _DestUpload.clear();
   _Arq7z.clear();
