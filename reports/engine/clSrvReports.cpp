@@ -29,21 +29,6 @@ bool ChaveConfigurada(const std::string& chave, const char* nome) {
   return false;
 }
 
-std::u16string Utf16(std::string_view utf8) {
-  std::u16string out;
-  for (size_t pos = 0; pos < utf8.size();) {
-    char32_t cp = NextCodePoint(utf8, pos);
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-  }
-  return out;
-}
-
 // The request as the tools take it: a JSON array holding the parameter object.
 std::string Lista(const std::string& Parametros) {
   // Ordered: the tools read the keys in the order the caller wrote them.
@@ -66,7 +51,7 @@ TChavesFerramentas TclRep::Chaves() {
 }
 
 std::string TclRep::CriptoHexConversor(std::string_view Texto, std::string_view Chave) {
-  const std::u16string texto = Utf16(Texto), chave = Utf16(Chave);
+  const std::u16string texto = ToUnits(Texto), chave = ToUnits(Chave);
   std::string out;
   if (chave.empty()) return out;
   for (size_t i = 0; i < texto.size(); ++i) {

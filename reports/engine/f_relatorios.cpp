@@ -48,6 +48,16 @@ std::string LeArquivo(const fs::path& arquivo) {
 
 }  // namespace
 
+void MostraLinkGerenciadorLayout(web::Label& label, const std::string& servidor_downloads) {
+  const std::string servidor = TrimRight(servidor_downloads);
+  label.SetVisible(!servidor.empty());
+  if (servidor.empty()) return;
+  label.SetHtml(true);
+  label.SetCaption("<a href=\"" + web::HtmlTexto(servidor + kCaminhoGerenciador) +
+                   "\" target=\"_blank\" rel=\"noopener\">Clique aqui para fazer o download do Gerenciador de "
+                   "Layout</a>");
+}
+
 std::string GerarNomeLayout(const std::string& Descricao, const DateTime& Agora,
                             const std::function<bool(const std::string&)>& Tomado) {
   char hora[32];
@@ -98,15 +108,7 @@ TfrmRelatorios::TfrmRelatorios(TReportClass& servico, Tdm& modulo)
   UniFileUpload1->SetMaxSizeMessage("File is bigger than maximum allowed size");
   UniFileUpload1->OnCompleted = [this](const std::string&, const fs::path& salvo) { UniFileUpload1Completed(salvo); };
 
-  // The layout tool's download, offered only where the download server is configured.
-  const std::string servidor = TrimRight(modulo.Config.servidor_downloads);
-  lblDownload->SetVisible(!servidor.empty());
-  if (!servidor.empty()) {
-    lblDownload->SetHtml(true);
-    lblDownload->SetCaption("<a href=\"" + web::HtmlTexto(servidor + kCaminhoGerenciador) +
-                            "\" target=\"_blank\" rel=\"noopener\">Clique aqui para fazer o download do Gerenciador "
-                            "de Layout</a>");
-  }
+  MostraLinkGerenciadorLayout(*lblDownload, modulo.Config.servidor_downloads);
 
   btnPadrao->OnClick = [this] { btnPadraoClick(); };
   btnOriginal->OnClick = [this] { btnOriginalClick(); };
@@ -160,6 +162,17 @@ bool TfrmRelatorios::NomeTomado(const std::string& nome) {
   return linhas.RowCount() > 0;
 }
 
+void TfrmRelatorios::AcrescentaLayout(const std::string& descricao, const std::string& layout) {
+  const std::string nome = GerarNomeLayout(descricao, Relogio(), [this](const std::string& n) { return NomeTomado(n); });
+  cds_.Append();
+  cds_.FieldByName("ORIGEM").SetAsString(UpperCase(_Origem));
+  cds_.FieldByName("DESCRICAO").SetAsString(UpperCase(descricao));
+  cds_.FieldByName("NOME").SetAsString(nome);
+  cds_.FieldByName("LAYOUT").SetAsString(layout);
+  cds_.FieldByName("FLG_PADRAO").SetAsString("N");
+  cds_.Post();
+}
+
 void TfrmRelatorios::btnPadraoClick() {
   if (cds_.IsEmpty()) return MostraMensagem(kListaVazia, 2);
   cds_.Edit();
@@ -193,15 +206,7 @@ void TfrmRelatorios::Copiar1Click() {
     if (!IsBlank(nome)) break;
     MostraMensagem("Nome de relatório inválido", 2);
   }
-  const std::string layout = Campo(cds_, "LAYOUT");
-  const std::string novo = GerarNomeLayout(nome, Relogio(), [this](const std::string& n) { return NomeTomado(n); });
-  cds_.Append();
-  cds_.FieldByName("ORIGEM").SetAsString(UpperCase(_Origem));
-  cds_.FieldByName("DESCRICAO").SetAsString(UpperCase(nome));
-  cds_.FieldByName("NOME").SetAsString(novo);
-  cds_.FieldByName("LAYOUT").SetAsString(layout);
-  cds_.FieldByName("FLG_PADRAO").SetAsString("N");
-  cds_.Post();
+  AcrescentaLayout(nome, Campo(cds_, "LAYOUT"));
   if (!Grava()) return;
   Notifica("Layout copiado com Sucesso!");
   CarregaLista();
@@ -257,8 +262,12 @@ void TfrmRelatorios::Importarlayout1Click() {
   if (!cds_.IsEmpty()) {
     int r = web::MostraDialogo("Carregar Layout", "Deseja substituir o relatório selecionado ou adicionar um novo?",
                                nullptr, 0, 3, {"Substituir", "Novo", "Cancelar"}, {0, 1, 4});
-    if (r == web::mrYes) importacao_ = Importacao::Substituir;
-    else if (r != web::mrNo) return;
+    if (r == web::mrYes) {
+      importacao_ = Importacao::Substituir;
+    } else if (r != web::mrNo) {
+      importacao_ = Importacao::Nenhuma;
+      return;
+    }
   }
   _DestUpload.clear();
   _Arq7z.clear();
@@ -324,14 +333,7 @@ void TfrmRelatorios::Importa(const fs::path& modelo) {
     return MostraMensagem("Operação cancelada pelo usuário!!!", 2);
   std::string layout = atribui();
   if (layout.empty()) return MostraMensagem("Erro ao importar modelo!!!", 2);
-  const std::string novo = GerarNomeLayout(nome, Relogio(), [this](const std::string& n) { return NomeTomado(n); });
-  cds_.Append();
-  cds_.FieldByName("DESCRICAO").SetAsString(UpperCase(nome));
-  cds_.FieldByName("ORIGEM").SetAsString(UpperCase(_Origem));
-  cds_.FieldByName("NOME").SetAsString(novo);
-  cds_.FieldByName("FLG_PADRAO").SetAsString("N");
-  cds_.FieldByName("LAYOUT").SetAsString(layout);
-  cds_.Post();
+  AcrescentaLayout(nome, layout);
   if (!Grava()) return MostraMensagem("Erro ao importar modelo!!!", 2);
   MostraMensagem("Modelo importado com Sucesso!!!", 2);
   CarregaLista();

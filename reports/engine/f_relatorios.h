@@ -25,6 +25,9 @@ class Tdm;
 std::string GerarNomeLayout(const std::string& Descricao, const DateTime& Agora,
                             const std::function<bool(const std::string&)>& Tomado = {});
 
+// The link to the layout tool's download on the maker's server; hidden without a server.
+void MostraLinkGerenciadorLayout(web::Label& label, const std::string& servidor_downloads);
+
 class TfrmRelatorios : public web::Form {
  public:
   TfrmRelatorios(TReportClass& servico, Tdm& modulo);
@@ -66,6 +69,8 @@ class TfrmRelatorios : public web::Form {
   // GravaDados of the list; a failed save reloads it, so the refused change rides with no later save.
   bool Grava();
   bool NomeTomado(const std::string& nome);
+  // Appends a row of the key: a new name from the description, not a default.
+  void AcrescentaLayout(const std::string& descricao, const std::string& layout);
   void Importa(const std::filesystem::path& modelo);
 
   TReportClass& servico_;

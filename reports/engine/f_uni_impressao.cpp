@@ -7,6 +7,7 @@
 #include "platform/web/files.h"
 #include "platform/web/session.h"
 #include "reports/engine/clSrvReports.h"
+#include "reports/engine/f_relatorios.h"
 #include "shell/u_arquivos.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"
@@ -35,18 +36,6 @@ std::string TrocaExtensao(const std::string& nome, const std::string& de, const 
 
 void ErroConversao(const std::string& resposta) {
   MostraMensagem("Não foi possível converter o arquivo." + std::string(resposta.empty() ? "" : "\r\r" + resposta), 1);
-}
-
-// The tools' download page of the maker, where it is configured.
-void MostraDownload(web::Label& label) {
-  const std::string servidor =
-      web::Session::CurrentOrNull() ? TrimRight(SessaoAtual().config.servidor_downloads) : std::string();
-  label.SetVisible(!servidor.empty());
-  if (servidor.empty()) return;
-  label.SetHtml(true);
-  label.SetCaption("<a href=\"" + web::HtmlTexto(servidor + "/web/ZAV/ZAV_LAYOUT.exe") +
-                   "\" target=\"_blank\" rel=\"noopener\">Clique aqui para fazer o download do Gerenciador de "
-                   "Layout</a>");
 }
 
 }  // namespace
@@ -143,7 +132,7 @@ TfSelSRVLayout::TfSelSRVLayout() : web::Form("fSelSRVLayout") {
   dbgItens->AddColumn("FLG_PADRAO", "Padrão", 60);
   auto* rodape = Add<web::Panel>("pnRodape", web::Panel::Direction::kRow);
   lblDownload = rodape->Add<web::Label>("lblDownload");
-  MostraDownload(*lblDownload);
+  if (web::Session::CurrentOrNull()) MostraLinkGerenciadorLayout(*lblDownload, SessaoAtual().config.servidor_downloads);
   btnConfirmar = rodape->Add<web::Button>("btnConfirmar", "Confirmar");
   btnConfirmar->SetModalResult(web::mrOk);
   OnShow = [this] { dbgItens->SetDataSet(&cdsItem); };

@@ -5,6 +5,7 @@
 
 #include "platform/base/processo.h"
 #include "shell/u_arquivos.h"
+#include "tests/support/pacote_7z.h"
 #include "tests/support/temp_dir.h"
 
 namespace orv {
@@ -16,17 +17,6 @@ using test::TempDir;
 using test::WriteFile;
 
 const std::string kSenha = "pacoteteste";
-
-std::vector<std::string> Entradas(const fs::path& arquivo, const std::optional<std::string>& senha = {}) {
-  OpcoesProcesso o;
-  if (senha) o.entrada = *senha + "\n";
-  ResultadoProcesso r = ExecutaPrograma({"7zz", "l", "-slt", "--", arquivo.string()}, o);
-  std::vector<std::string> nomes;
-  size_t inicio = r.saida.find("----------");
-  for (size_t p = r.saida.find("\nPath = ", inicio); p != std::string::npos; p = r.saida.find("\nPath = ", p + 1))
-    nomes.push_back(r.saida.substr(p + 8, r.saida.find('\n', p + 8) - p - 8));
-  return nomes;
-}
 
 std::vector<std::string> Conteudo(const fs::path& pasta) {
   std::vector<std::string> nomes;
@@ -42,7 +32,7 @@ TEST(Pacote7z, PacksInListOrderWithThePasswordAndExtractsIntoAnEmptiedFolder) {
   for (const char* n : {"B.XML", "A.XML", "RELPIPE.XML", "CABREL.XML", "REL.RTM"}) lista.push_back(dir / n);
   const fs::path pacote = dir / "Report-101010.123.7z";
   ASSERT_TRUE(Compacta7z(lista, pacote, kSenha));
-  EXPECT_EQ(Entradas(pacote), (std::vector<std::string>{"B.XML", "A.XML", "RELPIPE.XML", "CABREL.XML", "REL.RTM"}));
+  EXPECT_EQ(test::Entradas7z(pacote), (std::vector<std::string>{"B.XML", "A.XML", "RELPIPE.XML", "CABREL.XML", "REL.RTM"}));
   EXPECT_EQ(Conteudo(dir.path()).size(), 6u) << "no working file of the packing is left";
 
   const fs::path destino = dir / "ZAVREL";

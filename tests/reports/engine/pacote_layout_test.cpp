@@ -9,6 +9,7 @@
 #include "platform/report/pdf_device.h"
 #include "shell/u_arquivos.h"
 #include "tests/reports/engine/frm_teste_relatorio.h"
+#include "tests/support/pacote_7z.h"
 #include "tests/support/temp_dir.h"
 
 namespace orv {
@@ -20,15 +21,6 @@ using test::TempDir;
 using test::WriteFile;
 
 const std::string kSenha = "senhadopacote";
-
-std::vector<std::string> Entradas(const fs::path& arquivo) {
-  ResultadoProcesso r = ExecutaPrograma({"7zz", "l", "-slt", "--", arquivo.string()});
-  std::vector<std::string> nomes;
-  size_t inicio = r.saida.find("----------");
-  for (size_t p = r.saida.find("\nPath = ", inicio); p != std::string::npos; p = r.saida.find("\nPath = ", p + 1))
-    nomes.push_back(r.saida.substr(p + 8, r.saida.find('\n', p + 8) - p - 8));
-  return nomes;
-}
 
 std::string TextoPdf(const fs::path& pdf) { return ExecutaPrograma({"pdftotext", pdf.string(), "-"}).saida; }
 
@@ -50,7 +42,7 @@ TEST(PacoteLayout, HoldsOneDataFilePerDatasetThePipelinesTheHeaderAndTheTemplate
   EXPECT_EQ(fs::path(pacote).filename(), "Report-102030.450.7z");
   ASSERT_EQ(s.enviados.size(), 1u);
   EXPECT_EQ(s.enviados[0].second, "Report-102030.450.7z");
-  EXPECT_EQ(Entradas(pacote), (std::vector<std::string>{"CDSREL.XML", "CDSCAB.XML", "CDSLOGO.XML", "RPTLISTAPIPE.XML",
+  EXPECT_EQ(test::Entradas7z(pacote), (std::vector<std::string>{"CDSREL.XML", "CDSCAB.XML", "CDSLOGO.XML", "RPTLISTAPIPE.XML",
                                                         "CABREL.XML", "RPTLISTA.RTM"}));
 
   fs::path pasta = s.dir / "saida";
