@@ -72,13 +72,21 @@ void TestClient::RemoveTree(const std::string& id) {
 }
 
 bool TestClient::WaitFor(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   std::unique_lock lk(mutex_);
-  return changed_.wait_for(lk, limit, [&] {
+  for (;;) {
+    // `pred` runs unlocked (it reads the mirror through the locking accessors); a frame arriving
+    // meanwhile is seen by its count, so its notification cannot be missed.
+    const size_t seen = frames_.size();
     lk.unlock();
     bool ok = pred();
     lk.lock();
-    return ok;
-  });
+    if (ok) return true;
+    if (!changed_.wait_until(lk, deadline, [&] { return frames_.size() != seen; })) {
+      lk.unlock();
+      return pred();
+    }
+  }
 }
 
 bool TestClient::WaitIdle() {
