@@ -145,6 +145,27 @@ TEST_F(Importacoes, BrasindicePricesPackagesAndCodes) {
   EXPECT_EQ(c->Prop("btnIniciar", "disabled"), true);
 }
 
+TEST_F(Importacoes, BrasindiceListsTheLinesTheDatabaseRefusedOnceAtTheEnd) {
+  // A rule of the database that two lines break; the lines around them are written.
+  Executa(*banco_, {"DELETE FROM BRASINDICE", "ALTER TABLE BRASINDICE ADD CONSTRAINT CK_BRASINDICE_TESTE CHECK (VALOR < 1000)"});
+  test::WriteFile(dir_ / "caros.txt",
+                  ArquivoPrecos({{"001", "ALFA", "00010", "A", "0001", "B", "1,00", "1", "1,00", "", ""},
+                                 {"001", "ALFA", "00011", "A", "0001", "B", "1000,00", "1", "1,00", "", ""},
+                                 {"001", "ALFA", "00012", "A", "0001", "B", "2,00", "1", "1,00", "", ""},
+                                 {"001", "ALFA", "00013", "A", "0001", "B", "5000,00", "1", "1,00", "", ""}}));
+  auto c = Abre<TfrmAtualiza_Brasindice_Txt>();
+  Envia<TfrmAtualiza_Brasindice_Txt>(*c, dir_ / "caros.txt", "caros.txt");
+  ASSERT_TRUE(ClicaEConfirma(*c, "btnIniciar"));
+  Executa(*banco_, {"ALTER TABLE BRASINDICE DROP CONSTRAINT CK_BRASINDICE_TESTE"});
+  EXPECT_EQ(Linhas(*banco_, "SELECT CD_MEDI FROM BRASINDICE ORDER BY 1"),
+            (std::vector<std::vector<std::string>>{{"00010"}, {"00012"}}));
+  auto m = Mensagens(*c);
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].rfind("Linhas não gravadas:<br>Linha 2: ", 0), 0u) << m[0];
+  EXPECT_NE(m[0].find("<br>Linha 4: "), std::string::npos) << m[0];
+  EXPECT_EQ(c->Text("lbFim"), "Atualização Realizada Com Sucesso!");
+}
+
 TEST_F(Importacoes, BrasindiceCodeRefreshKeepsCodesItCannotFind) {
   Executa(*banco_, {
       "DELETE FROM CADEST WHERE CADPRO LIKE 'B%'",

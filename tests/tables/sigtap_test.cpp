@@ -438,6 +438,22 @@ TEST_F(SIGTAP, CondensedRegistrationCodesAreRefilledBelowFourteenRows) {
   }
 }
 
+TEST_F(SIGTAP, LinesTheDatabaseRefusesAreSkippedAndCountedPerStep) {
+  // The same pair twice in PM and in PREG: the second line of each is refused by the primary key.
+  const std::string pm = Linha(18, {{1, "0101010010"}, {11, "01"}, {13, "202512"}});
+  const std::string preg = Linha(20, {{1, "0101010010"}, {11, "0001"}, {15, "202512"}});
+  auto pacote = Pacote({{"rl_procedimento_modalidade.txt", pm + Linha(18, {{1, "0101010028"}, {11, "02"}}) + pm},
+                        {"rl_procedimento_regra_cond.txt", preg + preg + preg}});
+  Executa(*banco_, {"DELETE FROM PM", "DELETE FROM PREG"});
+  std::string fim = Importa(pacote, {"cbCad_Grupos", "cbProced_Modalidade", "cbProced_Regra"});
+  EXPECT_EQ(fim, "Atualização Realizada com Sucesso!<br>Linhas recusadas pelo banco de dados:"
+                 "<br>- Compatibilidade de Procedimento X Modalidade: 1"
+                 "<br>- Compatibilidade de Procedimento X Regra Condicionada: 2");
+  EXPECT_EQ(Linhas(*banco_, "SELECT CD_PROCED, CD_MODALIDADE FROM PM ORDER BY 1"),
+            (std::vector<std::vector<std::string>>{{"0101010010", "01"}, {"0101010028", "02"}}));
+  EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM PREG"), "1");
+}
+
 TEST_F(SIGTAP, ProcedureLinesAndTheNumbersNewRowsTake) {
   Executa(*banco_, {
       "DELETE FROM CADPROCED", "DELETE FROM PROCEDIMENTO", "DELETE FROM PROCED_TABUNIF",
