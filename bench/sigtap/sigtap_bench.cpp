@@ -172,13 +172,27 @@ void Linha_de_base(const test::TestDatabase& banco, const std::filesystem::path&
   tx->Commit();
 }
 
-void Esvazia(const test::TestDatabase& banco) {
-  std::vector<std::string> sqls;
-  for (const Cadastro& c : kCadastros) sqls.push_back(std::string("DELETE FROM ") + c.tabela);
+// Every table both runs write.
+std::vector<std::string> Tabelas() {
+  std::vector<std::string> out;
+  for (const Cadastro& c : kCadastros) out.push_back(c.tabela);
   for (const char* t : {"TU_REGISTRO", "CADPROCED", "PROCEDIMENTO", "PROCED_TABUNIF", "PM", "PTR", "PR", "PC", "PCS",
-                        "PSRV", "PH", "PCL", "PAT", "PREG", "PK"})
-    sqls.push_back(std::string("DELETE FROM ") + t);
+                        "PSRV", "PH", "PCL", "PAT", "PREG"})
+    out.push_back(t);
+  return out;
+}
+
+void Esvazia(const test::TestDatabase& banco) {
+  std::vector<std::string> sqls = {"DELETE FROM PK"};
+  for (const std::string& t : Tabelas()) sqls.push_back("DELETE FROM " + t);
   test::Executa(banco, sqls);
+}
+
+// The row count of each table, so that the two runs are seen to do the same work.
+std::map<std::string, std::string> Contagens(const test::TestDatabase& banco) {
+  std::map<std::string, std::string> out;
+  for (const std::string& t : Tabelas()) out[t] = test::Valor(banco, "SELECT COUNT(*) FROM " + t);
+  return out;
 }
 
 }  // namespace
@@ -186,8 +200,9 @@ void Esvazia(const test::TestDatabase& banco) {
 int main() {
   auto fixtures = test::FixturesDir();
   if (!fixtures) {
-    std::printf("sigtap: sem a pasta de arquivos de referência (ORVALUNE_FIXTURES)\n");
-    return 0;
+    std::printf("no reference files (ORVALUNE_FIXTURES): nothing measured\n");
+    std::printf("target NOT met\n");
+    return 1;
   }
   test::TempDir dir("orv-bench-sigtap");
   std::vector<std::filesystem::path> arquivos;
@@ -202,6 +217,7 @@ int main() {
   auto inicio = std::chrono::steady_clock::now();
   Linha_de_base(banco, dir / "pacote");
   const double base = Segundos(inicio);
+  const auto linhas_base = Contagens(banco);
   Esvazia(banco);
 
   double formulario = 0;
@@ -222,12 +238,22 @@ int main() {
     formulario = Segundos(inicio);
     auto m = test::Mensagens(c);
     concluiu = !m.empty() && m.back().rfind("Atualização Realizada com Sucesso!", 0) == 0;
-    if (!concluiu) std::printf("sigtap: a importação não terminou: %s\n", m.empty() ? "" : m.back().c_str());
+    if (!concluiu) std::printf("the import did not finish: %s\n", m.empty() ? "(no message)" : m.back().c_str());
   }
+  const auto linhas_form = Contagens(banco);
+  bool iguais = true;
+  for (const auto& [tabela, n] : linhas_base)
+    if (linhas_form.at(tabela) != n) {
+      std::printf("  %s: %s rows by the form, %s by the baseline\n", tabela.c_str(), linhas_form.at(tabela).c_str(),
+                  n.c_str());
+      iguais = false;
+    }
   const double razao = formulario / base;
-  std::printf("sigtap: importação pelo formulário %.2f s, inserção direta %.2f s, razão %.2f (meta <= %.1f)\n",
-              formulario, base, razao, kLimite);
-  const bool ok = concluiu && razao <= kLimite;
-  std::printf("sigtap: meta %s\n", ok ? "atingida" : "não atingida");
+  std::printf("SIGTAP 2025-12 package, every step but the occupations, TUSS included\n");
+  std::printf("  through the form's run, progress pushed : %.3f s\n", formulario);
+  std::printf("  one prepared INSERT per table, one tx   : %.3f s\n", base);
+  std::printf("  ratio                                   : %.2f (target <= %.0f)\n", razao, kLimite);
+  const bool ok = concluiu && iguais && razao <= kLimite;
+  std::printf("%s\n", ok ? "target met" : "target NOT met");
   return ok ? 0 : 1;
 }

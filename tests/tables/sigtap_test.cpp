@@ -250,9 +250,11 @@ TEST_F(SIGTAP, RelationStepsOf202512) {
     EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM PC WHERE CD_CID NOT LIKE '___.%'"), "0");
     EXPECT_NE(Valor(*banco_, "SELECT COUNT(*) FROM PR"), "0");
     EXPECT_EQ(c->Text("btnCancelar"), "&Sair");
-    for (const PassoSIGTAP& p : PassosSIGTAP())
-      if (p.Tipo == TTipoPasso::Relacao && std::string_view(p.CheckBox) != "cbProced_CBO")
+    for (const PassoSIGTAP& p : PassosSIGTAP()) {
+      if (p.Tipo == TTipoPasso::Relacao && std::string_view(p.CheckBox) != "cbProced_CBO") {
         EXPECT_EQ(c->Prop(p.CheckBox, "checked"), false) << p.CheckBox;
+      }
+    }
   }
 }
 
