@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +20,15 @@
 #include "shell/u_main_module.h"
 #include "shell/u_trata_erros.h"
 
+namespace orv::web {
+class ComboBox;
+class DBGrid;
+class Form;
+}  // namespace orv::web
+
 namespace orv {
+
+class TdmFuncoesGrid;
 
 // Log actions, stored in LOG.ACAO.
 enum class TAcao { acIncluiu, acAlterou, acExcluiu, acExecutou, acEntrou, acSaiu, acSQL, acErro, acMsg };
@@ -50,6 +59,10 @@ class Tdm : public TDataModule {
   data::TClientDataSet cdsConf{"cdsConf"};          // the institution settings row, kept up to an hour
   data::TClientDataSet cdsUA{"cdsUA"};              // the working unit, with its report header lines
   data::TClientDataSet cdsPreferencia{"cdsPreferencia"};
+  data::TClientDataSet cdsValidacao{"cdsValidacao"};  // the code lookups, on dspAux; closed after each
+  data::TClientDataSet cdsCliente{"cdsCliente"};      // the institution row, read by the main form's show
+  data::TClientDataSet cdsLista{"cdsLista"};          // list holder of reports ("Lista")
+  data::TClientDataSet cdsPacFields{"cdsPacFields"};  // the patient fields screens require, read once
 
   bool AtribuiuEventos = false;
   bool ImportouCEP = false;
@@ -127,6 +140,16 @@ class Tdm : public TDataModule {
   void SetPreferencia(const std::string& Opcao, const std::string& Valor, int Usuario, const std::string& Tela);
   int GravaPreferencias();
   void FechaPreferencias() { cdsPreferencia.Close(); }
+  // Keeps the grid's designed layout, applies the user's stored one and hooks the grid's context menu
+  // (made when the grid has none) to the layout, search, sum and print entries. One grid-settings
+  // module per form and grid; loading again replaces that grid's own. Failures leave the grid as designed.
+  void CarregaConfigGrid(web::Form& Form, web::DBGrid& Grid, const std::string& Tela);
+  // Saves the layout of that form's grid and frees its module; nothing for a grid never loaded.
+  void SalvaConfigGrid(web::Form& Form, web::DBGrid& Grid);
+  // The grid-settings module of a form's grid, or nullptr.
+  TdmFuncoesGrid* FuncoesGrid(const web::Form& Form, const web::DBGrid& Grid) const;
+  // Clears the combo's items and adds `Campo` of every row of the packet as text.
+  void PreencheCombo(const data::TDataPacket& Dados, const std::string& Campo, web::ComboBox& Combo);
 
   // --- Versions, dates and filters ---
   std::string VersaoFirebirdConexao();
@@ -157,6 +180,8 @@ class Tdm : public TDataModule {
   data::TSQLConnection cnxLogSave_{"CnxLogSave"};
   EscritorLog escritor_{cnxLogSave_};
   std::unordered_map<std::string, std::vector<std::string>> chaves_;
+  // By form name + "." + grid name.
+  std::map<std::string, std::unique_ptr<TdmFuncoesGrid>> _dm_FuncUniDBGrid;
 };
 
 }  // namespace orv
