@@ -134,6 +134,8 @@ class TClientDataSet {
   std::vector<TParam> Params;
   TParam& ParamByName(std::string_view name);
   bool AutoCalcFields = true;
+  // Edit, Insert, Append and Delete raise; rows still arrive by Open and SetData.
+  bool ReadOnly = false;
 
   // Events.
   Event BeforeOpen, AfterOpen, BeforeClose, AfterClose;
@@ -276,6 +278,7 @@ class TClientDataSet {
 
   [[noreturn]] void Error(const std::string& message) const;
   void CheckActive() const;
+  void CheckWritable() const;
   void RequireStore();
   void BindFields(bool create_defaults);
   void DropDefaultFields();
