@@ -307,10 +307,7 @@ void TMainForm::UniFormShow() {
   TSessaoOrvalune& s = SessaoAtual();
   s.mm.ZAV_MODULO = "OVLU";
   s.mm.ZAV_REPORTS = "N";
-  // The institution row of the report headers (the grids' prints read its MUNICIPIO).
-  s.dm->cdsGet_Data.CommandText = TDadosMunicipios::Classe().Get_SQL(kSGBD, 1);
-  s.dm->cdsGet_Data.Params.clear();
-  s.dm->OpenSetDataTo(s.dm->cdsGet_Data, s.dm->cdsCliente);
+  s.dm->CarregaCliente();
 }
 
 void TMainForm::UniFormAfterShow() {

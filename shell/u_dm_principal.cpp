@@ -722,6 +722,12 @@ void Tdm::AbreUnidadeAtual(int cd_unidade) {
   TCaduni::Classe().SetFieldsProperties(cdsUA);
 }
 
+void Tdm::CarregaCliente() {
+  cdsGet_Data.CommandText = TDadosMunicipios::Classe().Get_SQL(kSGBD, 1);
+  cdsGet_Data.Params.clear();
+  OpenSetDataTo(cdsGet_Data, cdsCliente);
+}
+
 void Tdm::AplicaPermissoesMenu(std::vector<AcaoPermissao>& acoes, std::vector<EntradaMenu>& menus, int Usuario,
                                const std::string& Modulo) {
   for (auto& a : acoes) a.visivel = true;

@@ -130,6 +130,8 @@ class Tdm : public TDataModule {
   // Loads the unit into cdsUA (its fields and captions from the unit's entity class, plus CAB1..CAB4
   // and CAB_OPERACIONAL computed on every record).
   void AbreUnidadeAtual(int cd_unidade);
+  // Reads the institution row (the report headers' municipality) into cdsCliente.
+  void CarregaCliente();
   // Decides which actions the user sees for the module and which menus stay; sets ImportouCEP.
   void AplicaPermissoesMenu(std::vector<struct AcaoPermissao>& acoes, std::vector<struct EntradaMenu>& menus,
                             int Usuario, const std::string& Modulo);

@@ -78,6 +78,7 @@ inline web::AppFactory SessaoBusca(Configuracao config, std::function<std::uniqu
     s.mm.CAM_SESSAO = session.CacheDir();
     s.mm.CAM_URLSESSAO = session.CacheUrl();
     s.dm = std::make_unique<Tdm>(s.mm, s.config);
+    s.dm->CarregaCliente();  // as the main form's show does
     if (forma) return forma();
     return std::make_unique<TfrmTesteBusca>();
   };
