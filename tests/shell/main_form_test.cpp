@@ -118,6 +118,14 @@ TEST_F(MainFormTest, ASingleUnitIsTakenWithoutTheChooser) {
   EXPECT_EQ(c->Text("lblCargo").rfind("Cargo: ", 0), 0u);
 }
 
+TEST_F(MainFormTest, TheShowReadsTheInstitutionRowOfTheReportHeaders) {
+  auto c = Abre(4);
+  ASSERT_TRUE(Mostra(*c, "lblNomeUnidade", "UBS JARDIM DAS FLORES"));
+  std::string municipio;
+  c->Run([&] { municipio = dm().cdsCliente.FieldByName("MUNICIPIO").AsString(); });
+  EXPECT_EQ(municipio, "SANTA AURORA DO VALE");
+}
+
 TEST_F(MainFormTest, TheVersionLineAndTheAlwaysShownActions) {
   auto c = Abre(4);
   ASSERT_TRUE(Mostra(*c, "lblNomeUnidade", "UBS JARDIM DAS FLORES"));
