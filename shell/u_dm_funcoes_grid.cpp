@@ -52,7 +52,8 @@ int LocalizaPadrao(data::TClientDataSet& ds, const std::string& campo, const std
   int achado = 0;
   for (int r = std::max(0, depois_de) + 1; r <= total && !achado; ++r) {
     ds.PeekRecord(r, [&] {
-      if (!f.IsNull() && MatchLike(f.AsString(), padrao, case_insensitive)) achado = r;
+      const data::Variant v = f.Value();
+      if (!v.IsNull() && MatchLike(v.AsString(), padrao, case_insensitive)) achado = r;
     });
   }
   return achado;
@@ -60,33 +61,13 @@ int LocalizaPadrao(data::TClientDataSet& ds, const std::string& campo, const std
 
 std::optional<std::string> SomaColuna(data::TClientDataSet& ds, const std::string& campo) {
   data::TField& f = ds.FieldByName(campo);
-  const int total = ds.Active() ? ds.RecordCount() : 0;
+  const bool inteiro = data::IsIntegerType(f.DataType);
+  if (!inteiro && f.DataType != data::FieldType::Decimal && f.DataType != data::FieldType::Float) return std::nullopt;
+  const data::Variant soma = ds.Active() ? ds.SumOf(campo) : data::Variant::Null();
   const std::string prefixo = "A soma da coluna é: ";
-  if (data::IsIntegerType(f.DataType)) {
-    int64_t soma = 0;
-    for (int r = 1; r <= total; ++r)
-      ds.PeekRecord(r, [&] {
-        if (!f.IsNull()) soma += f.AsLargeInt();
-      });
-    return prefixo + std::to_string(soma);
-  }
-  if (f.DataType == data::FieldType::Decimal) {
-    Decimal soma;
-    for (int r = 1; r <= total; ++r)
-      ds.PeekRecord(r, [&] {
-        if (!f.IsNull()) soma += f.AsDecimal();
-      });
-    return prefixo + FormatFloat("#,0.00", soma);
-  }
-  if (f.DataType == data::FieldType::Float) {
-    double soma = 0;
-    for (int r = 1; r <= total; ++r)
-      ds.PeekRecord(r, [&] {
-        if (!f.IsNull()) soma += f.AsFloat();
-      });
-    return prefixo + FormatFloat("#,0.00", soma);
-  }
-  return std::nullopt;
+  if (inteiro) return prefixo + std::to_string(soma.IsNull() ? 0 : soma.AsInt64());
+  if (f.DataType == data::FieldType::Decimal) return prefixo + FormatFloat("#,0.00", soma.IsNull() ? Decimal() : soma.AsDecimal());
+  return prefixo + FormatFloat("#,0.00", soma.IsNull() ? 0.0 : soma.AsDouble());
 }
 
 TdmFuncoesGrid::TdmFuncoesGrid(Tdm& dm) : dm_(dm) {}

@@ -58,21 +58,10 @@ Component Linha(double top, double width) {
 
 // The sum of a float or currency column over the records in view.
 std::string Total(data::TClientDataSet& ds, const std::string& campo) {
-  data::TField& f = ds.FieldByName(campo);
-  Decimal exato;
-  double binario = 0;
-  const bool decimal = f.DataType != data::FieldType::Float;
-  for (int r = 1; r <= ds.RecordCount(); ++r) {
-    ds.PeekRecord(r, [&] {
-      if (f.IsNull()) return;
-      if (decimal) {
-        exato += f.AsDecimal();
-      } else {
-        binario += f.AsFloat();
-      }
-    });
-  }
-  return decimal ? FormatFloat(kFormatoValor, exato) : FormatFloat(kFormatoValor, binario);
+  const data::Variant soma = ds.SumOf(campo);
+  if (ds.FieldByName(campo).DataType == data::FieldType::Float)
+    return FormatFloat(kFormatoValor, soma.IsNull() ? 0.0 : soma.AsDouble());
+  return FormatFloat(kFormatoValor, soma.IsNull() ? Decimal() : soma.AsDecimal());
 }
 
 }  // namespace
