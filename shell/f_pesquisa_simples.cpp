@@ -15,17 +15,6 @@ namespace {
 constexpr size_t kTamanhoTela = 30;  // USUARIO_PREFERENCIA.TELA
 constexpr const char* kParametro = "PESQUISA";
 
-std::vector<std::string> Partes(const std::string& lista) {
-  std::vector<std::string> partes;
-  size_t inicio = 0;
-  while (true) {
-    size_t virgula = lista.find(',', inicio);
-    partes.push_back(Trim(lista.substr(inicio, virgula - inicio)));
-    if (virgula == std::string::npos) break;
-    inicio = virgula + 1;
-  }
-  return partes;
-}
 
 }  // namespace
 
@@ -90,7 +79,7 @@ void TfrmPesquisa_Simples::UniFormShow() {
   pnRecNo->SetCaption("0/0");
 
   // Code first, then the name column and any extra columns of the list.
-  const std::vector<std::string> partes = Partes(vCampo_Nome);
+  const std::vector<std::string> partes = SeparaLista(vCampo_Nome);
   auto& colunas = dbgLista->Columns();
   colunas.clear();
   dbgLista->AddColumn(ParteAposPonto(vCampo_Codigo), "Código", 76);

@@ -13,6 +13,7 @@
 #include "platform/web/grid.h"
 #include "platform/web/session.h"
 #include "shell/f_pesq_lista.h"
+#include "shell/u_funcoes.h"
 #include "shell/u_funcoes_dataset.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"
@@ -21,17 +22,6 @@ namespace orv {
 
 namespace {
 
-std::vector<std::string> Lista(const std::string& texto) {
-  std::vector<std::string> itens;
-  size_t inicio = 0;
-  while (true) {
-    size_t virgula = texto.find(',', inicio);
-    itens.push_back(Trim(texto.substr(inicio, virgula - inicio)));
-    if (virgula == std::string::npos) break;
-    inicio = virgula + 1;
-  }
-  return itens;
-}
 
 // A whole number written in the text (blanks around allowed), or nullopt.
 std::optional<int64_t> Inteiro(const std::string& texto) {
@@ -120,7 +110,7 @@ void ValidaCampoTabela(const std::string& Tabela, const std::string& Campo_PK, c
                        data::TField* Campo, const std::string& Grid) {
   const bool lista_recebe = Campo_Recebe.find(',') != std::string::npos;
   const bool lista_chave = Campo_PK.find(',') != std::string::npos;
-  const std::vector<std::string> recebe = lista_recebe ? Lista(Campo_Recebe) : std::vector<std::string>{Campo_Recebe};
+  const std::vector<std::string> recebe = lista_recebe ? SeparaLista(Campo_Recebe) : std::vector<std::string>{Campo_Recebe};
   if (!Campo) return;
   data::TClientDataSet& ds = Campo->DataSet();
   const std::string origem = Campo->Origin;
@@ -135,7 +125,7 @@ void ValidaCampoTabela(const std::string& Tabela, const std::string& Campo_PK, c
   std::vector<data::TParam> params;
   bool valido = true;
   if (lista_chave) {
-    const std::vector<std::string> chaves = Lista(Campo_PK);
+    const std::vector<std::string> chaves = SeparaLista(Campo_PK);
     for (size_t i = 0; i < chaves.size() && valido; ++i) {
       const std::string nome = "CHAVE" + std::to_string(i);
       if (i > 0) sql += " AND ";
