@@ -103,6 +103,11 @@ class Pesquisa : public ::testing::Test {
     });
     return texto;
   }
+  // Every frame the session pushed from work run outside events is in: an event sent after it is answered.
+  void Sincroniza() {
+    c_->Send(c_->Id("lblResultado"), "nada");
+    ASSERT_TRUE(c_->WaitIdle());
+  }
   size_t Modais() {
     size_t n = 0;
     c_->Run([&] { n = web::Session::Current().ModalForms().size(); });
@@ -187,7 +192,7 @@ TEST_F(Pesquisa, ValidaCampoTabelaFillsClearsAndComplains) {
       ValidaCampoTabela(k.tabela, k.pk, k.lookup, k.recebe, "Código não encontrado!", k.tipo,
                         &ds.FieldByName(k.campo), k.grid);
     });
-    ASSERT_TRUE(c_->WaitIdle());
+    Sincroniza();
     for (auto [nome, valor] : k.depois) EXPECT_EQ(Campo(nome), valor) << k.nome << ": " << nome;
     auto vistas = test::Mensagens(*c_);
     ASSERT_EQ(vistas.size(), mensagens + (k.mensagem ? 1 : 0)) << k.nome;
@@ -219,7 +224,7 @@ TEST_F(Pesquisa, BuscaDescricaoFillsOrClearsTheEdits) {
       codigo = form_->edCodigo->Text();
       descricao = form_->edDescricao->Text();
     });
-    ASSERT_TRUE(c_->WaitIdle());
+    Sincroniza();
     EXPECT_EQ(codigo, k.codigo_depois) << k.codigo;
     EXPECT_EQ(descricao, k.descricao_depois) << k.codigo;
     auto vistas = test::Mensagens(*c_);
