@@ -13,6 +13,8 @@
 #include "shell/u_dm_funcoes_grid.h"
 #include "shell/u_grid_colunas.h"
 #include "tests/platform/report/run_tool.h"
+#include "tests/platform/web/test_client.h"
+#include "tests/shell/mensagens_sessao.h"
 #include "tests/shell/sessao_busca.h"
 #include "tests/support/test_database.h"
 

@@ -7,6 +7,8 @@
 #include "shell/f_pesq_lista.h"
 #include "shell/f_pesquisa_simples.h"
 #include "shell/u_pesquisa.h"
+#include "tests/platform/web/test_client.h"
+#include "tests/shell/mensagens_sessao.h"
 #include "tests/shell/sessao_busca.h"
 #include "tests/support/test_database.h"
 

@@ -1,7 +1,7 @@
 // A session of the administrator (US_CODIGO 1) on a test configuration, without admission, whose main
 // form is a stand-in register: a record with code fields and their descriptions, a data-aware edit of
 // the CBO code, two plain edits, a grid over the record, and a button that runs whatever the test sets
-// (`Acao`), its answer shown in lblResultado. Message boxes are read back from the frames.
+// (`Acao`), its answer shown in lblResultado.
 #pragma once
 
 #include <functional>
@@ -16,7 +16,6 @@
 #include "platform/web/form.h"
 #include "platform/web/grid.h"
 #include "shell/u_sessao.h"
-#include "tests/platform/web/test_client.h"
 
 namespace orv::test {
 
@@ -82,30 +81,6 @@ inline web::AppFactory SessaoBusca(Configuracao config, std::function<std::uniqu
     if (forma) return forma();
     return std::make_unique<TfrmTesteBusca>();
   };
-}
-
-// The texts of the message boxes (or of the forms named `forma`: "MessageDlg" for the questions)
-// shown so far (the label's HTML after its icon).
-inline std::vector<std::string> Mensagens(web::test::TestClient& c, const std::string& forma = "MessageBox") {
-  std::vector<std::string> out;
-  for (const auto& op : c.Ops()) {
-    if (op["op"] != "form" || op["w"]["p"].value("n", "") != forma) continue;
-    for (const auto& filho : op["w"]["c"]) {
-      if (filho["p"].value("n", "") != "lblMensagem") continue;
-      std::string html = filho["p"].value("text", "");
-      size_t fim = html.find("> ");
-      out.push_back(fim == std::string::npos ? html : html.substr(fim + 2));
-    }
-  }
-  return out;
-}
-
-// The browser ids the session asked to focus, in order.
-inline std::vector<std::string> Focos(web::test::TestClient& c) {
-  std::vector<std::string> out;
-  for (const auto& op : c.Ops())
-    if (op["op"] == "focus") out.push_back(op["id"]);
-  return out;
 }
 
 }  // namespace orv::test

@@ -13,6 +13,7 @@
 #include "platform/web/formats.h"
 #include "shell/u_pesquisa.h"
 #include "shell/u_sessao.h"
+#include "tests/shell/sessao_busca.h"
 #include "tests/support/e2e_server.h"
 #include "tests/support/test_database.h"
 
@@ -111,16 +112,5 @@ int main() {
   config.banco_fotos = "/srv/fotos.fdb";
   web::ConfiguraServidor();
   web::ServerOptions options;
-  return test::ServeForTests(options, [config](web::Session& session, const web::QueryParams&) {
-    TSessaoOrvalune& s = session.Single<TSessaoOrvalune>();
-    s.config = config;
-    s.mm.US_CODIGO = "1";
-    s.mm.CodigoUsuario = 1;
-    s.mm.US_LOGIN = "ADMIN";
-    s.mm.CAM_SESSAO = session.CacheDir();
-    s.mm.CAM_URLSESSAO = session.CacheUrl();
-    s.dm = std::make_unique<Tdm>(s.mm, s.config);
-    s.dm->CarregaCliente();
-    return std::unique_ptr<web::Form>(std::make_unique<TfrmPrincipal>());
-  });
+  return test::ServeForTests(options, test::SessaoBusca(config, [] { return std::make_unique<TfrmPrincipal>(); }));
 }
