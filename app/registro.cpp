@@ -1,8 +1,14 @@
 #include "app/registro.h"
 
+#include "reports/engine/u_relatorio_sessao.h"
+
 namespace orv::app {
 
 // Each subsystem's registration function is called here, once its first form is built.
-void RegistraFormularios(TRegistroFormularios& registro) {}
+void RegistraFormularios(TRegistroFormularios& registro) {
+  registro.RegistraImpressao([](const std::string& titulo, report::Report& relatorio) {
+    GerarImpressao(titulo, relatorio);
+  });
+}
 
 }  // namespace orv::app

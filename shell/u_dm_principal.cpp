@@ -24,6 +24,10 @@
 #include "model/u_classe_usuario_preferencia.h"
 #include "model/u_classe_usuarios.h"
 #include "platform/base/collate.h"
+#include "platform/web/controls.h"
+#include "platform/web/form.h"
+#include "platform/web/grid.h"
+#include "shell/u_dm_funcoes_grid.h"
 
 namespace orv {
 
@@ -130,6 +134,10 @@ Tdm::Tdm(TuMM& mm, const Configuracao& config, std::shared_ptr<db::AttachmentPoo
   }
   AddDataSet(cdsRetorno);
   ConfiguraProvider(AddProvider("dspUniServ", &Conexao), TCaduni_serv_class::Classe(), "CADUNI_SERV_CLASS");
+  // The code lookups read through the first scratch provider.
+  cdsValidacao.ProviderName = "dspAux";
+  cdsValidacao.Provider = FindProvider("dspAux");
+  for (data::TClientDataSet* cds : {&cdsValidacao, &cdsCliente, &cdsLista, &cdsPacFields}) AddDataSet(*cds);
   // The scratch readers take the shape of each text they open.
   for (data::TClientDataSet* cds : {&cdsAux, &cdsAux2, &cdsAux3, &cdsGet_Log}) {
     cds->BeforeOpen = [](data::TClientDataSet& d) {
@@ -142,6 +150,7 @@ Tdm::Tdm(TuMM& mm, const Configuracao& config, std::shared_ptr<db::AttachmentPoo
 }
 
 Tdm::~Tdm() {
+  _dm_FuncUniDBGrid.clear();
   // The connections' handlers reach members that go before them.
   for (data::TSQLConnection* c : {&Conexao, &CnxLog, &CnxFoto, &CnxRep}) {
     c->AfterCommit = nullptr;
@@ -828,6 +837,12 @@ void Tdm::AbreUnidadeAtual(int cd_unidade) {
   cdsGet_Data.Params.clear();
 }
 
+void Tdm::CarregaCliente() {
+  cdsGet_Data.CommandText = TDadosMunicipios::Classe().Get_SQL(kSGBD, 1);
+  cdsGet_Data.Params.clear();
+  OpenSetDataTo(cdsGet_Data, cdsCliente);
+}
+
 void Tdm::AplicaPermissoesMenu(std::vector<AcaoPermissao>& acoes, std::vector<EntradaMenu>& menus, int Usuario,
                                const std::string& Modulo) {
   for (auto& a : acoes) a.visivel = true;
@@ -904,6 +919,45 @@ int Tdm::GravaPreferencias() {
   int falhas = GravaDados({&cdsPreferencia});
   cdsPreferencia.Close();
   return falhas;
+}
+
+namespace {
+std::string ChaveGrid(const web::Form& Form, const web::DBGrid& Grid) { return Form.Name() + "." + Grid.Name(); }
+}  // namespace
+
+void Tdm::CarregaConfigGrid(web::Form& Form, web::DBGrid& Grid, const std::string& Tela) {
+  auto modulo = std::make_unique<TdmFuncoesGrid>(*this);
+  modulo->FRMGrid = &Form;
+  modulo->DBGrid = &Grid;
+  modulo->Tela_Grid = Tela;
+  TdmFuncoesGrid* m = modulo.get();
+  _dm_FuncUniDBGrid[ChaveGrid(Form, Grid)] = std::move(modulo);
+  try {
+    m->CarregaDBGrid();
+  } catch (const std::exception&) {
+    // A stored layout that cannot be read or applied leaves the grid as designed.
+  }
+}
+
+void Tdm::SalvaConfigGrid(web::Form& Form, web::DBGrid& Grid) {
+  auto it = _dm_FuncUniDBGrid.find(ChaveGrid(Form, Grid));
+  if (it == _dm_FuncUniDBGrid.end()) return;
+  std::unique_ptr<TdmFuncoesGrid> modulo = std::move(it->second);
+  _dm_FuncUniDBGrid.erase(it);
+  modulo->SalvarColunasDBGRID();
+}
+
+TdmFuncoesGrid* Tdm::FuncoesGrid(const web::Form& Form, const web::DBGrid& Grid) const {
+  auto it = _dm_FuncUniDBGrid.find(ChaveGrid(Form, Grid));
+  return it == _dm_FuncUniDBGrid.end() ? nullptr : it->second.get();
+}
+
+void Tdm::PreencheCombo(const data::TDataPacket& Dados, const std::string& Campo, web::ComboBox& Combo) {
+  Combo.ClearItems();
+  data::TClientDataSet temporario;
+  temporario.SetData(Dados);
+  data::TField& f = temporario.FieldByName(Campo);
+  for (temporario.First(); !temporario.Eof(); temporario.Next()) Combo.AddItem(f.AsString(), 0);
 }
 
 }  // namespace orv
