@@ -555,6 +555,36 @@ TEST_F(DmPrincipalTest, ChangeLogOfModuleEntriesAndSecrets) {
       << "a table without a primary key";
 }
 
+TEST_F(DmPrincipalTest, TheLogWriterKeepsTheOrderOfShortAndLongEntries) {
+  data::TSQLConnection cnx("cnxLog");
+  cnx.Params = log_->options();
+  // More entries than one hand-over to the thread and than one batch, texts beyond the batch's size among them.
+  std::vector<EntradaLog> entradas;
+  for (int i = 0; i < 700; ++i) {
+    std::string texto = "entrada " + std::to_string(i) + " ação";
+    if (i % 97 == 3) texto += std::string(4500, 'x');
+    if (i == 10) texto = std::string(4000, 'y');  // exactly the batch's size
+    entradas.push_back({"ADMIN", "INCLUIU", i % 2 ? "TESTE_CONTAS" : "", texto});
+  }
+  {
+    EscritorLog escritor(cnx);
+    for (const EntradaLog& e : entradas) escritor.Envia(e);
+    escritor.Confirma();
+  }
+  auto log = LinhasLog();
+  ASSERT_EQ(log.size(), entradas.size());
+  for (size_t i = 0; i < log.size(); ++i) {
+    ASSERT_EQ(log[i].second.size(), entradas[i].log.size()) << "entry " << i;
+    ASSERT_EQ(log[i].second, entradas[i].log) << "entry " << i;
+  }
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM LOG WHERE TABELA IS NULL", log_), 350) << "an empty table name is null";
+
+  EscritorLog descartado(cnx);
+  for (int i = 0; i < 300; ++i) descartado.Envia(entradas[i]);
+  descartado.Descarta();
+  EXPECT_EQ(LinhasLog().size(), entradas.size()) << "discarded entries were written";
+}
+
 TEST_F(DmPrincipalTest, SharedReaderAndRunners) {
   TClientDataSet destino("cdsDestino");
   Abre(destino, "SELECT * FROM TESTE_CONTAS WHERE ID = -1");
