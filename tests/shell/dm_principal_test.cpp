@@ -555,6 +555,33 @@ TEST_F(DmPrincipalTest, ChangeLogOfModuleEntriesAndSecrets) {
       << "a table without a primary key";
 }
 
+TEST_F(DmPrincipalTest, ChangeLogHidesTheValuesOfSecretColumns) {
+  struct Case {
+    const char* tabela;
+    const char* campo;
+    bool secreto;
+  };
+  const Case cases[] = {
+      {"USUARIOS", "SENHA", true},           {"usuarios ", "senha", true},      {"USUARIOS", "SENHA2", false},
+      {"DADOSMUNICIPIOS", "CR_CHAVE", true}, {"DADOSMUNICIPIOS", "CRX", false}, {"PACIENTES", "CNS_SENHA", true},
+      {"PACIENTES", "NOME", false},          {"USUARIO_CERTIFICADO", "ARQUIVO", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tabela) + "." + c.campo);
+    std::vector<data::TDeltaField> fields(2);
+    fields[0].FieldName = "ID";
+    fields[0].DataType = data::FieldType::Integer;
+    fields[0].NewValue = Variant(7);
+    fields[1].FieldName = c.campo;
+    fields[1].OldValue = Variant("antigo");
+    fields[1].NewValue = Variant("novo");
+    data::TDeltaRecord delta("cds", data::UpdateKind::Modify, fields);
+    const std::string log = dm_->MontaLog("ADMIN", c.tabela, data::UpdateKind::Modify, delta).log;
+    const std::string esperado = std::string(c.campo) + (c.secreto ? " -> Old=*** -> New=***" : " -> Old=antigo -> New=novo");
+    EXPECT_NE(log.find(esperado + "\r\n"), std::string::npos) << log;
+  }
+}
+
 TEST_F(DmPrincipalTest, TheLogWriterKeepsTheOrderOfShortAndLongEntries) {
   data::TSQLConnection cnx("cnxLog");
   cnx.Params = log_->options();
