@@ -535,16 +535,26 @@ const std::vector<std::string>& Tdm::ChavePrimaria(const std::string& tabela) {
   return chaves_.emplace(tabela, std::move(campos)).first->second;
 }
 
-bool Tdm::Secreto(const std::string& tabela, const std::string& campo) const {
+std::vector<std::string_view> Tdm::SecretosDe(const std::string& tabela) const {
+  std::vector<std::string_view> campos;
   for (const std::string& padrao : CamposSecretos) {
     std::string_view p = padrao;
     size_t dot = p.find('.');
     if (dot == std::string_view::npos) continue;
-    std::string_view pt = p.substr(0, dot), pc = p.substr(dot + 1);
-    if (pt != "*" && !SameText(pt, tabela)) continue;
+    std::string_view pt = p.substr(0, dot);
+    if (pt == "*" || SameText(pt, tabela)) campos.push_back(p.substr(dot + 1));
+  }
+  return campos;
+}
+
+namespace {
+
+// `campo` matches one of the column patterns ("NOME", or "PREFIXO*").
+bool Secreto(const std::vector<std::string_view>& padroes, std::string_view campo) {
+  for (std::string_view pc : padroes) {
     if (!pc.empty() && pc.back() == '*') {
       std::string_view prefixo = pc.substr(0, pc.size() - 1);
-      if (campo.size() >= prefixo.size() && SameText(std::string_view(campo).substr(0, prefixo.size()), prefixo)) return true;
+      if (campo.size() >= prefixo.size() && SameText(campo.substr(0, prefixo.size()), prefixo)) return true;
     } else if (SameText(pc, campo)) {
       return true;
     }
@@ -552,68 +562,97 @@ bool Tdm::Secreto(const std::string& tabela, const std::string& campo) const {
   return false;
 }
 
+}  // namespace
+
 EntradaLog Tdm::MontaLog(const std::string& Usuario, const std::string& TabelaIn, data::UpdateKind kind,
                          data::TDeltaRecord& delta) {
   EntradaLog e;
   const std::string Tabela = UpperAscii(Trim(TabelaIn));
   e.usuario = Utf8Left(Usuario, 30);
   e.tabela = Tabela;
-  std::vector<std::string> linhas;
+  // Every line ends with CR LF; the text is written in place, line after line.
+  std::string& log = e.log;
+  log.reserve(64 + 32 * delta.FieldCount());
+  auto fim = [&log] { log += kLinha; };
 
   const std::vector<std::string>& chaves = ChavePrimaria(Tabela);
   if (chaves.empty()) {
-    linhas.push_back("Tabela não existe... Erro no processo de LOG");
+    log += "Tabela não existe... Erro no processo de LOG";
   } else {
-    std::string linha;
-    auto valor_chave = [&](const std::string& campo, bool novo) -> std::string {
+    auto valor_chave = [&](const std::string& campo, bool novo) {
       data::TDeltaField* f = delta.FindField(campo);
-      if (!f) return "Em branco";
-      return TextoValor(*f, novo ? f->NewValue : f->OldValue);
+      log += f ? TextoValor(*f, novo ? f->NewValue : f->OldValue) : std::string("Em branco");
     };
     if (kind != data::UpdateKind::Insert) {
-      linha = "Old PK:";
-      for (const auto& k : chaves) linha += " " + k + "=" + valor_chave(k, false);
+      log += "Old PK:";
+      for (const auto& k : chaves) {
+        log += " " + k + "=";
+        valor_chave(k, false);
+      }
     }
     data::TDeltaField* primeira = delta.FindField(chaves.front());
     if (kind != data::UpdateKind::Delete && primeira && !primeira->NewValue.IsNull()) {
-      linha += " -> New PK:";
-      for (const auto& k : chaves) linha += " " + k + "=" + valor_chave(k, true);
+      log += " -> New PK:";
+      for (const auto& k : chaves) {
+        log += " " + k + "=";
+        valor_chave(k, true);
+      }
     }
-    linhas.push_back(linha);
   }
+  fim();
 
+  const std::vector<std::string_view> secretos = SecretosDe(Tabela);
   auto mostra = [&](const data::TDeltaField& f, const data::Variant& v) {
-    return Secreto(Tabela, f.FieldName) && Preenchido(v) ? std::string("***") : TextoValor(f, v);
+    if (Preenchido(v) && !secretos.empty() && Secreto(secretos, f.FieldName)) log += "***";
+    else log += TextoValor(f, v);
+  };
+  auto cabecalho = [&](const char* texto) {
+    fim();
+    log += texto;
+    fim();
+    fim();
   };
   switch (kind) {
     case data::UpdateKind::Insert:
       e.acao = "INCLUIU";
-      linhas.insert(linhas.end(), {"", "---[ Registro Incluído (Web)]---", ""});
+      cabecalho("---[ Registro Incluído (Web)]---");
       for (size_t i = 0; i < delta.FieldCount(); ++i) {
         const auto& f = delta.Fields(i);
-        if (Preenchido(f.NewValue)) linhas.push_back(f.FieldName + "=" + mostra(f, f.NewValue));
+        if (!Preenchido(f.NewValue)) continue;
+        log += f.FieldName;
+        log += '=';
+        mostra(f, f.NewValue);
+        fim();
       }
       break;
     case data::UpdateKind::Modify:
       e.acao = "ALTEROU";
-      linhas.insert(linhas.end(), {"", "---[ Campo(s) Alterado(s) (Web)]---", ""});
+      cabecalho("---[ Campo(s) Alterado(s) (Web)]---");
       for (size_t i = 0; i < delta.FieldCount(); ++i) {
         const auto& f = delta.Fields(i);
         if (f.NewValue.IsUnassigned()) continue;
-        std::string novo = Preenchido(f.NewValue) ? mostra(f, f.NewValue) : "Apagou";
-        linhas.push_back(f.FieldName + " -> Old=" + mostra(f, f.OldValue) + " -> New=" + novo);
+        log += f.FieldName;
+        log += " -> Old=";
+        mostra(f, f.OldValue);
+        log += " -> New=";
+        if (Preenchido(f.NewValue)) mostra(f, f.NewValue);
+        else log += "Apagou";
+        fim();
       }
       break;
     case data::UpdateKind::Delete:
       e.acao = "EXCLUIU";
-      linhas.insert(linhas.end(), {"", "---[ Registro Excluído (Web)]---", ""});
+      cabecalho("---[ Registro Excluído (Web)]---");
       for (size_t i = 0; i < delta.FieldCount(); ++i) {
         const auto& f = delta.Fields(i);
-        if (Preenchido(f.OldValue)) linhas.push_back(f.FieldName + "=" + mostra(f, f.OldValue));
+        if (!Preenchido(f.OldValue)) continue;
+        log += f.FieldName;
+        log += '=';
+        mostra(f, f.OldValue);
+        fim();
       }
       break;
   }
-  for (const auto& l : linhas) e.log += l + kLinha;
   return e;
 }
 

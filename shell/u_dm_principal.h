@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/data/dataset.h"
@@ -262,7 +263,8 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
   void GravaLog(const EntradaLog& entrada);
   void Registra(EntradaLog entrada);
   std::string LinhasMaquina();
-  bool Secreto(const std::string& tabela, const std::string& campo) const;
+  // The column patterns of CamposSecretos that apply to `tabela`.
+  std::vector<std::string_view> SecretosDe(const std::string& tabela) const;
   const std::vector<std::string>& ChavePrimaria(const std::string& tabela);
   // Takes `quantidade` numbers of counter T by compare-and-set; returns the first.
   int64_t ReservaBloco(const std::string& T, int64_t quantidade);
