@@ -58,6 +58,10 @@ void InputControl::HandleEvent(const ClientEvent& ev) {
     if (OnChange) OnChange();
   } else if (ev.name == "exit") {
     if (OnExit) OnExit();
+  } else if (ev.name == "enter") {
+    if (!AcceptsInput()) return;
+    ApplyClientValue(ev.value);
+    if (OnEnter) OnEnter();
   }
 }
 
@@ -69,6 +73,7 @@ void InputControl::WriteProps(JsonOut& out) const {
 void InputControl::ListEvents(std::vector<const char*>& events) const {
   if (PostsChanges()) events.push_back("change");
   if (OnExit) events.push_back("exit");
+  if (OnEnter) events.push_back("enter");
 }
 
 // --- Edit ----------------------------------------------------------------------------------------

@@ -48,6 +48,8 @@ class InputControl : public Control {
   bool AcceptsInput() const override;
   std::function<void()> OnChange;
   std::function<void()> OnExit;
+  // Enter typed in the field, after its text reached the server.
+  std::function<void()> OnEnter;
   void HandleEvent(const ClientEvent& ev) override;
 
  protected:

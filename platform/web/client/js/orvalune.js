@@ -209,6 +209,13 @@ function input(node, tag, type) {
   node.input.addEventListener('blur', () => {
     if (wants(node, 'exit')) send(node.id, 'exit');
   });
+  node.input.addEventListener('keydown', (e) => {
+    if (e.key !== 'Enter' || e.ctrlKey || e.altKey || !wants(node, 'enter')) return;
+    e.preventDefault();
+    e.stopPropagation();
+    dirty.delete(node.id);
+    send(node.id, 'enter', value());
+  });
 }
 
 function wants(node, ev) {
