@@ -119,6 +119,7 @@ void TfrmCadastro::AbreRegistro(int indice, std::vector<data::TParam> params) {
   d.cdsGet_Data.Params = std::move(params);
   d.OpenSetDataTo(d.cdsGet_Data, registro_);
   d.cdsGet_Data.Params.clear();
+  AposAbrirRegistro();
 }
 
 void TfrmCadastro::CarregaLinha() {

@@ -5,6 +5,7 @@
 #include "shell/u_sessao.h"
 #include "shell/u_trata_erros.h"
 #include "tables/f_cid.h"
+#include "tables/f_coeficientes.h"
 #include "tables/f_pesq_cid.h"
 
 namespace orv::test {
@@ -17,7 +18,17 @@ class TfrmHospedeiro : public web::Form {
     auto* cid = Add<web::Button>("btnAbreCID", "CID");
     edProc = Add<web::Edit>("edProc");
     auto* pesq = Add<web::Button>("btnPesqCID", "Pesquisa CID");
+    auto* coe = Add<web::Button>("btnAbreCoe", "Coeficientes");
+    auto* novo = Add<web::Button>("btnNovoCoe", "Novo coeficiente");
     lblResultado = Add<web::Label>("lblResultado");
+    coe->OnClick = [] { frmCoeficientes().Show(); };
+    novo->OnClick = [this] {
+      TfrmCoeficientes& f = frmCoeficientes();
+      f.SetTag(kTagInsercaoRapida);
+      const int r = f.ShowModal();
+      f.SetTag(0);
+      lblResultado->SetCaption(std::to_string(r));
+    };
     cid->OnClick = [] { frmCID().Show(); };
     pesq->OnClick = [this] {
       TfrmPesq_CID& f = frmPesq_CID();
