@@ -30,6 +30,9 @@ TRelatorio::TRelatorio()
                   {4, kBase + " WHERE ID_RELATORIO = :ID_RELATORIO"},
                   {5, "SELECT FIRST 1 * " + kPadrao},
                   {6, "SELECT FIRST 1 NOME " + kPadrao},
+                  // The layouts a report-server job may use: the one named, or the key's defaults.
+                  {10, kBase + " WHERE NOME = :NOME AND ORIGEM = :ORIGEM"},
+                  {11, kBase + " WHERE ORIGEM = :ORIGEM AND FLG_PADRAO = 'S'"},
                   // A layout meant for the unit wins over the key's default.
                   {7,
                    "SELECT R.NOME, R.DESCRICAO, R.CD_UNIDADE_EXCLUSIVA, R.FLG_PADRAO, "

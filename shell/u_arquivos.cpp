@@ -9,14 +9,18 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 
 #include "platform/base/datetime.h"
+#include "platform/base/processo.h"
 #include "platform/base/text.h"
+#include "platform/web/files.h"
 
 #ifndef ORVALUNE_VERSION
 #define ORVALUNE_VERSION ""
@@ -160,6 +164,155 @@ bool DescompactaArquivo(const fs::path& Arquivo, const fs::path& Pasta) {
     while ((n = zip_fread(in.get(), buf, sizeof buf)) > 0) out.write(buf, n);
     if (n < 0) throw std::runtime_error("Arquivo compactado danificado: " + name + ": " + zip_file_strerror(in.get()) + ".");
     if (!out) throw std::runtime_error("Não foi possível gravar " + target.string() + ".");
+  }
+  return true;
+}
+
+void CompactaZip(const std::vector<fs::path>& Lista, const fs::path& Arquivo) {
+  // Entry name and file, folders walked first so that a missing file fails before anything is written.
+  std::vector<std::pair<std::string, fs::path>> entradas;
+  for (const auto& item : Lista) {
+    if (fs::is_directory(item)) {
+      const std::string pasta = NomePasta(item.string());
+      std::vector<std::pair<std::string, fs::path>> dentro;
+      for (const auto& e : fs::recursive_directory_iterator(item))
+        if (e.is_regular_file())
+          dentro.emplace_back(pasta + "/" + e.path().lexically_relative(item).generic_string(), e.path());
+      std::sort(dentro.begin(), dentro.end());
+      entradas.insert(entradas.end(), dentro.begin(), dentro.end());
+    } else {
+      if (!fs::is_regular_file(item)) throw std::runtime_error("Arquivo não encontrado: " + item.string() + ".");
+      entradas.emplace_back(item.filename().string(), item);
+    }
+  }
+  int code = 0;
+  ZipPtr zip(zip_open(Arquivo.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+  if (!zip) throw std::runtime_error("Não foi possível criar o arquivo compactado " + Arquivo.string() + ": " + OpenError(code) + ".");
+  for (const auto& [nome, arquivo] : entradas) {
+    zip_source_t* source = zip_source_file(zip.get(), arquivo.c_str(), 0, 0);
+    if (!source) throw std::runtime_error("Não foi possível ler " + arquivo.string() + ": " + zip_strerror(zip.get()) + ".");
+    if (zip_file_add(zip.get(), nome.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+      zip_source_free(source);
+      throw std::runtime_error("Não foi possível incluir " + arquivo.string() + ": " + zip_strerror(zip.get()) + ".");
+    }
+  }
+  if (entradas.empty()) {
+    zip.reset();
+    WriteEmptyArchive(Arquivo);
+    return;
+  }
+  if (zip_close(zip.get()) != 0)
+    throw std::runtime_error("Não foi possível gravar o arquivo compactado " + Arquivo.string() + ": " + zip_strerror(zip.get()) + ".");
+  zip.release();
+}
+
+std::string NomePasta(std::string_view Caminho) {
+  std::string_view s = Caminho;
+  while (s.size() > 1 && (s.back() == '/' || s.back() == '\\')) s.remove_suffix(1);
+  size_t p = s.find_last_of("/\\");
+  return std::string(p == std::string_view::npos ? s : s.substr(p + 1));
+}
+
+namespace {
+
+constexpr const char* kPrograma7z = "7zz";
+
+ResultadoProcesso Executa7z(std::vector<std::string> args, const std::optional<std::string>& Senha) {
+  args.insert(args.begin(), kPrograma7z);
+  OpcoesProcesso opcoes;
+  if (Senha) opcoes.entrada = *Senha + "\n";
+  return ExecutaPrograma(args, opcoes);
+}
+
+// A 7z entry that extracts to a plain file of that name in the destination folder, nowhere else.
+bool EntradaSegura(const std::map<std::string, std::string>& e) {
+  auto it = e.find("Path");
+  if (it == e.end()) return false;
+  const std::string& nome = it->second;
+  if (!web::IsBareName(nome) || nome.find(':') != std::string::npos) return false;
+  if (auto f = e.find("Folder"); f != e.end() && f->second == "+") return false;
+  if (e.count("Symbolic Link") || e.count("Hard Link")) return false;
+  if (auto a = e.find("Attributes"); a != e.end()) {
+    // Windows letters, then the Unix mode ("A -rw-r--r--"): a folder or a link is no plain file.
+    const std::string& atr = a->second;
+    size_t espaco = atr.find(' ');
+    if (atr.substr(0, espaco).find('D') != std::string::npos) return false;
+    if (espaco != std::string::npos && espaco + 1 < atr.size() && atr[espaco + 1] != '-') return false;
+  }
+  return true;
+}
+
+void EsvaziaPasta(const fs::path& pasta) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(pasta, ec)) fs::remove_all(e.path(), ec);
+}
+
+}  // namespace
+
+bool Compacta7z(const std::vector<fs::path>& Lista, const fs::path& Arquivo, const std::optional<std::string>& Senha) {
+  std::error_code ec;
+  fs::path tmp = Arquivo;
+  tmp += ".tmp";
+  fs::remove(tmp, ec);
+  fs::remove(Arquivo, ec);
+  // One call per file: the archive keeps the order in which its entries were added.
+  for (const auto& file : Lista) {
+    if (!fs::is_regular_file(file)) {
+      fs::remove(tmp, ec);
+      return false;
+    }
+    std::vector<std::string> args = {"a", "-t7z", "-mx=9", "-bso0", "-bsp0", "-y"};
+    if (Senha) args.push_back("-p");
+    args.insert(args.end(), {"--", fs::absolute(tmp).string(), fs::absolute(file).string()});
+    ResultadoProcesso r = Executa7z(args, Senha);
+    if (!r.iniciou || r.codigo != 0) {
+      fs::remove(tmp, ec);
+      return false;
+    }
+  }
+  if (Lista.empty()) return false;
+  fs::rename(tmp, Arquivo, ec);
+  return !ec;
+}
+
+bool Descompacta7z(const fs::path& Arquivo, const fs::path& Pasta, const std::optional<std::string>& Senha) {
+  if (!fs::is_regular_file(Arquivo)) return false;
+  ResultadoProcesso lista = Executa7z({"l", "-slt", "-t7z", "--", fs::absolute(Arquivo).string()}, Senha);
+  if (!lista.iniciou || lista.codigo != 0) return false;
+  // The entries follow the line of dashes, one "Chave = valor" block each.
+  size_t inicio = lista.saida.find("\n----------\n");
+  if (inicio == std::string::npos) return false;
+  std::vector<std::map<std::string, std::string>> entradas;
+  std::istringstream linhas(lista.saida.substr(inicio + 12));
+  std::string linha;
+  bool nova = true;
+  while (std::getline(linhas, linha)) {
+    if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+    if (linha.empty()) {
+      nova = true;
+      continue;
+    }
+    size_t igual = linha.find(" = ");
+    std::string chave = linha.substr(0, igual == std::string::npos ? linha.size() : igual);
+    if (igual == std::string::npos && linha.back() == '=') chave = Trim(linha.substr(0, linha.size() - 1));
+    else if (igual == std::string::npos) return false;  // a name broken by a line break
+    if (nova) entradas.emplace_back();
+    nova = false;
+    entradas.back()[chave] = igual == std::string::npos ? "" : linha.substr(igual + 3);
+  }
+  for (const auto& e : entradas)
+    if (!EntradaSegura(e)) return false;
+
+  std::error_code ec;
+  fs::create_directories(Pasta, ec);
+  if (!fs::is_directory(Pasta)) return false;
+  EsvaziaPasta(Pasta);
+  ResultadoProcesso x = Executa7z(
+      {"x", "-t7z", "-bso0", "-bsp0", "-y", "-o" + fs::absolute(Pasta).string(), "--", fs::absolute(Arquivo).string()},
+      Senha);
+  if (!x.iniciou || x.codigo != 0) {
+    EsvaziaPasta(Pasta);
+    return false;
   }
   return true;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,25 @@ inline void CompactaArquivos2(const std::vector<std::filesystem::path>& Lista, c
 // returns true. An archive with an entry named by an absolute path, a drive letter, a backslash or
 // a ".." step is refused before anything is written; a damaged archive raises the zip error.
 bool DescompactaArquivo(const std::filesystem::path& Arquivo, const std::filesystem::path& Pasta);
+
+// Packs files and whole folders into a new zip archive (no password, default level): a file under
+// its bare name, a folder's files, recursively, under the folder's own name (NomePasta). Errors
+// raise std::runtime_error.
+void CompactaZip(const std::vector<std::filesystem::path>& Lista, const std::filesystem::path& Arquivo);
+// The last folder name of a path: the path without its trailing separators, then its last part.
+std::string NomePasta(std::string_view Caminho);
+
+// 7z packages through the 7zz program, run by argument vector. A password, when given, reaches the
+// program on its standard input only.
+// Packs the files, in list order, under their bare names at level 9; false on any failure, and no
+// archive (nor an earlier one of that name) is left then.
+bool Compacta7z(const std::vector<std::filesystem::path>& Lista, const std::filesystem::path& Arquivo,
+                const std::optional<std::string>& Senha);
+// Lists the archive first and refuses, before writing anything, an entry that is not a bare file
+// name (a path, a drive letter, "..", a control character) or is a folder or a link; then empties
+// `Pasta` (created when missing) and extracts into it. False on any failure, `Pasta` left empty.
+bool Descompacta7z(const std::filesystem::path& Arquivo, const std::filesystem::path& Pasta,
+                   const std::optional<std::string>& Senha);
 
 // The module's version "a.b.c.d" from the build; with a non-blank `Nome`, "Nome (a.b.c.d)".
 std::string VersaoModulo(std::string_view Nome = "");

@@ -10,10 +10,6 @@
 
 namespace orv {
 
-namespace {
-
-// UTF-8 to 16-bit code units. Three-byte encodings of surrogates are taken as the unit they
-// name, so binary forms (which may hold unpaired surrogates) come back unchanged.
 std::u16string ToUnits(std::string_view s) {
   std::u16string out;
   out.reserve(s.size());
@@ -48,6 +44,8 @@ std::u16string ToUnits(std::string_view s) {
   }
   return out;
 }
+
+namespace {
 
 std::string FromUnits(std::u16string_view u) {
   std::string out;

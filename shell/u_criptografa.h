@@ -8,6 +8,10 @@
 
 namespace orv {
 
+// UTF-8 to 16-bit code units. Three-byte encodings of surrogates are taken as the unit they
+// name, so binary forms (which may hold unpaired surrogates) come back unchanged.
+std::u16string ToUnits(std::string_view s);
+
 // Texts are UTF-8; the scrambling works on their 16-bit code units, as the rest of the suite
 // does, so its results stay readable by the other modules. A binary form may hold unpaired
 // surrogates: they are kept as three-byte sequences so that every binary form unscrambles back.

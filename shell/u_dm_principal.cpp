@@ -2,6 +2,7 @@
 
 #include "platform/base/text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -23,6 +24,10 @@
 #include "model/u_classe_usuario_preferencia.h"
 #include "model/u_classe_usuarios.h"
 #include "platform/base/collate.h"
+#include "platform/web/controls.h"
+#include "platform/web/form.h"
+#include "platform/web/grid.h"
+#include "shell/u_dm_funcoes_grid.h"
 
 namespace orv {
 
@@ -32,6 +37,9 @@ const char* const kLinha = "\r\n";
 constexpr int kTentativasGeraID = 50;
 
 std::string TextoValor(const data::TDeltaField& f, const data::Variant& v) {
+  // The bytes of a picture or a file are no text: the entry gives their size.
+  if (f.DataType == data::FieldType::Blob && v.kind() == data::Variant::Kind::String && !IsValidUtf8(v.StringRef()))
+    return "(binário, " + std::to_string(v.StringRef().size()) + " bytes)";
   return ValorTexto(f.DataType, v);
 }
 
@@ -66,7 +74,9 @@ const char* TextoAcao(TAcao acao) {
   return kTextos[static_cast<int>(acao)];
 }
 
-Tdm::Tdm(TuMM& mm, const Configuracao& config) : TDataModule("dm"), UniMainModule(mm), Config(config) {
+Tdm::Tdm(TuMM& mm, const Configuracao& config, std::shared_ptr<db::AttachmentPool> pool)
+    : TDataModule("dm"), UniMainModule(mm), Config(config) {
+  for (data::TSQLConnection* c : {&Conexao, &CnxLog, &CnxFoto, &CnxRep, &cnxLogSave_}) c->Pool = pool;
   CamposSecretos = {"USUARIOS.SENHA", "DADOSMUNICIPIOS.CR_*", "*.CNS_SENHA", "USUARIO_CERTIFICADO.*"};
 
   auto location = [](const std::string& from_record, const std::string& from_config) {
@@ -95,6 +105,7 @@ Tdm::Tdm(TuMM& mm, const Configuracao& config) : TDataModule("dm"), UniMainModul
   };
   // The change log of a save is written beside it and committed once the save has committed.
   Conexao.AfterCommit = [this](data::TSQLConnection&) {
+    blocos_.clear();
     size_t n = escritor_.Enviadas();
     try {
       escritor_.Confirma();
@@ -102,7 +113,10 @@ Tdm::Tdm(TuMM& mm, const Configuracao& config) : TDataModule("dm"), UniMainModul
       Log_Erro_Local(std::to_string(n) + " entradas de LOG não gravadas: " + ex.what());
     }
   };
-  Conexao.AfterRollback = [this](data::TSQLConnection&) { escritor_.Descarta(); };
+  Conexao.AfterRollback = [this](data::TSQLConnection&) {
+    blocos_.clear();
+    escritor_.Descarta();
+  };
 
   struct Leitor {
     data::TClientDataSet* cds;
@@ -120,6 +134,10 @@ Tdm::Tdm(TuMM& mm, const Configuracao& config) : TDataModule("dm"), UniMainModul
   }
   AddDataSet(cdsRetorno);
   ConfiguraProvider(AddProvider("dspUniServ", &Conexao), TCaduni_serv_class::Classe(), "CADUNI_SERV_CLASS");
+  // The code lookups read through the first scratch provider.
+  cdsValidacao.ProviderName = "dspAux";
+  cdsValidacao.Provider = FindProvider("dspAux");
+  for (data::TClientDataSet* cds : {&cdsValidacao, &cdsCliente, &cdsLista, &cdsPacFields}) AddDataSet(*cds);
   // The scratch readers take the shape of each text they open.
   for (data::TClientDataSet* cds : {&cdsAux, &cdsAux2, &cdsAux3, &cdsGet_Log}) {
     cds->BeforeOpen = [](data::TClientDataSet& d) {
@@ -132,6 +150,7 @@ Tdm::Tdm(TuMM& mm, const Configuracao& config) : TDataModule("dm"), UniMainModul
 }
 
 Tdm::~Tdm() {
+  _dm_FuncUniDBGrid.clear();
   // The connections' handlers reach members that go before them.
   for (data::TSQLConnection* c : {&Conexao, &CnxLog, &CnxFoto, &CnxRep}) {
     c->AfterCommit = nullptr;
@@ -143,6 +162,12 @@ Tdm::~Tdm() {
     }
   }
   escritor_.Descarta();
+}
+
+void Tdm::LiberaConexoes() {
+  for (data::TSQLConnection* c : {&Conexao, &CnxLog, &CnxFoto, &CnxRep}) c->Release();
+  // The change log's writer works on its attachment until the save it belongs to ends.
+  if (escritor_.Enviadas() == 0) cnxLogSave_.Release();
 }
 
 // ---- Shared reader and SQL runners ----
@@ -173,9 +198,28 @@ void Tdm::OpenSetDataTo(data::TClientDataSet& reader, data::TClientDataSet& Dest
   }
 }
 
-bool Tdm::ExecutaSQL(const std::string& sql) {
+void Tdm::AbreLeitor(data::TClientDataSet& leitor, const std::string& sql, std::vector<data::TParam> params) {
+  leitor.Close();
+  leitor.CommandText = sql;
+  leitor.Params = std::move(params);
+  leitor.Open();
+}
+
+void Tdm::FechaLeitor(data::TClientDataSet& leitor) {
+  leitor.Close();
+  leitor.Params.clear();
+}
+
+bool Tdm::ExisteLinha(data::TClientDataSet& leitor, const std::string& sql, std::vector<data::TParam> params) {
+  AbreLeitor(leitor, sql, std::move(params));
+  const bool existe = !leitor.IsEmpty();
+  FechaLeitor(leitor);
+  return existe;
+}
+
+bool Tdm::ExecutaSQL(const std::string& sql, const std::vector<data::TParam>& params) {
   try {
-    ExecutaSQLComExcecao(sql);
+    Conexao.ExecuteDirect(sql, params);
     return true;
   } catch (const std::exception&) {
     return false;
@@ -202,10 +246,10 @@ bool Tdm::ExecDiretoFD(const std::string& Comando) {
   }
 }
 
-void Tdm::ExecDiretoREP(const std::string& Comando) {
+void Tdm::ExecDiretoREP(const std::string& Comando, const std::vector<data::TParam>& Params) {
   try {
     data::TTransactionScope transacao(CnxRep);
-    CnxRep.ExecuteDirect(Comando);
+    CnxRep.ExecuteDirect(Comando, Params);
     transacao.Commit();
   } catch (const std::exception&) {
   }
@@ -213,71 +257,23 @@ void Tdm::ExecDiretoREP(const std::string& Comando) {
 
 // ---- Key generator ----
 
+void Tdm::ReservaIDs(const std::string& Tabela, int64_t quantidade) {
+  if (quantidade > 0 && Conexao.InTransaction()) blocos_[UpperAscii(Tabela)].anunciados += quantidade;
+}
+
 int Tdm::GeraID(const std::string& Tabela) {
   const std::string T = UpperAscii(Tabela);
   try {
-    for (int tentativa = 0; tentativa < kTentativasGeraID; ++tentativa) {
-      try {
-        data::TDataPacket linha = Conexao.Query(TPk::Classe().Get_SQL(kSGBD, 3), {{"TABELA", data::Variant(T)}});
-        cdsAux.Close();
-        cdsAux.SetData(linha);
-        if (!cdsAux.Eof()) {
-          if (cdsAux.Fields(0).IsNull()) {
-            // Compare-and-set from null, so that two first uses cannot both take 1.
-            if (Conexao.ExecuteDirect("UPDATE PK SET ID = 1 WHERE TABELA = :TABELA AND ID IS NULL",
-                                      {{"TABELA", data::Variant(T)}}) > 0) {
-              cdsAux.Close();
-              return 1;
-            }
-            continue;
-          }
-          int64_t n = cdsAux.Fields(0).AsLargeInt();
-          for (;;) {
-            int64_t changed = Conexao.ExecuteDirect("UPDATE PK SET ID = :NOVO WHERE TABELA = :TABELA   AND ID = :ATUAL",
-                                                    {{"NOVO", data::Variant(n + 1)},
-                                                     {"TABELA", data::Variant(T)},
-                                                     {"ATUAL", data::Variant(n)}});
-            if (changed > 0) {
-              cdsAux.Close();
-              return static_cast<int>(n + 1);
-            }
-            ++n;
-            // Another session moved the counter; once it is well past, read it again.
-            if (n > cdsAux.Fields(0).AsLargeInt() + 1000) break;
-          }
-          continue;
-        }
-        // No row: the table's highest key plus one when its key is a single column, otherwise 1.
-        int64_t inicio = 1;
-        data::TDataPacket total = Conexao.Query(TRdbdatabase::Get_SQL(kSGBD, 11), {{"TABELA", data::Variant(T)}});
-        cdsAux.Close();
-        cdsAux.SetData(total);
-        if (!cdsAux.Eof() && !cdsAux.Fields(0).IsNull() && cdsAux.Fields(0).AsLargeInt() == 1) {
-          data::TDataPacket campo = Conexao.Query(TRdbdatabase::Get_SQL(kSGBD, 12), {{"TABELA", data::Variant(T)}});
-          cdsAux.Close();
-          cdsAux.SetData(campo);
-          std::string K = Trim(cdsAux.FieldByName("CAMPO").AsString());
-          cdsAux.Close();
-          // T and K are names read from the system tables, written as quoted identifiers.
-          data::TDataPacket maximo = Conexao.Query("SELECT MAX(" + QuoteIdent(K) + ") FROM " + QuoteIdent(T));
-          cdsAux.SetData(maximo);
-          if (!cdsAux.Eof() && !cdsAux.Fields(0).IsNull()) inicio = cdsAux.Fields(0).AsLargeInt() + 1;
-        }
-        cdsAux.Close();
-        Conexao.ExecuteDirect("INSERT INTO PK (TABELA, ID) VALUES (:TABELA, :ID)",
-                              {{"TABELA", data::Variant(T)}, {"ID", data::Variant(inicio)}});
-        return static_cast<int>(inicio);
-      } catch (const db::Error& e) {
-        // A concurrent session holds or inserted the row: read it again and retry.
-        if ((EhUpdateConflict(e) || EhChaveDuplicada(e)) && tentativa + 1 < kTentativasGeraID) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(1 + tentativa));
-          continue;
-        }
-        throw;
-      }
+    // Blocks live in a transaction (forgotten when it ends); outside one every call takes one number.
+    if (!Conexao.InTransaction()) return static_cast<int>(ReservaBloco(T, 1));
+    BlocoID& bloco = blocos_[T];
+    if (bloco.proximo > bloco.ultimo) {
+      int64_t quantidade = std::max<int64_t>({bloco.anunciados, Config.bloco_id, 1});
+      bloco.proximo = ReservaBloco(T, quantidade);
+      bloco.ultimo = bloco.proximo + quantidade - 1;
     }
-    throw std::runtime_error("o contador " + T + " continuou disputado após " + std::to_string(kTentativasGeraID) +
-                             " tentativas");
+    if (bloco.anunciados > 0) --bloco.anunciados;
+    return static_cast<int>(bloco.proximo++);
   } catch (const data::EAbort&) {
     throw;
   } catch (const std::exception& e) {
@@ -287,19 +283,74 @@ int Tdm::GeraID(const std::string& Tabela) {
   }
 }
 
+int64_t Tdm::ReservaBloco(const std::string& T, int64_t quantidade) {
+  // A compare that finds the counter moved is no failed attempt: another session took its numbers.
+  for (int tentativa = 0;;) {
+    try {
+      data::TDataPacket linha = Conexao.Query(TPk::Classe().Get_SQL(kSGBD, 3), {{"TABELA", data::Variant(T)}});
+      cdsAux.Close();
+      cdsAux.SetData(linha);
+      if (!cdsAux.Eof()) {
+        // Compare-and-set: the counter moves from the value read to the block's last number, or,
+        // when another session moved it meanwhile, nothing changes and the row is read again.
+        const bool nulo = cdsAux.Fields(0).IsNull();
+        const int64_t n = nulo ? 0 : cdsAux.Fields(0).AsLargeInt();
+        cdsAux.Close();
+        int64_t changed =
+            nulo ? Conexao.ExecuteDirect("UPDATE PK SET ID = :NOVO WHERE TABELA = :TABELA AND ID IS NULL",
+                                         {{"NOVO", data::Variant(quantidade)}, {"TABELA", data::Variant(T)}})
+                 : Conexao.ExecuteDirect("UPDATE PK SET ID = :NOVO WHERE TABELA = :TABELA   AND ID = :ATUAL",
+                                         {{"NOVO", data::Variant(n + quantidade)},
+                                          {"TABELA", data::Variant(T)},
+                                          {"ATUAL", data::Variant(n)}});
+        if (changed > 0) return n + 1;
+        continue;
+      }
+      // No row: the table's highest key plus one when its key is a single column, otherwise 1.
+      int64_t inicio = 1;
+      data::TDataPacket total = Conexao.Query(TRdbdatabase::Get_SQL(kSGBD, 11), {{"TABELA", data::Variant(T)}});
+      cdsAux.Close();
+      cdsAux.SetData(total);
+      if (!cdsAux.Eof() && !cdsAux.Fields(0).IsNull() && cdsAux.Fields(0).AsLargeInt() == 1) {
+        data::TDataPacket campo = Conexao.Query(TRdbdatabase::Get_SQL(kSGBD, 12), {{"TABELA", data::Variant(T)}});
+        cdsAux.Close();
+        cdsAux.SetData(campo);
+        std::string K = Trim(cdsAux.FieldByName("CAMPO").AsString());
+        cdsAux.Close();
+        // T and K are names read from the system tables, written as quoted identifiers.
+        data::TDataPacket maximo = Conexao.Query("SELECT MAX(" + QuoteIdent(K) + ") FROM " + QuoteIdent(T));
+        cdsAux.SetData(maximo);
+        if (!cdsAux.Eof() && !cdsAux.Fields(0).IsNull()) inicio = cdsAux.Fields(0).AsLargeInt() + 1;
+      }
+      cdsAux.Close();
+      Conexao.ExecuteDirect("INSERT INTO PK (TABELA, ID) VALUES (:TABELA, :ID)",
+                            {{"TABELA", data::Variant(T)}, {"ID", data::Variant(inicio + quantidade - 1)}});
+      return inicio;
+    } catch (const db::Error& e) {
+      // A concurrent session holds or inserted the row: read it again and retry.
+      if ((EhUpdateConflict(e) || EhChaveDuplicada(e)) && ++tentativa < kTentativasGeraID) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(tentativa));
+        continue;
+      }
+      throw;
+    }
+  }
+}
+
 // ---- Transactional save ----
 
 int Tdm::Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSet*>& datasets, int max_erros) {
-  // Every dataset's rows and pending changes, put back whole when the save fails.
-  std::vector<data::TDataPacket> guardados;
-  for (auto* d : datasets) guardados.push_back(d->Active() ? d->Data() : data::TDataPacket());
-
+  // The rows and pending changes of each dataset the save touches, taken just before its apply and put
+  // back whole when the save fails; a dataset left unapplied, or one with nothing pending, needs none.
+  std::vector<data::TDataPacket> guardados(datasets.size());
   // The save ends the transaction it runs in, one the caller had open included.
   data::TTransactionScope transacao(cnx, data::TTransactionScope::TMode::TakeOver);
   int total = 0;
   try {
-    for (auto* d : datasets) {
+    for (size_t i = 0; i < datasets.size(); ++i) {
+      data::TClientDataSet* d = datasets[i];
       if (!d->Active()) continue;
+      if (d->ChangeCount() > 0 || d->State() != data::dsBrowse) guardados[i] = d->Data();
       total += d->ApplyUpdates(max_erros);
       if (max_erros == 0 && total > 0) break;
     }
@@ -416,6 +467,28 @@ void Tdm::AtribuiEventosCDS(TDataModule& modulo, bool modulo_de_dados) {
 void Tdm::ConfiguraProvider(data::TSQLProvider& provider, const TClasse_Base* classe, const std::string& tabela,
                             const RegraChave& regra, bool registra_log, TrabalhoApos apos) {
   provider.OnGetTableName = [tabela](data::TSQLProvider&, data::TDeltaRecord&, std::string& table) { table = tabela; };
+  using Tipo = RegraChave::Tipo;
+  if (regra.tipo == Tipo::GeraID || regra.tipo == Tipo::GeraIDSeZero || regra.tipo == Tipo::GeraIDSeZeroOuMenos) {
+    // Every new row that will take a number: one reservation serves them all.
+    provider.BeforeApplyRows = [this, tabela, regra](data::TSQLProvider&, data::TClientDataSet& cds,
+                                                     const std::vector<data::TDeltaRow>& rows) {
+      size_t col = 0;
+      while (col < cds.FieldDefs.size() && !SameText(cds.FieldDefs[col].Name, regra.campo)) ++col;
+      if (col == cds.FieldDefs.size()) return;
+      int64_t novas = 0;
+      for (const data::TDeltaRow& r : rows) {
+        if (r.Kind != data::UpdateKind::Insert) continue;
+        if (regra.tipo == Tipo::GeraID) {
+          ++novas;
+          continue;
+        }
+        if (col >= r.NewValues.size() || r.NewValues[col].IsNull()) continue;
+        const int64_t n = r.NewValues[col].AsInt64();
+        if (n == 0 || (regra.tipo == Tipo::GeraIDSeZeroOuMenos && n < 0)) ++novas;
+      }
+      ReservaIDs(tabela, novas);
+    };
+  }
   provider.BeforeUpdateRecord = [this, classe, tabela, regra](data::TSQLProvider& p, data::TDeltaRecord& delta,
                                                              data::UpdateKind kind, bool&) {
     if (classe) classe->SetProviderFlags(delta);
@@ -426,7 +499,9 @@ void Tdm::ConfiguraProvider(data::TSQLProvider& provider, const TClasse_Base* cl
                                                                     data::UpdateKind kind) {
       // A failed clean-up is reported by ExecutaSQL's result only; the row stands.
       if (apos == TrabalhoApos::LimpaPermissoes) ExecutaSQL(TPermissao::Classe().Get_SQL(kSGBD, 9));
-      if (registra_log) Log(UniMainModule.US_LOGIN, tabela, kind, delta);
+      // The patient's work writes its own record entry, for modifications only.
+      if (apos == TrabalhoApos::Paciente) DepoisDoPaciente(delta, kind);
+      else if (registra_log) Log(UniMainModule.US_LOGIN, tabela, kind, delta);
     };
   }
 }
@@ -440,7 +515,7 @@ void Tdm::ConfiguraProvider(data::TSQLProvider& provider, const TClasse_Base& cl
 
 // ---- Change log ----
 
-std::vector<std::string> Tdm::ChavePrimaria(const std::string& tabela) {
+const std::vector<std::string>& Tdm::ChavePrimaria(const std::string& tabela) {
   auto it = chaves_.find(tabela);
   if (it != chaves_.end()) return it->second;
   static const char* const kConsulta =
@@ -457,8 +532,7 @@ std::vector<std::string> Tdm::ChavePrimaria(const std::string& tabela) {
   pk.SetIndexFieldNames("POSICAO");
   std::vector<std::string> campos;
   for (pk.First(); !pk.Eof(); pk.Next()) campos.push_back(Trim(pk.FieldByName("CAMPO").AsString()));
-  chaves_.emplace(tabela, campos);
-  return campos;
+  return chaves_.emplace(tabela, std::move(campos)).first->second;
 }
 
 bool Tdm::Secreto(const std::string& tabela, const std::string& campo) const {
@@ -486,7 +560,7 @@ EntradaLog Tdm::MontaLog(const std::string& Usuario, const std::string& TabelaIn
   e.tabela = Tabela;
   std::vector<std::string> linhas;
 
-  std::vector<std::string> chaves = ChavePrimaria(Tabela);
+  const std::vector<std::string>& chaves = ChavePrimaria(Tabela);
   if (chaves.empty()) {
     linhas.push_back("Tabela não existe... Erro no processo de LOG");
   } else {
@@ -763,6 +837,12 @@ void Tdm::AbreUnidadeAtual(int cd_unidade) {
   cdsGet_Data.Params.clear();
 }
 
+void Tdm::CarregaCliente() {
+  cdsGet_Data.CommandText = TDadosMunicipios::Classe().Get_SQL(kSGBD, 1);
+  cdsGet_Data.Params.clear();
+  OpenSetDataTo(cdsGet_Data, cdsCliente);
+}
+
 void Tdm::AplicaPermissoesMenu(std::vector<AcaoPermissao>& acoes, std::vector<EntradaMenu>& menus, int Usuario,
                                const std::string& Modulo) {
   for (auto& a : acoes) a.visivel = true;
@@ -839,6 +919,45 @@ int Tdm::GravaPreferencias() {
   int falhas = GravaDados({&cdsPreferencia});
   cdsPreferencia.Close();
   return falhas;
+}
+
+namespace {
+std::string ChaveGrid(const web::Form& Form, const web::DBGrid& Grid) { return Form.Name() + "." + Grid.Name(); }
+}  // namespace
+
+void Tdm::CarregaConfigGrid(web::Form& Form, web::DBGrid& Grid, const std::string& Tela) {
+  auto modulo = std::make_unique<TdmFuncoesGrid>(*this);
+  modulo->FRMGrid = &Form;
+  modulo->DBGrid = &Grid;
+  modulo->Tela_Grid = Tela;
+  TdmFuncoesGrid* m = modulo.get();
+  _dm_FuncUniDBGrid[ChaveGrid(Form, Grid)] = std::move(modulo);
+  try {
+    m->CarregaDBGrid();
+  } catch (const std::exception&) {
+    // A stored layout that cannot be read or applied leaves the grid as designed.
+  }
+}
+
+void Tdm::SalvaConfigGrid(web::Form& Form, web::DBGrid& Grid) {
+  auto it = _dm_FuncUniDBGrid.find(ChaveGrid(Form, Grid));
+  if (it == _dm_FuncUniDBGrid.end()) return;
+  std::unique_ptr<TdmFuncoesGrid> modulo = std::move(it->second);
+  _dm_FuncUniDBGrid.erase(it);
+  modulo->SalvarColunasDBGRID();
+}
+
+TdmFuncoesGrid* Tdm::FuncoesGrid(const web::Form& Form, const web::DBGrid& Grid) const {
+  auto it = _dm_FuncUniDBGrid.find(ChaveGrid(Form, Grid));
+  return it == _dm_FuncUniDBGrid.end() ? nullptr : it->second.get();
+}
+
+void Tdm::PreencheCombo(const data::TDataPacket& Dados, const std::string& Campo, web::ComboBox& Combo) {
+  Combo.ClearItems();
+  data::TClientDataSet temporario;
+  temporario.SetData(Dados);
+  data::TField& f = temporario.FieldByName(Campo);
+  for (temporario.First(); !temporario.Eof(); temporario.Next()) Combo.AddItem(f.AsString(), 0);
 }
 
 }  // namespace orv

@@ -1,6 +1,5 @@
 // The register providers of the main data module as one table, their key rules, and the field
 // creation, defaults and posting rules of their client datasets.
-#include <cstdio>
 #include <optional>
 
 #include "model/u_classe_Recado.h"
@@ -10,12 +9,17 @@
 #include "model/u_classe_arquivos_android.h"
 #include "model/u_classe_cadmedico.h"
 #include "model/u_classe_cadmun.h"
+#include "model/u_classe_cadsocial.h"
+#include "model/u_classe_cadsocial_caduni.h"
+#include "model/u_classe_cadsocial_obrigatorios.h"
 #include "model/u_classe_caduni.h"
 #include "model/u_classe_caduni_habilitacao.h"
 #include "model/u_classe_caduni_ine.h"
 #include "model/u_classe_caduni_psf.h"
 #include "model/u_classe_dadosmunicipios.h"
+#include "model/u_classe_domicilio.h"
 #include "model/u_classe_encaminhamento_pdf.h"
+#include "model/u_classe_fotos.h"
 #include "model/u_classe_medico_proced.h"
 #include "model/u_classe_medico_proced_convenio.h"
 #include "model/u_classe_notificacao.h"
@@ -54,13 +58,6 @@ struct ProvedorRegistro {
 std::optional<int64_t> Numero(const data::Variant& v) {
   if (v.IsNull() || v.IsUnassigned()) return std::nullopt;
   return v.AsInt64();
-}
-
-// `n` with `digitos` digits, leading zeros.
-std::string ComZeros(int64_t n, int digitos) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%0*lld", digitos, static_cast<long long>(n));
-  return buf;
 }
 
 // A text field rewritten as its integer value with `digitos` digits; cleared when it is no number.
@@ -134,6 +131,18 @@ void Tdm::CriaRegistros() {
        &cdsTiposSenhas},
       {"dspChamadas", "CHAMADAS", nullptr, &Conexao, {Tipo::GeraID, "CD_CHAMADA"}, TrabalhoApos::Nenhum,
        &cdsChamadas},
+      // The patient comes before its satellites in a save: they take its new number from its tag.
+      {"dspPaciente", "CADSOCIAL", &TCadsocial::Classe(), &Conexao, {Tipo::Paciente, "NMATRICULA"},
+       TrabalhoApos::Paciente, &cdsPaciente},
+      {"dspFlutuante", "CADSOCIAL", &TCadsocial::Classe(), &Conexao, {Tipo::Flutuante, "NMATRICULA"},
+       TrabalhoApos::Nenhum, &cdsFlutuante},
+      {"dspPacUni", "CADSOCIAL_CADUNI", &TCadsocial_caduni::Classe(), &Conexao, {Tipo::DoPaciente, "NMATRICULA"},
+       TrabalhoApos::Nenhum, &cdsPacUni},
+      {"dspPacFot", "FOTOS", &TFotos::Classe(), &CnxFoto, {Tipo::DoPaciente, "NMATRICULA"}, TrabalhoApos::Nenhum,
+       &cdsPacFot},
+      {"dspFamilia", "DOMICILIO", &TDomicilio::Classe(), &Conexao, nenhuma, TrabalhoApos::Nenhum, &cdsFamilia},
+      {"dspPacFields", "CADSOCIAL_OBRIGATORIOS", &TCadsocial_obrigatorios::Classe(), &Conexao, nenhuma,
+       TrabalhoApos::Nenhum, &cdsPacFields},
   };
   for (const ProvedorRegistro& r : kRegistros) {
     data::TSQLProvider& p = AddProvider(r.provider, r.conexao);
@@ -172,6 +181,9 @@ void Tdm::CriaRegistros() {
   campos(cdsLayout, TRelatorio::Classe(), true, true);
   campos(cdsUniPsf, TCaduni_psf::Classe(), true, true);
   campos(cdsUser_Cert, TUsuario_certificado::Classe(), true, true);
+  campos(cdsFlutuante, TCadsocial::Classe(), false, false);
+  campos(cdsFamilia, TDomicilio::Classe(), true, true);
+  campos(cdsPacFields, TCadsocial_obrigatorios::Classe(), true, true);
   // Filled by the shared reader, it loses its provider name; it is saved through its own provider.
   cdsUser_Cert.AfterOpen = [this](data::TClientDataSet& d) {
     if (!d.ProviderName.empty()) return;
@@ -238,6 +250,7 @@ void Tdm::CriaRegistros() {
       f.SetAsString(ComZeros(*n, digitos));
     }
   };
+  CriaPacientes();
 }
 
 void Tdm::AplicaRegraChave(const RegraChave& regra, const std::string& tabela, data::TSQLProvider& provider,
@@ -285,6 +298,16 @@ void Tdm::AplicaRegraChave(const RegraChave& regra, const std::string& tabela, d
       if (inclusao && cdsProfissional.Active())
         delta.FieldByName(regra.campo).SetNewValue(data::Variant(cdsProfissional.FieldByName("CD_MEDICO").AsString()));
       return;
+    case Tipo::Paciente: ChavePaciente(provider, delta, kind); return;
+    case Tipo::Flutuante: ChaveFlutuante(delta, kind); return;
+    case Tipo::DoPaciente: {
+      if (!inclusao) return;
+      data::TDeltaField& chave = delta.FieldByName(regra.campo);
+      if (Numero(chave.Value()) != 0) return;
+      const data::TSQLProvider* paciente = FindProvider("dspPaciente");
+      chave.SetNewValue(data::Variant(static_cast<int64_t>(paciente ? paciente->Tag : 0)));
+      return;
+    }
   }
 }
 

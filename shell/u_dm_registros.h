@@ -18,7 +18,10 @@ struct RegraChave {
     GeraIDSeZeroOuMenos,  // insert, when the new `campo` is 0 or less
     UsuarioNovo,          // insert: as GeraID, the code kept in cdsUsuario's tag; any other kind: the tag := 0
     UsuarioGuardado,      // a row of user 0 takes the kept code, else cdsUsuario's current CODIGO
-    MedicoDoProfissional  // insert, when cdsProfissional is open: `campo` := its CD_MEDICO
+    MedicoDoProfissional,  // insert, when cdsProfissional is open: `campo` := its CD_MEDICO
+    Paciente,              // a new patient's number from the counter of its registration unit, kept in the tag
+    Flutuante,             // a new floating patient's number, above 1000000
+    DoPaciente             // insert, when the new `campo` is 0: dspPaciente's tag
   };
   Tipo tipo = Tipo::Nenhuma;
   std::string campo;
@@ -28,6 +31,7 @@ struct RegraChave {
 enum class TrabalhoApos {
   Nenhum,
   LimpaPermissoes,  // users with a profile keep no permission rows of their own
+  Paciente,         // address history, record entry, merge note and household of a patient row
 };
 
 // The register datasets of the main data module (a base of Tdm, so that they read dm.cdsUsuario).
@@ -55,6 +59,12 @@ struct TDatasetsRegistros {
   data::TClientDataSet cdsAndroid{"cdsAndroid"};
   data::TClientDataSet cdsTiposSenhas{"cdsTiposSenhas"};
   data::TClientDataSet cdsChamadas{"cdsChamadas"};
+  data::TClientDataSet cdsPaciente{"cdsPaciente"};
+  data::TClientDataSet cdsFlutuante{"cdsFlutuante"};
+  data::TClientDataSet cdsPacUni{"cdsPacUni"};
+  data::TClientDataSet cdsPacFot{"cdsPacFot"};
+  data::TClientDataSet cdsFamilia{"cdsFamilia"};
+  data::TClientDataSet cdsPacFields{"cdsPacFields"};
   // Holders without a provider: report layouts, and the family-health rows other rules read.
   data::TClientDataSet cdsLayout{"cdsLayout"};
   data::TClientDataSet cdsValidaPSF{"cdsValidaPSF"};

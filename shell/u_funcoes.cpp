@@ -183,6 +183,12 @@ std::string CompletaZeros(std::string_view Texto, int Tamanho) {
   return out + Utf8Left(Texto, static_cast<size_t>(Tamanho));
 }
 
+std::string ComZeros(int64_t n, int digitos) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%0*lld", digitos, static_cast<long long>(n));
+  return buf;
+}
+
 std::string RemoveAcentos(std::string_view Texto) { return ReplaceAccents(TrimView(Texto), false); }
 
 std::string RemoveAcentosEspeciais(std::string_view Texto) { return ReplaceAccents(TrimView(Texto), true); }
@@ -204,6 +210,18 @@ std::string RemoveQuebrasLinha(std::string_view Texto) {
     }
   }
   return out;
+}
+
+std::vector<std::string> SeparaLista(std::string_view Texto, char Separador) {
+  std::vector<std::string> partes;
+  size_t inicio = 0;
+  while (true) {
+    size_t fim = Texto.find(Separador, inicio);
+    partes.push_back(Trim(Texto.substr(inicio, fim == std::string_view::npos ? std::string_view::npos : fim - inicio)));
+    if (fim == std::string_view::npos) break;
+    inicio = fim + 1;
+  }
+  return partes;
 }
 
 std::string PrimeiraPalavra(std::string_view Texto) { return std::string(Texto.substr(0, Texto.find(' '))); }

@@ -3,9 +3,11 @@
 // or touches a session; all are safe from any thread.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/data/variant.h"
 #include "platform/base/datetime.h"
@@ -27,6 +29,8 @@ inline std::string FormataTamanho(std::string_view Texto, std::string_view Carac
 }
 // The first `Tamanho` characters, preceded by as many "0" as `Tamanho` exceeds the length.
 std::string CompletaZeros(std::string_view Texto, int Tamanho);
+// `n` with at least `digitos` digits, leading zeros; a longer number keeps all its digits.
+std::string ComZeros(int64_t n, int digitos);
 
 // Trimmed, with the accented letters of the national file layouts replaced by plain ones.
 std::string RemoveAcentos(std::string_view Texto);
@@ -39,6 +43,8 @@ inline std::string ApenasNumeros(std::string_view Texto) { return SomenteNumeros
 
 // Each carriage return or line feed trims what was built so far and appends one blank.
 std::string RemoveQuebrasLinha(std::string_view Texto);
+// The parts of `Texto` between `Separador`s, each trimmed ("A, B" gives "A" and "B"; "" gives one empty part).
+std::vector<std::string> SeparaLista(std::string_view Texto, char Separador = ',');
 // The characters before the first blank (the whole text when it has none).
 std::string PrimeiraPalavra(std::string_view Texto);
 // `Texto` + " | " + `Novo`, or `Novo` alone when `Texto` is blank.

@@ -79,4 +79,10 @@ std::string InputMemo(const std::string& Titulo, const std::string& Rotulo) {
   return web::InputMemo(*s, Titulo, Rotulo);
 }
 
+bool InputQuery(const std::string& Titulo, const std::string& Rotulo, std::string& Valor) {
+  Session* s = Session::CurrentOrNull();
+  if (!s) return false;
+  return web::InputQuery(*s, Titulo, Rotulo, Valor);
+}
+
 }  // namespace orv

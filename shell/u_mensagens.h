@@ -39,5 +39,7 @@ std::optional<std::string> PassoProgresso(EstadoProgresso& estado, bool Formular
 
 // Asks for a multi-line text; empty after Cancel.
 std::string InputMemo(const std::string& Titulo, const std::string& Rotulo);
+// Asks for one line shown with `Valor`; false after Cancel (and outside a session).
+bool InputQuery(const std::string& Titulo, const std::string& Rotulo, std::string& Valor);
 
 }  // namespace orv

@@ -1,7 +1,11 @@
 #include "shell/u_valida_procedimento.h"
 
+#include <algorithm>
+
 #include "model/u_classe_Cadproced.h"
+#include "model/u_classe_Pcbo.h"
 #include "platform/base/text.h"
+#include "shell/u_funcoes.h"
 
 namespace orv {
 namespace {
@@ -15,18 +19,18 @@ std::string Texto(const data::TClientDataSet& d, const char* campo) {
   return f ? f->AsString() : std::string();
 }
 
-// Rows with a filled `campo` in the first row restrict the value to one of theirs; no row, or a null
-// first value, restricts nothing.
-bool Restringe(data::TClientDataSet& linhas, const char* campo) {
-  if (linhas.IsEmpty()) return false;
-  linhas.First();
-  return !linhas.FieldByName(campo).IsNull();
+// The filled values of `campo`, trimmed; none restricts nothing.
+std::vector<std::string> Valores(const data::TDataPacket& pacote, const char* campo) {
+  data::TClientDataSet linhas;
+  linhas.SetData(pacote);
+  std::vector<std::string> v;
+  for (linhas.First(); !linhas.Eof(); linhas.Next())
+    if (std::string t = Trim(linhas.FieldByName(campo).AsString()); !t.empty()) v.push_back(t);
+  return v;
 }
 
-bool Algum(data::TClientDataSet& linhas, const char* campo, const std::string& valor) {
-  for (linhas.First(); !linhas.Eof(); linhas.Next())
-    if (linhas.FieldByName(campo).AsString() == valor) return true;
-  return false;
+bool Contem(const std::vector<std::string>& lista, const std::string& valor) {
+  return std::find(lista.begin(), lista.end(), Trim(valor)) != lista.end();
 }
 
 }  // namespace
@@ -39,25 +43,13 @@ std::string ValidaProcedimentoSigtap(Tdm& dm, const LinhaProcedimento& l, const 
   ativo.SetData(Le(dm, TCadproced::Classe().Get_SQL(kSGBD, 8), l.Procedimento));
   if (!ativo.IsEmpty() && UpperAscii(Texto(ativo, "ATIVO")) == "N") return t.inativo;
 
-  std::string cartao;
-  if (!Trim(l.Matricula).empty()) {
-    data::TClientDataSet paciente;
-    paciente.SetData(dm.Conexao.Query("SELECT NCARTAO FROM CADSOCIAL WHERE NMATRICULA = :NMATRICULA",
-                                      {{"NMATRICULA", data::Variant(Trim(l.Matricula))}}));
-    if (!paciente.IsEmpty()) cartao = Texto(paciente, "NCARTAO");
-  }
-  const std::string idade = l.Idade.empty() ? "0" : l.Idade;
+  const int idade = StrToIntSeguro(IsBlank(l.Idade) ? "0" : l.Idade);
 
-  data::TClientDataSet prestador;
-  prestador.SetData(Le(dm, TCadproced::Classe().Get_SQL(kSGBD, 14), l.Procedimento));
-  if (Restringe(prestador, "CD_TIPOPREST")) {
+  const std::vector<std::string> prestadores =
+      Valores(Le(dm, TCadproced::Classe().Get_SQL(kSGBD, 14), l.Procedimento), "CD_TIPOPREST");
+  if (!prestadores.empty()) {
     const data::TField* da_unidade = dm.cdsUA.Active() ? dm.cdsUA.FindField("CD_TIPOPREST") : nullptr;
-    bool compativel = false;
-    if (da_unidade && !da_unidade->IsNull())
-      for (prestador.First(); !prestador.Eof() && !compativel; prestador.Next())
-        compativel = !prestador.FieldByName("CD_TIPOPREST").IsNull() &&
-                     prestador.FieldByName("CD_TIPOPREST").AsInteger() == da_unidade->AsInteger();
-    if (!compativel) return t.tipo_prestador;
+    if (!da_unidade || !Contem(prestadores, da_unidade->AsString())) return t.tipo_prestador;
   }
 
   // One row per registration instrument and matching modality.
@@ -69,37 +61,37 @@ std::string ValidaProcedimentoSigtap(Tdm& dm, const LinhaProcedimento& l, const 
                        l.Procedimento));
   if (registros.IsEmpty()) return t.modalidade;
   registros.First();
-  if (Texto(registros, "VALIDA_IDADE") == "S") {
-    const int anos = std::stoi(Trim(idade));
-    if (anos < registros.FieldByName("IDADE_MIN").AsInteger() || anos > registros.FieldByName("IDADE_MAX").AsInteger())
-      return t.idade;
-  }
-  const std::string sexo = Texto(registros, "SEXO");
+  if (Texto(registros, "VALIDA_IDADE") == "S" &&
+      (idade < registros.FieldByName("IDADE_MIN").AsInteger() || idade > registros.FieldByName("IDADE_MAX").AsInteger()))
+    return t.idade;
+  const std::string sexo = Trim(Texto(registros, "SEXO"));
   if (!sexo.empty() && sexo != "NAO SE APLICA") {
     const std::string permitido = sexo == "F/M" || sexo == "M/F" || sexo == "A" ? "M/F/A" : sexo;
-    if (l.Sexo.empty() || permitido.find(l.Sexo) == std::string::npos) return t.sexo;
+    if (IsBlank(l.Sexo) || permitido.find(Trim(l.Sexo)) == std::string::npos) return t.sexo;
   }
 
-  for (registros.First(); !registros.Eof(); registros.Next()) {
-    if (Texto(registros, "CD_REGISTRO") != "02") continue;
-    if (l.Cns_Profissional.empty()) return t.cns_profissional;
-    if (l.Carater_Atend.empty()) return t.carater;
-    if (l.Matricula.empty()) return t.paciente;
-    if (!t.cns_paciente.empty() && exige_cns_paciente && Trim(cartao).empty()) return t.cns_paciente;
-    data::TClientDataSet cids;
-    cids.SetData(Le(dm, TCadproced::Classe().Get_SQL(kSGBD, 5), l.Procedimento));
-    if (Restringe(cids, "CD_CID")) {
-      if (l.Cid.empty()) return t.cid_obrigatorio;
-      if (!Algum(cids, "CD_CID", l.Cid)) return t.cid;
+  bool registro02 = false;
+  for (registros.First(); !registros.Eof() && !registro02; registros.Next())
+    registro02 = Trim(Texto(registros, "CD_REGISTRO")) == "02";
+  if (registro02) {
+    if (IsBlank(l.Cns_Profissional)) return t.cns_profissional;
+    if (IsBlank(l.Carater_Atend)) return t.carater;
+    if (IsBlank(l.Matricula)) return t.paciente;
+    if (!t.cns_paciente.empty() && exige_cns_paciente) {
+      data::TClientDataSet paciente;
+      paciente.SetData(dm.Conexao.Query("SELECT NCARTAO FROM CADSOCIAL WHERE NMATRICULA = :NMATRICULA",
+                                        {{"NMATRICULA", data::Variant(Trim(l.Matricula))}}));
+      if (paciente.IsEmpty() || IsBlank(Texto(paciente, "NCARTAO"))) return t.cns_paciente;
     }
+    const std::vector<std::string> cids =
+        Valores(Le(dm, TCadproced::Classe().Get_SQL(kSGBD, 5), l.Procedimento), "CD_CID");
+    if (!cids.empty() && IsBlank(l.Cid)) return t.cid_obrigatorio;
+    if (!cids.empty() && !Contem(cids, l.Cid)) return t.cid;
   }
 
-  data::TClientDataSet cbos;
-  cbos.SetData(Le(dm,
-                  "SELECT P.CD_PROCED, C.CD_CBO FROM CADPROCED P LEFT JOIN PCBO C ON C.CD_PROCED = P.CD_PROCED "
-                  "WHERE P.CD_PROCED = :CD_PROCED",
-                  l.Procedimento));
-  if (Restringe(cbos, "CD_CBO") && !Algum(cbos, "CD_CBO", l.Cbo)) return t.cbo;
+  // The occupations are read by procedure.
+  const std::vector<std::string> cbos = Valores(Le(dm, TPcbo::Classe().Get_SQL(kSGBD, 2), l.Procedimento), "CD_CBO");
+  if (!cbos.empty() && !Contem(cbos, l.Cbo)) return t.cbo;
   return "";
 }
 

@@ -86,7 +86,7 @@ web::Edit* TfrmCadastro::EditPesquisa(const std::string& nome, const std::string
   ed->SetFieldLabel(rotulo);
   ed->SetTag(3);
   if (maiusculas) ed->AddCls("orv-upper");
-  ed->OnEnter = [this] { btnPesquisaClick(); };
+  ed->OnEnterKey = [this] { btnPesquisaClick(); };
   return ed;
 }
 

@@ -52,7 +52,7 @@ TfrmPesquisa::TfrmPesquisa(Definicao def) : web::Form(def.nome), def_(std::move(
   btncancel = pnBotoes->Add<web::Button>("btncancel", "Cancelar");
 
   btnPesquisa->OnClick = [this] { btnPesquisaClick(); };
-  edConteudo->OnEnter = [this] { btnPesquisaClick(); };
+  edConteudo->OnEnterKey = [this] { btnPesquisaClick(); };
   btnok->OnClick = [this] {
     if (!cdsPesquisa.IsEmpty()) SetModalResult(web::mrOk);
   };

@@ -48,7 +48,46 @@ bool TClientDataSet::RowLess(uint32_t a, uint32_t b) const {
 
 void TClientDataSet::SortView() {
   if (sort_keys_.empty()) return;
-  std::stable_sort(view_.begin(), view_.end(), [this](uint32_t a, uint32_t b) { return RowLess(a, b); });
+  // The order RowLess gives, with what each key needs read once per sort: whether the column has nulls
+  // at all, and for a text key its leading letters per row as a number, so that most comparisons end on
+  // numbers and never reach the texts.
+  struct Key {
+    const detail::Column* column;
+    std::vector<uint64_t> prefix;  // by row, for text keys
+    bool text, floating, nulls, descending, case_insensitive;
+  };
+  std::vector<Key> keys;
+  for (const SortKey& k : sort_keys_) {
+    const detail::Column& column = store_->column(k.column);
+    Key key{&column, {}, IsTextType(column.type()), column.type() == FieldType::Float, column.HasNulls(),
+            k.descending, k.case_insensitive};
+    if (key.text) {
+      key.prefix.resize(store_->physical_rows());
+      for (uint32_t row : view_)
+        if (!column.IsNull(row)) key.prefix[row] = TextOrderPrefix(column.Text(row), k.case_insensitive);
+    }
+    keys.push_back(std::move(key));
+  }
+  std::stable_sort(view_.begin(), view_.end(), [&keys](uint32_t a, uint32_t b) {
+    for (const Key& k : keys) {
+      int c;
+      if (k.nulls && (k.column->IsNull(a) || k.column->IsNull(b))) {
+        c = k.column->Compare(a, b, k.case_insensitive);
+      } else if (k.text) {
+        if (k.prefix[a] != k.prefix[b]) c = k.prefix[a] < k.prefix[b] ? -1 : 1;
+        else c = k.case_insensitive ? CompareTextCaseInsensitive(k.column->Text(a), k.column->Text(b))
+                                    : CompareText(k.column->Text(a), k.column->Text(b));
+      } else if (k.floating) {
+        const double x = k.column->Float(a), y = k.column->Float(b);
+        c = x < y ? -1 : (y < x ? 1 : 0);
+      } else {
+        const int64_t x = k.column->Int(a), y = k.column->Int(b);
+        c = x < y ? -1 : (y < x ? 1 : 0);
+      }
+      if (c != 0) return k.descending ? c > 0 : c < 0;
+    }
+    return false;
+  });
 }
 
 size_t TClientDataSet::SortedPosition(uint32_t row) const {
@@ -195,6 +234,56 @@ void TClientDataSet::SetFilterOptions(TFilterOptions options) {
   RebuildView(-1);
   Notify(deDataSetChange);
   First();
+}
+
+// ---- sums ------------------------------------------------------------------------------------
+
+Variant TClientDataSet::SumOf(std::string_view field_name) {
+  CheckActive();
+  TField& f = FieldByName(field_name);
+  const bool inteiro = IsIntegerType(f.DataType), decimal = f.DataType == FieldType::Decimal;
+  if (!inteiro && !decimal && f.DataType != FieldType::Float) Error("Field '" + f.FieldName + "' is not numeric");
+  SyncView();
+  if (f.Kind != FieldKind::Data || f.convert_ || f.column_ < 0) {
+    // Values that are not the stored column's own: read through the field, row by row.
+    Variant total = Variant::Null();
+    orv::Decimal exato;
+    int64_t n = 0;
+    double binario = 0;
+    for (int r = 1; r <= static_cast<int>(view_.size()); ++r) {
+      PeekRecord(r, [&] {
+        const Variant v = f.Value();
+        if (v.IsNull()) return;
+        total = Variant(0);
+        if (inteiro) n += v.AsInt64();
+        else if (decimal) exato += v.AsDecimal();
+        else binario += v.AsDouble();
+      });
+    }
+    if (total.IsNull()) return total;
+    return inteiro ? Variant(n) : decimal ? Variant(exato) : Variant(binario);
+  }
+  const detail::Column& col = store_->column(static_cast<size_t>(f.column_));
+  bool any = false;
+  if (f.DataType == FieldType::Float) {
+    double total = 0;
+    for (uint32_t row : view_) {
+      if (col.IsNull(row)) continue;
+      any = true;
+      total += col.Float(row);
+    }
+    return any ? Variant(total) : Variant::Null();
+  }
+  __int128 total = 0;
+  for (uint32_t row : view_) {
+    if (col.IsNull(row)) continue;
+    any = true;
+    total += col.Int(row);
+  }
+  if (!any) return Variant::Null();
+  if (total > INT64_MAX || total < INT64_MIN) Error("Sum of field '" + f.FieldName + "' out of range");
+  if (inteiro) return Variant(static_cast<int64_t>(total));
+  return Variant(orv::Decimal::FromUnscaled(static_cast<int64_t>(total), store_->defs()[f.column_].size));
 }
 
 }  // namespace orv::data

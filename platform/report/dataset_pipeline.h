@@ -1,14 +1,31 @@
 // A client dataset as a report pipeline: the rows the dataset shows (its index order and filter).
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include "platform/data/dataset.h"
 #include "platform/report/value.h"
 
 namespace orv::report {
 
+// The kind of component that holds a pipeline.
+enum class OwnerKind { Other, DataModule, Frame, Form };
+
 class DataSetPipeline : public DataPipeline {
  public:
   explicit DataSetPipeline(data::TClientDataSet& dataset) : dataset_(dataset) {}
+  DataSetPipeline(data::TClientDataSet& dataset, std::string name, std::string user_name, std::string owner_name,
+                  OwnerKind owner_kind)
+      : Name(std::move(name)), UserName(std::move(user_name)), OwnerName(std::move(owner_name)),
+        Owner(owner_kind), dataset_(dataset) {}
+
+  // As a component: its own name ("ppRel"), the name layouts use ("Rel") and its owner. Layout
+  // packages describe pipelines by them.
+  std::string Name;
+  std::string UserName;
+  std::string OwnerName;
+  OwnerKind Owner = OwnerKind::Other;
 
   // A closed dataset has no rows.
   void First() override;

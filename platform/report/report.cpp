@@ -1,5 +1,7 @@
 #include "platform/report/report.h"
 
+#include <algorithm>
+
 #include "platform/report/layout_file.h"
 
 namespace orv::report {
@@ -15,8 +17,20 @@ void Report::LoadLayout(std::string_view text) { layout_ = ParseLayout(text); }
 std::string Report::SaveLayout() const { return WriteLayout(layout_); }
 
 void Report::SetPipeline(const std::string& user_name, DataPipeline* pipeline) {
-  if (pipeline) pipelines_[user_name] = pipeline;
-  else pipelines_.erase(user_name);
+  auto at = std::find(pipeline_order_.begin(), pipeline_order_.end(), user_name);
+  if (pipeline) {
+    pipelines_[user_name] = pipeline;
+    if (at == pipeline_order_.end()) pipeline_order_.push_back(user_name);
+  } else {
+    pipelines_.erase(user_name);
+    if (at != pipeline_order_.end()) pipeline_order_.erase(at);
+  }
+}
+
+std::vector<DataPipeline*> Report::Pipelines() const {
+  std::vector<DataPipeline*> out;
+  for (const auto& name : pipeline_order_) out.push_back(pipelines_.at(name));
+  return out;
 }
 
 DataPipeline* Report::Pipeline(std::string_view user_name) const {

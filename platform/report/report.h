@@ -72,6 +72,8 @@ class Report {
   // Pipelines by user name ("Rel", "CabMunicipio", "Logotipo"); not owned.
   void SetPipeline(const std::string& user_name, DataPipeline* pipeline);
   DataPipeline* Pipeline(std::string_view user_name) const;
+  // The bound pipelines in the order they were first bound.
+  std::vector<DataPipeline*> Pipelines() const;
 
   void OnComponent(const std::string& component, ComponentEvent event, Handler handler);
   // Bands of the main layout, or of a sub-report's layout by its name.
@@ -99,6 +101,7 @@ class Report {
  private:
   Layout layout_;
   std::map<std::string, DataPipeline*, std::less<>> pipelines_;
+  std::vector<std::string> pipeline_order_;
   std::map<std::pair<std::string, int>, Handler, std::less<>> component_handlers_;
   std::map<std::tuple<std::string, int, int>, Handler, std::less<>> band_handlers_;
   std::map<int, Handler> report_handlers_;

@@ -30,6 +30,14 @@ void Panel::WriteProps(JsonOut& out) const {
   if (border_) out.Field("border", true);
 }
 
+void Panel::ListEvents(std::vector<const char*>& events) const {
+  if (OnClick) events.push_back("click");
+}
+
+void Panel::HandleEvent(const ClientEvent& ev) {
+  if (ev.name == "click" && OnClick) OnClick();
+}
+
 // --- PageControl and TabSheet --------------------------------------------------------------------
 
 PageControl::PageControl(Container* parent, std::string name) : Container(parent, std::move(name)) {}

@@ -58,10 +58,6 @@ void InputControl::HandleEvent(const ClientEvent& ev) {
     if (OnChange) OnChange();
   } else if (ev.name == "exit") {
     if (OnExit) OnExit();
-  } else if (ev.name == "enter") {
-    if (!AcceptsInput()) return;
-    ApplyClientValue(ev.value);
-    if (OnEnter) OnEnter();
   }
 }
 
@@ -73,7 +69,6 @@ void InputControl::WriteProps(JsonOut& out) const {
 void InputControl::ListEvents(std::vector<const char*>& events) const {
   if (PostsChanges()) events.push_back("change");
   if (OnExit) events.push_back("exit");
-  if (OnEnter) events.push_back("enter");
 }
 
 // --- Edit ----------------------------------------------------------------------------------------
@@ -97,6 +92,21 @@ void Edit::SetMaxLength(int n) {
 }
 
 void Edit::ApplyClientValue(const std::string& value) { text_ = value; }
+
+void Edit::HandleEvent(const ClientEvent& ev) {
+  if (ev.name == "enter") {
+    if (!AcceptsInput()) return;
+    ApplyClientValue(ev.value);
+    if (OnEnterKey) OnEnterKey();
+    return;
+  }
+  InputControl::HandleEvent(ev);
+}
+
+void Edit::ListEvents(std::vector<const char*>& events) const {
+  InputControl::ListEvents(events);
+  if (OnEnterKey) events.push_back("enter");
+}
 
 void Edit::WriteProps(JsonOut& out) const {
   InputControl::WriteProps(out);
@@ -137,7 +147,26 @@ void Memo::WriteProps(JsonOut& out) const {
 ComboBox::ComboBox(Container* parent, std::string name) : InputControl(parent, std::move(name)) {}
 
 void ComboBox::SetItems(std::vector<std::string> items) {
+  objects_.assign(items.size(), 0);
   if (Assign(items_, items)) Changed();
+}
+
+void ComboBox::AddItem(const std::string& text, int object) {
+  items_.push_back(text);
+  objects_.push_back(object);
+  Changed();
+}
+
+void ComboBox::ClearItems() {
+  objects_.clear();
+  if (!items_.empty()) {
+    items_.clear();
+    Changed();
+  }
+}
+
+int ComboBox::ItemObject(int index) const {
+  return index >= 0 && index < static_cast<int>(objects_.size()) ? objects_[index] : 0;
 }
 
 int ComboBox::ItemIndex() const {
@@ -399,7 +428,21 @@ void UrlFrame::SetUrl(const std::string& url) {
   if (Assign(url_, url)) Changed();
 }
 
-void UrlFrame::WriteProps(JsonOut& out) const { out.Field("src", url_); }
+void UrlFrame::Reload() {
+  ++reload_;
+  Changed();
+}
+
+void UrlFrame::Print() {
+  JsonOut op;
+  op.Obj().Field("op", "print").Field("id", Id()).EndObj();
+  GetSession().QueueOp(op.Take());
+}
+
+void UrlFrame::WriteProps(JsonOut& out) const {
+  out.Field("src", url_);
+  if (reload_) out.Field("reload", reload_);
+}
 
 // --- Timer ---------------------------------------------------------------------------------------
 

@@ -48,8 +48,6 @@ class InputControl : public Control {
   bool AcceptsInput() const override;
   std::function<void()> OnChange;
   std::function<void()> OnExit;
-  // Enter typed in the field, after its text reached the server.
-  std::function<void()> OnEnter;
   void HandleEvent(const ClientEvent& ev) override;
 
  protected:
@@ -75,9 +73,13 @@ class Edit : public InputControl {
   void SetPassword(bool on);
   void SetMaxLength(int n);
   void ApplyClientValue(const std::string& value) override;
+  // Enter typed in the edit, with the text as typed; set, Enter no longer moves to the next field.
+  std::function<void()> OnEnterKey;
+  void HandleEvent(const ClientEvent& ev) override;
 
  protected:
   void WriteProps(JsonOut& out) const override;
+  void ListEvents(std::vector<const char*>& events) const override;
   std::string text_;
 
  private:
@@ -108,7 +110,13 @@ class ComboBox : public InputControl {
   ComboBox(Container* parent, std::string name);
   const char* Kind() const override { return "combo"; }
   const std::vector<std::string>& Items() const { return items_; }
+  // Items without attached integers (each 0).
   void SetItems(std::vector<std::string> items);
+  // An item with the integer attached to it (a code read back from the chosen item).
+  void AddItem(const std::string& text, int object);
+  void ClearItems();
+  // The integer attached to item `index`; 0 for none or an index out of the list.
+  int ItemObject(int index) const;
   int ItemIndex() const;
   void SetItemIndex(int index);
   const std::string& Text() const { return text_; }
@@ -122,6 +130,7 @@ class ComboBox : public InputControl {
 
  private:
   std::vector<std::string> items_;
+  std::vector<int> objects_;
   Style style_ = Style::kList;
 };
 
@@ -232,9 +241,13 @@ class Panel : public Container {
   void SetDirection(Direction direction);
   void SetTitle(const std::string& title);
   void SetBorderVisible(bool border);
+  // A click on the panel itself (not on one of its controls).
+  std::function<void()> OnClick;
+  void HandleEvent(const ClientEvent& ev) override;
 
  protected:
   void WriteProps(JsonOut& out) const override;
+  void ListEvents(std::vector<const char*>& events) const override;
 
  private:
   Direction direction_;
@@ -346,12 +359,17 @@ class UrlFrame : public Control {
   const char* Kind() const override { return "frame"; }
   void SetUrl(const std::string& url);
   const std::string& Url() const { return url_; }
+  // Loads the address again (a file rewritten under the same name).
+  void Reload();
+  // Opens the browser's print dialog for the framed document.
+  void Print();
 
  protected:
   void WriteProps(JsonOut& out) const override;
 
  private:
   std::string url_;
+  int reload_ = 0;
 };
 
 // A server-side timer of a form: OnTimer runs on the session's worker every Interval while enabled.

@@ -279,4 +279,26 @@ std::string InputMemo(Session& session, const std::string& titulo, const std::st
   return text;
 }
 
+bool InputQuery(Session& session, const std::string& titulo, const std::string& rotulo, std::string& valor) {
+  (void)session;
+  Form dlg("frmInputQuery");
+  dlg.SetCaption(titulo);
+  dlg.SetWidth(360);
+  auto* label = dlg.Add<Label>("lblRotulo", rotulo);
+  label->SetWidth(328);
+  auto* edit = dlg.Add<Edit>("edValor");
+  edit->SetWidth(328);
+  edit->SetText(valor);
+  auto* bar = dlg.Add<TUniVantarelPanel>("pnlBotoes", Panel::Direction::kRow);
+  auto* ok = bar->Add<Button>("btnInputOK", "OK");
+  ok->SetModalResult(mrOk);
+  ok->AddCls("orv-default");
+  auto* cancel = bar->Add<Button>("btnInputCancelar", "Cancelar");
+  cancel->SetModalResult(mrCancel);
+  cancel->AddCls("orv-cancel");
+  if (dlg.ShowModal() != mrOk) return false;
+  valor = edit->Text();
+  return true;
+}
+
 }  // namespace orv::web

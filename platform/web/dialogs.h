@@ -78,5 +78,8 @@ struct humane {
 
 // A modal box asking for a multi-line text; empty after Cancel.
 std::string InputMemo(Session& session, const std::string& titulo, const std::string& rotulo);
+// A modal box asking for one line, shown with `valor`; true after OK with `valor` the typed text,
+// false after Cancel with `valor` untouched.
+bool InputQuery(Session& session, const std::string& titulo, const std::string& rotulo, std::string& valor);
 
 }  // namespace orv::web

@@ -31,26 +31,52 @@ TfrmImpressao::TfrmImpressao() : web::Form("frmImpressao") {
   SetCaption("Visualizar Relatório");
   fmeRelatorio = Add<web::UrlFrame>("fmeRelatorio");
   pnRodape = Add<web::Panel>("pnRodape", web::Panel::Direction::kRow);
-  SalvarparaDOC1 = pnRodape->Add<web::Button>("SalvarparaDOC1", ".DOCX  (Word)");
-  SalvarparaXLS1 = pnRodape->Add<web::Button>("SalvarparaXLS1", ".XLSX  (Excel)");
+  btnSalvar = pnRodape->Add<web::MenuButton>("btnSalvar", "Exportar");
+  SalvarparaDOC1 = &acoes_.Add("SalvarparaDOC1", ".DOCX  (Word)");
+  SalvarparaXLS1 = &acoes_.Add("SalvarparaXLS1", ".XLSX  (Excel)");
+  SalvarparaDOC1->OnExecute = [this](web::TAction&) { SalvarparaDOC1Click(); };
+  SalvarparaXLS1->OnExecute = [this](web::TAction&) { SalvarparaXLS1Click(); };
+  btnSalvar->Add(*SalvarparaDOC1);
+  btnSalvar->Add(*SalvarparaXLS1);
+  btnSalvar->ItemsChanged();
   btnSair = pnRodape->Add<web::Button>("btnSair", "Sair");
-  for (web::Button* b : {SalvarparaDOC1, SalvarparaXLS1}) b->SetWaitText("Aguarde, Preparando Arquivo....");
-  SalvarparaDOC1->OnClick = [this] { SalvarparaDOC1Click(); };
-  SalvarparaXLS1->OnClick = [this] { SalvarparaXLS1Click(); };
   btnSair->OnClick = [this] { Close(); };
+  pnRodape->OnClick = [this] { pnRodapeClick(); };
   OnShow = [this] { UniFormShow(); };
+  OnAfterShow = [this] { UniFormAfterShow(); };
 }
 
 void TfrmImpressao::UniFormShow() {
+  JaPassouPeloAfterShow = false;
   SalvarparaDOC1->SetVisible(Relatorio != nullptr);
   SalvarparaXLS1->SetVisible(Relatorio != nullptr);
+}
+
+void TfrmImpressao::UniFormAfterShow() {
+  if (!JaPassouPeloAfterShow) AtualizaQuadro();
+  JaPassouPeloAfterShow = true;
+}
+
+void TfrmImpressao::pnRodapeClick() { AtualizaQuadro(); }
+
+void TfrmImpressao::AtualizaQuadro() {
+  fmeRelatorio->Reload();
+  fmeRelatorio->SetVisible(true);
 }
 
 void TfrmImpressao::Exporta(TipoExportacao tipo) {
   if (!Relatorio) return;
   web::Session& sessao = web::Session::Current();
-  std::filesystem::path arquivo = ExportaRelatorio(*Relatorio, Arquivo, sessao.CacheDir(), tipo);
-  sessao.SendFile(arquivo, NomeDownload(arquivo));
+  ShowMask("Aguarde, Preparando Arquivo....");
+  sessao.Synchronize();
+  try {
+    std::filesystem::path arquivo = ExportaRelatorio(*Relatorio, Arquivo, sessao.CacheDir(), tipo);
+    HideMask();
+    sessao.SendFile(arquivo, NomeDownload(arquivo));
+  } catch (...) {
+    HideMask();
+    throw;
+  }
 }
 
 TSessaoRelatorio SessaoRelatorioWeb() {
@@ -67,6 +93,9 @@ TSessaoRelatorio SessaoRelatorioWeb() {
     frm.ShowModal();
   };
   s.MostraErro = [](const std::string& texto) { web::Session::Current().ShowNotice(texto); };
+  s.EnviaArquivo = [](const std::string& arquivo, const std::string& nome) {
+    web::Session::Current().SendFile(arquivo, nome);
+  };
   return s;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/report/report.h"
 #include "platform/web/controls.h"
 #include "platform/web/form.h"
+#include "platform/web/menus.h"
 #include "reports/engine/u_report_class.h"
 
 namespace orv {
@@ -28,19 +29,25 @@ class TfrmImpressao : public web::Form {
 
   web::UrlFrame* fmeRelatorio;
   web::Panel* pnRodape;
-  web::Button* SalvarparaDOC1;
-  web::Button* SalvarparaXLS1;
+  web::MenuButton* btnSalvar;  // "Exportar": the two exports
+  web::TAction* SalvarparaDOC1;
+  web::TAction* SalvarparaXLS1;
   web::Button* btnSair;
 
   std::string Arquivo;                      // the PDF's full path in the session's cache folder
   report::Report* Relatorio = nullptr;      // the report that produced it; the exports render it again
+  bool JaPassouPeloAfterShow = false;       // the frame was refreshed for this showing
 
   void UniFormShow();
+  void UniFormAfterShow();
+  void pnRodapeClick();
   void SalvarparaDOC1Click() { Exporta(TipoExportacao::Docx); }
   void SalvarparaXLS1Click() { Exporta(TipoExportacao::Xlsx); }
 
  private:
   void Exporta(TipoExportacao tipo);
+  void AtualizaQuadro();
+  web::TActionList acoes_;
 };
 
 // The report service's hooks for the current web session: cache addresses, the preview shown

@@ -20,6 +20,7 @@ TReportClass& RelatorioSessao() {
   if (!holder.rel) {
     holder.rel = std::make_unique<TReportClass>(UniMainModule().CAM_SESSAO.string());
     holder.rel->Sessao = SessaoRelatorioWeb();
+    holder.rel->SenhaPacote = dm().Config.senha_pacote_layout;
     // Read through the session's connection as it stands at each call.
     holder.rel->LerLayoutPadrao = [](const std::string& origem) {
       return LeitorLayoutBanco(dm().Conexao.Attachment())(origem);
@@ -30,6 +31,11 @@ TReportClass& RelatorioSessao() {
 
 bool CarregarLayoutPadrao(report::Report& Report, const std::string& Origem) {
   return RelatorioSessao().Rel_CarregarLayoutPadrao(Report, Origem);
+}
+
+void AbrirGerenciadorLayout(TDonoRelatorio& Formulario, const std::string& Origem, report::Report& Relatorio,
+                            const std::string& Descricao) {
+  RelatorioSessao().Rel_AbrirGerenciadorLayout(&Formulario, Origem, Relatorio, Relatorio, Descricao);
 }
 
 void GerarImpressao(const std::string& Titulo, report::Report& Report) {

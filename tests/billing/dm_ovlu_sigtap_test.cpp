@@ -12,7 +12,7 @@ using data::Variant;
 
 // Procedures: 0301010072 with instruments 01, 02 and 07, principal CIDs A00 and B01, secondary C10, CBO
 // 225125, check 10021 and three service pairs; 0301010080 with instrument 01 only and no restriction;
-// 0301010099 inactive; 0301010102 for provider types 5 and 7; 0301010110 of modality 02 only;
+// 0301010099 inactive, with CBO 225130; 0301010102 for provider types 5 and 7; 0301010110 of modality 02 only;
 // 0301010129 for women of 18 to 130; 0301010137 "F/M"; 0301010145 "NAO SE APLICA"; 0301010153 one
 // service pair. Units 7 and 6 have provider types 7 and 6; patient 100 has a card, 101 none.
 const char* const kSigtap[] = {
@@ -48,6 +48,7 @@ const char* const kSigtap[] = {
     "INSERT INTO PC (CD_PROCED, CD_CID) VALUES ('0301010072', 'B01')",
     "INSERT INTO PCS (CD_PROCED, CD_CID) VALUES ('0301010072', 'C10')",
     "INSERT INTO PCBO (CD_PROCED, CD_CBO) VALUES ('0301010072', '225125')",
+    "INSERT INTO PCBO (CD_PROCED, CD_CBO) VALUES ('0301010099', '225130')",
     "INSERT INTO TU_CHECK (CD_PROCED, CD_CHECK) VALUES ('0301010072', 10021)",
     "INSERT INTO PSRV (CD_PROCED, CD_SERVICO, CD_CLASS) VALUES ('0301010072', '135', '001')",
     "INSERT INTO PSRV (CD_PROCED, CD_SERVICO, CD_CLASS) VALUES ('0301010072', '135', '002')",
@@ -157,6 +158,8 @@ TEST_F(DmOvluSigtap, ProcedureOfAnOutpatientLine) {
        .mensagem = "Procedimento não é compatível com a idade do paciente!"},
       {.nome = "no age is 0", .proc = "0301010129", .idade = "", .sexo = "F",
        .mensagem = "Procedimento não é compatível com a idade do paciente!"},
+      {.nome = "a blank age is 0", .proc = "0301010129", .idade = " ", .sexo = "F",
+       .mensagem = "Procedimento não é compatível com a idade do paciente!"},
       {.nome = "F only: M", .proc = "0301010129", .sexo = "M",
        .mensagem = "Procedimento não é compatível com o sexo do paciente!"},
       {.nome = "F only: A", .proc = "0301010129", .sexo = "A",
@@ -172,6 +175,8 @@ TEST_F(DmOvluSigtap, ProcedureOfAnOutpatientLine) {
        .matricula = "", .cid = "", .cbo = "999999"},
       {.nome = "02: professional's card", .proc = "0301010072", .cns_prof = "",
        .mensagem = "CNS do profissional é obrigatório para este procedimento!"},
+      {.nome = "02: a blank professional's card", .proc = "0301010072", .cns_prof = "  ",
+       .mensagem = "CNS do profissional é obrigatório para este procedimento!"},
       {.nome = "02: character", .proc = "0301010072", .carater = "",
        .mensagem = "Caráter de atendimento é obrigatório para este procedimento!"},
       {.nome = "02: patient", .proc = "0301010072", .matricula = "",
@@ -185,6 +190,8 @@ TEST_F(DmOvluSigtap, ProcedureOfAnOutpatientLine) {
       {.nome = "02: a CID not listed", .proc = "0301010072", .cid = "Z99",
        .mensagem = "Procedimento não é compatível com o CID informado!"},
       {.nome = "a CBO not listed", .proc = "0301010072", .cbo = "999999",
+       .mensagem = "Procedimento não é compatível com o CBO da Especialidade do Lançamento!"},
+      {.nome = "another procedure's CBO", .proc = "0301010072", .cbo = "225130",
        .mensagem = "Procedimento não é compatível com o CBO da Especialidade do Lançamento!"},
   };
   for (const Caso& c : casos) {

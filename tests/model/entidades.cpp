@@ -31,6 +31,7 @@
 #include "model/u_classe_dadosmunicipios.h"
 #include "model/u_classe_desenho_campo_customizado.h"
 #include "model/u_classe_desfor.h"
+#include "model/u_classe_domicilio.h"
 #include "model/u_classe_encaminhamento_pdf.h"
 #include "model/u_classe_fatura_bpa_tu.h"
 #include "model/u_classe_fatura_raas_tu.h"
@@ -196,6 +197,7 @@ const std::vector<ClasseEntidade>& Entidades() {
       {"TCadsocial_caduni", TCadsocial_caduni::Classe()},
       {"TTipoescolaridade", TTipoescolaridade::Classe()},
       {"TCadsocial_obrigatorios", TCadsocial_obrigatorios::Classe()},
+      {"TDomicilio", TDomicilio::Classe()},
       {"TFotos", TFotos::Classe(), DatabaseKind::Photo},
       {"TRegiao", TRegiao::Classe()},
       {"TCadmun", TCadmun::Classe()},

@@ -21,13 +21,13 @@
 #include "model/u_classe_usuario_unidade.h"
 #include "model/u_classe_usuarios.h"
 #include "shell/u_dm_principal.h"
-#include "tests/support/test_database.h"
+#include "tests/shell/dm_teste.h"
 
 namespace orv {
 namespace {
 
 using data::TClientDataSet;
-using test::TestDatabase;
+using test::Tabela;
 
 // Units 1 to 3; unit 1 has one family-health row (area 0012), unit 2 two. Profile 10 and user 20,
 // who has two rights of its own. M2 serves area 0005, micro-area 03 of unit 3.
@@ -77,75 +77,11 @@ const char* const kLimpa[] = {
     "DELETE FROM PK",
 };
 
-class DmRegistrosTest : public ::testing::Test {
+class DmRegistrosTest : public test::DmTeste {
  protected:
-  static void SetUpTestSuite() {
-    main_ = new TestDatabase(schema::DatabaseKind::Main);
-    log_ = new TestDatabase(schema::DatabaseKind::Log);
-  }
-  static void TearDownTestSuite() {
-    delete main_;
-    delete log_;
-  }
-  void SetUp() override {
-    auto att = main_->Open();
-    auto tx = att->Start();
-    for (const char* sql : kLimpa) att->Execute(*tx, sql);
-    for (const char* sql : kFixture) att->Execute(*tx, sql);
-    tx->Commit();
-    auto latt = log_->Open();
-    auto ltx = latt->Start();
-    latt->Execute(*ltx, "DELETE FROM LOG");
-    ltx->Commit();
-
-    config_.banco = main_->options().location;
-    config_.usuario = main_->options().user;
-    config_.banco_log = log_->options().location;
-    mm_.US_LOGIN = "ADMIN";
-    dm_ = std::make_unique<Tdm>(mm_, config_);
-    dm_->Mensagens = [this](const std::string& texto, TipoMensagem) { mensagens_.push_back(texto); };
-  }
-
-  // Opens `cds` through the shared reader, as the forms do.
-  void Abre(TClientDataSet& cds, const std::string& sql, std::vector<data::TParam> params = {}) {
-    dm_->cdsGet_Data.CommandText = sql;
-    dm_->cdsGet_Data.Params = std::move(params);
-    dm_->OpenSetDataTo(dm_->cdsGet_Data, cds);
-    dm_->cdsGet_Data.Params.clear();
-  }
-
-  // Appends and posts one row.
-  static void Novo(TClientDataSet& cds, const std::function<void(TClientDataSet&)>& preenche) {
-    cds.Append();
-    preenche(cds);
-    cds.Post();
-  }
-
-  std::vector<std::vector<std::string>> Linhas(const std::string& sql, TestDatabase* db = nullptr) {
-    auto att = (db ? db : main_)->Open();
-    auto tx = att->Start();
-    auto st = att->Prepare(*tx, sql);
-    st->Open(*tx);
-    std::vector<std::vector<std::string>> r;
-    while (st->Fetch()) {
-      std::vector<std::string> l;
-      for (size_t i = 0; i < st->ColumnCount(); ++i) l.push_back(st->IsNull(i) ? "<null>" : st->GetText(i));
-      r.push_back(l);
-    }
-    return r;
-  }
-
-  static TestDatabase* main_;
-  static TestDatabase* log_;
-  Configuracao config_;
-  TuMM mm_;
-  std::unique_ptr<Tdm> dm_;
-  std::vector<std::string> mensagens_;
+  void SetUp() override { Prepara({std::begin(kLimpa), std::end(kLimpa)}, {std::begin(kFixture), std::end(kFixture)}); }
 };
-TestDatabase* DmRegistrosTest::main_ = nullptr;
-TestDatabase* DmRegistrosTest::log_ = nullptr;
 
-using Tabela = std::vector<std::vector<std::string>>;
 
 // A new user, its units and its rights in one save.
 TEST_F(DmRegistrosTest, NewUserWithUnitsAndRightsTakesOneNewCode) {

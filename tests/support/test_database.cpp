@@ -69,6 +69,17 @@ TestDatabase::~TestDatabase() {
   }
 }
 
+int64_t ConnectionId(db::Attachment& att) {
+  auto tx = att.Start();
+  auto stmt = att.PrepareOnce(*tx, "SELECT CURRENT_CONNECTION FROM RDB$DATABASE");
+  stmt->Open(*tx);
+  stmt->Fetch();
+  int64_t id = stmt->GetInt(0);
+  stmt->Close();
+  tx->Commit();
+  return id;
+}
+
 std::optional<db::ConnectOptions> ServerOptions() {
   const char* server = std::getenv("ORVALUNE_FB_SERVER");
   if (!server || !*server) return std::nullopt;

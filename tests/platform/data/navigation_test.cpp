@@ -110,6 +110,58 @@ TEST(DataSetNavigation, IndexesSortByManyFieldsStablyAndDescending) {
   EXPECT_EQ(ds.IndexName(), "NOME_index_des");
 }
 
+TEST(DataSetNavigation, SortedTextsFollowTheCollationBeyondTheirFirstLetters) {
+  // Texts that share long starts, differ by case or accent only, repeat, are empty or null, or hold
+  // letters outside Latin-1.
+  const std::vector<const char*> names = {
+      "Ana Paula Souza", "ana paula silva", "Ana Paula Silva", "ANA PAULA SILVA", "Ana Paula Sílva", "Ana Paula Silva",
+      "Anabela",         "Ána",             "ana",             "Ana",             "",                nullptr,
+      "Ωmega",           "€uro",            "ÿ fim",           "Ÿ fim",           "Zélia",           "João",
+      "Joao",            "JOÃO",            "Ana Paula Silvana", "Ana Paula Silv",  nullptr,           "Ω",
+  };
+  std::vector<test::SampleRow> rows;
+  for (size_t i = 0; i < names.size(); ++i) rows.push_back({static_cast<int>(i + 1), names[i], "1"});
+  struct Case {
+    const char* what;
+    TIndexOptions options;
+    const char* desc_fields;
+  };
+  const Case cases[] = {
+      {"ascending", 0, ""},
+      {"descending", ixDescending, ""},
+      {"without regard to case", ixCaseInsensitive, ""},
+      {"without regard to case, descending", ixCaseInsensitive | ixDescending, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TClientDataSet ds("cdsX");
+    ds.SetData(SamplePacket(rows));
+    ds.AddIndex("idx", "NOME", c.options, c.desc_fields);
+    ds.SetIndexName("idx");
+    const bool ci = c.options & ixCaseInsensitive, desc = c.options & ixDescending;
+    // Row by row: nulls first, then the collation; equal texts keep their order (ID ascending).
+    auto order = [&](const Variant& a, const Variant& b) {
+      if (a.IsNull() || b.IsNull()) return a.IsNull() == b.IsNull() ? 0 : (a.IsNull() ? -1 : 1);
+      const int r = ci ? CompareTextCaseInsensitive(a.StringRef(), b.StringRef()) : CompareText(a.StringRef(), b.StringRef());
+      return r < 0 ? -1 : (r > 0 ? 1 : 0);
+    };
+    ds.First();
+    Variant previous = ds.FieldByName("NOME").Value();
+    int previous_id = ds.FieldByName("ID").AsInteger();
+    int seen = 1;
+    for (ds.Next(); !ds.Eof(); ds.Next(), ++seen) {
+      const Variant current = ds.FieldByName("NOME").Value();
+      const int id = ds.FieldByName("ID").AsInteger();
+      const int o = desc ? -order(previous, current) : order(previous, current);
+      EXPECT_LE(o, 0) << "'" << previous.AsString() << "' before '" << current.AsString() << "'";
+      if (o == 0) EXPECT_LT(previous_id, id) << "equal texts out of their order: '" << current.AsString() << "'";
+      previous = current;
+      previous_id = id;
+    }
+    EXPECT_EQ(seen, static_cast<int>(names.size()));
+  }
+}
+
 TEST(DataSetNavigation, PostedRowsTakeTheirPlaceInTheIndex) {
   TClientDataSet ds("cdsX");
   ds.SetData(SamplePacket(ThreeRows()));
@@ -198,6 +250,34 @@ TEST(DataSetNavigation, LookupReadsWithoutMoving) {
   EXPECT_EQ(ds.Lookup("ID", {Variant(2)}, "NOME").AsString(), "Bruno");
   EXPECT_TRUE(ds.Lookup("ID", {Variant(7)}, "NOME").IsNull());
   EXPECT_EQ(ds.RecNo(), 1);
+}
+
+TEST(DataSetSums, SumOfTheRowsInViewByFieldType) {
+  TClientDataSet ds("cdsSoma");
+  ds.AddField("INTEIRO", FieldType::Largeint);
+  ds.AddField("VALOR", FieldType::Decimal, 2).Precision = 15;
+  ds.AddField("PESO", FieldType::Float);
+  ds.AddField("NOME", FieldType::String, 10);
+  ds.AddField("VAZIO", FieldType::Integer);
+  ds.CreateDataSet();
+  ds.AppendRecord({int64_t{4000000000}, orv::Decimal::FromUnscaled(100025, 2), 0.1, "A", Variant::Null()});
+  ds.AppendRecord({int64_t{5000000000}, orv::Decimal::FromUnscaled(23425, 2), 0.2, "B", Variant::Null()});
+  ds.AppendRecord({Variant::Null(), Variant::Null(), Variant::Null(), "C", Variant::Null()});
+  EXPECT_EQ(ds.SumOf("INTEIRO").AsInt64(), 9000000000) << "past 32 bits";
+  EXPECT_EQ(ds.SumOf("VALOR").AsDecimal(), orv::Decimal::FromUnscaled(123450, 2)) << "exact";
+  EXPECT_DOUBLE_EQ(ds.SumOf("PESO").AsDouble(), 0.1 + 0.2);
+  EXPECT_TRUE(ds.SumOf("VAZIO").IsNull());
+  EXPECT_THROW(ds.SumOf("NOME"), EDatabaseError);
+  // Only the rows the filter shows; the cursor stays.
+  ds.SetFilter("NOME <> 'A'");
+  ds.SetFiltered(true);
+  ds.Last();
+  EXPECT_EQ(ds.SumOf("VALOR").AsDecimal(), orv::Decimal::FromUnscaled(23425, 2));
+  EXPECT_EQ(ds.RecNo(), 2);
+  // A sum that does not fit 64 bits fails instead of wrapping.
+  ds.SetFiltered(false);
+  ds.AppendRecord({INT64_MAX, Variant::Null(), Variant::Null(), "D", Variant::Null()});
+  EXPECT_THROW(ds.SumOf("INTEIRO"), EDatabaseError);
 }
 
 }  // namespace

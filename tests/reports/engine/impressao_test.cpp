@@ -60,11 +60,17 @@ TEST(TfrmImpressao, ShowsThePdfAndExportsTheSameReport) {
   std::string src = c.Prop("fmeRelatorio", "src").get<std::string>();
   EXPECT_NE(src.find("Lista_de_Pacientes_"), std::string::npos) << src;
   EXPECT_EQ(src.substr(src.size() - 13), ".pdf#zoom=100") << src;
-  EXPECT_TRUE(c.Prop("SalvarparaXLS1", "hidden").is_null()) << "exports offered when the report is known";
+  EXPECT_EQ(c.Text("btnSalvar"), "Exportar");
+  // The "Exportar" menu: its items in order, offered when the report is known.
+  auto itens = c.Prop("btnSalvar", "items");
+  ASSERT_EQ(itens.size(), 2u) << itens.dump();
+  EXPECT_EQ(itens[0].value("t", ""), ".DOCX  (Word)") << itens.dump();
+  EXPECT_EQ(itens[1].value("t", ""), ".XLSX  (Excel)") << itens.dump();
+  EXPECT_TRUE(itens[1].value("hidden", false) == false) << "exports offered when the report is known";
 
-  c.Click("SalvarparaXLS1");
+  c.Send(c.Id("btnSalvar"), "item", "1");
   ASSERT_TRUE(c.WaitIdle());
-  c.Click("SalvarparaDOC1");
+  c.Send(c.Id("btnSalvar"), "item", "0");
   ASSERT_TRUE(c.WaitIdle());
   std::vector<std::string> downloads;
   for (const auto& op : c.Ops())
