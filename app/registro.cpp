@@ -1,6 +1,7 @@
 #include "app/registro.h"
 
 #include "reports/engine/u_relatorio_sessao.h"
+#include "tables/u_registro_tabelas.h"
 
 namespace orv::app {
 
@@ -9,6 +10,7 @@ void RegistraFormularios(TRegistroFormularios& registro) {
   registro.RegistraImpressao([](const std::string& titulo, report::Report& relatorio) {
     GerarImpressao(titulo, relatorio);
   });
+  RegistraTabelas(registro);
 }
 
 }  // namespace orv::app
