@@ -307,6 +307,7 @@ void TMainForm::UniFormShow() {
   TSessaoOrvalune& s = SessaoAtual();
   s.mm.ZAV_MODULO = "OVLU";
   s.mm.ZAV_REPORTS = "N";
+  s.dm->CarregaCliente();
 }
 
 void TMainForm::UniFormAfterShow() {

@@ -1,13 +1,13 @@
 #include "shell/u_dm_conexao.h"
 
-#include "platform/data/packet.h"
+#include "shell/u_funcoes_dataset.h"
 
 namespace orv {
 
 bool TdmConexao::CarregaVariaveisGlobais(const std::string& json) {
   cdsUser.Close();
   try {
-    cdsUser.SetData(data::PacketFromJsonArray(json, 256));
+    cdsUser.SetData(JSONParaDataSet(json));
   } catch (const std::exception&) {
     cdsUser.Close();
     return false;

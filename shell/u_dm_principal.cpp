@@ -24,6 +24,10 @@
 #include "model/u_classe_usuario_preferencia.h"
 #include "model/u_classe_usuarios.h"
 #include "platform/base/collate.h"
+#include "platform/web/controls.h"
+#include "platform/web/form.h"
+#include "platform/web/grid.h"
+#include "shell/u_dm_funcoes_grid.h"
 
 namespace orv {
 
@@ -130,6 +134,10 @@ Tdm::Tdm(TuMM& mm, const Configuracao& config, std::shared_ptr<db::AttachmentPoo
   }
   AddDataSet(cdsRetorno);
   ConfiguraProvider(AddProvider("dspUniServ", &Conexao), TCaduni_serv_class::Classe(), "CADUNI_SERV_CLASS");
+  // The code lookups read through the first scratch provider.
+  cdsValidacao.ProviderName = "dspAux";
+  cdsValidacao.Provider = FindProvider("dspAux");
+  for (data::TClientDataSet* cds : {&cdsValidacao, &cdsCliente, &cdsLista, &cdsPacFields}) AddDataSet(*cds);
   // The scratch readers take the shape of each text they open.
   for (data::TClientDataSet* cds : {&cdsAux, &cdsAux2, &cdsAux3, &cdsGet_Log}) {
     cds->BeforeOpen = [](data::TClientDataSet& d) {
@@ -142,6 +150,7 @@ Tdm::Tdm(TuMM& mm, const Configuracao& config, std::shared_ptr<db::AttachmentPoo
 }
 
 Tdm::~Tdm() {
+  _dm_FuncUniDBGrid.clear();
   // The connections' handlers reach members that go before them.
   for (data::TSQLConnection* c : {&Conexao, &CnxLog, &CnxFoto, &CnxRep}) {
     c->AfterCommit = nullptr;
@@ -526,16 +535,26 @@ const std::vector<std::string>& Tdm::ChavePrimaria(const std::string& tabela) {
   return chaves_.emplace(tabela, std::move(campos)).first->second;
 }
 
-bool Tdm::Secreto(const std::string& tabela, const std::string& campo) const {
+std::vector<std::string_view> Tdm::SecretosDe(const std::string& tabela) const {
+  std::vector<std::string_view> campos;
   for (const std::string& padrao : CamposSecretos) {
     std::string_view p = padrao;
     size_t dot = p.find('.');
     if (dot == std::string_view::npos) continue;
-    std::string_view pt = p.substr(0, dot), pc = p.substr(dot + 1);
-    if (pt != "*" && !SameText(pt, tabela)) continue;
+    std::string_view pt = p.substr(0, dot);
+    if (pt == "*" || SameText(pt, tabela)) campos.push_back(p.substr(dot + 1));
+  }
+  return campos;
+}
+
+namespace {
+
+// `campo` matches one of the column patterns ("NOME", or "PREFIXO*").
+bool Secreto(const std::vector<std::string_view>& padroes, std::string_view campo) {
+  for (std::string_view pc : padroes) {
     if (!pc.empty() && pc.back() == '*') {
       std::string_view prefixo = pc.substr(0, pc.size() - 1);
-      if (campo.size() >= prefixo.size() && SameText(std::string_view(campo).substr(0, prefixo.size()), prefixo)) return true;
+      if (campo.size() >= prefixo.size() && SameText(campo.substr(0, prefixo.size()), prefixo)) return true;
     } else if (SameText(pc, campo)) {
       return true;
     }
@@ -543,68 +562,97 @@ bool Tdm::Secreto(const std::string& tabela, const std::string& campo) const {
   return false;
 }
 
+}  // namespace
+
 EntradaLog Tdm::MontaLog(const std::string& Usuario, const std::string& TabelaIn, data::UpdateKind kind,
                          data::TDeltaRecord& delta) {
   EntradaLog e;
   const std::string Tabela = UpperAscii(Trim(TabelaIn));
   e.usuario = Utf8Left(Usuario, 30);
   e.tabela = Tabela;
-  std::vector<std::string> linhas;
+  // Every line ends with CR LF; the text is written in place, line after line.
+  std::string& log = e.log;
+  log.reserve(64 + 32 * delta.FieldCount());
+  auto fim = [&log] { log += kLinha; };
 
   const std::vector<std::string>& chaves = ChavePrimaria(Tabela);
   if (chaves.empty()) {
-    linhas.push_back("Tabela não existe... Erro no processo de LOG");
+    log += "Tabela não existe... Erro no processo de LOG";
   } else {
-    std::string linha;
-    auto valor_chave = [&](const std::string& campo, bool novo) -> std::string {
+    auto valor_chave = [&](const std::string& campo, bool novo) {
       data::TDeltaField* f = delta.FindField(campo);
-      if (!f) return "Em branco";
-      return TextoValor(*f, novo ? f->NewValue : f->OldValue);
+      log += f ? TextoValor(*f, novo ? f->NewValue : f->OldValue) : std::string("Em branco");
     };
     if (kind != data::UpdateKind::Insert) {
-      linha = "Old PK:";
-      for (const auto& k : chaves) linha += " " + k + "=" + valor_chave(k, false);
+      log += "Old PK:";
+      for (const auto& k : chaves) {
+        log += " " + k + "=";
+        valor_chave(k, false);
+      }
     }
     data::TDeltaField* primeira = delta.FindField(chaves.front());
     if (kind != data::UpdateKind::Delete && primeira && !primeira->NewValue.IsNull()) {
-      linha += " -> New PK:";
-      for (const auto& k : chaves) linha += " " + k + "=" + valor_chave(k, true);
+      log += " -> New PK:";
+      for (const auto& k : chaves) {
+        log += " " + k + "=";
+        valor_chave(k, true);
+      }
     }
-    linhas.push_back(linha);
   }
+  fim();
 
+  const std::vector<std::string_view> secretos = SecretosDe(Tabela);
   auto mostra = [&](const data::TDeltaField& f, const data::Variant& v) {
-    return Secreto(Tabela, f.FieldName) && Preenchido(v) ? std::string("***") : TextoValor(f, v);
+    if (Preenchido(v) && !secretos.empty() && Secreto(secretos, f.FieldName)) log += "***";
+    else log += TextoValor(f, v);
+  };
+  auto cabecalho = [&](const char* texto) {
+    fim();
+    log += texto;
+    fim();
+    fim();
   };
   switch (kind) {
     case data::UpdateKind::Insert:
       e.acao = "INCLUIU";
-      linhas.insert(linhas.end(), {"", "---[ Registro Incluído (Web)]---", ""});
+      cabecalho("---[ Registro Incluído (Web)]---");
       for (size_t i = 0; i < delta.FieldCount(); ++i) {
         const auto& f = delta.Fields(i);
-        if (Preenchido(f.NewValue)) linhas.push_back(f.FieldName + "=" + mostra(f, f.NewValue));
+        if (!Preenchido(f.NewValue)) continue;
+        log += f.FieldName;
+        log += '=';
+        mostra(f, f.NewValue);
+        fim();
       }
       break;
     case data::UpdateKind::Modify:
       e.acao = "ALTEROU";
-      linhas.insert(linhas.end(), {"", "---[ Campo(s) Alterado(s) (Web)]---", ""});
+      cabecalho("---[ Campo(s) Alterado(s) (Web)]---");
       for (size_t i = 0; i < delta.FieldCount(); ++i) {
         const auto& f = delta.Fields(i);
         if (f.NewValue.IsUnassigned()) continue;
-        std::string novo = Preenchido(f.NewValue) ? mostra(f, f.NewValue) : "Apagou";
-        linhas.push_back(f.FieldName + " -> Old=" + mostra(f, f.OldValue) + " -> New=" + novo);
+        log += f.FieldName;
+        log += " -> Old=";
+        mostra(f, f.OldValue);
+        log += " -> New=";
+        if (Preenchido(f.NewValue)) mostra(f, f.NewValue);
+        else log += "Apagou";
+        fim();
       }
       break;
     case data::UpdateKind::Delete:
       e.acao = "EXCLUIU";
-      linhas.insert(linhas.end(), {"", "---[ Registro Excluído (Web)]---", ""});
+      cabecalho("---[ Registro Excluído (Web)]---");
       for (size_t i = 0; i < delta.FieldCount(); ++i) {
         const auto& f = delta.Fields(i);
-        if (Preenchido(f.OldValue)) linhas.push_back(f.FieldName + "=" + mostra(f, f.OldValue));
+        if (!Preenchido(f.OldValue)) continue;
+        log += f.FieldName;
+        log += '=';
+        mostra(f, f.OldValue);
+        fim();
       }
       break;
   }
-  for (const auto& l : linhas) e.log += l + kLinha;
   return e;
 }
 
@@ -828,6 +876,12 @@ void Tdm::AbreUnidadeAtual(int cd_unidade) {
   cdsGet_Data.Params.clear();
 }
 
+void Tdm::CarregaCliente() {
+  cdsGet_Data.CommandText = TDadosMunicipios::Classe().Get_SQL(kSGBD, 1);
+  cdsGet_Data.Params.clear();
+  OpenSetDataTo(cdsGet_Data, cdsCliente);
+}
+
 void Tdm::AplicaPermissoesMenu(std::vector<AcaoPermissao>& acoes, std::vector<EntradaMenu>& menus, int Usuario,
                                const std::string& Modulo) {
   for (auto& a : acoes) a.visivel = true;
@@ -904,6 +958,45 @@ int Tdm::GravaPreferencias() {
   int falhas = GravaDados({&cdsPreferencia});
   cdsPreferencia.Close();
   return falhas;
+}
+
+namespace {
+std::string ChaveGrid(const web::Form& Form, const web::DBGrid& Grid) { return Form.Name() + "." + Grid.Name(); }
+}  // namespace
+
+void Tdm::CarregaConfigGrid(web::Form& Form, web::DBGrid& Grid, const std::string& Tela) {
+  auto modulo = std::make_unique<TdmFuncoesGrid>(*this);
+  modulo->FRMGrid = &Form;
+  modulo->DBGrid = &Grid;
+  modulo->Tela_Grid = Tela;
+  TdmFuncoesGrid* m = modulo.get();
+  _dm_FuncUniDBGrid[ChaveGrid(Form, Grid)] = std::move(modulo);
+  try {
+    m->CarregaDBGrid();
+  } catch (const std::exception&) {
+    // A stored layout that cannot be read or applied leaves the grid as designed.
+  }
+}
+
+void Tdm::SalvaConfigGrid(web::Form& Form, web::DBGrid& Grid) {
+  auto it = _dm_FuncUniDBGrid.find(ChaveGrid(Form, Grid));
+  if (it == _dm_FuncUniDBGrid.end()) return;
+  std::unique_ptr<TdmFuncoesGrid> modulo = std::move(it->second);
+  _dm_FuncUniDBGrid.erase(it);
+  modulo->SalvarColunasDBGRID();
+}
+
+TdmFuncoesGrid* Tdm::FuncoesGrid(const web::Form& Form, const web::DBGrid& Grid) const {
+  auto it = _dm_FuncUniDBGrid.find(ChaveGrid(Form, Grid));
+  return it == _dm_FuncUniDBGrid.end() ? nullptr : it->second.get();
+}
+
+void Tdm::PreencheCombo(const data::TDataPacket& Dados, const std::string& Campo, web::ComboBox& Combo) {
+  Combo.ClearItems();
+  data::TClientDataSet temporario;
+  temporario.SetData(Dados);
+  data::TField& f = temporario.FieldByName(Campo);
+  for (temporario.First(); !temporario.Eof(); temporario.Next()) Combo.AddItem(f.AsString(), 0);
 }
 
 }  // namespace orv

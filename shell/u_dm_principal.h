@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/data/dataset.h"
@@ -20,7 +22,15 @@
 #include "shell/u_main_module.h"
 #include "shell/u_trata_erros.h"
 
+namespace orv::web {
+class ComboBox;
+class DBGrid;
+class Form;
+}  // namespace orv::web
+
 namespace orv {
+
+class TdmFuncoesGrid;
 
 // Log actions, stored in LOG.ACAO.
 enum class TAcao { acIncluiu, acAlterou, acExcluiu, acExecutou, acEntrou, acSaiu, acSQL, acErro, acMsg };
@@ -55,6 +65,10 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
   data::TClientDataSet cdsUA_Serv{"cdsUA_Serv"};    // the services and classifications the working unit offers
   data::TClientDataSet cdsPreferencia{"cdsPreferencia"};
   data::TClientDataSet cdsRelatorio{"cdsRelatorio"};  // the stored layouts of one key (layout manager)
+  data::TClientDataSet cdsValidacao{"cdsValidacao"};  // the code lookups, on dspAux; closed after each
+  data::TClientDataSet cdsCliente{"cdsCliente"};      // the institution row, read by the main form's show
+  data::TClientDataSet cdsLista{"cdsLista"};          // list holder of reports ("Lista")
+  data::TClientDataSet cdsPacFields{"cdsPacFields"};  // the patient fields screens require, read once
 
   bool AtribuiuEventos = false;
   bool ImportouCEP = false;
@@ -192,6 +206,8 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
   // Loads the unit into cdsUA (its fields and captions from the unit's entity class, plus CAB1..CAB4
   // and CAB_OPERACIONAL computed on every record).
   void AbreUnidadeAtual(int cd_unidade);
+  // Reads the institution row (the report headers' municipality) into cdsCliente.
+  void CarregaCliente();
   // Decides which actions the user sees for the module and which menus stay; sets ImportouCEP.
   void AplicaPermissoesMenu(std::vector<struct AcaoPermissao>& acoes, std::vector<struct EntradaMenu>& menus,
                             int Usuario, const std::string& Modulo);
@@ -202,6 +218,16 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
   void SetPreferencia(const std::string& Opcao, const std::string& Valor, int Usuario, const std::string& Tela);
   int GravaPreferencias();
   void FechaPreferencias() { cdsPreferencia.Close(); }
+  // Keeps the grid's designed layout, applies the user's stored one and hooks the grid's context menu
+  // (made when the grid has none) to the layout, search, sum and print entries. One grid-settings
+  // module per form and grid; loading again replaces that grid's own. Failures leave the grid as designed.
+  void CarregaConfigGrid(web::Form& Form, web::DBGrid& Grid, const std::string& Tela);
+  // Saves the layout of that form's grid and frees its module; nothing for a grid never loaded.
+  void SalvaConfigGrid(web::Form& Form, web::DBGrid& Grid);
+  // The grid-settings module of a form's grid, or nullptr.
+  TdmFuncoesGrid* FuncoesGrid(const web::Form& Form, const web::DBGrid& Grid) const;
+  // Clears the combo's items and adds `Campo` of every row of the packet as text.
+  void PreencheCombo(const data::TDataPacket& Dados, const std::string& Campo, web::ComboBox& Combo);
 
   // --- Versions, dates and filters ---
   std::string VersaoFirebirdConexao();
@@ -237,7 +263,8 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
   void GravaLog(const EntradaLog& entrada);
   void Registra(EntradaLog entrada);
   std::string LinhasMaquina();
-  bool Secreto(const std::string& tabela, const std::string& campo) const;
+  // The column patterns of CamposSecretos that apply to `tabela`.
+  std::vector<std::string_view> SecretosDe(const std::string& tabela) const;
   const std::vector<std::string>& ChavePrimaria(const std::string& tabela);
   // Takes `quantidade` numbers of counter T by compare-and-set; returns the first.
   int64_t ReservaBloco(const std::string& T, int64_t quantidade);
@@ -254,6 +281,8 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
     int64_t anunciados = 0;           // announced and not yet handed out
   };
   std::unordered_map<std::string, BlocoID> blocos_;
+  // By form name + "." + grid name.
+  std::map<std::string, std::unique_ptr<TdmFuncoesGrid>> _dm_FuncUniDBGrid;
 };
 
 }  // namespace orv

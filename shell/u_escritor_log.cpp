@@ -4,21 +4,43 @@
 
 namespace orv {
 
-void InsereLog(data::TSQLConnection& cnx, const std::vector<EntradaLog>& entradas) {
-  db::Transaction& tx = cnx.Transaction();
-  // Texts that fit a VARCHAR travel as one and the server makes the blob, saving a blob round per entry.
-  auto curto = cnx.Attachment().Prepare(
-      tx, "INSERT INTO LOG (USUARIO, ACAO, TABELA, LOG) \nVALUES (:USUARIO, :ACAO, :TABELA, CAST(:LOG AS VARCHAR(4000)))");
-  auto longo = cnx.Attachment().Prepare(
-      tx, "INSERT INTO LOG (USUARIO, ACAO, TABELA, LOG) \nVALUES (:USUARIO, :ACAO, :TABELA, :LOG)");
-  for (const EntradaLog& e : entradas) {
-    auto& ins = e.log.size() <= 4000 ? curto : longo;
-    ins->Bind("USUARIO", db::Value(e.usuario));
-    ins->Bind("ACAO", db::Value(e.acao));
-    ins->Bind("TABELA", e.tabela.empty() ? db::Value() : db::Value(e.tabela));
-    ins->Bind("LOG", db::Value(e.log));
-    ins->Execute(tx);
+namespace {
+// Characters of a text that travels in the batch; a longer one goes with its own blob.
+constexpr unsigned kTextoCurto = 4000;
+}  // namespace
+
+InsercaoLog::InsercaoLog(data::TSQLConnection& cnx)
+    : cnx_(cnx), curtos_(cnx.Attachment(), cnx.Transaction(), "LOG", {"USUARIO", "ACAO", "TABELA", "LOG"}, kTextoCurto) {}
+
+void InsercaoLog::Insere(const EntradaLog& e) {
+  const db::Value tabela = e.tabela.empty() ? db::Value() : db::Value(e.tabela);
+  // Bytes of UTF-8 are at least as many as characters in the database.
+  if (e.log.size() <= kTextoCurto) {
+    curtos_.Bind(0, db::Value(e.usuario));
+    curtos_.Bind(1, db::Value(e.acao));
+    curtos_.Bind(2, tabela);
+    curtos_.Bind(3, db::Value(e.log));
+    curtos_.AddRow();
+    return;
   }
+  // The waiting entries go first, so that the log keeps the order of its entries.
+  curtos_.Flush();
+  db::Transaction& tx = cnx_.Transaction();
+  if (!longo_)
+    longo_ = cnx_.Attachment().Prepare(tx, "INSERT INTO LOG (USUARIO, ACAO, TABELA, LOG) VALUES (?, ?, ?, ?)");
+  longo_->Bind(0, db::Value(e.usuario));
+  longo_->Bind(1, db::Value(e.acao));
+  longo_->Bind(2, tabela);
+  longo_->Bind(3, db::Value(e.log));
+  longo_->Execute(tx);
+}
+
+void InsercaoLog::Conclui() { curtos_.Flush(); }
+
+void InsereLog(data::TSQLConnection& cnx, const std::vector<EntradaLog>& entradas) {
+  InsercaoLog insercao(cnx);
+  for (const EntradaLog& e : entradas) insercao.Insere(e);
+  insercao.Conclui();
 }
 
 EscritorLog::~EscritorLog() {
@@ -54,6 +76,7 @@ void EscritorLog::Executa() {
   try {
     // Rolled back when the save is dropped or a write fails.
     data::TTransactionScope transacao(cnx_);
+    InsercaoLog insercao(cnx_);
     std::vector<EntradaLog> lote;
     for (;;) {
       {
@@ -64,7 +87,7 @@ void EscritorLog::Executa() {
         lote.assign(std::make_move_iterator(fila_.begin()), std::make_move_iterator(fila_.end()));
         fila_.clear();
       }
-      InsereLog(cnx_, lote);
+      for (const EntradaLog& e : lote) insercao.Insere(e);
       lote.clear();
     }
     bool confirmar;
@@ -72,7 +95,10 @@ void EscritorLog::Executa() {
       std::lock_guard<std::mutex> lock(mutex_);
       confirmar = confirmar_;
     }
-    if (confirmar) transacao.Commit();
+    if (confirmar) {
+      insercao.Conclui();
+      transacao.Commit();
+    }
   } catch (...) {
     erro_ = std::current_exception();
   }

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -22,7 +23,22 @@ struct EntradaLog {
   std::string log;
 };
 
-// Inserts `entradas` in the connection's open transaction (one statement prepared for all).
+// Inserts LOG rows in the connection's open transaction, in the order given: entries whose text fits a
+// VARCHAR travel several per statement (and per round trip to a server), longer ones one by one.
+class InsercaoLog {
+ public:
+  explicit InsercaoLog(data::TSQLConnection& cnx);
+  void Insere(const EntradaLog& e);
+  // Sends the entries still waiting.
+  void Conclui();
+
+ private:
+  data::TSQLConnection& cnx_;
+  db::BatchInsert curtos_;
+  std::shared_ptr<db::Statement> longo_;
+};
+
+// Inserts `entradas` in the connection's open transaction.
 void InsereLog(data::TSQLConnection& cnx, const std::vector<EntradaLog>& entradas);
 
 class EscritorLog {

@@ -212,6 +212,18 @@ std::string RemoveQuebrasLinha(std::string_view Texto) {
   return out;
 }
 
+std::vector<std::string> SeparaLista(std::string_view Texto, char Separador) {
+  std::vector<std::string> partes;
+  size_t inicio = 0;
+  while (true) {
+    size_t fim = Texto.find(Separador, inicio);
+    partes.push_back(Trim(Texto.substr(inicio, fim == std::string_view::npos ? std::string_view::npos : fim - inicio)));
+    if (fim == std::string_view::npos) break;
+    inicio = fim + 1;
+  }
+  return partes;
+}
+
 std::string PrimeiraPalavra(std::string_view Texto) { return std::string(Texto.substr(0, Texto.find(' '))); }
 
 std::string ConcatenaSeparador(std::string_view Texto, std::string_view Novo) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/data/variant.h"
 #include "platform/base/datetime.h"
@@ -42,6 +43,8 @@ inline std::string ApenasNumeros(std::string_view Texto) { return SomenteNumeros
 
 // Each carriage return or line feed trims what was built so far and appends one blank.
 std::string RemoveQuebrasLinha(std::string_view Texto);
+// The parts of `Texto` between `Separador`s, each trimmed ("A, B" gives "A" and "B"; "" gives one empty part).
+std::vector<std::string> SeparaLista(std::string_view Texto, char Separador = ',');
 // The characters before the first blank (the whole text when it has none).
 std::string PrimeiraPalavra(std::string_view Texto);
 // `Texto` + " | " + `Novo`, or `Novo` alone when `Texto` is blank.

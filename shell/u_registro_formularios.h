@@ -10,6 +10,10 @@
 #include "platform/web/form.h"
 #include "platform/web/session.h"
 
+namespace orv::report {
+class Report;
+}
+
 namespace orv {
 
 class TRegistroFormularios {
@@ -43,9 +47,15 @@ class TRegistroFormularios {
   // The action's form, or nullptr when none is registered.
   const Formulario* Procura(const std::string& acao) const;
 
+  // The report service's preview of a report the shell builds at run time (a grid's print).
+  using ImpressaoRelatorio = std::function<void(const std::string& titulo, report::Report& relatorio)>;
+  void RegistraImpressao(ImpressaoRelatorio impressao) { impressao_ = std::move(impressao); }
+  const ImpressaoRelatorio& Impressao() const { return impressao_; }
+
  private:
   void Registra(const std::string& acao, Formulario formulario);
   std::map<std::string, Formulario> formularios_;
+  ImpressaoRelatorio impressao_;
 };
 
 }  // namespace orv

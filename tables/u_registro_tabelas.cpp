@@ -4,10 +4,14 @@
 #include "tables/f_atualiza_brasindice_txt.h"
 #include "tables/f_atualiza_cid10.h"
 #include "tables/f_atualiza_sigtap.h"
+#include "tables/f_cid.h"
+#include "tables/f_coeficientes.h"
 
 namespace orv {
 
-void RegistraFormulariosTabelas(TRegistroFormularios& registro) {
+void RegistraTabelas(TRegistroFormularios& registro) {
+  registro.RegistraAba<TfrmCID>("F_CID");
+  registro.RegistraAba<TfrmCoeficientes>("F_Coeficientes");
   registro.RegistraAba<TfrmAtualiza_SIGTAP>("F_Atualiza_SIGTAP");
   registro.RegistraAba<TfrmAtualiza_Brasindice_Txt>("F_Atualiza_Brasindice");
   registro.RegistraAba<TfrmAtualiza_ABCFarma>("F_Atualiza_ABCFarma");

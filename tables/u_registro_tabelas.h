@@ -1,10 +1,10 @@
-// The reference-table forms by the main form's actions.
+// Hands the reference-table registers and imports to the main form's action table.
 #pragma once
 
 #include "shell/u_registro_formularios.h"
 
 namespace orv {
 
-void RegistraFormulariosTabelas(TRegistroFormularios& registro);
+void RegistraTabelas(TRegistroFormularios& registro);
 
 }  // namespace orv

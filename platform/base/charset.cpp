@@ -110,10 +110,12 @@ std::string Utf8ToWin1252(std::string_view s) {
   out.reserve(s.size());
   size_t p = 0;
   while (p < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[p]);
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-      ++p;
+    // A run of ASCII goes across whole.
+    size_t run = p;
+    while (run < s.size() && static_cast<unsigned char>(s[run]) < 0x80) ++run;
+    if (run > p) {
+      out.append(s, p, run - p);
+      p = run;
       continue;
     }
     size_t start = p;

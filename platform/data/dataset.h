@@ -134,6 +134,8 @@ class TClientDataSet {
   std::vector<TParam> Params;
   TParam& ParamByName(std::string_view name);
   bool AutoCalcFields = true;
+  // Edit, Insert, Append and Delete raise; rows still arrive by Open and SetData.
+  bool ReadOnly = false;
 
   // Events.
   Event BeforeOpen, AfterOpen, BeforeClose, AfterClose;
@@ -217,6 +219,10 @@ class TClientDataSet {
   // fields included) without moving the cursor or firing scroll events: for grids and lists.
   void PeekRecord(int rec_no, const std::function<void()>& read);
   Variant Lookup(std::string_view key_fields, const std::vector<Variant>& values, std::string_view result_field);
+  // The sum of a numeric field over the records in view, nulls skipped, straight from the stored column:
+  // whole numbers as a 64-bit integer, decimals exactly at the field's scale, floats in binary. Null for
+  // no values; EDatabaseError for another type or a sum that does not fit. The cursor does not move.
+  Variant SumOf(std::string_view field_name);
   // Data links hear of every change while controls are enabled; DisableControls holds them back
   // and EnableControls sends one deDataSetChange for all that happened meanwhile.
   using DataLink = std::function<void(TClientDataSet&, TDataEvent, const TField*)>;
@@ -276,6 +282,7 @@ class TClientDataSet {
 
   [[noreturn]] void Error(const std::string& message) const;
   void CheckActive() const;
+  void CheckWritable() const;
   void RequireStore();
   void BindFields(bool create_defaults);
   void DropDefaultFields();

@@ -17,9 +17,14 @@ void TClientDataSet::CheckBrowseMode() {
   else Cancel();
 }
 
+void TClientDataSet::CheckWritable() const {
+  if (ReadOnly) Error("Cannot modify a read-only dataset");
+}
+
 void TClientDataSet::Edit() {
   CheckActive();
   if (state_ == dsEdit || state_ == dsInsert) return;
+  CheckWritable();
   SyncView();
   if (view_.empty()) {
     Insert();
@@ -40,6 +45,7 @@ void TClientDataSet::Append() { BeginInsert(true); }
 
 void TClientDataSet::BeginInsert(bool append) {
   CheckActive();
+  CheckWritable();
   CheckBrowseMode();
   Fire(BeforeInsert, *this);
   Fire(BeforeScroll, *this);
@@ -198,6 +204,7 @@ void TClientDataSet::Delete() {
     Cancel();
     return;
   }
+  CheckWritable();
   SyncView();
   if (view_.empty()) Error("Cannot perform this operation on an empty dataset");
   CheckBrowseMode();

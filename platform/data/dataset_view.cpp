@@ -236,4 +236,54 @@ void TClientDataSet::SetFilterOptions(TFilterOptions options) {
   First();
 }
 
+// ---- sums ------------------------------------------------------------------------------------
+
+Variant TClientDataSet::SumOf(std::string_view field_name) {
+  CheckActive();
+  TField& f = FieldByName(field_name);
+  const bool inteiro = IsIntegerType(f.DataType), decimal = f.DataType == FieldType::Decimal;
+  if (!inteiro && !decimal && f.DataType != FieldType::Float) Error("Field '" + f.FieldName + "' is not numeric");
+  SyncView();
+  if (f.Kind != FieldKind::Data || f.convert_ || f.column_ < 0) {
+    // Values that are not the stored column's own: read through the field, row by row.
+    Variant total = Variant::Null();
+    orv::Decimal exato;
+    int64_t n = 0;
+    double binario = 0;
+    for (int r = 1; r <= static_cast<int>(view_.size()); ++r) {
+      PeekRecord(r, [&] {
+        const Variant v = f.Value();
+        if (v.IsNull()) return;
+        total = Variant(0);
+        if (inteiro) n += v.AsInt64();
+        else if (decimal) exato += v.AsDecimal();
+        else binario += v.AsDouble();
+      });
+    }
+    if (total.IsNull()) return total;
+    return inteiro ? Variant(n) : decimal ? Variant(exato) : Variant(binario);
+  }
+  const detail::Column& col = store_->column(static_cast<size_t>(f.column_));
+  bool any = false;
+  if (f.DataType == FieldType::Float) {
+    double total = 0;
+    for (uint32_t row : view_) {
+      if (col.IsNull(row)) continue;
+      any = true;
+      total += col.Float(row);
+    }
+    return any ? Variant(total) : Variant::Null();
+  }
+  __int128 total = 0;
+  for (uint32_t row : view_) {
+    if (col.IsNull(row)) continue;
+    any = true;
+    total += col.Int(row);
+  }
+  if (!any) return Variant::Null();
+  if (total > INT64_MAX || total < INT64_MIN) Error("Sum of field '" + f.FieldName + "' out of range");
+  if (inteiro) return Variant(static_cast<int64_t>(total));
+  return Variant(orv::Decimal::FromUnscaled(static_cast<int64_t>(total), store_->defs()[f.column_].size));
+}
+
 }  // namespace orv::data

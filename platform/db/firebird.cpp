@@ -920,22 +920,26 @@ constexpr size_t kMaxBlockText = 60000;
 constexpr size_t kMaxBlockMessage = 60000;
 constexpr size_t kMaxBlockRows = 200;
 
+struct CharSet {
+  int id;
+  const char* name;
+  unsigned bytes_per_char;
+};
+
+const CharSet& FindCharSet(int char_set) {
+  static const CharSet kSets[] = {{0, "NONE", 1},      {1, "OCTETS", 1},  {2, "ASCII", 1},  {3, "UNICODE_FSS", 3},
+                                  {4, "UTF8", 4},      {21, "ISO8859_1", 1}, {53, "WIN1252", 1}};
+  for (const CharSet& c : kSets)
+    if (c.id == char_set) return c;
+  throw Error("conjunto de caracteres " + std::to_string(char_set) + " não suportado em lote");
+}
+
 // A parameter's type as PSQL declares it.
 std::string DeclaredType(unsigned type, int sub_type, unsigned length, int scale, int char_set) {
   auto charset = [&](unsigned bytes, const char* kind) {
-    struct Set {
-      int id;
-      const char* name;
-      unsigned bytes_per_char;
-    };
-    static const Set kSets[] = {{0, "NONE", 1},      {1, "OCTETS", 1},    {2, "ASCII", 1},
-                                {3, "UNICODE_FSS", 3}, {4, "UTF8", 4},    {21, "ISO8859_1", 1},
-                                {53, "WIN1252", 1}};
-    for (const Set& c : kSets)
-      if (c.id == char_set)
-        return std::string(kind) + "(" + std::to_string(std::max(1u, bytes / c.bytes_per_char)) + ") CHARACTER SET " +
-               c.name;
-    throw Error("conjunto de caracteres " + std::to_string(char_set) + " não suportado em lote");
+    const CharSet& c = FindCharSet(char_set);
+    return std::string(kind) + "(" + std::to_string(std::max(1u, bytes / c.bytes_per_char)) + ") CHARACTER SET " +
+           c.name;
   };
   auto integer = [&](const char* plain, int digits) {
     return scale > 0 ? "NUMERIC(" + std::to_string(digits) + "," + std::to_string(scale) + ")" : std::string(plain);
@@ -961,7 +965,7 @@ std::string DeclaredType(unsigned type, int sub_type, unsigned length, int scale
 }  // namespace
 
 BatchInsert::BatchInsert(Attachment& att, Transaction& tx, std::string_view table,
-                         const std::vector<std::string>& columns)
+                         const std::vector<std::string>& columns, unsigned text_blob_chars)
     : att_(att), tx_(tx) {
   if (columns.empty()) throw Error("nenhuma coluna a incluir em lote");
   std::string names, marks;
@@ -971,9 +975,16 @@ BatchInsert::BatchInsert(Attachment& att, Transaction& tx, std::string_view tabl
   }
   insert_ = "INSERT INTO " + std::string(table) + " (" + names + ") VALUES (";
   // The single-row statement tells the parameter types; a message holds a row's values with their null flags.
-  auto single = att.PrepareOnce(tx, insert_ + marks + ")");
+  // The statements are kept by the attachment, so that a batch made again for the same table prepares nothing.
+  auto single = att.Prepare(tx, insert_ + marks + ")");
   size_t message = 0;
   for (const Statement::Slot& s : single->params_) {
+    if (s.type == SQL_BLOB && s.sub_type == 1 && text_blob_chars > 0) {
+      const unsigned bytes = text_blob_chars * FindCharSet(s.char_set).bytes_per_char;
+      types_.push_back(DeclaredType(SQL_VARYING, 0, bytes, 0, s.char_set));
+      message += bytes + 2 + 2 + 8;  // length, value, null flag, alignment
+      continue;
+    }
     types_.push_back(DeclaredType(s.type, s.sub_type, s.length, s.scale, s.char_set));
     message += s.length + 2 + 8;  // value, null flag, alignment
   }
@@ -984,7 +995,7 @@ BatchInsert::BatchInsert(Attachment& att, Transaction& tx, std::string_view tabl
     text = BlockText(rows_per_batch_);
   }
   waiting_.resize(rows_per_batch_ * types_.size());
-  full_ = att.PrepareOnce(tx, text);
+  full_ = att.Prepare(tx, text);
   full_->count_rows_ = false;
 }
 
@@ -1016,7 +1027,7 @@ void BatchInsert::AddRow() {
 
 void BatchInsert::Flush() {
   if (rows_ == 0) return;
-  std::shared_ptr<Statement> block = rows_ == rows_per_batch_ ? full_ : att_.PrepareOnce(tx_, BlockText(rows_));
+  std::shared_ptr<Statement> block = rows_ == rows_per_batch_ ? full_ : att_.Prepare(tx_, BlockText(rows_));
   block->count_rows_ = false;
   const size_t count = rows_ * types_.size();
   for (size_t i = 0; i < count; ++i) block->Bind(i, waiting_[i]);

@@ -225,8 +225,11 @@ class Statement {
 // converts them. A failing batch fails as a whole; rows not yet flushed when the object goes are dropped.
 class BatchInsert {
  public:
-  // `columns` are written as SQL text (names of the program's own tables, not outside input).
-  BatchInsert(Attachment& att, Transaction& tx, std::string_view table, const std::vector<std::string>& columns);
+  // `columns` are written as SQL text (names of the program's own tables, not outside input). With
+  // `text_blob_chars`, text blob columns travel as VARCHAR of that many characters, which spares each row
+  // the round trips of a blob of its own; their values must fit it.
+  BatchInsert(Attachment& att, Transaction& tx, std::string_view table, const std::vector<std::string>& columns,
+              unsigned text_blob_chars = 0);
   size_t RowsPerBatch() const { return rows_per_batch_; }
   // A value of the row being built; columns not bound stay null.
   void Bind(size_t column, const Value& value);

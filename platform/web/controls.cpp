@@ -93,6 +93,21 @@ void Edit::SetMaxLength(int n) {
 
 void Edit::ApplyClientValue(const std::string& value) { text_ = value; }
 
+void Edit::HandleEvent(const ClientEvent& ev) {
+  if (ev.name == "enter") {
+    if (!AcceptsInput()) return;
+    ApplyClientValue(ev.value);
+    if (OnEnterKey) OnEnterKey();
+    return;
+  }
+  InputControl::HandleEvent(ev);
+}
+
+void Edit::ListEvents(std::vector<const char*>& events) const {
+  InputControl::ListEvents(events);
+  if (OnEnterKey) events.push_back("enter");
+}
+
 void Edit::WriteProps(JsonOut& out) const {
   InputControl::WriteProps(out);
   out.Field("value", text_);
@@ -132,7 +147,26 @@ void Memo::WriteProps(JsonOut& out) const {
 ComboBox::ComboBox(Container* parent, std::string name) : InputControl(parent, std::move(name)) {}
 
 void ComboBox::SetItems(std::vector<std::string> items) {
+  objects_.assign(items.size(), 0);
   if (Assign(items_, items)) Changed();
+}
+
+void ComboBox::AddItem(const std::string& text, int object) {
+  items_.push_back(text);
+  objects_.push_back(object);
+  Changed();
+}
+
+void ComboBox::ClearItems() {
+  objects_.clear();
+  if (!items_.empty()) {
+    items_.clear();
+    Changed();
+  }
+}
+
+int ComboBox::ItemObject(int index) const {
+  return index >= 0 && index < static_cast<int>(objects_.size()) ? objects_[index] : 0;
 }
 
 int ComboBox::ItemIndex() const {

@@ -73,9 +73,13 @@ class Edit : public InputControl {
   void SetPassword(bool on);
   void SetMaxLength(int n);
   void ApplyClientValue(const std::string& value) override;
+  // Enter typed in the edit, with the text as typed; set, Enter no longer moves to the next field.
+  std::function<void()> OnEnterKey;
+  void HandleEvent(const ClientEvent& ev) override;
 
  protected:
   void WriteProps(JsonOut& out) const override;
+  void ListEvents(std::vector<const char*>& events) const override;
   std::string text_;
 
  private:
@@ -106,7 +110,13 @@ class ComboBox : public InputControl {
   ComboBox(Container* parent, std::string name);
   const char* Kind() const override { return "combo"; }
   const std::vector<std::string>& Items() const { return items_; }
+  // Items without attached integers (each 0).
   void SetItems(std::vector<std::string> items);
+  // An item with the integer attached to it (a code read back from the chosen item).
+  void AddItem(const std::string& text, int object);
+  void ClearItems();
+  // The integer attached to item `index`; 0 for none or an index out of the list.
+  int ItemObject(int index) const;
   int ItemIndex() const;
   void SetItemIndex(int index);
   const std::string& Text() const { return text_; }
@@ -120,6 +130,7 @@ class ComboBox : public InputControl {
 
  private:
   std::vector<std::string> items_;
+  std::vector<int> objects_;
   Style style_ = Style::kList;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
+#include "platform/base/text.h"
 
 namespace orv::web {
 
@@ -42,6 +43,10 @@ class DataSetFieldLink : public FieldLink {
   }
 
   void Unwatch(int id) override { dataset_.RemoveDataLink(id); }
+
+  bool Shows(const void* dataset, const std::string& field_name) const override {
+    return dataset == &dataset_ && UpperAscii(field_name) == UpperAscii(name_);
+  }
 
  private:
   TField* Current() const { return dataset_.Active() ? dataset_.FindField(name_) : nullptr; }

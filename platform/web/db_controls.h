@@ -26,6 +26,8 @@ class FieldLink {
   // Unwatch.
   virtual int Watch(std::function<void()> changed) = 0;
   virtual void Unwatch(int id) = 0;
+  // The link shows field `field_name` of `dataset` (names without regard to case).
+  virtual bool Shows(const void* dataset, const std::string& field_name) const { return false; }
 };
 
 // Keeps a control bound to a field: refreshes it on the field's changes, unbinds on destruction.
@@ -44,11 +46,19 @@ class FieldBinding {
   int watch_ = 0;
 };
 
+// What every data-aware control answers, whatever control it is built on.
+class BoundControl {
+ public:
+  virtual ~BoundControl() = default;
+  virtual FieldLink* BoundField() const = 0;
+};
+
 // The members every data-aware control shares: the binding to its field and the refresh the binding runs.
 template <class Base>
-class FieldControl : public Base {
+class FieldControl : public Base, public BoundControl {
  public:
   using Base::Base;
+  FieldLink* BoundField() const override { return binding_.Link(); }
   void SetField(std::shared_ptr<FieldLink> field) {
     binding_.Bind(std::move(field), [this] { ShowField(); });
   }

@@ -208,6 +208,14 @@ void DBGrid::SetContextMenu(PopupMenu* menu) {
 
 void DBGrid::RefreshRow() { Changed(); }
 
+std::string DBGrid::CurrentField() const {
+  for (const auto& c : columns_)
+    if (c.Visible && c.FieldName == current_field_) return current_field_;
+  for (const auto& c : columns_)
+    if (c.Visible) return c.FieldName;
+  return {};
+}
+
 void DBGrid::GoTo(int rec_no) {
   if (!dataset_ || !dataset_->Active() || dataset_->IsEmpty()) return;
   if (rec_no < 1 || rec_no > dataset_->RecordCount()) {
@@ -260,9 +268,52 @@ void DBGrid::ToggleSelection(int rec_no, bool shift) {
   if (OnSelectionChange) OnSelectionChange();
 }
 
+void DBGrid::MoveColumn(const std::string& field, const std::string& before) {
+  auto it = std::find_if(columns_.begin(), columns_.end(), [&](const GridColumn& c) { return c.FieldName == field; });
+  if (it == columns_.end() || field == before) return;
+  GridColumn moved = std::move(*it);
+  columns_.erase(it);
+  auto at = std::find_if(columns_.begin(), columns_.end(), [&](const GridColumn& c) { return c.FieldName == before; });
+  columns_.insert(at, std::move(moved));
+  Changed();
+  if (OnColumnsChange) OnColumnsChange();
+}
+
+void DBGrid::ResizeColumn(const std::string& field, int width) {
+  GridColumn* col = FindColumn(field);
+  if (!col || width < 1) return;
+  col->Width = std::min(width, 4000);
+  Changed();
+  if (OnColumnsChange) OnColumnsChange();
+}
+
+void DBGrid::ShowColumn(const std::string& field, bool visible) {
+  GridColumn* col = FindColumn(field);
+  if (!col || col->Visible == visible) return;
+  // The last visible column stays: a grid without columns could not be given one back.
+  if (!visible && std::count_if(columns_.begin(), columns_.end(), [](const GridColumn& c) { return c.Visible; }) <= 1)
+    return;
+  col->Visible = visible;
+  Changed();
+  if (OnColumnsChange) OnColumnsChange();
+}
+
 void DBGrid::HandleEvent(const ClientEvent& ev) {
+  // The arrangement of the columns needs no data.
+  if (ev.name == "colmove") {
+    MoveColumn(ev.value, ev.params.count("before") ? ev.params.at("before") : std::string());
+    return;
+  } else if (ev.name == "colwidth") {
+    ResizeColumn(ev.value, ParamInt(ev, "w"));
+    return;
+  } else if (ev.name == "colvisible") {
+    ShowColumn(ev.value, ParamFlag(ev, "on"));
+    return;
+  }
   if (!dataset_) return;
   const int rec = ToInt(ev.value, 0);
+  if (auto f = ev.params.find("f"); f != ev.params.end() && (ev.name == "rowclick" || ev.name == "contextmenu"))
+    current_field_ = f->second;
   if (ev.name == "page") {
     if (!dataset_->Active() || dataset_->IsEmpty()) return;
     int pages = (dataset_->RecordCount() + page_size_ - 1) / page_size_;
@@ -324,7 +375,12 @@ void DBGrid::HandleEvent(const ClientEvent& ev) {
     Changed();
   } else if (ev.name == "contextmenu") {
     GoTo(rec);
-    if (popup_) popup_->Popup(ParamInt(ev, "x"), ParamInt(ev, "y"));
+    if (!popup_) return;
+    if (OnContextPopup) {
+      OnContextPopup(ParamInt(ev, "x"), ParamInt(ev, "y"));
+    } else {
+      popup_->Popup(ParamInt(ev, "x"), ParamInt(ev, "y"));
+    }
   }
 }
 
@@ -385,6 +441,14 @@ void DBGrid::WriteProps(JsonOut& out) const {
     out.EndObj();
   }
   out.EndArr();
+  // Hidden columns, for the browser's column chooser.
+  bool any_hidden = std::any_of(columns_.begin(), columns_.end(), [](const GridColumn& c) { return !c.Visible; });
+  if (any_hidden) {
+    out.Key("hid").Arr();
+    for (const auto& col : columns_)
+      if (!col.Visible) out.Obj().Field("f", col.FieldName).Field("t", col.Title).EndObj();
+    out.EndArr();
+  }
   if (!read_only_) out.Field("editable", true);
   if (multi_select_) out.Field("multi", true);
   if (paged_) out.Field("paged", true);

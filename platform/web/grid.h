@@ -80,9 +80,14 @@ class DBGrid : public Control {
   const std::string& SortField() const { return sort_field_; }
   bool SortAscending() const { return sort_ascending_; }
 
+  // The field of the column the user last clicked or right-clicked (the first visible column before any).
+  std::string CurrentField() const;
+  void SetCurrentField(const std::string& field_name) { current_field_ = field_name; }
+
   // A field whose value is the tooltip of each row (usually a hidden column).
   void SetHintField(const std::string& field_name);
   void SetContextMenu(PopupMenu* menu);
+  PopupMenu* ContextMenu() const { return popup_; }
   // Sends the current row again (after code changed it without the dataset telling).
   void RefreshRow();
 
@@ -97,6 +102,10 @@ class DBGrid : public Control {
   std::function<void()> OnSelectionChange;
   // The paging bar's refresh button ("_refresh").
   std::function<void()> OnRefresh;
+  // A right click with a context menu, at the browser's point: set, it runs instead of showing the menu.
+  std::function<void(int x, int y)> OnContextPopup;
+  // Runs after the user moved, widened or hid a column in the browser (Columns() already follows).
+  std::function<void()> OnColumnsChange;
 
   void HandleEvent(const ClientEvent& ev) override;
 
@@ -110,6 +119,10 @@ class DBGrid : public Control {
   void MoveBy(int delta);
   void EditCell(int rec_no, const std::string& field, const std::string& text);
   void ToggleSelection(int rec_no, bool shift);
+  // The user's own arrangement: `field` moved before `before` ("" for last), widened, hidden or shown.
+  void MoveColumn(const std::string& field, const std::string& before);
+  void ResizeColumn(const std::string& field, int width);
+  void ShowColumn(const std::string& field, bool visible);
   void WriteRow(JsonOut& out, int rec_no, bool current) const;
   std::string CellText(const GridColumn& col) const;
 
@@ -125,6 +138,7 @@ class DBGrid : public Control {
   std::string sort_field_;
   bool sort_ascending_ = true;
   std::string hint_field_;
+  std::string current_field_;
   PopupMenu* popup_ = nullptr;
   std::vector<int> selected_;  // record numbers of the current order
   int anchor_ = 0;  // record of the last plain or ctrl click, for shift ranges

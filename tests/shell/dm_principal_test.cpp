@@ -555,6 +555,63 @@ TEST_F(DmPrincipalTest, ChangeLogOfModuleEntriesAndSecrets) {
       << "a table without a primary key";
 }
 
+TEST_F(DmPrincipalTest, ChangeLogHidesTheValuesOfSecretColumns) {
+  struct Case {
+    const char* tabela;
+    const char* campo;
+    bool secreto;
+  };
+  const Case cases[] = {
+      {"USUARIOS", "SENHA", true},           {"usuarios ", "senha", true},      {"USUARIOS", "SENHA2", false},
+      {"DADOSMUNICIPIOS", "CR_CHAVE", true}, {"DADOSMUNICIPIOS", "CRX", false}, {"PACIENTES", "CNS_SENHA", true},
+      {"PACIENTES", "NOME", false},          {"USUARIO_CERTIFICADO", "ARQUIVO", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tabela) + "." + c.campo);
+    std::vector<data::TDeltaField> fields(2);
+    fields[0].FieldName = "ID";
+    fields[0].DataType = data::FieldType::Integer;
+    fields[0].NewValue = Variant(7);
+    fields[1].FieldName = c.campo;
+    fields[1].OldValue = Variant("antigo");
+    fields[1].NewValue = Variant("novo");
+    data::TDeltaRecord delta("cds", data::UpdateKind::Modify, fields);
+    const std::string log = dm_->MontaLog("ADMIN", c.tabela, data::UpdateKind::Modify, delta).log;
+    const std::string esperado = std::string(c.campo) + (c.secreto ? " -> Old=*** -> New=***" : " -> Old=antigo -> New=novo");
+    EXPECT_NE(log.find(esperado + "\r\n"), std::string::npos) << log;
+  }
+}
+
+TEST_F(DmPrincipalTest, TheLogWriterKeepsTheOrderOfShortAndLongEntries) {
+  data::TSQLConnection cnx("cnxLog");
+  cnx.Params = log_->options();
+  // More entries than one hand-over to the thread and than one batch, texts beyond the batch's size among them.
+  std::vector<EntradaLog> entradas;
+  for (int i = 0; i < 700; ++i) {
+    std::string texto = "entrada " + std::to_string(i) + " ação";
+    if (i % 97 == 3) texto += std::string(4500, 'x');
+    if (i == 10) texto = std::string(4000, 'y');  // exactly the batch's size
+    entradas.push_back({"ADMIN", "INCLUIU", i % 2 ? "TESTE_CONTAS" : "", texto});
+  }
+  {
+    EscritorLog escritor(cnx);
+    for (const EntradaLog& e : entradas) escritor.Envia(e);
+    escritor.Confirma();
+  }
+  auto log = LinhasLog();
+  ASSERT_EQ(log.size(), entradas.size());
+  for (size_t i = 0; i < log.size(); ++i) {
+    ASSERT_EQ(log[i].second.size(), entradas[i].log.size()) << "entry " << i;
+    ASSERT_EQ(log[i].second, entradas[i].log) << "entry " << i;
+  }
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM LOG WHERE TABELA IS NULL", log_), 350) << "an empty table name is null";
+
+  EscritorLog descartado(cnx);
+  for (int i = 0; i < 300; ++i) descartado.Envia(entradas[i]);
+  descartado.Descarta();
+  EXPECT_EQ(LinhasLog().size(), entradas.size()) << "discarded entries were written";
+}
+
 TEST_F(DmPrincipalTest, SharedReaderAndRunners) {
   TClientDataSet destino("cdsDestino");
   Abre(destino, "SELECT * FROM TESTE_CONTAS WHERE ID = -1");

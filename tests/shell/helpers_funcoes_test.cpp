@@ -84,6 +84,13 @@ TEST(TextHelpers, SmallCases) {
   EXPECT_EQ(PrimeiraPalavra("MARIA"), "MARIA");
   EXPECT_EQ(PrimeiraPalavra(" X"), "");
 
+  using Partes = std::vector<std::string>;
+  EXPECT_EQ(SeparaLista("DE_CBO, PROFISSAO"), (Partes{"DE_CBO", "PROFISSAO"}));
+  EXPECT_EQ(SeparaLista("C.DE_CBO"), (Partes{"C.DE_CBO"}));
+  EXPECT_EQ(SeparaLista("A,,B "), (Partes{"A", "", "B"}));
+  EXPECT_EQ(SeparaLista(""), (Partes{""}));
+  EXPECT_EQ(SeparaLista("M;Masculino", ';'), (Partes{"M", "Masculino"}));
+
   EXPECT_EQ(ConcatenaSeparador("Unidade: 1", "Mês: 03/2024"), "Unidade: 1 | Mês: 03/2024");
   EXPECT_EQ(ConcatenaSeparador("   ", "Mês"), "Mês");
 

@@ -146,6 +146,14 @@ TEST_F(MainFormTest, IdleSessionsHoldNoAttachmentOfTheirOwn) {
       << "the chooser reads the units through an attachment taken again";
 }
 
+TEST_F(MainFormTest, TheShowReadsTheInstitutionRowOfTheReportHeaders) {
+  auto c = Abre(4);
+  ASSERT_TRUE(Mostra(*c, "lblNomeUnidade", "UBS JARDIM DAS FLORES"));
+  std::string municipio;
+  c->Run([&] { municipio = dm().cdsCliente.FieldByName("MUNICIPIO").AsString(); });
+  EXPECT_EQ(municipio, "SANTA AURORA DO VALE");
+}
+
 TEST_F(MainFormTest, TheVersionLineAndTheAlwaysShownActions) {
   auto c = Abre(4);
   ASSERT_TRUE(Mostra(*c, "lblNomeUnidade", "UBS JARDIM DAS FLORES"));

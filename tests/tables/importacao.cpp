@@ -9,20 +9,6 @@ bool ClicaEConfirma(web::test::TestClient& c, const std::string& botao) {
   return c.WaitFor([&] { return !c.Has("btnSim"); }) && c.WaitIdle();
 }
 
-std::vector<std::string> Mensagens(web::test::TestClient& c) {
-  std::vector<std::string> out;
-  for (const auto& op : c.Ops()) {
-    if (op["op"] != "form" || op["w"]["p"].value("n", "") != "MessageBox") continue;
-    for (const auto& filho : op["w"]["c"]) {
-      if (filho["p"].value("n", "") != "lblMensagem") continue;
-      std::string html = filho["p"].value("text", "");
-      size_t fim = html.find("> ");
-      out.push_back(fim == std::string::npos ? html : html.substr(fim + 2));
-    }
-  }
-  return out;
-}
-
 std::vector<std::vector<std::string>> Linhas(const TestDatabase& banco, const std::string& sql) {
   auto att = banco.Open();
   auto tx = att->Start();

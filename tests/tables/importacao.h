@@ -13,6 +13,7 @@
 #include "shell/u_sessao.h"
 #include "shell/u_trata_erros.h"
 #include "tests/platform/web/test_client.h"
+#include "tests/shell/mensagens_sessao.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_database.h"
 
@@ -61,9 +62,6 @@ void Envia(web::test::TestClient& c, const std::filesystem::path& origem, const 
 
 // Clicks `botao` and answers "Sim" to the question it asks; waits until the session is idle again.
 bool ClicaEConfirma(web::test::TestClient& c, const std::string& botao);
-
-// The texts of the message boxes shown so far (their HTML after the icon, line breaks as "<br>").
-std::vector<std::string> Mensagens(web::test::TestClient& c);
 
 // Runs `sql` on `banco` and returns its rows, each column as text ("" for null).
 std::vector<std::vector<std::string>> Linhas(const TestDatabase& banco, const std::string& sql);

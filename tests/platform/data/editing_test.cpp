@@ -323,5 +323,18 @@ TEST(DataSetEditing, InsertPlacesTheRowBeforeTheCurrentOneAppendAtTheEnd) {
   EXPECT_EQ(test::Column(ds, "ID"), (std::vector<std::string>{"1", "10", "2", "3", "20"}));
 }
 
+TEST(DataSetEditing, AReadOnlyDatasetTakesRowsButNoEdits) {
+  TClientDataSet ds("cdsLista");
+  ds.ReadOnly = true;
+  ds.SetData(SamplePacket(ThreeRows()));
+  EXPECT_EQ(ds.RecordCount(), 3);
+  EXPECT_THROW(ds.Edit(), EDatabaseError);
+  EXPECT_THROW(ds.Append(), EDatabaseError);
+  EXPECT_THROW(ds.Insert(), EDatabaseError);
+  EXPECT_THROW(ds.Delete(), EDatabaseError);
+  EXPECT_EQ(ds.State(), dsBrowse);
+  EXPECT_EQ(ds.RecordCount(), 3);
+}
+
 }  // namespace
 }  // namespace orv::data

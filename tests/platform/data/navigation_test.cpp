@@ -252,5 +252,33 @@ TEST(DataSetNavigation, LookupReadsWithoutMoving) {
   EXPECT_EQ(ds.RecNo(), 1);
 }
 
+TEST(DataSetSums, SumOfTheRowsInViewByFieldType) {
+  TClientDataSet ds("cdsSoma");
+  ds.AddField("INTEIRO", FieldType::Largeint);
+  ds.AddField("VALOR", FieldType::Decimal, 2).Precision = 15;
+  ds.AddField("PESO", FieldType::Float);
+  ds.AddField("NOME", FieldType::String, 10);
+  ds.AddField("VAZIO", FieldType::Integer);
+  ds.CreateDataSet();
+  ds.AppendRecord({int64_t{4000000000}, orv::Decimal::FromUnscaled(100025, 2), 0.1, "A", Variant::Null()});
+  ds.AppendRecord({int64_t{5000000000}, orv::Decimal::FromUnscaled(23425, 2), 0.2, "B", Variant::Null()});
+  ds.AppendRecord({Variant::Null(), Variant::Null(), Variant::Null(), "C", Variant::Null()});
+  EXPECT_EQ(ds.SumOf("INTEIRO").AsInt64(), 9000000000) << "past 32 bits";
+  EXPECT_EQ(ds.SumOf("VALOR").AsDecimal(), orv::Decimal::FromUnscaled(123450, 2)) << "exact";
+  EXPECT_DOUBLE_EQ(ds.SumOf("PESO").AsDouble(), 0.1 + 0.2);
+  EXPECT_TRUE(ds.SumOf("VAZIO").IsNull());
+  EXPECT_THROW(ds.SumOf("NOME"), EDatabaseError);
+  // Only the rows the filter shows; the cursor stays.
+  ds.SetFilter("NOME <> 'A'");
+  ds.SetFiltered(true);
+  ds.Last();
+  EXPECT_EQ(ds.SumOf("VALOR").AsDecimal(), orv::Decimal::FromUnscaled(23425, 2));
+  EXPECT_EQ(ds.RecNo(), 2);
+  // A sum that does not fit 64 bits fails instead of wrapping.
+  ds.SetFiltered(false);
+  ds.AppendRecord({INT64_MAX, Variant::Null(), Variant::Null(), "D", Variant::Null()});
+  EXPECT_THROW(ds.SumOf("INTEIRO"), EDatabaseError);
+}
+
 }  // namespace
 }  // namespace orv::data

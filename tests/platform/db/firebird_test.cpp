@@ -341,6 +341,57 @@ void BatchOfEveryType(Attachment& att) {
 }
 
 TEST_F(FirebirdTest, BatchInsertCarriesSeveralRowsPerStatement) { BatchOfEveryType(*att_); }
+// Text blobs that travel as VARCHAR: accents, empty texts, nulls and texts of the whole size arrive as
+// written, a binary blob beside them still goes as a blob, and a text beyond the size fails the batch.
+void BatchOfTextBlobsAsVarchar(Attachment& att) {
+  auto tx = att.Start();
+  BatchInsert batch(att, *tx, "TIPOS", {"ID", "OBS", "FOTO"}, 300);
+  ASSERT_GT(batch.RowsPerBatch(), 10u) << "a VARCHAR of 300 leaves room for many rows";
+  const int rows = static_cast<int>(batch.RowsPerBatch()) + 5;
+  auto texto = [](int i) -> std::string {
+    if (i % 5 == 0) return "";
+    if (i % 7 == 0) return std::string(300, 'z');
+    return "Observação nº " + std::to_string(i) + "\r\nsegunda linha";
+  };
+  for (int i = 1; i <= rows; ++i) {
+    batch.Bind(0, Value(i));
+    if (i % 3) batch.Bind(1, Value(texto(i)));  // every third: null
+    if (i == 2) batch.Bind(2, Value(Bytes{std::string("\0\xff", 2)}));
+    batch.AddRow();
+  }
+  batch.Flush();
+  tx->Commit();
+
+  auto rtx = att.Start();
+  auto sel = att.Prepare(*rtx, "SELECT ID, OBS, FOTO FROM TIPOS ORDER BY ID");
+  sel->Open(*rtx);
+  int seen = 0;
+  while (sel->Fetch()) {
+    const int i = static_cast<int>(sel->GetInt(0));
+    ++seen;
+    SCOPED_TRACE(i);
+    if (i % 3 == 0) {
+      EXPECT_TRUE(sel->IsNull(1));
+    } else {
+      ASSERT_FALSE(sel->IsNull(1));
+      EXPECT_EQ(sel->GetText(1), texto(i));
+    }
+    EXPECT_EQ(sel->IsNull(2), i != 2);
+    if (i == 2) EXPECT_EQ(sel->Get(2).AsBytes().data, std::string("\0\xff", 2));
+  }
+  EXPECT_EQ(seen, rows);
+  rtx->Commit();
+
+  auto ftx = att.Start();
+  BatchInsert longer(att, *ftx, "TIPOS", {"ID", "OBS"}, 300);
+  longer.Bind(0, Value(rows + 1));
+  longer.Bind(1, Value(std::string(301, 'x')));
+  longer.AddRow();
+  EXPECT_THROW(longer.Flush(), Error);
+}
+
+TEST_F(FirebirdTest, BatchInsertSendsTextBlobsAsVarchar) { BatchOfTextBlobsAsVarchar(*att_); }
+
 
 TEST_F(FirebirdTest, Versions) {
   EXPECT_NE(att_->ServerVersion().find("Firebird 3"), std::string::npos) << att_->ServerVersion();
@@ -406,6 +457,9 @@ TEST_F(FirebirdServerTest, RoundTripsThroughTheServer) {
 }
 
 TEST_F(FirebirdServerTest, BatchInsertThroughTheServer) { BatchOfEveryType(*db_->Open()); }
+TEST_F(FirebirdServerTest, BatchInsertSendsTextBlobsAsVarcharThroughTheServer) {
+  BatchOfTextBlobsAsVarchar(*db_->Open());
+}
 
 TEST_F(FirebirdServerTest, UpdateConflictSurfacesWithinTheLockTimeout) {
   auto setup = db_->Open();

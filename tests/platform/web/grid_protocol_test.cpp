@@ -243,5 +243,77 @@ TEST_F(Grid, TheContextMenuOpensOnTheRowClickedAndRunsItsActions) {
   EXPECT_EQ(seen, std::vector<int>{4});
 }
 
+TEST_F(Grid, TheUsersColumnMovesWidthsAndHiddenColumnsReachTheServer) {
+  Start(5);
+  int avisos = 0;
+  c->Run([&] { form->grdItens->OnColumnsChange = [&] { ++avisos; }; });
+  struct Caso {
+    const char* ev;
+    const char* campo;
+    nlohmann::json params;
+    std::vector<std::string> ordem;  // every column, hidden ones with "-"
+    int largura_nome;
+  };
+  const Caso casos[] = {
+      {"colmove", "DESCRICAO", {{"before", "CODIGO"}}, {"DESCRICAO", "CODIGO", "NOME"}, 200},
+      {"colmove", "DESCRICAO", {{"before", ""}}, {"CODIGO", "NOME", "DESCRICAO"}, 200},  // to the end
+      {"colmove", "NAO_EXISTE", {{"before", "CODIGO"}}, {"CODIGO", "NOME", "DESCRICAO"}, 200},
+      {"colwidth", "NOME", {{"w", "120"}}, {"CODIGO", "NOME", "DESCRICAO"}, 120},
+      {"colwidth", "NOME", {{"w", "0"}}, {"CODIGO", "NOME", "DESCRICAO"}, 120},  // no width is no change
+      {"colvisible", "NOME", {{"on", "false"}}, {"CODIGO", "-NOME", "DESCRICAO"}, 120},
+      {"colvisible", "CODIGO", {{"on", "false"}}, {"-CODIGO", "-NOME", "DESCRICAO"}, 120},
+      {"colvisible", "DESCRICAO", {{"on", "false"}}, {"-CODIGO", "-NOME", "DESCRICAO"}, 120},  // the last stays
+      {"colvisible", "NOME", {{"on", "true"}}, {"-CODIGO", "NOME", "DESCRICAO"}, 120},
+  };
+  int esperados = 0;
+  for (const Caso& k : casos) {
+    std::vector<std::string> antes;
+    c->Run([&] {
+      for (const auto& col : form->grdItens->Columns()) antes.push_back((col.Visible ? "" : "-") + col.FieldName);
+    });
+    Send(k.ev, k.campo, k.params);
+    std::vector<std::string> ordem;
+    int largura = 0;
+    c->Run([&] {
+      for (const auto& col : form->grdItens->Columns()) ordem.push_back((col.Visible ? "" : "-") + col.FieldName);
+      largura = form->grdItens->FindColumn("NOME")->Width;
+    });
+    EXPECT_EQ(ordem, k.ordem) << k.ev << " " << k.campo;
+    EXPECT_EQ(largura, k.largura_nome) << k.ev << " " << k.campo;
+    if (ordem != antes || (std::string(k.ev) == "colwidth" && std::string(k.params["w"]) != "0")) ++esperados;
+  }
+  int vistos = 0;
+  c->Run([&] { vistos = avisos; });
+  EXPECT_EQ(vistos, esperados) << "each change the user made is told once";
+  // The browser draws the visible columns and offers the hidden ones in its chooser.
+  auto cols = c->Prop("grdItens", "cols");
+  ASSERT_EQ(cols.size(), 2u);
+  EXPECT_EQ(cols[0]["f"], "NOME");
+  EXPECT_EQ(cols[0]["w"], 120);
+  EXPECT_EQ(c->Prop("grdItens", "hid")[0]["f"], "CODIGO");
+  EXPECT_EQ(Rows()[0]["c"].size(), 2u);
+}
+
+TEST_F(Grid, ARightClickNamesTheColumnAndAHookMayTakeTheMenu) {
+  Start(5);
+  std::vector<std::string> vistos;
+  c->Run([&] {
+    auto* menu = form->Add<PopupMenu>("pmnItens");
+    form->grdItens->SetContextMenu(menu);
+    form->grdItens->OnContextPopup = [&](int x, int y) {
+      vistos.push_back(form->grdItens->CurrentField() + " " + std::to_string(x) + "," + std::to_string(y));
+    };
+  });
+  std::string antes;
+  c->Run([&] { antes = form->grdItens->CurrentField(); });
+  EXPECT_EQ(antes, "CODIGO") << "the first visible column before any click";
+  Send("contextmenu", "3", {{"x", "5"}, {"y", "6"}, {"f", "NOME"}});
+  Send("rowclick", "2", {{"f", "DESCRICAO"}});
+  Send("contextmenu", "2", {{"x", "7"}, {"y", "8"}});
+  c->Run([&] {});
+  EXPECT_EQ(vistos, (std::vector<std::string>{"NOME 5,6", "DESCRICAO 7,8"}));
+  for (const auto& op : c->Ops()) EXPECT_NE(op["op"], "popup") << "the hook shows the menu when it wants";
+}
+
 }  // namespace
 }  // namespace orv::web

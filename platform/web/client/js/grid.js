@@ -1,5 +1,7 @@
-// The data grid: draws the page of rows the server sends and sends back clicks, keys, sorts, page moves
-// and typed cells. The server keeps the rows, the order, the current record and the selection.
+// The data grid: draws the page of rows the server sends and sends back clicks, keys, sorts, page moves,
+// typed cells and the user's arrangement of the columns (dragged titles, dragged borders, the column
+// chooser of the title row's right click). The server keeps the rows, the order, the current record,
+// the selection and the columns.
 
 const ext = window.orvExt || (window.orvExt = { kinds: {}, ops: {} });
 const send = (...a) => window.orv.send(...a);
@@ -24,6 +26,11 @@ style.textContent = `
 .orv-grid-bar { display: flex; gap: 6px; align-items: center; padding: 2px 6px; border-top: 1px solid #c8c8c8; background: #f0f2f2; }
 .orv-grid-bar button { font: inherit; min-width: 26px; }
 .orv-grid-info { margin-left: auto; color: #444; }
+.orv-grid th.orv-drop { box-shadow: inset 3px 0 0 #4d9e9e; }
+.orv-grid-resize { position: absolute; top: 0; right: 0; width: 6px; height: 100%; cursor: col-resize; z-index: 1; }
+.orv-grid-cols { position: fixed; z-index: 100000; background: #fff; border: 1px solid #b5b8c8; box-shadow: 2px 2px 6px rgba(0,0,0,.2); padding: 4px 0; }
+.orv-grid-cols label { display: block; padding: 2px 10px; white-space: nowrap; cursor: pointer; }
+.orv-grid-cols label:hover { background: #cfe6e6; }
 `;
 document.head.appendChild(style);
 
@@ -66,7 +73,8 @@ function make(node) {
 
   node.thead.addEventListener('click', (e) => {
     const th = e.target.closest('th');
-    if (!th || !th.dataset.f) return;
+    if (!th || !th.dataset.f || e.target.classList.contains('orv-grid-resize')) return;
+    if (node.resized) { node.resized = false; return; }
     const col = node.p.cols.find((c) => c.f === th.dataset.f);
     if (col && col.s) send(node.id, 'sort', col.f);
   });
@@ -77,7 +85,8 @@ function make(node) {
     if (td && td.dataset.c !== undefined) node.col = Number(td.dataset.c);
     const check = !!(td && td.classList.contains('orv-check'));
     node.el.focus();
-    send(node.id, 'rowclick', tr.dataset.r, { ctrl: e.ctrlKey || e.metaKey, shift: e.shiftKey, check });
+    const f = ((node.p.cols || [])[node.col] || {}).f || '';
+    send(node.id, 'rowclick', tr.dataset.r, { ctrl: e.ctrlKey || e.metaKey, shift: e.shiftKey, check, f });
   });
   node.tbody.addEventListener('dblclick', (e) => {
     const tr = e.target.closest('tr');
@@ -91,9 +100,93 @@ function make(node) {
     const tr = e.target.closest('tr');
     if (!tr) return;
     e.preventDefault();
-    send(node.id, 'contextmenu', tr.dataset.r, { x: e.clientX, y: e.clientY });
+    const td = e.target.closest('td');
+    if (td && td.dataset.c !== undefined) { node.col = Number(td.dataset.c); markCell(node); }
+    const f = ((node.p.cols || [])[node.col] || {}).f || '';
+    send(node.id, 'contextmenu', tr.dataset.r, { x: e.clientX, y: e.clientY, f });
   });
   node.el.addEventListener('keydown', (e) => keydown(node, e));
+  columnMoves(node);
+}
+
+// A title dragged onto another goes before it (onto the empty end of the row: last); a border dragged
+// gives the column its width; the title row's right click lists every column to show or hide.
+function columnMoves(node) {
+  node.thead.addEventListener('dragstart', (e) => {
+    const th = e.target.closest('th');
+    if (!th || !th.dataset.f) return;
+    node.dragging = th.dataset.f;
+    e.dataTransfer.effectAllowed = 'move';
+    e.dataTransfer.setData('text/plain', th.dataset.f);
+  });
+  node.thead.addEventListener('dragover', (e) => {
+    if (!node.dragging) return;
+    e.preventDefault();
+    for (const x of node.thead.querySelectorAll('th.orv-drop')) x.classList.remove('orv-drop');
+    const th = e.target.closest('th');
+    if (th && th.dataset.f) th.classList.add('orv-drop');
+  });
+  node.thead.addEventListener('drop', (e) => {
+    if (!node.dragging) return;
+    e.preventDefault();
+    const from = node.dragging;
+    node.dragging = null;
+    for (const x of node.thead.querySelectorAll('th.orv-drop')) x.classList.remove('orv-drop');
+    const th = e.target.closest('th');
+    const before = th && th.dataset.f ? th.dataset.f : '';
+    if (before !== from) send(node.id, 'colmove', from, { before });
+  });
+  node.thead.addEventListener('dragend', () => { node.dragging = null; });
+  node.thead.addEventListener('mousedown', (e) => {
+    if (!e.target.classList.contains('orv-grid-resize')) return;
+    e.preventDefault();
+    e.stopPropagation();
+    const th = e.target.closest('th');
+    const startX = e.clientX;
+    const startW = th.getBoundingClientRect().width;
+    const move = (ev) => { th.style.width = `${Math.max(20, Math.round(startW + ev.clientX - startX))}px`; };
+    const up = (ev) => {
+      document.removeEventListener('mousemove', move);
+      document.removeEventListener('mouseup', up);
+      node.resized = true;
+      setTimeout(() => { node.resized = false; }, 0);
+      const w = Math.max(20, Math.round(startW + ev.clientX - startX));
+      if (w !== Math.round(startW)) send(node.id, 'colwidth', th.dataset.f, { w: String(w) });
+    };
+    document.addEventListener('mousemove', move);
+    document.addEventListener('mouseup', up);
+  });
+  node.thead.addEventListener('contextmenu', (e) => {
+    e.preventDefault();
+    chooser(node, e.clientX, e.clientY);
+  });
+}
+
+function chooser(node, x, y) {
+  const { el } = window.orv;
+  document.querySelectorAll('.orv-grid-cols').forEach((m) => m.remove());
+  const box = el('div', 'orv-grid-cols', document.body);
+  box.style.left = `${x}px`;
+  box.style.top = `${y}px`;
+  const all = [...(node.p.cols || []).map((c) => ({ f: c.f, t: c.t, on: true })),
+    ...(node.p.hid || []).map((c) => ({ f: c.f, t: c.t, on: false }))];
+  for (const c of all) {
+    const label = el('label', '', box);
+    const check = el('input', '', label);
+    check.type = 'checkbox';
+    check.checked = c.on;
+    el('span', '', label).textContent = ` ${c.t || c.f}`;
+    check.addEventListener('change', () => {
+      box.remove();
+      send(node.id, 'colvisible', c.f, { on: check.checked ? 'true' : 'false' });
+    });
+  }
+  const close = (e) => {
+    if (box.contains(e.target)) return;
+    box.remove();
+    document.removeEventListener('mousedown', close, true);
+  };
+  document.addEventListener('mousedown', close, true);
 }
 
 function currentRow(node) { return node.tbody.querySelector('tr.orv-cur'); }
@@ -202,7 +295,7 @@ function update(node, p, old) {
   const { el } = window.orv;
   const cols = p.cols || [];
   if (node.col >= cols.length) node.col = Math.max(0, cols.length - 1);
-  const head = JSON.stringify([cols, p.sort, p.asc, p.multi]);
+  const head = JSON.stringify([cols, p.sort, p.asc, p.multi, p.hid]);
   if (head !== node.headKey) {
     node.headKey = head;
     node.thead.innerHTML = '';
@@ -212,6 +305,8 @@ function update(node, p, old) {
       const th = el('th', c.s ? 'orv-sortable' : '', tr);
       th.dataset.f = c.f;
       th.textContent = c.t;
+      th.draggable = true;
+      el('span', 'orv-grid-resize', th);
       th.style.textAlign = c.a;
       if (c.w) th.style.width = `${c.w}px`;
       if (p.sort === c.f) th.classList.add(p.asc ? 'orv-asc' : 'orv-desc');

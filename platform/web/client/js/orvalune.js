@@ -277,6 +277,14 @@ function input(node, tag, type) {
   node.input.addEventListener('blur', () => {
     if (wants(node, 'exit')) send(node.id, 'exit');
   });
+  // An edit with an Enter handler: Enter goes to the server instead of moving on.
+  node.input.addEventListener('keydown', (e) => {
+    if (e.key !== 'Enter' || !wants(node, 'enter') || tag !== 'input') return;
+    e.preventDefault();
+    e.stopPropagation();
+    dirty.delete(node.id);
+    send(node.id, 'enter', value());
+  });
 }
 
 function wants(node, ev) {

@@ -1,0 +1,275 @@
+#include "tables/u_cadastro.h"
+
+#include "platform/base/text.h"
+#include "shell/u_configura_form.h"
+#include "shell/u_mensagens.h"
+#include "shell/u_sessao.h"
+
+namespace orv {
+
+int PosicaoAposPesquisa(int anterior, int total) {
+  if (anterior >= 1 && anterior <= total) return anterior;
+  if (anterior - 1 >= 1 && anterior - 1 <= total) return anterior - 1;
+  return 1;
+}
+
+TfrmCadastro::TfrmCadastro(Definicao def, data::TClientDataSet& registro)
+    : web::Form(def.nome), def_(std::move(def)), registro_(registro) {
+  SetCaption(def_.caption);
+
+  auto* pnTopo = Add<web::Panel>("pnTopo", web::Panel::Direction::kRow);
+  btnIncluir = pnTopo->Add<web::Button>("btnIncluir", "Inserir");
+  btnAlterar = pnTopo->Add<web::Button>("btnAlterar", "Alterar");
+  btnExcluir = pnTopo->Add<web::Button>("btnExcluir", "Excluir");
+  btnImprimir = pnTopo->Add<web::Button>("btnImprimir", "Imprimir");
+
+  auto* pnPrincipal = Add<web::Panel>("pnPrincipal");
+  pgcPrincipal = pnPrincipal->Add<web::PageControl>("pgcPrincipal");
+  tsCadastro = pgcPrincipal->AddPage("tsCadastro", "   Cadastro   ");
+  tsVisualizar = pgcPrincipal->AddPage("tsVisualizar", "   Visualizar   ");
+
+  pnDetalhes = tsVisualizar->Add<web::Panel>("pnDetalhes");
+  pnDetalhes->SetTitle(def_.titulo_detalhes);
+
+  auto* pnBusca = tsCadastro->Add<web::Panel>("pnBusca", web::Panel::Direction::kRow);
+  pnPesquisa = pnBusca->Add<web::Panel>("pnPesquisa", web::Panel::Direction::kRow);
+  btnPesquisa = pnBusca->Add<web::Button>("btnPesquisa", "Pesquisa");
+  btnPesquisa->SetWaitText("Carregando...");
+  dbgLista = tsCadastro->Add<web::DBGrid>("dbgLista");
+  dbgLista->SetReadOnly(true);
+  for (const auto& [campo, titulo] : def_.colunas) dbgLista->AddColumn(campo, titulo);
+  dbgLista->SetDataSet(&cdsLista);
+  ColunasOrdenaveis(dbgLista);
+
+  auto* pnRodape = Add<web::Panel>("pnRodape", web::Panel::Direction::kRow);
+  pnNavegar = pnRodape->Add<web::Panel>("pnNavegar", web::Panel::Direction::kRow);
+  btnPrimeiro = pnNavegar->Add<web::Button>("btnPrimeiro", "|<");
+  btnAnterior = pnNavegar->Add<web::Button>("btnAnterior", "<");
+  btnProximo = pnNavegar->Add<web::Button>("btnProximo", ">");
+  btnUltimo = pnNavegar->Add<web::Button>("btnUltimo", ">|");
+  for (web::Button* b : {btnPrimeiro, btnAnterior, btnProximo, btnUltimo}) b->SetTag(1);
+  lblRegistro = pnNavegar->Add<web::Label>("lblRegistro", "0/0");
+  btnSalvar = pnRodape->Add<web::Button>("btnSalvar", "Salvar");
+  btnSalvar->SetWaitText("Aguarde ...");
+  btnCancelar = pnRodape->Add<web::Button>("btnCancelar", "Cancelar");
+  btnSair = pnRodape->Add<web::Button>("btnSair", "Sair");
+
+  btnIncluir->OnClick = [this] { btnIncluirClick(); };
+  btnAlterar->OnClick = [this] { btnAlterarClick(); };
+  btnExcluir->OnClick = [this] { btnExcluirClick(); };
+  btnImprimir->OnClick = [this] { btnImprimirClick(); };
+  btnSalvar->OnClick = [this] { btnSalvarClick(); };
+  btnCancelar->OnClick = [this] { btnCancelarClick(); };
+  btnSair->OnClick = [this] { Close(); };
+  btnPesquisa->OnClick = [this] { btnPesquisaClick(); };
+  btnPrimeiro->OnClick = [this] { Navega(-2); };
+  btnAnterior->OnClick = [this] { Navega(-1); };
+  btnProximo->OnClick = [this] { Navega(1); };
+  btnUltimo->OnClick = [this] { Navega(2); };
+  dbgLista->OnDblClick = [this] { pgcPrincipal->SetActivePage(tsVisualizar); };
+  // Inactive rows stand apart in grey.
+  dbgLista->OnRowColor = [](data::TClientDataSet& cds, int& fundo, int& fonte) {
+    data::TField* ativo = cds.FindField("FLG_ATIVO");
+    if (ativo && ativo->AsString() == "N") {
+      fundo = kCorBranca;
+      fonte = 0x808080;
+    }
+  };
+  cdsLista.AfterScroll = [this](data::TClientDataSet&) {
+    if (!cdsLista.IsEmpty()) CarregaLinha();
+  };
+  OnShow = [this] { UniFormShow(); };
+}
+
+web::Edit* TfrmCadastro::EditPesquisa(const std::string& nome, const std::string& rotulo, bool maiusculas) {
+  auto* ed = pnPesquisa->Add<web::Edit>(nome);
+  ed->SetFieldLabel(rotulo);
+  ed->SetTag(3);
+  if (maiusculas) ed->AddCls("orv-upper");
+  ed->OnEnterKey = [this] { btnPesquisaClick(); };
+  return ed;
+}
+
+void TfrmCadastro::UniFormShow() {
+  ConfiguraFormulario(this, def_.direito);
+  pnNavegar->SetVisible(false);
+  pgcPrincipal->SetActivePage(tsCadastro);
+  for (web::Control* c : pnPesquisa->Children()) {
+    if (dynamic_cast<web::Edit*>(c)) {
+      c->SetFocus();
+      break;
+    }
+  }
+  Estado(false);
+  if (Tag() == kTagInsercaoRapida) btnIncluirClick();
+}
+
+void TfrmCadastro::Estado(bool edicao) {
+  editando_ = edicao;
+  if (edicao) {
+    HabilitaCampos(this);
+  } else {
+    DesabilitaCampos(this);
+  }
+}
+
+void TfrmCadastro::AbreRegistro(int indice, std::vector<data::TParam> params) {
+  Tdm& d = dm();
+  d.cdsGet_Data.CommandText = def_.classe->Get_SQL(kSGBD, indice);
+  d.cdsGet_Data.Params = std::move(params);
+  d.OpenSetDataTo(d.cdsGet_Data, registro_);
+  d.cdsGet_Data.Params.clear();
+  AposAbrirRegistro();
+}
+
+void TfrmCadastro::CarregaLinha() {
+  MostraPosicao();
+  AbreRegistro(2, {{def_.chave, cdsLista.FieldByName(def_.chave).Value()}});
+}
+
+void TfrmCadastro::MostraPosicao() {
+  if (!cdsLista.Active() || cdsLista.IsEmpty()) {
+    lblRegistro->SetCaption("0/0");
+    return;
+  }
+  lblRegistro->SetCaption(std::to_string(cdsLista.RecNo()) + "/" + std::to_string(cdsLista.RecordCount()));
+}
+
+void TfrmCadastro::btnPesquisaClick() { Pesquisa(cdsLista.Active() ? cdsLista.RecNo() : 1); }
+
+void TfrmCadastro::Pesquisa(int registro) {
+  std::string sql = def_.classe->Get_SQL(kSGBD, 3);
+  std::vector<data::TParam> params;
+  MontaPesquisa(sql, params);
+  Tdm& d = dm();
+  d.cdsGet_Data.CommandText = sql;
+  d.cdsGet_Data.Params = std::move(params);
+  cdsLista.DisableControls();
+  try {
+    d.OpenSetDataTo(d.cdsGet_Data, cdsLista);
+  } catch (...) {
+    d.cdsGet_Data.Params.clear();
+    cdsLista.EnableControls();
+    throw;
+  }
+  d.cdsGet_Data.Params.clear();
+  if (cdsLista.IndexFieldNames().empty() && cdsLista.IndexName().empty()) cdsLista.SetIndexFieldNames(def_.chave);
+  const int total = cdsLista.RecordCount();
+  if (total > 0) cdsLista.SetRecNo(PosicaoAposPesquisa(registro, total));
+  cdsLista.EnableControls();
+  if (total > 0) {
+    CarregaLinha();
+  } else {
+    registro_.Close();
+    MostraPosicao();
+  }
+  pnNavegar->SetVisible(total > 0);
+}
+
+void TfrmCadastro::Navega(int passo) {
+  if (!cdsLista.Active() || cdsLista.IsEmpty()) return;
+  switch (passo) {
+    case -2: cdsLista.First(); break;
+    case -1: cdsLista.Prior(); break;
+    case 1: cdsLista.Next(); break;
+    default: cdsLista.Last(); break;
+  }
+}
+
+void TfrmCadastro::btnIncluirClick() {
+  try {
+    AbreRegistro(1, {});
+    registro_.Append();
+    Estado(true);
+    pnNavegar->SetVisible(false);
+    pgcPrincipal->SetActivePage(tsVisualizar);
+    if (web::Control* chave = CampoChave()) {
+      chave->SetEnabled(true);
+      chave->SetFocus();
+    }
+    AposIncluir();
+  } catch (const std::exception&) {
+    MostraMensagem("Impossível incluir registro!", 0);
+  }
+}
+
+void TfrmCadastro::btnAlterarClick() {
+  if (!registro_.Active() || registro_.IsEmpty()) {
+    MostraMensagem("Nenhum registro foi selecionado!", 2);
+    return;
+  }
+  try {
+    registro_.Edit();
+    Estado(true);
+    pnNavegar->SetVisible(false);
+    pgcPrincipal->SetActivePage(tsVisualizar);
+    if (web::Control* chave = CampoChave()) chave->SetEnabled(false);
+    AposAlterar();
+  } catch (const std::exception&) {
+    MostraMensagem("Impossivel alterar registro!", 0);
+  }
+}
+
+bool TfrmCadastro::Grava() {
+  if (registro_.State() == data::dsEdit || registro_.State() == data::dsInsert) registro_.Post();
+  return dm().GravaDados({&registro_}) == 0;
+}
+
+void TfrmCadastro::btnSalvarClick() {
+  if (!ValidaGravacao()) return;
+  ShowMask("Aguarde ...");
+  const bool gravou = Grava();
+  HideMask();
+  if (!gravou) return;
+  Estado(false);
+  const std::string descricao = registro_.FieldByName(def_.descricao).AsString();
+  if (!cdsLista.Active() || cdsLista.IsEmpty()) ListaVaziaAposGravar(descricao);
+  MostraMensagem("Registro salvo com sucesso!", 2);
+  if (Tag() == kTagInsercaoRapida && IsModal()) {
+    SetModalResult(web::mrOk);
+    return;
+  }
+  Pesquisa(cdsLista.Active() ? cdsLista.RecNo() : 1);
+  if (cdsLista.Active()) cdsLista.Locate(def_.descricao, data::Variant(descricao));
+}
+
+void TfrmCadastro::btnCancelarClick() {
+  registro_.Close();
+  pgcPrincipal->SetActivePage(tsVisualizar);
+  Estado(false);
+  if (Tag() == kTagInsercaoRapida && IsModal() && def_.fecha_ao_cancelar) {
+    SetModalResult(web::mrCancel);
+    return;
+  }
+  if (cdsLista.Active()) {
+    pnNavegar->SetVisible(!cdsLista.IsEmpty());
+    if (!cdsLista.IsEmpty()) CarregaLinha();
+  } else {
+    pnNavegar->SetVisible(false);
+  }
+}
+
+void TfrmCadastro::btnExcluirClick() {
+  if (!registro_.Active() || registro_.IsEmpty()) {
+    MostraMensagem("Nenhum registro foi selecionado!", 2);
+    return;
+  }
+  try {
+    if (MostraPergunta(PerguntaExclusao(), 3, 3, false) != web::mrYes) return;
+    registro_.Delete();
+    if (dm().GravaDados({&registro_}) == 0) Pesquisa(cdsLista.Active() ? cdsLista.RecNo() : 1);
+  } catch (const std::exception&) {
+    MostraMensagem("Impossível excluir este registro!", 0);
+  }
+}
+
+void TfrmCadastro::btnImprimirClick() {
+  if (!cdsLista.Active() || cdsLista.IsEmpty()) return;
+  try {
+    Imprime();
+  } catch (const std::exception&) {
+    MostraMensagem("Não há nada para imprimir!", 0);
+  }
+}
+
+}  // namespace orv

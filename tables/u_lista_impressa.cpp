@@ -1,0 +1,45 @@
+#include "tables/u_lista_impressa.h"
+
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/report/dataset_pipeline.h"
+#include "platform/report/report.h"
+#include "reports/engine/u_relatorio_sessao.h"
+#include "shell/u_sessao.h"
+
+namespace orv::embedded {
+const std::vector<std::pair<std::string_view, std::string_view>>& relatorios_tabelas_files();
+}
+
+namespace orv {
+
+std::string_view LayoutEmbutido(const std::string& nome) {
+  for (const auto& [arquivo, texto] : embedded::relatorios_tabelas_files()) {
+    if (arquivo == nome) return texto;
+  }
+  throw std::out_of_range("layout " + nome);
+}
+
+void ImprimeLista(const data::TClientDataSet& lista, const std::string& titulo, const std::string& layout) {
+  // A copy, so that printing never moves the form's list and its row load.
+  data::TClientDataSet copia("cdsLista");
+  copia.IndexDefs = lista.IndexDefs;
+  copia.SetData(lista.Data());
+  if (!lista.IndexName().empty()) {
+    copia.SetIndexName(lista.IndexName());
+  } else if (!lista.IndexFieldNames().empty()) {
+    copia.SetIndexFieldNames(lista.IndexFieldNames());
+  }
+  report::Report rel;
+  rel.LoadLayout(LayoutEmbutido(layout));
+  report::DataSetPipeline ppLista(copia);
+  report::DataSetPipeline ppCabUni(dm().cdsUA);
+  rel.SetPipeline("Lista", &ppLista);
+  rel.SetPipeline("CabUni", &ppCabUni);
+  GerarImpressao(titulo, rel);
+}
+
+}  // namespace orv

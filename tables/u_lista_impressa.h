@@ -1,0 +1,18 @@
+// The registers' list printouts: a built-in layout over a copy of the form's list in its order, with the
+// working unit's header.
+#pragma once
+
+#include <string>
+
+#include "platform/data/dataset.h"
+
+namespace orv {
+
+// Generates and shows `layout` (a built-in layout file of tables/relatorios) over the rows of `lista`
+// under `titulo`. Throws when the layout is unknown or the copy fails.
+void ImprimeLista(const data::TClientDataSet& lista, const std::string& titulo, const std::string& layout);
+
+// The text of a built-in layout file; throws std::out_of_range for an unknown name.
+std::string_view LayoutEmbutido(const std::string& nome);
+
+}  // namespace orv

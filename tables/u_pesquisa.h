@@ -1,0 +1,65 @@
+// The lookup dialog frame: a modal search over a reference table with a field combo, an option combo
+// and a content edit, a read-only list, "Ok" only with rows, the position "%d/%d", Enter and double click
+// to confirm, Escape to cancel, and the user's choices of both combos kept per screen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/data/dataset.h"
+#include "platform/web/controls.h"
+#include "platform/web/form.h"
+#include "platform/web/grid.h"
+
+namespace orv {
+
+struct TfrmPesquisaDados {
+  data::TClientDataSet cdsPesquisa{"cdsPesquisa"};
+};
+
+class TfrmPesquisa : public TfrmPesquisaDados, public web::Form {
+ public:
+  struct Definicao {
+    std::string nome;      // "frmPesq_CID"
+    std::string caption;
+    std::string tela;      // the preference screen, "PESQ_CID"
+    std::vector<std::string> campos;
+    std::vector<std::string> opcoes{"Começando", "Contendo"};
+    std::vector<std::pair<std::string, std::string>> colunas;
+  };
+
+  explicit TfrmPesquisa(Definicao def);
+
+  void UniFormShow();
+  void UniFormClose();
+  void btnPesquisaClick();
+
+  web::ComboBox* cmbCampo;
+  web::Edit* edConteudo;
+  web::Button* btnPesquisa;
+  web::ComboBox* cmbOpcao;
+  web::Panel* pnAdicional;  // a dialog's extra filters
+  web::DBGrid* dbgLista;
+  web::Button* btnok;
+  web::Button* btncancel;
+  web::Label* pnRecNo;
+
+ protected:
+  // After the preferences are restored: the dialog's own show steps (filters, a first search, focus).
+  virtual void AoMostrar() { edConteudo->SetFocus(); }
+  // Builds and runs the search (usually through AbreLista).
+  virtual void Pesquisa() = 0;
+  // Runs `sql` with `params` through the shared reader into the list; "Ok" follows the row count.
+  void AbreLista(const std::string& sql, std::vector<data::TParam> params, const std::string& indice);
+  // The LIKE pattern of the typed text for the chosen option: "text%" or "%text%".
+  std::string Padrao(const std::string& texto) const;
+
+ private:
+  void MostraPosicao();
+  Definicao def_;
+};
+
+// The index a stored preference names: its number when it is one within [0, itens), else 0.
+int IndicePreferencia(const std::string& valor, int itens);
+
+}  // namespace orv

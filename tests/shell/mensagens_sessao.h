@@ -1,0 +1,35 @@
+// What the test client saw of the session's messages and focus moves.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/platform/web/test_client.h"
+
+namespace orv::test {
+
+// The texts of the message boxes (or of the forms named `forma`: "MessageDlg" for the questions)
+// shown so far (the label's HTML after its icon).
+inline std::vector<std::string> Mensagens(web::test::TestClient& c, const std::string& forma = "MessageBox") {
+  std::vector<std::string> out;
+  for (const auto& op : c.Ops()) {
+    if (op["op"] != "form" || op["w"]["p"].value("n", "") != forma) continue;
+    for (const auto& filho : op["w"]["c"]) {
+      if (filho["p"].value("n", "") != "lblMensagem") continue;
+      std::string html = filho["p"].value("text", "");
+      size_t fim = html.find("> ");
+      out.push_back(fim == std::string::npos ? html : html.substr(fim + 2));
+    }
+  }
+  return out;
+}
+
+// The browser ids the session asked to focus, in order.
+inline std::vector<std::string> Focos(web::test::TestClient& c) {
+  std::vector<std::string> out;
+  for (const auto& op : c.Ops())
+    if (op["op"] == "focus") out.push_back(op["id"]);
+  return out;
+}
+
+}  // namespace orv::test

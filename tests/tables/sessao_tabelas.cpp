@@ -1,0 +1,125 @@
+#include "tests/tables/sessao_tabelas.h"
+
+#include "platform/web/controls.h"
+#include "shell/u_mensagens.h"
+#include "shell/u_sessao.h"
+#include "shell/u_trata_erros.h"
+#include "tables/f_cid.h"
+#include "tables/f_coeficientes.h"
+#include "tables/f_pesq_cid.h"
+
+namespace orv::test {
+namespace {
+
+class TfrmHospedeiro : public web::Form {
+ public:
+  TfrmHospedeiro() : Form("frmHospedeiro") {
+    SetCaption("Teste");
+    auto* cid = Add<web::Button>("btnAbreCID", "CID");
+    edProc = Add<web::Edit>("edProc");
+    auto* pesq = Add<web::Button>("btnPesqCID", "Pesquisa CID");
+    auto* coe = Add<web::Button>("btnAbreCoe", "Coeficientes");
+    auto* novo = Add<web::Button>("btnNovoCoe", "Novo coeficiente");
+    lblResultado = Add<web::Label>("lblResultado");
+    coe->OnClick = [] { frmCoeficientes().Show(); };
+    novo->OnClick = [this] {
+      TfrmCoeficientes& f = frmCoeficientes();
+      f.SetTag(kTagInsercaoRapida);
+      const int r = f.ShowModal();
+      f.SetTag(0);
+      lblResultado->SetCaption(std::to_string(r));
+    };
+    cid->OnClick = [] { frmCID().Show(); };
+    pesq->OnClick = [this] {
+      TfrmPesq_CID& f = frmPesq_CID();
+      f.vProcedimento = edProc->Text();
+      const int r = f.ShowModal();
+      std::string texto = std::to_string(r);
+      if (r == web::mrOk) texto += " " + f.cdsPesquisa.FieldByName("CD_CID").AsString();
+      lblResultado->SetCaption(texto);
+    };
+  }
+  web::Edit* edProc;
+  web::Label* lblResultado;
+};
+
+std::vector<std::string> Le(const TestDatabase& banco, const std::string& sql) {
+  auto att = banco.Open();
+  auto tx = att->Start();
+  auto st = att->Prepare(*tx, sql);
+  st->Open(*tx);
+  std::vector<std::string> out;
+  while (st->Fetch()) {
+    std::string linha;
+    for (size_t i = 0; i < st->ColumnCount(); ++i) linha += (i ? "|" : "") + (st->IsNull(i) ? "" : st->GetText(i));
+    out.push_back(linha);
+  }
+  return out;
+}
+
+}  // namespace
+
+BancosTabelas::BancosTabelas() = default;
+
+void BancosTabelas::Executa(const std::string& sql) {
+  auto att = principal_.Open();
+  auto tx = att->Start();
+  att->Execute(*tx, sql);
+  tx->Commit();
+}
+
+std::vector<std::string> BancosTabelas::Linhas(const std::string& sql, bool log) const {
+  return Le(log ? log_ : principal_, sql);
+}
+
+std::unique_ptr<web::test::TestClient> BancosTabelas::Abre(const std::string& usuario) {
+  Configuracao config;
+  config.banco = principal_.options().location;
+  config.usuario = principal_.options().user;
+  config.banco_log = log_.options().location;
+  config.banco_fotos = "/srv/fotos.fdb";
+  auto c = std::make_unique<web::test::TestClient>(
+      [config, usuario](web::Session& session, const web::QueryParams&) -> std::unique_ptr<web::Form> {
+        TSessaoOrvalune& s = session.Single<TSessaoOrvalune>();
+        s.config = config;
+        s.mm.US_CODIGO = usuario;
+        s.mm.CodigoUsuario = std::stoi(usuario);
+        s.mm.US_LOGIN = "TESTE";
+        s.mm.CAM_SESSAO = session.CacheDir();
+        s.dm = std::make_unique<Tdm>(s.mm, s.config);
+        auto caixa = [](const std::string& texto, TipoMensagem tipo) {
+          MostraMensagemIcone(texto, static_cast<int>(tipo));
+        };
+        s.dm->Mensagens = caixa;
+        session.SetExceptionHandler([caixa](const std::exception& e) { TrataErros(e, caixa); });
+        return std::make_unique<TfrmHospedeiro>();
+      });
+  c->WaitFor([&] { return c->Has("btnAbreCID"); });
+  return c;
+}
+
+std::vector<std::string> Mensagens(web::test::TestClient& c) {
+  std::vector<std::string> out;
+  for (const auto& op : c.Ops()) {
+    if (op["op"] != "form") continue;
+    const std::string n = op["w"]["p"].value("n", "");
+    if (n != "MessageBox" && n != "MessageDlg") continue;
+    for (const auto& filho : op["w"]["c"]) {
+      if (filho["p"].value("n", "") != "lblMensagem") continue;
+      std::string html = filho["p"].value("text", "");
+      size_t fim = html.find("> ");
+      out.push_back(fim == std::string::npos ? html : html.substr(fim + 2));
+    }
+  }
+  return out;
+}
+
+void Clica(web::test::TestClient& c, const std::string& botao,
+           const std::vector<std::pair<std::string, std::string>>& campos) {
+  std::vector<std::pair<std::string, std::string>> sync;
+  for (const auto& [nome, valor] : campos) sync.emplace_back(c.Id(nome), valor);
+  c.Send(c.Id(botao), "click", "", sync);
+  c.WaitIdle();
+}
+
+}  // namespace orv::test

@@ -1,0 +1,33 @@
+// Sessions for the register and lookup tests: a host form whose buttons open the CID register and the CID
+// lookup (the procedure typed in edProc), on databases made fresh for the suite.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/platform/web/test_client.h"
+#include "tests/support/test_database.h"
+
+namespace orv::test {
+
+class BancosTabelas {
+ public:
+  BancosTabelas();
+  void Executa(const std::string& sql);
+  std::vector<std::string> Linhas(const std::string& sql, bool log = false) const;
+  // A client of a session of user `usuario` (US_CODIGO) showing the host form.
+  std::unique_ptr<web::test::TestClient> Abre(const std::string& usuario = "1");
+
+ private:
+  TestDatabase principal_{schema::DatabaseKind::Main};
+  TestDatabase log_{schema::DatabaseKind::Log};
+};
+
+// The message boxes' texts shown so far.
+std::vector<std::string> Mensagens(web::test::TestClient& c);
+// Clicks `botao` with the edits' texts typed first.
+void Clica(web::test::TestClient& c, const std::string& botao,
+           const std::vector<std::pair<std::string, std::string>>& campos = {});
+
+}  // namespace orv::test
