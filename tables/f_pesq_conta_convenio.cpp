@@ -80,7 +80,7 @@ void TfrmPesq_Conta_Convenio::Pesquisa() {
         params.push_back({"CONTEUDO", data::Variant(texto)});
         break;
       default:
-        condicoes.push_back("(P.NOME LIKE :CONTEUDO)");
+        condicoes.push_back(Semelhante("P.NOME"));
         params.push_back({"CONTEUDO", data::Variant(Padrao(texto))});
     }
   }

@@ -27,7 +27,7 @@ const std::string kSelect =
     "LEFT JOIN CADMEDICO MR ON MR.CD_MEDICO = I.CD_MEDICO_RESPONSAVEL "
     "LEFT JOIN CADMUN M ON M.CD_MUNICIPIO = P.CD_MUNICIPIO "
     "LEFT JOIN MOTIVO_COBRANCA MC ON MC.CD_MOTIVO_COB = I.CD_COBRANCA "
-    "LEFT JOIN CADUNI UO ON UO.CD_UNIDADE = I.CD_UNIDADE_ORIGEM ";
+    "LEFT JOIN CADUNI UO ON UO.CD_UNIDADE = P.CD_UNIDADE_ORIGEM ";
 
 }  // namespace
 
@@ -88,7 +88,7 @@ void TfrmPesq_Internacao::Pesquisa() {
   // A masked edit left empty holds only the mask's literals.
   if (!SomenteNumeros(texto).empty() || (campo == kPaciente && !texto.empty())) {
     if (campo == kPaciente) {
-      condicoes.push_back("(P.NOME LIKE :CONTEUDO)");
+      condicoes.push_back(Semelhante("P.NOME"));
       params.push_back({"CONTEUDO", data::Variant(Padrao(texto))});
     } else if (campo == kApresentacao) {
       condicoes.push_back("(I.APRESENTACAO = :CONTEUDO)");

@@ -143,7 +143,7 @@ void TfrmPesq_Procedimento_Geral::Pesquisa() {
       condicoes.push_back("(P2.COD_AMB_TUSS = :CONTEUDO)");
       params.push_back({"CONTEUDO", data::Variant(texto)});
     } else {
-      condicoes.push_back(std::string("(") + (campo == 1 ? "P.CD_PROCED" : "P.DE_PROCED") + " LIKE :CONTEUDO)");
+      condicoes.push_back(Semelhante(campo == 1 ? "P.CD_PROCED" : "P.DE_PROCED"));
       params.push_back({"CONTEUDO", data::Variant(Padrao(texto))});
     }
   }

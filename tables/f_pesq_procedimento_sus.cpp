@@ -44,8 +44,7 @@ void TfrmPesq_Procedimento_SUS::Pesquisa() {
   condicoes.push_back(kSemGrupo06);
   const std::string texto = UpperCase(Trim(edConteudo->Text()));
   if (!texto.empty()) {
-    condicoes.push_back(std::string("(") + (cmbCampo->ItemIndex() == 1 ? "P.CD_PROCED" : "P.NOME") +
-                        " LIKE :CONTEUDO)");
+    condicoes.push_back(Semelhante(cmbCampo->ItemIndex() == 1 ? "P.CD_PROCED" : "P.NOME"));
     params.push_back({"CONTEUDO", data::Variant(Padrao(texto))});
   }
   AbreLista(sql + Onde(condicoes), std::move(params), "NOME");

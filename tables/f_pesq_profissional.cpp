@@ -46,7 +46,7 @@ void TfrmPesq_Profissional::Pesquisa() {
   const std::string texto = UpperCase(Trim(edConteudo->Text()));
   const int campo = cmbCampo->ItemIndex();
   if (!texto.empty() && campo >= 0 && campo < 4) {
-    condicoes.push_back(std::string(" (") + kColunas[campo] + " LIKE :CONTEUDO) ");
+    condicoes.push_back(" " + Semelhante(kColunas[campo]) + " ");
     params.push_back({"CONTEUDO", data::Variant(Padrao(texto))});
   }
   if (cmbFiltro->ItemIndex() == 0) condicoes.push_back(" (M.FLG_ATIVO='T')");

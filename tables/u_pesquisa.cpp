@@ -96,6 +96,10 @@ std::string TfrmPesquisa::Padrao(const std::string& texto) const {
   return cmbOpcao->ItemIndex() == 1 ? "%" + texto + "%" : texto + "%";
 }
 
+std::string TfrmPesquisa::Semelhante(const std::string& coluna) {
+  return "(" + coluna + " LIKE CAST(:CONTEUDO AS VARCHAR(1000)))";
+}
+
 std::string TfrmPesquisa::Onde(const std::vector<std::string>& condicoes) {
   std::string s;
   for (const auto& c : condicoes) s += (s.empty() ? " WHERE " : " AND ") + c;

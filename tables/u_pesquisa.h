@@ -62,6 +62,8 @@ class TfrmPesquisa : public TfrmPesquisaDados, public web::Form {
   void AbreLista(const std::string& sql, std::vector<data::TParam> params, const std::string& indice);
   // The LIKE pattern of the typed text for the chosen option: "text%" or "%text%".
   std::string Padrao(const std::string& texto) const;
+  // "(column LIKE :CONTEUDO)": the parameter is cast so that a pattern longer than the column still binds.
+  static std::string Semelhante(const std::string& coluna);
   // The conditions joined by " WHERE " before the first and " AND " before the others; empty for none.
   static std::string Onde(const std::vector<std::string>& condicoes);
 
