@@ -1,5 +1,6 @@
 #include "tables/f_pesq_internacao.h"
 
+#include "model/u_classe_Internacao.h"
 #include "platform/base/collate.h"
 #include "platform/base/text.h"
 #include "platform/web/session.h"
@@ -10,24 +11,6 @@ namespace {
 
 enum Campo { kPaciente, kDataInternacao, kDataAlta, kApresentacao };
 enum Situacao { kAbertas, kAltas, kTodas };
-
-const std::string kSelect =
-    "SELECT I.*, CAST(COALESCE(I.DT_SAIDA, CURRENT_DATE) - I.DT_INTERNA AS INTEGER) AS DIAS, "
-    "P.NOME, P.DATANASCIMENTO, P.NCARTAO, P.MAE, CV.NOME AS CONVENIO, CV.ABRV_CONVENIO, L.DE_LEITO, Q.DE_QUARTO, "
-    "S.DE_SETOR, CL.DE_CLINICA, MR.NOME AS MEDICO_RESPONSAVEL, MR.TIPCODIGO AS MEDICO_RESPONSAVEL_TIPCODIGO, "
-    "MR.NUMEROCR AS MEDICO_RESPONSAVEL_NUMEROCR, MR.CPF AS MEDICO_RESPONSAVEL_CPF, "
-    "M.MUNICIPIO||' - '||M.UF AS MUNICIPIO, MC.DE_MOTIVO_COB, UO.NOMEFANTASIA AS UNIDADE_ORIGEM "
-    "FROM INTERNACAO I "
-    "LEFT JOIN CADSOCIAL P ON P.NMATRICULA = I.NMATRICULA "
-    "LEFT JOIN CONVENIOS CV ON CV.CD_CONVENIO = I.CD_CONVENIO "
-    "LEFT JOIN LEITO L ON L.CD_LEITO = I.CD_LEITO "
-    "LEFT JOIN QUARTO_APTO Q ON Q.CD_QUARTO = L.CD_QUARTO "
-    "LEFT JOIN SETOR S ON S.CD_SETOR = Q.CD_SETOR AND S.CD_UNIDADE = I.CD_UNIDADE "
-    "LEFT JOIN CLINICA CL ON CL.CD_CLINICA = I.CD_CLINICA "
-    "LEFT JOIN CADMEDICO MR ON MR.CD_MEDICO = I.CD_MEDICO_RESPONSAVEL "
-    "LEFT JOIN CADMUN M ON M.CD_MUNICIPIO = P.CD_MUNICIPIO "
-    "LEFT JOIN MOTIVO_COBRANCA MC ON MC.CD_MOTIVO_COB = I.CD_COBRANCA "
-    "LEFT JOIN CADUNI UO ON UO.CD_UNIDADE = P.CD_UNIDADE_ORIGEM ";
 
 }  // namespace
 
@@ -101,7 +84,7 @@ void TfrmPesq_Internacao::Pesquisa() {
   if (cbSituacao->ItemIndex() == kAbertas) condicoes.push_back("(I.DT_SAIDA IS NULL)");
   if (cbSituacao->ItemIndex() == kAltas) condicoes.push_back("(NOT I.DT_SAIDA IS NULL)");
   if (vModulo == "H") condicoes.push_back(" (I.FLG_REAPRESENTACAO = 'N') ");
-  AbreLista(kSelect + Onde(condicoes), std::move(params), "NOME");
+  AbreLista(TInternacao::Classe().Get_SQL(kSGBD, 28) + Onde(condicoes), std::move(params), "NOME");
 }
 
 }  // namespace orv
