@@ -206,7 +206,7 @@ const std::string kImpressao =
 
 const std::string kDias = "CAST(COALESCE(I.DT_SAIDA, CURRENT_DATE)-I.DT_INTERNA AS INTEGER) AS DIAS";
 
-const std::string kLista =
+const std::string kListaColunas =
     "SELECT I.ID_INTERNACAO, I.CD_INTERNACAO, I.NMATRICULA, I.DT_INTERNA, I.HR_INTERNA, I.DT_SAIDA, I.HR_SAIDA, I.AIH, "
     "I.CD_CONVENIO, I.CD_LEITO, I.CD_CLINICA, I.CD_MEDICO_RESPONSAVEL, I.CD_CARATER_INTERNA, I.CD_COBRANCA, "
     "I.CD_PLANO, I.APRESENTACAO, I.CD_INT_STATUS, I.FLG_REAPRESENTACAO, I.FLG_GLOSADA, I.ID_PROCED AS ID_PROCED_SOLIC, "
@@ -218,7 +218,8 @@ const std::string kLista =
     "MR.TIPCODIGO AS MEDICO_RESPONSAVEL_TIPCODIGO, MR.CPF AS MEDICO_RESPONSAVEL_CPF, "
     "M.MUNICIPIO||' - '||M.UF AS MUNICIPIO, M.UF, MC.DE_MOTIVO_COB, IST.DE_INT_STATUS, "
     "PH.CD_PROCED AS CD_PROCED_SOLIC, PH.DE_PROCED AS DE_PROCED_SOLIC, PHR.CD_PROCED AS CD_PROCED_REA, "
-    "PHR.DE_PROCED AS DE_PROCED_REA, CIDP.DESCRICAO AS DE_CID_PRINC "
+    "PHR.DE_PROCED AS DE_PROCED_REA, CIDP.DESCRICAO AS DE_CID_PRINC ";
+const std::string kListaJuncoes =
     "FROM INTERNACAO I "
     "LEFT JOIN CADSOCIAL P ON P.NMATRICULA = I.NMATRICULA "
     "LEFT JOIN CADSOCIAL_CADUNI PF ON PF.NMATRICULA = I.NMATRICULA AND PF.CD_UNIDADE = I.CD_UNIDADE "
@@ -233,8 +234,11 @@ const std::string kLista =
     "LEFT JOIN INTER_STATUS IST ON IST.CD_UNIDADE = I.CD_UNIDADE AND IST.CD_INT_STATUS = I.CD_INT_STATUS "
     "LEFT JOIN PROCEDIMENTO PH ON PH.ID_PROCED = I.ID_PROCED "
     "LEFT JOIN PROCEDIMENTO PHR ON PHR.ID_PROCED = I.ID_PROCED_REA "
-    "LEFT JOIN CID CIDP ON CIDP.CD_CID = I.CD_CID_PRINC "
-    " WHERE (I.CD_UNIDADE = :CD_UNIDADE) ";
+    "LEFT JOIN CID CIDP ON CIDP.CD_CID = I.CD_CID_PRINC ";
+const std::string kLista = kListaColunas + kListaJuncoes + " WHERE (I.CD_UNIDADE = :CD_UNIDADE) ";
+// The admission lookup's: every unit's admissions, with the patient's origin unit; the lookup appends its filters.
+const std::string kPesquisa = kListaColunas + ", UO.NOMEFANTASIA AS UNIDADE_ORIGEM " + kListaJuncoes +
+                              "LEFT JOIN CADUNI UO ON UO.CD_UNIDADE = P.CD_UNIDADE_ORIGEM ";
 
 // What a CIH communication needs of an admission billed to an insurer; `das_cih` reads the
 // admissions that have a CIH row, with the guide number of that row.
@@ -392,6 +396,7 @@ std::map<int, std::string> Textos() {
       {27, kImpressao},
       {25, Cih(true) + kFiltroCih},
       {26, Estendida(false) + " WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND (I.FLG_REAPRESENTACAO = 'N') "},
+      {28, kPesquisa},
   };
 }
 

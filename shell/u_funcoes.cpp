@@ -240,6 +240,11 @@ std::optional<int> TryStrToInt(std::string_view Texto) {
   return value;
 }
 
+int StrToInt(std::string_view Texto) {
+  if (auto n = TryStrToInt(Texto)) return *n;
+  throw data::EConvertError("'" + std::string(Texto) + "' não é um valor inteiro válido");
+}
+
 std::string ExtraiCampoCEP(int Tipo, std::string_view Resposta) {
   static constexpr std::string_view kChaves[] = {"CEP:", "|LOGRADOURO:", "|BAIRRO:", "|IBGE:"};
   if (Resposta == "erro:true" || Tipo < 1 || Tipo > 4) return "";
@@ -316,11 +321,13 @@ std::string DataSQL(const Date& Data) { return Quoted(Data.FormatSQL()); }
 
 std::string DataSQLSemAspas(const Date& Data) { return Data.FormatSQL(); }
 
-std::string DataSQLStr(std::string_view Data) {
+Date StrToDate(std::string_view Data) {
   auto d = Date::ParseBR(Data);
   if (!d) throw data::EConvertError("'" + std::string(Data) + "' não é uma data válida");
-  return DataSQL(*d);
+  return *d;
 }
+
+std::string DataSQLStr(std::string_view Data) { return DataSQL(StrToDate(Data)); }
 
 std::string HoraSQL(const Time& Hora) { return Quoted(Hora.Format()); }
 

@@ -53,6 +53,8 @@ std::string ConcatenaSeparador(std::string_view Texto, std::string_view Novo);
 std::optional<int> TryStrToInt(std::string_view Texto);
 // The integer written in the trimmed text; 0 when blank, not a number or out of range.
 inline int StrToIntSeguro(std::string_view Texto) { return TryStrToInt(Texto).value_or(0); }
+// The integer written in the trimmed text; data::EConvertError when it is none.
+int StrToInt(std::string_view Texto);
 
 template <class T>
 T IIf(bool Condicao, T ValorVerdadeiro, T ValorFalso) {
@@ -84,6 +86,8 @@ bool ValidaEmail(std::string_view Texto);
 std::string DataSQL(const Date& Data);
 inline std::string DataSQLAspas(const Date& Data) { return DataSQL(Data); }
 std::string DataSQLSemAspas(const Date& Data);
+// A "dd/mm/yyyy" text as a date; data::EConvertError when it is no date.
+Date StrToDate(std::string_view Data);
 // A "dd/mm/yyyy" text as 'MM/DD/YYYY'; data::EConvertError when it is no date.
 std::string DataSQLStr(std::string_view Data);
 std::string HoraSQL(const Time& Hora);  // 'HH:MM:SS'

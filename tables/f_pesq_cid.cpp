@@ -52,7 +52,7 @@ void TfrmPesq_CID::Pesquisa() {
   const std::string coluna = cmbCampo->ItemIndex() == 1 ? "C.CD_CID" : "C.DESCRICAO";
   const std::string texto = Trim(edConteudo->Text());
   if (!texto.empty()) {
-    where += " AND (" + coluna + " LIKE :CONTEUDO) ";
+    where += " AND " + Semelhante(coluna) + " ";
     params.push_back({"CONTEUDO", data::Variant(Padrao(UpperCase(texto)))});
   }
   if (!Trim(vProcedimento).empty() && cxCompativeis->Checked()) {

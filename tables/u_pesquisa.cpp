@@ -26,7 +26,7 @@ TfrmPesquisa::TfrmPesquisa(Definicao def) : web::Form(def.nome), def_(std::move(
   auto* pnFiltros = Add<web::Panel>("pnFiltros", web::Panel::Direction::kRow);
   auto* grpConteudo = pnFiltros->Add<web::Panel>("grpConteudo", web::Panel::Direction::kRow);
   grpConteudo->SetTitle("Informe o conteúdo a ser pesquisado");
-  cmbCampo = grpConteudo->Add<web::ComboBox>("cmbCampo");
+  cmbCampo = grpConteudo->Add<web::ComboBox>(def_.nome_campo);
   cmbCampo->SetItems(def_.campos);
   cmbCampo->SetItemIndex(0);
   edConteudo = grpConteudo->Add<web::Edit>("edConteudo");
@@ -35,9 +35,10 @@ TfrmPesquisa::TfrmPesquisa(Definicao def) : web::Form(def.nome), def_(std::move(
   btnPesquisa->SetWaitText("Carregando...");
   auto* grpOpcoes = pnFiltros->Add<web::Panel>("grpOpcoes", web::Panel::Direction::kRow);
   grpOpcoes->SetTitle("Opções");
-  cmbOpcao = grpOpcoes->Add<web::ComboBox>("cmbOpcao");
+  cmbOpcao = grpOpcoes->Add<web::ComboBox>(def_.nome_opcao);
   cmbOpcao->SetItems(def_.opcoes);
   cmbOpcao->SetItemIndex(0);
+  pnFiltros->SetVisible(def_.busca);
   pnAdicional = Add<web::Panel>("pnAdicional", web::Panel::Direction::kRow);
 
   dbgLista = Add<web::DBGrid>("dbgLista");
@@ -68,20 +69,24 @@ TfrmPesquisa::TfrmPesquisa(Definicao def) : web::Form(def.nome), def_(std::move(
 
 void TfrmPesquisa::UniFormShow() {
   ConfiguraFormulario(this);
-  Tdm& d = dm();
-  d.CarregaPreferencias(UsuarioSessao(), def_.tela);
-  cmbOpcao->SetItemIndex(IndicePreferencia(d.GetPreferencia("OPCAO", "0"), static_cast<int>(def_.opcoes.size())));
-  cmbCampo->SetItemIndex(IndicePreferencia(d.GetPreferencia("CAMPO", "0"), static_cast<int>(def_.campos.size())));
-  d.FechaPreferencias();
+  AntesPreferencias();
+  if (!def_.tela.empty()) {
+    Tdm& d = dm();
+    d.CarregaPreferencias(UsuarioSessao(), def_.tela);
+    for (const auto& [opcao, combo] : Preferencias())
+      combo->SetItemIndex(IndicePreferencia(d.GetPreferencia(opcao, "0"), static_cast<int>(combo->Items().size())));
+    d.FechaPreferencias();
+  }
   AoMostrar();
 }
 
 void TfrmPesquisa::UniFormClose() {
+  if (def_.tela.empty()) return;
   Tdm& d = dm();
   const int usuario = UsuarioSessao();
   d.CarregaPreferencias(usuario, def_.tela);
-  d.SetPreferencia("OPCAO", std::to_string(cmbOpcao->ItemIndex()), usuario, def_.tela);
-  d.SetPreferencia("CAMPO", std::to_string(cmbCampo->ItemIndex()), usuario, def_.tela);
+  for (const auto& [opcao, combo] : Preferencias())
+    d.SetPreferencia(opcao, std::to_string(combo->ItemIndex()), usuario, def_.tela);
   d.GravaPreferencias();
 }
 
@@ -89,6 +94,16 @@ void TfrmPesquisa::btnPesquisaClick() { Pesquisa(); }
 
 std::string TfrmPesquisa::Padrao(const std::string& texto) const {
   return cmbOpcao->ItemIndex() == 1 ? "%" + texto + "%" : texto + "%";
+}
+
+std::string TfrmPesquisa::Semelhante(const std::string& coluna) {
+  return "(" + coluna + " LIKE CAST(:CONTEUDO AS VARCHAR(1000)))";
+}
+
+std::string TfrmPesquisa::Onde(const std::vector<std::string>& condicoes) {
+  std::string s;
+  for (const auto& c : condicoes) s += (s.empty() ? " WHERE " : " AND ") + c;
+  return s;
 }
 
 void TfrmPesquisa::AbreLista(const std::string& sql, std::vector<data::TParam> params, const std::string& indice) {

@@ -1,5 +1,6 @@
 #include "platform/web/form.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/web/json_out.h"
@@ -133,7 +134,12 @@ void Form::Close() {
 }
 
 void Form::HandleEvent(const ClientEvent& ev) {
-  if (ev.name == "close") Close();
+  if (ev.name == "close") {
+    Close();
+  } else if (ev.name == "key" && OnShortcut &&
+             std::find(shortcuts_.begin(), shortcuts_.end(), ev.value) != shortcuts_.end()) {
+    OnShortcut(ev.value);
+  }
 }
 
 void Form::WriteProps(JsonOut& out) const {
@@ -141,6 +147,11 @@ void Form::WriteProps(JsonOut& out) const {
   if (!border_) out.Field("noborder", true);
   if (navigation_keys_) out.Field("nav", true);
   if (!mask_.empty()) out.Field("mask", mask_);
+  if (!shortcuts_.empty()) {
+    out.Key("keys").Arr();
+    for (const auto& k : shortcuts_) out.Str(k);
+    out.EndArr();
+  }
 }
 
 }  // namespace orv::web

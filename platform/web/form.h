@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/web/control.h"
 
@@ -70,6 +71,9 @@ class Form : public Container {
   // Runs once the form is on the page.
   std::function<void()> OnAfterShow;
   std::function<void(CloseAction& action)> OnClose;
+  // Keys the form takes anywhere inside it ("Alt+C"); OnShortcut receives the key as named here.
+  void SetShortcuts(std::vector<std::string> keys) { shortcuts_ = std::move(keys); }
+  std::function<void(const std::string& key)> OnShortcut;
 
   void HandleEvent(const ClientEvent& ev) override;
 
@@ -90,6 +94,7 @@ class Form : public Container {
   bool modal_ = false;
   bool closing_ = false;
   std::string mask_;
+  std::vector<std::string> shortcuts_;
 };
 
 }  // namespace orv::web

@@ -276,6 +276,7 @@ TEST_F(PesquisaCID, SearchesActiveCodesByFieldAndOption) {
   };
   const Caso casos[] = {
       {1, 1, "10", {"A10.0", "B10.1"}},
+      {1, 1, "A10.0", {"A10.0"}},
       {0, 0, "dez", {"A10.0", "B10.1"}},
       {0, 1, "SEGUNDO", {"B10.1"}},
       {0, 0, "SEGUNDO", {}},

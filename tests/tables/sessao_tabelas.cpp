@@ -72,14 +72,15 @@ std::vector<std::string> BancosTabelas::Linhas(const std::string& sql, bool log)
   return Le(log ? log_ : principal_, sql);
 }
 
-std::unique_ptr<web::test::TestClient> BancosTabelas::Abre(const std::string& usuario) {
+std::unique_ptr<web::test::TestClient> BancosTabelas::Abre(const std::string& usuario,
+                                                           std::function<std::unique_ptr<web::Form>()> principal) {
   Configuracao config;
   config.banco = principal_.options().location;
   config.usuario = principal_.options().user;
   config.banco_log = log_.options().location;
   config.banco_fotos = "/srv/fotos.fdb";
   auto c = std::make_unique<web::test::TestClient>(
-      [config, usuario](web::Session& session, const web::QueryParams&) -> std::unique_ptr<web::Form> {
+      [config, usuario, principal](web::Session& session, const web::QueryParams&) -> std::unique_ptr<web::Form> {
         TSessaoOrvalune& s = session.Single<TSessaoOrvalune>();
         s.config = config;
         s.mm.US_CODIGO = usuario;
@@ -92,9 +93,10 @@ std::unique_ptr<web::test::TestClient> BancosTabelas::Abre(const std::string& us
         };
         s.dm->Mensagens = caixa;
         session.SetExceptionHandler([caixa](const std::exception& e) { TrataErros(e, caixa); });
+        if (principal) return principal();
         return std::make_unique<TfrmHospedeiro>();
       });
-  c->WaitFor([&] { return c->Has("btnAbreCID"); });
+  c->WaitFor([&] { return c->Has(principal ? "lblResultado" : "btnAbreCID"); });
   return c;
 }
 

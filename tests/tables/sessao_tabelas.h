@@ -2,10 +2,12 @@
 // lookup (the procedure typed in edProc), on databases made fresh for the suite.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/web/form.h"
 #include "tests/platform/web/test_client.h"
 #include "tests/support/test_database.h"
 
@@ -16,8 +18,9 @@ class BancosTabelas {
   BancosTabelas();
   void Executa(const std::string& sql);
   std::vector<std::string> Linhas(const std::string& sql, bool log = false) const;
-  // A client of a session of user `usuario` (US_CODIGO) showing the host form.
-  std::unique_ptr<web::test::TestClient> Abre(const std::string& usuario = "1");
+  // A client of a session of user `usuario` (US_CODIGO) showing the host form, or the form `principal` makes.
+  std::unique_ptr<web::test::TestClient> Abre(const std::string& usuario = "1",
+                                              std::function<std::unique_ptr<web::Form>()> principal = {});
 
  private:
   TestDatabase principal_{schema::DatabaseKind::Main};

@@ -303,7 +303,7 @@ const makers = {
     close.title = 'Fechar';
     close.addEventListener('click', () => send(node.id, 'close'));
     node.box = el('div', 'orv-form-body', node.el);
-    node.el.addEventListener('keydown', (e) => navigate(node, e));
+    node.el.addEventListener('keydown', (e) => shortcut(node, e) || navigate(node, e));
   },
   panel(node) {
     node.el = el('div', 'orv-panel');
@@ -595,6 +595,18 @@ function showForm(w, mode) {
   const first = node.el.querySelector('.orv-default') ||
     node.el.querySelector('input:not([disabled]):not([readonly]), textarea, select, button');
   if (first) first.focus();
+}
+
+// A key the form takes (p.keys, "Alt+C") goes to the server instead of the page.
+function shortcut(form, e) {
+  const letter = /^Key([A-Z])$/.exec(e.code || '');
+  if (!Array.isArray(form.p.keys) || !e.altKey || !letter) return false;
+  const key = 'Alt+' + letter[1];
+  if (!form.p.keys.includes(key) || e.target.closest('.orv-form') !== form.el) return false;
+  e.preventDefault();
+  e.stopPropagation();
+  send(form.id, 'key', key);
+  return true;
 }
 
 // Enter moves to the next field, Ctrl+Up to the previous one, never past either end.
