@@ -157,3 +157,296 @@ TEST_F(ChangePrincipalBuscas, EveryLookupFillsClearsAndComplainsOnce) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+// The members with a step of their own, on a session over a few rows per table.
+class ChangePrincipalRegras : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    main_ = new test::TestDatabase(schema::DatabaseKind::Main);
+    log_ = new test::TestDatabase(schema::DatabaseKind::Log);
+    auto att = main_->Open();
+    auto tx = att->Start();
+    for (const char* sql : {
+             "INSERT INTO CADMUN (CD_MUNICIPIO, MUNICIPIO, UF) VALUES ('420540', 'FLORIANOPOLIS', 'SC')",
+             "INSERT INTO REGIAO (CD_BAIRRO, DESCRICAO, CD_MUNICIPIO) VALUES ('00007', 'CENTRO', '420540')",
+             "INSERT INTO CEP (CD_CEP, CD_MUNICIPIO) VALUES ('88010000', '420540')",
+             "INSERT INTO CONVENIOS (CD_CONVENIO, NOME) VALUES (1, 'UM PLANO')",
+             "INSERT INTO CONVENIOS (CD_CONVENIO, NOME) VALUES (2, 'DOIS PLANOS')",
+             "INSERT INTO PLANOS (CD_CONVENIO, CD_PLANO, DE_PLANO) VALUES (1, 'A1', 'PLANO OURO')",
+             "INSERT INTO PLANOS (CD_CONVENIO, CD_PLANO, DE_PLANO) VALUES (2, 'B1', 'PLANO PRATA')",
+             "INSERT INTO PLANOS (CD_CONVENIO, CD_PLANO, DE_PLANO) VALUES (2, 'B2', 'PLANO BRONZE')",
+             "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (1, 'HOSPITAL')",
+             "INSERT INTO CADSOCIAL (NMATRICULA, NOME) VALUES (10, 'INTERNADA')",
+             "INSERT INTO CADSOCIAL (NMATRICULA, NOME) VALUES (11, 'LIVRE')",
+             "INSERT INTO CADSOCIAL (NMATRICULA, NOME) VALUES (12, 'ALTA RECENTE')",
+             "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, DT_INTERNA) "
+             "VALUES (1, 1, 500, 10, CURRENT_DATE - 5)",
+             "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, DT_INTERNA, DT_SAIDA) "
+             "VALUES (2, 1, 501, 12, CURRENT_DATE - 9, CURRENT_DATE - 2)",
+             "INSERT INTO CADEST (CADPRO, DISC1, UNID1, FLG_ATIVO) VALUES ('000123', 'DIPIRONA', 'CP', 'F')",
+             "INSERT INTO CADEST (CADPRO, DISC1, UNID1, FLG_ATIVO) VALUES ('000124', 'PARACETAMOL', 'CP', 'T')",
+             "INSERT INTO CADEST_OUTROS (CD_MEDICAMENTO, DISC1, UNID1, CD_APLICACAO) VALUES ('55', 'CHA', 'ML', 1)",
+         })
+      att->Execute(*tx, sql);
+    tx->Commit();
+  }
+  static void TearDownTestSuite() {
+    delete main_;
+    delete log_;
+  }
+  void SetUp() override {
+    Configuracao config;
+    config.banco = main_->options().location;
+    config.usuario = main_->options().user;
+    config.banco_log = log_->options().location;
+    c_ = std::make_unique<TestClient>(test::SessaoBusca(config, [] { return std::make_unique<TfrmTesteRegras>(); }));
+    ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("dbeCampo"); }));
+    c_->Run([&] { form_ = static_cast<TfrmTesteRegras*>(web::Session::Current().MainForm()); });
+  }
+  // The record's fields after `acao`, by name (kNuloRegra for null); "abort" when it aborted.
+  std::map<std::string, std::string> Roda(const std::function<void()>& acao) {
+    std::map<std::string, std::string> out;
+    c_->Run([&] {
+      try {
+        acao();
+      } catch (const data::EAbort&) {
+        out["abort"] = "S";
+      }
+      data::TClientDataSet& ds = *form_->cds;
+      for (size_t i = 0; i < ds.FieldCount(); ++i)
+        out[ds.Fields(i).FieldName] = ds.Fields(i).IsNull() ? kNuloRegra : ds.Fields(i).AsString();
+    });
+    Sincroniza();
+    return out;
+  }
+  void Sincroniza() {
+    c_->Send(c_->Id("lblResultado"), "nada");
+    ASSERT_TRUE(c_->WaitIdle());
+  }
+  std::string IdModal(const std::string& nome) {
+    std::string id;
+    c_->Run([&] {
+      const auto& modais = web::Session::Current().ModalForms();
+      if (modais.empty()) return;
+      if (web::Control* ctl = modais.back()->FindComponent(nome)) id = ctl->Id();
+    });
+    return id;
+  }
+  // Runs `acao` from the form's button and answers its question with `botao` ("" when none is expected);
+  // the question's text, or "" when none was asked.
+  std::string Responde(std::function<void()> acao, const std::string& botao) {
+    std::string pergunta;
+    c_->Run([&] {
+      form_->lblResultado->SetCaption("");
+      form_->Acao = [acao] {
+        acao();
+        return std::string("fim");
+      };
+    });
+    c_->Click("btnAcao");
+    if (!botao.empty()) {
+      EXPECT_TRUE(c_->WaitFor([&] { return !IdModal(botao).empty(); }));
+      c_->Run([&] {
+        if (auto* l = dynamic_cast<web::Label*>(web::Session::Current().ModalForms().back()->FindComponent("lblMensagem")))
+          pergunta = l->Caption().substr(l->Caption().find("> ") + 2);  // after the icon
+      });
+      c_->Send(IdModal(botao), "click");
+    }
+    EXPECT_TRUE(c_->WaitFor([&] { return c_->Text("lblResultado") == "fim"; }));
+    EXPECT_TRUE(c_->WaitIdle());
+    return pergunta;
+  }
+  data::TClientDataSet& Novo(const std::string& nome, const std::vector<std::string>& campos, const std::string& campo,
+                             void (*handler)(data::TField&)) {
+    return form_->Novo(nome, campos, campo, handler);
+  }
+  std::vector<std::string> NovasMensagens(size_t antes) {
+    auto v = test::Mensagens(*c_);
+    return {v.begin() + static_cast<std::ptrdiff_t>(antes), v.end()};
+  }
+
+  static test::TestDatabase* main_;
+  static test::TestDatabase* log_;
+  std::unique_ptr<TestClient> c_;
+  TfrmTesteRegras* form_ = nullptr;
+};
+test::TestDatabase* ChangePrincipalRegras::main_ = nullptr;
+test::TestDatabase* ChangePrincipalRegras::log_ = nullptr;
+
+using Mensagens = std::vector<std::string>;
+
+TEST_F(ChangePrincipalRegras, ANeighbourhoodIsZeroFilledBeforeItsLookup) {
+  const size_t antes = test::Mensagens(*c_).size();
+  auto r = Roda([&] {
+    Novo("cdsPaciente", {"CD_BAIRRO", "BAIRRO", "CD_MUNICIPIO"}, "CD_BAIRRO", TChange_principal::CD_BAIRRO_OnChange)
+        .FieldByName("CD_BAIRRO")
+        .SetAsString("7");
+  });
+  EXPECT_EQ(r["CD_BAIRRO"], "00007");
+  EXPECT_EQ(r["BAIRRO"], "CENTRO");
+  EXPECT_EQ(r["CD_MUNICIPIO"], "420540");
+  EXPECT_EQ(NovasMensagens(antes), Mensagens{});
+  bool conversao = false;
+  c_->Run([&] {
+    try {
+      form_->cds->FieldByName("CD_BAIRRO").SetAsString("x");
+    } catch (const data::EConvertError&) {
+      conversao = true;
+    }
+  });
+  EXPECT_TRUE(conversao) << "a neighbourhood that is no number raises the conversion error";
+}
+
+TEST_F(ChangePrincipalRegras, APostalCodeMustExistAndBelongToTheMunicipality) {
+  struct Caso {
+    bool importou;
+    const char *cep, *municipio;
+    const char* mensagem;  // "" none
+    bool aborta;
+    const char *cep_depois, *municipio_depois;
+  };
+  const Caso casos[] = {
+      {false, "99999-999", "4205407", "", false, "99999-999", "4205407"},
+      {true, "88010-000", "4205407", "", false, "88010-000", "4205407"},
+      {true, "99999-999", "4205407", "O CEP informado é inválido ! <br><br>A operação será cancelada!", true,
+       kNuloRegra, "4205407"},
+      {true, "88010-000", "3550308", "O Município é incompatível com CEP informado ! <br><br>A operação será cancelada!",
+       true, "88010-000", kNuloRegra},
+      {true, "   ", "3550308", "", false, "   ", "3550308"},
+  };
+  for (const Caso& k : casos) {
+    const size_t antes = test::Mensagens(*c_).size();
+    auto r = Roda([&] {
+      dm().ImportouCEP = k.importou;
+      data::TClientDataSet& ds = Novo("cdsPaciente", {"CEP", "CD_MUNICIPIO"}, "CEP", nullptr);
+      ds.FieldByName("CD_MUNICIPIO").SetAsString(k.municipio);
+      ds.FieldByName("CEP").OnChange = TChange_principal::CEP_OnChange;
+      ds.FieldByName("CEP").SetAsString(k.cep);
+    });
+    EXPECT_EQ(r["CEP"], k.cep_depois) << k.cep << " " << k.municipio;
+    EXPECT_EQ(r["CD_MUNICIPIO"], k.municipio_depois) << k.cep << " " << k.municipio;
+    EXPECT_EQ(r.count("abort") > 0, k.aborta) << k.cep << " " << k.municipio;
+    EXPECT_EQ(NovasMensagens(antes), *k.mensagem ? Mensagens{k.mensagem} : Mensagens{}) << k.cep;
+  }
+}
+
+TEST_F(ChangePrincipalRegras, AnInsurerWithOnePlanFillsThePlan) {
+  for (auto [convenio, plano, descricao] : {std::tuple{"1", "A1", "PLANO OURO"}, {"2", kNuloRegra, kNuloRegra}}) {
+    auto r = Roda([&] {
+      data::TClientDataSet& ds = Novo("cdsPaciente", {"CD_CONVENIO", "CONVENIO", "FLG_EXIGE_PLANO_PAC", "CD_PLANO", "DE_PLANO"},
+                                      "CD_CONVENIO", TChange_principal::CD_CONVENIO_PAC_OnChange);
+      ds.FieldByName("CD_PLANO").OnChange = TChange_principal::CD_PLANO_OnChange;
+      ds.FieldByName("CD_CONVENIO").SetAsString(convenio);
+    });
+    EXPECT_EQ(r["CD_PLANO"], plano) << convenio;
+    EXPECT_EQ(r["DE_PLANO"], descricao) << convenio;
+    EXPECT_NE(r["CONVENIO"], kNuloRegra) << convenio;
+  }
+}
+
+TEST_F(ChangePrincipalRegras, AnAdmittedPatientIsRefusedInTheAdmissionDataset) {
+  struct Caso {
+    const char *dataset, *matricula, *mensagem, *matricula_depois, *nome;
+  };
+  const Caso casos[] = {
+      {"cdsInterna", "10", "Paciente já está internado! No. da Internação: 500", kNuloRegra, kNuloRegra},
+      {"cdsInterna", "11", "", "11", "LIVRE"},
+      {"cdsPaciente", "10", "", "10", "INTERNADA"},
+  };
+  for (const Caso& k : casos) {
+    const size_t antes = test::Mensagens(*c_).size();
+    auto r = Roda([&] {
+      Novo(k.dataset, {"NMATRICULA", "NOME", "CPF"}, "NMATRICULA", TChange_principal::NMATRICULA_OnChange)
+          .FieldByName("NMATRICULA")
+          .SetAsString(k.matricula);
+    });
+    EXPECT_EQ(r["NMATRICULA"], k.matricula_depois) << k.dataset << k.matricula;
+    EXPECT_EQ(r["NOME"], k.nome) << k.dataset << k.matricula;
+    EXPECT_EQ(NovasMensagens(antes), *k.mensagem ? Mensagens{k.mensagem} : Mensagens{});
+  }
+}
+
+TEST_F(ChangePrincipalRegras, ANewAdmissionAsksAboutARecentDischarge) {
+  struct Caso {
+    const char* matricula;
+    const char* botao;  // the answer, "" when no question
+    const char *mensagem, *matricula_depois, *nome;
+  };
+  const Caso casos[] = {
+      {"12", "btnNão", "", kNuloRegra, kNuloRegra},
+      {"12", "btnSim", "", "12", "ALTA RECENTE"},
+      {"11", "", "", "11", "LIVRE"},
+      {"10", "", "Paciente já está internado!<br>Internação: 500", kNuloRegra, kNuloRegra},
+  };
+  for (const Caso& k : casos) {
+    const size_t antes = test::Mensagens(*c_).size();
+    const std::string pergunta = Responde(
+        [&] {
+          Novo("cdsInterna", {"NMATRICULA", "NOME", "CD_CONVENIO", "CD_PLANO"}, "NMATRICULA",
+               TChange_principal::NMATRICULA_CONVENIO_OnChange)
+              .FieldByName("NMATRICULA")
+              .SetAsString(k.matricula);
+        },
+        k.botao);
+    if (*k.botao) {
+      EXPECT_EQ(pergunta.rfind("Paciente possui alta recente!<br><br>  Internação: 501<br>  Alta: ", 0), 0u) << pergunta;
+      EXPECT_NE(pergunta.find("<br><br>  Deseja realmente registrar nova internação?"), std::string::npos) << pergunta;
+    } else {
+      EXPECT_EQ(pergunta, "") << k.matricula;
+    }
+    auto r = Roda([] {});
+    EXPECT_EQ(r["NMATRICULA"], k.matricula_depois) << k.matricula << k.botao;
+    EXPECT_EQ(r["NOME"], k.nome) << k.matricula << k.botao;
+    EXPECT_EQ(NovasMensagens(antes), *k.mensagem ? Mensagens{k.mensagem} : Mensagens{});
+  }
+}
+
+TEST_F(ChangePrincipalRegras, AContinuousUseItemMustBeAnActiveStockItem) {
+  struct Caso {
+    const char *cadpro, *mensagem, *cadpro_depois, *disc1;
+  };
+  const Caso casos[] = {
+      {"000124", "", "000124", "PARACETAMOL"},
+      {"000123", "Produto INATIVO - DIPIRONA<br><br>Operação cancelada!", kNuloRegra, "ANTIGO"},
+      {"999999", "Produto não Cadastrado!", "999999", "ANTIGO"},
+  };
+  for (const Caso& k : casos) {
+    const size_t antes = test::Mensagens(*c_).size();
+    auto r = Roda([&] {
+      data::TClientDataSet& ds = Novo("cdsPaciente", {"CADPRO", "DISC1", "UNID1"}, "CADPRO", nullptr);
+      ds.FieldByName("DISC1").SetAsString("ANTIGO");
+      ds.FieldByName("CADPRO").OnChange = TChange_principal::CADPRO_USO_OnChange;
+      ds.FieldByName("CADPRO").SetAsString(k.cadpro);
+    });
+    EXPECT_EQ(r["CADPRO"], k.cadpro_depois) << k.cadpro;
+    EXPECT_EQ(r["DISC1"], k.disc1) << k.cadpro;
+    EXPECT_EQ(NovasMensagens(antes), *k.mensagem ? Mensagens{k.mensagem} : Mensagens{});
+  }
+}
+
+TEST_F(ChangePrincipalRegras, TheContinuousUseRowTakesAStockItemOrAnOutsideDrug) {
+  std::string disc1, cadpro, medicamento;
+  c_->Run([&] {
+    data::TClientDataSet& uso = dm().cdsPacUso;
+    for (const char* nome : {"CADPRO", "CD_MEDICAMENTO", "DISC1", "UNID1", "CD_APLICACAO"})
+      uso.AddField(nome, data::FieldType::String, 150);
+    uso.CreateDataSet();
+    uso.Append();
+    uso.FieldByName("CADPRO").OnChange = TChange_principal::CADPRO_PACUSO_OnChange;
+    uso.FieldByName("CD_MEDICAMENTO").OnChange = TChange_principal::CD_MEDICAMENTO_PACUSO_OnChange;
+    uso.FieldByName("CADPRO").SetAsString("000124");
+    disc1 = uso.FieldByName("DISC1").AsString();
+    uso.FieldByName("CD_MEDICAMENTO").SetAsString("55");
+    cadpro = uso.FieldByName("CADPRO").IsNull() ? kNuloRegra : uso.FieldByName("CADPRO").AsString();
+    medicamento = uso.FieldByName("DISC1").AsString();
+  });
+  EXPECT_EQ(disc1, "PARACETAMOL");
+  EXPECT_EQ(cadpro, kNuloRegra);
+  EXPECT_EQ(medicamento, "CHA");
+}
+
+}  // namespace
+}  // namespace orv
