@@ -148,11 +148,8 @@ TEST_F(ChangePrincipalBuscas, EveryLookupFillsClearsAndComplainsOnce) {
   config.banco = main_->options().location;
   config.usuario = main_->options().user;
   config.banco_log = log_->options().location;
-  TestClient c(test::SessaoBusca(config, [] { return std::make_unique<TfrmTesteRegras>(); }));
-  ASSERT_TRUE(c.WaitFor([&] { return c.Has("dbeCampo"); }));
-  TfrmTesteRegras* form = nullptr;
-  c.Run([&] { form = static_cast<TfrmTesteRegras*>(web::Session::Current().MainForm()); });
-  test::VerificaBuscas(c, form, TChange_principal::Buscas(), *chaves_);
+  test::SessaoRegras s(config);
+  test::VerificaBuscas(s, TChange_principal::Buscas(), *chaves_);
 }
 
 }  // namespace
@@ -202,76 +199,21 @@ class ChangePrincipalRegras : public ::testing::Test {
     config.banco = main_->options().location;
     config.usuario = main_->options().user;
     config.banco_log = log_->options().location;
-    c_ = std::make_unique<TestClient>(test::SessaoBusca(config, [] { return std::make_unique<TfrmTesteRegras>(); }));
-    ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("dbeCampo"); }));
-    c_->Run([&] { form_ = static_cast<TfrmTesteRegras*>(web::Session::Current().MainForm()); });
+    s_ = std::make_unique<test::SessaoRegras>(config);
+    c_ = &s_->c;
   }
-  // The record's fields after `acao`, by name (kNuloRegra for null); "abort" when it aborted.
-  std::map<std::string, std::string> Roda(const std::function<void()>& acao) {
-    std::map<std::string, std::string> out;
-    c_->Run([&] {
-      try {
-        acao();
-      } catch (const data::EAbort&) {
-        out["abort"] = "S";
-      }
-      data::TClientDataSet& ds = *form_->cds;
-      for (size_t i = 0; i < ds.FieldCount(); ++i)
-        out[ds.Fields(i).FieldName] = ds.Fields(i).IsNull() ? kNuloRegra : ds.Fields(i).AsString();
-    });
-    Sincroniza();
-    return out;
-  }
-  void Sincroniza() {
-    c_->Send(c_->Id("lblResultado"), "nada");
-    ASSERT_TRUE(c_->WaitIdle());
-  }
-  std::string IdModal(const std::string& nome) {
-    std::string id;
-    c_->Run([&] {
-      const auto& modais = web::Session::Current().ModalForms();
-      if (modais.empty()) return;
-      if (web::Control* ctl = modais.back()->FindComponent(nome)) id = ctl->Id();
-    });
-    return id;
-  }
-  // Runs `acao` from the form's button and answers its question with `botao` ("" when none is expected);
-  // the question's text, or "" when none was asked.
-  std::string Responde(std::function<void()> acao, const std::string& botao) {
-    std::string pergunta;
-    c_->Run([&] {
-      form_->lblResultado->SetCaption("");
-      form_->Acao = [acao] {
-        acao();
-        return std::string("fim");
-      };
-    });
-    c_->Click("btnAcao");
-    if (!botao.empty()) {
-      EXPECT_TRUE(c_->WaitFor([&] { return !IdModal(botao).empty(); }));
-      c_->Run([&] {
-        if (auto* l = dynamic_cast<web::Label*>(web::Session::Current().ModalForms().back()->FindComponent("lblMensagem")))
-          pergunta = l->Caption().substr(l->Caption().find("> ") + 2);  // after the icon
-      });
-      c_->Send(IdModal(botao), "click");
-    }
-    EXPECT_TRUE(c_->WaitFor([&] { return c_->Text("lblResultado") == "fim"; }));
-    EXPECT_TRUE(c_->WaitIdle());
-    return pergunta;
-  }
+  std::map<std::string, std::string> Roda(const std::function<void()>& acao) { return s_->Roda(acao); }
+  std::string Responde(std::function<void()> acao, const std::string& botao) { return s_->Responde(acao, botao); }
   data::TClientDataSet& Novo(const std::string& nome, const std::vector<std::string>& campos, const std::string& campo,
                              void (*handler)(data::TField&)) {
-    return form_->Novo(nome, campos, campo, handler);
+    return s_->form->Novo(nome, campos, campo, handler);
   }
-  std::vector<std::string> NovasMensagens(size_t antes) {
-    auto v = test::Mensagens(*c_);
-    return {v.begin() + static_cast<std::ptrdiff_t>(antes), v.end()};
-  }
+  std::vector<std::string> NovasMensagens(size_t antes) { return s_->NovasMensagens(antes); }
 
   static test::TestDatabase* main_;
   static test::TestDatabase* log_;
-  std::unique_ptr<TestClient> c_;
-  TfrmTesteRegras* form_ = nullptr;
+  std::unique_ptr<test::SessaoRegras> s_;
+  TestClient* c_ = nullptr;
 };
 test::TestDatabase* ChangePrincipalRegras::main_ = nullptr;
 test::TestDatabase* ChangePrincipalRegras::log_ = nullptr;
@@ -292,7 +234,7 @@ TEST_F(ChangePrincipalRegras, ANeighbourhoodIsZeroFilledBeforeItsLookup) {
   bool conversao = false;
   c_->Run([&] {
     try {
-      form_->cds->FieldByName("CD_BAIRRO").SetAsString("x");
+      s_->form->cds->FieldByName("CD_BAIRRO").SetAsString("x");
     } catch (const data::EConvertError&) {
       conversao = true;
     }

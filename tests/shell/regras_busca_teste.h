@@ -14,6 +14,7 @@
 
 #include "platform/base/text.h"
 #include "platform/web/controls.h"
+#include "platform/data/errors.h"
 #include "platform/web/data_field.h"
 #include "platform/web/db_controls.h"
 #include "platform/web/form.h"
@@ -22,6 +23,7 @@
 #include "shell/u_sessao.h"
 #include "tests/platform/web/test_client.h"
 #include "tests/shell/mensagens_sessao.h"
+#include "tests/shell/sessao_busca.h"
 #include "tests/support/test_database.h"
 
 namespace orv::test {
@@ -158,11 +160,88 @@ class TfrmTesteRegras : public TfrmTesteRegrasDados, public web::Form {
   web::Label* lblResultado;
 };
 
+// A session whose main form is TfrmTesteRegras, with what the rules' tests do on it.
+class SessaoRegras {
+ public:
+  explicit SessaoRegras(const Configuracao& config)
+      : c(SessaoBusca(config, [] { return std::make_unique<TfrmTesteRegras>(); })) {
+    EXPECT_TRUE(c.WaitFor([&] { return c.Has("dbeCampo"); }));
+    c.Run([&] { form = static_cast<TfrmTesteRegras*>(web::Session::Current().MainForm()); });
+  }
+  web::test::TestClient c;
+  TfrmTesteRegras* form = nullptr;
+
+  // The record's fields after `acao`, by name (kNuloRegra for null); "abort" when it aborted.
+  std::map<std::string, std::string> Roda(const std::function<void()>& acao) {
+    std::map<std::string, std::string> out;
+    c.Run([&] {
+      try {
+        acao();
+      } catch (const data::EAbort&) {
+        out["abort"] = "S";
+      }
+      data::TClientDataSet& ds = *form->cds;
+      for (size_t i = 0; i < ds.FieldCount(); ++i)
+        out[ds.Fields(i).FieldName] = ds.Fields(i).IsNull() ? kNuloRegra : ds.Fields(i).AsString();
+    });
+    Sincroniza();
+    return out;
+  }
+  // Every frame of the work run so far is in.
+  void Sincroniza() {
+    c.Send(c.Id("lblResultado"), "nada");
+    EXPECT_TRUE(c.WaitIdle());
+  }
+  std::string IdModal(const std::string& nome) {
+    std::string id;
+    c.Run([&] {
+      const auto& modais = web::Session::Current().ModalForms();
+      if (modais.empty()) return;
+      if (web::Control* ctl = modais.back()->FindComponent(nome)) id = ctl->Id();
+    });
+    return id;
+  }
+  // Runs `acao` from the form's button and answers its question with `botao` ("" when none is expected);
+  // the question's text, or "" when none was answered.
+  std::string Responde(std::function<void()> acao, const std::string& botao) {
+    std::string pergunta;
+    c.Run([&] {
+      form->lblResultado->SetCaption("");
+      form->Acao = [acao] {
+        try {
+          acao();
+        } catch (const data::EAbort&) {
+        }
+        return std::string("fim");
+      };
+    });
+    c.Click("btnAcao");
+    if (!botao.empty()) {
+      EXPECT_TRUE(c.WaitFor([&] { return !IdModal(botao).empty(); }));
+      c.Run([&] {
+        auto* l = dynamic_cast<web::Label*>(web::Session::Current().ModalForms().back()->FindComponent("lblMensagem"));
+        if (l) pergunta = l->Caption().substr(l->Caption().find("> ") + 2);  // after the icon
+      });
+      c.Send(IdModal(botao), "click");
+    }
+    EXPECT_TRUE(c.WaitFor([&] { return c.Text("lblResultado") == "fim"; }));
+    EXPECT_TRUE(c.WaitIdle());
+    return pergunta;
+  }
+  // The message boxes shown since there were `antes`.
+  std::vector<std::string> NovasMensagens(size_t antes) {
+    auto v = Mensagens(c);
+    return {v.begin() + static_cast<std::ptrdiff_t>(antes), v.end()};
+  }
+};
+
 // For every row: a found code fills the receiving fields the record has with the seeded row's columns; a
 // missing one clears code and receivers with the row's message shown once and the focus back as the row
 // says; an emptied code clears the receivers silently.
-inline void VerificaBuscas(web::test::TestClient& c, TfrmTesteRegras*& form, const std::vector<RegraBusca>& regras,
+inline void VerificaBuscas(SessaoRegras& s, const std::vector<RegraBusca>& regras,
                            const std::map<std::string, std::string>& chave_de) {
+  web::test::TestClient& c = s.c;
+  TfrmTesteRegras* form = s.form;
   for (const RegraBusca& r : regras) {
     SCOPED_TRACE(r.membro);
     const std::vector<std::string> chaves = SeparaLista(r.chave);
@@ -213,8 +292,7 @@ inline void VerificaBuscas(web::test::TestClient& c, TfrmTesteRegras*& form, con
           }
         }
       });
-      c.Send(c.Id("dbeCampo"), "nada");
-      ASSERT_TRUE(c.WaitIdle());
+      s.Sincroniza();
       const auto vistas = Mensagens(c);
       if (k == "achado") {
         EXPECT_EQ(vistas.size(), mensagens);
