@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "billing/u_change_orvalune.h"
+#include "billing/u_dm_listas.h"
 #include "billing/u_dm_ovlu.h"
 #include "platform/data/errors.h"
 #include "tests/shell/regras_busca_teste.h"
@@ -75,6 +76,8 @@ class ChangeOrvaluneRegras : public ::testing::Test {
     for (const char* sql : {
              "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, ABRV_CONVENIO, CD_TAB_HOSP) "
              "VALUES (1, 'UNIMED SERRA', 'UNIMED', 'UNIFICADA')",
+             "INSERT INTO PLANOS (CD_CONVENIO, CD_PLANO, DE_PLANO) VALUES (1, 'A1', 'PLANO OURO')",
+             "INSERT INTO PLANOS (CD_CONVENIO, CD_PLANO, DE_PLANO) VALUES (1, 'A2', 'PLANO PRATA')",
              "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED) "
              "VALUES (1, 'UNIFICADA', '0303010010', 'TRATAMENTO CLINICO')",
              "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED) "
@@ -324,6 +327,21 @@ TEST_F(ChangeOrvaluneRegras, ASurveillanceProcedureFillsItsEightFields) {
   const auto focos = test::Focos(s_->c);
   ASSERT_FALSE(focos.empty());
   EXPECT_EQ(focos.back(), s_->c.Id("dbeCampo"));
+}
+
+TEST_F(ChangeOrvaluneRegras, ThePatientsInsurerFillsTheSessionsPlanList) {
+  int planos = -1;
+  std::string plano;
+  s_->c.Run([&] {
+    data::TClientDataSet& lista = dmLista().Lista("cdsLisPlano");
+    data::TClientDataSet& ds = s_->form->Novo("cdsPaciente", {"CD_CONVENIO", "CONVENIO", "CD_PLANO"}, "CD_CONVENIO",
+                                              TChange_principal::CD_CONVENIO_PAC_OnChange);
+    ds.FieldByName("CD_CONVENIO").SetAsString("1");
+    planos = lista.Active() ? lista.RecordCount() : -1;
+    plano = ds.FieldByName("CD_PLANO").IsNull() ? kNuloRegra : ds.FieldByName("CD_PLANO").AsString();
+  });
+  EXPECT_EQ(planos, 2);
+  EXPECT_EQ(plano, kNuloRegra) << "two plans: none is chosen";
 }
 
 }  // namespace
