@@ -17,44 +17,26 @@ using test::kNuloRegra;
 using test::TfrmTesteRegras;
 using web::test::TestClient;
 
-Configuracao ConfigDe(const test::TestDatabase& main, const test::TestDatabase& log) {
-  Configuracao config;
-  config.banco = main.options().location;
-  config.usuario = main.options().user;
-  config.banco_log = log.options().location;
-  return config;
-}
-
 // Sessions over a database seeded with one row in every table the lookups read.
 class ChangeOrvaluneBuscas : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    main_ = new test::TestDatabase(schema::DatabaseKind::Main);
-    log_ = new test::TestDatabase(schema::DatabaseKind::Log);
+    b_ = new test::BancosRegras;
     // The CIH procedure comes from the unified table.
-    chaves_ = new std::map<std::string, std::string>(
-        test::SemeiaTabelas(*main_, {&TChange_Orvalune::Buscas()}, {{"PROCEDIMENTO.CD_TABELA", "'UNIFICADA'"}}));
+    b_->chaves = test::SemeiaTabelas(b_->main, {&TChange_Orvalune::Buscas()}, {{"PROCEDIMENTO.CD_TABELA", "'UNIFICADA'"}});
   }
-  static void TearDownTestSuite() {
-    delete main_;
-    delete log_;
-    delete chaves_;
-  }
-  static test::TestDatabase* main_;
-  static test::TestDatabase* log_;
-  static std::map<std::string, std::string>* chaves_;
+  static void TearDownTestSuite() { delete b_; }
+  static test::BancosRegras* b_;
 };
-test::TestDatabase* ChangeOrvaluneBuscas::main_ = nullptr;
-test::TestDatabase* ChangeOrvaluneBuscas::log_ = nullptr;
-std::map<std::string, std::string>* ChangeOrvaluneBuscas::chaves_ = nullptr;
+test::BancosRegras* ChangeOrvaluneBuscas::b_ = nullptr;
 
 TEST_F(ChangeOrvaluneBuscas, EveryLookupPreparesAgainstTheSchema) {
-  test::PreparaBuscas(*main_, TChange_Orvalune::Buscas());
+  test::PreparaBuscas(b_->main, TChange_Orvalune::Buscas());
 }
 
 TEST_F(ChangeOrvaluneBuscas, EveryLookupFillsClearsAndComplainsOnce) {
-  test::SessaoRegras s(ConfigDe(*main_, *log_));
-  test::VerificaBuscas(s, TChange_Orvalune::Buscas(), *chaves_);
+  test::SessaoRegras s(b_->Config());
+  test::VerificaBuscas(s, TChange_Orvalune::Buscas(), b_->chaves);
 }
 
 }  // namespace
@@ -69,43 +51,35 @@ using Mensagens = std::vector<std::string>;
 class ChangeOrvaluneRegras : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    main_ = new test::TestDatabase(schema::DatabaseKind::Main);
-    log_ = new test::TestDatabase(schema::DatabaseKind::Log);
-    auto att = main_->Open();
-    auto tx = att->Start();
-    for (const char* sql : {
-             "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, ABRV_CONVENIO, CD_TAB_HOSP) "
-             "VALUES (1, 'UNIMED SERRA', 'UNIMED', 'UNIFICADA')",
-             "INSERT INTO PLANOS (CD_CONVENIO, CD_PLANO, DE_PLANO) VALUES (1, 'A1', 'PLANO OURO')",
-             "INSERT INTO PLANOS (CD_CONVENIO, CD_PLANO, DE_PLANO) VALUES (1, 'A2', 'PLANO PRATA')",
-             "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED) "
-             "VALUES (1, 'UNIFICADA', '0303010010', 'TRATAMENTO CLINICO')",
-             "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED) "
-             "VALUES (2, 'AMB92', '10101012', 'CONSULTA AMB')",
-             "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED) "
-             "VALUES (3, 'UNIMED', 'P001', 'PACOTE UNIMED')",
-             "INSERT INTO CID (CD_CID, DESCRICAO) VALUES ('A00', 'COLERA')",
-             "INSERT INTO CID (CD_CID, DESCRICAO) VALUES ('B01', 'VARICELA')",
-             "INSERT INTO PC (CD_PROCED, CD_CID) VALUES ('0303010010', 'A00')",
-             "INSERT INTO PCS (CD_PROCED, CD_CID) VALUES ('0303010010', 'A00')",
-             "INSERT INTO TU_SERVICO (CD_SERVICO, DE_SERVICO) VALUES ('135', 'SERVICO')",
-             "INSERT INTO TU_SERV_CLASS (CD_SERVICO, CD_CLASS, DE_CLASS) VALUES ('135', '001', 'CLASSE UM')",
-             "INSERT INTO CADPROCED (CD_PROCED, NOME, VALOR, VLR_TOTA) VALUES ('0301010072', 'CONSULTA', 10, 12)",
-             "INSERT INTO CADPROCED (CD_PROCED, NOME, VALOR, VLR_TOTA) VALUES ('0301010080', 'OUTRA', 5, 6)",
-             "INSERT INTO PR (CD_PROCED, CD_REGISTRO) VALUES ('0301010072', 'AA')",
-             "INSERT INTO PR (CD_PROCED, CD_REGISTRO) VALUES ('0301010080', '01')",
-             "INSERT INTO ESPECIALIDADES (CD_ESPEC, ESPECIFICACAO) VALUES ('1', 'VIGILANCIA')",
-             "INSERT INTO VS_TBPROC (PR_CODIGO, PR_DESCRI, CD_PROCED, CD_ESPEC, CD_SERVICO, CD_CLASS) "
-             "VALUES (5, 'INSPECAO SANITARIA', '0301010072', '1', '135', '001')",
-         })
-      att->Execute(*tx, sql);
-    tx->Commit();
+    b_ = new test::BancosRegras;
+    b_->Executa({
+        "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, ABRV_CONVENIO, CD_TAB_HOSP) "
+        "VALUES (1, 'UNIMED SERRA', 'UNIMED', 'UNIFICADA')",
+        "INSERT INTO PLANOS (CD_CONVENIO, CD_PLANO, DE_PLANO) VALUES (1, 'A1', 'PLANO OURO')",
+        "INSERT INTO PLANOS (CD_CONVENIO, CD_PLANO, DE_PLANO) VALUES (1, 'A2', 'PLANO PRATA')",
+        "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED) "
+        "VALUES (1, 'UNIFICADA', '0303010010', 'TRATAMENTO CLINICO')",
+        "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED) "
+        "VALUES (2, 'AMB92', '10101012', 'CONSULTA AMB')",
+        "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED) "
+        "VALUES (3, 'UNIMED', 'P001', 'PACOTE UNIMED')",
+        "INSERT INTO CID (CD_CID, DESCRICAO) VALUES ('A00', 'COLERA')",
+        "INSERT INTO CID (CD_CID, DESCRICAO) VALUES ('B01', 'VARICELA')",
+        "INSERT INTO PC (CD_PROCED, CD_CID) VALUES ('0303010010', 'A00')",
+        "INSERT INTO PCS (CD_PROCED, CD_CID) VALUES ('0303010010', 'A00')",
+        "INSERT INTO TU_SERVICO (CD_SERVICO, DE_SERVICO) VALUES ('135', 'SERVICO')",
+        "INSERT INTO TU_SERV_CLASS (CD_SERVICO, CD_CLASS, DE_CLASS) VALUES ('135', '001', 'CLASSE UM')",
+        "INSERT INTO CADPROCED (CD_PROCED, NOME, VALOR, VLR_TOTA) VALUES ('0301010072', 'CONSULTA', 10, 12)",
+        "INSERT INTO CADPROCED (CD_PROCED, NOME, VALOR, VLR_TOTA) VALUES ('0301010080', 'OUTRA', 5, 6)",
+        "INSERT INTO PR (CD_PROCED, CD_REGISTRO) VALUES ('0301010072', 'AA')",
+        "INSERT INTO PR (CD_PROCED, CD_REGISTRO) VALUES ('0301010080', '01')",
+        "INSERT INTO ESPECIALIDADES (CD_ESPEC, ESPECIFICACAO) VALUES ('1', 'VIGILANCIA')",
+        "INSERT INTO VS_TBPROC (PR_CODIGO, PR_DESCRI, CD_PROCED, CD_ESPEC, CD_SERVICO, CD_CLASS) "
+        "VALUES (5, 'INSPECAO SANITARIA', '0301010072', '1', '135', '001')",
+    });
   }
-  static void TearDownTestSuite() {
-    delete main_;
-    delete log_;
-  }
-  void SetUp() override { s_ = std::make_unique<test::SessaoRegras>(ConfigDe(*main_, *log_)); }
+  static void TearDownTestSuite() { delete b_; }
+  void SetUp() override { s_ = std::make_unique<test::SessaoRegras>(b_->Config()); }
   // The admission dataset with that insurer (none: closed).
   void Internacao(const char* convenio) {
     s_->c.Run([&] {
@@ -120,12 +94,10 @@ class ChangeOrvaluneRegras : public ::testing::Test {
   }
   size_t Vistas() { return test::Mensagens(s_->c).size(); }
 
-  static test::TestDatabase* main_;
-  static test::TestDatabase* log_;
+  static test::BancosRegras* b_;
   std::unique_ptr<test::SessaoRegras> s_;
 };
-test::TestDatabase* ChangeOrvaluneRegras::main_ = nullptr;
-test::TestDatabase* ChangeOrvaluneRegras::log_ = nullptr;
+test::BancosRegras* ChangeOrvaluneRegras::b_ = nullptr;
 
 TEST_F(ChangeOrvaluneRegras, APerformedProcedureMustBelongToTheInsurersTables) {
   struct Caso {

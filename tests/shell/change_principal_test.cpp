@@ -121,35 +121,22 @@ TEST(ChangePrincipalTextos, TheTextHandlersStoreNullOrTheText) {
 class ChangePrincipalBuscas : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    main_ = new test::TestDatabase(schema::DatabaseKind::Main);
-    log_ = new test::TestDatabase(schema::DatabaseKind::Log);
-    chaves_ = new std::map<std::string, std::string>(test::SemeiaTabelas(
-        *main_, {&TChange_principal::Buscas()}, {{"REGIAO.CD_MUNICIPIO", "'00007'"}, {"RUAS.CD_BAIRRO", "'00007'"}}));
+    b_ = new test::BancosRegras;
+    b_->chaves = test::SemeiaTabelas(b_->main, {&TChange_principal::Buscas()},
+                                     {{"REGIAO.CD_MUNICIPIO", "'00007'"}, {"RUAS.CD_BAIRRO", "'00007'"}});
   }
-  static void TearDownTestSuite() {
-    delete main_;
-    delete log_;
-    delete chaves_;
-  }
-  static test::TestDatabase* main_;
-  static test::TestDatabase* log_;
-  static std::map<std::string, std::string>* chaves_;
+  static void TearDownTestSuite() { delete b_; }
+  static test::BancosRegras* b_;
 };
-test::TestDatabase* ChangePrincipalBuscas::main_ = nullptr;
-test::TestDatabase* ChangePrincipalBuscas::log_ = nullptr;
-std::map<std::string, std::string>* ChangePrincipalBuscas::chaves_ = nullptr;
+test::BancosRegras* ChangePrincipalBuscas::b_ = nullptr;
 
 TEST_F(ChangePrincipalBuscas, EveryLookupPreparesAgainstTheSchema) {
-  test::PreparaBuscas(*main_, TChange_principal::Buscas());
+  test::PreparaBuscas(b_->main, TChange_principal::Buscas());
 }
 
 TEST_F(ChangePrincipalBuscas, EveryLookupFillsClearsAndComplainsOnce) {
-  Configuracao config;
-  config.banco = main_->options().location;
-  config.usuario = main_->options().user;
-  config.banco_log = log_->options().location;
-  test::SessaoRegras s(config);
-  test::VerificaBuscas(s, TChange_principal::Buscas(), *chaves_);
+  test::SessaoRegras s(b_->Config());
+  test::VerificaBuscas(s, TChange_principal::Buscas(), b_->chaves);
 }
 
 }  // namespace
@@ -162,44 +149,32 @@ namespace {
 class ChangePrincipalRegras : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    main_ = new test::TestDatabase(schema::DatabaseKind::Main);
-    log_ = new test::TestDatabase(schema::DatabaseKind::Log);
-    auto att = main_->Open();
-    auto tx = att->Start();
-    for (const char* sql : {
-             "INSERT INTO CADMUN (CD_MUNICIPIO, MUNICIPIO, UF) VALUES ('420540', 'FLORIANOPOLIS', 'SC')",
-             "INSERT INTO REGIAO (CD_BAIRRO, DESCRICAO, CD_MUNICIPIO) VALUES ('00007', 'CENTRO', '420540')",
-             "INSERT INTO CEP (CD_CEP, CD_MUNICIPIO) VALUES ('88010000', '420540')",
-             "INSERT INTO CONVENIOS (CD_CONVENIO, NOME) VALUES (1, 'UM PLANO')",
-             "INSERT INTO CONVENIOS (CD_CONVENIO, NOME) VALUES (2, 'DOIS PLANOS')",
-             "INSERT INTO PLANOS (CD_CONVENIO, CD_PLANO, DE_PLANO) VALUES (1, 'A1', 'PLANO OURO')",
-             "INSERT INTO PLANOS (CD_CONVENIO, CD_PLANO, DE_PLANO) VALUES (2, 'B1', 'PLANO PRATA')",
-             "INSERT INTO PLANOS (CD_CONVENIO, CD_PLANO, DE_PLANO) VALUES (2, 'B2', 'PLANO BRONZE')",
-             "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (1, 'HOSPITAL')",
-             "INSERT INTO CADSOCIAL (NMATRICULA, NOME) VALUES (10, 'INTERNADA')",
-             "INSERT INTO CADSOCIAL (NMATRICULA, NOME) VALUES (11, 'LIVRE')",
-             "INSERT INTO CADSOCIAL (NMATRICULA, NOME) VALUES (12, 'ALTA RECENTE')",
-             "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, DT_INTERNA) "
-             "VALUES (1, 1, 500, 10, CURRENT_DATE - 5)",
-             "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, DT_INTERNA, DT_SAIDA) "
-             "VALUES (2, 1, 501, 12, CURRENT_DATE - 9, CURRENT_DATE - 2)",
-             "INSERT INTO CADEST (CADPRO, DISC1, UNID1, FLG_ATIVO) VALUES ('000123', 'DIPIRONA', 'CP', 'F')",
-             "INSERT INTO CADEST (CADPRO, DISC1, UNID1, FLG_ATIVO) VALUES ('000124', 'PARACETAMOL', 'CP', 'T')",
-             "INSERT INTO CADEST_OUTROS (CD_MEDICAMENTO, DISC1, UNID1, CD_APLICACAO) VALUES ('55', 'CHA', 'ML', 1)",
-         })
-      att->Execute(*tx, sql);
-    tx->Commit();
+    b_ = new test::BancosRegras;
+    b_->Executa({
+        "INSERT INTO CADMUN (CD_MUNICIPIO, MUNICIPIO, UF) VALUES ('420540', 'FLORIANOPOLIS', 'SC')",
+        "INSERT INTO REGIAO (CD_BAIRRO, DESCRICAO, CD_MUNICIPIO) VALUES ('00007', 'CENTRO', '420540')",
+        "INSERT INTO CEP (CD_CEP, CD_MUNICIPIO) VALUES ('88010000', '420540')",
+        "INSERT INTO CONVENIOS (CD_CONVENIO, NOME) VALUES (1, 'UM PLANO')",
+        "INSERT INTO CONVENIOS (CD_CONVENIO, NOME) VALUES (2, 'DOIS PLANOS')",
+        "INSERT INTO PLANOS (CD_CONVENIO, CD_PLANO, DE_PLANO) VALUES (1, 'A1', 'PLANO OURO')",
+        "INSERT INTO PLANOS (CD_CONVENIO, CD_PLANO, DE_PLANO) VALUES (2, 'B1', 'PLANO PRATA')",
+        "INSERT INTO PLANOS (CD_CONVENIO, CD_PLANO, DE_PLANO) VALUES (2, 'B2', 'PLANO BRONZE')",
+        "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (1, 'HOSPITAL')",
+        "INSERT INTO CADSOCIAL (NMATRICULA, NOME) VALUES (10, 'INTERNADA')",
+        "INSERT INTO CADSOCIAL (NMATRICULA, NOME) VALUES (11, 'LIVRE')",
+        "INSERT INTO CADSOCIAL (NMATRICULA, NOME) VALUES (12, 'ALTA RECENTE')",
+        "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, DT_INTERNA) "
+        "VALUES (1, 1, 500, 10, CURRENT_DATE - 5)",
+        "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, DT_INTERNA, DT_SAIDA) "
+        "VALUES (2, 1, 501, 12, CURRENT_DATE - 9, CURRENT_DATE - 2)",
+        "INSERT INTO CADEST (CADPRO, DISC1, UNID1, FLG_ATIVO) VALUES ('000123', 'DIPIRONA', 'CP', 'F')",
+        "INSERT INTO CADEST (CADPRO, DISC1, UNID1, FLG_ATIVO) VALUES ('000124', 'PARACETAMOL', 'CP', 'T')",
+        "INSERT INTO CADEST_OUTROS (CD_MEDICAMENTO, DISC1, UNID1, CD_APLICACAO) VALUES ('55', 'CHA', 'ML', 1)",
+    });
   }
-  static void TearDownTestSuite() {
-    delete main_;
-    delete log_;
-  }
+  static void TearDownTestSuite() { delete b_; }
   void SetUp() override {
-    Configuracao config;
-    config.banco = main_->options().location;
-    config.usuario = main_->options().user;
-    config.banco_log = log_->options().location;
-    s_ = std::make_unique<test::SessaoRegras>(config);
+    s_ = std::make_unique<test::SessaoRegras>(b_->Config());
     c_ = &s_->c;
   }
   std::map<std::string, std::string> Roda(const std::function<void()>& acao) { return s_->Roda(acao); }
@@ -210,13 +185,11 @@ class ChangePrincipalRegras : public ::testing::Test {
   }
   std::vector<std::string> NovasMensagens(size_t antes) { return s_->NovasMensagens(antes); }
 
-  static test::TestDatabase* main_;
-  static test::TestDatabase* log_;
+  static test::BancosRegras* b_;
   std::unique_ptr<test::SessaoRegras> s_;
   TestClient* c_ = nullptr;
 };
-test::TestDatabase* ChangePrincipalRegras::main_ = nullptr;
-test::TestDatabase* ChangePrincipalRegras::log_ = nullptr;
+test::BancosRegras* ChangePrincipalRegras::b_ = nullptr;
 
 using Mensagens = std::vector<std::string>;
 

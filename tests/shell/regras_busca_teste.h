@@ -30,6 +30,27 @@ namespace orv::test {
 
 inline const char* const kNuloRegra = "<nulo>";
 
+// A main and a log database for a suite of rule tests, and the session settings over them.
+struct BancosRegras {
+  TestDatabase main{schema::DatabaseKind::Main};
+  TestDatabase log{schema::DatabaseKind::Log};
+  std::map<std::string, std::string> chaves;  // the seeded key values (SemeiaTabelas)
+
+  Configuracao Config() const {
+    Configuracao config;
+    config.banco = main.options().location;
+    config.usuario = main.options().user;
+    config.banco_log = log.options().location;
+    return config;
+  }
+  void Executa(std::initializer_list<const char*> sqls) const {
+    auto att = main.Open();
+    auto tx = att->Start();
+    for (const char* sql : sqls) att->Execute(*tx, sql);
+    tx->Commit();
+  }
+};
+
 // The statement the code lookup runs for the row.
 inline std::string TextoBusca(const RegraBusca& r) {
   std::string sql = std::string("SELECT ") + r.retorno + " FROM " + r.tabela + " WHERE ";
