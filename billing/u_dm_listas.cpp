@@ -5,6 +5,7 @@
 #include "platform/base/text.h"
 #include "platform/report/dataset_pipeline.h"
 #include "platform/web/session.h"
+#include "shell/u_sessao.h"
 
 namespace orv {
 
@@ -159,7 +160,9 @@ TdmLista::TdmLista() : TDataModule("dmLista") {
   }
 }
 
-TdmLista::~TdmLista() = default;
+TdmLista::~TdmLista() {
+  if (dm_) dm_->RemoveModulo(*this);
+}
 
 data::TClientDataSet& TdmLista::Lista(const std::string& nome) const {
   data::TClientDataSet* cds = FindDataSet(nome);
@@ -179,6 +182,13 @@ report::DataPipeline* TdmLista::Pipeline(const std::string& user_name) const {
   return nullptr;
 }
 
-TdmLista& dmLista() { return web::Session::Current().Single<TdmLista>(); }
+TdmLista& dmLista() {
+  TdmLista& lista = web::Session::Current().Single<TdmLista>();
+  if (!lista.dm_ && SessaoAtual().dm) {
+    lista.dm_ = SessaoAtual().dm.get();
+    lista.dm_->RegistraModulo(lista);
+  }
+  return lista;
+}
 
 }  // namespace orv

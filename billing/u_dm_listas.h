@@ -14,6 +14,8 @@
 
 namespace orv {
 
+class Tdm;
+
 // One list dataset and its settings.
 struct DefinicaoLista {
   const char* nome;       // "cdsLisRaca"
@@ -57,12 +59,15 @@ class TdmLista : public TDataModule {
   report::DataPipeline* Pipeline(const std::string& user_name) const;
 
  private:
+  friend TdmLista& dmLista();
+  Tdm* dm_ = nullptr;  // the session's main data module, which lists this one among its modules
   std::vector<std::unique_ptr<data::TClientDataSet>> listas_;
   std::vector<TDataSource> fontes_;
   std::vector<TPipelineLista> pipelines_;
 };
 
-// The current session's lookup lists, made with the session on first use (on the session's worker only).
+// The current session's lookup lists, made with the session on first use (on the session's worker only) and
+// registered with the session's main data module, through which the shell's rules reach them.
 TdmLista& dmLista();
 
 }  // namespace orv

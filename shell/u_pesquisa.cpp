@@ -175,13 +175,15 @@ void ValidaCampoTabela(const std::string& Tabela, const std::string& Campo_PK, c
     // The cleared fields reach the browser before the message.
     if (web::Session* s = web::Session::CurrentOrNull()) s->Synchronize();
     MostraMensagem(MsgErro, 0);
-    if (Grid != "S") {
-      if (web::Control* controle = ControleDoCampo(*Campo)) controle->SetFocus();
-    }
+    if (Grid != "S") FocaCampo(*Campo);
   }
   d.cdsValidacao.Close();
   d.cdsValidacao.Params.clear();
   AtualizaLinhaGrid(origem);
+}
+
+void FocaCampo(const data::TField& Campo) {
+  if (web::Control* controle = ControleDoCampo(Campo)) controle->SetFocus();
 }
 
 void BuscaDescricao(const std::string& Tabela, const std::string& Chave, const std::string& CampoDescricao,

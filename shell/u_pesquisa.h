@@ -29,6 +29,9 @@ void ValidaCampoTabela(const std::string& Tabela, const std::string& Campo_PK, c
                        const std::string& Campo_Recebe, const std::string& MsgErro, const std::string& Tipo_PK,
                        data::TField* Campo, const std::string& Grid);
 
+// The data-aware control showing `Campo`, in the session's forms, takes the focus (none: nothing).
+void FocaCampo(const data::TField& Campo);
+
 // The edit box twin: `EditDescricao` (may be null) shows `CampoDescricao` of the row whose `Chave` is
 // the code typed; not found clears both and shows `Mensagem` (when not blank) as information.
 void BuscaDescricao(const std::string& Tabela, const std::string& Chave, const std::string& CampoDescricao,
