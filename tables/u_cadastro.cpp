@@ -68,9 +68,9 @@ TfrmCadastro::TfrmCadastro(Definicao def, data::TClientDataSet& registro)
   btnUltimo->OnClick = [this] { Navega(2); };
   dbgLista->OnDblClick = [this] { pgcPrincipal->SetActivePage(tsVisualizar); };
   // Inactive rows stand apart in grey.
-  dbgLista->OnRowColor = [](data::TClientDataSet& cds, int& fundo, int& fonte) {
+  dbgLista->OnRowColor = [this](data::TClientDataSet& cds, int& fundo, int& fonte) {
     data::TField* ativo = cds.FindField("FLG_ATIVO");
-    if (ativo && ativo->AsString() == "N") {
+    if (ativo && ativo->AsString() == def_.inativo) {
       fundo = kCorBranca;
       fonte = 0x808080;
     }
@@ -100,6 +100,7 @@ void TfrmCadastro::UniFormShow() {
       break;
     }
   }
+  AoMostrar();
   Estado(false);
   if (Tag() == kTagInsercaoRapida) btnIncluirClick();
 }
@@ -122,9 +123,13 @@ void TfrmCadastro::AbreRegistro(int indice, std::vector<data::TParam> params) {
   AposAbrirRegistro();
 }
 
+std::vector<data::TParam> TfrmCadastro::ChaveDaLinha() {
+  return {{def_.chave, cdsLista.FieldByName(def_.chave).Value()}};
+}
+
 void TfrmCadastro::CarregaLinha() {
   MostraPosicao();
-  AbreRegistro(2, {{def_.chave, cdsLista.FieldByName(def_.chave).Value()}});
+  AbreRegistro(2, ChaveDaLinha());
 }
 
 void TfrmCadastro::MostraPosicao() {
@@ -153,7 +158,8 @@ void TfrmCadastro::Pesquisa(int registro) {
     throw;
   }
   d.cdsGet_Data.Params.clear();
-  if (cdsLista.IndexFieldNames().empty() && cdsLista.IndexName().empty()) cdsLista.SetIndexFieldNames(def_.chave);
+  if (def_.ordena_pela_chave && cdsLista.IndexFieldNames().empty() && cdsLista.IndexName().empty())
+    cdsLista.SetIndexFieldNames(def_.chave);
   const int total = cdsLista.RecordCount();
   if (total > 0) cdsLista.SetRecNo(PosicaoAposPesquisa(registro, total));
   cdsLista.EnableControls();
