@@ -1,0 +1,160 @@
+// The price table register: the TISS table codes, the protection of system tables and the merge.
+#include <gtest/gtest.h>
+
+#include "platform/base/charset.h"
+#include "tables/f_tabelas.h"
+#include "tests/tables/sessao_tabelas.h"
+
+namespace orv {
+namespace {
+
+using test::BancosTabelas;
+using test::Clica;
+using test::Coluna;
+using test::Mensagens;
+using test::UltimaMensagem;
+using web::test::TestClient;
+
+using Linhas = std::vector<std::string>;
+
+class CadastroTabelas : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* sql : {
+             "INSERT INTO TABELAS (CD_TABELA, DE_TABELA, FLG_SYSTEM) VALUES ('AMB92', 'AMB 92', 'F')",
+             "INSERT INTO TABELAS (CD_TABELA, DE_TABELA, FLG_SYSTEM) VALUES ('CBHPM', 'CBHPM 5', NULL)",
+             "INSERT INTO TABELAS (CD_TABELA, DE_TABELA, FLG_SYSTEM) VALUES ('SUS', 'TABELA SUS', 'T')",
+             "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA) VALUES (1, 'AMB92')",
+             "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA) VALUES (2, 'AMB92')",
+             "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA) VALUES (3, 'AMB92')",
+             "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA) VALUES (4, 'CBHPM')",
+             "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA) VALUES (5, 'SUS')",
+             "INSERT INTO CONVENIOS (CD_CONVENIO, CD_TAB_PROF, CD_TAB_HOSP, CD_TAB_SADT, CD_TAB_GAS, CD_TAB_TAXA, "
+             "CD_TAB_DIA, CD_TAB_ALUG, CD_TAB_MED, CD_TAB_MAT) VALUES (1, 'AMB92', 'SUS', 'AMB92', 'AMB92', "
+             "'AMB92', 'AMB92', 'AMB92', 'AMB92', 'AMB92')",
+             "INSERT INTO TISS_TABELA (CD_TISS_TABELA, DE_TISS_TABELA) VALUES ('00', 'SEM TABELA')",
+             "INSERT INTO TISS_TABELA (CD_TISS_TABELA, DE_TISS_TABELA) VALUES ('05', 'VELHA')",
+         })
+      b_.Executa(sql);
+  }
+  std::unique_ptr<TestClient> Abre() {
+    auto c = b_.Abre();
+    c->Click("btnAbreTab");
+    EXPECT_TRUE(c->WaitFor([&] { return c->Has("dbeCD_TABELA"); }));
+    Clica(*c, "btnPesquisa");
+    return c;
+  }
+  static Linhas Lista(TestClient& c) {
+    return Coluna(c, []() -> data::TClientDataSet& { return frmTabelas().cdsLista; }, "CD_TABELA");
+  }
+  // Marks rows by record number with Ctrl+click; the last one clicked holds the cursor.
+  static void Marca(TestClient& c, std::initializer_list<int> linhas) {
+    for (int n : linhas) c.Send(c.Id("dbgLista"), "rowclick", std::to_string(n), {}, {{"ctrl", true}});
+    c.WaitIdle();
+  }
+  Linhas Procedimentos() {
+    return b_.Linhas("SELECT CD_TABELA, COUNT(*) FROM PROCEDIMENTO GROUP BY CD_TABELA ORDER BY CD_TABELA");
+  }
+  Linhas Convenio() {
+    return b_.Linhas(
+        "SELECT CD_TAB_PROF, CD_TAB_HOSP, CD_TAB_SADT, CD_TAB_GAS, CD_TAB_TAXA, CD_TAB_DIA, CD_TAB_ALUG, CD_TAB_MED, "
+        "CD_TAB_MAT FROM CONVENIOS");
+  }
+  BancosTabelas b_;
+};
+
+TEST_F(CadastroTabelas, TheTissRefreshWritesEveryCodeCutTo64CharactersWithAStar) {
+  auto c = Abre();
+  EXPECT_EQ(c->Prop("btnBusca_Atualiza", "disabled"), true) << "only while editing";
+  Clica(*c, "btnAlterar");
+  Clica(*c, "btnBusca_Atualiza");
+  EXPECT_EQ(UltimaMensagem(*c), "Tabelas atualizadas com sucesso!");
+  const Linhas gravadas = b_.Linhas("SELECT CD_TISS_TABELA, DE_TISS_TABELA FROM TISS_TABELA ORDER BY 1");
+  ASSERT_EQ(gravadas.size(), CodigosTabelaTiss().size() + 1);
+  EXPECT_EQ(gravadas.front(), "00|SEM TABELA") << "a code outside the list stays as it was";
+  for (const auto& [codigo, texto] : CodigosTabelaTiss()) {
+    const Linhas linha = b_.Linhas("SELECT DE_TISS_TABELA FROM TISS_TABELA WHERE CD_TISS_TABELA = '" + codigo + "'");
+    ASSERT_EQ(linha.size(), 1u) << codigo;
+    EXPECT_TRUE(linha[0].ends_with("*")) << codigo;
+    EXPECT_EQ(linha[0], Utf8Left(texto, 64) + "*") << codigo;
+  }
+  EXPECT_EQ(b_.Linhas("SELECT DE_TISS_TABELA FROM TISS_TABELA WHERE CD_TISS_TABELA = '06'"),
+            Linhas{"Classificacao Brasileira Hierarquizada de Procedimentos Medicos *"});
+  // The combo shows the new descriptions.
+  bool mostra = false;
+  c->Run([&] {
+    for (const std::string& item : frmTabelas().dblCD_TISS_TABELA->Items()) mostra |= item == "Tabela Brasindice*";
+  });
+  EXPECT_TRUE(mostra);
+}
+
+TEST_F(CadastroTabelas, MergeMovesProceduresAndInsurersToTheTableUnderTheCursor) {
+  auto c = Abre();
+  ASSERT_EQ(Lista(*c), (Linhas{"AMB92", "CBHPM", "SUS"}));
+  Marca(*c, {1, 2, 3});
+  Clica(*c, "btnUnificar");
+  EXPECT_TRUE(UltimaMensagem(*c).starts_with("Para realizar a unificação de tabelas, você precisa escolher duas "
+                                               "tabelas!"));
+  EXPECT_EQ(Procedimentos(), (Linhas{"AMB92|3", "CBHPM|1", "SUS|1"})) << "three marked rows only instruct";
+
+  c->Send(c->Id("dbgLista"), "rowclick", "1");
+  Marca(*c, {1, 2});
+  Clica(*c, "btnUnificar");
+  const std::string pergunta = UltimaMensagem(*c);
+  EXPECT_TRUE(pergunta.starts_with("Deseja realmente substituir a tabela: <br><br>AMB92-AMB 92 com 3 referência(s)"
+                                   "<br><br>Pela tabela: <br><br>CBHPM-CBHPM 5 com 1 referência(s)"))
+      << pergunta;
+  EXPECT_TRUE(pergunta.ends_with("Confirma mesmo assim? ?")) << pergunta;
+  Clica(*c, "btnSim");
+  EXPECT_EQ(UltimaMensagem(*c), "Unificação realizada com sucesso!");
+  EXPECT_EQ(Procedimentos(), (Linhas{"CBHPM|4", "SUS|1"}));
+  EXPECT_EQ(Convenio(), Linhas{"CBHPM|SUS|CBHPM|CBHPM|CBHPM|CBHPM|CBHPM|CBHPM|CBHPM"});
+  EXPECT_EQ(Lista(*c), (Linhas{"CBHPM", "SUS"}));
+}
+
+TEST_F(CadastroTabelas, ASystemTableCanNeitherBeDeletedNorMergedAway) {
+  auto c = Abre();
+  Clica(*c, "btnUltimo");
+  Clica(*c, "btnExcluir");
+  EXPECT_EQ(UltimaMensagem(*c), "Não é possível excluir esta Tabela!!");
+  Marca(*c, {3, 2});
+  Clica(*c, "btnUnificar");
+  EXPECT_EQ(UltimaMensagem(*c), "Não é possível excluir esta Tabela!!");
+  EXPECT_EQ(b_.Linhas("SELECT CD_TABELA FROM TABELAS ORDER BY 1"), (Linhas{"AMB92", "CBHPM", "SUS"}));
+  EXPECT_EQ(Procedimentos(), (Linhas{"AMB92|3", "CBHPM|1", "SUS|1"}));
+}
+
+TEST_F(CadastroTabelas, AMergeTheDatabaseRefusesLeavesEverythingAsItWas) {
+  b_.Executa("CREATE EXCEPTION E_TABELA_PRESA 'Tabela presa'");
+  b_.Executa(
+      "CREATE TRIGGER TABELAS_PRESA FOR TABELAS BEFORE DELETE AS BEGIN IF (OLD.CD_TABELA = 'AMB92') THEN "
+      "EXCEPTION E_TABELA_PRESA; END");
+  auto c = Abre();
+  Marca(*c, {1, 2});
+  Clica(*c, "btnUnificar");
+  Clica(*c, "btnSim");
+  const Linhas m = Mensagens(*c);
+  EXPECT_NE(m.back(), "Unificação realizada com sucesso!");
+  EXPECT_EQ(Procedimentos(), (Linhas{"AMB92|3", "CBHPM|1", "SUS|1"}));
+  EXPECT_EQ(Convenio(), Linhas{"AMB92|SUS|AMB92|AMB92|AMB92|AMB92|AMB92|AMB92|AMB92"});
+  EXPECT_EQ(b_.Linhas("SELECT CD_TABELA FROM TABELAS ORDER BY 1"), (Linhas{"AMB92", "CBHPM", "SUS"}));
+}
+
+TEST_F(CadastroTabelas, SearchByDescriptionAndTheCodeIsRequired) {
+  auto c = Abre();
+  Clica(*c, "btnPesquisa", {{"edNome", "sus"}});
+  EXPECT_EQ(Lista(*c), Linhas{"SUS"});
+  Clica(*c, "btnIncluir");
+  c->Change("dbeDE_TABELA", "NOVA");
+  Clica(*c, "btnSalvar");
+  EXPECT_EQ(UltimaMensagem(*c), "O código é obrigatório!");
+  c->Change("dbeCD_TABELA", "PROPRIA");
+  c->Change("dblCD_TISS_TABELA", "SEM TABELA");
+  Clica(*c, "btnSalvar");
+  EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
+  EXPECT_EQ(b_.Linhas("SELECT DE_TABELA, CD_TISS_TABELA FROM TABELAS WHERE CD_TABELA = 'PROPRIA'"),
+            Linhas{"NOVA|00"});
+}
+
+}  // namespace
+}  // namespace orv
