@@ -1,8 +1,12 @@
-// The price table register: the TISS table codes, the protection of system tables and the merge.
+// The price table register (the TISS table codes, system tables, the merge) and the registers' list printouts.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
 
 #include "platform/base/charset.h"
 #include "tables/f_tabelas.h"
+#include "tests/platform/report/run_tool.h"
 #include "tests/tables/sessao_tabelas.h"
 
 namespace orv {
@@ -154,6 +158,50 @@ TEST_F(CadastroTabelas, SearchByDescriptionAndTheCodeIsRequired) {
   EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
   EXPECT_EQ(b_.Linhas("SELECT DE_TABELA, CD_TISS_TABELA FROM TABELAS WHERE CD_TABELA = 'PROPRIA'"),
             Linhas{"NOVA|00"});
+}
+
+TEST(ListasImpressas, EachRegisterPrintsItsTitleRowsAndCount) {
+  if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  BancosTabelas b;
+  for (const char* sql : {
+           "INSERT INTO TU_CBO (CD_CBO, DE_CBO, FLG_ATIVO) VALUES ('225125', 'MEDICO CLINICO', 'T')",
+           "INSERT INTO TU_CBO (CD_CBO, DE_CBO, FLG_ATIVO) VALUES ('322205', 'TECNICO DE ENFERMAGEM', 'F')",
+           "INSERT INTO CBPA (MES, ANO, DT_INI, DT_FIM) VALUES ('03', '2024', '2024-03-01', '2024-03-31')",
+           "INSERT INTO TABELAS (CD_TABELA, DE_TABELA, CD_TISS_TABELA) VALUES ('CBHPM', 'CBHPM 5', '06')",
+           "INSERT INTO ESPECIALIDADES (CD_ESPEC, ESPECIFICACAO, CD_CBO) VALUES ('X2', 'CLINICA GERAL', '225125')",
+       })
+    b.Executa(sql);
+  struct Caso {
+    std::string abre, edit, titulo;
+    std::vector<std::string> partes;
+    std::string contagem;
+  };
+  const Caso casos[] = {
+      {"btnAbreCBO", "edNome", "Relação de CBOs", {"225125", "TECNICO DE ENFERMAGEM"}, "2"},
+      {"btnAbreComp", "edAno", "Relação de Competências do BPA", {"03", "2024", "01/03/2024", "31/03/2024"}, "1"},
+      {"btnAbreTab", "edNome", "Relação de Tabelas de Procedimentos", {"CBHPM 5", "06"}, "1"},
+      {"btnAbreEsp", "edNome", "Relação de Especialidades e CBO", {"CLINICA GERAL", "MEDICO CLINICO"}, ""},
+  };
+  for (const Caso& k : casos) {
+    auto c = b.Abre();
+    c->Click(k.abre);
+    ASSERT_TRUE(c->WaitFor([&] { return c->Has(k.edit); })) << k.abre;
+    Clica(*c, "btnPesquisa", {{k.edit, ""}});
+    Clica(*c, "btnImprimir");
+    std::filesystem::path pdf;
+    for (const auto& e : std::filesystem::directory_iterator(c->session().CacheDir()))
+      if (e.path().extension() == ".pdf") pdf = e.path();
+    ASSERT_FALSE(pdf.empty()) << k.abre;
+    const std::string texto = report::test::PdfText(pdf);
+    for (const std::string& parte : k.partes) EXPECT_NE(texto.find(parte), std::string::npos) << parte << "\n" << texto;
+    EXPECT_NE(texto.find(k.titulo), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Emitido em "), std::string::npos) << texto;
+    if (!k.contagem.empty()) {
+      EXPECT_TRUE(std::regex_search(texto, std::regex("Quantidade:\\s+" + k.contagem + "\\b"))) << texto;
+    } else {
+      EXPECT_EQ(texto.find("Quantidade:"), std::string::npos) << texto;
+    }
+  }
 }
 
 }  // namespace
