@@ -7,12 +7,10 @@
 #include "platform/base/charset.h"
 #include "platform/base/collate.h"
 #include "platform/base/text.h"
-#include "platform/data/transaction_scope.h"
 #include "platform/web/data_field.h"
 #include "platform/web/session.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"
-#include "shell/u_trata_erros.h"
 #include "tables/u_lista_impressa.h"
 #include "tables/u_unificacao.h"
 
@@ -167,26 +165,13 @@ bool TfrmTabelas::Imprime() {
 }
 
 void TfrmTabelas::btnBusca_AtualizaClick() {
-  Tdm& d = dm();
-  try {
-    data::TTransactionScope transacao(d.Conexao);
-    for (const auto& [codigo, texto] : CodigosTabelaTiss()) {
-      const std::vector<data::TParam> params = {{"CD_TISS_TABELA", data::Variant(codigo)},
-                                                {"DE_TISS_TABELA", data::Variant(DescricaoTabelaTiss(texto))}};
-      const bool existe =
-          d.Conexao.Query("SELECT CD_TISS_TABELA FROM TISS_TABELA WHERE CD_TISS_TABELA = :CD_TISS_TABELA", {params[0]})
-              .RowCount() > 0;
-      d.Conexao.ExecuteDirect(existe ? "UPDATE TISS_TABELA SET DE_TISS_TABELA = :DE_TISS_TABELA "
-                                       "WHERE CD_TISS_TABELA = :CD_TISS_TABELA"
-                                     : "INSERT INTO TISS_TABELA (CD_TISS_TABELA, DE_TISS_TABELA) "
-                                       "VALUES (:CD_TISS_TABELA, :DE_TISS_TABELA)",
-                              params);
-    }
-    transacao.Commit();
-  } catch (const std::exception& e) {
-    TrataErros(e, [](const std::string& texto, TipoMensagem tipo) { MostraMensagem(texto, static_cast<int>(tipo)); });
-    return;
-  }
+  std::vector<ComandoSQL> comandos;
+  for (const auto& [codigo, texto] : CodigosTabelaTiss())
+    comandos.push_back({"UPDATE OR INSERT INTO TISS_TABELA (CD_TISS_TABELA, DE_TISS_TABELA) "
+                        "VALUES (:CD_TISS_TABELA, :DE_TISS_TABELA) MATCHING (CD_TISS_TABELA)",
+                        {{"CD_TISS_TABELA", data::Variant(codigo)},
+                         {"DE_TISS_TABELA", data::Variant(DescricaoTabelaTiss(texto))}}});
+  if (!ExecutaEmTransacao(comandos)) return;
   MostraMensagem("Tabelas atualizadas com sucesso!", 2);
   CarregaTabTiss();
 }

@@ -48,19 +48,25 @@ std::string PerguntaUnificacao(const std::string& cadastro, const ParUnificacao&
          "Atenção, pois esta alteração não terá como ser desfeita!" + "\r" + "\rConfirma mesmo assim?" + " ?";
 }
 
-bool ExecutaUnificacao(const std::vector<std::string>& comandos, const ParUnificacao& par) {
+bool ExecutaEmTransacao(const std::vector<ComandoSQL>& comandos) {
   Tdm& d = dm();
-  const std::vector<data::TParam> codigos = {{"MANTIDA", data::Variant(par.mantida.codigo)},
-                                             {"REMOVIDA", data::Variant(par.removida.codigo)}};
   try {
     data::TTransactionScope transacao(d.Conexao);
-    for (const std::string& sql : comandos) d.Conexao.ExecuteDirect(sql, codigos);
+    for (const ComandoSQL& c : comandos) d.Conexao.ExecuteDirect(c.sql, c.params);
     transacao.Commit();
     return true;
   } catch (const std::exception& e) {
     TrataErros(e, [](const std::string& texto, TipoMensagem tipo) { MostraMensagem(texto, static_cast<int>(tipo)); });
     return false;
   }
+}
+
+bool ExecutaUnificacao(const std::vector<std::string>& comandos, const ParUnificacao& par) {
+  const std::vector<data::TParam> codigos = {{"MANTIDA", data::Variant(par.mantida.codigo)},
+                                             {"REMOVIDA", data::Variant(par.removida.codigo)}};
+  std::vector<ComandoSQL> lista;
+  for (const std::string& sql : comandos) lista.push_back({sql, codigos});
+  return ExecutaEmTransacao(lista);
 }
 
 }  // namespace orv

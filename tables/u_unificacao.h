@@ -36,8 +36,15 @@ std::string Referencias(const std::string& sql, const std::string& codigo);
 std::string PerguntaUnificacao(const std::string& cadastro, const ParUnificacao& par);
 
 
-// Runs the statements in one transaction with both codes bound; a failure rolls all of them back and
-// shows the translated error. True after the commit.
+struct ComandoSQL {
+  std::string sql;
+  std::vector<data::TParam> params;
+};
+// Runs the statements with their values in one transaction on the main connection; a failure rolls all
+// of them back and shows the translated error. True after the commit.
+bool ExecutaEmTransacao(const std::vector<ComandoSQL>& comandos);
+
+// The merge's statements (:MANTIDA the kept code, :REMOVIDA the removed one) through ExecutaEmTransacao.
 bool ExecutaUnificacao(const std::vector<std::string>& comandos, const ParUnificacao& par);
 
 }  // namespace orv

@@ -11,6 +11,7 @@ namespace {
 using test::BancosTabelas;
 using test::Clica;
 using test::Coluna;
+using test::MarcaLinhas;
 using test::UltimaMensagem;
 using web::test::TestClient;
 
@@ -57,10 +58,6 @@ class CadastroEspecialidades : public ::testing::Test {
   static Linhas Lista(TestClient& c) {
     return Coluna(c, []() -> data::TClientDataSet& { return frmEspecialidades().cdsLista; }, "CD_ESPEC");
   }
-  static void Marca(TestClient& c, std::initializer_list<int> linhas) {
-    for (int n : linhas) c.Send(c.Id("dbgLista"), "rowclick", std::to_string(n), {}, {{"ctrl", true}});
-    c.WaitIdle();
-  }
   Linhas Usos(const std::string& codigo) {
     Linhas out;
     for (const auto& [tabela, coluna] : kUsos)
@@ -76,7 +73,7 @@ TEST_F(CadastroEspecialidades, MergeMovesEveryUseAndKeepsOneRowPerProfessional) 
   auto c = Abre();
   Clica(*c, "btnPesquisa");
   ASSERT_EQ(Lista(*c), (Linhas{"X1", "X2", "Y1"}));
-  Marca(*c, {1, 2});
+  MarcaLinhas(*c, "dbgLista", {1, 2});
   Clica(*c, "btnUnificar");
   const std::string pergunta = UltimaMensagem(*c);
   EXPECT_TRUE(pergunta.starts_with("Deseja realmente substituir a especialidade: <br><br>X1-CLINICA ANTIGA com 2 "
@@ -92,7 +89,7 @@ TEST_F(CadastroEspecialidades, MergeMovesEveryUseAndKeepsOneRowPerProfessional) 
   EXPECT_EQ(b_.Linhas("SELECT CD_ESPEC FROM ESPECIALIDADES ORDER BY 1"), (Linhas{"X2", "Y1"}));
   EXPECT_EQ(Lista(*c), (Linhas{"X2", "Y1"}));
 
-  Marca(*c, {1});
+  MarcaLinhas(*c, "dbgLista", {1});
   Clica(*c, "btnUnificar");
   EXPECT_TRUE(UltimaMensagem(*c).starts_with("Para realizar a unificação de especialidades")) << "one row only";
 }
@@ -104,7 +101,7 @@ TEST_F(CadastroEspecialidades, AFailingStatementRollsTheWholeMergeBack) {
   const Linhas antes = Usos("X1");
   auto c = Abre();
   Clica(*c, "btnPesquisa");
-  Marca(*c, {1, 2});
+  MarcaLinhas(*c, "dbgLista", {1, 2});
   Clica(*c, "btnUnificar");
   Clica(*c, "btnSim");
   EXPECT_NE(UltimaMensagem(*c), "Unificação realizada com sucesso!");

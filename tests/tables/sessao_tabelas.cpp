@@ -161,6 +161,11 @@ std::vector<std::string> Coluna(web::test::TestClient& c, const std::function<da
   return out;
 }
 
+void MarcaLinhas(web::test::TestClient& c, const std::string& grade, std::initializer_list<int> linhas) {
+  for (int n : linhas) c.Send(c.Id(grade), "rowclick", std::to_string(n), {}, {{"ctrl", true}});
+  c.WaitIdle();
+}
+
 void Clica(web::test::TestClient& c, const std::string& botao,
            const std::vector<std::pair<std::string, std::string>>& campos) {
   std::vector<std::pair<std::string, std::string>> sync;

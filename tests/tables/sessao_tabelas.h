@@ -34,6 +34,8 @@ std::string UltimaMensagem(web::test::TestClient& c);
 // worker, in the dataset's order; the cursor stays where it was.
 std::vector<std::string> Coluna(web::test::TestClient& c, const std::function<data::TClientDataSet&()>& lista,
                                 const std::string& campos);
+// Marks rows of the grid `grade` by record number with Ctrl+click; the last one clicked holds the cursor.
+void MarcaLinhas(web::test::TestClient& c, const std::string& grade, std::initializer_list<int> linhas);
 // Clicks `botao` with the edits' texts typed first.
 void Clica(web::test::TestClient& c, const std::string& botao,
            const std::vector<std::pair<std::string, std::string>>& campos = {});

@@ -15,6 +15,7 @@ namespace {
 using test::BancosTabelas;
 using test::Clica;
 using test::Coluna;
+using test::MarcaLinhas;
 using test::Mensagens;
 using test::UltimaMensagem;
 using web::test::TestClient;
@@ -50,11 +51,6 @@ class CadastroTabelas : public ::testing::Test {
   }
   static Linhas Lista(TestClient& c) {
     return Coluna(c, []() -> data::TClientDataSet& { return frmTabelas().cdsLista; }, "CD_TABELA");
-  }
-  // Marks rows by record number with Ctrl+click; the last one clicked holds the cursor.
-  static void Marca(TestClient& c, std::initializer_list<int> linhas) {
-    for (int n : linhas) c.Send(c.Id("dbgLista"), "rowclick", std::to_string(n), {}, {{"ctrl", true}});
-    c.WaitIdle();
   }
   Linhas Procedimentos() {
     return b_.Linhas("SELECT CD_TABELA, COUNT(*) FROM PROCEDIMENTO GROUP BY CD_TABELA ORDER BY CD_TABELA");
@@ -95,14 +91,14 @@ TEST_F(CadastroTabelas, TheTissRefreshWritesEveryCodeCutTo64CharactersWithAStar)
 TEST_F(CadastroTabelas, MergeMovesProceduresAndInsurersToTheTableUnderTheCursor) {
   auto c = Abre();
   ASSERT_EQ(Lista(*c), (Linhas{"AMB92", "CBHPM", "SUS"}));
-  Marca(*c, {1, 2, 3});
+  MarcaLinhas(*c, "dbgLista", {1, 2, 3});
   Clica(*c, "btnUnificar");
   EXPECT_TRUE(UltimaMensagem(*c).starts_with("Para realizar a unificação de tabelas, você precisa escolher duas "
                                                "tabelas!"));
   EXPECT_EQ(Procedimentos(), (Linhas{"AMB92|3", "CBHPM|1", "SUS|1"})) << "three marked rows only instruct";
 
   c->Send(c->Id("dbgLista"), "rowclick", "1");
-  Marca(*c, {1, 2});
+  MarcaLinhas(*c, "dbgLista", {1, 2});
   Clica(*c, "btnUnificar");
   const std::string pergunta = UltimaMensagem(*c);
   EXPECT_TRUE(pergunta.starts_with("Deseja realmente substituir a tabela: <br><br>AMB92-AMB 92 com 3 referência(s)"
@@ -121,7 +117,7 @@ TEST_F(CadastroTabelas, ASystemTableCanNeitherBeDeletedNorMergedAway) {
   Clica(*c, "btnUltimo");
   Clica(*c, "btnExcluir");
   EXPECT_EQ(UltimaMensagem(*c), "Não é possível excluir esta Tabela!!");
-  Marca(*c, {3, 2});
+  MarcaLinhas(*c, "dbgLista", {3, 2});
   Clica(*c, "btnUnificar");
   EXPECT_EQ(UltimaMensagem(*c), "Não é possível excluir esta Tabela!!");
   EXPECT_EQ(b_.Linhas("SELECT CD_TABELA FROM TABELAS ORDER BY 1"), (Linhas{"AMB92", "CBHPM", "SUS"}));
@@ -134,7 +130,7 @@ TEST_F(CadastroTabelas, AMergeTheDatabaseRefusesLeavesEverythingAsItWas) {
       "CREATE TRIGGER TABELAS_PRESA FOR TABELAS BEFORE DELETE AS BEGIN IF (OLD.CD_TABELA = 'AMB92') THEN "
       "EXCEPTION E_TABELA_PRESA; END");
   auto c = Abre();
-  Marca(*c, {1, 2});
+  MarcaLinhas(*c, "dbgLista", {1, 2});
   Clica(*c, "btnUnificar");
   Clica(*c, "btnSim");
   const Linhas m = Mensagens(*c);
