@@ -2,8 +2,6 @@
 
 #include "billing/u_dm_ovlu.h"
 #include "model/u_classe_Tu_cbo.h"
-#include "platform/base/collate.h"
-#include "platform/base/text.h"
 #include "platform/web/data_field.h"
 #include "platform/web/session.h"
 #include "shell/u_configura_form.h"
@@ -63,22 +61,10 @@ TfrmCBO::TfrmCBO()
 }
 
 void TfrmCBO::MontaPesquisa(std::string& sql, std::vector<data::TParam>& params) {
-  const std::string texto = Trim(edNome->Text());
-  if (texto.empty()) {
-    sql = TTu_cbo::Classe().Get_SQL(kSGBD, 0);
-    return;
-  }
-  params.push_back({"DE_CBO", data::Variant("%" + UpperCase(texto) + "%")});
+  PesquisaDescricao(sql, params, *edNome, 3, "DE_CBO");
 }
 
-bool TfrmCBO::ValidaGravacao() {
-  if (Trim(Registro().FieldByName("DE_CBO").AsString()).empty()) {
-    MostraMensagem("A descrição do CBO é obrigatória!", 0);
-    dbeDE_CBO->SetFocus();
-    return false;
-  }
-  return true;
-}
+bool TfrmCBO::ValidaGravacao() { return Obrigatorio("DE_CBO", "A descrição do CBO é obrigatória!", dbeDE_CBO); }
 
 std::string TfrmCBO::PerguntaExclusao() {
   return "Deseja excluir o CBO " + Registro().FieldByName("DE_CBO").AsString() + " ?";

@@ -2,8 +2,6 @@
 
 #include "billing/u_dm_ovlu.h"
 #include "model/u_classe_especialidades.h"
-#include "platform/base/collate.h"
-#include "platform/base/text.h"
 #include "platform/web/data_field.h"
 #include "platform/web/session.h"
 #include "shell/u_mensagens.h"
@@ -94,22 +92,11 @@ TfrmEspecialidades::TfrmEspecialidades()
 }
 
 void TfrmEspecialidades::MontaPesquisa(std::string& sql, std::vector<data::TParam>& params) {
-  const std::string texto = Trim(edNome->Text());
-  if (texto.empty()) {
-    sql = TEspecialidades::Classe().Get_SQL(kSGBD, 0);
-    return;
-  }
-  sql = TEspecialidades::Classe().Get_SQL(kSGBD, 4);
-  params.push_back({"ESPECIFICACAO", data::Variant("%" + UpperCase(texto) + "%")});
+  PesquisaDescricao(sql, params, *edNome, 4, "ESPECIFICACAO");
 }
 
 bool TfrmEspecialidades::ValidaGravacao() {
-  if (Trim(Registro().FieldByName("ESPECIFICACAO").AsString()).empty()) {
-    MostraMensagem("A especificação da especialidade é obrigatória!", 0);
-    dbeESPECIFICACAO->SetFocus();
-    return false;
-  }
-  return true;
+  return Obrigatorio("ESPECIFICACAO", "A especificação da especialidade é obrigatória!", dbeESPECIFICACAO);
 }
 
 std::string TfrmEspecialidades::PerguntaExclusao() {

@@ -5,8 +5,6 @@
 #include "model/u_classe_Tabelas.h"
 #include "model/u_classe_Tiss_tabela.h"
 #include "platform/base/charset.h"
-#include "platform/base/collate.h"
-#include "platform/base/text.h"
 #include "platform/web/data_field.h"
 #include "platform/web/session.h"
 #include "shell/u_mensagens.h"
@@ -137,23 +135,10 @@ void TfrmTabelas::CarregaTabTiss() {
 }
 
 void TfrmTabelas::MontaPesquisa(std::string& sql, std::vector<data::TParam>& params) {
-  const std::string texto = Trim(edNome->Text());
-  if (texto.empty()) {
-    sql = TTabelas::Classe().Get_SQL(kSGBD, 0);
-    return;
-  }
-  sql = TTabelas::Classe().Get_SQL(kSGBD, 5);
-  params.push_back({"DE_TABELA", data::Variant("%" + UpperCase(texto) + "%")});
+  PesquisaDescricao(sql, params, *edNome, 5, "DE_TABELA");
 }
 
-bool TfrmTabelas::ValidaGravacao() {
-  if (Trim(Registro().FieldByName("CD_TABELA").AsString()).empty()) {
-    MostraMensagem("O código é obrigatório!", 0);
-    dbeCD_TABELA->SetFocus();
-    return false;
-  }
-  return true;
-}
+bool TfrmTabelas::ValidaGravacao() { return Obrigatorio("CD_TABELA", "O código é obrigatório!", dbeCD_TABELA); }
 
 std::string TfrmTabelas::PerguntaExclusao() {
   return "Deseja excluir a tabela " + Registro().FieldByName("DE_TABELA").AsString() + " ?";

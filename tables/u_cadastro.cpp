@@ -1,5 +1,6 @@
 #include "tables/u_cadastro.h"
 
+#include "platform/base/collate.h"
 #include "platform/base/text.h"
 #include "shell/u_configura_form.h"
 #include "shell/u_mensagens.h"
@@ -214,6 +215,24 @@ void TfrmCadastro::btnAlterarClick() {
   } catch (const std::exception&) {
     MostraMensagem("Impossivel alterar registro!", 0);
   }
+}
+
+void TfrmCadastro::PesquisaDescricao(std::string& sql, std::vector<data::TParam>& params, const web::Edit& edit,
+                                     int indice, const std::string& parametro) {
+  const std::string texto = Trim(edit.Text());
+  if (texto.empty()) {
+    sql = def_.classe->Get_SQL(kSGBD, 0);
+    return;
+  }
+  sql = def_.classe->Get_SQL(kSGBD, indice);
+  params.push_back({parametro, data::Variant("%" + UpperCase(texto) + "%")});
+}
+
+bool TfrmCadastro::Obrigatorio(const std::string& campo, const std::string& mensagem, web::Control* foco) {
+  if (!Trim(registro_.FieldByName(campo).AsString()).empty()) return true;
+  MostraMensagem(mensagem, 0);
+  foco->SetFocus();
+  return false;
 }
 
 bool TfrmCadastro::Grava() {

@@ -100,6 +100,12 @@ class TfrmCadastro : public TfrmCadastroDados, public web::Form {
   web::Edit* EditPesquisa(const std::string& nome, const std::string& rotulo, bool maiusculas);
   // Applies the record dataset; true on success.
   bool Grava();
+  // The list searched by a description edit: every row (index 0) when it is blank, else index `indice`
+  // with `parametro` = "%" + the upper-cased trimmed text + "%".
+  void PesquisaDescricao(std::string& sql, std::vector<data::TParam>& params, const web::Edit& edit, int indice,
+                         const std::string& parametro);
+  // False, with the alert and the focus on `foco`, when `campo` of the record is blank.
+  bool Obrigatorio(const std::string& campo, const std::string& mensagem, web::Control* foco);
 
  private:
   void Estado(bool edicao);
