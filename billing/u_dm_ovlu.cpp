@@ -56,6 +56,7 @@
 #include "platform/data/errors.h"
 #include "platform/web/session.h"
 #include "shell/u_mensagens.h"
+#include "shell/u_pesquisa.h"
 
 namespace orv {
 
@@ -74,6 +75,23 @@ std::string ContadorDaUnidade(const std::string& prefixo, const data::Variant& u
 }
 
 bool EhZero(const data::Variant& v) { return !v.IsNull() && v.AsInt64() == 0; }
+
+bool CboDaSaude(const std::string& codigo) {
+  for (const char* familia : {"22", "322", "3522", "515"})
+    if (codigo.starts_with(familia)) return true;
+  return false;
+}
+
+void CD_CBO_OnChange(data::TField& campo) {
+  const std::string codigo = campo.AsString();
+  if (!codigo.empty() && !CboDaSaude(codigo)) {
+    if (data::TField* de = campo.DataSet().FindField("DE_CBO")) de->Clear();
+    campo.Clear();
+    MostraMensagem("CBO não encontrado!", 0);
+    return;
+  }
+  ValidaCampoTabela("TU_CBO", "CD_CBO", "DE_CBO", "DE_CBO", "CBO não encontrado!", "S", &campo, "N");
+}
 
 }  // namespace
 
@@ -195,6 +213,11 @@ TdmOvlu::TdmOvlu(Tdm& dm, std::string codificacao_hash)
         "de dados!");
   };
   cdsBPA_TU.AfterClose = [](data::TClientDataSet& d) { d.SetIndexFieldNames(""); };
+  cdsCbo.OnNewRecord = [](data::TClientDataSet& d) { d.FieldByName("FLG_ATIVO").SetAsString("T"); };
+  // A specialty's occupation is one of the health families.
+  cdsEspec.AfterOpen = [](data::TClientDataSet& d) {
+    if (data::TField* cbo = d.FindField("CD_CBO")) cbo->OnChange = CD_CBO_OnChange;
+  };
 
   using data::FieldType;
   auto campos = [](data::TClientDataSet& cds, std::initializer_list<std::pair<const char*, FieldType>> lista) {

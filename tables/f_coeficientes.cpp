@@ -49,12 +49,7 @@ void TfrmCoeficientes::AposAbrirRegistro() {
 }
 
 void TfrmCoeficientes::MontaPesquisa(std::string& sql, std::vector<data::TParam>& params) {
-  const std::string texto = Trim(edNome->Text());
-  if (texto.empty()) {
-    sql = TCoeficientes::Classe().Get_SQL(kSGBD, 0);
-    return;
-  }
-  params.push_back({"DE_COE", data::Variant("%" + UpperCase(texto) + "%")});
+  PesquisaDescricao(sql, params, *edNome, 3, "DE_COE");
 }
 
 bool TfrmCoeficientes::ValidaGravacao() {

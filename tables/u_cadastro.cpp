@@ -1,5 +1,6 @@
 #include "tables/u_cadastro.h"
 
+#include "platform/base/collate.h"
 #include "platform/base/text.h"
 #include "shell/u_configura_form.h"
 #include "shell/u_mensagens.h"
@@ -68,9 +69,9 @@ TfrmCadastro::TfrmCadastro(Definicao def, data::TClientDataSet& registro)
   btnUltimo->OnClick = [this] { Navega(2); };
   dbgLista->OnDblClick = [this] { pgcPrincipal->SetActivePage(tsVisualizar); };
   // Inactive rows stand apart in grey.
-  dbgLista->OnRowColor = [](data::TClientDataSet& cds, int& fundo, int& fonte) {
+  dbgLista->OnRowColor = [this](data::TClientDataSet& cds, int& fundo, int& fonte) {
     data::TField* ativo = cds.FindField("FLG_ATIVO");
-    if (ativo && ativo->AsString() == "N") {
+    if (ativo && ativo->AsString() == def_.inativo) {
       fundo = kCorBranca;
       fonte = 0x808080;
     }
@@ -100,6 +101,7 @@ void TfrmCadastro::UniFormShow() {
       break;
     }
   }
+  AoMostrar();
   Estado(false);
   if (Tag() == kTagInsercaoRapida) btnIncluirClick();
 }
@@ -122,9 +124,13 @@ void TfrmCadastro::AbreRegistro(int indice, std::vector<data::TParam> params) {
   AposAbrirRegistro();
 }
 
+std::vector<data::TParam> TfrmCadastro::ChaveDaLinha() {
+  return {{def_.chave, cdsLista.FieldByName(def_.chave).Value()}};
+}
+
 void TfrmCadastro::CarregaLinha() {
   MostraPosicao();
-  AbreRegistro(2, {{def_.chave, cdsLista.FieldByName(def_.chave).Value()}});
+  AbreRegistro(2, ChaveDaLinha());
 }
 
 void TfrmCadastro::MostraPosicao() {
@@ -153,7 +159,8 @@ void TfrmCadastro::Pesquisa(int registro) {
     throw;
   }
   d.cdsGet_Data.Params.clear();
-  if (cdsLista.IndexFieldNames().empty() && cdsLista.IndexName().empty()) cdsLista.SetIndexFieldNames(def_.chave);
+  if (def_.ordena_pela_chave && cdsLista.IndexFieldNames().empty() && cdsLista.IndexName().empty())
+    cdsLista.SetIndexFieldNames(def_.chave);
   const int total = cdsLista.RecordCount();
   if (total > 0) cdsLista.SetRecNo(PosicaoAposPesquisa(registro, total));
   cdsLista.EnableControls();
@@ -208,6 +215,24 @@ void TfrmCadastro::btnAlterarClick() {
   } catch (const std::exception&) {
     MostraMensagem("Impossivel alterar registro!", 0);
   }
+}
+
+void TfrmCadastro::PesquisaDescricao(std::string& sql, std::vector<data::TParam>& params, const web::Edit& edit,
+                                     int indice, const std::string& parametro) {
+  const std::string texto = Trim(edit.Text());
+  if (texto.empty()) {
+    sql = def_.classe->Get_SQL(kSGBD, 0);
+    return;
+  }
+  sql = def_.classe->Get_SQL(kSGBD, indice);
+  params.push_back({parametro, data::Variant("%" + UpperCase(texto) + "%")});
+}
+
+bool TfrmCadastro::Obrigatorio(const std::string& campo, const std::string& mensagem, web::Control* foco) {
+  if (!Trim(registro_.FieldByName(campo).AsString()).empty()) return true;
+  MostraMensagem(mensagem, 0);
+  foco->SetFocus();
+  return false;
 }
 
 bool TfrmCadastro::Grava() {

@@ -34,8 +34,10 @@ class TfrmCadastro : public TfrmCadastroDados, public web::Form {
     std::string descricao;    // the field located after a save
     std::string titulo_detalhes;
     std::vector<std::pair<std::string, std::string>> colunas;  // the list's fields and titles
-    // The list is ordered by the key unless it has index field names.
+    // The list is ordered by the key unless it has index field names; false keeps the database's order.
+    bool ordena_pela_chave = true;
     bool fecha_ao_cancelar = false;  // a quick insert closes on "Cancelar" too
+    std::string inativo = "N";      // the FLG_ATIVO value of the rows drawn grey
   };
 
   TfrmCadastro(Definicao def, data::TClientDataSet& registro);
@@ -85,6 +87,10 @@ class TfrmCadastro : public TfrmCadastroDados, public web::Form {
   virtual void AposAbrirRegistro() {}
   // The built-in list printout; false when the register has none.
   virtual bool Imprime() { return false; }
+  // On show, after the rights are applied and before the browse state is set.
+  virtual void AoMostrar() {}
+  // The parameters of index 2 for the list's current row.
+  virtual std::vector<data::TParam> ChaveDaLinha();
 
   // Runs the search and goes to `registro` (or the one before it when the list got shorter).
   void Pesquisa(int registro);
@@ -94,6 +100,12 @@ class TfrmCadastro : public TfrmCadastroDados, public web::Form {
   web::Edit* EditPesquisa(const std::string& nome, const std::string& rotulo, bool maiusculas);
   // Applies the record dataset; true on success.
   bool Grava();
+  // The list searched by a description edit: every row (index 0) when it is blank, else index `indice`
+  // with `parametro` = "%" + the upper-cased trimmed text + "%".
+  void PesquisaDescricao(std::string& sql, std::vector<data::TParam>& params, const web::Edit& edit, int indice,
+                         const std::string& parametro);
+  // False, with the alert and the focus on `foco`, when `campo` of the record is blank.
+  bool Obrigatorio(const std::string& campo, const std::string& mensagem, web::Control* foco);
 
  private:
   void Estado(bool edicao);

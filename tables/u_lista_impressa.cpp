@@ -23,14 +23,15 @@ std::string_view LayoutEmbutido(const std::string& nome) {
   throw std::out_of_range("layout " + nome);
 }
 
-void ImprimeLista(const data::TClientDataSet& lista, const std::string& titulo, const std::string& layout) {
+void ImprimeLista(const data::TClientDataSet& lista, const std::string& titulo, const std::string& layout,
+                  bool com_ordem) {
   // A copy, so that printing never moves the form's list and its row load.
   data::TClientDataSet copia("cdsLista");
-  copia.IndexDefs = lista.IndexDefs;
+  if (com_ordem) copia.IndexDefs = lista.IndexDefs;
   copia.SetData(lista.Data());
-  if (!lista.IndexName().empty()) {
+  if (com_ordem && !lista.IndexName().empty()) {
     copia.SetIndexName(lista.IndexName());
-  } else if (!lista.IndexFieldNames().empty()) {
+  } else if (com_ordem && !lista.IndexFieldNames().empty()) {
     copia.SetIndexFieldNames(lista.IndexFieldNames());
   }
   report::Report rel;

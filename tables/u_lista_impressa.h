@@ -9,8 +9,10 @@
 namespace orv {
 
 // Generates and shows `layout` (a built-in layout file of tables/relatorios) over the rows of `lista`
-// under `titulo`. Throws when the layout is unknown or the copy fails.
-void ImprimeLista(const data::TClientDataSet& lista, const std::string& titulo, const std::string& layout);
+// under `titulo`; without `com_ordem` the copy keeps the rows' stored order. Throws when the layout is
+// unknown or the copy fails.
+void ImprimeLista(const data::TClientDataSet& lista, const std::string& titulo, const std::string& layout,
+                  bool com_ordem = true);
 
 // The text of a built-in layout file; throws std::out_of_range for an unknown name.
 std::string_view LayoutEmbutido(const std::string& nome);

@@ -4,8 +4,12 @@
 #include "tables/f_atualiza_brasindice_txt.h"
 #include "tables/f_atualiza_cid10.h"
 #include "tables/f_atualiza_sigtap.h"
+#include "tables/f_cbo.h"
 #include "tables/f_cid.h"
 #include "tables/f_coeficientes.h"
+#include "tables/f_competencia.h"
+#include "tables/f_especialidades.h"
+#include "tables/f_tabelas.h"
 
 namespace orv {
 
@@ -16,6 +20,10 @@ void RegistraTabelas(TRegistroFormularios& registro) {
   registro.RegistraAba<TfrmAtualiza_Brasindice_Txt>("F_Atualiza_Brasindice");
   registro.RegistraAba<TfrmAtualiza_ABCFarma>("F_Atualiza_ABCFarma");
   registro.RegistraAba<TfrmAtualiza_CID10>("F_Atualiza_CID");
+  registro.RegistraAba<TfrmCBO>("F_CBO");
+  registro.RegistraAba<TfrmCompetencia>("F_Competencia");
+  registro.RegistraAba<TfrmTabelas>("F_Tabelas");
+  registro.RegistraAba<TfrmEspecialidades>("F_Especialidades");
 }
 
 }  // namespace orv

@@ -4,9 +4,14 @@
 #include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"
 #include "shell/u_trata_erros.h"
+#include "tables/f_cbo.h"
 #include "tables/f_cid.h"
 #include "tables/f_coeficientes.h"
+#include "tables/f_competencia.h"
+#include "tables/f_especialidades.h"
 #include "tables/f_pesq_cid.h"
+#include "tables/f_pesq_competencia.h"
+#include "tables/f_tabelas.h"
 
 namespace orv::test {
 namespace {
@@ -30,6 +35,17 @@ class TfrmHospedeiro : public web::Form {
       lblResultado->SetCaption(std::to_string(r));
     };
     cid->OnClick = [] { frmCID().Show(); };
+    Add<web::Button>("btnAbreCBO", "CBO")->OnClick = [] { frmCBO().Show(); };
+    Add<web::Button>("btnAbreComp", "Competências")->OnClick = [] { frmCompetencia().Show(); };
+    Add<web::Button>("btnAbreTab", "Tabelas")->OnClick = [] { frmTabelas().Show(); };
+    Add<web::Button>("btnAbreEsp", "Especialidades")->OnClick = [] { frmEspecialidades().Show(); };
+    Add<web::Button>("btnPesqComp", "Pesquisa competência")->OnClick = [this] {
+      TfrmPesq_Competencia& f = frmPesq_Competencia();
+      const int r = f.ShowModal();
+      std::string texto = std::to_string(r);
+      if (r == web::mrOk) texto += " " + f.cdsPesquisa.FieldByName("COMPETENCIA").AsString();
+      lblResultado->SetCaption(texto);
+    };
     pesq->OnClick = [this] {
       TfrmPesq_CID& f = frmPesq_CID();
       f.vProcedimento = edProc->Text();
@@ -114,6 +130,42 @@ std::vector<std::string> Mensagens(web::test::TestClient& c) {
     }
   }
   return out;
+}
+
+std::string UltimaMensagem(web::test::TestClient& c) {
+  const std::vector<std::string> m = Mensagens(c);
+  return m.empty() ? std::string() : m.back();
+}
+
+std::vector<std::string> Coluna(web::test::TestClient& c, const std::function<data::TClientDataSet&()>& lista,
+                                const std::string& campos) {
+  std::vector<std::string> out;
+  c.Run([&] {
+    data::TClientDataSet& l = lista();
+    if (!l.Active()) return;
+    const int rec = l.RecNo();
+    l.DisableControls();
+    for (l.First(); !l.Eof(); l.Next()) {
+      std::string linha;
+      size_t inicio = 0;
+      while (inicio <= campos.size()) {
+        size_t fim = campos.find('|', inicio);
+        if (fim == std::string::npos) fim = campos.size();
+        if (inicio) linha += "|";
+        linha += l.FieldByName(campos.substr(inicio, fim - inicio)).AsString();
+        inicio = fim + 1;
+      }
+      out.push_back(linha);
+    }
+    if (rec > 0) l.SetRecNo(rec);
+    l.EnableControls();
+  });
+  return out;
+}
+
+void MarcaLinhas(web::test::TestClient& c, const std::string& grade, std::initializer_list<int> linhas) {
+  for (int n : linhas) c.Send(c.Id(grade), "rowclick", std::to_string(n), {}, {{"ctrl", true}});
+  c.WaitIdle();
 }
 
 void Clica(web::test::TestClient& c, const std::string& botao,

@@ -1,5 +1,5 @@
-// Sessions for the register and lookup tests: a host form whose buttons open the CID register and the CID
-// lookup (the procedure typed in edProc), on databases made fresh for the suite.
+// Sessions for the register and lookup tests: a host form whose buttons open the registers and the
+// lookups (the CID lookup with the procedure typed in edProc), on databases made fresh for the suite.
 #pragma once
 
 #include <functional>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/web/form.h"
+#include "platform/data/dataset.h"
 #include "tests/platform/web/test_client.h"
 #include "tests/support/test_database.h"
 
@@ -29,6 +30,14 @@ class BancosTabelas {
 
 // The message boxes' texts shown so far.
 std::vector<std::string> Mensagens(web::test::TestClient& c);
+// The last of them; "" when none was shown.
+std::string UltimaMensagem(web::test::TestClient& c);
+// The values of `campo` ("A|B" for several fields) of each row of the dataset `lista` gives on the session's
+// worker, in the dataset's order; the cursor stays where it was.
+std::vector<std::string> Coluna(web::test::TestClient& c, const std::function<data::TClientDataSet&()>& lista,
+                                const std::string& campos);
+// Marks rows of the grid `grade` by record number with Ctrl+click; the last one clicked holds the cursor.
+void MarcaLinhas(web::test::TestClient& c, const std::string& grade, std::initializer_list<int> linhas);
 // Clicks `botao` with the edits' texts typed first.
 void Clica(web::test::TestClient& c, const std::string& botao,
            const std::vector<std::pair<std::string, std::string>>& campos = {});
