@@ -88,13 +88,14 @@ TfrmPesq_Paciente::TfrmPesq_Paciente() : web::Form("frmPesq_Paciente") {
       {"NOMEFANTASIA", "Unidade de Origem"}};
   for (const auto& [campo, titulo] : colunas) dbgFixo->AddColumn(campo, titulo).Sortable = true;
   dbgFixo->SetDataSet(&cdsLista);
+  // Colours as the grid takes them: blue, green, red from the high byte down.
   dbgFixo->OnRowColor = [](data::TClientDataSet& d, int& fundo, int& fonte) {
     if (d.Tag == 1) return;
     auto marcado = [&](const char* campo, const char* valor) { return d.FieldByName(campo).AsString() == valor; };
-    if (marcado("OBITO", "T")) fundo = 0xFF0000, fonte = 0xFFFFFF;
-    else if (marcado("GESTANTE", "T")) fundo = 0xFF8040, fonte = 0xFFFFFF;
-    else if (marcado("ESUS_SITUACAO", "M")) fundo = 0xA6CAF0, fonte = 0xFFFFFF;
-    else if (marcado("FLG_FLUTUANTE", "T")) fundo = 0xFFFFB0, fonte = 0x000000;
+    if (marcado("OBITO", "T")) fundo = 0x0000FF, fonte = 0xFFFFFF;
+    else if (marcado("GESTANTE", "T")) fundo = 0x4080FF, fonte = 0xFFFFFF;
+    else if (marcado("ESUS_SITUACAO", "M")) fundo = 0xF0CAA6, fonte = 0xFFFFFF;
+    else if (marcado("FLG_FLUTUANTE", "T")) fundo = 0xB0FFFF, fonte = 0x000000;
   };
 
   auto* rodape = Add<web::Panel>("pnRodape", web::Panel::Direction::kRow);
@@ -150,10 +151,6 @@ void TfrmPesq_Paciente::cmbCampoCloseUp() {
   edConteudo->SetFocus();
 }
 
-void TfrmPesq_Paciente::MostraContador(size_t total) {
-  pnRecNo->SetCaption(std::to_string(cdsLista.IsEmpty() ? 0 : cdsLista.RecNo()) + "/" + std::to_string(total));
-}
-
 void TfrmPesq_Paciente::btnPesquisaClick() {
   const std::string conteudo = UpperCase(edConteudo->Text());
   if (Trim(conteudo).empty()) {
@@ -173,13 +170,13 @@ void TfrmPesq_Paciente::btnPesquisaClick() {
   // The first rows reach the browser while the rest are read.
   web::Session* sessao = web::Session::CurrentOrNull();
   data::TDataPacket lista =
-      LeListaPacientes(dm().Conexao, consulta, criterio, vUnidade, [&](const data::TDataPacket& pagina, size_t total) {
-        if (total == 0) return;
+      LeListaPacientes(dm().Conexao, consulta, criterio, vUnidade, [&](const data::TDataPacket& pagina) {
+        if (pagina.RowCount() == 0) return;
         cdsLista.SetData(pagina);
         if (cdsLista.IndexDefs.empty()) CriaIndices(cdsLista);
         cdsLista.First();
         btnOk->SetEnabled(true);
-        MostraContador(total);
+        MostraPosicao(cdsLista, *pnRecNo);
         if (sessao) sessao->Synchronize();
       });
   cdsLista.SetData(lista);

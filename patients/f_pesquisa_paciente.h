@@ -44,7 +44,6 @@ class TfrmPesq_Paciente : public TfrmPesq_PacienteDados, public web::Form {
 
  private:
   void Confirma();
-  void MostraContador(size_t total);
 };
 
 // The session's instance.

@@ -201,37 +201,30 @@ std::string SqlListaPorChaves(int Criterio) {
 }
 
 data::TDataPacket LeListaPacientes(data::TSQLConnection& Conexao, const TConsultaPaciente& Consulta, int Criterio,
-                                   int Unidade,
-                                   const std::function<void(const data::TDataPacket&, size_t)>& PrimeiraPagina) {
+                                   int Unidade, const std::function<void(const data::TDataPacket&)>& PrimeiraPagina) {
   db::Attachment& att = Conexao.Attachment();
   std::unique_ptr<db::Transaction> propria;
   if (!Conexao.InTransaction()) propria = att.Start({.read_only = true});
   db::Transaction& tx = propria ? *propria : Conexao.Transaction();
   const db::Value unidade(static_cast<int64_t>(Unidade));
 
-  std::vector<int64_t> chaves;
-  if (!Consulta.Sql.empty()) {
-    auto st = att.Prepare(tx, Consulta.Sql);
-    data::BindParams(*st, Consulta.Params);
-    if (st->HasParam("CD_UNIDADE_CADASTRO")) st->Bind("CD_UNIDADE_CADASTRO", unidade);
-    st->Open(tx);
-    while (st->Fetch()) chaves.push_back(st->GetInt(0));
-    st->Close();
-  }
-
   auto lista = att.Prepare(tx, SqlListaPorChaves(Criterio));
   std::vector<data::ColumnDef> colunas;
   for (const auto& col : lista->Columns()) colunas.push_back(data::ColumnFromDb(col));
   data::TDataPacket pacote = data::TDataPacket::FromColumns(std::move(colunas));
+  if (Consulta.Sql.empty()) {
+    if (PrimeiraPagina) PrimeiraPagina(pacote);
+    return pacote;
+  }
   const int chave_coluna = lista->ColumnIndex("NMATRICULA");
-  std::unordered_map<int64_t, std::vector<data::Variant>> linhas;
   std::vector<std::string> nomes;
   for (size_t i = 0; i < kChavesPorBloco; ++i) nomes.push_back("K" + std::to_string(i));
-  for (size_t inicio = 0; inicio < chaves.size(); inicio += kChavesPorBloco) {
-    const size_t fim = std::min(chaves.size(), inicio + kChavesPorBloco);
-    // A short last block repeats its last key, so one prepared text serves every block.
-    for (size_t i = 0; i < kChavesPorBloco; ++i)
-      lista->Bind(nomes[i], db::Value(chaves[std::min(inicio + i, fim - 1)]));
+  std::vector<int64_t> bloco;
+  std::unordered_map<int64_t, std::vector<data::Variant>> linhas;
+  // The rows of a block of keys, appended in the keys' order.
+  auto le_bloco = [&] {
+    // A short block repeats its last key, so one prepared text serves every block.
+    for (size_t i = 0; i < kChavesPorBloco; ++i) lista->Bind(nomes[i], db::Value(bloco[std::min(i, bloco.size() - 1)]));
     lista->Bind("CD_UNIDADE_CADASTRO", unidade);
     lista->Open(tx);
     linhas.clear();
@@ -241,13 +234,27 @@ data::TDataPacket LeListaPacientes(data::TSQLConnection& Conexao, const TConsult
       linhas.emplace(lista->GetInt(chave_coluna), std::move(linha));
     }
     lista->Close();
-    for (size_t i = inicio; i < fim; ++i) {
-      auto it = linhas.find(chaves[i]);
-      if (it != linhas.end()) pacote.AppendRow(it->second);
-    }
-    if (inicio == 0 && PrimeiraPagina) PrimeiraPagina(pacote, chaves.size());
+    for (int64_t chave : bloco)
+      if (auto it = linhas.find(chave); it != linhas.end()) pacote.AppendRow(it->second);
+    bloco.clear();
+  };
+
+  // The keys cursor stays open while each block is read, so the first rows wait for no more keys than theirs.
+  auto chaves = att.Prepare(tx, Consulta.Sql);
+  data::BindParams(*chaves, Consulta.Params);
+  if (chaves->HasParam("CD_UNIDADE_CADASTRO")) chaves->Bind("CD_UNIDADE_CADASTRO", unidade);
+  chaves->Open(tx);
+  bool primeira = true;
+  while (chaves->Fetch()) {
+    bloco.push_back(chaves->GetInt(0));
+    if (bloco.size() < kChavesPorBloco) continue;
+    le_bloco();
+    if (primeira && PrimeiraPagina) PrimeiraPagina(pacote);
+    primeira = false;
   }
-  if (chaves.empty() && PrimeiraPagina) PrimeiraPagina(pacote, 0);
+  chaves->Close();
+  if (!bloco.empty()) le_bloco();
+  if (primeira && PrimeiraPagina) PrimeiraPagina(pacote);
   if (propria) propria->Commit();
   return pacote;
 }

@@ -59,10 +59,9 @@ std::string SqlListaPorChaves(int Criterio);
 inline constexpr size_t kChavesPorBloco = 200;
 
 // Reads the list of the query: the keys first, then the rows by key, all in one read-only transaction
-// (or in the connection's open one). `PrimeiraPagina` gets the first block of rows in name order and
-// the full count as soon as they are read; the whole list is returned.
+// (or in the connection's open one). `PrimeiraPagina` gets the first block of rows in name order as soon
+// as they are read (the whole list when it is shorter); the whole list is returned.
 data::TDataPacket LeListaPacientes(data::TSQLConnection& Conexao, const TConsultaPaciente& Consulta, int Criterio,
-                                   int Unidade,
-                                   const std::function<void(const data::TDataPacket&, size_t)>& PrimeiraPagina);
+                                   int Unidade, const std::function<void(const data::TDataPacket&)>& PrimeiraPagina);
 
 }  // namespace orv

@@ -248,7 +248,7 @@ TEST(RegrasPesquisaPaciente, OnlyAPlainPrefixGoesAsStartingWith) {
   }
 }
 
-// More matches than one block: the first block arrives first with the full count, and the whole list
+// More matches than one block: the first block arrives once, on its own, and the whole list
 // keeps the name order across blocks although keys and names run in opposite orders.
 TEST(ListaPacientes, ReadsInBlocksKeepingTheNameOrder) {
   TestDatabase banco(schema::DatabaseKind::Main, true);
@@ -267,15 +267,15 @@ TEST(ListaPacientes, ReadsInBlocksKeepingTheNameOrder) {
   const int ativos = total - (total + 42) / 50;
   data::TSQLConnection cnx("Conexao");
   cnx.Params = banco.options();
-  size_t primeiros = 0, contados = 0;
+  size_t primeiros = 0, chamadas = 0;
   data::TDataPacket pacote =
       LeListaPacientes(cnx, MontaConsultaPaciente(0, opComecando, "ZULEICA"), 0, 1,
-                       [&](const data::TDataPacket& pagina, size_t n) {
+                       [&](const data::TDataPacket& pagina) {
                          primeiros = pagina.RowCount();
-                         contados = n;
+                         ++chamadas;
                        });
   EXPECT_EQ(primeiros, kChavesPorBloco);
-  EXPECT_EQ(contados, static_cast<size_t>(ativos));
+  EXPECT_EQ(chamadas, 1u);
   data::TClientDataSet lista;
   lista.SetData(pacote);
   ASSERT_EQ(lista.RecordCount(), ativos);
