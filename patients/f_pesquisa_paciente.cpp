@@ -110,13 +110,12 @@ TfrmPesq_Paciente::TfrmPesq_Paciente() : web::Form("frmPesq_Paciente") {
   btnOk->SetEnabled(false);
   btnCancelar = rodape->Add<web::Button>("btnCancelar", "Cancelar");
   btnCancelar->SetModalResult(web::mrCancel);
-  // The record forms these open come later; until then the buttons stay hidden.
-  for (web::Button* b : {btnNovo, btnNovoFlutuante, btnFichaCadastral}) b->SetVisible(false);
+  // The record and merge forms these open come later; until then the buttons stay hidden.
+  for (web::Button* b : {btnNovo, btnNovoFlutuante, btnFichaCadastral, btnTrocarProntuario}) b->SetVisible(false);
 
   cmbCampo->OnChange = [this] { cmbCampoCloseUp(); };
   btnPesquisa->OnClick = [this] { btnPesquisaClick(); };
   edConteudo->OnEnterKey = [this] { btnPesquisaClick(); };
-  btnTrocarProntuario->OnClick = [this] { btnTrocarProntuarioClick(); };
   dbgFixo->OnEnterKey = [this] { Confirma(); };
   dbgFixo->OnDblClick = [this] { Confirma(); };
   cdsLista.AfterScroll = [this](data::TClientDataSet& ds) { MostraPosicao(ds, *pnRecNo); };
@@ -189,19 +188,6 @@ void TfrmPesq_Paciente::btnPesquisaClick() {
     MostraMensagem("Nenhum paciente encontrado !!!", 2);
     btnOk->SetEnabled(false);
     edConteudo->SetFocus();
-  }
-}
-
-void TfrmPesq_Paciente::btnTrocarProntuarioClick() {
-  if (dbgFixo->SelectedRows().size() != 2) {
-    MostraMensagem(
-        "Para realizar a unificação, você precisa escolher dois pacientes!\r\r\r"
-        "Siga os seguintes passos para realizar a troca de Prontuário: \r\r"
-        "1) Clique sobre o paciente que será excluído do sistema. \r\r"
-        "2) Segure a Tecla CTRL apertada e clique sobre o paciente que será mantido.\r\r"
-        "3) Clique no botão Unificar Cadastros.",
-        2);
-    return;
   }
 }
 

@@ -39,7 +39,6 @@ class TfrmPesq_Paciente : public TfrmPesq_PacienteDados, public web::Form {
   void UniFormShow();
   void cmbCampoCloseUp();
   void btnPesquisaClick();
-  void btnTrocarProntuarioClick();
   void UniFormClose();
 
  private:

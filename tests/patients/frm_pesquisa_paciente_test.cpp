@@ -1,6 +1,5 @@
 // The patient search form over the session protocol on a real database: its messages, the criterion
-// and mode remembered per user, the row marks, the caller reading the chosen row, and the merge
-// button's instructions for a wrong number of marked rows.
+// and mode remembered per user, the row marks and icons, and the caller reading the chosen row.
 #include <gtest/gtest.h>
 
 #include "patients/f_pesquisa_paciente.h"
@@ -16,14 +15,6 @@ namespace {
 
 using test::TfrmTesteBusca;
 using web::test::TestClient;
-
-// As the message box shows them: line breaks as <br>, quotes escaped.
-const char* const kInstrucoes =
-    "Para realizar a unificação, você precisa escolher dois pacientes!<br><br><br>"
-    "Siga os seguintes passos para realizar a troca de Prontuário: <br><br>"
-    "1) Clique sobre o paciente que será excluído do sistema. <br><br>"
-    "2) Segure a Tecla CTRL apertada e clique sobre o paciente que será mantido.<br><br>"
-    "3) Clique no botão Unificar Cadastros.";
 
 class FormPesquisaPaciente : public ::testing::Test {
  protected:
@@ -102,7 +93,7 @@ TEST_F(FormPesquisaPaciente, MessagesForNoContentABadKeyAndNoPatient) {
   Abre();
   EXPECT_EQ(c_->Prop("frmPesq_Paciente", "caption"), "Localizando Pacientes");
   EXPECT_EQ(c_->Prop("btnOk", "disabled"), true);
-  for (const char* oculto : {"btnNovo", "btnNovoFlutuante", "btnFichaCadastral", "sbDigital"})
+  for (const char* oculto : {"btnNovo", "btnNovoFlutuante", "btnFichaCadastral", "btnTrocarProntuario", "sbDigital"})
     EXPECT_EQ(c_->Prop(oculto, "hidden"), true) << oculto;
   Busca("Nome", "Começando", "   ");
   EXPECT_EQ(Ultima(), "Informe o parâmetro de pesquisa!");
@@ -149,26 +140,6 @@ TEST_F(FormPesquisaPaciente, TheCriterionAndModeComeBackAtTheNextOpening) {
   c_->Change("cmbCampo", "Nome");
   ASSERT_TRUE(c_->WaitIdle());
   EXPECT_TRUE(c_->Prop("edConteudo", "mask").is_null());
-  c_->Click("btnCancelar");
-  ASSERT_TRUE(c_->WaitIdle());
-}
-
-TEST_F(FormPesquisaPaciente, MergeNeedsExactlyTwoMarkedRows) {
-  Abre();
-  Busca("Nome", "Começando", "MARIA");
-  ASSERT_EQ(c_->Text("pnRecNo"), "1/4");
-  const std::string grade = c_->Id("dbgFixo");
-  const size_t antes = test::Mensagens(*c_).size();
-  c_->Send(grade, "rowclick", "2", {}, {{"ctrl", true}});
-  c_->Click("btnTrocarProntuario");
-  ASSERT_TRUE(c_->WaitIdle());
-  for (const char* r : {"3", "4"}) c_->Send(grade, "rowclick", r, {}, {{"ctrl", true}});
-  c_->Click("btnTrocarProntuario");
-  ASSERT_TRUE(c_->WaitIdle());
-  auto mensagens = test::Mensagens(*c_);
-  ASSERT_EQ(mensagens.size(), antes + 2);
-  EXPECT_EQ(mensagens[antes], kInstrucoes);
-  EXPECT_EQ(mensagens[antes + 1], kInstrucoes);
   c_->Click("btnCancelar");
   ASSERT_TRUE(c_->WaitIdle());
 }
