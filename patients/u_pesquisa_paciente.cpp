@@ -1,8 +1,11 @@
 #include "patients/u_pesquisa_paciente.h"
 
+#include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "model/u_classe_cadsocial.h"
+#include "platform/base/charset.h"
 #include "platform/base/collate.h"
 #include "platform/base/datetime.h"
 #include "platform/base/text.h"
@@ -34,9 +37,6 @@ const std::array<TCriterioPaciente, 16> kCriteriosPaciente = {{
 namespace {
 
 constexpr const char* kAtivo = " AND (COALESCE(C.ATIVO, 'T') = 'T')";
-// The name order without walking the name index: the criterion's own index finds the rows, which are
-// then sorted (walking NOME reads every patient before a rare match).
-constexpr const char* kOrdemNome = " ORDER BY C.NOME || ''";
 constexpr const char* kParticulas[] = {"D", "DA", "DAS", "DE", "DI", "DO", "DOS"};
 
 bool Separador(char c) { return c == ' ' || c == '\r' || c == '\t'; }
@@ -56,8 +56,11 @@ std::string PadraoContendo(const std::string& conteudo, std::string (*forma)(con
 
 std::string PalavraMaiuscula(const std::string& p) { return UpperCase(Trim(p)); }
 
+// The keys and names of the matches, found by the criterion's own index; the program puts them in name
+// order (walking the name index reads every patient before a rare match, and a sort in the database
+// costs more than the reading).
 std::string ConsultaChaves(const std::string& condicao) {
-  return "SELECT C.NMATRICULA FROM CADSOCIAL C WHERE " + condicao + kAtivo + kOrdemNome;
+  return "SELECT C.NMATRICULA, C.NOME FROM CADSOCIAL C WHERE " + condicao + kAtivo;
 }
 
 }  // namespace
@@ -126,10 +129,11 @@ TConsultaPaciente MontaConsultaPaciente(int Criterio, int Opcao, const std::stri
       if (padrao.size() > 1) {
         c.Sql = ConsultaChaves(CondicaoPadrao("C.NOME_FONETICO", padrao + "%", "VALOR", c.Params));
       } else {
-        // Too short a key: the name itself, in the order its index gives.
+        // Too short a key: the name itself, in the order its index gives, so the first rows come at once.
         const std::string nome = Opcao == opContendo ? padrao + "%" : texto + "%";
-        c.Sql = "SELECT C.NMATRICULA FROM CADSOCIAL C WHERE " + CondicaoPadrao("C.NOME", nome, "VALOR", c.Params) +
-                kAtivo + " ORDER BY C.NOME";
+        c.Sql = "SELECT C.NMATRICULA, C.NOME FROM CADSOCIAL C WHERE " +
+                CondicaoPadrao("C.NOME", nome, "VALOR", c.Params) + kAtivo + " ORDER BY C.NOME";
+        c.OrdemNoBanco = true;
       }
       break;
     }
@@ -165,9 +169,9 @@ TConsultaPaciente MontaConsultaPaciente(int Criterio, int Opcao, const std::stri
       break;
     case kCriterioProntuario:
       // Driven by the unit's chart numbers: only patients with a number there can match.
-      c.Sql = "SELECT C.NMATRICULA FROM CADSOCIAL_CADUNI CC JOIN CADSOCIAL C ON C.NMATRICULA = CC.NMATRICULA "
-              "WHERE CC.CD_UNIDADE = :CD_UNIDADE_CADASTRO AND " +
-              CondicaoPadrao("CC.USOMUN", comecando_ou_contendo, "VALOR", c.Params) + kAtivo + kOrdemNome;
+      c.Sql = "SELECT C.NMATRICULA, C.NOME FROM CADSOCIAL_CADUNI CC JOIN CADSOCIAL C ON C.NMATRICULA = "
+              "CC.NMATRICULA WHERE CC.CD_UNIDADE = :CD_UNIDADE_CADASTRO AND " +
+              CondicaoPadrao("CC.USOMUN", comecando_ou_contendo, "VALOR", c.Params) + kAtivo;
       break;
     case 10: c.Sql = ConsultaChaves(CondicaoPadrao("C.ENDERECO", comecando_ou_contendo, "VALOR", c.Params)); break;
     case 12: {
@@ -178,7 +182,7 @@ TConsultaPaciente MontaConsultaPaciente(int Criterio, int Opcao, const std::stri
       c.Sql = std::string("SELECT C.NMATRICULA, C.NOME FROM CADSOCIAL C WHERE C.NMATRICULA_ANT = :VALOR") + kAtivo +
               " UNION SELECT C.NMATRICULA, C.NOME FROM CADSOCIAL_HISTORICO H JOIN CADSOCIAL C ON C.NMATRICULA = "
               "H.NMATRICULA WHERE H.NMATRICULA_ANTERIOR = :VALOR" +
-              kAtivo + " ORDER BY 2";
+              kAtivo;
       break;
     }
     case 13: c.Sql = ConsultaChaves(igual("C.CPF", "VALOR", data::Variant(texto))); break;
@@ -239,18 +243,33 @@ data::TDataPacket LeListaPacientes(data::TSQLConnection& Conexao, const TConsult
     bloco.clear();
   };
 
-  // The keys cursor stays open while each block is read, so the first rows wait for no more keys than theirs.
   auto chaves = att.Prepare(tx, Consulta.Sql);
   data::BindParams(*chaves, Consulta.Params);
   if (chaves->HasParam("CD_UNIDADE_CADASTRO")) chaves->Bind("CD_UNIDADE_CADASTRO", unidade);
   chaves->Open(tx);
   bool primeira = true;
-  while (chaves->Fetch()) {
-    bloco.push_back(chaves->GetInt(0));
-    if (bloco.size() < kChavesPorBloco) continue;
+  auto acrescenta = [&](int64_t chave) {
+    bloco.push_back(chave);
+    if (bloco.size() < kChavesPorBloco) return;
     le_bloco();
     if (primeira && PrimeiraPagina) PrimeiraPagina(pacote);
     primeira = false;
+  };
+  if (Consulta.OrdemNoBanco) {
+    // The keys cursor stays open while each block is read, so the first rows wait for no more keys than theirs.
+    while (chaves->Fetch()) acrescenta(chaves->GetInt(0));
+  } else {
+    // The database's order of names: the bytes of their stored text, nulls first.
+    struct Chave {
+      std::optional<std::string> nome;
+      int64_t matricula;
+    };
+    std::vector<Chave> lidas;
+    while (chaves->Fetch())
+      lidas.push_back({chaves->IsNull(1) ? std::nullopt : std::optional(Utf8ToWin1252(chaves->GetText(1))),
+                       chaves->GetInt(0)});
+    std::stable_sort(lidas.begin(), lidas.end(), [](const Chave& a, const Chave& b) { return a.nome < b.nome; });
+    for (const Chave& k : lidas) acrescenta(k.matricula);
   }
   chaves->Close();
   if (!bloco.empty()) le_bloco();

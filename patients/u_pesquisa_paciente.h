@@ -27,10 +27,12 @@ inline constexpr int kCriterioProntuario = 9;
 inline constexpr int kCriterioTelefone = 15;
 extern const std::array<TCriterioPaciente, 16> kCriteriosPaciente;
 
-// The keys query of a search: the text (bound parameters only) and its values. `Conteudo` is the content
-// as the search used it (the telephone normalised). `Erro` is a message to show instead of searching.
+// The keys query of a search: the text (bound parameters only, giving NMATRICULA and NOME) and its
+// values; the rows come in name order when `OrdemNoBanco`, else the reader sorts them. `Conteudo` is the
+// content as the search used it (the telephone normalised). `Erro` is a message to show instead of searching.
 struct TConsultaPaciente {
   std::string Sql;
+  bool OrdemNoBanco = false;
   std::vector<data::TParam> Params;
   std::string Conteudo;
   std::string Erro;
@@ -49,8 +51,8 @@ std::string NormalizaTelefone(const std::string& Conteudo);
 std::string CondicaoPadrao(const std::string& Coluna, const std::string& Padrao, const std::string& Nome,
                            std::vector<data::TParam>& Params);
 
-// The keys query of criterion `Criterio` for the content: the active matching patients' NMATRICULA in
-// name order. A date that is no date raises data::EConvertError.
+// The keys query of criterion `Criterio` for the content: the active matching patients. A date that is
+// no date raises data::EConvertError.
 TConsultaPaciente MontaConsultaPaciente(int Criterio, int Opcao, const std::string& Conteudo);
 
 // The list text of the criterion (TCadsocial 9, or 19 for "Prontuário Físico") restricted to a block of

@@ -14,6 +14,7 @@
 
 #include "bench/support/targets.h"
 #include "patients/u_pesquisa_paciente.h"
+#include "platform/base/charset.h"
 #include "platform/base/datetime.h"
 #include "platform/data/dataset.h"
 #include "platform/data/sql_connection.h"
@@ -241,7 +242,14 @@ double Plana(db::Attachment& att, const TConsultaPaciente& c, int criterio) {
   if (chaves->HasParam("CD_UNIDADE_CADASTRO")) chaves->Bind("CD_UNIDADE_CADASTRO", db::Value(kUnidade));
   std::vector<int64_t> bloco;
   chaves->Open(*tx);
-  while (bloco.size() < kChavesPorBloco && chaves->Fetch()) bloco.push_back(chaves->GetInt(0));
+  if (c.OrdemNoBanco) {
+    while (bloco.size() < kChavesPorBloco && chaves->Fetch()) bloco.push_back(chaves->GetInt(0));
+  } else {
+    std::vector<std::pair<std::string, int64_t>> lidas;
+    while (chaves->Fetch()) lidas.emplace_back(Utf8ToWin1252(chaves->GetText(1)), chaves->GetInt(0));
+    std::stable_sort(lidas.begin(), lidas.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < lidas.size() && i < kChavesPorBloco; ++i) bloco.push_back(lidas[i].second);
+  }
   std::vector<std::vector<db::Value>> linhas;
   if (!bloco.empty()) {
     auto lista = att.Prepare(*tx, SqlListaPorChaves(criterio));
