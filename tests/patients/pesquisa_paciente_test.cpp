@@ -50,6 +50,11 @@ std::vector<Paciente> Pacientes() {
       {.nmatricula = 10, .nome = "DANIELA SOUZA", .fone = "3133334444"},
       {.nmatricula = 11, .nome = "SILVANA ROCHA", .endereco = "AVENIDA DAS FLORES"},
       {.nmatricula = 12, .nome = "ZULMIRA PRADO", .celular = "3199998888"},
+      // Letters whose stored codes and UTF-8 texts sort differently (Š is 0x8A, Ú 0xDA).
+      {.nmatricula = 13, .nome = "ÚRSULA LIMA"},
+      {.nmatricula = 14, .nome = "ŠIMONE LIMA"},
+      {.nmatricula = 15, .nome = "ANDRÉ LIMA"},
+      {.nmatricula = 16, .nome = "ANDRE LIMA"},
   };
 }
 
@@ -119,7 +124,7 @@ TEST_F(PesquisaPaciente, EachCriterionListsTheActiveMatchesInNameOrder) {
       // Name: phonetic prefix, one letter on the name itself, contains with particles.
       {0, opComecando, "MARIA", {1, 2}},
       {0, opComecando, "  MARYA DA SYLVA ", {1, 2}},
-      {0, opComecando, "A", {7, 6, 5}},
+      {0, opComecando, "A", {7, 6, 16, 15, 5}},
       {0, opContendo, "MARIA DA SILVA", {1, 2}},
       {0, opContendo, "SILVA", {4, 1, 2, 11}},
       {0, opContendo, "SILVA DA", {4}},
@@ -164,6 +169,22 @@ TEST_F(PesquisaPaciente, EachCriterionListsTheActiveMatchesInNameOrder) {
   for (const CasoCriterio& c : casos)
     EXPECT_EQ(Chaves(c.criterio, c.opcao, c.conteudo), c.chaves)
         << kCriteriosPaciente[c.criterio].Rotulo << " / " << c.opcao << " / " << c.conteudo;
+}
+
+// The reader's name order is the database's own ORDER BY NOME.
+TEST_F(PesquisaPaciente, TheReadersNameOrderIsTheDatabases) {
+  auto att = main_->Open();
+  auto tx = att->Start();
+  auto st = att->Prepare(*tx,
+                         "SELECT NMATRICULA FROM CADSOCIAL WHERE NOME LIKE '%LIMA%' AND COALESCE(ATIVO, 'T') = 'T' "
+                         "ORDER BY NOME");
+  std::vector<int> banco;
+  st->Open(*tx);
+  while (st->Fetch()) banco.push_back(static_cast<int>(st->GetInt(0)));
+  st->Close();
+  tx->Commit();
+  ASSERT_EQ(banco.size(), 5u);
+  EXPECT_EQ(Chaves(0, opContendo, "LIMA"), banco);
 }
 
 TEST_F(PesquisaPaciente, TheListCarriesTheUnitsChartNumberAndTheListColumns) {
