@@ -1,0 +1,148 @@
+// The patient search form over the session protocol on a real database: its messages, the criterion
+// and mode remembered per user, the row marks and icons, and the caller reading the chosen row.
+#include <gtest/gtest.h>
+
+#include "patients/f_pesquisa_paciente.h"
+#include "platform/web/session.h"
+#include "shell/u_fonetica.h"
+#include "tests/platform/web/test_client.h"
+#include "tests/shell/mensagens_sessao.h"
+#include "tests/shell/sessao_busca.h"
+#include "tests/support/test_database.h"
+
+namespace orv {
+namespace {
+
+using test::TfrmTesteBusca;
+using web::test::TestClient;
+
+class FormPesquisaPaciente : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    main_ = new test::TestDatabase(schema::DatabaseKind::Main, true);
+    log_ = new test::TestDatabase(schema::DatabaseKind::Log);
+    auto att = main_->Open();
+    auto tx = att->Start();
+    const std::tuple<int, const char*, const char*, const char*, const char*> pacientes[] = {
+        {1, "MARIA DA SILVA", "T", "F", "111.111.111-11"},
+        {2, "MARIA SILVA", "F", "T", "222.222.222-22"},
+        {3, "MARIA SOUZA", "F", "F", "333.333.333-33"},
+        {4, "MARIANA LIMA", "F", "F", "444.444.444-44"},
+    };
+    for (auto [matricula, nome, obito, gestante, cpf] : pacientes)
+      att->Execute(*tx,
+                   "INSERT INTO CADSOCIAL (NMATRICULA, NOME, NOME_FONETICO, ATIVO, OBITO, GESTANTE, CPF) "
+                   "VALUES (?, ?, ?, 'T', ?, ?, ?)",
+                   {matricula, nome, GeraFonetica(nome, false), obito, gestante, cpf});
+    tx->Commit();
+  }
+  static void TearDownTestSuite() {
+    delete main_;
+    delete log_;
+  }
+  void SetUp() override {
+    config_.banco = main_->options().location;
+    config_.usuario = main_->options().user;
+    config_.banco_log = log_->options().location;
+    config_.banco_fotos = "/srv/fotos.fdb";
+    c_ = std::make_unique<TestClient>(test::SessaoBusca(config_));
+    ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("btnAcao"); }));
+    c_->Run([&] {
+      form_ = static_cast<TfrmTesteBusca*>(web::Session::Current().MainForm());
+      // The caller: shows the search and reads the chosen patient.
+      form_->Acao = [] {
+        TfrmPesq_Paciente& f = frmPesq_Paciente();
+        const int r = f.ShowModal();
+        if (r != web::mrOk || !f.cdsLista.Active() || f.cdsLista.IsEmpty()) return std::string("nenhum");
+        return f.cdsLista.FieldByName("NMATRICULA").AsString() + " " + f.cdsLista.FieldByName("NOME").AsString();
+      };
+    });
+  }
+
+  void Abre() {
+    c_->Click("btnAcao");
+    ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("edConteudo"); }));
+  }
+  void Busca(const std::string& criterio, const std::string& opcao, const std::string& conteudo) {
+    c_->Change("cmbCampo", criterio);
+    c_->Change("cmbOpcao", opcao);
+    c_->Change("edConteudo", conteudo);
+    c_->Click("btnPesquisa");
+    ASSERT_TRUE(c_->WaitIdle());
+  }
+  std::string Ultima() {
+    auto m = test::Mensagens(*c_);
+    return m.empty() ? "" : m.back();
+  }
+  std::string Resultado() {
+    std::string r;
+    c_->Run([&] { r = form_->lblResultado->Caption(); });
+    return r;
+  }
+
+  static test::TestDatabase* main_;
+  static test::TestDatabase* log_;
+  Configuracao config_;
+  std::unique_ptr<TestClient> c_;
+  TfrmTesteBusca* form_ = nullptr;
+};
+test::TestDatabase* FormPesquisaPaciente::main_ = nullptr;
+test::TestDatabase* FormPesquisaPaciente::log_ = nullptr;
+
+TEST_F(FormPesquisaPaciente, MessagesForNoContentABadKeyAndNoPatient) {
+  Abre();
+  EXPECT_EQ(c_->Prop("frmPesq_Paciente", "caption"), "Localizando Pacientes");
+  EXPECT_EQ(c_->Prop("btnOk", "disabled"), true);
+  for (const char* oculto : {"btnNovo", "btnNovoFlutuante", "btnFichaCadastral", "btnTrocarProntuario", "sbDigital"})
+    EXPECT_EQ(c_->Prop(oculto, "hidden"), true) << oculto;
+  Busca("Nome", "Começando", "   ");
+  EXPECT_EQ(Ultima(), "Informe o parâmetro de pesquisa!");
+  Busca("Matrícula", "Começando", "12A");
+  EXPECT_EQ(Ultima(), "Conteúdo inválido para o filtro &quot;Matrícula&quot; !!!");
+  Busca("Nome", "Começando", "ZEFERINO");
+  EXPECT_EQ(Ultima(), "Nenhum paciente encontrado !!!");
+  EXPECT_EQ(c_->Prop("btnOk", "disabled"), true);
+  // A search that finds patients enables Ok; the caller reads the current row.
+  Busca("Nome", "Começando", "MARIA");
+  EXPECT_EQ(c_->Text("pnRecNo"), "1/4");
+  EXPECT_TRUE(c_->Prop("btnOk", "disabled").is_null());
+  auto linhas = c_->Prop("dbgFixo", "rows");
+  ASSERT_EQ(linhas.size(), 4u);
+  EXPECT_EQ(linhas[0]["bg"], "#ff0000");  // death
+  EXPECT_EQ(linhas[1]["bg"], "#ff8040");  // pregnancy
+  EXPECT_TRUE(linhas[2]["bg"].is_null());
+  EXPECT_EQ(linhas[0]["c"][0], "imgs/pacientes/obito.svg");
+  EXPECT_EQ(linhas[1]["c"][0], "imgs/pacientes/gestante.svg");
+  c_->Click("btnOk");
+  ASSERT_TRUE(c_->WaitFor([&] { return Resultado() == "1 MARIA DA SILVA"; })) << Resultado();
+}
+
+TEST_F(FormPesquisaPaciente, TheCriterionAndModeComeBackAtTheNextOpening) {
+  Abre();
+  Busca("CPF", "Contendo", "222.222.222-22");
+  EXPECT_EQ(c_->Text("pnRecNo"), "1/1");
+  EXPECT_EQ(c_->Prop("edConteudo", "mask"), "999.999.999-99");
+  c_->Click("btnCancelar");
+  ASSERT_TRUE(c_->WaitFor([&] { return Resultado() == "nenhum"; }));
+  // A new session of the same user.
+  SetUp();
+  Abre();
+  EXPECT_EQ(c_->Text("cmbCampo"), "CPF");
+  EXPECT_EQ(c_->Text("cmbOpcao"), "Contendo");
+  EXPECT_EQ(c_->Text("edConteudo"), "");
+  EXPECT_EQ(c_->Prop("edConteudo", "mask"), "999.999.999-99");
+  // Choosing another criterion empties the box and changes the mask.
+  c_->Change("edConteudo", "123");
+  c_->Change("cmbCampo", "Nascimento");
+  ASSERT_TRUE(c_->WaitIdle());
+  EXPECT_EQ(c_->Text("edConteudo"), "");
+  EXPECT_EQ(c_->Prop("edConteudo", "mask"), "99/99/9999");
+  c_->Change("cmbCampo", "Nome");
+  ASSERT_TRUE(c_->WaitIdle());
+  EXPECT_TRUE(c_->Prop("edConteudo", "mask").is_null());
+  c_->Click("btnCancelar");
+  ASSERT_TRUE(c_->WaitIdle());
+}
+
+}  // namespace
+}  // namespace orv
