@@ -22,6 +22,8 @@ int CmdServe(const Args&) {
   options.port = address.port;
   options.cache_dir = config.pasta / "cache";
   options.max_message = web::ParseMaxMessage(config.mensagem_maxima);
+  options.max_sessions = web::ParseMaxSessions(config.sessoes_maximas);
+  options.reconnect_grace = web::ParseReconnectGrace(config.espera_reconexao);
 
   auto formularios = std::make_shared<TRegistroFormularios>();
   RegistraFormularios(*formularios);

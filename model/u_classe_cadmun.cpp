@@ -22,7 +22,8 @@ TCadmun::TCadmun()
                   {3, kBase + " WHERE CD_MUNICIPIO LIKE :CD_MUNICIPIO"},
                   // Municipalities with at least one neighbourhood.
                   {4,
-                   "SELECT M.* FROM CADMUN M WHERE EXISTS (SELECT * FROM REGIAO B WHERE B.CD_MUNICIPIO = M.CD_MUNICIPIO) "
+                   "SELECT M.* FROM CADMUN M "
+                   "WHERE EXISTS (SELECT * FROM REGIAO B WHERE B.CD_MUNICIPIO = M.CD_MUNICIPIO) "
                    "ORDER BY M.MUNICIPIO, M.UF"},
                   {5, kBase + " WHERE MUNICIPIO LIKE :MUNICIPIO AND UF LIKE :UF"}},
       }) {}

@@ -1,5 +1,7 @@
 #include "model/u_classe_procedficha.h"
 
+#include "model/u_producao_extracao.h"
+
 namespace orv {
 namespace {
 
@@ -109,7 +111,16 @@ TProcedficha::TProcedficha()
                   {13, Odontograma(false)},
                   {14, Odontograma(true)},
                   {16, "SELECT * FROM PROCEDFICHA PF WHERE (PF.CD_UNIDADE = :CD_UNIDADE) AND (PF.NFICHA = :NFICHA) "
-                       "AND EXISTS (SELECT * FROM PR WHERE CD_PROCED = PF.CD_PROCED AND CD_REGISTRO = '02') "}},
+                       "AND EXISTS (SELECT * FROM PR WHERE CD_PROCED = PF.CD_PROCED AND CD_REGISTRO = '02') "},
+                  {19, extracao::CihaDetalhe(extracao::Fonte::Ficha, false)},
+                  {20, extracao::CihaDetalhe(extracao::Fonte::Ficha, true)},
+                  {21, extracao::CihaConsolidado(extracao::Fonte::Ficha, false)},
+                  {22, extracao::CihaConsolidado(extracao::Fonte::Ficha, true)},
+                  {23, extracao::ConferenciaBpa(extracao::Fonte::Ficha)},
+                  {24, extracao::BpaConsolidado(extracao::Fonte::Ficha)},
+                  {25, extracao::BpaIndividual(extracao::Fonte::Ficha)},
+                  {26, extracao::RaasConferencia()},
+                  {27, extracao::RaasDetalhe()}},
       }) {}
 
 }  // namespace orv

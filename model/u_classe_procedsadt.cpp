@@ -1,5 +1,7 @@
 #include "model/u_classe_procedsadt.h"
 
+#include "model/u_producao_extracao.h"
+
 namespace orv {
 namespace {
 
@@ -47,7 +49,14 @@ TProcedsadt::TProcedsadt()
                   {5, "SELECT * FROM PROCEDSADT PS WHERE (PS.CD_UNIDADE = :CD_UNIDADE) AND (PS.NFICHA = :NFICHA) "
                       "AND EXISTS (SELECT * FROM PR WHERE CD_PROCED = PS.CD_PROCED AND CD_REGISTRO = '02') "},
                   {6, kDaRequisicao},
-                  {12, kDaRequisicao}},
+                  {12, kDaRequisicao},
+                  {7, extracao::CihaDetalhe(extracao::Fonte::Sadt, false)},
+                  {8, extracao::CihaDetalhe(extracao::Fonte::Sadt, true)},
+                  {10, extracao::CihaConsolidado(extracao::Fonte::Sadt, false)},
+                  {11, extracao::CihaConsolidado(extracao::Fonte::Sadt, true)},
+                  {13, extracao::ConferenciaBpa(extracao::Fonte::Sadt)},
+                  {14, extracao::BpaConsolidado(extracao::Fonte::Sadt)},
+                  {15, extracao::BpaIndividual(extracao::Fonte::Sadt)}},
       }) {}
 
 }  // namespace orv

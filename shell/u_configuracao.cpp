@@ -1,6 +1,8 @@
 #include "shell/u_configuracao.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 #include <sstream>
 #include <utility>
 
@@ -54,12 +56,15 @@ Configuracao Configuracao::Carregar(const std::filesystem::path& arquivo) {
   c.usuario_log = ini.ReadString("bancos", "usuario_log", c.usuario_log);
   c.senha_log = ini.ReadString("bancos", "senha_log", c.senha_log);
   c.espera_bloqueio = ini.ReadInteger("bancos", "espera_bloqueio", c.espera_bloqueio);
+  c.bloco_id = std::max(1, ini.ReadInteger("bancos", "bloco_id", c.bloco_id));
   c.locais_principal = SplitList(ini.ReadString("bancos", "locais_principal", ""));
   for (auto& l : SplitList(ini.ReadString("bancos", "locais_permitidos", ""))) c.locais_principal.push_back(std::move(l));
   c.locais_log = SplitList(ini.ReadString("bancos", "locais_log", ""));
   c.locais_fotos = SplitList(ini.ReadString("bancos", "locais_fotos", ""));
   c.endereco = ini.ReadString("servidor", "endereco", c.endereco);
   c.mensagem_maxima = ini.ReadString("servidor", "mensagem_maxima", "");
+  c.sessoes_maximas = ini.ReadString("servidor", "sessoes_maximas", "");
+  c.espera_reconexao = ini.ReadString("servidor", "espera_reconexao", "");
   c.chave_launcher = ini.ReadString("chaves", "launcher", c.chave_launcher);
   c.chave_geral = ini.ReadString("chaves", "geral", c.chave_geral);
   c.senha_pacote_layout = ini.ReadString("chaves", "pacote_layout", "");
@@ -68,6 +73,12 @@ Configuracao Configuracao::Carregar(const std::filesystem::path& arquivo) {
   c.cadsus_endereco = ini.ReadString("servicos", "cadsus_endereco", "");
   c.cadsus_tempo_limite = ini.ReadInteger("servicos", "cadsus_tempo_limite", c.cadsus_tempo_limite);
   c.ca_arquivo = ini.ReadString("servicos", "ca_arquivo", "");
+  c.tiss_codificacao_hash = Trim(ini.ReadString("tiss", "codificacao_hash", c.tiss_codificacao_hash));
+  if (c.tiss_codificacao_hash != "UTF-8" && c.tiss_codificacao_hash != "ISO-8859-1")
+    throw std::runtime_error(c.arquivo.string() + ": [tiss] codificacao_hash \"" + c.tiss_codificacao_hash +
+                             "\" não é UTF-8 nem ISO-8859-1");
+  if (std::vector<std::string> modulos = SplitList(ini.ReadString("modulos", "codigos", "")); !modulos.empty())
+    c.modulos = std::move(modulos);
   c.servidor_downloads = ini.ReadString("servicos", "servidor_downloads", "");
 
   IniFile config_ini(c.pasta / "Config.ini");
@@ -97,6 +108,7 @@ void Configuracao::Gravar() const {
   ini.WriteString("bancos", "usuario_log", usuario_log);
   ini.WriteString("bancos", "senha_log", senha_log);
   ini.WriteString("bancos", "espera_bloqueio", std::to_string(espera_bloqueio));
+  ini.WriteString("bancos", "bloco_id", std::to_string(bloco_id));
   auto lista = [](const std::vector<std::string>& locais) {
     std::string texto;
     for (const auto& l : locais) texto += (texto.empty() ? "" : ";") + l;
@@ -107,8 +119,11 @@ void Configuracao::Gravar() const {
   ini.WriteString("bancos", "locais_fotos", lista(locais_fotos));
   ini.WriteString("servidor", "endereco", endereco);
   ini.WriteString("servidor", "mensagem_maxima", mensagem_maxima);
+  ini.WriteString("servidor", "sessoes_maximas", sessoes_maximas);
+  ini.WriteString("servidor", "espera_reconexao", espera_reconexao);
   ini.WriteString("chaves", "launcher", chave_launcher);
   ini.WriteString("chaves", "geral", chave_geral);
+  ini.WriteString("tiss", "codificacao_hash", tiss_codificacao_hash);
   for (const auto& [chave, valor] : {std::pair<const char*, const std::string*>{"pacote_layout", &senha_pacote_layout},
                                      {"relatorios", &chave_relatorios},
                                      {"conversor", &chave_conversor}})

@@ -24,6 +24,7 @@ struct Configuracao {
   std::string usuario_log = "SYSDBA";
   std::string senha_log;  // password of the log and report-server databases
   int espera_bloqueio = 10;  // seconds a transaction waits for a locked record
+  int bloco_id = 1;          // numbers GeraID reserves at once inside a transaction, at least
   // Locations a launcher record may name for each database besides the configured one
   // (locais_principal, locais_log, locais_fotos). The older single list locais_permitidos counts
   // for the main database.
@@ -44,6 +45,8 @@ struct Configuracao {
   // [servidor]
   std::string endereco = "127.0.0.1:8080";
   std::string mensagem_maxima;  // bytes a tab's message may hold; empty for the web layer's default
+  std::string sessoes_maximas;   // sessions open at a time; empty for the web layer's default
+  std::string espera_reconexao;  // seconds a session waits for its tab to come back; empty for the default
 
   // [servicos]: the national health card service's scheme, host and port (the path is fixed; empty:
   // not configured), its time limit in seconds, and a file of extra trusted authorities (PEM) for
@@ -53,6 +56,13 @@ struct Configuracao {
   std::string ca_arquivo;
   // The maker's download server ("http://host:port") offering the layout tool; empty hides the link.
   std::string servidor_downloads;
+
+  // [tiss] codificacao_hash: the bytes the TISS message hash is taken over, "UTF-8" (the published
+  // vectors) or "ISO-8859-1" (for an operator whose validator expects it); Carregar refuses any other.
+  std::string tiss_codificacao_hash = "UTF-8";
+  // [modulos]: the suite's module codes that the button rights look for in an option name, in the
+  // order they are tried (codigos, separated by ";").
+  std::vector<std::string> modulos = {"OVLU"};
 
   // The report server's database, from Config.ini section ConREP key DataBase.
   std::string banco_relatorios;

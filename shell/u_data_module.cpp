@@ -38,6 +38,8 @@ void TDataModule::BindProvider(data::TClientDataSet& dataset) const {
     size_t p = wanted.find("CDS");
     if (p != std::string::npos) wanted.replace(p, 3, "dsp");
   }
+  size_t dot = wanted.find('.');
+  if (dot != std::string::npos && UpperAscii(wanted.substr(0, dot)) == UpperAscii(Name)) wanted.erase(0, dot + 1);
   data::TSQLProvider* provider = FindProvider(wanted);
   if (!provider) throw data::EDatabaseError(dataset.Name + ": Missing data provider or data packet");
   dataset.Provider = provider;

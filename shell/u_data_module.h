@@ -33,8 +33,12 @@ class TDataModule {
   const std::vector<data::TClientDataSet*>& DataSets() const { return datasets_; }
 
   // Binds `dataset` to its provider: by its provider name, or, when that is empty, by its own name
-  // with the first "cds" (any case) replaced by "dsp". Throws EDatabaseError when none matches.
+  // with the first "cds" (any case) replaced by "dsp". A name with this module's name before a dot
+  // ("dmOvlu.dspPlan") is looked up without it. Throws EDatabaseError when none matches.
   void BindProvider(data::TClientDataSet& dataset) const;
+
+  // Called when a transactional save of the session starts, before any dataset is applied.
+  virtual void IniciaGravacao() {}
 
  private:
   std::vector<std::unique_ptr<data::TSQLProvider>> providers_;

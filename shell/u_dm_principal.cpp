@@ -2,6 +2,7 @@
 
 #include "platform/base/text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "shell/u_funcoes.h"
 #include "shell/u_permissoes.h"
 #include "model/u_classe_caduni.h"
+#include "model/u_classe_Caduni_serv_class.h"
 #include "model/u_classe_dadosmunicipios.h"
 #include "model/u_classe_permissao.h"
 #include "model/u_classe_usuario_preferencia.h"
@@ -31,6 +33,9 @@ const char* const kLinha = "\r\n";
 constexpr int kTentativasGeraID = 50;
 
 std::string TextoValor(const data::TDeltaField& f, const data::Variant& v) {
+  // The bytes of a picture or a file are no text: the entry gives their size.
+  if (f.DataType == data::FieldType::Blob && v.kind() == data::Variant::Kind::String && !IsValidUtf8(v.StringRef()))
+    return "(binário, " + std::to_string(v.StringRef().size()) + " bytes)";
   return ValorTexto(f.DataType, v);
 }
 
@@ -65,7 +70,9 @@ const char* TextoAcao(TAcao acao) {
   return kTextos[static_cast<int>(acao)];
 }
 
-Tdm::Tdm(TuMM& mm, const Configuracao& config) : TDataModule("dm"), UniMainModule(mm), Config(config) {
+Tdm::Tdm(TuMM& mm, const Configuracao& config, std::shared_ptr<db::AttachmentPool> pool)
+    : TDataModule("dm"), UniMainModule(mm), Config(config) {
+  for (data::TSQLConnection* c : {&Conexao, &CnxLog, &CnxFoto, &CnxRep, &cnxLogSave_}) c->Pool = pool;
   CamposSecretos = {"USUARIOS.SENHA", "DADOSMUNICIPIOS.CR_*", "*.CNS_SENHA", "USUARIO_CERTIFICADO.*"};
 
   auto location = [](const std::string& from_record, const std::string& from_config) {
@@ -90,10 +97,11 @@ Tdm::Tdm(TuMM& mm, const Configuracao& config) : TDataModule("dm"), UniMainModul
     UniMainModule.FB_Versao_Conexao = Trim(VersaoFirebirdConexao());
     UniMainModule.FB_Versao_Banco = Trim(VersaoFirebirdBanco());
     CnxLog.Open();
-    if (!AtribuiuEventos) AtribuiEventosDspCds({this});
+    if (!AtribuiuEventos) AtribuiEventosDspCds(modulos_);
   };
   // The change log of a save is written beside it and committed once the save has committed.
   Conexao.AfterCommit = [this](data::TSQLConnection&) {
+    blocos_.clear();
     size_t n = escritor_.Enviadas();
     try {
       escritor_.Confirma();
@@ -101,7 +109,10 @@ Tdm::Tdm(TuMM& mm, const Configuracao& config) : TDataModule("dm"), UniMainModul
       Log_Erro_Local(std::to_string(n) + " entradas de LOG não gravadas: " + ex.what());
     }
   };
-  Conexao.AfterRollback = [this](data::TSQLConnection&) { escritor_.Descarta(); };
+  Conexao.AfterRollback = [this](data::TSQLConnection&) {
+    blocos_.clear();
+    escritor_.Descarta();
+  };
 
   struct Leitor {
     data::TClientDataSet* cds;
@@ -118,6 +129,7 @@ Tdm::Tdm(TuMM& mm, const Configuracao& config) : TDataModule("dm"), UniMainModul
     AddDataSet(*l.cds);
   }
   AddDataSet(cdsRetorno);
+  ConfiguraProvider(AddProvider("dspUniServ", &Conexao), TCaduni_serv_class::Classe(), "CADUNI_SERV_CLASS");
   // The scratch readers take the shape of each text they open.
   for (data::TClientDataSet* cds : {&cdsAux, &cdsAux2, &cdsAux3, &cdsGet_Log}) {
     cds->BeforeOpen = [](data::TClientDataSet& d) {
@@ -126,6 +138,7 @@ Tdm::Tdm(TuMM& mm, const Configuracao& config) : TDataModule("dm"), UniMainModul
       d.SetIndexFieldNames("");
     };
   }
+  CriaRegistros();
 }
 
 Tdm::~Tdm() {
@@ -140,6 +153,12 @@ Tdm::~Tdm() {
     }
   }
   escritor_.Descarta();
+}
+
+void Tdm::LiberaConexoes() {
+  for (data::TSQLConnection* c : {&Conexao, &CnxLog, &CnxFoto, &CnxRep}) c->Release();
+  // The change log's writer works on its attachment until the save it belongs to ends.
+  if (escritor_.Enviadas() == 0) cnxLogSave_.Release();
 }
 
 // ---- Shared reader and SQL runners ----
@@ -170,9 +189,28 @@ void Tdm::OpenSetDataTo(data::TClientDataSet& reader, data::TClientDataSet& Dest
   }
 }
 
-bool Tdm::ExecutaSQL(const std::string& sql) {
+void Tdm::AbreLeitor(data::TClientDataSet& leitor, const std::string& sql, std::vector<data::TParam> params) {
+  leitor.Close();
+  leitor.CommandText = sql;
+  leitor.Params = std::move(params);
+  leitor.Open();
+}
+
+void Tdm::FechaLeitor(data::TClientDataSet& leitor) {
+  leitor.Close();
+  leitor.Params.clear();
+}
+
+bool Tdm::ExisteLinha(data::TClientDataSet& leitor, const std::string& sql, std::vector<data::TParam> params) {
+  AbreLeitor(leitor, sql, std::move(params));
+  const bool existe = !leitor.IsEmpty();
+  FechaLeitor(leitor);
+  return existe;
+}
+
+bool Tdm::ExecutaSQL(const std::string& sql, const std::vector<data::TParam>& params) {
   try {
-    ExecutaSQLComExcecao(sql);
+    Conexao.ExecuteDirect(sql, params);
     return true;
   } catch (const std::exception&) {
     return false;
@@ -210,71 +248,23 @@ void Tdm::ExecDiretoREP(const std::string& Comando, const std::vector<data::TPar
 
 // ---- Key generator ----
 
+void Tdm::ReservaIDs(const std::string& Tabela, int64_t quantidade) {
+  if (quantidade > 0 && Conexao.InTransaction()) blocos_[UpperAscii(Tabela)].anunciados += quantidade;
+}
+
 int Tdm::GeraID(const std::string& Tabela) {
   const std::string T = UpperAscii(Tabela);
   try {
-    for (int tentativa = 0; tentativa < kTentativasGeraID; ++tentativa) {
-      try {
-        data::TDataPacket linha = Conexao.Query(TPk::Classe().Get_SQL(kSGBD, 3), {{"TABELA", data::Variant(T)}});
-        cdsAux.Close();
-        cdsAux.SetData(linha);
-        if (!cdsAux.Eof()) {
-          if (cdsAux.Fields(0).IsNull()) {
-            // Compare-and-set from null, so that two first uses cannot both take 1.
-            if (Conexao.ExecuteDirect("UPDATE PK SET ID = 1 WHERE TABELA = :TABELA AND ID IS NULL",
-                                      {{"TABELA", data::Variant(T)}}) > 0) {
-              cdsAux.Close();
-              return 1;
-            }
-            continue;
-          }
-          int64_t n = cdsAux.Fields(0).AsLargeInt();
-          for (;;) {
-            int64_t changed = Conexao.ExecuteDirect("UPDATE PK SET ID = :NOVO WHERE TABELA = :TABELA   AND ID = :ATUAL",
-                                                    {{"NOVO", data::Variant(n + 1)},
-                                                     {"TABELA", data::Variant(T)},
-                                                     {"ATUAL", data::Variant(n)}});
-            if (changed > 0) {
-              cdsAux.Close();
-              return static_cast<int>(n + 1);
-            }
-            ++n;
-            // Another session moved the counter; once it is well past, read it again.
-            if (n > cdsAux.Fields(0).AsLargeInt() + 1000) break;
-          }
-          continue;
-        }
-        // No row: the table's highest key plus one when its key is a single column, otherwise 1.
-        int64_t inicio = 1;
-        data::TDataPacket total = Conexao.Query(TRdbdatabase::Get_SQL(kSGBD, 11), {{"TABELA", data::Variant(T)}});
-        cdsAux.Close();
-        cdsAux.SetData(total);
-        if (!cdsAux.Eof() && !cdsAux.Fields(0).IsNull() && cdsAux.Fields(0).AsLargeInt() == 1) {
-          data::TDataPacket campo = Conexao.Query(TRdbdatabase::Get_SQL(kSGBD, 12), {{"TABELA", data::Variant(T)}});
-          cdsAux.Close();
-          cdsAux.SetData(campo);
-          std::string K = Trim(cdsAux.FieldByName("CAMPO").AsString());
-          cdsAux.Close();
-          // T and K are names read from the system tables, written as quoted identifiers.
-          data::TDataPacket maximo = Conexao.Query("SELECT MAX(" + QuoteIdent(K) + ") FROM " + QuoteIdent(T));
-          cdsAux.SetData(maximo);
-          if (!cdsAux.Eof() && !cdsAux.Fields(0).IsNull()) inicio = cdsAux.Fields(0).AsLargeInt() + 1;
-        }
-        cdsAux.Close();
-        Conexao.ExecuteDirect("INSERT INTO PK (TABELA, ID) VALUES (:TABELA, :ID)",
-                              {{"TABELA", data::Variant(T)}, {"ID", data::Variant(inicio)}});
-        return static_cast<int>(inicio);
-      } catch (const db::Error& e) {
-        // A concurrent session holds or inserted the row: read it again and retry.
-        if ((EhUpdateConflict(e) || EhChaveDuplicada(e)) && tentativa + 1 < kTentativasGeraID) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(1 + tentativa));
-          continue;
-        }
-        throw;
-      }
+    // Blocks live in a transaction (forgotten when it ends); outside one every call takes one number.
+    if (!Conexao.InTransaction()) return static_cast<int>(ReservaBloco(T, 1));
+    BlocoID& bloco = blocos_[T];
+    if (bloco.proximo > bloco.ultimo) {
+      int64_t quantidade = std::max<int64_t>({bloco.anunciados, Config.bloco_id, 1});
+      bloco.proximo = ReservaBloco(T, quantidade);
+      bloco.ultimo = bloco.proximo + quantidade - 1;
     }
-    throw std::runtime_error("o contador " + T + " continuou disputado após " + std::to_string(kTentativasGeraID) +
-                             " tentativas");
+    if (bloco.anunciados > 0) --bloco.anunciados;
+    return static_cast<int>(bloco.proximo++);
   } catch (const data::EAbort&) {
     throw;
   } catch (const std::exception& e) {
@@ -284,19 +274,74 @@ int Tdm::GeraID(const std::string& Tabela) {
   }
 }
 
+int64_t Tdm::ReservaBloco(const std::string& T, int64_t quantidade) {
+  // A compare that finds the counter moved is no failed attempt: another session took its numbers.
+  for (int tentativa = 0;;) {
+    try {
+      data::TDataPacket linha = Conexao.Query(TPk::Classe().Get_SQL(kSGBD, 3), {{"TABELA", data::Variant(T)}});
+      cdsAux.Close();
+      cdsAux.SetData(linha);
+      if (!cdsAux.Eof()) {
+        // Compare-and-set: the counter moves from the value read to the block's last number, or,
+        // when another session moved it meanwhile, nothing changes and the row is read again.
+        const bool nulo = cdsAux.Fields(0).IsNull();
+        const int64_t n = nulo ? 0 : cdsAux.Fields(0).AsLargeInt();
+        cdsAux.Close();
+        int64_t changed =
+            nulo ? Conexao.ExecuteDirect("UPDATE PK SET ID = :NOVO WHERE TABELA = :TABELA AND ID IS NULL",
+                                         {{"NOVO", data::Variant(quantidade)}, {"TABELA", data::Variant(T)}})
+                 : Conexao.ExecuteDirect("UPDATE PK SET ID = :NOVO WHERE TABELA = :TABELA   AND ID = :ATUAL",
+                                         {{"NOVO", data::Variant(n + quantidade)},
+                                          {"TABELA", data::Variant(T)},
+                                          {"ATUAL", data::Variant(n)}});
+        if (changed > 0) return n + 1;
+        continue;
+      }
+      // No row: the table's highest key plus one when its key is a single column, otherwise 1.
+      int64_t inicio = 1;
+      data::TDataPacket total = Conexao.Query(TRdbdatabase::Get_SQL(kSGBD, 11), {{"TABELA", data::Variant(T)}});
+      cdsAux.Close();
+      cdsAux.SetData(total);
+      if (!cdsAux.Eof() && !cdsAux.Fields(0).IsNull() && cdsAux.Fields(0).AsLargeInt() == 1) {
+        data::TDataPacket campo = Conexao.Query(TRdbdatabase::Get_SQL(kSGBD, 12), {{"TABELA", data::Variant(T)}});
+        cdsAux.Close();
+        cdsAux.SetData(campo);
+        std::string K = Trim(cdsAux.FieldByName("CAMPO").AsString());
+        cdsAux.Close();
+        // T and K are names read from the system tables, written as quoted identifiers.
+        data::TDataPacket maximo = Conexao.Query("SELECT MAX(" + QuoteIdent(K) + ") FROM " + QuoteIdent(T));
+        cdsAux.SetData(maximo);
+        if (!cdsAux.Eof() && !cdsAux.Fields(0).IsNull()) inicio = cdsAux.Fields(0).AsLargeInt() + 1;
+      }
+      cdsAux.Close();
+      Conexao.ExecuteDirect("INSERT INTO PK (TABELA, ID) VALUES (:TABELA, :ID)",
+                            {{"TABELA", data::Variant(T)}, {"ID", data::Variant(inicio + quantidade - 1)}});
+      return inicio;
+    } catch (const db::Error& e) {
+      // A concurrent session holds or inserted the row: read it again and retry.
+      if ((EhUpdateConflict(e) || EhChaveDuplicada(e)) && ++tentativa < kTentativasGeraID) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(tentativa));
+        continue;
+      }
+      throw;
+    }
+  }
+}
+
 // ---- Transactional save ----
 
 int Tdm::Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSet*>& datasets, int max_erros) {
-  // Every dataset's rows and pending changes, put back whole when the save fails.
-  std::vector<data::TDataPacket> guardados;
-  for (auto* d : datasets) guardados.push_back(d->Active() ? d->Data() : data::TDataPacket());
-
+  // The rows and pending changes of each dataset the save touches, taken just before its apply and put
+  // back whole when the save fails; a dataset left unapplied, or one with nothing pending, needs none.
+  std::vector<data::TDataPacket> guardados(datasets.size());
   // The save ends the transaction it runs in, one the caller had open included.
   data::TTransactionScope transacao(cnx, data::TTransactionScope::TMode::TakeOver);
   int total = 0;
   try {
-    for (auto* d : datasets) {
+    for (size_t i = 0; i < datasets.size(); ++i) {
+      data::TClientDataSet* d = datasets[i];
       if (!d->Active()) continue;
+      if (d->ChangeCount() > 0 || d->State() != data::dsBrowse) guardados[i] = d->Data();
       total += d->ApplyUpdates(max_erros);
       if (max_erros == 0 && total > 0) break;
     }
@@ -323,10 +368,26 @@ int Tdm::Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSe
   return total;
 }
 
-int Tdm::GravaDados(const std::vector<data::TClientDataSet*>& datasets) { return Aplica(Conexao, datasets, 0); }
+void Tdm::IniciaGravacao(const std::vector<data::TClientDataSet*>& datasets) {
+  for (TDataModule* m : modulos_) m->IniciaGravacao();
+  for (data::TClientDataSet* d : datasets) {
+    if (d->Provider || d->ProviderName.find('.') == std::string::npos) continue;
+    // A name that matches no provider leaves the dataset unbound: its apply fails inside the save.
+    try {
+      VinculaProvider(*d, nullptr);
+    } catch (const data::EDatabaseError&) {
+    }
+  }
+}
+
+int Tdm::GravaDados(const std::vector<data::TClientDataSet*>& datasets) {
+  IniciaGravacao(datasets);
+  return Aplica(Conexao, datasets, 0);
+}
 
 data::TDataPacket Tdm::GravaDadosRetorno(const std::vector<data::TClientDataSet*>& datasets, bool Retornar,
                                          int& falhas) {
+  IniciaGravacao(datasets);
   falhas = Aplica(Conexao, datasets, -1);
   if (Retornar && !datasets.empty() && datasets.front()->Active()) return datasets.front()->Data();
   return {};
@@ -337,6 +398,29 @@ int Tdm::GravaDadosFoto(const std::vector<data::TClientDataSet*>& datasets) {
 }
 
 // ---- Provider hooks ----
+
+void Tdm::RegistraModulo(TDataModule& modulo) {
+  modulos_.push_back(&modulo);
+  if (AtribuiuEventos) AtribuiEventosDspCds({&modulo});
+}
+
+void Tdm::RemoveModulo(TDataModule& modulo) { std::erase(modulos_, &modulo); }
+
+void Tdm::VinculaProvider(data::TClientDataSet& dataset, const TDataModule* dono) {
+  const size_t ponto = dataset.ProviderName.find('.');
+  if (ponto != std::string::npos) {
+    const std::string modulo = UpperAscii(dataset.ProviderName.substr(0, ponto));
+    for (TDataModule* m : modulos_) {
+      if (UpperAscii(m->Name) != modulo) continue;
+      m->BindProvider(dataset);
+      return;
+    }
+    throw data::EDatabaseError(dataset.Name + ": o módulo de dados do provedor " + dataset.ProviderName +
+                               " não existe nesta sessão");
+  }
+  if (!dono) throw data::EDatabaseError(dataset.Name + ": Missing data provider or data packet");
+  dono->BindProvider(dataset);
+}
 
 void Tdm::AtribuiEventosDspCds(const std::vector<TDataModule*>& modulos) {
   for (TDataModule* m : modulos) {
@@ -365,36 +449,64 @@ void Tdm::AtribuiEventosCDS(TDataModule& modulo, bool modulo_de_dados) {
       if (Mensagens) TrataErroGravacao(e.what(), Mensagens);
     };
     if (!modulo_de_dados) continue;
-    cds->BeforeApplyUpdates = [&modulo](data::TClientDataSet& d) {
-      if (d.ProviderName.empty() || !d.Provider) modulo.BindProvider(d);
+    cds->BeforeApplyUpdates = [this, &modulo](data::TClientDataSet& d) {
+      if (d.ProviderName.empty() || !d.Provider) VinculaProvider(d, &modulo);
+    };
+  }
+}
+
+void Tdm::ConfiguraProvider(data::TSQLProvider& provider, const TClasse_Base* classe, const std::string& tabela,
+                            const RegraChave& regra, bool registra_log, TrabalhoApos apos) {
+  provider.OnGetTableName = [tabela](data::TSQLProvider&, data::TDeltaRecord&, std::string& table) { table = tabela; };
+  using Tipo = RegraChave::Tipo;
+  if (regra.tipo == Tipo::GeraID || regra.tipo == Tipo::GeraIDSeZero || regra.tipo == Tipo::GeraIDSeZeroOuMenos) {
+    // Every new row that will take a number: one reservation serves them all.
+    provider.BeforeApplyRows = [this, tabela, regra](data::TSQLProvider&, data::TClientDataSet& cds,
+                                                     const std::vector<data::TDeltaRow>& rows) {
+      size_t col = 0;
+      while (col < cds.FieldDefs.size() && !SameText(cds.FieldDefs[col].Name, regra.campo)) ++col;
+      if (col == cds.FieldDefs.size()) return;
+      int64_t novas = 0;
+      for (const data::TDeltaRow& r : rows) {
+        if (r.Kind != data::UpdateKind::Insert) continue;
+        if (regra.tipo == Tipo::GeraID) {
+          ++novas;
+          continue;
+        }
+        if (col >= r.NewValues.size() || r.NewValues[col].IsNull()) continue;
+        const int64_t n = r.NewValues[col].AsInt64();
+        if (n == 0 || (regra.tipo == Tipo::GeraIDSeZeroOuMenos && n < 0)) ++novas;
+      }
+      ReservaIDs(tabela, novas);
+    };
+  }
+  provider.BeforeUpdateRecord = [this, classe, tabela, regra](data::TSQLProvider& p, data::TDeltaRecord& delta,
+                                                             data::UpdateKind kind, bool&) {
+    if (classe) classe->SetProviderFlags(delta);
+    AplicaRegraChave(regra, tabela, p, delta, kind);
+  };
+  if (registra_log || apos != TrabalhoApos::Nenhum) {
+    provider.AfterUpdateRecord = [this, tabela, registra_log, apos](data::TSQLProvider&, data::TDeltaRecord& delta,
+                                                                    data::UpdateKind kind) {
+      // A failed clean-up is reported by ExecutaSQL's result only; the row stands.
+      if (apos == TrabalhoApos::LimpaPermissoes) ExecutaSQL(TPermissao::Classe().Get_SQL(kSGBD, 9));
+      // The patient's work writes its own record entry, for modifications only.
+      if (apos == TrabalhoApos::Paciente) DepoisDoPaciente(delta, kind);
+      else if (registra_log) Log(UniMainModule.US_LOGIN, tabela, kind, delta);
     };
   }
 }
 
 void Tdm::ConfiguraProvider(data::TSQLProvider& provider, const TClasse_Base& classe, const std::string& tabela,
                             const std::string& campo_chave, bool registra_log) {
-  provider.OnGetTableName = [tabela](data::TSQLProvider&, data::TDeltaRecord&, std::string& table) { table = tabela; };
-  provider.BeforeUpdateRecord = [this, &classe, tabela, campo_chave](data::TSQLProvider& p, data::TDeltaRecord& delta,
-                                                                      data::UpdateKind kind, bool&) {
-    classe.SetProviderFlags(delta);
-    if (kind != data::UpdateKind::Insert || campo_chave.empty()) return;
-    data::TDeltaField& chave = delta.FieldByName(campo_chave);
-    const data::Variant& v = chave.Value();
-    if (v.IsNull() || v.AsInt64() == 0) {
-      chave.SetNewValue(data::Variant(static_cast<int64_t>(GeraID(tabela))));
-      p.Tag = static_cast<int>(chave.NewValue.AsInt64());
-    }
-  };
-  if (registra_log) {
-    provider.AfterUpdateRecord = [this, tabela](data::TSQLProvider&, data::TDeltaRecord& delta, data::UpdateKind kind) {
-      Log(UniMainModule.US_LOGIN, tabela, kind, delta);
-    };
-  }
+  RegraChave regra;
+  if (!campo_chave.empty()) regra = {RegraChave::Tipo::GeraIDSeZero, campo_chave};
+  ConfiguraProvider(provider, &classe, tabela, regra, registra_log);
 }
 
 // ---- Change log ----
 
-std::vector<std::string> Tdm::ChavePrimaria(const std::string& tabela) {
+const std::vector<std::string>& Tdm::ChavePrimaria(const std::string& tabela) {
   auto it = chaves_.find(tabela);
   if (it != chaves_.end()) return it->second;
   static const char* const kConsulta =
@@ -411,8 +523,7 @@ std::vector<std::string> Tdm::ChavePrimaria(const std::string& tabela) {
   pk.SetIndexFieldNames("POSICAO");
   std::vector<std::string> campos;
   for (pk.First(); !pk.Eof(); pk.Next()) campos.push_back(Trim(pk.FieldByName("CAMPO").AsString()));
-  chaves_.emplace(tabela, campos);
-  return campos;
+  return chaves_.emplace(tabela, std::move(campos)).first->second;
 }
 
 bool Tdm::Secreto(const std::string& tabela, const std::string& campo) const {
@@ -440,7 +551,7 @@ EntradaLog Tdm::MontaLog(const std::string& Usuario, const std::string& TabelaIn
   e.tabela = Tabela;
   std::vector<std::string> linhas;
 
-  std::vector<std::string> chaves = ChavePrimaria(Tabela);
+  const std::vector<std::string>& chaves = ChavePrimaria(Tabela);
   if (chaves.empty()) {
     linhas.push_back("Tabela não existe... Erro no processo de LOG");
   } else {
@@ -711,6 +822,10 @@ void Tdm::AbreUnidadeAtual(int cd_unidade) {
   TClasse_Base::AddFieldsCalculated(cdsUA, "CAB4", data::FieldType::String, 300);
   cdsUA.SetData(linha);
   TCaduni::Classe().SetFieldsProperties(cdsUA);
+  cdsGet_Data.CommandText = TCaduni_serv_class::Classe().Get_SQL(kSGBD, 3);
+  cdsGet_Data.Params = {{"CD_UNIDADE", data::Variant(cd_unidade)}};
+  OpenSetDataTo(cdsGet_Data, cdsUA_Serv);
+  cdsGet_Data.Params.clear();
 }
 
 void Tdm::AplicaPermissoesMenu(std::vector<AcaoPermissao>& acoes, std::vector<EntradaMenu>& menus, int Usuario,
@@ -749,13 +864,6 @@ bool Tdm::DireitosTela(int Usuario, const std::string& Opcao, bool& inc, bool& a
 }
 
 void Tdm::CarregaPreferencias(int Usuario, const std::string& Tela) {
-  if (!FindProvider("dspPreferencia")) {
-    auto& p = AddProvider("dspPreferencia", &Conexao);
-    ConfiguraProvider(p, TUsuario_preferencia::Classe(), "USUARIO_PREFERENCIA");
-    p.OnUpdateError = FindProvider("dspGet_Data")->OnUpdateError;
-    AddDataSet(cdsPreferencia);
-    cdsPreferencia.BeforeApplyUpdates = [this](data::TClientDataSet& d) { BindProvider(d); };
-  }
   cdsGet_Data.CommandText = TUsuario_preferencia::Classe().Get_SQL(kSGBD, 2);
   // Screen keys are stored in upper case, so they are looked up in upper case too.
   cdsGet_Data.Params = {{"CD_USUARIO", data::Variant(Usuario)}, {"TELA", data::Variant(UpperAscii(Tela))}};

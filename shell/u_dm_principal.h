@@ -15,6 +15,7 @@
 #include "model/u_classe_base.h"
 #include "shell/u_configuracao.h"
 #include "shell/u_data_module.h"
+#include "shell/u_dm_registros.h"
 #include "shell/u_escritor_log.h"
 #include "shell/u_main_module.h"
 #include "shell/u_trata_erros.h"
@@ -26,9 +27,11 @@ enum class TAcao { acIncluiu, acAlterou, acExcluiu, acExecutou, acEntrou, acSaiu
 const char* TextoAcao(TAcao acao);
 
 
-class Tdm : public TDataModule {
+class Tdm : public TDataModule, public TDatasetsRegistros {
  public:
-  Tdm(TuMM& mm, const Configuracao& config);
+  // With a pool the connections take their attachments from it and give them back between events
+  // (LiberaConexoes); without one each keeps its own from first use to the end.
+  Tdm(TuMM& mm, const Configuracao& config, std::shared_ptr<db::AttachmentPool> pool = nullptr);
   ~Tdm() override;
 
   TuMM& UniMainModule;
@@ -49,23 +52,34 @@ class Tdm : public TDataModule {
   data::TClientDataSet cdsRetorno{"cdsRetorno"};
   data::TClientDataSet cdsConf{"cdsConf"};          // the institution settings row, kept up to an hour
   data::TClientDataSet cdsUA{"cdsUA"};              // the working unit, with its report header lines
+  data::TClientDataSet cdsUA_Serv{"cdsUA_Serv"};    // the services and classifications the working unit offers
   data::TClientDataSet cdsPreferencia{"cdsPreferencia"};
   data::TClientDataSet cdsRelatorio{"cdsRelatorio"};  // the stored layouts of one key (layout manager)
 
   bool AtribuiuEventos = false;
   bool ImportouCEP = false;
   DateTime CarregouParametros;
-  // The clock of the settings cache (replaceable in tests).
+  // The module's clock: the settings cache, the patient stamps and the queue calls (replaceable in tests).
   std::function<DateTime()> Relogio = [] { return DateTime::Now(); };
   // Shows a message box in the session; set by the session, empty in tests without a browser.
   ExibeMensagem Mensagens;
   // Columns whose values the change log writes as "***" ("TABELA.CAMPO", "*" as a suffix wildcard).
   std::vector<std::string> CamposSecretos;
 
+  // Gives the attachments of the connections without an open transaction back to the pool; each
+  // connection takes one again at its next statement.
+  void LiberaConexoes();
+
   // --- Shared reader and SQL runners ---
   // Loads the reader's command text (with its parameters) into `Destino`; one silent retry.
   void OpenSetDataTo(data::TClientDataSet& reader, data::TClientDataSet& Destino);
-  bool ExecutaSQL(const std::string& sql);
+  // Opens the shared reader `leitor` on `sql` with its values bound; the caller reads it, then FechaLeitor.
+  void AbreLeitor(data::TClientDataSet& leitor, const std::string& sql, std::vector<data::TParam> params = {});
+  static void FechaLeitor(data::TClientDataSet& leitor);
+  // Whether `sql` returns a row, read through `leitor` and closed again.
+  bool ExisteLinha(data::TClientDataSet& leitor, const std::string& sql, std::vector<data::TParam> params = {});
+  // Runs `sql` with its values bound; false when it fails.
+  bool ExecutaSQL(const std::string& sql, const std::vector<data::TParam>& params = {});
   void ExecutaSQLComExcecao(const std::string& sql);
   bool ExecutaSQLLista(const std::vector<std::string>& sqls);
   void ExecutarComando(const std::string& Comando) { ExecutaSQLComExcecao(Comando); }
@@ -73,7 +87,12 @@ class Tdm : public TDataModule {
   void ExecDiretoREP(const std::string& Comando, const std::vector<data::TParam>& Params = {});
 
   // --- Key generator ---
+  // The next number of the counter `Tabela`. Inside a transaction the numbers come from a block that one
+  // compare-and-set reserves: as many as ReservaIDs announced, at least Config.bloco_id; the block
+  // belongs to the transaction and goes back with its rollback.
   int GeraID(const std::string& Tabela);
+  // Announces that the transaction in progress will ask `Tabela` for `quantidade` more numbers.
+  void ReservaIDs(const std::string& Tabela, int64_t quantidade);
 
   // --- Transactional save ---
   int GravaDados(const std::vector<data::TClientDataSet*>& datasets);
@@ -82,14 +101,69 @@ class Tdm : public TDataModule {
   int GravaDadosFoto(const std::vector<data::TClientDataSet*>& datasets);
 
   // --- Provider hooks ---
+  // The session's data modules: this one first, then those that register themselves. A module
+  // registered after the hooks were attached gets them at once.
+  void RegistraModulo(TDataModule& modulo);
+  void RemoveModulo(TDataModule& modulo);
+  const std::vector<TDataModule*>& Modulos() const { return modulos_; }
+  // Binds `dataset` to its provider: a name with a module before a dot ("dmOvlu.dspPlan") to that
+  // module's provider, any other through `dono` (TDataModule::BindProvider).
+  void VinculaProvider(data::TClientDataSet& dataset, const TDataModule* dono);
   // Attaches the error and binding hooks to the providers and client datasets of `modulo`.
   void AtribuiEventosDspCds(const std::vector<TDataModule*>& modulos);
   void AtribuiEventosProvider(TDataModule& modulo);
   void AtribuiEventosCDS(TDataModule& modulo, bool modulo_de_dados = true);
-  // Gives a provider the usual handlers of a register: the table's name, its entity class's flags,
-  // a new key from GeraID for a new row whose key column `campo_chave` is 0 or null, and the change log.
+  // Gives a provider the handlers of a register: the table's name; before each row its entity class's
+  // flags (none without a class) and the key rule; after it the work of `apos`, then the change log.
+  void ConfiguraProvider(data::TSQLProvider& provider, const TClasse_Base* classe, const std::string& tabela,
+                         const RegraChave& regra, bool registra_log = true,
+                         TrabalhoApos apos = TrabalhoApos::Nenhum);
+  // The same with a new key from GeraID for a new row whose key column `campo_chave` is 0.
   void ConfiguraProvider(data::TSQLProvider& provider, const TClasse_Base& classe, const std::string& tabela,
                          const std::string& campo_chave = "", bool registra_log = true);
+
+  // --- Shared registers (u_dm_registros.cpp) ---
+  // The cdsProfEspec rule before a lotation is posted; a refusal shows its message and aborts silently.
+  void cdsProfEspecBeforePost(data::TClientDataSet& cds);
+
+  // --- Patient register (u_dm_pacientes.cpp) ---
+  // The patient number a new patient-unit link starts with; 0 takes the key of the patient saved
+  // before it in the same save.
+  std::string NMatricula_Cadpac = "0";
+
+  // --- Shared checks and lookups (u_dm_verificacoes.cpp) ---
+  // Each failed check shows its message and answers false; read errors propagate.
+  bool Verifica_Competencia_Fechada(const std::string& Unidade, const std::string& Data);
+  bool Validar_Lotacao(const std::string& Unidade, const std::string& Medico, const std::string& Especialidade);
+  bool Validar_Paciente_Ativo(const std::string& Matricula);
+  // vTipo "VIS" or "BLQ" asks for the option's row; "INC", "ALT" or "EXC" for that right.
+  bool VerificaPermissaoBotao(const std::string& vOpcao, int vUsuario_Codigo, const std::string& vTipo);
+  bool Validar_CEP(const std::string& CEP);
+  bool Validar_CEP_Municipio(const std::string& CEP, const std::string& Municipio);
+  // The configured fields of `Tabela` filled in `cds`; a configured field the dataset lacks is not filled.
+  bool CamposObrigatorios(const std::string& Tabela, data::TClientDataSet& cds);
+  bool LoginDisponivel(const std::string& Login, const std::string& Codigo);
+  // The neighbourhood's code, registered through cdsBairro when `Cadastrar` and none matches; empty
+  // when none is found or the registration fails.
+  void RetornaBairro(const std::string& Nome, const std::string& Municipio, bool Cadastrar, std::string& CD_BAIRRO);
+  static std::string UnificarMontaConfirmacao(const std::string& CodAntigo, const std::string& DescAntigo,
+                                              const std::string& DescNovo, const std::string& CodNovo);
+  static std::string UnificarMontaMensagem(const std::string& Cadastro);
+  // `Tabela` and `Campo` come from the calling code, never from the user.
+  std::string UnificarPegaReferencias(const std::string& Tabela, const std::string& Campo, const std::string& Codigo);
+  bool Validar_Procedimento(const std::string& Cbo, const std::string& Procedimento, const std::string& Matricula,
+                            const std::string& Carater_Atend, const std::string& Cid,
+                            const std::string& Cns_Profissional, const std::string& Sexo, const std::string& Idade);
+  // A call of the sheet unless one not yet shown was made in the last ten minutes.
+  void Atualiza_Historico_Chamadas(int Unidade, int Ficha, const std::string& Mensagem, const std::string& Chamou,
+                                   const std::string& Origem, const std::string& Senha);
+  // A call saved through cdsChamadas; `Chamou` goes to FLG_MOSTROU.
+  void Atualiza_Historico_Chamadas(int Unidade, int Ficha, const std::string& Chamou, const std::string& Origem,
+                                   const std::string& Senha);
+  // Shows a message box when the session has one.
+  void Mensagem(const std::string& Texto, TipoMensagem Tipo) {
+    if (Mensagens) Mensagens(Texto, Tipo);
+  }
 
   // --- Change log ---
   void Log(const std::string& Usuario, const std::string& Tabela, data::UpdateKind kind, data::TDeltaRecord& delta);
@@ -146,18 +220,40 @@ class Tdm : public TDataModule {
   static std::string MapeiaVersaoOds(const std::string& ods);
 
  private:
+  // Tells every module that a save starts and binds the datasets named after another module's provider.
+  void IniciaGravacao(const std::vector<data::TClientDataSet*>& datasets);
   int Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSet*>& datasets, int max_erros);
+  // The register providers and the behaviour of their datasets (u_dm_registros.cpp).
+  void CriaRegistros();
+  void AplicaRegraChave(const RegraChave& regra, const std::string& tabela, data::TSQLProvider& provider,
+                        data::TDeltaRecord& delta, data::UpdateKind kind);
+  // The patient datasets' rules and the patient providers' keys and after-work (u_dm_pacientes.cpp).
+  void CriaPacientes();
+  void ChavePaciente(data::TSQLProvider& provider, data::TDeltaRecord& delta, data::UpdateKind kind);
+  void ChaveFlutuante(data::TDeltaRecord& delta, data::UpdateKind kind);
+  void DepoisDoPaciente(data::TDeltaRecord& delta, data::UpdateKind kind);
+  void GravaHistoricoEndereco(data::TDeltaRecord& delta);
+  void GravaDomicilio(data::TDeltaRecord& delta);
   void GravaLog(const EntradaLog& entrada);
   void Registra(EntradaLog entrada);
   std::string LinhasMaquina();
   bool Secreto(const std::string& tabela, const std::string& campo) const;
-  std::vector<std::string> ChavePrimaria(const std::string& tabela);
+  const std::vector<std::string>& ChavePrimaria(const std::string& tabela);
+  // Takes `quantidade` numbers of counter T by compare-and-set; returns the first.
+  int64_t ReservaBloco(const std::string& T, int64_t quantidade);
 
   // The save's change log goes through a second attachment of the log database, so that CnxLog stays
   // free for the entries written at once.
   data::TSQLConnection cnxLogSave_{"CnxLogSave"};
   EscritorLog escritor_{cnxLogSave_};
   std::unordered_map<std::string, std::vector<std::string>> chaves_;
+  std::vector<TDataModule*> modulos_{this};
+  // Numbers reserved and announced in Conexao's open transaction, by counter.
+  struct BlocoID {
+    int64_t proximo = 1, ultimo = 0;  // still to hand out
+    int64_t anunciados = 0;           // announced and not yet handed out
+  };
+  std::unordered_map<std::string, BlocoID> blocos_;
 };
 
 }  // namespace orv

@@ -28,11 +28,18 @@ EscritorLog::~EscritorLog() {
   }
 }
 
+namespace {
+// Entries handed to the thread at a time: waking it for each one costs more than writing it.
+constexpr size_t kLote = 256;
+}  // namespace
+
 void EscritorLog::Envia(EntradaLog entrada) {
+  bool lote_cheio;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     fila_.push_back(std::move(entrada));
     ++enviadas_;
+    lote_cheio = fila_.size() >= kLote;
   }
   if (!thread_.joinable()) {
     fim_ = false;
@@ -40,7 +47,7 @@ void EscritorLog::Envia(EntradaLog entrada) {
     erro_ = nullptr;
     thread_ = std::thread([this] { Executa(); });
   }
-  cv_.notify_one();
+  if (lote_cheio) cv_.notify_one();
 }
 
 void EscritorLog::Executa() {
@@ -51,7 +58,7 @@ void EscritorLog::Executa() {
     for (;;) {
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        cv_.wait(lock, [this] { return fim_ || !fila_.empty(); });
+        cv_.wait(lock, [this] { return fim_ || fila_.size() >= kLote; });
         if (fila_.empty() && fim_) break;
         if (fim_ && !confirmar_) break;
         lote.assign(std::make_move_iterator(fila_.begin()), std::make_move_iterator(fila_.end()));

@@ -183,6 +183,12 @@ std::string CompletaZeros(std::string_view Texto, int Tamanho) {
   return out + Utf8Left(Texto, static_cast<size_t>(Tamanho));
 }
 
+std::string ComZeros(int64_t n, int digitos) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%0*lld", digitos, static_cast<long long>(n));
+  return buf;
+}
+
 std::string RemoveAcentos(std::string_view Texto) { return ReplaceAccents(TrimView(Texto), false); }
 
 std::string RemoveAcentosEspeciais(std::string_view Texto) { return ReplaceAccents(TrimView(Texto), true); }
@@ -213,12 +219,12 @@ std::string ConcatenaSeparador(std::string_view Texto, std::string_view Novo) {
   return std::string(Texto) + " | " + std::string(Novo);
 }
 
-int StrToIntSeguro(std::string_view Texto) {
+std::optional<int> TryStrToInt(std::string_view Texto) {
   std::string_view t = TrimView(Texto);
   if (!t.empty() && t.front() == '+') t.remove_prefix(1);
   int value = 0;
   auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-  if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return 0;
+  if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
   return value;
 }
 

@@ -3,6 +3,8 @@
 // or touches a session; all are safe from any thread.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,8 @@ inline std::string FormataTamanho(std::string_view Texto, std::string_view Carac
 }
 // The first `Tamanho` characters, preceded by as many "0" as `Tamanho` exceeds the length.
 std::string CompletaZeros(std::string_view Texto, int Tamanho);
+// `n` with at least `digitos` digits, leading zeros; a longer number keeps all its digits.
+std::string ComZeros(int64_t n, int digitos);
 
 // Trimmed, with the accented letters of the national file layouts replaced by plain ones.
 std::string RemoveAcentos(std::string_view Texto);
@@ -42,8 +46,10 @@ std::string RemoveQuebrasLinha(std::string_view Texto);
 std::string PrimeiraPalavra(std::string_view Texto);
 // `Texto` + " | " + `Novo`, or `Novo` alone when `Texto` is blank.
 std::string ConcatenaSeparador(std::string_view Texto, std::string_view Novo);
+// The integer written in the trimmed text (a leading "+" allowed); nullopt when blank, not a number or out of range.
+std::optional<int> TryStrToInt(std::string_view Texto);
 // The integer written in the trimmed text; 0 when blank, not a number or out of range.
-int StrToIntSeguro(std::string_view Texto);
+inline int StrToIntSeguro(std::string_view Texto) { return TryStrToInt(Texto).value_or(0); }
 
 template <class T>
 T IIf(bool Condicao, T ValorVerdadeiro, T ValorFalso) {

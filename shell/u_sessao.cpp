@@ -12,8 +12,10 @@ TSessaoOrvalune& SessaoAtual() { return web::Session::Current().Single<TSessaoOr
 
 web::AppFactory FabricaSessoes(const Configuracao& config, std::shared_ptr<const TRegistroFormularios> formularios,
                                AoLerChaves ao_ler_chaves) {
-  return [config, formularios, ao_ler_chaves](web::Session& session,
-                                              const web::QueryParams& query) -> std::unique_ptr<web::Form> {
+  // The sessions' attachments, shared: a session holds one only while it serves an event.
+  auto pool = std::make_shared<db::AttachmentPool>();
+  return [config, formularios, ao_ler_chaves, pool](web::Session& session,
+                                                    const web::QueryParams& query) -> std::unique_ptr<web::Form> {
     TSessaoOrvalune& s = session.Single<TSessaoOrvalune>();
     s.config = config;
     s.formularios = formularios;
@@ -27,7 +29,9 @@ web::AppFactory FabricaSessoes(const Configuracao& config, std::shared_ptr<const
       session.Terminate(a.mensagem);
       return nullptr;
     }
-    s.dm = std::make_unique<Tdm>(s.mm, s.config);
+    s.dm = std::make_unique<Tdm>(s.mm, s.config, pool);
+    Tdm* dm = s.dm.get();
+    session.SetOnIdle([dm] { dm->LiberaConexoes(); });
     // Translated errors reach the user in a message box with their icon.
     auto caixa = [](const std::string& texto, TipoMensagem tipo) {
       MostraMensagemIcone(texto, static_cast<int>(tipo));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/targets.h"
 #include "platform/data/dataset.h"
 
 namespace {
@@ -137,32 +138,34 @@ int main(int argc, char** argv) {
   size_t raw = 0;
   for (const Row& r : source)
     raw += 4 + 4 + r.nome.size() + r.cidade.size() + r.uf.size() + 8 + 4 + 4 + r.status.size() + 8;
+  const double overhead = (static_cast<double>(ds.MemoryBytes()) - raw) / n;
   std::printf("memory: raw %.1f bytes/row, dataset %.1f bytes/row, overhead %.1f bytes/row\n",
-              static_cast<double>(raw) / n, static_cast<double>(ds.MemoryBytes()) / n,
-              (static_cast<double>(ds.MemoryBytes()) - raw) / n);
+              static_cast<double>(raw) / n, static_cast<double>(ds.MemoryBytes()) / n, overhead);
 
-  // Sort by a two-field index.
-  std::vector<Row> sorted = plain;
-  t = std::chrono::steady_clock::now();
-  std::stable_sort(sorted.begin(), sorted.end(), [](const Row& a, const Row& b) {
+  // Sort by a two-field index; the vector side sorts row numbers, as an index does.
+  auto sort_rows = [&](auto less) {
+    std::vector<uint32_t> order(plain.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto t0 = std::chrono::steady_clock::now();
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return less(plain[a], plain[b]); });
+    return Seconds(t0);
+  };
+  const double plain_sort = sort_rows([](const Row& a, const Row& b) {
     if (a.grupo != b.grupo) return a.grupo < b.grupo;
     return a.nome < b.nome;
   });
-  const double plain_sort = Seconds(t);
   t = std::chrono::steady_clock::now();
   ds.SetIndexFieldNames("GRUPO;NOME");
   const double ds_sort = Seconds(t);
   Report("sort GRUPO;NOME", plain_sort, ds_sort);
-  sorted = plain;
-  t = std::chrono::steady_clock::now();
-  std::stable_sort(sorted.begin(), sorted.end(), [](const Row& a, const Row& b) {
+  const double plain_sort2 = sort_rows([](const Row& a, const Row& b) {
     if (a.nome != b.nome) return a.nome < b.nome;
     return a.id < b.id;
   });
-  const double plain_sort2 = Seconds(t);
   t = std::chrono::steady_clock::now();
   ds.SetIndexFieldNames("NOME;ID");
-  Report("sort NOME;ID", plain_sort2, Seconds(t));
+  const double ds_sort2 = Seconds(t);
+  Report("sort NOME;ID", plain_sort2, ds_sort2);
   ds.SetIndexFieldNames("");
 
   // Filter.
@@ -219,5 +222,11 @@ int main(int argc, char** argv) {
   const orv::Decimal agg_total = agg.AsDecimal();
   Report("sum by aggregate field", plain_sum, Seconds(t));
   if (ds_total != plain_total || agg_total != plain_total) std::printf("sums differ!\n");
-  return 0;
+
+  orv::bench::Targets targets;
+  targets.AtMost("append: dataset / vector", ds_append / plain_append, 2);
+  targets.AtMost("memory overhead, bytes per row", overhead, 75);
+  targets.AtMost("sort GRUPO;NOME: dataset / row numbers", ds_sort / plain_sort, 1.5);
+  targets.AtMost("sort NOME;ID: dataset / row numbers", ds_sort2 / plain_sort2, 1.5);
+  return targets.Finish();
 }

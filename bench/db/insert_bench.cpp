@@ -1,9 +1,13 @@
-// 200,000 rows of a 10-column table inserted through the database layer in one transaction,
-// beside the same rows inserted inside Firebird by an EXECUTE BLOCK loop.
+// 200,000 rows of a 10-column table inserted through the database layer in one transaction, row by
+// row and in batches, beside the same rows inserted inside Firebird by an EXECUTE BLOCK loop; on the
+// embedded engine and, when the test run's server is configured (ORVALUNE_FB_SERVER), on the server.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 
+#include "bench/support/targets.h"
 #include "platform/db/firebird.h"
 #include "tests/support/test_database.h"
 
@@ -22,26 +26,46 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-double ThroughLayer(db::Attachment& att) {
+// The values of row i, handed to `bind` by column.
+template <typename Bind>
+void RowValues(int i, Bind&& bind) {
+  static const Date base = Date::FromYMD(2025, 1, 1);
+  bind(0, db::Value(i));
+  bind(1, db::Value(i % 7));
+  bind(2, db::Value("Paciente número " + std::to_string(i)));
+  bind(3, db::Value(Decimal::FromUnscaled(i * 7LL, 2)));
+  bind(4, db::Value(Decimal::FromUnscaled(i, 4)));
+  bind(5, db::Value(base.AddDays(i % 365)));
+  bind(6, db::Value(DateTime{base.AddDays(i % 365), Time::FromTicks((i % 86400) * 10000)}));
+  bind(7, db::Value(i % 2 ? "S" : "N"));
+  bind(8, db::Value(std::to_string(i % 100000)));
+  bind(9, db::Value("Observação"));
+}
+
+double RowByRow(db::Attachment& att) {
   auto t0 = std::chrono::steady_clock::now();
   auto tx = att.Start();
   auto ins = att.Prepare(*tx,
                          "INSERT INTO BENCH (ID, CD_UNIDADE, NOME, VALOR, QTD, DT, MOMENTO, FLG, CODIGO, OBS) "
                          "VALUES (:ID, :CD_UNIDADE, :NOME, :VALOR, :QTD, :DT, :MOMENTO, :FLG, :CODIGO, :OBS)");
-  Date base = Date::FromYMD(2025, 1, 1);
   for (int i = 1; i <= kRows; ++i) {
-    ins->Bind(0, db::Value(i));
-    ins->Bind(1, db::Value(i % 7));
-    ins->Bind(2, db::Value("Paciente número " + std::to_string(i)));
-    ins->Bind(3, db::Value(Decimal::FromUnscaled(i * 7LL, 2)));
-    ins->Bind(4, db::Value(Decimal::FromUnscaled(i, 4)));
-    ins->Bind(5, db::Value(base.AddDays(i % 365)));
-    ins->Bind(6, db::Value(DateTime{base.AddDays(i % 365), Time::FromTicks((i % 86400) * 10000)}));
-    ins->Bind(7, db::Value(i % 2 ? "S" : "N"));
-    ins->Bind(8, db::Value(std::to_string(i % 100000)));
-    ins->Bind(9, db::Value("Observação"));
+    RowValues(i, [&](size_t c, const db::Value& v) { ins->Bind(c, v); });
     ins->Execute(*tx);
   }
+  tx->Commit();
+  return Seconds(t0);
+}
+
+double Batched(db::Attachment& att) {
+  auto t0 = std::chrono::steady_clock::now();
+  auto tx = att.Start();
+  db::BatchInsert batch(att, *tx, "BENCH",
+                        {"ID", "CD_UNIDADE", "NOME", "VALOR", "QTD", "DT", "MOMENTO", "FLG", "CODIGO", "OBS"});
+  for (int i = 1; i <= kRows; ++i) {
+    RowValues(i, [&](size_t c, const db::Value& v) { batch.Bind(c, v); });
+    batch.AddRow();
+  }
+  batch.Flush();
   tx->Commit();
   return Seconds(t0);
 }
@@ -61,40 +85,67 @@ double InsideFirebird(db::Attachment& att) {
   return Seconds(t0);
 }
 
-void Reset(std::unique_ptr<db::Attachment>& att, const test::TestDatabase& db) {
-  att.reset();  // no cached statement may hold the table
+// A fresh table and attachment, so that no cached statement holds the old one.
+void Reset(std::unique_ptr<db::Attachment>& att, const test::TestDatabase& db, bool drop = true) {
+  att.reset();
   att = db.Open();
-  auto tx = att->Start();
-  att->ExecuteImmediate(*tx, "DROP TABLE BENCH");
-  tx->Commit();
+  if (drop) {
+    auto tx = att->Start();
+    att->ExecuteImmediate(*tx, "DROP TABLE BENCH");
+    tx->Commit();
+  }
   auto tx2 = att->Start();
   att->ExecuteImmediate(*tx2, kTable);
   tx2->Commit();
 }
 
+struct Figures {
+  double row = 1e9, batch = 1e9, block = 1e9;
+};
+
+// Best of `rounds` of each way, alternating; row by row `row_rounds` times.
+Figures Measure(const test::TestDatabase& db, int rounds, int row_rounds) {
+  Figures f;
+  std::unique_ptr<db::Attachment> att;
+  Reset(att, db, false);
+  for (int round = 0; round < rounds; ++round) {
+    f.block = std::min(f.block, InsideFirebird(*att));
+    Reset(att, db);
+    if (round < row_rounds) {
+      f.row = std::min(f.row, RowByRow(*att));
+      Reset(att, db);
+    }
+    f.batch = std::min(f.batch, Batched(*att));
+    Reset(att, db);
+  }
+  return f;
+}
+
+void Print(const char* mode, const Figures& f) {
+  std::printf("%s: insert %d rows x 10 columns\n", mode, kRows);
+  std::printf("  row by row        : %.3f s (%.0f rows/s), %.2fx EXECUTE BLOCK\n", f.row, kRows / f.row,
+              f.row / f.block);
+  std::printf("  in batches        : %.3f s (%.0f rows/s), %.2fx EXECUTE BLOCK\n", f.batch, kRows / f.batch,
+              f.batch / f.block);
+  std::printf("  EXECUTE BLOCK     : %.3f s (%.0f rows/s)\n", f.block, kRows / f.block);
+}
+
 }  // namespace
 
 int main() {
-  test::TestDatabase db;
-  auto att = db.Open();
+  bench::Targets targets;
   {
-    auto tx = att->Start();
-    att->ExecuteImmediate(*tx, kTable);
-    tx->Commit();
+    test::TestDatabase db;
+    Figures f = Measure(db, 3, 3);
+    Print("embedded", f);
+    targets.AtMost("embedded: row by row / EXECUTE BLOCK", f.row / f.block, 1.5);
   }
-  // Warm up and alternate, keeping the best of three of each.
-  double layer = 1e9, block = 1e9;
-  for (int round = 0; round < 3; ++round) {
-    double b = InsideFirebird(*att);
-    Reset(att, db);
-    double l = ThroughLayer(*att);
-    Reset(att, db);
-    if (b < block) block = b;
-    if (l < layer) layer = l;
+  if (auto server = test::TestDatabase::OnServer()) {
+    Figures f = Measure(*server, 2, 1);
+    Print("server", f);
+    targets.AtMost("server: in batches / EXECUTE BLOCK", f.batch / f.block, 3);
+  } else {
+    std::printf("server: not measured (ORVALUNE_FB_SERVER is not set)\n");
   }
-  std::printf("insert %d rows x 10 columns\n", kRows);
-  std::printf("  through the layer : %.3f s (%.0f rows/s)\n", layer, kRows / layer);
-  std::printf("  EXECUTE BLOCK     : %.3f s (%.0f rows/s)\n", block, kRows / block);
-  std::printf("  ratio             : %.2f (target <= 1.5)\n", layer / block);
-  return layer / block <= 1.5 ? 0 : 1;
+  return targets.Finish();
 }

@@ -1,10 +1,12 @@
 // A 10,000-row list report with three nested groups, sub-totals, a grand total and "Página x de y",
-// rendered to PDF; printed beside the time it takes merely to read the same rows.
+// rendered to PDF; printed beside the time it takes merely to read the same rows. Every detail value is
+// distinct, so that no text is laid out twice.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "bench/support/targets.h"
 #include "platform/report/engine.h"
 #include "platform/report/pdf_device.h"
 
@@ -75,14 +77,14 @@ Layout ListLayout() {
   return l;
 }
 
-MemoryPipeline Rows() {
+// Run `run` of the benchmark gets values no earlier run printed.
+MemoryPipeline Rows(int run) {
   MemoryPipeline p({"CD_UNIDADE", "NOMEFANTASIA", "CD_MEDICO", "MEDICO", "DATA", "CD_PROCED", "PACIENTE", "QTD", "TOTAL"});
-  for (int i = 0; i < kRows; ++i) {
+  for (int i = run * kRows; i < (run + 1) * kRows; ++i) {
     int unit = i / 2500, doctor = i / 250, day = i / 25;
     p.AddRow({unit, "UNIDADE DE SAÚDE " + std::to_string(unit), doctor, "PROFISSIONAL " + std::to_string(doctor),
-              orv::Date::FromYMD(2024, 1, 1).AddDays(day), "03010100" + std::to_string(i % 10),
-              "PACIENTE NÚMERO " + std::to_string(i), 1 + i % 3,
-              orv::Decimal::FromUnscaled(1000 + i % 997, 2)});
+              orv::Date::FromYMD(2024, 1, 1).AddDays(day), std::to_string(301000000 + i),
+              "PACIENTE NÚMERO " + std::to_string(i), 1 + i, orv::Decimal::FromUnscaled(100000 + 7 * i, 2)});
   }
   return p;
 }
@@ -95,7 +97,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 
 int main(int argc, char** argv) {
   std::filesystem::path out = argc > 1 ? argv[1] : std::filesystem::temp_directory_path() / "bench_report.pdf";
-  MemoryPipeline rows = Rows();
+  MemoryPipeline rows = Rows(0);
 
   // Baseline: every field of every row read once, as the engine reads them.
   auto t0 = std::chrono::steady_clock::now();
@@ -105,22 +107,30 @@ int main(int argc, char** argv) {
     for (const auto& f : fields) bytes += rows.FieldValue(f).AsString().size();
   double read_s = Seconds(t0);
 
-  Report report(ListLayout());
-  report.SetPipeline("Rel", &rows);
-  t0 = std::chrono::steady_clock::now();
-  Document doc = Generate(report);
-  double generate_s = Seconds(t0);
-  t0 = std::chrono::steady_clock::now();
-  WritePdf(doc, out);
-  double pdf_s = Seconds(t0);
-  double total = generate_s + pdf_s;
-  size_t pages = doc.pages.size();
+  // Best of three runs, each on values of its own.
+  double generate_s = 1e9, pdf_s = 1e9, total = 1e9;
+  size_t pages = 0;
+  for (int run = 0; run < 3; ++run) {
+    MemoryPipeline data = Rows(run + 1);
+    Report report(ListLayout());
+    report.SetPipeline("Rel", &data);
+    t0 = std::chrono::steady_clock::now();
+    Document doc = Generate(report);
+    double g = Seconds(t0);
+    t0 = std::chrono::steady_clock::now();
+    WritePdf(doc, out);
+    double p = Seconds(t0);
+    if (g + p < total) generate_s = g, pdf_s = p, total = g + p;
+    pages = doc.pages.size();
+  }
   std::printf("rows: %d, pages: %zu, pdf: %s (%ju bytes)\n", kRows, pages, out.c_str(),
               (uintmax_t)std::filesystem::file_size(out));
   std::printf("read rows only:   %.3f s (%zu characters)\n", read_s, bytes);
   std::printf("layout:           %.3f s\n", generate_s);
   std::printf("pdf:              %.3f s\n", pdf_s);
-  std::printf("report to pdf:    %.3f s, %.0f pages/s (target >= 200), %.1fx the time to read the rows\n", total,
-              pages / total, read_s > 0 ? total / read_s : 0.0);
-  return pages / total >= 200 ? 0 : 1;
+  std::printf("report to pdf:    %.3f s, %.0f pages/s, %.1fx the time to read the rows\n", total, pages / total,
+              read_s > 0 ? total / read_s : 0.0);
+  orv::bench::Targets targets;
+  targets.AtLeast("pages per second, every value distinct", pages / total, 250);
+  return targets.Finish();
 }

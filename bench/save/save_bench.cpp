@@ -1,10 +1,14 @@
 // 100,000 new rows applied through the transactional save with the change log on, beside the same
-// rows inserted by one prepared statement in one transaction.
+// rows inserted by one prepared statement in one transaction: rows that come with key 0 (the key
+// generator gives them theirs) and rows that come with their keys. On the embedded engine and, when
+// the test run's server is configured (ORVALUNE_FB_SERVER), on the server.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
+#include <memory>
 
+#include "bench/support/targets.h"
 #include "shell/u_dm_principal.h"
 #include "tests/support/test_database.h"
 
@@ -15,12 +19,12 @@ namespace {
 constexpr int kRows = 100000;
 
 const char* kTable =
-    "CREATE TABLE CONTAS (ID INTEGER NOT NULL, CD_UNIDADE INTEGER, NOME VARCHAR(60), VALOR NUMERIC(15,2), "
-    "DT DATE, FLG CHAR(1), OBS VARCHAR(60), CONSTRAINT PK_CONTAS PRIMARY KEY (ID))";
+    "CREATE TABLE BENCH_CONTAS (ID INTEGER NOT NULL, CD_UNIDADE INTEGER, NOME VARCHAR(60), VALOR NUMERIC(15,2), "
+    "DT DATE, FLG CHAR(1), OBS VARCHAR(60), CONSTRAINT PK_BENCH_CONTAS PRIMARY KEY (ID))";
 
 class Contas : public TClasse_Base {
  public:
-  std::string Get_SQL(const std::string&, int) const override { return "SELECT * FROM CONTAS WHERE ID IS NULL"; }
+  std::string Get_SQL(const std::string&, int) const override { return "SELECT * FROM BENCH_CONTAS WHERE ID IS NULL"; }
   void SetFieldProperty(data::TClientDataSet&, const std::string&, const std::string&) const override {}
   std::vector<std::string> CamposChave() const override { return {"ID"}; }
 };
@@ -30,11 +34,12 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-void Fill(data::TClientDataSet& cds, int first) {
+// Rows 1..kRows; with `keys` false every row comes with key 0.
+void Fill(data::TClientDataSet& cds, bool keys) {
   Date base = Date::FromYMD(2025, 1, 1);
-  for (int i = first; i < first + kRows; ++i) {
+  for (int i = 1; i <= kRows; ++i) {
     cds.Append();
-    cds.Fields(0).SetAsInteger(i);
+    cds.Fields(0).SetAsInteger(keys ? i : 0);
     cds.Fields(1).SetAsInteger(i % 7);
     cds.Fields(2).SetAsString("Conta número " + std::to_string(i));
     cds.Fields(3).SetAsCurrency(Decimal::FromUnscaled(i * 13LL, 2));
@@ -45,31 +50,47 @@ void Fill(data::TClientDataSet& cds, int first) {
   }
 }
 
-// One round: a fresh table, the save, then the baseline on the same table. Returns {save, plain}.
-std::pair<double, double> Round(bool with_log) {
-  test::TestDatabase main_db;
-  test::TestDatabase log_db(schema::DatabaseKind::Log);
-  {
-    auto att = main_db.Open();
-    auto tx = att->Start();
-    att->ExecuteImmediate(*tx, kTable);
-    tx->Commit();
+struct Databases {
+  std::unique_ptr<test::TestDatabase> main, log;
+};
+
+Databases Fresh(bool server) {
+  Databases d;
+  if (server) {
+    d.main = test::TestDatabase::OnServer();
+    d.log = test::TestDatabase::OnServer(schema::DatabaseKind::Log);
+  } else {
+    d.main = std::make_unique<test::TestDatabase>();
+    d.log = std::make_unique<test::TestDatabase>(schema::DatabaseKind::Log);
   }
+  auto att = d.main->Open();
+  auto tx = att->Start();
+  att->ExecuteImmediate(*tx, kTable);
+  tx->Commit();
+  return d;
+}
+
+// One round on fresh databases: the save, then the baseline on the same table. Returns {save, plain}.
+std::pair<double, double> Round(bool server, bool keys, bool with_log) {
+  Databases d = Fresh(server);
   Configuracao config;
-  config.banco = main_db.options().location;
-  config.usuario = main_db.options().user;
-  config.banco_log = log_db.options().location;
+  config.banco = d.main->options().location;
+  config.usuario = d.main->options().user;
+  config.senha = d.main->options().password;
+  config.banco_log = d.log->options().location;
+  config.usuario_log = d.log->options().user;
+  config.senha_log = d.log->options().password;
   TuMM mm;
   mm.US_LOGIN = "ADMIN";
   Tdm dm(mm, config);
   auto& dsp = dm.AddProvider("dspConta", &dm.Conexao);
-  dm.ConfiguraProvider(dsp, kContas, "CONTAS", "ID", with_log);
+  dm.ConfiguraProvider(dsp, kContas, "BENCH_CONTAS", "ID", with_log);
   data::TClientDataSet cds("cdsConta");
   dm.AddDataSet(cds);
   dm.AtribuiEventosCDS(dm);
   dm.cdsGet_Data.CommandText = kContas.Get_SQL(kSGBD, 1);
   dm.OpenSetDataTo(dm.cdsGet_Data, cds);
-  Fill(cds, 1);
+  Fill(cds, keys);
 
   auto t0 = std::chrono::steady_clock::now();
   if (dm.GravaDados({&cds}) != 0) {
@@ -77,14 +98,19 @@ std::pair<double, double> Round(bool with_log) {
     std::exit(1);
   }
   double save = Seconds(t0);
+  cds.Last();
+  if (cds.FieldByName("ID").AsInteger() != kRows) {
+    std::printf("the last row has key %d, not %d\n", cds.FieldByName("ID").AsInteger(), kRows);
+    std::exit(1);
+  }
 
-  auto att = main_db.Open();
+  auto att = d.main->Open();
   auto t1 = std::chrono::steady_clock::now();
   auto tx = att->Start();
-  auto ins = att->Prepare(*tx, "INSERT INTO CONTAS (ID, CD_UNIDADE, NOME, VALOR, DT, FLG, OBS) VALUES (?, ?, ?, ?, ?, ?, ?)");
+  auto ins = att->Prepare(*tx, "INSERT INTO BENCH_CONTAS (ID, CD_UNIDADE, NOME, VALOR, DT, FLG, OBS) VALUES (?, ?, ?, ?, ?, ?, ?)");
   Date base = Date::FromYMD(2025, 1, 1);
-  for (int i = kRows + 1; i <= 2 * kRows; ++i) {
-    ins->Bind(0, db::Value(i));
+  for (int i = 1; i <= kRows; ++i) {
+    ins->Bind(0, db::Value(kRows + i));
     ins->Bind(1, db::Value(i % 7));
     ins->Bind(2, db::Value("Conta número " + std::to_string(i)));
     ins->Bind(3, db::Value(Decimal::FromUnscaled(i * 13LL, 2)));
@@ -97,20 +123,35 @@ std::pair<double, double> Round(bool with_log) {
   return {save, Seconds(t1)};
 }
 
+void Measure(bool server, int rounds, bench::Targets& targets) {
+  const char* mode = server ? "server" : "embedded";
+  // Alternating, best of `rounds` of each.
+  double generated = 1e9, given = 1e9, plain = 1e9;
+  for (int i = 0; i < rounds; ++i) {
+    auto [g, p1] = Round(server, false, true);
+    auto [k, p2] = Round(server, true, true);
+    generated = std::min(generated, g);
+    given = std::min(given, k);
+    plain = std::min({plain, p1, p2});
+  }
+  double bare = Round(server, true, false).first;
+  std::printf("%s: apply %d inserted rows (best of %d)\n", mode, kRows, rounds);
+  std::printf("  GravaDados, keys generated, change log : %.3f s\n", generated);
+  std::printf("  GravaDados, keys given, change log     : %.3f s\n", given);
+  std::printf("  GravaDados, keys given, no change log  : %.3f s\n", bare);
+  std::printf("  prepared statement                     : %.3f s\n", plain);
+  targets.AtMost(std::string(mode) + ": keys generated / prepared", generated / plain, 2.5);
+  targets.AtMost(std::string(mode) + ": keys given / prepared", given / plain, 2);
+}
+
 }  // namespace
 
 int main() {
-  double save = 1e9, plain = 1e9, bare = 1e9;
-  for (int i = 0; i < 3; ++i) {
-    auto [s, p] = Round(true);
-    save = std::min(save, s);
-    plain = std::min(plain, p);
-  }
-  bare = Round(false).first;
-  std::printf("apply %d inserted rows (best of 3)\n", kRows);
-  std::printf("  GravaDados with change log : %.3f s\n", save);
-  std::printf("  GravaDados without the log : %.3f s\n", bare);
-  std::printf("  prepared statement         : %.3f s\n", plain);
-  std::printf("  ratio                      : %.2f (target <= 3)\n", save / plain);
-  return save / plain <= 3 ? 0 : 1;
+  bench::Targets targets;
+  Measure(false, 3, targets);
+  if (test::ServerOptions())
+    Measure(true, 2, targets);
+  else
+    std::printf("server: not measured (ORVALUNE_FB_SERVER is not set)\n");
+  return targets.Finish();
 }

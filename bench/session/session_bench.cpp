@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/support/targets.h"
 #include "shell/u_admissao.h"
 #include "shell/u_sessao.h"
 #include "tests/platform/web/test_client.h"
@@ -38,7 +39,9 @@ int main() {
   std::sort(ms.begin(), ms.end());
   double median = ms[ms.size() / 2];
   std::printf("session start to main form shown, 100 sessions\n");
-  std::printf("  median : %.1f ms (target < 150)\n", median);
+  std::printf("  median : %.1f ms\n", median);
   std::printf("  p95    : %.1f ms\n", ms[ms.size() * 95 / 100]);
-  return median < 150 ? 0 : 1;
+  orv::bench::Targets targets;
+  targets.AtMost("median ms, launch address to main form", median, 150);
+  return targets.Finish();
 }

@@ -1,6 +1,7 @@
 // 200 sessions on loopback, each sending 200 events that change a data-aware field and reading back the
 // update. Prints the event round trip (median, 95th percentile) against a refused event's round trip
-// measured in the same run, and the server's memory per idle session.
+// measured in the same run, and the server's memory per idle session. Then 200 real admitted sessions of
+// the module (main form shown, unit chosen) and the server's memory per session.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/targets.h"
+#include "bench/web/real_sessions.h"
 #include "platform/web/db_controls.h"
 #include "platform/web/form.h"
 #include "platform/web/server.h"
@@ -195,11 +198,16 @@ int main() {
   std::printf("  refused event round trip (baseline): median %.2f ms; ratio %.2f\n", base_median,
               base_median > 0 ? median / base_median : 0.0);
   std::printf("  memory per idle session: %.3f MB (target < 2 MB)\n", per_session_mb);
-  std::printf("  %s\n", ok && p95 < 20 && per_session_mb < 2 ? "targets met" : "TARGETS MISSED");
+  orv::bench::Targets targets;
+  targets.AtLeast("every event answered as expected (1 = yes)", ok ? 1 : 0, 1);
+  targets.AtMost("event round trip p95, ms", p95, 20);
+  targets.AtMost("memory per idle session, MB", per_session_mb, 2);
 
   sockets.clear();
   close(to_child[1]);
   int status = 0;
   waitpid(child, &status, 0);
-  return ok ? 0 : 1;
+
+  targets.AtLeast("200 real admitted sessions within their targets (1 = yes)", orv::bench::RunRealSessions() ? 1 : 0, 1);
+  return targets.Finish();
 }

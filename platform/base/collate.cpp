@@ -1,5 +1,6 @@
 #include "platform/base/collate.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -55,7 +56,25 @@ int CompareWeights(std::string_view a, std::string_view b, Weight weight) {
 
 }  // namespace
 
+namespace {
+
+// Equal texts, and the common start of two texts in plain ASCII, weigh the same in every order:
+// the comparison may begin after them (at a character boundary, since ASCII bytes are whole characters).
+// Returns false when the texts are equal.
+bool SkipCommonStart(std::string_view& a, std::string_view& b) {
+  if (a == b) return false;
+  const size_t n = std::min(a.size(), b.size());
+  size_t k = 0;
+  while (k < n && a[k] == b[k] && static_cast<unsigned char>(a[k]) < 0x80) ++k;
+  a.remove_prefix(k);
+  b.remove_prefix(k);
+  return true;
+}
+
+}  // namespace
+
 int CompareText(std::string_view a, std::string_view b) {
+  if (!SkipCommonStart(a, b)) return 0;
   const int primary = CompareWeights(a, b, [](char32_t c) -> uint32_t { return BaseLetter(c); });
   if (primary != 0) return primary;
   const int bytes = a.compare(b);
@@ -63,7 +82,30 @@ int CompareText(std::string_view a, std::string_view b) {
 }
 
 int CompareTextCaseInsensitive(std::string_view a, std::string_view b) {
+  if (!SkipCommonStart(a, b)) return 0;
   return CompareWeights(a, b, [](char32_t c) -> uint32_t { return UpperCodePoint(c); });
+}
+
+uint64_t TextOrderPrefix(std::string_view text, bool case_insensitive) {
+  // One byte per letter, weight + 1, after the letters 0 (a shorter text sorts first); a weight that
+  // does not fit a byte ends the prefix with 0xFF, which leaves the rest to the full comparison.
+  uint64_t prefix = 0;
+  size_t pos = 0;
+  for (int shift = 56; shift >= 0; shift -= 8) {
+    if (pos >= text.size()) break;
+    const auto c = static_cast<unsigned char>(text[pos]);
+    char32_t cp;
+    if (c < 0x80) {
+      cp = c;
+      ++pos;
+    } else {
+      cp = NextCodePoint(text, pos);
+    }
+    const uint32_t weight = case_insensitive ? UpperCodePoint(cp) : BaseLetter(cp);
+    if (weight >= 0xFE) return prefix | (uint64_t{0xFF} << shift);
+    prefix |= uint64_t{weight + 1} << shift;
+  }
+  return prefix;
 }
 
 bool SameText(std::string_view a, std::string_view b) { return CompareTextCaseInsensitive(a, b) == 0; }

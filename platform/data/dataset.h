@@ -299,7 +299,7 @@ class TClientDataSet {
   void ClearCalcValues();
   void FieldChanged(TField& field);
   Variant FieldValue(const TField& field) const;
-  void SetFieldValue(TField& field, const Variant& value);
+  void SetFieldValue(TField& field, Variant&& value);
   Variant AggregateValue(const TField& field) const;
   Variant OldValueOf(const TField& field) const;
   void Notify(TDataEvent event, const TField* field = nullptr);

@@ -52,13 +52,18 @@ void TClientDataSet::BeginInsert(bool append) {
     auto it = std::find(natural.begin(), natural.end(), view_[cur_]);
     insert_position_ = it - natural.begin();
   }
-  buffer_.assign(store_->column_count(), Variant::Null());
+  // The buffer keeps its slots: only those the last record filled are emptied.
+  for (Variant& v : buffer_)
+    if (v.kind() != Variant::Kind::Null) v.SetNull();
   assigned_.assign(store_->column_count(), false);
   for (auto& f : fields_) {
     if (f->Kind != FieldKind::Data || f->DefaultExpression.empty()) continue;
-    auto expr = Expression::Parse(f->DefaultExpression, store_.get(), [](std::string_view) { return -1; });
+    if (!f->default_value_ || f->parsed_default_value_ != f->DefaultExpression) {
+      f->default_value_ = Expression::Parse(f->DefaultExpression, store_.get(), [](std::string_view) { return -1; });
+      f->parsed_default_value_ = f->DefaultExpression;
+    }
     const ColumnDef& d = store_->defs()[f->column_];
-    buffer_[f->column_] = ConvertToFieldType(expr->Evaluate(Expression::Context{}), d.type, d.size);
+    buffer_[f->column_] = ConvertToFieldType(f->default_value_->Evaluate(Expression::Context{}), d.type, d.size);
     assigned_[f->column_] = true;
   }
   state_ = dsInsert;
@@ -100,13 +105,14 @@ void TClientDataSet::Post() {
 }
 
 void TClientDataSet::CheckConstraints() {
+  // One walk: a missing required value is reported before any failed constraint, as it weighs more.
+  const TField* failed = nullptr;
   for (auto& f : fields_) {
     if (f->Kind != FieldKind::Data) continue;
-    if (f->Required && !f->ReadOnly && buffer_[f->column_].IsNull())
+    const Variant& value = buffer_[f->column_];
+    if (f->Required && !f->ReadOnly && value.IsNull())
       throw EDatabaseError("Field '" + f->DisplayName() + "' must have a value");
-  }
-  for (auto& f : fields_) {
-    if (f->Kind != FieldKind::Data || f->CustomConstraint.empty()) continue;
+    if (f->CustomConstraint.empty() || failed) continue;
     if (!f->constraint_ || f->parsed_constraint_ != f->CustomConstraint) {
       auto resolve = [this](std::string_view name) -> int {
         if (SameText(name, "VALUE")) return Expression::kValueSlot;
@@ -119,11 +125,12 @@ void TClientDataSet::CheckConstraints() {
     Expression::Context ctx;
     ctx.store = store_.get();
     ctx.buffer = &buffer_;
-    ctx.value = &buffer_[f->column_];
-    if (!f->constraint_->Matches(ctx))
-      throw EDatabaseError(f->ConstraintErrorMessage.empty() ? "Record or field constraint failed."
-                                                             : f->ConstraintErrorMessage);
+    ctx.value = &value;
+    if (!f->constraint_->Matches(ctx)) failed = f.get();
   }
+  if (failed)
+    throw EDatabaseError(failed->ConstraintErrorMessage.empty() ? "Record or field constraint failed."
+                                                                : failed->ConstraintErrorMessage);
 }
 
 void TClientDataSet::InternalPost() {
@@ -241,29 +248,36 @@ Variant TClientDataSet::FieldValue(const TField& field) const {
   return field.convert_ ? ConvertToFieldType(v, field.DataType, field.Size) : v;
 }
 
-void TClientDataSet::SetFieldValue(TField& field, const Variant& value) {
+void TClientDataSet::SetFieldValue(TField& field, Variant&& value) {
   CheckActive();
   if (field.Kind == FieldKind::Aggregate) throw EDatabaseError("Field '" + field.DisplayName() + "' cannot be modified");
   if (field.Kind == FieldKind::Calculated) {
     if (!in_calc_ && state_ != dsEdit && state_ != dsInsert) Error("Dataset not in edit or insert mode");
-    calc_values_[field.calc_slot_] = ConvertToFieldType(value, field.DataType, field.Size);
+    ConvertInPlace(value, field.DataType, field.Size);
+    calc_values_[field.calc_slot_] = std::move(value);
     if (!in_calc_ && field.OnChange) field.OnChange(field);
     return;
   }
   if (state_ != dsEdit && state_ != dsInsert) Error("Dataset not in edit or insert mode");
   if (field.ReadOnly) throw EDatabaseError("Field '" + field.DisplayName() + "' cannot be modified");
-  const ColumnDef& d = store_->defs()[field.column_];
-  Variant converted = ConvertToFieldType(value, field.DataType, field.Size);
-  if (field.convert_) converted = ConvertToFieldType(converted, d.type, d.size);
-  Variant previous = std::move(buffer_[field.column_]);
-  buffer_[field.column_] = std::move(converted);
+  // The value is converted where it is and moved into the record.
+  ConvertInPlace(value, field.DataType, field.Size);
+  if (field.convert_) {
+    const ColumnDef& d = store_->defs()[field.column_];
+    ConvertInPlace(value, d.type, d.size);
+  }
+  Variant& slot = buffer_[field.column_];
   if (field.OnValidate) {
+    Variant previous = std::move(slot);
+    slot = std::move(value);
     try {
       field.OnValidate(field);
     } catch (...) {
       buffer_[field.column_] = std::move(previous);
       throw;
     }
+  } else {
+    slot = std::move(value);
   }
   assigned_[field.column_] = true;
   modified_ = true;

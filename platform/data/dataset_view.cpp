@@ -48,7 +48,46 @@ bool TClientDataSet::RowLess(uint32_t a, uint32_t b) const {
 
 void TClientDataSet::SortView() {
   if (sort_keys_.empty()) return;
-  std::stable_sort(view_.begin(), view_.end(), [this](uint32_t a, uint32_t b) { return RowLess(a, b); });
+  // The order RowLess gives, with what each key needs read once per sort: whether the column has nulls
+  // at all, and for a text key its leading letters per row as a number, so that most comparisons end on
+  // numbers and never reach the texts.
+  struct Key {
+    const detail::Column* column;
+    std::vector<uint64_t> prefix;  // by row, for text keys
+    bool text, floating, nulls, descending, case_insensitive;
+  };
+  std::vector<Key> keys;
+  for (const SortKey& k : sort_keys_) {
+    const detail::Column& column = store_->column(k.column);
+    Key key{&column, {}, IsTextType(column.type()), column.type() == FieldType::Float, column.HasNulls(),
+            k.descending, k.case_insensitive};
+    if (key.text) {
+      key.prefix.resize(store_->physical_rows());
+      for (uint32_t row : view_)
+        if (!column.IsNull(row)) key.prefix[row] = TextOrderPrefix(column.Text(row), k.case_insensitive);
+    }
+    keys.push_back(std::move(key));
+  }
+  std::stable_sort(view_.begin(), view_.end(), [&keys](uint32_t a, uint32_t b) {
+    for (const Key& k : keys) {
+      int c;
+      if (k.nulls && (k.column->IsNull(a) || k.column->IsNull(b))) {
+        c = k.column->Compare(a, b, k.case_insensitive);
+      } else if (k.text) {
+        if (k.prefix[a] != k.prefix[b]) c = k.prefix[a] < k.prefix[b] ? -1 : 1;
+        else c = k.case_insensitive ? CompareTextCaseInsensitive(k.column->Text(a), k.column->Text(b))
+                                    : CompareText(k.column->Text(a), k.column->Text(b));
+      } else if (k.floating) {
+        const double x = k.column->Float(a), y = k.column->Float(b);
+        c = x < y ? -1 : (y < x ? 1 : 0);
+      } else {
+        const int64_t x = k.column->Int(a), y = k.column->Int(b);
+        c = x < y ? -1 : (y < x ? 1 : 0);
+      }
+      if (c != 0) return k.descending ? c > 0 : c < 0;
+    }
+    return false;
+  });
 }
 
 size_t TClientDataSet::SortedPosition(uint32_t row) const {

@@ -69,7 +69,7 @@ std::string TField::DisplayText() const {
   return text;
 }
 
-void TField::SetValue(const Variant& value) { dataset_->SetFieldValue(*this, value); }
+void TField::SetValue(Variant value) { dataset_->SetFieldValue(*this, std::move(value)); }
 
 void TField::SetText(std::string_view text) {
   if (OnSetText) OnSetText(*this, std::string(text));

@@ -94,7 +94,7 @@ class TField {
   Variant OldValue() const;
 
   // Writing the current record (edit or insert state; calculated fields while computing).
-  void SetValue(const Variant& value);
+  void SetValue(Variant value);
   void SetAsString(std::string_view value) { SetValue(Variant(value)); }
   void SetAsInteger(int64_t value) { SetValue(Variant(value)); }
   void SetAsFloat(double value) { SetValue(Variant(value)); }
@@ -117,7 +117,8 @@ class TField {
   int calc_slot_ = -1;  // calculated fields: slot of the calculated values
   std::unique_ptr<orv::data::Expression> constraint_;
   std::unique_ptr<orv::data::Expression> aggregate_;
-  std::string parsed_constraint_, parsed_aggregate_;
+  std::unique_ptr<orv::data::Expression> default_value_;
+  std::string parsed_constraint_, parsed_aggregate_, parsed_default_value_;
 };
 
 }  // namespace orv::data

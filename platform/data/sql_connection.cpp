@@ -15,10 +15,20 @@ TSQLConnection::~TSQLConnection() {
   }
 }
 
+std::unique_ptr<db::Attachment> TSQLConnection::Acquire() {
+  return Pool ? Pool->Take(Params) : db::Attachment::Open(Params);
+}
+
+void TSQLConnection::GiveBack() {
+  if (Pool && att_) Pool->Give(Params, std::move(att_));
+  att_.reset();
+}
+
 void TSQLConnection::Open() {
-  if (att_) return;
+  if (connected_) return;
   if (BeforeConnect) BeforeConnect(*this);
-  att_ = db::Attachment::Open(Params);
+  att_ = Acquire();
+  connected_ = true;
   if (AfterConnect) AfterConnect(*this);
 }
 
@@ -31,11 +41,19 @@ void TSQLConnection::Close() {
     tx_.reset();
   }
   table_columns_.clear();
-  att_.reset();
+  GiveBack();
+  connected_ = false;
+}
+
+void TSQLConnection::Release() {
+  if (!Pool || InTransaction()) return;
+  tx_.reset();
+  GiveBack();
 }
 
 db::Attachment& TSQLConnection::Attachment() {
   Open();
+  if (!att_) att_ = Acquire();
   return *att_;
 }
 

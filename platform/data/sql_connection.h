@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/data/dataset.h"
+#include "platform/db/attachment_pool.h"
 #include "platform/db/firebird.h"
 
 namespace orv::data {
@@ -30,10 +31,17 @@ class TSQLConnection {
   // After the open transaction ended.
   std::function<void(TSQLConnection&)> AfterCommit, AfterRollback;
 
-  bool Connected() const { return att_ != nullptr; }
+  // Where the connection takes its attachment and gives it back; without one it opens its own and keeps
+  // it until Close.
+  std::shared_ptr<db::AttachmentPool> Pool;
+
+  bool Connected() const { return connected_; }
   void Open();
-  // Rolls back an open transaction and detaches.
+  // Rolls back an open transaction and detaches (gives the attachment back to the pool).
   void Close();
+  // Gives the attachment back to the pool while no transaction is open; the connection stays open and
+  // the next statement takes one again. Does nothing without a pool.
+  void Release();
   db::Attachment& Attachment();
 
   bool InTransaction() const { return tx_ && tx_->active(); }
@@ -55,6 +63,9 @@ class TSQLConnection {
   // Runs `work` in the open transaction or in a new one, committed on success.
   template <typename F>
   auto InSomeTransaction(F&& work);
+  std::unique_ptr<db::Attachment> Acquire();
+  void GiveBack();
+  bool connected_ = false;
   std::unique_ptr<db::Attachment> att_;
   std::unique_ptr<db::Transaction> tx_;
   std::unordered_map<std::string, std::set<std::string>> table_columns_;

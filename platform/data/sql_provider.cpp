@@ -3,6 +3,7 @@
 #include "platform/base/text.h"
 
 #include <cctype>
+#include <unordered_map>
 
 #include "platform/data/errors.h"
 #include "platform/base/collate.h"
@@ -48,52 +49,90 @@ TDataPacket TSQLProvider::Fetch(TClientDataSet& dataset) {
   return Connection->Query(sql, dataset.Params);
 }
 
-std::string TSQLProvider::TableFor(TDeltaRecord& delta, const TClientDataSet& dataset) {
-  std::string table;
+std::string TSQLProvider::OriginTable(const TClientDataSet& dataset) const {
   // The origin of the first field that has one names the table the query reads.
-  for (size_t i = 0; i < dataset.FieldCount() && table.empty(); ++i) {
+  for (size_t i = 0; i < dataset.FieldCount(); ++i) {
     const std::string& origin = dataset.Fields(i).Origin;
     size_t dot = origin.find('.');
-    if (dot != std::string::npos) table = origin.substr(0, dot);
+    if (dot != std::string::npos) return origin.substr(0, dot);
   }
+  return "";
+}
+
+std::string TSQLProvider::TableFor(TDeltaRecord& delta, const std::string& origin) {
+  std::string table = origin;
   if (OnGetTableName) OnGetTableName(*this, delta, table);
   table = UpperAscii(Trim(table));
   if (table.empty()) throw EDatabaseError(Name + ": Unable to resolve records. Table name not found.");
   return table;
 }
 
-TSQLProvider::Command TSQLProvider::BuildCommand(const TDeltaRecord& delta, const std::string& table) {
+std::vector<bool> TSQLProvider::ExistingFields(const TDeltaRecord& delta, const std::string& table) {
   const std::set<std::string>& columns = Connection->TableColumns(table);
   if (columns.empty()) throw EDatabaseError("Tabela " + table + " não encontrada no banco de dados");
-  auto exists = [&](const TDeltaField& f) { return columns.count(UpperAscii(f.FieldName)) > 0; };
-  Command cmd;
+  std::vector<bool> exists(delta.FieldCount());
+  for (size_t i = 0; i < delta.FieldCount(); ++i) exists[i] = columns.count(UpperAscii(delta.Fields(i).FieldName)) > 0;
+  return exists;
+}
+
+namespace {
+
+// Per field of a changed row: written (SET or VALUES), compared with a value, compared with null.
+enum : char { kWritten = 1, kCompared = 2, kComparedNull = 4 };
+
+bool IsWritten(const TDeltaField& f, bool exists) {
+  return (f.ProviderFlags & pfInUpdate) && !f.NewValue.IsUnassigned() && exists;
+}
+
+bool IsCompared(const TDeltaField& f, bool exists) {
+  return (f.ProviderFlags & (pfInWhere | pfInKey)) && exists && Comparable(f.DataType);
+}
+
+}  // namespace
+
+void TSQLProvider::PlanKey(const TDeltaRecord& delta, const std::vector<bool>& exists, std::string& key) {
+  key.push_back(static_cast<char>('0' + static_cast<int>(delta.Kind)));
+  for (size_t i = 0; i < delta.FieldCount(); ++i) {
+    const TDeltaField& f = delta.Fields(i);
+    char code = 0;
+    if (delta.Kind != UpdateKind::Delete && IsWritten(f, exists[i])) code |= kWritten;
+    if (delta.Kind != UpdateKind::Insert && IsCompared(f, exists[i]))
+      code |= f.OldValue.IsNull() ? kComparedNull : kCompared;
+    if (delta.Kind != UpdateKind::Insert && (f.ProviderFlags & pfInKey) && IsCompared(f, exists[i])) code |= 8;
+    key.push_back(static_cast<char>('a' + code));
+  }
+}
+
+TSQLProvider::Plan TSQLProvider::BuildPlan(const TDeltaRecord& delta, const std::string& table,
+                                           const std::vector<bool>& exists) const {
+  Plan plan;
   if (delta.Kind == UpdateKind::Insert) {
     std::string names, marks;
     for (size_t i = 0; i < delta.FieldCount(); ++i) {
       const TDeltaField& f = delta.Fields(i);
-      if (!(f.ProviderFlags & pfInUpdate) || f.NewValue.IsUnassigned() || !exists(f)) continue;
+      if (!IsWritten(f, exists[i])) continue;
       names += (names.empty() ? "" : ", ") + Column(f.FieldName);
       marks += marks.empty() ? "?" : ", ?";
-      cmd.values.push_back(ToDbValue(f.NewValue, f.DataType));
+      plan.binds.emplace_back(i, false);
     }
     if (names.empty()) throw EDatabaseError(Name + ": nenhum campo a incluir na tabela " + table);
-    cmd.sql = "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")";
-    return cmd;
+    plan.sql = "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")";
+    return plan;
   }
 
   std::string where;
-  std::vector<db::Value> where_values;
+  std::vector<std::pair<size_t, bool>> where_binds;
   bool has_key = false;
   for (size_t i = 0; i < delta.FieldCount(); ++i) {
     const TDeltaField& f = delta.Fields(i);
-    if (!(f.ProviderFlags & (pfInWhere | pfInKey)) || !exists(f) || !Comparable(f.DataType)) continue;
+    if (!IsCompared(f, exists[i])) continue;
     if (f.ProviderFlags & pfInKey) has_key = true;
     where += where.empty() ? "" : " AND ";
     if (f.OldValue.IsNull()) {
       where += Column(f.FieldName) + " IS NULL";
     } else {
       where += Column(f.FieldName) + " = ?";
-      where_values.push_back(ToDbValue(f.OldValue, f.DataType));
+      where_binds.emplace_back(i, true);
     }
   }
   if (!has_key)
@@ -101,20 +140,33 @@ TSQLProvider::Command TSQLProvider::BuildCommand(const TDeltaRecord& delta, cons
                          (delta.Kind == UpdateKind::Delete ? "excluir" : "alterar") + " o registro");
 
   if (delta.Kind == UpdateKind::Delete) {
-    cmd.sql = "DELETE FROM " + table + " WHERE " + where;
-    cmd.values = std::move(where_values);
-    return cmd;
+    plan.sql = "DELETE FROM " + table + " WHERE " + where;
+    plan.binds = std::move(where_binds);
+    return plan;
   }
   std::string set;
   for (size_t i = 0; i < delta.FieldCount(); ++i) {
     const TDeltaField& f = delta.Fields(i);
-    if (!(f.ProviderFlags & pfInUpdate) || f.NewValue.IsUnassigned() || !exists(f)) continue;
+    if (!IsWritten(f, exists[i])) continue;
     set += (set.empty() ? "" : ", ") + Column(f.FieldName) + " = ?";
-    cmd.values.push_back(ToDbValue(f.NewValue, f.DataType));
+    plan.binds.emplace_back(i, false);
   }
-  if (set.empty()) return cmd;  // nothing written: an empty command
-  cmd.sql = "UPDATE " + table + " SET " + set + " WHERE " + where;
-  cmd.values.insert(cmd.values.end(), where_values.begin(), where_values.end());
+  if (set.empty()) {
+    plan.binds.clear();
+    return plan;  // nothing written: no statement
+  }
+  plan.sql = "UPDATE " + table + " SET " + set + " WHERE " + where;
+  plan.binds.insert(plan.binds.end(), where_binds.begin(), where_binds.end());
+  return plan;
+}
+
+TSQLProvider::Command TSQLProvider::BuildCommand(const TDeltaRecord& delta, const std::string& table) {
+  Plan plan = BuildPlan(delta, table, ExistingFields(delta, table));
+  Command cmd{std::move(plan.sql), {}};
+  for (auto [i, old] : plan.binds) {
+    const TDeltaField& f = delta.Fields(i);
+    cmd.values.push_back(ToDbValue(old ? f.OldValue : f.NewValue, f.DataType));
+  }
   return cmd;
 }
 
@@ -126,34 +178,56 @@ TApplyResult TSQLProvider::ApplyUpdates(TClientDataSet& dataset, int max_errors)
   TTransactionScope scope(*Connection);
   TApplyResult result;
   std::vector<TDeltaRow> rows = dataset.Delta();
-  for (const TDeltaRow& row : rows) {
-    // Delta values follow the dataset's columns; flags come from the field over each column.
-    std::vector<TDeltaField> fields;
-    fields.reserve(dataset.FieldDefs.size());
-    for (size_t col = 0; col < dataset.FieldDefs.size(); ++col) {
-      const TFieldDef& def = dataset.FieldDefs[col];
-      TDeltaField d;
-      d.FieldName = def.Name;
-      d.DataType = def.DataType;
-      if (const TField* f = dataset.FindField(def.Name)) d.ProviderFlags = f->ProviderFlags;
-      if (col < row.OldValues.size()) d.OldValue = row.OldValues[col];
-      if (col < row.NewValues.size()) d.NewValue = row.NewValues[col];
-      fields.push_back(std::move(d));
+  if (BeforeApplyRows) BeforeApplyRows(*this, dataset, rows);
+
+  // The delta's fields once per apply: names and types of the columns, flags of the field over each column.
+  std::vector<TDeltaField> fields(dataset.FieldDefs.size());
+  std::vector<TProviderFlags> flags(fields.size());
+  for (size_t col = 0; col < fields.size(); ++col) {
+    const TFieldDef& def = dataset.FieldDefs[col];
+    fields[col].FieldName = def.Name;
+    fields[col].DataType = def.DataType;
+    if (const TField* f = dataset.FindField(def.Name)) fields[col].ProviderFlags = f->ProviderFlags;
+    flags[col] = fields[col].ProviderFlags;
+  }
+  TDeltaRecord delta(dataset.Name, UpdateKind::Insert, std::move(fields));
+  const std::string origin = OriginTable(dataset);
+  // Statements by table and by what a row writes and compares; columns of each table.
+  std::unordered_map<std::string, Plan> plans;
+  std::unordered_map<std::string, std::vector<bool>> tables;
+  std::string key;
+
+  for (TDeltaRow& row : rows) {
+    delta.Kind = row.Kind;
+    for (size_t col = 0; col < delta.FieldCount(); ++col) {
+      TDeltaField& f = delta.Fields(col);
+      f.ProviderFlags = flags[col];
+      f.Written = false;
+      f.OldValue = col < row.OldValues.size() ? std::move(row.OldValues[col]) : Variant();
+      f.NewValue = col < row.NewValues.size() ? std::move(row.NewValues[col]) : Variant();
     }
-    TDeltaRecord delta(dataset.Name, row.Kind, std::move(fields));
     try {
-      std::string table = TableFor(delta, dataset);
+      std::string table = TableFor(delta, origin);
       bool applied = false;
       if (BeforeUpdateRecord) BeforeUpdateRecord(*this, delta, row.Kind, applied);
       if (!applied) {
-        Command cmd = BuildCommand(delta, table);
-        if (!cmd.sql.empty()) {
-          db::Attachment& att = Connection->Attachment();
+        auto t = tables.find(table);
+        if (t == tables.end()) t = tables.emplace(table, ExistingFields(delta, table)).first;
+        key.assign(table);
+        key.push_back('\n');
+        PlanKey(delta, t->second, key);
+        auto p = plans.find(key);
+        if (p == plans.end()) p = plans.emplace(key, BuildPlan(delta, table, t->second)).first;
+        Plan& plan = p->second;
+        if (!plan.sql.empty()) {
           db::Transaction& tx = scope.Transaction();
-          auto stmt = att.Prepare(tx, cmd.sql);
-          for (size_t i = 0; i < cmd.values.size(); ++i) stmt->Bind(i, cmd.values[i]);
-          if (stmt->Execute(tx) == 0)
-            throw EDatabaseError("Record not found or changed by another user");
+          if (!plan.statement) plan.statement = Connection->Attachment().Prepare(tx, plan.sql);
+          db::Statement& stmt = *plan.statement;
+          for (size_t i = 0; i < plan.binds.size(); ++i) {
+            const TDeltaField& f = delta.Fields(plan.binds[i].first);
+            stmt.Bind(i, ToDbValue(plan.binds[i].second ? f.OldValue : f.NewValue, f.DataType));
+          }
+          if (stmt.Execute(tx) == 0) throw EDatabaseError("Record not found or changed by another user");
         }
       }
       // Values the handlers wrote (generated keys) go back into the client row.

@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ class TSQLProvider : public TDataSetProvider {
   int Tag = 0;
 
   std::function<void(TSQLProvider&, TDeltaRecord&, std::string& table)> OnGetTableName;
+  // Before the first row: every pending row of `dataset`, as it will be applied (values in FieldDefs order).
+  std::function<void(TSQLProvider&, TClientDataSet& dataset, const std::vector<TDeltaRow>& rows)> BeforeApplyRows;
   // May set provider flags and new values (generated keys); `applied` = true skips the statement.
   std::function<void(TSQLProvider&, TDeltaRecord&, UpdateKind, bool& applied)> BeforeUpdateRecord;
   std::function<void(TSQLProvider&, TDeltaRecord&, UpdateKind)> AfterUpdateRecord;
@@ -88,7 +91,21 @@ class TSQLProvider : public TDataSetProvider {
   Command BuildCommand(const TDeltaRecord& delta, const std::string& table);
 
  private:
-  std::string TableFor(TDeltaRecord& delta, const TClientDataSet& dataset);
+  // The statement of one table and kind of change for rows that write and compare the same columns:
+  // its text, and the values it binds as (field position, old value) in parameter order.
+  struct Plan {
+    std::string sql;  // empty: an update that writes nothing
+    std::vector<std::pair<size_t, bool>> binds;
+    std::shared_ptr<db::Statement> statement;
+  };
+  // Which fields of `delta` the table has (by position).
+  std::vector<bool> ExistingFields(const TDeltaRecord& delta, const std::string& table);
+  // Appends to `key` what decides the statement of `delta`: its kind and, per field, whether it is written,
+  // compared with a value or compared with null.
+  static void PlanKey(const TDeltaRecord& delta, const std::vector<bool>& exists, std::string& key);
+  Plan BuildPlan(const TDeltaRecord& delta, const std::string& table, const std::vector<bool>& exists) const;
+  std::string OriginTable(const TClientDataSet& dataset) const;
+  std::string TableFor(TDeltaRecord& delta, const std::string& origin);
 };
 
 }  // namespace orv::data

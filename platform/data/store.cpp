@@ -27,45 +27,67 @@ template <typename T>
 int Sign(T a, T b) { return a < b ? -1 : (b < a ? 1 : 0); }
 }  // namespace
 
-Variant ConvertToFieldType(const Variant& v, FieldType type, int size) {
-  if (v.IsNull()) return Variant::Null();
+void ConvertInPlace(Variant& v, FieldType type, int size) {
+  using K = Variant::Kind;
+  const K kind = v.kind();
+  if (kind == K::Null) return;
+  if (kind == K::Unassigned) {
+    v.SetNull();
+    return;
+  }
+  // Blank text is no number, date or time: it stands for null.
+  auto blank = [&] { return kind == K::String && IsBlank(v.StringRef()); };
   switch (type) {
     case FieldType::String: {
-      std::string s = v.AsString();
+      if (kind != K::String) v = Variant(v.AsString());
+      std::string& s = v.StringRef();
       if (size > 0 && s.size() > static_cast<size_t>(size) && orv::Utf8Length(s) > static_cast<size_t>(size))
         s = orv::Utf8Left(s, static_cast<size_t>(size));
-      return Variant(std::move(s));
+      return;
     }
     case FieldType::Memo:
-    case FieldType::Blob: return v.kind() == Variant::Kind::String ? v : Variant(v.AsString());
+    case FieldType::Blob:
+      if (kind != K::String) v = Variant(v.AsString());
+      return;
     case FieldType::Smallint:
     case FieldType::Integer:
     case FieldType::Largeint:
-      if (v.kind() == Variant::Kind::String && IsBlank(v.StringRef()))
-        return Variant::Null();
-      return Variant(v.AsInt64());
-    case FieldType::Boolean: return Variant(v.AsBool());
+      if (kind == K::Int) return;
+      v = blank() ? Variant::Null() : Variant(v.AsInt64());
+      return;
+    case FieldType::Boolean:
+      if (kind != K::Bool) v = Variant(v.AsBool());
+      return;
     case FieldType::Float:
-      if (v.kind() == Variant::Kind::String && IsBlank(v.StringRef()))
-        return Variant::Null();
-      return Variant(v.AsDouble());
-    case FieldType::Decimal:
-      if (v.kind() == Variant::Kind::String && IsBlank(v.StringRef()))
-        return Variant::Null();
-      return Variant(v.AsDecimal().Rescale(size));
+      if (kind == K::Float) return;
+      v = blank() ? Variant::Null() : Variant(v.AsDouble());
+      return;
+    case FieldType::Decimal: {
+      if (blank()) {
+        v.SetNull();
+        return;
+      }
+      orv::Decimal d = v.AsDecimal();
+      if (kind != K::Decimal || d.Scale() != size) v = Variant(d.Rescale(size));
+      return;
+    }
     case FieldType::Date:
-      if (v.kind() == Variant::Kind::String && IsBlank(v.StringRef()))
-        return Variant::Null();
-      return Variant(v.AsDate());
+      if (kind == K::Date) return;
+      v = blank() ? Variant::Null() : Variant(v.AsDate());
+      return;
     case FieldType::Time:
-      if (v.kind() == Variant::Kind::String && IsBlank(v.StringRef()))
-        return Variant::Null();
-      return Variant(v.AsTime());
+      if (kind == K::Time) return;
+      v = blank() ? Variant::Null() : Variant(v.AsTime());
+      return;
     case FieldType::DateTime:
-      if (v.kind() == Variant::Kind::String && IsBlank(v.StringRef()))
-        return Variant::Null();
-      return Variant(v.AsDateTime());
+      if (kind == K::DateTime) return;
+      v = blank() ? Variant::Null() : Variant(v.AsDateTime());
+      return;
   }
+}
+
+Variant ConvertToFieldType(Variant v, FieldType type, int size) {
+  ConvertInPlace(v, type, size);
   return v;
 }
 
@@ -79,48 +101,54 @@ void Column::SetNull(uint32_t row, bool null) {
   else nulls_[row >> 6] &= ~bit;
 }
 
+Column::Slot Column::StoreText(const std::string& s) {
+  if (garbage_ > (1u << 20) && garbage_ > arena_.size() / 2) CompactText();
+  if (arena_.size() + s.size() > UINT32_MAX) {
+    CompactText();
+    if (arena_.size() + s.size() > UINT32_MAX) throw EDatabaseError("Text storage of the dataset is full");
+  }
+  const Slot slot{static_cast<uint32_t>(arena_.size()), static_cast<uint32_t>(s.size())};
+  arena_.append(s);
+  return slot;
+}
+
+int64_t Column::Encode(const Variant& v) const {
+  switch (type_) {
+    case FieldType::Decimal: {
+      const orv::Decimal d = v.AsDecimal();
+      return d.Scale() == scale_ ? d.Unscaled() : d.Rescale(scale_).Unscaled();
+    }
+    case FieldType::Date: return v.AsDate().Days();
+    case FieldType::Time: return v.AsTime().Ticks();
+    case FieldType::DateTime: return PackStamp(v.AsDateTime());
+    case FieldType::Boolean: return v.AsBool() ? 1 : 0;
+    default: return v.AsInt64();
+  }
+}
+
 void Column::Append(const Variant& v) {
+  const bool null = v.IsNull();
+  // The value is taken before the row exists, so that a refused text leaves the column as it was.
+  if (IsTextType(type_)) text_.push_back(null ? Slot{0, 0} : StoreText(v.StringRef()));
+  else if (type_ == FieldType::Float) f64_.push_back(null ? 0 : v.AsDouble());
+  else i64_.push_back(null ? 0 : Encode(v));
   const uint32_t row = static_cast<uint32_t>(rows_++);
   if ((row & 63) == 0) nulls_.push_back(0);
-  if (IsTextType(type_)) text_.push_back(Slot{0, 0});
-  else if (type_ == FieldType::Float) f64_.push_back(0);
-  else i64_.push_back(0);
-  Set(row, v);
+  if (null) nulls_.back() |= uint64_t{1} << (row & 63);
 }
 
 void Column::Set(uint32_t row, const Variant& v) {
   const bool null = v.IsNull();
-  SetNull(row, null);
   if (IsTextType(type_)) {
+    const Slot slot = null ? Slot{0, 0} : StoreText(v.StringRef());
     garbage_ += text_[row].length;
-    text_[row] = Slot{0, 0};
-    if (null) return;
-    const std::string& s = v.StringRef();
-    if (garbage_ > (1u << 20) && garbage_ > arena_.size() / 2) CompactText();
-    if (arena_.size() + s.size() > UINT32_MAX) {
-      CompactText();
-      if (arena_.size() + s.size() > UINT32_MAX) throw EDatabaseError("Text storage of the dataset is full");
-    }
-    text_[row] = Slot{static_cast<uint32_t>(arena_.size()), static_cast<uint32_t>(s.size())};
-    arena_.append(s);
-    return;
-  }
-  if (type_ == FieldType::Float) {
+    text_[row] = slot;
+  } else if (type_ == FieldType::Float) {
     f64_[row] = null ? 0 : v.AsDouble();
-    return;
+  } else {
+    i64_[row] = null ? 0 : Encode(v);
   }
-  int64_t x = 0;
-  if (!null) {
-    switch (type_) {
-      case FieldType::Decimal: x = v.AsDecimal().Rescale(scale_).Unscaled(); break;
-      case FieldType::Date: x = v.AsDate().Days(); break;
-      case FieldType::Time: x = v.AsTime().Ticks(); break;
-      case FieldType::DateTime: x = PackStamp(v.AsDateTime()); break;
-      case FieldType::Boolean: x = v.AsBool() ? 1 : 0; break;
-      default: x = v.AsInt64(); break;
-    }
-  }
-  i64_[row] = x;
+  SetNull(row, null);
 }
 
 void Column::CompactText() {
@@ -133,11 +161,6 @@ void Column::CompactText() {
   }
   arena_.swap(packed);
   garbage_ = 0;
-}
-
-std::string_view Column::Text(uint32_t row) const {
-  const Slot& s = text_[row];
-  return std::string_view(arena_.data() + s.offset, s.length);
 }
 
 Variant Column::Get(uint32_t row) const {
@@ -156,12 +179,10 @@ Variant Column::Get(uint32_t row) const {
   }
 }
 
-int Column::Compare(uint32_t a, uint32_t b, bool ci) const {
-  const bool na = IsNull(a), nb = IsNull(b);
-  if (na || nb) return na == nb ? 0 : (na ? -1 : 1);
-  if (IsTextType(type_)) return ci ? CompareTextCaseInsensitive(Text(a), Text(b)) : CompareText(Text(a), Text(b));
-  if (type_ == FieldType::Float) return Sign(f64_[a], f64_[b]);
-  return Sign(i64_[a], i64_[b]);
+bool Column::HasNulls() const {
+  for (uint64_t word : nulls_)
+    if (word) return true;
+  return false;
 }
 
 int Column::CompareValue(uint32_t row, const Variant& v, bool ci, bool partial) const {
@@ -222,8 +243,8 @@ std::vector<Variant> Store::RowValues(uint32_t row) const {
 
 uint32_t Store::AddRow(const std::vector<Variant>& values, long at) {
   const uint32_t row = static_cast<uint32_t>(deleted_.size());
-  for (size_t i = 0; i < columns_.size(); ++i)
-    columns_[i].Append(i < values.size() ? values[i] : Variant::Null());
+  static const Variant kNull = Variant::Null();
+  for (size_t i = 0; i < columns_.size(); ++i) columns_[i].Append(i < values.size() ? values[i] : kNull);
   deleted_.push_back(0);
   change_of_row_.push_back(-1);
   if (at < 0 || static_cast<size_t>(at) >= natural_.size()) natural_.push_back(row);
@@ -265,9 +286,11 @@ void Store::SetAssigned(uint32_t row, size_t col) {
 void Store::LogInsert(uint32_t row, const std::vector<bool>& assigned) {
   change_of_row_[row] = static_cast<int32_t>(changes_.size());
   changes_.push_back(Change{row, UpdateKind::Insert, true, -1});
-  assigned_.resize(assigned_.size() + words_, 0);
+  const size_t first = assigned_.size();
+  assigned_.resize(first + words_, 0);
+  uint64_t* bits = assigned_.data() + first;
   for (size_t i = 0; i < assigned.size(); ++i)
-    if (assigned[i]) SetAssigned(row, i);
+    if (assigned[i]) bits[i / 64] |= uint64_t{1} << (i % 64);
   ++live_changes_;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/collate.h"
 #include "platform/data/variant.h"
 
 namespace orv::data {
@@ -32,7 +33,9 @@ struct ColumnDef {
 
 // The value `v` as the field type stores it: strings cut to their size, decimals at their scale.
 // Null and unassigned give null. Throws EConvertError for text that is no value of the type.
-Variant ConvertToFieldType(const Variant& v, FieldType type, int size);
+Variant ConvertToFieldType(Variant v, FieldType type, int size);
+// The same conversion in place: a value that already has the type's form is left as it is.
+void ConvertInPlace(Variant& v, FieldType type, int size);
 
 namespace detail {
 
@@ -42,15 +45,26 @@ class Column {
   FieldType type() const { return type_; }
   size_t rows() const { return rows_; }
   bool IsNull(uint32_t row) const { return (nulls_[row >> 6] >> (row & 63)) & 1; }
+  bool HasNulls() const;
   // `v` must already be converted to the column's type (or be null).
   void Append(const Variant& v);
   void Set(uint32_t row, const Variant& v);
   Variant Get(uint32_t row) const;
-  std::string_view Text(uint32_t row) const;
+  std::string_view Text(uint32_t row) const {
+    const Slot& s = text_[row];
+    return std::string_view(arena_.data() + s.offset, s.length);
+  }
   int64_t Int(uint32_t row) const { return i64_[row]; }
   double Float(uint32_t row) const { return f64_[row]; }
   // Null sorts first. Text uses dictionary order, or case-insensitive order when asked.
-  int Compare(uint32_t a, uint32_t b, bool case_insensitive) const;
+  int Compare(uint32_t a, uint32_t b, bool case_insensitive) const {
+    const bool na = IsNull(a), nb = IsNull(b);
+    if (na || nb) return na == nb ? 0 : (na ? -1 : 1);
+    if (IsTextType(type_))
+      return case_insensitive ? CompareTextCaseInsensitive(Text(a), Text(b)) : CompareText(Text(a), Text(b));
+    if (type_ == FieldType::Float) return f64_[a] < f64_[b] ? -1 : (f64_[b] < f64_[a] ? 1 : 0);
+    return i64_[a] < i64_[b] ? -1 : (i64_[b] < i64_[a] ? 1 : 0);
+  }
   // Against a value converted to the column's type; `partial` compares text prefixes.
   int CompareValue(uint32_t row, const Variant& v, bool case_insensitive, bool partial) const;
   size_t MemoryBytes() const;
@@ -62,6 +76,10 @@ class Column {
     uint32_t length;
   };
   void SetNull(uint32_t row, bool null);
+  // The slot of `s` appended to the text store.
+  Slot StoreText(const std::string& s);
+  // A non-text value as the column keeps it.
+  int64_t Encode(const Variant& v) const;
   void CompactText();
   FieldType type_;
   int scale_ = 0;

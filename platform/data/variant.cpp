@@ -28,16 +28,6 @@ const char* FieldTypeName(FieldType type) {
   return "Unknown";
 }
 
-bool IsIntegerType(FieldType t) {
-  return t == FieldType::Smallint || t == FieldType::Integer || t == FieldType::Largeint;
-}
-bool IsNumericType(FieldType t) {
-  return IsIntegerType(t) || t == FieldType::Float || t == FieldType::Decimal;
-}
-bool IsTextType(FieldType t) {
-  return t == FieldType::String || t == FieldType::Memo || t == FieldType::Blob;
-}
-
 std::string FormatFloatBR(double value) {
   if (std::isnan(value) || std::isinf(value)) return "NAN";
   char buf[64];

@@ -16,9 +16,13 @@ enum class FieldType : uint8_t {
 };
 
 const char* FieldTypeName(FieldType type);
-bool IsIntegerType(FieldType type);
-bool IsNumericType(FieldType type);   // integers, float and decimal
-bool IsTextType(FieldType type);      // string, memo and blob
+inline bool IsIntegerType(FieldType t) {
+  return t == FieldType::Smallint || t == FieldType::Integer || t == FieldType::Largeint;
+}
+// Integers, float and decimal.
+inline bool IsNumericType(FieldType t) { return IsIntegerType(t) || t == FieldType::Float || t == FieldType::Decimal; }
+// String, memo and blob.
+inline bool IsTextType(FieldType t) { return t == FieldType::String || t == FieldType::Memo || t == FieldType::Blob; }
 
 class Variant {
  public:
@@ -26,6 +30,7 @@ class Variant {
 
   Variant() = default;  // unassigned
   static Variant Null() { Variant v; v.value_ = NullTag{}; return v; }
+  void SetNull() { value_.emplace<NullTag>(); }
   Variant(bool b) : value_(b) {}
   Variant(int i) : value_(int64_t{i}) {}
   Variant(int64_t i) : value_(i) {}
@@ -56,6 +61,7 @@ class Variant {
   // Text as a field would show it: "1234,5", "31/12/2024"; empty for null.
   std::string AsString() const;
   const std::string& StringRef() const { return std::get<std::string>(value_); }
+  std::string& StringRef() { return std::get<std::string>(value_); }
 
   // Same kind and same value; 1.50 and 1.5 as decimals are equal.
   bool operator==(const Variant& o) const;

@@ -280,7 +280,7 @@ std::unique_ptr<Attachment> Attachment::Create(const ConnectOptions& options, in
 }
 
 Attachment::~Attachment() {
-  cache_.clear();
+  ClearCache();
   if (!att_) return;
   Status st;
   try {
@@ -311,19 +311,35 @@ std::unique_ptr<Transaction> Attachment::Start(const TransactionOptions& o) {
 }
 
 std::shared_ptr<Statement> Attachment::Prepare(Transaction& tx, std::string_view sql) {
-  std::string key(sql);
-  auto it = cache_.find(key);
+  auto it = cache_.find(sql);
   if (it != cache_.end()) {
-    if (it->second.use_count() == 1) {
-      it->second->Close();
-      it->second->ClearParams();
-      return it->second;
+    lru_.splice(lru_.begin(), lru_, it->second);
+    const std::shared_ptr<Statement>& stmt = it->second->statement;
+    if (stmt.use_count() == 1) {
+      stmt->Close();
+      stmt->ClearParams();
+      return stmt;
     }
     return PrepareOnce(tx, sql);
   }
   auto stmt = PrepareOnce(tx, sql);
-  cache_.emplace(std::move(key), stmt);
+  lru_.push_front({std::string(sql), stmt});
+  cache_.emplace(lru_.front().sql, lru_.begin());
+  SetStatementCacheLimit(cache_limit_);
   return stmt;
+}
+
+void Attachment::SetStatementCacheLimit(size_t limit) {
+  cache_limit_ = limit;
+  while (lru_.size() > cache_limit_) {
+    cache_.erase(lru_.back().sql);
+    lru_.pop_back();  // a statement still held elsewhere lives on with its holder
+  }
+}
+
+void Attachment::ClearCache() {
+  cache_.clear();
+  lru_.clear();
 }
 
 std::shared_ptr<Statement> Attachment::PrepareOnce(Transaction& tx, std::string_view sql) {
@@ -380,7 +396,7 @@ std::string Attachment::OdsVersion() {
 }
 
 void Attachment::DropDatabase() {
-  cache_.clear();
+  ClearCache();
   Call([&](ThrowStatusWrapper* st) { att_->dropDatabase(st); });
   att_ = nullptr;
 }
@@ -718,6 +734,7 @@ int64_t Statement::Execute(Transaction& tx) {
     stmt_->execute(st, tx.handle(), in_meta_, in_buf_.data(), out_meta_, out_buf_.empty() ? nullptr : out_buf_.data());
     // An INSERT ... VALUES adds exactly one row or fails; asking the server costs a round of its own.
     if (single_row_insert_) return 1;
+    if (!count_rows_) return 0;
     return static_cast<int64_t>(stmt_->getAffectedRecords(st));
   });
 }
@@ -892,6 +909,120 @@ Value Statement::ReadColumn(size_t column) const {
     }
     default: throw Error("tipo de coluna não suportado: " + std::to_string(s.type));
   }
+}
+
+// ---- BatchInsert ----
+
+namespace {
+
+// Firebird's limits for one statement: 64 KB of text, 64 KB of message, 255 table contexts.
+constexpr size_t kMaxBlockText = 60000;
+constexpr size_t kMaxBlockMessage = 60000;
+constexpr size_t kMaxBlockRows = 200;
+
+// A parameter's type as PSQL declares it.
+std::string DeclaredType(unsigned type, int sub_type, unsigned length, int scale, int char_set) {
+  auto charset = [&](unsigned bytes, const char* kind) {
+    struct Set {
+      int id;
+      const char* name;
+      unsigned bytes_per_char;
+    };
+    static const Set kSets[] = {{0, "NONE", 1},      {1, "OCTETS", 1},    {2, "ASCII", 1},
+                                {3, "UNICODE_FSS", 3}, {4, "UTF8", 4},    {21, "ISO8859_1", 1},
+                                {53, "WIN1252", 1}};
+    for (const Set& c : kSets)
+      if (c.id == char_set)
+        return std::string(kind) + "(" + std::to_string(std::max(1u, bytes / c.bytes_per_char)) + ") CHARACTER SET " +
+               c.name;
+    throw Error("conjunto de caracteres " + std::to_string(char_set) + " não suportado em lote");
+  };
+  auto integer = [&](const char* plain, int digits) {
+    return scale > 0 ? "NUMERIC(" + std::to_string(digits) + "," + std::to_string(scale) + ")" : std::string(plain);
+  };
+  switch (type) {
+    case SQL_VARYING: return charset(length, "VARCHAR");
+    case SQL_TEXT: return charset(length, "CHAR");
+    case SQL_SHORT: return integer("SMALLINT", 4);
+    case SQL_LONG: return integer("INTEGER", 9);
+    case SQL_INT64: return integer("BIGINT", 18);
+    case SQL_FLOAT: return "FLOAT";
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return "DOUBLE PRECISION";
+    case SQL_TYPE_DATE: return "DATE";
+    case SQL_TYPE_TIME: return "TIME";
+    case SQL_TIMESTAMP: return "TIMESTAMP";
+    case SQL_BOOLEAN: return "BOOLEAN";
+    case SQL_BLOB: return "BLOB SUB_TYPE " + std::to_string(sub_type);
+    default: throw Error("tipo de parâmetro não suportado em lote: " + std::to_string(type));
+  }
+}
+
+}  // namespace
+
+BatchInsert::BatchInsert(Attachment& att, Transaction& tx, std::string_view table,
+                         const std::vector<std::string>& columns)
+    : att_(att), tx_(tx) {
+  if (columns.empty()) throw Error("nenhuma coluna a incluir em lote");
+  std::string names, marks;
+  for (const std::string& c : columns) {
+    names += (names.empty() ? "" : ", ") + c;
+    marks += marks.empty() ? "?" : ", ?";
+  }
+  insert_ = "INSERT INTO " + std::string(table) + " (" + names + ") VALUES (";
+  // The single-row statement tells the parameter types; a message holds a row's values with their null flags.
+  auto single = att.PrepareOnce(tx, insert_ + marks + ")");
+  size_t message = 0;
+  for (const Statement::Slot& s : single->params_) {
+    types_.push_back(DeclaredType(s.type, s.sub_type, s.length, s.scale, s.char_set));
+    message += s.length + 2 + 8;  // value, null flag, alignment
+  }
+  rows_per_batch_ = std::max<size_t>(1, std::min(kMaxBlockRows, kMaxBlockMessage / message));
+  std::string text = BlockText(rows_per_batch_);
+  while (rows_per_batch_ > 1 && text.size() > kMaxBlockText) {
+    rows_per_batch_ -= rows_per_batch_ / 8 + 1;
+    text = BlockText(rows_per_batch_);
+  }
+  waiting_.resize(rows_per_batch_ * types_.size());
+  full_ = att.PrepareOnce(tx, text);
+  full_->count_rows_ = false;
+}
+
+std::string BatchInsert::BlockText(size_t rows) const {
+  const size_t n = types_.size();
+  std::string params, body;
+  for (size_t r = 0; r < rows; ++r) {
+    body += insert_;
+    for (size_t c = 0; c < n; ++c) {
+      std::string name = "X" + std::to_string(r * n + c);
+      params += (params.empty() ? "" : ", ") + name + " " + types_[c] + " = ?";
+      body += (c ? ", :" : ":") + name;
+    }
+    body += "); ";
+  }
+  return "EXECUTE BLOCK (" + params + ") AS BEGIN " + body + "END";
+}
+
+void BatchInsert::Bind(size_t column, const Value& value) {
+  if (column >= types_.size())
+    throw Error("coluna " + std::to_string(column + 1) + " inexistente (o lote tem " + std::to_string(types_.size()) +
+                ")");
+  waiting_[rows_ * types_.size() + column] = value;
+}
+
+void BatchInsert::AddRow() {
+  if (++rows_ == rows_per_batch_) Flush();
+}
+
+void BatchInsert::Flush() {
+  if (rows_ == 0) return;
+  std::shared_ptr<Statement> block = rows_ == rows_per_batch_ ? full_ : att_.PrepareOnce(tx_, BlockText(rows_));
+  block->count_rows_ = false;
+  const size_t count = rows_ * types_.size();
+  for (size_t i = 0; i < count; ++i) block->Bind(i, waiting_[i]);
+  rows_ = 0;
+  std::fill(waiting_.begin(), waiting_.begin() + count, Value());
+  block->Execute(tx_);
 }
 
 }  // namespace orv::db

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -82,6 +83,7 @@ struct ColumnInfo {
 
 class Attachment;
 class Statement;
+class BatchInsert;
 
 class Transaction {
  public:
@@ -112,6 +114,9 @@ class Attachment {
   std::unique_ptr<Transaction> Start(const TransactionOptions& options = {});
   // A prepared statement, kept for reuse by its text; a statement still in use is never handed out twice.
   std::shared_ptr<Statement> Prepare(Transaction& tx, std::string_view sql);
+  // At most `limit` statements stay prepared for reuse; the least recently used one goes first.
+  void SetStatementCacheLimit(size_t limit);
+  size_t CachedStatements() const { return lru_.size(); }
   // A fresh statement, not cached (for texts run once).
   std::shared_ptr<Statement> PrepareOnce(Transaction& tx, std::string_view sql);
   // DDL and other statements without parameters or results.
@@ -130,8 +135,15 @@ class Attachment {
  private:
   explicit Attachment(Firebird::IAttachment* att) : att_(att) {}
   static std::unique_ptr<Attachment> Connect(const ConnectOptions& options, bool create, int page_size);
+  void ClearCache();
   Firebird::IAttachment* att_;
-  std::unordered_map<std::string, std::shared_ptr<Statement>> cache_;
+  struct Cached {
+    std::string sql;
+    std::shared_ptr<Statement> statement;
+  };
+  std::list<Cached> lru_;  // most recently used first
+  std::unordered_map<std::string_view, std::list<Cached>::iterator> cache_;  // keys are the texts in lru_
+  size_t cache_limit_ = 256;
 };
 
 // A prepared statement. Parameters are bound by position (0-based) or by name: a text with ":NAME"
@@ -174,6 +186,7 @@ class Statement {
 
  private:
   friend class Attachment;
+  friend class BatchInsert;
   struct Slot {
     unsigned type = 0;
     int sub_type = 0;
@@ -204,6 +217,34 @@ class Statement {
   Transaction* last_tx_ = nullptr;  // blobs of the current row are read in it
   bool has_cursor_ = false;
   bool single_row_insert_ = false;
+  bool count_rows_ = true;  // Execute asks the server for the rows changed
+};
+
+// Rows inserted into one table several per round trip: one parameterised EXECUTE BLOCK carries a batch
+// of rows, which saves a server connection a round trip per row. Values are converted as Statement::Bind
+// converts them. A failing batch fails as a whole; rows not yet flushed when the object goes are dropped.
+class BatchInsert {
+ public:
+  // `columns` are written as SQL text (names of the program's own tables, not outside input).
+  BatchInsert(Attachment& att, Transaction& tx, std::string_view table, const std::vector<std::string>& columns);
+  size_t RowsPerBatch() const { return rows_per_batch_; }
+  // A value of the row being built; columns not bound stay null.
+  void Bind(size_t column, const Value& value);
+  // Ends the row; a full batch is sent.
+  void AddRow();
+  // Sends the rows still waiting.
+  void Flush();
+
+ private:
+  std::string BlockText(size_t rows) const;
+  Attachment& att_;
+  Transaction& tx_;
+  std::string insert_;              // "INSERT INTO T (A, B) VALUES ("
+  std::shared_ptr<Statement> full_;  // the block of a whole batch
+  std::vector<std::string> types_;  // PSQL type of each column's parameter
+  size_t rows_per_batch_ = 1;
+  std::vector<Value> waiting_;  // rows x columns
+  size_t rows_ = 0;
 };
 
 // Rewrites ":NAME" placeholders outside quotes and comments into "?", returning the names in order.

@@ -57,9 +57,11 @@ std::string StartPage(const StartPageInfo& info) {
          "</html>\n";
 }
 
-std::string UnavailablePage(const std::string& title) {
+std::string UnavailablePage(const std::string& title) { return NoticePage(title, kTextoServidorInativo); }
+
+std::string NoticePage(const std::string& title, const std::string& text) {
   return "<!doctype html>\n<html lang=\"pt-BR\"><head><meta charset=\"utf-8\"><title>" + HtmlEscape(title) +
-         "</title></head><body><p>" + HtmlEscape(kTextoServidorInativo) + "</p></body></html>\n";
+         "</title></head><body><p>" + HtmlEscape(text) + "</p></body></html>\n";
 }
 
 std::string StatusPage(const ServerStatus& s) {

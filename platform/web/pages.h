@@ -17,6 +17,8 @@ struct StartPageInfo {
 // Loads the module's own style sheets and script with "?v=" + stamp and the browser libraries without.
 std::string StartPage(const StartPageInfo& info);
 std::string UnavailablePage(const std::string& title);
+// A page that only says `text`.
+std::string NoticePage(const std::string& title, const std::string& text);
 
 struct ServerStatus {
   std::string title;

@@ -1,37 +1,22 @@
-// The one translation unit that includes Boost.Beast.
+// The server's sessions, start and stop; the connections are in server_connections.cpp.
 #include "platform/web/server.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <csignal>
-#include <cstdio>
-#include <map>
-#include <mutex>
-#include <thread>
-#include <unordered_map>
+#include <system_error>
 
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/signal_set.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/websocket.hpp>
 
 #include "platform/base/datetime.h"
-#include "platform/web/controls.h"
 #include "platform/web/files.h"
-#include "platform/web/json_out.h"
-#include "platform/web/pages.h"
-#include "platform/web/protocol.h"
+#include "platform/web/server_impl.h"
 
 namespace orv::web {
 
-namespace beast = boost::beast;
-namespace http = beast::http;
-namespace websocket = beast::websocket;
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
 
@@ -45,39 +30,7 @@ std::filesystem::path DefaultClientDir() {
 
 namespace {
 
-constexpr std::chrono::seconds kHttpTimeout{30};
 constexpr std::chrono::milliseconds kEndGrace{60000};
-
-// Browser libraries served from the client's npm packages, by the name the page asks for.
-const std::map<std::string, std::string>& Libraries() {
-  static const std::map<std::string, std::string> libs = {
-      {"inputmask.min.js", "node_modules/inputmask/dist/inputmask.min.js"},
-      {"humane.min.js", "node_modules/humane-js/humane.min.js"},
-      {"humane-libnotify.css", "node_modules/humane-js/themes/libnotify.css"},
-  };
-  return libs;
-}
-
-std::string CookieValue(std::string_view header, const std::string& name) {
-  while (!header.empty()) {
-    size_t semi = header.find(';');
-    std::string_view part = header.substr(0, semi);
-    header = semi == std::string_view::npos ? std::string_view{} : header.substr(semi + 1);
-    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
-    size_t eq = part.find('=');
-    if (eq != std::string_view::npos && part.substr(0, eq) == name) return std::string(part.substr(eq + 1));
-  }
-  return {};
-}
-
-bool SameSecret(const std::string& a, const std::string& b) {
-  if (a.size() != b.size() || a.empty()) return false;
-  unsigned char diff = 0;
-  for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-  return diff == 0;
-}
-
-std::string CookieName(const std::string& sid) { return "orv_" + sid; }
 
 // Folders named like a session (32 hexadecimal digits) that an earlier run left behind.
 void RemoveStaleSessionFolders(const std::filesystem::path& cache_dir) {
@@ -95,491 +48,89 @@ void RemoveStaleSessionFolders(const std::filesystem::path& cache_dir) {
 
 }  // namespace
 
-struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
-  ServerOptions options;
-  AppFactory factory;
-  std::string stamp;
-  std::string started;
-  net::io_context ioc;
-  tcp::acceptor acceptor{ioc};
-  net::steady_timer sweeper{ioc};
-  std::vector<std::thread> threads;
-  mutable std::mutex mutex;
-  std::unordered_map<std::string, std::shared_ptr<Session>> sessions;
-  std::atomic<int> connections{0};
-  std::atomic<int> requests{0};
-  std::atomic<bool> stopping{false};
-  unsigned short port = 0;
+std::shared_ptr<Session> Server::Impl::Find(const std::string& id) const {
+  std::lock_guard lk(mutex);
+  auto it = sessions.find(id);
+  return it == sessions.end() ? nullptr : it->second;
+}
 
-  std::shared_ptr<Session> Find(const std::string& id) const {
+std::shared_ptr<Session> Server::Impl::NewSession(const QueryParams& query) {
+  SessionConfig cfg;
+  cfg.id = NewSessionId();
+  cfg.key = NewSessionId();
+  cfg.cache_root = options.cache_dir;
+  cfg.request_timeout = options.request_timeout;
+  std::shared_ptr<Session> session;
+  {
     std::lock_guard lk(mutex);
-    auto it = sessions.find(id);
-    return it == sessions.end() ? nullptr : it->second;
+    // Ended sessions waiting to be let go take no place.
+    auto open = std::count_if(sessions.begin(), sessions.end(), [](const auto& e) { return !e.second->Ended(); });
+    if (open >= options.max_sessions) return nullptr;
+    session = std::make_shared<Session>(cfg);
+    sessions.emplace(session->Id(), session);
   }
-
-  std::shared_ptr<Session> NewSession(const QueryParams& query) {
-    SessionConfig cfg;
-    cfg.id = NewSessionId();
-    cfg.key = NewSessionId();
-    cfg.cache_root = options.cache_dir;
-    cfg.request_timeout = options.request_timeout;
-    auto session = std::make_shared<Session>(cfg);
-    {
-      std::lock_guard lk(mutex);
-      sessions.emplace(session->Id(), session);
-    }
+  try {
     session->Start(factory, query);
-    return session;
+  } catch (const std::system_error&) {
+    // No thread left for its worker: the tab is told to come back later, like one beyond the limit.
+    std::lock_guard lk(mutex);
+    sessions.erase(session->Id());
+    return nullptr;
   }
+  return session;
+}
 
-  void Sweep() {
-    auto now = std::chrono::steady_clock::now();
-    std::vector<std::shared_ptr<Session>> gone;
-    std::vector<std::shared_ptr<Session>> expire;
-    {
-      std::lock_guard lk(mutex);
-      for (auto it = sessions.begin(); it != sessions.end();) {
-        auto& s = it->second;
-        if (s->Disposable(kEndGrace)) {
-          gone.push_back(std::move(s));
-          it = sessions.erase(it);
-          continue;
+void Server::Impl::Sweep() {
+  auto now = std::chrono::steady_clock::now();
+  std::vector<std::shared_ptr<Session>> gone;
+  std::vector<std::shared_ptr<Session>> expire;
+  std::vector<std::shared_ptr<Session>> abandoned;
+  {
+    std::lock_guard lk(mutex);
+    for (auto it = sessions.begin(); it != sessions.end();) {
+      auto& s = it->second;
+      if (s->Disposable(kEndGrace)) {
+        gone.push_back(std::move(s));
+        it = sessions.erase(it);
+        continue;
+      }
+      if (!s->Ended()) {
+        if (s->Unattended() > options.reconnect_grace) {
+          abandoned.push_back(s);
+        } else if (now - s->LastActivity() > options.session_timeout) {
+          expire.push_back(s);
         }
-        if (!s->Ended() && now - s->LastActivity() > options.session_timeout) expire.push_back(s);
-        ++it;
       }
+      ++it;
     }
-    for (auto& s : expire) s->Expire();
-    for (auto& s : gone) s->Join();
-    gone.clear();  // folders removed outside the lock
   }
+  for (auto& s : abandoned) s->Abandon();
+  for (auto& s : expire) s->Expire();
+  for (auto& s : gone) s->Join();
+  gone.clear();  // folders removed outside the lock
+}
 
-  void ScheduleSweep() {
-    auto period = std::min<std::chrono::milliseconds>(std::chrono::milliseconds(1000), options.session_timeout / 4);
-    if (period.count() < 20) period = std::chrono::milliseconds(20);
-    sweeper.expires_after(period);
-    sweeper.async_wait([self = shared_from_this()](beast::error_code ec) {
-      if (ec || self->stopping) return;
-      self->Sweep();
-      self->ScheduleSweep();
-    });
-  }
-
-  void Accept();
-};
-
-namespace {
-
-// --- the tab's socket ------------------------------------------------------------------------------
-
-class WsConn : public Channel, public std::enable_shared_from_this<WsConn> {
- public:
-  WsConn(tcp::socket socket, std::shared_ptr<Server::Impl> server, std::shared_ptr<Session> session)
-      : ws_(std::move(socket)), server_(std::move(server)), session_(std::move(session)) {
-    ++server_->connections;
-  }
-  ~WsConn() override { --server_->connections; }
-
-  template <class Request>
-  void Run(const Request& req) {
-    ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
-    ws_.read_message_max(server_->options.max_message);
-    ws_.async_accept(req, [self = shared_from_this()](beast::error_code ec) { self->OnAccept(ec); });
-  }
-
-  void Send(std::string frame) override {
-    net::post(ws_.get_executor(), [self = shared_from_this(), f = std::move(frame)]() mutable {
-      self->out_.push_back(std::move(f));
-      if (!self->writing_) self->DoWrite();
-    });
-  }
-
-  void Close() override {
-    net::post(ws_.get_executor(), [self = shared_from_this()] {
-      self->close_after_ = true;
-      if (!self->writing_) self->DoClose();
-    });
-  }
-
- private:
-  // The socket of an unknown or ended session is told so and closed before anything it sends is read.
-  void OnAccept(beast::error_code ec) {
-    if (ec) return Gone();
-    if (!session_) {
-      JsonOut j;
-      j.Obj().Field("t", "invalid").Field("msg", kTextoSessaoInvalida).EndObj();
-      Send(j.Take());
-      return Close();
-    }
-    session_->Attach(shared_from_this());  // an ended session sends its end text and closes
-    if (!session_->Ended()) DoRead();
-  }
-
-  void DoRead() {
-    ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, size_t) {
-      if (ec) return self->Gone();
-      if (self->session_->Ended()) return self->Close();
-      bool accepted = !self->ws_.got_text() || self->session_->Deliver(beast::buffers_to_string(self->buffer_.data()));
-      self->buffer_.consume(self->buffer_.size());
-      // A message that is no event closes this socket only; the session stays for the tab to come back.
-      if (!accepted) {
-        self->close_code_ = websocket::close_code::policy_error;
-        return self->Close();
-      }
-      self->DoRead();
-    });
-  }
-
-  void DoWrite() {
-    writing_ = true;
-    ws_.text(true);
-    ws_.async_write(net::buffer(out_.front()), [self = shared_from_this()](beast::error_code ec, size_t) {
-      self->out_.pop_front();
-      if (ec) {
-        self->writing_ = false;
-        self->out_.clear();
-        return self->Gone();
-      }
-      if (!self->out_.empty()) return self->DoWrite();
-      self->writing_ = false;
-      if (self->close_after_) self->DoClose();
-    });
-  }
-
-  void DoClose() {
-    if (closed_) return;
-    closed_ = true;
-    ws_.async_close(close_code_, [self = shared_from_this()](beast::error_code) { self->Gone(); });
-  }
-
-  void Gone() {
-    if (session_) session_->Detach(this);
-  }
-
-  websocket::stream<beast::tcp_stream> ws_;
-  std::shared_ptr<Server::Impl> server_;
-  std::shared_ptr<Session> session_;
-  beast::flat_buffer buffer_;
-  std::deque<std::string> out_;
-  bool writing_ = false;
-  bool close_after_ = false;
-  bool closed_ = false;
-  websocket::close_code close_code_ = websocket::close_code::normal;
-};
-
-// --- plain HTTP --------------------------------------------------------------------------------------
-
-class HttpConn : public std::enable_shared_from_this<HttpConn> {
- public:
-  HttpConn(tcp::socket socket, std::shared_ptr<Server::Impl> server)
-      : stream_(std::move(socket)), server_(std::move(server)) {
-    ++server_->connections;
-  }
-  ~HttpConn() {
-    if (counted_) --server_->connections;
-  }
-
-  void Start() { ReadHeader(); }
-
- private:
-  using HeaderParser = http::request_parser<http::empty_body>;
-  using Request = http::request<http::empty_body>;
-
-  void ReadHeader() {
-    header_.emplace();
-    header_->header_limit(16 * 1024);
-    stream_.expires_after(kHttpTimeout);
-    http::async_read_header(stream_, buffer_, *header_, [self = shared_from_this()](beast::error_code ec, size_t) {
-      if (ec) return self->Shutdown();
-      self->OnHeader();
-    });
-  }
-
-  void OnHeader() {
-    const Request& req = header_->get();
-    keep_alive_ = req.keep_alive();
-    head_ = req.method() == http::verb::head;
-    std::string target(req.target());
-    std::string path = target.substr(0, target.find('?'));
-    std::string query = target.find('?') == std::string::npos ? "" : target.substr(target.find('?') + 1);
-
-    if (websocket::is_upgrade(req)) return Upgrade(req, path);
-    if (req.method() == http::verb::post && path.rfind("/s/", 0) == 0 && path.find("/upload/") != std::string::npos) {
-      return Upload(req, path);
-    }
-    bool has_body = req.has_content_length() ? header_->content_length().value_or(0) > 0 : req.chunked();
-    if (has_body || (req.method() != http::verb::get && req.method() != http::verb::head)) {
-      return Text(http::status::method_not_allowed, "Método não permitido.", false);
-    }
-    if (server_->requests.fetch_add(1) >= server_->options.max_requests) {
-      --server_->requests;
-      return Html(http::status::service_unavailable, UnavailablePage(server_->options.title), "no-store");
-    }
-    struct Done {
-      std::atomic<int>& n;
-      ~Done() { --n; }
-    } done{server_->requests};
-
-    if (path == "/" || path == "/index.html") return OpenSession(query);
-    if (path == "/status") return Status();
-    if (path.rfind("/s/", 0) == 0) return CacheFile(req, path, query);
-    return StaticFile(path, query);
-  }
-
-  // A new tab: its session, its cookie and the page that loads the client.
-  void OpenSession(const std::string& query) {
-    if (server_->stopping) return Html(http::status::service_unavailable, UnavailablePage(server_->options.title), "no-store");
-    auto session = server_->NewSession(ParseQuery(query));
-    StartPageInfo info{server_->options.title, server_->stamp, session->Id(), server_->options.request_timeout};
-    auto res = MakeString(http::status::ok, StartPage(info), "text/html; charset=utf-8");
-    res->set(http::field::cache_control, "no-store");
-    res->set(http::field::set_cookie, CookieName(session->Id()) + "=" + session->Key() + "; Path=/s/" +
-                                          session->Id() + "/; HttpOnly; SameSite=Strict");
-    Write(std::move(res));
-  }
-
-  void Status() {
-    ServerStatus st;
-    st.title = server_->options.title;
-    st.stamp = server_->stamp;
-    st.started = server_->started;
-    {
-      std::lock_guard lk(server_->mutex);
-      st.sessions = server_->sessions.size();
-    }
-    st.connections = static_cast<size_t>(server_->connections.load());
-    Html(http::status::ok, StatusPage(st), "no-store");
-  }
-
-  // "/s/<id>/<rest>": the session, when the request carries its cookie. An ended session is still
-  // found by its socket (`even_ended`), which then receives the text the session ended with.
-  std::shared_ptr<Session> Owner(const Request& req, const std::string& path, std::string& rest,
-                                 bool even_ended = false) {
-    size_t slash = path.find('/', 3);
-    if (slash == std::string::npos) return nullptr;
-    std::string id = path.substr(3, slash - 3);
-    rest = path.substr(slash + 1);
-    auto session = server_->Find(id);
-    if (!session || (session->Ended() && !even_ended)) return nullptr;
-    auto cookie = req.find(http::field::cookie);
-    if (cookie == req.end() || !SameSecret(CookieValue(std::string_view(cookie->value().data(), cookie->value().size()), CookieName(id)), session->Key())) return nullptr;
-    return session;
-  }
-
-  void CacheFile(const Request& req, const std::string& path, const std::string& query) {
-    std::string rest;
-    auto session = Owner(req, path, rest);
-    if (!session) return Text(http::status::not_found, "Arquivo não encontrado.", true);
-    if (rest.rfind("cache/", 0) != 0) return Text(http::status::not_found, "Arquivo não encontrado.", true);
-    std::string name = UrlDecode(rest.substr(6));
-    if (!IsBareName(name)) return Text(http::status::bad_request, "Nome de arquivo inválido.", true);
-    session->Touch();
-    auto file = session->CacheDir() / name;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return Text(http::status::not_found, "Arquivo não encontrado.", true);
-    std::string disposition;
-    auto params = ParseQuery(query);
-    if (auto dl = params.find("dl"); dl != params.end()) {
-      auto remote = BareName(dl->second);
-      disposition = AttachmentDisposition(remote ? *remote : name);
-    } else if (IsDownloadType(name)) {
-      disposition = AttachmentDisposition(name);
-    }
-    SendFile(file, ContentType(name), "no-store", disposition);
-  }
-
-  void StaticFile(const std::string& raw_path, const std::string& query) {
-    std::string path = UrlDecode(raw_path);
-    if (path == "/favicon.ico") path = "/imgs/favicon.ico";  // asked by pages that name none
-    const auto& root = server_->options.client_dir;
-    if (path.rfind("/js/lib/", 0) == 0) {
-      auto lib = Libraries().find(path.substr(8));
-      if (lib == Libraries().end()) return Text(http::status::not_found, "Arquivo não encontrado.", true);
-      return SendFile(root / lib->second, ContentType(lib->first), "public, max-age=31536000, immutable", "");
-    }
-    bool allowed = path.rfind("/css/", 0) == 0 || path.rfind("/js/", 0) == 0 || path.rfind("/imgs/", 0) == 0;
-    auto file = allowed ? ResolveInside(root, path.substr(1)) : std::nullopt;
-    std::error_code ec;
-    if (!file || !std::filesystem::is_regular_file(*file, ec)) {
-      return Text(http::status::not_found, "Arquivo não encontrado.", true);
-    }
-    // The module's own files carry the start stamp: the stamped address may be kept long.
-    auto params = ParseQuery(query);
-    auto v = params.find("v");
-    bool stamped = v != params.end() && v->second == server_->stamp;
-    SendFile(*file, ContentType(path), stamped ? "public, max-age=31536000, immutable" : "no-cache", "");
-  }
-
-  void Upgrade(const Request& req, const std::string& path) {
-    std::string rest;
-    auto session = path.rfind("/s/", 0) == 0 ? Owner(req, path, rest, true) : nullptr;
-    if (session && rest != "ws") session = nullptr;
-    if (server_->connections.load() > server_->options.max_connections) return Shutdown();
-    // The socket moves to the WebSocket connection, which counts itself.
-    counted_ = false;
-    --server_->connections;
-    auto ws = std::make_shared<WsConn>(stream_.release_socket(), server_, std::move(session));
-    ws->Run(req);
-  }
-
-  void Upload(const Request& req, const std::string& path) {
-    std::string rest;
-    auto session = Owner(req, path, rest);
-    if (!session || rest.rfind("upload/", 0) != 0) return Text(http::status::not_found, "Sessão inválida.", false);
-    std::string control = rest.substr(7);
-    auto slot = session->FindUploadSlot(control);
-    if (!slot) return Text(http::status::forbidden, "Envio de arquivo não solicitado.", false);
-    std::string raw_name;
-    if (auto h = req.find("X-File-Name"); h != req.end()) raw_name = UrlDecode(std::string(h->value()));
-    auto name = BareName(raw_name);
-    if (!name) return Text(http::status::bad_request, "Nome de arquivo inválido.", false);
-    auto exts = FileUpload::FilterExtensions(slot->filter);
-    if (!exts.empty()) {
-      std::string lower = *name;
-      for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      bool ok = false;
-      for (const auto& e : exts) {
-        ok = ok || (lower.size() >= e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0);
-      }
-      if (!ok) return Text(http::status::unsupported_media_type, "Tipo de arquivo não permitido.", false);
-    }
-    int64_t limit = slot->max_size > 0 ? slot->max_size : server_->options.max_upload;
-    auto length = header_->content_length();
-    if (!length) return Text(http::status::length_required, "Tamanho do arquivo não informado.", false);
-    if (static_cast<int64_t>(*length) > limit) return Text(http::status::payload_too_large, "Arquivo grande demais.", false);
-
-    session->Touch();
-    keep_alive_ = false;  // answers before the body is read leave it unread
-    upload_session_ = session;
-    upload_control_ = control;
-    upload_name_ = *name;
-    upload_temp_ = session->CacheDir() / (".envio-" + NewSessionId());
-    upload_.emplace(std::move(*header_));
-    upload_->body_limit(static_cast<std::uint64_t>(limit));
-    beast::error_code ec;
-    upload_->get().body().open(upload_temp_.c_str(), beast::file_mode::write, ec);
-    if (ec) return Text(http::status::internal_server_error, "Não foi possível gravar o arquivo.", false);
-    stream_.expires_after(std::chrono::minutes(30));
-    http::async_read(stream_, buffer_, *upload_, [self = shared_from_this()](beast::error_code ec, size_t) {
-      self->OnUploaded(ec);
-    });
-  }
-
-  void OnUploaded(beast::error_code ec) {
-    upload_->get().body().close();
-    std::error_code fec;
-    if (ec) {
-      std::filesystem::remove(upload_temp_, fec);
-      if (ec == http::error::body_limit) return Text(http::status::payload_too_large, "Arquivo grande demais.", false);
-      return Shutdown();
-    }
-    auto final_path = upload_session_->CacheDir() / upload_name_;
-    std::filesystem::rename(upload_temp_, final_path, fec);
-    if (fec) {
-      std::filesystem::remove(upload_temp_, fec);
-      return Text(http::status::internal_server_error, "Não foi possível gravar o arquivo.", false);
-    }
-    upload_session_->CloseUploadSlot(upload_control_);
-    auto* s = upload_session_.get();
-    s->Post([s, control = upload_control_, name = upload_name_, final_path] {
-      auto* up = dynamic_cast<FileUpload*>(s->FindControl(control));
-      if (up && up->OnCompleted) up->OnCompleted(name, final_path);
-    });
-    upload_session_.reset();
-    Text(http::status::ok, "ok", false);
-  }
-
-  // --- answers ---------------------------------------------------------------------------------------
-
-  std::shared_ptr<http::response<http::string_body>> MakeString(http::status status, std::string body,
-                                                                const std::string& type) {
-    auto res = std::make_shared<http::response<http::string_body>>(status, 11);
-    res->set(http::field::server, "orvalune");
-    res->set(http::field::content_type, type);
-    res->set("X-Content-Type-Options", "nosniff");
-    res->keep_alive(keep_alive_);
-    res->body() = std::move(body);
-    res->prepare_payload();
-    return res;
-  }
-
-  void Text(http::status status, const std::string& text, bool keep_alive) {
-    auto res = MakeString(status, text, "text/plain; charset=utf-8");
-    res->set(http::field::cache_control, "no-store");
-    if (!keep_alive) res->keep_alive(false);
-    Write(std::move(res));
-  }
-
-  void Html(http::status status, std::string html, const char* cache) {
-    auto res = MakeString(status, std::move(html), "text/html; charset=utf-8");
-    res->set(http::field::cache_control, cache);
-    Write(std::move(res));
-  }
-
-  void SendFile(const std::filesystem::path& file, const std::string& type, const char* cache,
-                const std::string& disposition) {
-    beast::error_code ec;
-    http::file_body::value_type body;
-    body.open(file.c_str(), beast::file_mode::scan, ec);
-    if (ec) return Text(http::status::not_found, "Arquivo não encontrado.", true);
-    auto size = body.size();
-    bool head = head_;
-    auto res = std::make_shared<http::response<http::file_body>>(
-        std::piecewise_construct, std::make_tuple(std::move(body)), std::make_tuple(http::status::ok, 11));
-    res->set(http::field::server, "orvalune");
-    res->set(http::field::content_type, type);
-    res->set(http::field::cache_control, cache);
-    res->set("X-Content-Type-Options", "nosniff");
-    if (!disposition.empty()) res->set(http::field::content_disposition, disposition);
-    res->content_length(size);
-    res->keep_alive(keep_alive_);
-    if (head) {
-      auto empty = std::make_shared<http::response<http::empty_body>>(res->base());
-      empty->content_length(size);
-      return Write(std::move(empty));
-    }
-    Write(std::move(res));
-  }
-
-  template <class Response>
-  void Write(std::shared_ptr<Response> res) {
-    bool keep = res->keep_alive();
-    http::async_write(stream_, *res, [self = shared_from_this(), res, keep](beast::error_code ec, size_t) {
-      if (ec || !keep) return self->Shutdown();
-      self->ReadHeader();
-    });
-  }
-
-  void Shutdown() {
-    beast::error_code ec;
-    stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
-  }
-
-  beast::tcp_stream stream_;
-  std::shared_ptr<Server::Impl> server_;
-  beast::flat_buffer buffer_;
-  std::optional<HeaderParser> header_;
-  std::optional<http::request_parser<http::file_body>> upload_;
-  std::shared_ptr<Session> upload_session_;
-  std::string upload_control_;
-  std::string upload_name_;
-  std::filesystem::path upload_temp_;
-  bool counted_ = true;
-  bool keep_alive_ = false;
-  bool head_ = false;
-};
-
-}  // namespace
+void Server::Impl::ScheduleSweep() {
+  auto period = std::min<std::chrono::milliseconds>(
+      {std::chrono::milliseconds(1000), options.session_timeout / 4, options.reconnect_grace / 4});
+  if (period.count() < 20) period = std::chrono::milliseconds(20);
+  sweeper.expires_after(period);
+  sweeper.async_wait([self = shared_from_this()](boost::system::error_code ec) {
+    if (ec || self->stopping) return;
+    self->Sweep();
+    self->ScheduleSweep();
+  });
+}
 
 void Server::Impl::Accept() {
-  acceptor.async_accept(net::make_strand(ioc), [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
+  acceptor.async_accept(net::make_strand(ioc), [self = shared_from_this()](boost::system::error_code ec, tcp::socket socket) {
     if (ec) {
       if (self->stopping) return;
     } else if (self->connections.load() >= self->options.max_connections) {
-      beast::error_code ignored;
+      boost::system::error_code ignored;
       socket.close(ignored);
     } else {
-      std::make_shared<HttpConn>(std::move(socket), self)->Start();
+      ServeConnection(std::move(socket), self);
     }
     if (!self->stopping) self->Accept();
   });
@@ -602,7 +153,7 @@ Server::~Server() { Stop(); }
 void Server::Start() {
   std::filesystem::create_directories(impl_->options.cache_dir);
   RemoveStaleSessionFolders(impl_->options.cache_dir);
-  beast::error_code ec;
+  boost::system::error_code ec;
   auto address = net::ip::make_address(impl_->options.host, ec);
   if (ec) throw std::runtime_error("Endereço do servidor inválido: " + impl_->options.host);
   tcp::endpoint endpoint(address, impl_->options.port);
@@ -633,7 +184,7 @@ void Server::Stop() {
   }
   for (auto& s : all) s->Terminate(kTextoSessaoEncerrada);
   net::post(impl_->ioc, [impl = impl_] {
-    beast::error_code ec;
+    boost::system::error_code ec;
     impl->acceptor.close(ec);
     impl->sweeper.cancel();
   });

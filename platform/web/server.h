@@ -21,6 +21,10 @@ struct ServerOptions {
   // Session cache folders live under it; empty for a folder under the system's temp folder.
   std::filesystem::path cache_dir;
   std::chrono::milliseconds session_timeout{1800000};
+  // A session whose socket closed and did not come back within this ends early.
+  std::chrono::milliseconds reconnect_grace = kDefaultReconnectGrace;
+  // Sessions open at a time; the start page beyond them tells the tab to come back later.
+  int max_sessions = kDefaultMaxSessions;
   // The browser's wait for the answer to an event.
   std::chrono::milliseconds request_timeout{30000};
   std::string title = "ZAV Módulo Orvalune";

@@ -36,7 +36,8 @@ std::string NewSessionId() {
   return id;
 }
 
-Session::Session(SessionConfig config) : config_(std::move(config)), last_activity_(NowTicks()) {
+Session::Session(SessionConfig config)
+    : config_(std::move(config)), unattended_since_(NowTicks()), last_activity_(NowTicks()) {
   if (config_.id.empty()) config_.id = NewSessionId();
   if (config_.key.empty()) config_.key = NewSessionId();
   cache_dir_ = config_.cache_root / config_.id;
@@ -69,18 +70,23 @@ void Session::Start(AppFactory factory, QueryParams query) {
   worker_ = std::thread([this, f = std::move(factory), q = std::move(query)]() mutable { Run(std::move(f), std::move(q)); });
 }
 
-void Session::Attach(std::shared_ptr<Channel> channel) {
+void Session::Attach(std::shared_ptr<Channel> channel, bool fresh_page) {
   std::shared_ptr<Channel> old;
   bool ended;
   {
     std::lock_guard lk(mutex_);
     old = std::move(channel_);
     channel_ = channel;
+    unattended_since_ = 0;
+    ended = ended_;
+    // Changes meant for a page that is gone: the forms go whole instead.
+    if (fresh_page && !ended) outbox_.clear();
     for (auto& frame : outbox_) channel_->Send(std::move(frame));
     outbox_.clear();
-    ended = ended_;
     if (ended) end_delivered_ = true;
+    if (fresh_page && !ended) queue_.push_back(Item{std::nullopt, [this] { RenderAgain(); }});
   }
+  wake_.notify_all();
   Touch();
   if (old && old != channel) old->Close();
   if (ended) channel->Close();
@@ -88,7 +94,15 @@ void Session::Attach(std::shared_ptr<Channel> channel) {
 
 void Session::Detach(Channel* channel) {
   std::lock_guard lk(mutex_);
-  if (channel_.get() == channel) channel_.reset();
+  if (channel_.get() == channel) {
+    channel_.reset();
+    unattended_since_ = NowTicks();
+  }
+}
+
+std::chrono::milliseconds Session::Unattended() const {
+  std::lock_guard lk(mutex_);
+  return std::chrono::milliseconds(unattended_since_ == 0 ? 0 : NowTicks() - unattended_since_);
 }
 
 bool Session::Deliver(std::string_view frame) {
@@ -132,6 +146,8 @@ bool Session::Post(std::function<void()> work) {
 
 void Session::Expire() { EndWith("invalid", kTextoSessaoInvalida); }
 
+void Session::Abandon() { EndWith("invalid", kTextoSessaoInvalida, false); }
+
 bool Session::Disposable(std::chrono::milliseconds grace) const {
   if (!finished_) return false;
   std::lock_guard lk(mutex_);
@@ -153,7 +169,7 @@ void Session::SetOnEnded(std::function<void()> fn) {
   on_ended_ = std::move(fn);
 }
 
-void Session::EndWith(const char* kind, const std::string& message) {
+void Session::EndWith(const char* kind, const std::string& message, bool tell) {
   std::shared_ptr<Channel> channel;
   std::function<void()> on_ended;
   {
@@ -167,10 +183,13 @@ void Session::EndWith(const char* kind, const std::string& message) {
       channel_->Send(j.Take());
       channel = channel_;
       end_delivered_ = true;
-    } else {
+    } else if (tell) {
       // Kept for the socket still to come (a session ended while its page was loading).
       outbox_.clear();
       outbox_.push_back(j.Take());
+    } else {
+      outbox_.clear();
+      end_delivered_ = true;
     }
     on_ended = on_ended_;
   }

@@ -33,6 +33,8 @@ inline constexpr const char* kTextoCarregando = "Carregando...";
 inline constexpr const char* kTextoServidorInativo = "Servidor inativo tente mais tarde.";
 inline constexpr const char* kTextoSessaoInvalida = "Sessão inválida... tempo da sessão expirou.";
 inline constexpr const char* kTextoSessaoEncerrada = "Sessão da Web encerrada.";
+inline constexpr const char* kTextoLimiteSessoes =
+    "O servidor atingiu o número máximo de sessões abertas. Tente novamente em alguns minutos.";
 
 // Thrown out of every wait (a modal form, a confirmation) when the session ends under it, so the waiting
 // handler unwinds. Not a std::exception, so that handlers catching those let it through.
@@ -88,8 +90,13 @@ class Session {
   // --- any thread -------------------------------------------------------------------------------
   // Starts the worker, which runs the factory first.
   void Start(AppFactory factory, QueryParams query);
-  void Attach(std::shared_ptr<Channel> channel);
+  // The tab's socket, replacing the one before. `fresh_page`: the tab was loaded again and holds none of
+  // the session's forms yet, so they are sent whole.
+  void Attach(std::shared_ptr<Channel> channel, bool fresh_page = false);
   void Detach(Channel* channel);
+  // How long the session has been without a socket (since it started, or since its socket closed); zero
+  // while one is attached.
+  std::chrono::milliseconds Unattended() const;
   // A text frame from the browser; refreshes the session's activity. False when the frame is no event
   // (ParseClientEvent refused it): the socket that sent it is closed.
   bool Deliver(std::string_view frame);
@@ -99,6 +106,8 @@ class Session {
   bool Post(std::function<void()> work);
   // Ends the session because it timed out: the browser shows the invalid-session text.
   void Expire();
+  // Ends a session whose tab is gone: nobody is left to tell, so it can be disposed of once its worker left.
+  void Abandon();
   bool Ended() const;
   // The worker has left (its thread can be joined at once).
   bool Finished() const { return finished_; }
@@ -130,6 +139,9 @@ class Session {
   void ShowNotice(const std::string& text);
   // Where exceptions escaping event handlers go (the error translator); by default a notice.
   void SetExceptionHandler(std::function<void(const std::exception&)> handler);
+  // Runs each time the worker has served everything queued and is about to wait (the session lets go
+  // of what it only needs while it works, such as database attachments).
+  void SetOnIdle(std::function<void()> fn);
 
   Form* MainForm() const { return main_form_.get(); }
   // Forms shown modally, innermost last.
@@ -222,7 +234,10 @@ class Session {
   bool InModalScope(const Control* control) const;
   void Flush(bool with_ack);
   void SendFrame(std::string frame);
-  void EndWith(const char* kind, const std::string& message);
+  // `tell`: the end text waits for a socket to come, when none is attached.
+  void EndWith(const char* kind, const std::string& message, bool tell = true);
+  // Sends every shown form whole again, for a page that was loaded again.
+  void RenderAgain();
   void FreePending();
   void DestroyAll();
   Owned* FindSingle(std::type_index type) const;
@@ -241,6 +256,7 @@ class Session {
   bool ended_ = false;
   bool end_delivered_ = false;
   int64_t ended_ticks_ = 0;
+  int64_t unattended_since_ = 0;  // 0 while a socket is attached
   std::function<void()> on_ended_;
   std::map<std::string, UploadSlot> upload_slots_;
   std::atomic<int64_t> last_activity_;
@@ -266,6 +282,7 @@ class Session {
   int loop_depth_ = 0;
   int refused_ = 0;
   std::function<void(const std::exception&)> exception_handler_;
+  std::function<void()> on_idle_;
   friend class Form;
   void ForgetForm(Form* form);
 };

@@ -74,6 +74,7 @@ Session::Item Session::WaitNext() {
     // Idle: the browser gets what changed and the answer to its last event.
     lk.unlock();
     Flush(true);
+    if (on_idle_) on_idle_();
     lk.lock();
     if (ended_ || !queue_.empty()) continue;
     if (next) {
@@ -150,5 +151,7 @@ void Session::RunUntil(const std::function<bool()>& done) {
 void Session::SetExceptionHandler(std::function<void(const std::exception&)> handler) {
   exception_handler_ = std::move(handler);
 }
+
+void Session::SetOnIdle(std::function<void()> fn) { on_idle_ = std::move(fn); }
 
 }  // namespace orv::web

@@ -77,6 +77,25 @@ void Session::Flush(bool with_ack) {
 
 void Session::Synchronize() { Flush(false); }
 
+void Session::RenderAgain() {
+  // The main form first, then the windows, the modal ones in the order they were opened.
+  std::vector<std::pair<Form*, const char*>> shown;
+  if (main_form_ && main_form_->Showing()) shown.emplace_back(main_form_.get(), "main");
+  for (Form* f : forms_) {
+    if (f != main_form_.get() && f->Showing() && !f->Parent() && !f->IsModal()) shown.emplace_back(f, "window");
+  }
+  for (Form* f : modal_stack_) {
+    if (f->Showing() && !f->Parent()) shown.emplace_back(f, "modal");
+  }
+  for (auto& [form, mode] : shown) {
+    form->MarkUnsent();
+    QueueFormDisplay(form, mode);
+  }
+  // The new page numbers its events from 1.
+  ack_seq_ = 0;
+  acked_ = 0;
+}
+
 void Session::OpenUrl(const std::string& url, const std::string& target) {
   QueueOp(SimpleOp("open", {{"url", url}, {"target", target}}));
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace orv::web {
@@ -36,13 +38,35 @@ ListenAddress ParseListenAddress(const std::string& raw) {
   return addr;
 }
 
-size_t ParseMaxMessage(const std::string& raw) {
+namespace {
+
+// A whole number from 1 to `max`; nullopt for an empty text. `what` opens the message of a bad one.
+std::optional<unsigned long long> PositiveSetting(const std::string& raw, unsigned long long max, const char* what) {
   std::string text = Trim(raw);
-  if (text.empty()) return kDefaultMaxMessage;
+  if (text.empty()) return std::nullopt;
   bool digits = text.size() <= 10 &&
                 std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-  if (!digits || std::stoull(text) == 0) throw std::invalid_argument("Tamanho máximo de mensagem inválido: " + text);
-  return static_cast<size_t>(std::stoull(text));
+  if (!digits || std::stoull(text) == 0 || std::stoull(text) > max) {
+    throw std::invalid_argument(std::string(what) + " inválido: " + text);
+  }
+  return std::stoull(text);
+}
+
+}  // namespace
+
+size_t ParseMaxMessage(const std::string& raw) {
+  auto n = PositiveSetting(raw, std::numeric_limits<size_t>::max(), "Tamanho máximo de mensagem");
+  return n ? static_cast<size_t>(*n) : kDefaultMaxMessage;
+}
+
+int ParseMaxSessions(const std::string& raw) {
+  auto n = PositiveSetting(raw, std::numeric_limits<int>::max(), "Número máximo de sessões");
+  return n ? static_cast<int>(*n) : kDefaultMaxSessions;
+}
+
+std::chrono::milliseconds ParseReconnectGrace(const std::string& raw) {
+  auto n = PositiveSetting(raw, std::numeric_limits<int>::max(), "Espera pela reconexão");
+  return n ? std::chrono::seconds(*n) : std::chrono::milliseconds(kDefaultReconnectGrace);
 }
 
 }  // namespace orv::web

@@ -125,7 +125,7 @@ CREATE TABLE TU_SERV_CLASS (
 
 -- The SUS procedure register, keyed by the SIGTAP code. ESPECIAL 'S' marks a procedure of the
 -- municipality's own that the SIGTAP import keeps; SEXO holds 'M', 'F', 'A', 'F/M', 'M/F' or
--- 'NAO SE APLICA'.
+-- 'NAO SE APLICA'. CD_BPA is the national code a local code is billed as.
 CREATE TABLE CADPROCED (
   CD_PROCED VARCHAR(11) NOT NULL,
   CODIGO VARCHAR(7),
@@ -149,6 +149,7 @@ CREATE TABLE CADPROCED (
   VLR_TOTH NUMERIC(15,2),
   TP_FINANCIAMENTO VARCHAR(50),
   COMPLEXIDADE VARCHAR(50),
+  CD_BPA VARCHAR(11),
   CONSTRAINT PK_CADPROCED PRIMARY KEY (CD_PROCED)
 );
 

@@ -41,8 +41,11 @@ TEST(DmOvlu, TakesTheInstitutionsSwitchesAndTheStockUnit) {
                                   {{"user", ParametroUsuario(config, 4)}});
     ASSERT_TRUE(cliente.WaitFor([&] { return cliente.Text("lblNomeUnidade") == "UBS JARDIM DAS FLORES"; },
                                 std::chrono::milliseconds(5000)));
-    TdmOvlu ovlu;
-    cliente.Run([&] { ovlu = dmOvlu(); });
+    ChavesInstituicao ovlu;
+    cliente.Run([&] {
+      const TdmOvlu& d = dmOvlu();
+      ovlu = {d.vBloquearCompFechada, d.vValidarLotacao, d.vVerificarCnsBpi, d.Unidade_Estoque};
+    });
     EXPECT_EQ(ovlu.vBloquearCompFechada, c.bloquear) << c.dados;
     EXPECT_EQ(ovlu.vValidarLotacao, c.validar) << c.dados;
     EXPECT_EQ(ovlu.vVerificarCnsBpi, c.cns) << c.dados;

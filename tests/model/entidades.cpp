@@ -17,6 +17,7 @@
 #include "model/u_classe_caduni_habilitacao.h"
 #include "model/u_classe_caduni_ine.h"
 #include "model/u_classe_caduni_psf.h"
+#include "model/u_classe_Caduni_serv_class.h"
 #include "model/u_classe_campo_customizado.h"
 #include "model/u_classe_cbpa.h"
 #include "model/u_classe_chamadas.h"
@@ -30,7 +31,10 @@
 #include "model/u_classe_dadosmunicipios.h"
 #include "model/u_classe_desenho_campo_customizado.h"
 #include "model/u_classe_desfor.h"
+#include "model/u_classe_domicilio.h"
 #include "model/u_classe_encaminhamento_pdf.h"
+#include "model/u_classe_fatura_bpa_tu.h"
+#include "model/u_classe_fatura_raas_tu.h"
 #include "model/u_classe_especialidades.h"
 #include "model/u_classe_fichaatendimento.h"
 #include "model/u_classe_fotos.h"
@@ -66,6 +70,7 @@
 #include "model/u_classe_procedficha.h"
 #include "model/u_classe_Procedimento.h"
 #include "model/u_classe_procedsadt.h"
+#include "model/u_classe_producao.h"
 #include "model/u_classe_Psrv.h"
 #include "model/u_classe_ptr.h"
 #include "model/u_classe_questionario.h"
@@ -99,6 +104,7 @@
 #include "model/u_classe_usuario_preferencia.h"
 #include "model/u_classe_usuario_unidade.h"
 #include "model/u_classe_usuarios.h"
+#include "model/u_classe_vs_producao.h"
 #include "model/u_classe_vs_tbproc.h"
 
 namespace orv::test {
@@ -186,10 +192,12 @@ const std::vector<ClasseEntidade>& Entidades() {
       {"TRaca", TRaca::Classe()},
       {"TTipoidentidade", TTipoidentidade::Classe()},
       {"TCaduni_psf", TCaduni_psf::Classe()},
+      {"TCaduni_serv_class", TCaduni_serv_class::Classe()},
       {"TCadsocial_historico", TCadsocial_historico::Classe()},
       {"TCadsocial_caduni", TCadsocial_caduni::Classe()},
       {"TTipoescolaridade", TTipoescolaridade::Classe()},
       {"TCadsocial_obrigatorios", TCadsocial_obrigatorios::Classe()},
+      {"TDomicilio", TDomicilio::Classe()},
       {"TFotos", TFotos::Classe(), DatabaseKind::Photo},
       {"TRegiao", TRegiao::Classe()},
       {"TCadmun", TCadmun::Classe()},
@@ -203,6 +211,10 @@ const std::vector<ClasseEntidade>& Entidades() {
       {"TQuestionario", TQuestionario::Classe()},
       {"TCampo_customizado", TCampo_customizado::Classe()},
       {"TDesenho_campo_customizado", TDesenho_campo_customizado::Classe()},
+      {"TProducao", TProducao::Classe()},
+      {"TVs_producao", TVs_producao::Classe()},
+      {"TFatura_bpa_tu", TFatura_bpa_tu::Classe()},
+      {"TFatura_raas_tu", TFatura_raas_tu::Classe()},
   };
   return entidades;
 }

@@ -190,8 +190,7 @@ std::set<int> Faixa(int de, int ate, std::set<int> mais = {}) {
 
 const Date kHoje = Date::Today();
 
-// The indices each class answers; the production extraction queries of the
-// sheet lines (19-27) and order lines (7, 8, 10, 11, 13-15) are not written yet.
+// The indices each class answers.
 TEST_F(Fichas, IndicesOfEachClass) {
   std::set<int> ficha = Faixa(0, 51, Faixa(101, 105));
   ficha.erase(5);
@@ -201,9 +200,9 @@ TEST_F(Fichas, IndicesOfEachClass) {
     std::set<int> indices;
   } casos[] = {
       {"TFichaatendimento", ficha},
-      {"TProcedficha", Faixa(0, 18, {28})},
+      {"TProcedficha", Faixa(0, 28)},
       {"TSadt", Faixa(0, 16)},
-      {"TProcedsadt", Faixa(0, 6, {9, 12})},
+      {"TProcedsadt", Faixa(0, 15)},
       {"TCadsocial", Faixa(0, 28)},
       {"TQuestionario", Faixa(0, 20)},
       {"TCampo_customizado", Faixa(0, 14)},

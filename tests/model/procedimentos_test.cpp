@@ -354,6 +354,7 @@ TEST(ProcedimentosClasses, IndicesAndKindsOfEachClass) {
       {"TTu_modalidade", kFb, k0129},
       {"TTu_servico", kFbMssql, k0129},
       {"TTu_serv_class", kFb, k01239},
+      {"TCaduni_serv_class", kFb, k012349},
       {"TTu_tipo_registro", kFb, k0129},
       {"TTu_habilitacao", kFb, k0129},
       {"TTu_atributo", kFb, k0129},

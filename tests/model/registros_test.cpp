@@ -123,9 +123,10 @@ TEST(EntidadesRegistros, ReferralPdfOnceADayOldOrSigned) {
   };
   const Caso casos[] = {{1, 1, 0}, {2, 1, 1}, {3, 1, 1}, {2, 2, 0}};
   for (const auto& c : casos)
-    EXPECT_EQ(Linhas(TEncaminhamento_pdf::Classe().Get_SQL("FB", 3), {{"ID_GUIA_ENCA", c.guia}, {"CD_UNIDADE", c.unidade}})
-                  .size(),
-              c.linhas)
+    EXPECT_EQ(
+        Linhas(TEncaminhamento_pdf::Classe().Get_SQL("FB", 3), {{"ID_GUIA_ENCA", c.guia}, {"CD_UNIDADE", c.unidade}})
+            .size(),
+        c.linhas)
         << "guia " << c.guia << " unidade " << c.unidade;
 }
 

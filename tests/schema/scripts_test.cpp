@@ -73,7 +73,10 @@ TEST(SchemaScripts, KeyConstraintsCarryTheirPrefixes) {
         EXPECT_EQ(name.rfind("FK_", 0), 0u) << table << ": " << name;
       }
     }
-    for (const auto& t : Tables(*att)) EXPECT_TRUE(with_key.count(t)) << "tabela sem chave primária: " << t;
+    // The RAAS result lines of one sheet share their number: that table has no key.
+    const std::set<std::string> sem_chave = {"FATURA_RAAS_TU"};
+    for (const auto& t : Tables(*att))
+      EXPECT_NE(with_key.count(t) > 0, sem_chave.count(t) > 0) << "chave primária: " << t;
   }
 }
 
@@ -123,6 +126,13 @@ TEST(SchemaScripts, ColumnsHoldWhatTheirReadersExpect) {
       {DatabaseKind::Main, "CADUNI", "NOMEFANTASIA", T::Text, 80},
       {DatabaseKind::Main, "USUARIO_PREFERENCIA", "VALOR", T::Text, 200},
       {DatabaseKind::Main, "TELEFONES_UTEIS", "VLR_COTA_MENSAL", T::Decimal, 0},
+      // The result rows: the RAAS number holds the origin digit and seven digits of the sheet.
+      {DatabaseKind::Main, "FATURA_RAAS_TU", "ID_FATURA_RAAS", T::Integer, 8},
+      {DatabaseKind::Main, "FATURA_RAAS_TU", "ANO", T::Text, 4},
+      {DatabaseKind::Main, "FATURA_RAAS_TU", "MES", T::Text, 2},
+      {DatabaseKind::Main, "FATURA_RAAS_TU", "FLG_DROGA", T::Text, 4},
+      {DatabaseKind::Main, "FATURA_BPA_TU", "IDADE", T::Text, 3},
+      {DatabaseKind::Main, "FATURA_BPA_TU", "ANO", T::Text, 4},
   };
   TestDatabase main_db(DatabaseKind::Main), photo_db(DatabaseKind::Photo), report_db(DatabaseKind::Report);
   auto main_att = main_db.Open();

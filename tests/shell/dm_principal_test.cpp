@@ -181,9 +181,24 @@ TEST_F(DmPrincipalTest, GeraIDRolledBackWithTheSave) {
   EXPECT_EQ(dm_->GeraID("Z"), 1);
   dm_->Conexao.Rollback();
   EXPECT_EQ(dm_->GeraID("Z"), 1);
+
+  // A block goes back whole; the next transaction reserves its own.
+  dm_->Conexao.StartTransaction();
+  dm_->ReservaIDs("z", 5);
+  for (int n = 2; n <= 6; ++n) EXPECT_EQ(dm_->GeraID("Z"), n);
+  EXPECT_EQ(Conta("SELECT ID FROM PK WHERE TABELA = 'Z'"), 1) << "the block is not committed yet";
+  dm_->Conexao.Rollback();
+  dm_->Conexao.StartTransaction();
+  dm_->ReservaIDs("Z", 2);
+  EXPECT_EQ(dm_->GeraID("Z"), 2);
+  dm_->Conexao.Commit();
+  EXPECT_EQ(Conta("SELECT ID FROM PK WHERE TABELA = 'Z'"), 3) << "the row holds the block's last number";
+  EXPECT_EQ(dm_->GeraID("Z"), 4) << "the unused rest of a committed block is skipped";
 }
 
-void Concorrentes(const db::ConnectOptions& principal, const db::ConnectOptions& log) {
+// Two sessions draw 1,000 numbers each; with `blocos` in transactions of 1 to 9 numbers announced
+// beforehand and all used, so that together they take exactly 1..2000.
+void Concorrentes(const db::ConnectOptions& principal, const db::ConnectOptions& log, bool blocos = false) {
   Configuracao cfg;
   cfg.banco = principal.location;
   cfg.usuario = principal.user;
@@ -196,7 +211,17 @@ void Concorrentes(const db::ConnectOptions& principal, const db::ConnectOptions&
   auto run = [&](std::vector<int>& out) {
     TuMM mm;
     Tdm dm(mm, cfg);
-    for (int i = 0; i < 1000; ++i) out.push_back(dm.GeraID("CORRIDA"));
+    if (!blocos) {
+      for (int i = 0; i < 1000; ++i) out.push_back(dm.GeraID("CORRIDA"));
+      return;
+    }
+    for (int k = 1; out.size() < 1000; k = k % 9 + 1) {
+      const int n = std::min<int>(k, 1000 - static_cast<int>(out.size()));
+      dm.Conexao.StartTransaction();
+      dm.ReservaIDs("CORRIDA", n);
+      for (int i = 0; i < n; ++i) out.push_back(dm.GeraID("CORRIDA"));
+      dm.Conexao.Commit();
+    }
   };
   std::thread t1(run, std::ref(a));
   std::thread t2(run, std::ref(b));
@@ -206,15 +231,23 @@ void Concorrentes(const db::ConnectOptions& principal, const db::ConnectOptions&
   all.insert(b.begin(), b.end());
   EXPECT_EQ(all.size(), 2000u) << "two sessions never get the same number";
   EXPECT_TRUE(std::is_sorted(a.begin(), a.end()));
+  EXPECT_TRUE(std::is_sorted(b.begin(), b.end()));
+  if (blocos) EXPECT_EQ(*all.rbegin(), 2000) << "blocks used up leave no gaps";
 }
 
-TEST_F(DmPrincipalTest, GeraIDTwoSessionsRacing) { Concorrentes(main_->options(), log_->options()); }
+TEST_F(DmPrincipalTest, GeraIDTwoSessionsRacing) {
+  Concorrentes(main_->options(), log_->options());
+  dm_->ExecutaSQLComExcecao("DELETE FROM PK");
+  Concorrentes(main_->options(), log_->options(), true);
+}
 
 TEST(GeraIDServidor, TwoSessionsRacingOnTheServer) {
   auto main = TestDatabase::OnServer(schema::DatabaseKind::Main);
   if (!main) GTEST_SKIP() << "sem servidor Firebird configurado (ORVALUNE_FB_SERVER)";
   auto log = TestDatabase::OnServer(schema::DatabaseKind::Log);
   Concorrentes(main->options(), log->options());
+  auto main2 = TestDatabase::OnServer(schema::DatabaseKind::Main);
+  Concorrentes(main2->options(), log->options(), true);
 }
 
 // ---- Provider, transactional save and change log ----
@@ -253,6 +286,7 @@ TEST_F(DmPrincipalTest, HeaderAndDetailsSaveWithTheGeneratedKey) {
   EXPECT_EQ(cdsConta.FieldByName("ID").AsInteger(), 1) << "the generated key comes back into the client row";
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_LANCTOS WHERE ID_CONTA = 1"), 2);
   EXPECT_EQ(Conta("SELECT SUM(QTD) FROM TESTE_LANCTOS"), 8);
+  EXPECT_EQ(Conta("SELECT ID FROM PK WHERE TABELA = 'TESTE_LANCTOS'"), 2) << "one block of exactly the new rows";
   EXPECT_EQ(LinhasLog().size(), 3u);
 }
 

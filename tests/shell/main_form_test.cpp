@@ -118,6 +118,34 @@ TEST_F(MainFormTest, ASingleUnitIsTakenWithoutTheChooser) {
   EXPECT_EQ(c->Text("lblCargo").rfind("Cargo: ", 0), 0u);
 }
 
+// Sessions of one factory share their attachments: once shown and idle, none holds one of its own, and
+// the next event takes one again.
+TEST_F(MainFormTest, IdleSessionsHoldNoAttachmentOfTheirOwn) {
+  auto attachments = [](TestDatabase& db) {
+    auto att = db.Open();
+    auto tx = att->Start();
+    auto st = att->Prepare(*tx, "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0 "
+                                "AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
+    st->Open(*tx);
+    st->Fetch();
+    return st->GetInt(0);
+  };
+  auto fabrica = FabricaSessoes(config_, formularios_);
+  web::QueryParams query{{"user", ParametroUsuario(config_, 4)}};
+  std::vector<std::unique_ptr<TestClient>> sessoes;
+  for (int i = 0; i < 5; ++i) {
+    sessoes.push_back(std::make_unique<TestClient>(fabrica, query));
+    ASSERT_TRUE(Mostra(*sessoes.back(), "lblNomeUnidade", "UBS JARDIM DAS FLORES")) << i;
+  }
+  EXPECT_TRUE(sessoes.front()->WaitFor([&] { return attachments(*main_) <= 1 && attachments(*log_) <= 1; },
+                                       std::chrono::milliseconds(5000)))
+      << attachments(*main_) << " attachments of the main database, " << attachments(*log_) << " of the log";
+  auto& c = *sessoes.front();
+  c.Click("btnMudanca_Unidade");
+  EXPECT_TRUE(c.WaitFor([&] { return c.Has("dbgUnidades"); }, std::chrono::milliseconds(5000)))
+      << "the chooser reads the units through an attachment taken again";
+}
+
 TEST_F(MainFormTest, TheVersionLineAndTheAlwaysShownActions) {
   auto c = Abre(4);
   ASSERT_TRUE(Mostra(*c, "lblNomeUnidade", "UBS JARDIM DAS FLORES"));

@@ -4,14 +4,45 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <regex>
 
 namespace orv::test {
 
+namespace {
+
+// Running every schema script takes seconds; an embedded database is a closed file, so each kind is
+// made once per test process and copied for every fresh database.
+const std::filesystem::path& Modelo(schema::DatabaseKind kind, bool demo_data) {
+  static std::mutex mutex;
+  static const auto pasta = std::make_unique<TempDir>("orvmodelo");
+  static std::map<std::pair<schema::DatabaseKind, bool>, std::filesystem::path> modelos;
+  std::lock_guard lock(mutex);
+  auto [it, novo] = modelos.try_emplace({kind, demo_data});
+  if (novo) {
+    try {
+      const auto arquivo = pasta->path() / ("modelo" + std::to_string(modelos.size()) + ".fdb");
+      db::ConnectOptions o;
+      o.location = arquivo.string();
+      o.user = "SYSDBA";
+      schema::CreateDatabase(o, kind, demo_data);
+      it->second = arquivo;
+    } catch (...) {
+      modelos.erase(it);
+      throw;
+    }
+  }
+  return it->second;
+}
+
+}  // namespace
+
 TestDatabase::TestDatabase(schema::DatabaseKind kind, bool demo_data) : dir_(std::make_unique<TempDir>("orvdb")) {
-  options_.location = (dir_->path() / "test.fdb").string();
+  const auto arquivo = dir_->path() / "test.fdb";
+  std::filesystem::copy_file(Modelo(kind, demo_data), arquivo);
+  options_.location = arquivo.string();
   options_.user = "SYSDBA";
-  schema::CreateDatabase(options_, kind, demo_data);
 }
 
 TestDatabase::TestDatabase(ServerTag, const db::ConnectOptions& server, schema::DatabaseKind kind, bool demo_data)
@@ -36,6 +67,17 @@ TestDatabase::~TestDatabase() {
   } catch (...) {
     // The folder goes anyway.
   }
+}
+
+int64_t ConnectionId(db::Attachment& att) {
+  auto tx = att.Start();
+  auto stmt = att.PrepareOnce(*tx, "SELECT CURRENT_CONNECTION FROM RDB$DATABASE");
+  stmt->Open(*tx);
+  stmt->Fetch();
+  int64_t id = stmt->GetInt(0);
+  stmt->Close();
+  tx->Commit();
+  return id;
 }
 
 std::optional<db::ConnectOptions> ServerOptions() {

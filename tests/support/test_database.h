@@ -32,6 +32,9 @@ class TestDatabase {
   db::ConnectOptions options_;
 };
 
+// The server's number of `att` (CURRENT_CONNECTION), read in a transaction of its own.
+int64_t ConnectionId(db::Attachment& att);
+
 // Connection to the local server for tests, from ORVALUNE_FB_SERVER ("host/port"),
 // ORVALUNE_FB_SERVER_USER and the password file ORVALUNE_FB_SERVER_PASSWORD_FILE; nullopt when unset.
 std::optional<db::ConnectOptions> ServerOptions();

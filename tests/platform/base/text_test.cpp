@@ -52,6 +52,59 @@ TEST(Collation, OrdersPortugueseTextLikeADictionary) {
   EXPECT_TRUE(MatchLike("JOÃO", "jo_o", true));
 }
 
+TEST(Collation, TextsWithACommonStartOrderByWhatFollows) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int text;         // sign of CompareText
+    int insensitive;  // sign of CompareTextCaseInsensitive
+  };
+  const Case cases[] = {
+      {"Ana Silva", "Ana Silva", 0, 0},
+      {"Ana Silva", "Ana silva", -1, 0},
+      {"Ana Élida", "Ana Elida", 1, 1},
+      {"Ana Élida", "Ana Fábio", -1, 1},  // without regard to case accents still count
+      {"Ana Ëlida", "Ana Élida", 1, 1},
+      {"Ana", "Anabela", -1, -1},
+      {"João Souza", "João Souza", 0, 0},
+      {"João Souza", "João Silva", 1, 1},
+      {"JOÃO", "joão", -1, 0},
+      {"", "a", -1, -1},
+  };
+  auto sign = [](int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    EXPECT_EQ(sign(CompareText(c.a, c.b)), c.text);
+    EXPECT_EQ(sign(CompareText(c.b, c.a)), -c.text);
+    EXPECT_EQ(sign(CompareTextCaseInsensitive(c.a, c.b)), c.insensitive);
+    EXPECT_EQ(sign(CompareTextCaseInsensitive(c.b, c.a)), -c.insensitive);
+  }
+}
+
+TEST(Collation, OrderPrefixNeverContradictsTheComparison) {
+  const std::vector<std::string> texts = {
+      "",         "a",        "A",         "á",          "Á",         "ab",          "Ana Paula Silva", "Ana Paula Silvana",
+      "ANA PAULA", "ana paula", "Ana Paula Sílva", "Anabela", "Ána",      "Ωmega",       "Ω",               "€uro",
+      "ÿ",        "Ÿ",        "ÿa",        "z",          "Zélia",     "Zelia",       std::string("a\0b", 3), "\x7f",
+      "João",     "Joao",     "JOÃO",      "ç",          "Ç",         "c",           "12345678",        "123456789",
+  };
+  for (bool ci : {false, true}) {
+    for (const std::string& a : texts) {
+      for (const std::string& b : texts) {
+        const uint64_t pa = TextOrderPrefix(a, ci), pb = TextOrderPrefix(b, ci);
+        if (pa == pb) continue;
+        const int full = ci ? CompareTextCaseInsensitive(a, b) : CompareText(a, b);
+        EXPECT_EQ(pa < pb, full < 0) << "'" << a << "' / '" << b << "'" << (ci ? " without regard to case" : "");
+        EXPECT_NE(full, 0) << "'" << a << "' / '" << b << "'";
+      }
+    }
+  }
+  // Texts that differ within their first eight letters are told apart by the prefix alone.
+  EXPECT_LT(TextOrderPrefix("Ana Paula", false), TextOrderPrefix("Ana Pedro", false));
+  EXPECT_LT(TextOrderPrefix("Álvaro", false), TextOrderPrefix("Bruno", false));
+  EXPECT_LT(TextOrderPrefix("Ana", false), TextOrderPrefix("Ana Paula", false));
+}
+
 TEST(Base64, EncodesAndDecodesBytes) {
   const struct {
     std::string bytes;

@@ -109,6 +109,95 @@ TEST(DataSetEditing, DefaultExpressionsFillNewRecordsBeforeOnNewRecord) {
   EXPECT_TRUE(ds.FieldByName("VALOR").IsNull());
 }
 
+TEST(DataSetEditing, EachNewRecordStartsEmptyButForTheDefaultsOfTheMoment) {
+  TClientDataSet ds("cdsX");
+  ds.SetData(SamplePacket({}));
+  ds.FieldByName("VALOR").DefaultExpression = "1";
+  ds.Append();
+  ds.FieldByName("ID").SetAsInteger(1);
+  ds.FieldByName("NOME").SetAsString("Ana");
+  ds.Post();
+  ds.FieldByName("VALOR").DefaultExpression = "2";
+  ds.Append();
+  EXPECT_TRUE(ds.FieldByName("NOME").IsNull()) << "the last record's value stayed in the new one";
+  EXPECT_EQ(ds.FieldByName("VALOR").AsString(), "2") << "a changed default is the one a new record takes";
+  ds.FieldByName("ID").SetAsInteger(2);
+  ds.Post();
+  EXPECT_EQ(test::Column(ds, "NOME"), (std::vector<std::string>{"Ana", ""}));
+  EXPECT_EQ(test::Column(ds, "VALOR"), (std::vector<std::string>{"1", "2"}));
+}
+
+TEST(DataSetEditing, PostReportsAMissingValueBeforeAFailedConstraint) {
+  struct Case {
+    const char* what;
+    bool nome_required;
+    const char* id_constraint;
+    const char* valor_constraint;
+    const char* expected;  // nullptr: the post is accepted
+  };
+  const Case cases[] = {
+      {"a later required field outweighs an earlier constraint", true, "VALUE > 5", "", "Field 'NOME' must have a value"},
+      {"the first failed constraint speaks", false, "VALUE > 5", "VALUE IS NOT NULL", "id pequeno"},
+      {"a later constraint fails alone", false, "VALUE > 0", "VALUE IS NOT NULL", "sem valor"},
+      {"constraints read the other values of the record", false, "VALUE > 0", "ID = 1", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TClientDataSet ds("cdsX");
+    ds.SetData(SamplePacket({}));
+    ds.FieldByName("NOME").Required = c.nome_required;
+    ds.FieldByName("ID").CustomConstraint = c.id_constraint;
+    ds.FieldByName("ID").ConstraintErrorMessage = "id pequeno";
+    ds.FieldByName("VALOR").CustomConstraint = c.valor_constraint;
+    ds.FieldByName("VALOR").ConstraintErrorMessage = "sem valor";
+    ds.Append();
+    ds.FieldByName("ID").SetAsInteger(1);
+    try {
+      ds.Post();
+      EXPECT_EQ(c.expected, nullptr) << "post accepted";
+    } catch (const EDatabaseError& e) {
+      ASSERT_NE(c.expected, nullptr) << e.what();
+      EXPECT_STREQ(e.what(), c.expected);
+    }
+  }
+}
+
+TEST(DataSetEditing, ValuesOfAnyKindTakeTheFieldsForm) {
+  struct Case {
+    const char* field;
+    Variant value;
+    const char* expected;  // as the field's text; nullptr: null
+  };
+  const Case cases[] = {
+      {"VALOR", Variant(Decimal::FromUnscaled(1235, 3)), "1,24"},
+      {"VALOR", Variant(Decimal::FromUnscaled(7, 0)), "7"},
+      {"VALOR", Variant(2.5), "2,5"},
+      {"VALOR", Variant("  "), nullptr},
+      {"ID", Variant(2.6), "3"},
+      {"ID", Variant(true), "1"},
+      {"ID", Variant(""), nullptr},
+      {"NOME", Variant(12), "12"},
+      {"NOME", Variant(Decimal::FromUnscaled(1050, 2)), "10,5"},
+      {"NOME", Variant(), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " <- " + c.value.AsString());
+    TClientDataSet ds("cdsX");
+    ds.SetData(SamplePacket({}));
+    ds.FieldByName("ID").Required = false;
+    ds.Append();
+    ds.FieldByName(c.field).SetValue(c.value);
+    ds.Post();
+    TField& f = ds.FieldByName(c.field);
+    if (!c.expected) {
+      EXPECT_TRUE(f.IsNull()) << f.AsString();
+      continue;
+    }
+    EXPECT_EQ(f.AsString(), c.expected);
+    if (f.DataType == FieldType::Decimal) EXPECT_EQ(f.Value().AsDecimal().Scale(), 2) << "kept at the field's scale";
+  }
+}
+
 TEST(DataSetEditing, StateErrorsUseTheEngineTexts) {
   TClientDataSet ds("cdsX");
   ds.SetData(SamplePacket(ThreeRows()));

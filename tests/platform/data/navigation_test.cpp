@@ -110,6 +110,58 @@ TEST(DataSetNavigation, IndexesSortByManyFieldsStablyAndDescending) {
   EXPECT_EQ(ds.IndexName(), "NOME_index_des");
 }
 
+TEST(DataSetNavigation, SortedTextsFollowTheCollationBeyondTheirFirstLetters) {
+  // Texts that share long starts, differ by case or accent only, repeat, are empty or null, or hold
+  // letters outside Latin-1.
+  const std::vector<const char*> names = {
+      "Ana Paula Souza", "ana paula silva", "Ana Paula Silva", "ANA PAULA SILVA", "Ana Paula Sílva", "Ana Paula Silva",
+      "Anabela",         "Ána",             "ana",             "Ana",             "",                nullptr,
+      "Ωmega",           "€uro",            "ÿ fim",           "Ÿ fim",           "Zélia",           "João",
+      "Joao",            "JOÃO",            "Ana Paula Silvana", "Ana Paula Silv",  nullptr,           "Ω",
+  };
+  std::vector<test::SampleRow> rows;
+  for (size_t i = 0; i < names.size(); ++i) rows.push_back({static_cast<int>(i + 1), names[i], "1"});
+  struct Case {
+    const char* what;
+    TIndexOptions options;
+    const char* desc_fields;
+  };
+  const Case cases[] = {
+      {"ascending", 0, ""},
+      {"descending", ixDescending, ""},
+      {"without regard to case", ixCaseInsensitive, ""},
+      {"without regard to case, descending", ixCaseInsensitive | ixDescending, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TClientDataSet ds("cdsX");
+    ds.SetData(SamplePacket(rows));
+    ds.AddIndex("idx", "NOME", c.options, c.desc_fields);
+    ds.SetIndexName("idx");
+    const bool ci = c.options & ixCaseInsensitive, desc = c.options & ixDescending;
+    // Row by row: nulls first, then the collation; equal texts keep their order (ID ascending).
+    auto order = [&](const Variant& a, const Variant& b) {
+      if (a.IsNull() || b.IsNull()) return a.IsNull() == b.IsNull() ? 0 : (a.IsNull() ? -1 : 1);
+      const int r = ci ? CompareTextCaseInsensitive(a.StringRef(), b.StringRef()) : CompareText(a.StringRef(), b.StringRef());
+      return r < 0 ? -1 : (r > 0 ? 1 : 0);
+    };
+    ds.First();
+    Variant previous = ds.FieldByName("NOME").Value();
+    int previous_id = ds.FieldByName("ID").AsInteger();
+    int seen = 1;
+    for (ds.Next(); !ds.Eof(); ds.Next(), ++seen) {
+      const Variant current = ds.FieldByName("NOME").Value();
+      const int id = ds.FieldByName("ID").AsInteger();
+      const int o = desc ? -order(previous, current) : order(previous, current);
+      EXPECT_LE(o, 0) << "'" << previous.AsString() << "' before '" << current.AsString() << "'";
+      if (o == 0) EXPECT_LT(previous_id, id) << "equal texts out of their order: '" << current.AsString() << "'";
+      previous = current;
+      previous_id = id;
+    }
+    EXPECT_EQ(seen, static_cast<int>(names.size()));
+  }
+}
+
 TEST(DataSetNavigation, PostedRowsTakeTheirPlaceInTheIndex) {
   TClientDataSet ds("cdsX");
   ds.SetData(SamplePacket(ThreeRows()));

@@ -258,7 +258,89 @@ TEST_F(FirebirdTest, PreparedStatementsAreReused) {
   EXPECT_EQ(b.get(), first);
   auto c = att_->Prepare(*tx, "SELECT 1 FROM RDB$DATABASE");
   EXPECT_NE(c.get(), b.get()) << "a statement in use is not handed out twice";
+  b.reset();
+  c.reset();
+
+  // Bounded: the least recently used statement goes first.
+  att_->SetStatementCacheLimit(2);
+  EXPECT_EQ(att_->CachedStatements(), 2u);
+  auto prepared = [&](const char* sql) { return std::weak_ptr<Statement>(att_->Prepare(*tx, sql)); };
+  auto one = prepared("SELECT 1 FROM RDB$DATABASE");
+  auto two = prepared("SELECT 2 FROM RDB$DATABASE");
+  prepared("SELECT 1 FROM RDB$DATABASE");  // used again: now the most recent
+  prepared("SELECT 3 FROM RDB$DATABASE");
+  EXPECT_EQ(att_->CachedStatements(), 2u);
+  EXPECT_FALSE(one.expired());
+  EXPECT_TRUE(two.expired()) << "the least recently used one was dropped";
 }
+
+// Rows of every type in batches: more rows than one batch holds, the last batch partial, nulls kept.
+void BatchOfEveryType(Attachment& att) {
+  auto tx = att.Start();
+  BatchInsert batch(att, *tx, "TIPOS",
+                    {"ID", "PEQ", "GRANDE", "VALOR", "QTD", "PRECO", "REAL_", "DT", "HR", "MOMENTO", "NOME", "SIGLA",
+                     "OBS", "FOTO", "ATIVO"});
+  ASSERT_GT(batch.RowsPerBatch(), 1u);
+  const int rows = static_cast<int>(batch.RowsPerBatch()) * 2 + 3;
+  const Date base = Date::FromYMD(2024, 2, 28);
+  for (int i = 1; i <= rows; ++i) {
+    batch.Bind(0, Value(i));
+    batch.Bind(1, Value(i % 100));
+    batch.Bind(2, Value(int64_t{1} << 40));
+    batch.Bind(3, Value(*Decimal::Parse("-1234.56")));
+    batch.Bind(4, Value(Decimal::FromUnscaled(i, 4)));
+    batch.Bind(5, Value(*Decimal::Parse("1.005")));
+    batch.Bind(6, Value(0.25));
+    batch.Bind(7, Value(base.AddDays(i)));
+    batch.Bind(8, Value(*Time::Parse("23:59:58")));
+    batch.Bind(9, Value(DateTime{base, *Time::Parse("08:30:00")}));
+    if (i % 2) batch.Bind(10, Value("Conceição " + std::to_string(i)));  // even rows: null
+    batch.Bind(11, Value("AB"));
+    batch.Bind(12, Value(std::string(40000, 'x')));
+    batch.Bind(13, Value(Bytes{std::string("\0\1\2", 3)}));
+    batch.Bind(14, Value(i % 3 == 0));
+    batch.AddRow();
+  }
+  batch.Flush();
+  tx->Commit();
+
+  auto rtx = att.Start();
+  auto sel = att.Prepare(*rtx,
+                         "SELECT COUNT(*), SUM(QTD), COUNT(NOME), SUM(CHAR_LENGTH(OBS)), MAX(DT), SUM(IIF(ATIVO, 1, 0)) "
+                         "FROM TIPOS");
+  sel->Open(*rtx);
+  ASSERT_TRUE(sel->Fetch());
+  EXPECT_EQ(sel->GetInt(0), rows);
+  EXPECT_EQ(sel->GetDecimal(1), Decimal::FromUnscaled(int64_t{rows} * (rows + 1) / 2, 4));
+  EXPECT_EQ(sel->GetInt(2), (rows + 1) / 2) << "unbound values stay null";
+  EXPECT_EQ(sel->GetInt(3), int64_t{rows} * 40000);
+  EXPECT_EQ(sel->Get(4).AsDate(), base.AddDays(rows));
+  EXPECT_EQ(sel->GetInt(5), rows / 3);
+  auto one = att.Prepare(*rtx, "SELECT PEQ, GRANDE, VALOR, PRECO, REAL_, HR, MOMENTO, NOME, SIGLA, FOTO FROM TIPOS WHERE ID = 3");
+  one->Open(*rtx);
+  ASSERT_TRUE(one->Fetch());
+  EXPECT_EQ(one->GetInt(0), 3);
+  EXPECT_EQ(one->GetInt(1), int64_t{1} << 40);
+  EXPECT_EQ(one->GetDecimal(2).ToString(), "-1234.56");
+  EXPECT_EQ(one->GetDecimal(3).ToString(), "1.005");
+  EXPECT_EQ(one->Get(4).AsDouble(), 0.25);
+  EXPECT_EQ(one->Get(5).AsTime().Format(), "23:59:58");
+  EXPECT_EQ(one->Get(6).AsTimestamp().time.Format(), "08:30:00");
+  EXPECT_EQ(one->GetText(7), "Conceição 3");
+  EXPECT_EQ(one->GetText(8), "AB  ");
+  EXPECT_EQ(one->Get(9).AsBytes().data, std::string("\0\1\2", 3));
+
+  // A batch the database refuses fails as a whole.
+  auto ftx = att.Start();
+  BatchInsert again(att, *ftx, "TIPOS", {"ID"});
+  again.Bind(0, Value(rows + 1));
+  again.AddRow();
+  again.Bind(0, Value(1));
+  again.AddRow();
+  EXPECT_THROW(again.Flush(), Error);
+}
+
+TEST_F(FirebirdTest, BatchInsertCarriesSeveralRowsPerStatement) { BatchOfEveryType(*att_); }
 
 TEST_F(FirebirdTest, Versions) {
   EXPECT_NE(att_->ServerVersion().find("Firebird 3"), std::string::npos) << att_->ServerVersion();
@@ -322,6 +404,8 @@ TEST_F(FirebirdServerTest, RoundTripsThroughTheServer) {
   EXPECT_EQ(sel->GetText(2), "São João");
   EXPECT_EQ(Location::Parse(db_->options().location).IsEmbedded(), false);
 }
+
+TEST_F(FirebirdServerTest, BatchInsertThroughTheServer) { BatchOfEveryType(*db_->Open()); }
 
 TEST_F(FirebirdServerTest, UpdateConflictSurfacesWithinTheLockTimeout) {
   auto setup = db_->Open();

@@ -123,6 +123,33 @@ TEST(Settings, ListenAddress) {
   EXPECT_THROW(ParseListenAddress("host:99999"), std::invalid_argument);
 }
 
+// The server's limits as the settings file writes them: empty for the default, a whole positive number
+// otherwise.
+TEST(Settings, Limits) {
+  const struct {
+    const char* text;
+    int64_t message, sessions, grace_ms;  // -1: refused
+  } cases[] = {
+      {"", int64_t(kDefaultMaxMessage), kDefaultMaxSessions, 180000},
+      {" 25 ", 25, 25, 25000},
+      {"0", -1, -1, -1},
+      {"-5", -1, -1, -1},
+      {"dez", -1, -1, -1},
+      {"99999999999", -1, -1, -1},
+  };
+  for (const auto& c : cases) {
+    if (c.message < 0) {
+      EXPECT_THROW(ParseMaxMessage(c.text), std::invalid_argument) << c.text;
+      EXPECT_THROW(ParseMaxSessions(c.text), std::invalid_argument) << c.text;
+      EXPECT_THROW(ParseReconnectGrace(c.text), std::invalid_argument) << c.text;
+      continue;
+    }
+    EXPECT_EQ(int64_t(ParseMaxMessage(c.text)), c.message) << c.text;
+    EXPECT_EQ(ParseMaxSessions(c.text), c.sessions) << c.text;
+    EXPECT_EQ(ParseReconnectGrace(c.text).count(), c.grace_ms) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace orv::web
 

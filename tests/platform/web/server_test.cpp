@@ -100,11 +100,12 @@ struct ServerTest : ::testing::Test {
   std::unique_ptr<Server> server;
   unsigned short port = 0;
 
-  void Start(std::chrono::milliseconds timeout = std::chrono::minutes(30)) {
+  void Start(const std::function<void(ServerOptions&)>& adjust = {}) {
     ServerOptions options;
     options.port = 0;
     options.cache_dir = cache.path();
-    options.session_timeout = timeout;
+    options.session_timeout = std::chrono::minutes(30);
+    if (adjust) adjust(options);
     // "?fim=1" opens a session that its factory ends at once, as a refused admission does.
     server = std::make_unique<Server>(options, [](Session& session, const QueryParams& query) -> std::unique_ptr<Form> {
       if (query.count("fim")) {
@@ -340,7 +341,7 @@ TEST_F(ServerTest, UploadsNeedTheDialogOpenAndMeetTheFilterAndTheLimit) {
 
 TEST_F(ServerTest, AnIdleSessionExpiresAndItsSocketIsTold) {
   server.reset();
-  Start(std::chrono::milliseconds(300));
+  Start([](ServerOptions& o) { o.session_timeout = std::chrono::milliseconds(300); });
   Browser b;
   b.Open(port);
   auto frame = b.Until([](const nlohmann::json& f) { return f["t"] == "invalid"; });
@@ -349,6 +350,94 @@ TEST_F(ServerTest, AnIdleSessionExpiresAndItsSocketIsTold) {
   for (int i = 0; i < 100 && server->SessionCount() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(server->SessionCount(), 0u);
   EXPECT_FALSE(std::filesystem::exists(cache.path() / b.tab.sid));
+}
+
+// Waits up to five seconds for `done`.
+bool Eventually(const std::function<bool()>& done) {
+  for (int i = 0; i < 250; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return done();
+}
+
+bool ShowsMainForm(const nlohmann::json& f) { return f.dump().find(R"("mode":"main")") != std::string::npos; }
+
+// Sessions refused by their factory take no place; live ones do, until they end.
+TEST_F(ServerTest, BeyondTheMostSessionsANewTabIsToldToComeBackLater) {
+  server.reset();
+  Start([](ServerOptions& o) { o.max_sessions = 2; });
+  for (int i = 0; i < 3; ++i) {
+    auto refused = OpenTab(port, "?fim=1");
+    ASSERT_TRUE(Eventually([&] { return server->FindSession(refused.sid)->Ended(); }));
+  }
+  Browser first, second;
+  first.Open(port);
+  second.Open(port);
+  ASSERT_FALSE(first.Until(ShowsMainForm).is_null());
+  ASSERT_FALSE(second.Until(ShowsMainForm).is_null());
+
+  auto page = HttpRequest(port, "GET", "/?user=abc");
+  EXPECT_EQ(page.status, 503);
+  EXPECT_NE(page.body.find(kTextoLimiteSessoes), std::string::npos) << page.body;
+  EXPECT_EQ(page.headers.count("set-cookie"), 0u);
+  second.Event("edtValor", "change", "ainda aqui");
+  EXPECT_NE(second.UntilAck().dump().find("ainda aqui"), std::string::npos) << "the open sessions go on";
+
+  first.ws.Send(R"({"bye":1})");
+  ASSERT_TRUE(Eventually([&] { return server->FindSession(first.tab.sid)->Ended(); }));
+  EXPECT_EQ(HttpRequest(port, "GET", "/?user=abc").status, 200) << "an ended session gives its place back";
+}
+
+// One tab closes and never comes back, one comes back within the grace period with a page loaded again,
+// and one never opens its socket: the first and the last end with their folders, the second goes on with
+// its forms sent whole, its typed value in them.
+TEST_F(ServerTest, ASessionWaitsForItsTabOnlyTheGracePeriod) {
+  server.reset();
+  Start([](ServerOptions& o) { o.reconnect_grace = std::chrono::milliseconds(1000); });
+  Browser gone, back;
+  gone.Open(port);
+  back.Open(port);
+  ASSERT_FALSE(gone.Until(ShowsMainForm).is_null());
+  ASSERT_FALSE(back.Until(ShowsMainForm).is_null());
+  auto never = OpenTab(port);
+  back.Event("edtValor", "change", "digitado antes");
+  ASSERT_FALSE(back.UntilAck().is_null());
+  for (const auto& sid : {gone.tab.sid, back.tab.sid, never.sid}) {
+    ASSERT_TRUE(std::filesystem::exists(cache.path() / sid)) << sid;
+  }
+  gone.ws.Close();
+  back.ws.Close();
+  auto closed = std::chrono::steady_clock::now();
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Browser reloaded;
+  reloaded.tab = back.tab;
+  reloaded.ws.Connect(port, "/s/" + back.tab.sid + "/ws?inteira=1", back.tab.cookie);
+  auto whole = reloaded.Until(ShowsMainForm);
+  ASSERT_FALSE(whole.is_null()) << "the forms come whole to the page loaded again";
+  EXPECT_NE(whole.dump().find("digitado antes"), std::string::npos) << whole.dump();
+  ASSERT_LT(std::chrono::steady_clock::now() - closed, std::chrono::milliseconds(1000)) << "came back in time";
+
+  ASSERT_TRUE(Eventually([&] { return !server->FindSession(gone.tab.sid) && !server->FindSession(never.sid); }));
+  EXPECT_FALSE(std::filesystem::exists(cache.path() / gone.tab.sid));
+  EXPECT_FALSE(std::filesystem::exists(cache.path() / never.sid));
+  // Well past the grace period, the session whose tab came back stays, and the page's events count from 1.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  ASSERT_NE(server->FindSession(back.tab.sid), nullptr);
+  EXPECT_FALSE(server->FindSession(back.tab.sid)->Ended());
+  EXPECT_TRUE(std::filesystem::exists(cache.path() / back.tab.sid));
+  reloaded.Event("edtValor", "change", "depois de recarregar");
+  EXPECT_NE(reloaded.UntilAck().dump().find("depois de recarregar"), std::string::npos);
+
+  // A tab that comes back after the grace period finds its session gone.
+  reloaded.ws.Close();
+  ASSERT_TRUE(Eventually([&] { return !server->FindSession(back.tab.sid); }));
+  WsClient late;
+  late.Connect(port, "/s/" + back.tab.sid + "/ws?inteira=1", back.tab.cookie);
+  auto told = late.Receive();
+  ASSERT_TRUE(told);
+  EXPECT_EQ(nlohmann::json::parse(*told)["msg"], kTextoSessaoInvalida);
 }
 
 }  // namespace

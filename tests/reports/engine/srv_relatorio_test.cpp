@@ -142,8 +142,8 @@ TEST_F(JobsServidor, ALoginAloneShowsItsHighestJobWithItsErrorAndWarning) {
   ASSERT_EQ(frames_.size(), 1u);
   EXPECT_EQ(frames_[0].substr(frames_[0].size() - 7), "/a2.pdf");
   EXPECT_EQ(test::ReadFile(c_->session().CacheDir() / "a2.pdf"), "pdf dois");
-  const std::vector<std::string> alertas = {"ERRO|falhou parte|error|500|0", "ALERTA|atenção|warning|500|0"};
-  EXPECT_TRUE(c_->WaitFor([&] { return Alertas() == alertas; })) << ::testing::PrintToString(Alertas());
+  EXPECT_TRUE(c_->WaitFor([&] { return Alertas().size() >= 2; }));
+  EXPECT_EQ(Alertas(), (std::vector<std::string>{"ERRO|falhou parte|error|500|0", "ALERTA|atenção|warning|500|0"}));
   EXPECT_EQ(Visto(2), "SS");
   EXPECT_EQ(Visto(1), "");
 }
@@ -157,8 +157,8 @@ TEST_F(JobsServidor, WhichArgumentsFindAJob) {
   // A job without output shows no viewer but its error, and is marked.
   Mostra("", "K3", "", "");
   EXPECT_TRUE(frames_.empty());
-  const std::vector<std::string> alertas = {"ERRO|sem saída|error|500|0"};
-  EXPECT_TRUE(c_->WaitFor([&] { return Alertas() == alertas; })) << ::testing::PrintToString(Alertas());
+  EXPECT_TRUE(c_->WaitFor([&] { return !Alertas().empty(); }));
+  EXPECT_EQ(Alertas(), std::vector<std::string>{"ERRO|sem saída|error|500|0"});
   EXPECT_EQ(Visto(3), "SS");
   // Login and protocol; key, login and protocol; the number itself.
   Mostra("", "", "P1", "ana");
@@ -183,11 +183,10 @@ TEST_F(JobsServidor, TheOutputStaysInsideTheCacheFolder) {
   // A name with nothing usable left writes nothing and says so.
   Mostra("5", "", "", "");
   EXPECT_EQ(frames_.size(), 1u);
-  EXPECT_TRUE(c_->WaitFor([&] {
-    for (const auto& op : c_->Ops())
-      if (op["op"] == "form" && op["w"].dump().find("Nome de arquivo inválido") != std::string::npos) return true;
-    return false;
-  }));
+  bool erro = false;
+  for (const auto& op : c_->Ops())
+    erro = erro || (op["op"] == "form" && op["w"].dump().find("Nome de arquivo inválido") != std::string::npos);
+  EXPECT_TRUE(erro);
   EXPECT_EQ(Visto(5), "SS");
 }
 

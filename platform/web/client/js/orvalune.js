@@ -5,6 +5,9 @@ const cfg = window.ORV_CONFIG || {};
 const nodes = new Map();          // control id -> node
 const dirty = new Map();          // control id -> value typed since the last event
 let socket = null;
+let sid = cfg.sid;        // the session this page serves
+let whole = false;        // the socket asks for the session's forms whole (a reloaded page)
+let firstFrame = null;    // decides on the first frame of a session the page returns to
 let seq = 0;
 let acked = 0;
 let ended = false;
@@ -22,22 +25,32 @@ document.body.appendChild(root);
 
 // --- connection ------------------------------------------------------------------------------------
 
-function connect() {
+function socketTo(id, query) {
   const scheme = location.protocol === 'https:' ? 'wss' : 'ws';
-  socket = new WebSocket(`${scheme}://${location.host}/s/${cfg.sid}/ws`);
-  socket.onopen = () => {
+  return new WebSocket(`${scheme}://${location.host}/s/${id}/ws${query || ''}`);
+}
+
+function connect() {
+  const s = socketTo(sid, whole ? '?inteira=1' : '');
+  socket = s;
+  s.onopen = () => {
     everOpen = true;
     failures = 0;
     banner(null);
   };
-  socket.onmessage = (e) => {
+  s.onmessage = (e) => {
     restartWaitTimer();
     let frame;
     try { frame = JSON.parse(e.data); } catch { return; }
+    if (firstFrame) {
+      const decide = firstFrame;
+      firstFrame = null;
+      if (!decide(frame)) return;
+    }
     onFrame(frame);
   };
-  socket.onclose = () => {
-    if (ended) return;
+  s.onclose = () => {
+    if (ended || s !== socket) return;
     failures += 1;
     if (!everOpen && failures >= 3) {
       endPage('', cfg.unavailable || 'Servidor inativo tente mais tarde.', false);
@@ -83,9 +96,58 @@ function idle() {
   }
 }
 
-window.addEventListener('pagehide', () => {
-  if (socket && socket.readyState === WebSocket.OPEN) socket.send(JSON.stringify({ bye: 1 }));
-});
+// A reload of the tab returns to the session the tab had, while that session still waits for it (a closed
+// tab's session ends after the server's grace period); the session made for the reloaded page is let go.
+const tabKey = 'orv-aba';
+
+function remember() {
+  try { sessionStorage.setItem(tabKey, JSON.stringify({ sid, url: location.href })); } catch { /* no storage */ }
+}
+
+function previousSession() {
+  const nav = performance.getEntriesByType('navigation')[0];
+  if (!nav || nav.type !== 'reload') return null;
+  let prev = null;
+  try { prev = JSON.parse(sessionStorage.getItem(tabKey) || 'null'); } catch { return null; }
+  return prev && prev.url === location.href && prev.sid && prev.sid !== sid ? prev.sid : null;
+}
+
+function letGo(id) {
+  const s = socketTo(id);
+  s.onopen = () => {
+    s.send(JSON.stringify({ bye: 1 }));
+    s.close();
+  };
+}
+
+function start() {
+  const prev = previousSession();
+  if (!prev) {
+    remember();
+    connect();
+    return;
+  }
+  const fresh = sid;
+  sid = prev;
+  whole = true;
+  firstFrame = (frame) => {
+    whole = false;
+    if (frame.t === 'upd') {
+      remember();
+      letGo(fresh);
+      return true;
+    }
+    // Gone meanwhile: the page keeps the session it was given.
+    sid = fresh;
+    const old = socket;
+    socket = null;
+    old.close();
+    remember();
+    connect();
+    return false;
+  };
+  connect();
+}
 
 // --- frames ----------------------------------------------------------------------------------------
 
@@ -496,6 +558,8 @@ function setMask(form, text) {
 }
 
 function showForm(w, mode) {
+  const shown = nodes.get(w.id);
+  if (shown && !shown.parent) destroy(shown);
   const node = build(w);
   document.getElementById('orv-loading')?.remove();
   if (mode === 'main') {
@@ -635,4 +699,4 @@ window.orv = {
   },
 };
 
-connect();
+start();

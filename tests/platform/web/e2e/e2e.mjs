@@ -118,6 +118,30 @@ try {
     await other.close();
   });
 
+  await test('a reload returns to the session as it stood, the question still open, and lets the new one go', async () => {
+    const page = await openSession(context, main.url);
+    const sessions = async () => {
+      const status = await page.evaluate(async () => (await fetch('/status')).text());
+      return Number(/<td id="sessoes">(\d+)<\/td>/.exec(status)[1]);
+    };
+    await field(page, 'Código').fill('0301abc');
+    await button(page, 'Perguntar').click();
+    const dialog = page.locator('.orv-overlay.orv-modal .orv-window');
+    const question = dialog.getByText('Deseja gravar o procedimento 0301ABC?');
+    await question.waitFor();
+    const before = await sessions();
+    const sid = await page.evaluate(() => window.ORV_CONFIG.sid);
+
+    await page.reload();
+    await question.waitFor();
+    assert.notEqual(await page.evaluate(() => window.ORV_CONFIG.sid), sid, 'the reloaded page was given a new one');
+    assert.equal(await field(page, 'Código').inputValue(), '0301ABC');
+    await dialog.getByRole('button', { name: 'Sim' }).click();
+    await page.getByText('Resposta: Sim 0301ABC').waitFor();
+    for (let i = 0; i < 50 && (await sessions()) !== before; i++) await page.waitForTimeout(100);
+    assert.equal(await sessions(), before, 'the session made for the reloaded page is gone');
+  });
+
   await test('an expired session shows its text', async () => {
     const page = await openSession(context, shortLived.url);
     await page.getByText('Sessão inválida... tempo da sessão expirou.').waitFor({ timeout: 8000 });

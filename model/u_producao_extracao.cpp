@@ -1,0 +1,281 @@
+#include "model/u_producao_extracao.h"
+
+#include <vector>
+
+#include "model/u_classe_base.h"
+
+namespace orv::extracao {
+namespace {
+
+// Where one source keeps each value: `linha` is the procedure row, `cab` the row holding date,
+// specialty, professional, patient and unit (the entry is both).
+struct Origem {
+  const char* de;        // the procedure row joined to its header
+  const char* linha;
+  const char* cab;
+  const char* convenio;  // the insurer: the header's, or for an entry its sheet's
+  const char* idade;
+  const char* idade_c;   // age of the consolidated bulletin
+  const char* qtd_c;     // quantity of the consolidated bulletin
+  const char* qtd_conf;  // quantity of the production check
+};
+
+const Origem& DaFonte(Fonte fonte) {
+  static const Origem ficha{
+      "FROM PROCEDFICHA PFI INNER JOIN FICHAATENDIMENTO F ON F.CD_UNIDADE = PFI.CD_UNIDADE AND F.NFICHA = PFI.NFICHA ",
+      "PFI",
+      "F",
+      "LEFT JOIN CONVENIOS CO ON CO.CD_CONVENIO = F.CD_CONVENIO ",
+      "F.IDADE",
+      "F.IDADE",
+      "COUNT(*)",
+      "COUNT(*)"};
+  static const Origem sadt{
+      "FROM PROCEDSADT PS INNER JOIN SADT S ON S.CD_UNIDADE = PS.CD_UNIDADE AND S.NFICHA = PS.NFICHA ",
+      "PS",
+      "S",
+      "LEFT JOIN CONVENIOS CO ON CO.CD_CONVENIO = S.CD_CONVENIO ",
+      "S.IDADE",
+      "S.IDADE",
+      "SUM(COALESCE(PS.QTD,1))",
+      "COUNT(*)"};
+  // An entry takes the insurer of the sheet it names; without a sheet it has none.
+  static const Origem producao{
+      "FROM PRODUCAO PD LEFT JOIN FICHAATENDIMENTO F ON F.CD_UNIDADE = PD.CD_UNIDADE AND F.NFICHA = PD.NFICHA ",
+      "PD",
+      "PD",
+      "LEFT JOIN CONVENIOS CO ON CO.CD_CONVENIO = F.CD_CONVENIO ",
+      "PD.IDADE",
+      "COALESCE(PD.IDADE, F.IDADE)",
+      "SUM(COALESCE(PD.QTD,1))",
+      "SUM(PD.QTD)"};
+  switch (fonte) {
+    case Fonte::Ficha: return ficha;
+    case Fonte::Sadt: return sadt;
+    case Fonte::Producao: break;
+  }
+  return producao;
+}
+
+std::string Col(const char* alias, const char* coluna) { return std::string(alias) + "." + coluna; }
+
+// " GROUP BY 1,2,...,n".
+std::string Agrupa(int n) {
+  std::string s = " GROUP BY 1";
+  for (int i = 2; i <= n; ++i) s += "," + std::to_string(i);
+  return s;
+}
+
+// The code a row is billed under: a local code names its national one in CD_BPA.
+std::string Faturado(const Origem& o) { return std::string("COALESCE(CP.CD_BPA, ") + o.linha + ".CD_PROCED)"; }
+
+// Tests on the billed code and the unit U. EXISTS keeps a code with several matching rows to one line.
+std::string Registro(const std::string& codigo, const char* registros) {
+  return "EXISTS (SELECT 1 FROM PR WHERE PR.CD_PROCED = " + codigo + " AND PR.CD_REGISTRO IN (" + registros + "))";
+}
+std::string Regra(const std::string& codigo, const char* regra) {
+  return "EXISTS (SELECT 1 FROM PREG WHERE PREG.CD_PROCED = " + codigo + " AND PREG.CD_REGRA = '" + regra + "')";
+}
+std::string SemRegra(const std::string& codigo) {
+  return "NOT EXISTS (SELECT 1 FROM PREG WHERE PREG.CD_PROCED = " + codigo + ")";
+}
+const std::string kHabilitacaoA =
+    "EXISTS (SELECT 1 FROM CADUNI_HABILITACAO H WHERE H.CD_UNIDADE = U.CD_UNIDADE AND H.CD_HABILITACAO IN "
+    "('0403', '0404', '0405'))";
+const std::string kHabilitacaoB =
+    "EXISTS (SELECT 1 FROM CADUNI_HABILITACAO H WHERE H.CD_UNIDADE = U.CD_UNIDADE AND (H.CD_HABILITACAO LIKE '02%' "
+    "OR H.CD_HABILITACAO LIKE '03%'))";
+const std::string kPrioritaria = "U.FLG_PRIORIDADE_BPI = 'S'";
+const std::string kNaoPrioritaria = "COALESCE(U.FLG_PRIORIDADE_BPI, 'N') <> 'S'";
+const char* const kDecididos = "'BB', 'CC', 'DD'";
+
+// The cases of one bulletin are alternatives of one condition, so a row counts once in it; a row
+// may still reach both bulletins (rule '0012' at a priority unit).
+std::string CondicaoConsolidado(const std::string& x) {
+  return "(" + Registro(x, "'01'") + " OR (" + Registro(x, kDecididos) + " AND (" + Regra(x, "0012") + " OR (" +
+         kNaoPrioritaria + " AND (" + SemRegra(x) + " OR (" + Regra(x, "0001") + " AND NOT " + kHabilitacaoA +
+         ") OR (" + Regra(x, "0004") + " AND NOT " + kHabilitacaoB + "))))))";
+}
+std::string CasoPrioritario(const std::string& x) { return kPrioritaria + " AND " + Registro(x, kDecididos); }
+std::string CondicaoIndividual(const std::string& x) {
+  return "(" + Registro(x, "'02', '03'") + " OR (" + Registro(x, kDecididos) + " AND (" + kPrioritaria + " OR (" +
+         Regra(x, "0001") + " AND " + kHabilitacaoA + ") OR (" + Regra(x, "0004") + " AND " + kHabilitacaoB +
+         "))))";
+}
+
+// The row of the unit in the period, with unit, specialty and launched procedure.
+std::string Periodo(const Origem& o) {
+  return std::string("WHERE ") + o.cab + ".CD_UNIDADE = :CD_UNIDADE AND " + o.cab + ".DATA BETWEEN :DATA1 AND :DATA2 ";
+}
+std::string Base(const Origem& o, const char* juncao_cadproced) {
+  return std::string(o.de) + "INNER JOIN CADUNI U ON U.CD_UNIDADE = " + o.cab +
+         ".CD_UNIDADE INNER JOIN ESPECIALIDADES E ON E.CD_ESPEC = " + o.cab + ".CD_ESPEC " + juncao_cadproced +
+         " CADPROCED CP ON CP.CD_PROCED = " + o.linha + ".CD_PROCED " + o.convenio;
+}
+const char* const kSus = "AND COALESCE(CO.TIPO_CIH, '0') = '0' AND E.CD_CBO IS NOT NULL ";
+
+// Patient, professional, lotation, street and neighbourhood of the individual lines and the RAAS.
+std::string Pessoas(const char* cab) {
+  return std::string("LEFT JOIN CADSOCIAL P ON P.NMATRICULA = ") + cab + ".NMATRICULA " +
+         "LEFT JOIN UNIDADE_PROF_ESPEC UPE ON UPE.CD_UNIDADE = " + cab + ".CD_UNIDADE AND UPE.CD_MEDICO = " + cab +
+         ".CD_MEDICO AND UPE.CD_ESPEC = " + cab + ".CD_ESPEC " +
+         "LEFT JOIN RUAS L ON L.CD_LOGRADOURO = P.CD_LOGRADOURO LEFT JOIN REGIAO B ON B.CD_BAIRRO = P.CD_BAIRRO ";
+}
+const char* const kEndereco =
+    "COALESCE(L.CD_TIPOLOGR, 81) AS CD_TIPOLOGR, P.ENDERECO, P.NUMERO, P.COMPLEMENTO, P.CEP, B.DESCRICAO AS BAIRRO, "
+    "P.FONE, P.EMAIL, M.NOME AS MEDICO, ";
+
+// A computed letter typed VARCHAR: a CASE of the bare literals 'A' and '' is CHAR(1), its empty
+// branch a blank.
+std::string Letra(const std::string& condicao, const char* letra, const char* nome) {
+  return "CASE WHEN " + condicao + " THEN " + LiteralVarchar(letra, 1) + " ELSE " + LiteralVarchar("", 1) +
+         " END AS " + nome;
+}
+
+// Source date as "YYYYMM".
+std::string AnoMes(const std::string& data) {
+  return std::string("CAST(EXTRACT(YEAR FROM ") + data + ") AS VARCHAR(4)) || LPAD(CAST(EXTRACT(MONTH FROM " + data +
+         ") AS VARCHAR(2)), 2, '0')";
+}
+const char* const kRegistroAns = "CASE WHEN C.TIPO_CIH = '1' THEN C.REGISTRO_ANS ELSE NULL END AS REGISTRO_ANS";
+std::string RegistroCih(const char* linha, const char* registro) {
+  return std::string("EXISTS (SELECT 1 FROM PR_CIH R WHERE R.CD_PROCED = ") + linha + ".CD_PROCED AND R.CD_REGISTRO = '" +
+         registro + "')";
+}
+
+}  // namespace
+
+std::string ConferenciaBpa(Fonte fonte) {
+  const Origem& o = DaFonte(fonte);
+  return std::string("SELECT ") + o.linha + ".CD_PROCED, E.CD_CBO, " + o.idade + " AS IDADE, " + o.qtd_conf +
+         " AS QTD " + o.de + "INNER JOIN ESPECIALIDADES E ON E.CD_ESPEC = " + o.cab +
+         ".CD_ESPEC INNER JOIN CADPROCED CP ON CP.CD_PROCED = " + o.linha + ".CD_PROCED " + Periodo(o) + "AND " +
+         Registro(Col(o.linha, "CD_PROCED"), "'01', '02', '03', 'BB', 'CC', 'DD'") + Agrupa(3);
+}
+
+std::string BpaConsolidado(Fonte fonte, Regras regras) {
+  const Origem& o = DaFonte(fonte);
+  const std::string x = Faturado(o);
+  return "SELECT " + x + " AS CD_PROCED, COALESCE(CP2.VALIDA_IDADE, CP.VALIDA_IDADE) AS VALIDA_IDADE, E.CD_CBO, " +
+         o.idade_c + " AS IDADE, " + o.qtd_c + " AS QTD " + Base(o, "INNER JOIN") +
+         "LEFT JOIN CADPROCED CP2 ON CP2.CD_PROCED = CP.CD_BPA " + Periodo(o) + kSus +
+         (regras == Regras::Com ? "AND " + CondicaoConsolidado(x) : std::string()) + Agrupa(4);
+}
+
+std::string BpaIndividual(Fonte fonte, Regras regras) {
+  const Origem& o = DaFonte(fonte);
+  const std::string x = Faturado(o);
+  const std::string c = o.cab;
+  const bool ficha = fonte == Fonte::Ficha;
+  // An entry billed through the priority case takes its sheet's age when it has none.
+  const std::string idade = fonte == Fonte::Producao && regras == Regras::Com
+                                ? "CASE WHEN " + CasoPrioritario(x) + " THEN COALESCE(PD.IDADE, F.IDADE) ELSE PD.IDADE END"
+                                : std::string(o.idade);
+  std::string s = "SELECT " + c + ".CD_UNIDADE, " + c + (fonte == Fonte::Producao ? ".NPRODUCAO AS NFICHA, " : ".NFICHA, ") +
+                  c + ".DATA, " + c + ".CD_MEDICO, M.CNS AS CNS_MEDICO, " + c +
+                  ".NMATRICULA, P.NOME, P.SEXO, "
+                  "CASE WHEN COALESCE(P.CPF, '') = '' THEN NULL ELSE P.CPF END AS CPF, "
+                  "CASE WHEN COALESCE(P.CPF, '') = '' THEN P.NCARTAO ELSE NULL END AS NCARTAO, "
+                  "P.CD_MUNICIPIO, P.CD_RACA, P.CD_ETNIA, P.DATANASCIMENTO, P.CD_NACIONALIDADE, " +
+                  x + " AS CD_PROCED, E.CD_CBO, " + idade + " AS IDADE, " + c + ".CD_CARATER_ATEND, ";
+  const std::string l = o.linha;
+  if (ficha)
+    s += "UPE.INE, UPE.MICROAREA, PFI.CD_SERVICO, PFI.CD_CLASS, PFI.CD_CID, ";
+  else
+    s += l + ".CD_CID, " + (fonte == Fonte::Sadt ? "COALESCE(PS.QTD,1)" : "PD.QTD") + " AS QTD, UPE.INE, UPE.MICROAREA, " +
+         l + ".CD_SERVICO, " + l + ".CD_CLASS, ";
+  s += kEndereco;
+  s += ficha ? "F.CD_AUTORIZACAO, COUNT(*) AS QTD " : "CAST(NULL AS VARCHAR(20)) AS APAC ";
+  s += Base(o, "LEFT JOIN") + "INNER JOIN CADMEDICO M ON M.CD_MEDICO = " + c + ".CD_MEDICO " + Pessoas(c.c_str()) +
+       Periodo(o) + kSus + "AND COALESCE(M.CNS, '') <> '' ";
+  if (ficha) s += "AND COALESCE(F.FLG_APAC, 'N') <> 'S' ";
+  if (regras == Regras::Com) s += "AND " + CondicaoIndividual(x);
+  // Identical lines of one sheet collapse into one with their count.
+  if (ficha) s += Agrupa(34);
+  return s;
+}
+
+std::string RaasConferencia() {
+  return "SELECT PFI.CD_PROCED, E.CD_CBO, F.IDADE, COUNT(*) AS QTD " + std::string(DaFonte(Fonte::Ficha).de) +
+         "INNER JOIN ESPECIALIDADES E ON E.CD_ESPEC = F.CD_ESPEC INNER JOIN CADPROCED CP ON CP.CD_PROCED = "
+         "PFI.CD_PROCED " +
+         Periodo(DaFonte(Fonte::Ficha)) + "AND F.FLG_RAAS = 'S' AND " + Registro("PFI.CD_PROCED", "'AA'") + Agrupa(3);
+}
+
+std::string RaasDetalhe() {
+  const Origem& o = DaFonte(Fonte::Ficha);
+  return "SELECT PFI.CD_UNIDADE, PFI.NFICHA, PFI.CD_PROCED, PFI.CD_SERVICO, PFI.CD_CLASS, PFI.CD_CID, "
+         "F.DATA, F.CD_MEDICO, F.IDADE, F.CD_CARATER_ATEND, F.NMATRICULA, F.DT_ADMISSAO_RAAS, F.DT_CONCLUSAO_RAAS, "
+         "F.CD_ORIGEM_RAAS, COALESCE(F.CD_DESTINO_RAAS, '00') AS CD_DESTINO_RAAS, "
+         "COALESCE(F.FLG_LOCAL_RAAS, 'C') AS FLG_LOCAL_RAAS, F.CD_AUTORIZACAO, "
+         "P.NOME, P.SEXO, P.NCARTAO, P.CD_MUNICIPIO, P.CD_RACA, P.CD_ETNIA, P.DATANASCIMENTO, P.MAE, "
+         "P.CD_NACIONALIDADE, P.ENDERECO, P.NUMERO, P.COMPLEMENTO, P.CEP, P.FONE, "
+         "COALESCE(P.ESUS_MORADOR_RUA, 'N') AS ESUS_MORADOR_RUA, COALESCE(P.CELULAR, '00000000000') AS CELULAR, "
+         "P.EMAIL, "
+         "CASE WHEN US.CD_UNIDADE IS NULL THEN 'N' ELSE 'S' END AS FLG_COBERTURA_RAAS, "
+         "COALESCE(U.CNES,'0000000') AS CNES_COBERTURA_RAAS, "
+         "CASE WHEN COALESCE(P.FLG_DEP_QUIMICO,'F') = 'F' AND COALESCE(P.FLG_ALCOOLISMO,'N') = 'N' AND "
+         "COALESCE(P.FLG_DEP_CRACK,'F') = 'F' THEN 'N' ELSE 'S' END AS FLG_DROGA_RAAS, " +
+         Letra("P.FLG_ALCOOLISMO = 'S'", "A", "FLG_ALCOOL_RAAS") + ", " +
+         Letra("P.FLG_DEP_CRACK = 'T'", "C", "FLG_CRACK_RAAS") + ", " +
+         Letra("P.FLG_DEP_QUIMICO = 'T'", "O", "FLG_OUTRA_DROGA_RAAS") +
+         ", M.NOME AS MEDICO, M.CNS AS CNS_MEDICO, E.CD_CBO, UPE.INE, UPE.MICROAREA, B.DESCRICAO AS BAIRRO, "
+         "COALESCE(L.CD_TIPOLOGR, 81) AS CD_TIPOLOGR, COUNT(*) AS QTD " +
+         o.de + o.convenio +
+         "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = F.CD_MEDICO LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = F.CD_ESPEC " +
+         Pessoas("F") +
+         // A territory served by two units is covered by the lowest.
+         "LEFT JOIN CADUNI_PSF US ON US.SEGMENTO = P.SEGMENTO AND US.AREA = P.AREA AND US.CD_UNIDADE = "
+         "(SELECT MIN(X.CD_UNIDADE) FROM CADUNI_PSF X WHERE X.SEGMENTO = P.SEGMENTO AND X.AREA = P.AREA) "
+         "LEFT JOIN CADUNI U ON U.CD_UNIDADE = US.CD_UNIDADE " +
+         Periodo(o) + "AND F.FLG_RAAS = 'S' AND COALESCE(CO.TIPO_CIH, '0') = '0' AND " +
+         Registro("PFI.CD_PROCED", "'AA', 'CC'") + Agrupa(47);
+}
+
+std::string CihaDetalhe(Fonte fonte, bool por_unidade) {
+  const bool ficha = fonte == Fonte::Ficha;
+  const Origem& o = DaFonte(fonte);
+  const std::string l = ficha ? "PF" : "PS", c = o.cab;
+  std::string s = "SELECT DISTINCT " + l +
+                  ".CD_PROCED, C.CNPJ, C.TIPO_CIH, P.NOME, P.ENDERECO, P.NUMERO, P.CEP, P.COMPLEMENTO, "
+                  "P.CD_MUNICIPIO, MU.UF, P.DATANASCIMENTO, P.SEXO, P.NCARTAO, " +
+                  (ficha ? "COALESCE(CT.CD_CID1, PF.CD_CID)" : "PS.CD_CID") + " AS CD_CID, " + c +
+                  ".DATA, P.CONV_CARTEIRA, CP.NOME AS DE_PROCED, " + kRegistroAns + ", U.CNES, " + c + ".NFICHA, " +
+                  c + ".NMATRICULA, CIH.APRESENTACAO, CIH.CD_GUIA_SOLICITACAO" +
+                  (ficha ? " " : ", COALESCE(PS.QTD,1) AS QTD ");
+  s += ficha ? "FROM PROCEDFICHA PF INNER JOIN FICHAATENDIMENTO F ON F.CD_UNIDADE = PF.CD_UNIDADE AND F.NFICHA = "
+               "PF.NFICHA INNER JOIN CIH ON CIH.CD_UNIDADE_FICHA = F.CD_UNIDADE AND CIH.NFICHA = F.NFICHA "
+             : "FROM PROCEDSADT PS INNER JOIN SADT S ON S.CD_UNIDADE = PS.CD_UNIDADE AND S.NFICHA = PS.NFICHA "
+               "INNER JOIN CIH ON CIH.CD_UNIDADE_SADT = S.CD_UNIDADE AND CIH.NSADT = S.NFICHA ";
+  s += "INNER JOIN CONVENIOS C ON C.CD_CONVENIO = " + c + ".CD_CONVENIO INNER JOIN CADUNI U ON U.CD_UNIDADE = " + c +
+       ".CD_UNIDADE LEFT JOIN CADSOCIAL P ON P.NMATRICULA = " + c +
+       ".NMATRICULA LEFT JOIN CADMUN MU ON MU.CD_MUNICIPIO = P.CD_MUNICIPIO LEFT JOIN CADPROCED CP ON CP.CD_PROCED = " +
+       l + ".CD_PROCED ";
+  if (ficha) s += "LEFT JOIN CONTAS CT ON CT.CD_UNIDADE = F.CD_UNIDADE AND CT.NFICHA = F.NFICHA ";
+  s += "WHERE CIH.APRESENTACAO = :APRESENTACAO AND C.TIPO_CIH <> '0' AND " + RegistroCih(l.c_str(), "02");
+  if (por_unidade) s += " AND " + c + ".CD_UNIDADE = :CD_UNIDADE";
+  return s;
+}
+
+std::string CihaConsolidado(Fonte fonte, bool por_unidade) {
+  // Sheets and entries carry the sheet's date and insurer; entries count only through their sheet.
+  const char* cab = fonte == Fonte::Sadt ? "S" : "F";
+  const char* linha = fonte == Fonte::Ficha ? "PF" : fonte == Fonte::Sadt ? "PS" : "PD";
+  const char* de = fonte == Fonte::Ficha
+                       ? "FROM PROCEDFICHA PF INNER JOIN FICHAATENDIMENTO F ON F.CD_UNIDADE = PF.CD_UNIDADE AND "
+                         "F.NFICHA = PF.NFICHA "
+                   : fonte == Fonte::Sadt
+                       ? "FROM PROCEDSADT PS INNER JOIN SADT S ON S.CD_UNIDADE = PS.CD_UNIDADE AND S.NFICHA = PS.NFICHA "
+                       : "FROM PRODUCAO PD INNER JOIN FICHAATENDIMENTO F ON F.CD_UNIDADE = PD.CD_UNIDADE AND "
+                         "F.NFICHA = PD.NFICHA ";
+  std::string s = "SELECT U.CNES, " + AnoMes(std::string(cab) + ".DATA") + " AS APRESENTACAO, " + linha +
+                  ".CD_PROCED, C.CNPJ, C.TIPO_CIH, " + kRegistroAns + ", COUNT(*) AS QUANTIDADE " + de +
+                  "INNER JOIN CONVENIOS C ON C.CD_CONVENIO = " + cab +
+                  ".CD_CONVENIO INNER JOIN CADUNI U ON U.CD_UNIDADE = " + cab + ".CD_UNIDADE WHERE " + cab +
+                  ".DATA BETWEEN :DATA1 AND :DATA2 AND C.TIPO_CIH <> '0' AND " + linha +
+                  ".CD_PROCED IS NOT NULL AND " + RegistroCih(linha, "01");
+  if (por_unidade) s += std::string(" AND ") + cab + ".CD_UNIDADE = :CD_UNIDADE";
+  return s + Agrupa(6);
+}
+
+}  // namespace orv::extracao

@@ -1,0 +1,34 @@
+// The texts that read a unit's outpatient production of a period for the billing documents (BPA-C,
+// BPA-I, RAAS, CIHA), shared by the classes of the three sources: sheet lines (TProcedficha), order
+// lines (TProcedsadt) and production entries (TProducao).
+#pragma once
+
+#include <string>
+
+namespace orv::extracao {
+
+enum class Fonte {
+  Ficha,     // PROCEDFICHA PFI under FICHAATENDIMENTO F
+  Sadt,      // PROCEDSADT PS under SADT S
+  Producao,  // PRODUCAO PD, with its sheet F when it names one
+};
+
+// Whether the bulletins test the billed code's registers, rules and the unit's qualifications; the
+// benchmark runs the same joins without them as its baseline.
+enum class Regras { Com, Sem };
+
+// Launched code, CBO, age and quantity of the rows whose code has a BPA register (23, 13, 17).
+std::string ConferenciaBpa(Fonte fonte);
+// Billed code, VALIDA_IDADE, CBO, age and quantity of the consolidated bulletin (24, 14, 18).
+std::string BpaConsolidado(Fonte fonte, Regras regras = Regras::Com);
+// The lines of the individual bulletin (25, 15, 19).
+std::string BpaIndividual(Fonte fonte, Regras regras = Regras::Com);
+// Sheets of the psychosocial record: the check (26) and the detail lines (27).
+std::string RaasConferencia();
+std::string RaasDetalhe();
+// Insurer communication: detail lines of one presentation month (sheets 19/20, orders 7/8) and
+// counts per month of a period (21/22, 10/11, 11/12); `por_unidade` adds :CD_UNIDADE.
+std::string CihaDetalhe(Fonte fonte, bool por_unidade);
+std::string CihaConsolidado(Fonte fonte, bool por_unidade);
+
+}  // namespace orv::extracao
