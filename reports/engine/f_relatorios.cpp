@@ -54,8 +54,9 @@ void MostraLinkGerenciadorLayout(web::Label& label, const std::string& servidor_
   if (servidor.empty()) return;
   label.SetHtml(true);
   label.SetCaption("<a href=\"" + web::HtmlTexto(servidor + kCaminhoGerenciador) +
-                   "\" target=\"_blank\" rel=\"noopener\">Clique aqui para fazer o download do Gerenciador de "
-                   "Layout</a>");
+                   "\" target=\"_blank\" rel=\"noopener\" onclick=\"window.open(this.href, '', "
+                   "'width=600,height=300,resizable=yes,noopener'); return false;\">"
+                   "Clique aqui para fazer o download do Gerenciador de Layout</a>");
 }
 
 std::string GerarNomeLayout(const std::string& Descricao, const DateTime& Agora,
@@ -107,6 +108,7 @@ TfrmRelatorios::TfrmRelatorios(TReportClass& servico, Tdm& modulo)
   UniFileUpload1->SetTitle("Upload de Layouts do ZAV");
   UniFileUpload1->SetMaxSizeMessage("File is bigger than maximum allowed size");
   UniFileUpload1->OnCompleted = [this](const std::string&, const fs::path& salvo) { UniFileUpload1Completed(salvo); };
+  UniFileUpload1->OnError = [this](const std::string&) { UniFileUpload1Error(); };
 
   MostraLinkGerenciadorLayout(*lblDownload, modulo.Config.servidor_downloads);
 
@@ -272,6 +274,11 @@ void TfrmRelatorios::Importarlayout1Click() {
   _DestUpload.clear();
   _Arq7z.clear();
   UniFileUpload1->Execute();
+}
+
+void TfrmRelatorios::UniFileUpload1Error() {
+  importacao_ = Importacao::Nenhuma;
+  MostraMensagem("Erro ao efetuar o upload.", 1);
 }
 
 void TfrmRelatorios::UniFileUpload1Completed(const fs::path& arquivo) {

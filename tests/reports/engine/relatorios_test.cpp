@@ -329,6 +329,25 @@ TEST_F(GerenciadorLayout, ExportsTheBuiltInDesignAndImportsTheEditedPackage) {
             "Segunda Edição");
 }
 
+TEST_F(GerenciadorLayout, AFailedUploadEndsTheImport) {
+  auto c = Abre("REL_ENVIO");
+  Opcao(*c, "0");
+  ASSERT_TRUE(c->WaitIdle());
+  const auto downloads = Downloads(*c);
+  ASSERT_EQ(downloads.size(), 1u);
+  Opcao(*c, "1");
+  ASSERT_TRUE(c->WaitIdle());
+  c->Send(c->Id("UniFileUpload1"), "error", "Erro de conexão");
+  ASSERT_TRUE(c->WaitFor([&] { return Ultima(*c) == "Erro ao efetuar o upload."; })) << Ultima(*c);
+  // A file landing afterwards imports nothing: no name is asked, nothing is stored.
+  TempDir dir("orv-gerenciador-envio");
+  fs::copy_file(c->session().CacheDir() / downloads[0], dir / "pacote.7z");
+  Envia(*c, dir / "pacote.7z");
+  ASSERT_TRUE(c->WaitIdle());
+  EXPECT_FALSE(c->Has("edValor"));
+  EXPECT_TRUE(Linhas("REL_ENVIO").empty());
+}
+
 TEST_F(GerenciadorLayout, CopiesRenamesMarksRestoresAndDeletesWithTheirLog) {
   const std::string layout = report::WriteLayout(test::LayoutLista("Armazenado"));
   Insere("A1", "ALFA", "REL_LISTA", "S", layout);

@@ -213,6 +213,9 @@ TEST_F(JobsServidor, TheLayoutOfAJob) {
   escolhe("", "SRV_C");
   ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("dbgItens"); }));
   EXPECT_EQ(c_->Prop("fSelSRVLayout", "caption"), "Selecione um layout");
+  std::vector<std::string> colunas;
+  for (const auto& col : c_->Prop("dbgItens", "cols")) colunas.push_back(col.value("t", "") + "=" + col.value("f", ""));
+  EXPECT_EQ(colunas, (std::vector<std::string>{"Nome do Relatório=DESCRICAO", "Data/Hora=data_hora_str", "Padrão=FLG_PADRAO"}));
   c_->Send(c_->Id("dbgItens"), "rowclick", "2");
   c_->Click("btnConfirmar");
   ASSERT_TRUE(c_->WaitFor([&] { return terminou_.load(); }));
