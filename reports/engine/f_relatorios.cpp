@@ -124,13 +124,9 @@ void TfrmRelatorios::UniFormShow() {
 }
 
 void TfrmRelatorios::CarregaLista() {
-  if (!dm_.FindProvider("dspRelatorio")) {
-    auto& p = dm_.AddProvider("dspRelatorio", &dm_.Conexao);
-    dm_.ConfiguraProvider(p, TRelatorio::Classe(), "RELATORIO");
-    if (auto* leitor = dm_.FindProvider("dspGet_Data")) p.OnUpdateError = leitor->OnUpdateError;
-    dm_.AddDataSet(cds_);
-    cds_.BeforeApplyUpdates = [this](data::TClientDataSet& d) { dm_.BindProvider(d); };
-    // The checked picture of the default.
+  // The list is saved through the main data module's "dspRelatorio"; the grid adds the checked
+  // picture of the default.
+  if (!cds_.FindField("IMG_PADRAO")) {
     data::TField& img = cds_.AddField("IMG_PADRAO", data::FieldType::Integer, 0, data::FieldKind::Calculated);
     img.DisplayLabel = "Padrão";
     cds_.OnCalcFields = [](data::TClientDataSet& d) {
