@@ -16,6 +16,7 @@
 #include "reports/engine/u_relatorio_sessao.h"
 #include "reports/engine/u_report_class.h"
 #include "shell/u_sessao.h"
+#include "tests/shell/sessao_teste.h"
 
 namespace orv::test {
 
@@ -105,12 +106,7 @@ class TfrmTesteRel : public web::Form {
 // Sessions of the administrator on `config`'s databases, without admission, showing TfrmTesteRel.
 inline web::AppFactory SessaoTesteRel(Configuracao config, std::string origem) {
   return [config, origem](web::Session& session, const web::QueryParams&) -> std::unique_ptr<web::Form> {
-    TSessaoOrvalune& s = session.Single<TSessaoOrvalune>();
-    s.config = config;
-    s.mm.US_CODIGO = "1";
-    s.mm.US_LOGIN = "ADMIN";
-    s.mm.CAM_SESSAO = session.CacheDir();
-    s.dm = std::make_unique<Tdm>(s.mm, s.config);
+    PreparaSessaoAdministrador(session, config);
     return std::make_unique<TfrmTesteRel>(origem);
   };
 }
