@@ -518,14 +518,19 @@ void FileUpload::Execute() {
       .Field("accept", accept)
       .Field("max", max_size_)
       .Field("maxmsg", max_size_message_)
-      .Field("url", "/s/" + s.Id() + "/upload/" + Id())
-      .EndObj();
+      .Field("url", "/s/" + s.Id() + "/upload/" + Id());
+  if (OnError) op.Field("onerror", true);
+  op.EndObj();
   s.QueueOp(op.Take());
 }
 
 void FileUpload::HandleEvent(const ClientEvent& ev) {
   // "uploaded" is posted by the server itself once the file is saved; the browser only cancels.
   if (ev.name == "cancel") GetSession().CloseUploadSlot(Id());
+  if (ev.name == "error") {
+    GetSession().CloseUploadSlot(Id());
+    if (OnError) OnError(ev.value);
+  }
 }
 
 }  // namespace orv::web

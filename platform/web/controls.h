@@ -407,6 +407,9 @@ class FileUpload : public Control {
   const std::string& MaxSizeMessage() const { return max_size_message_; }
   void Execute();
   std::function<void(const std::string& file_name, const std::filesystem::path& saved)> OnCompleted;
+  // A send that failed (refused by the server or cut off); with it set, the dialog closes on failure
+  // and this runs with the browser's text of the failure.
+  std::function<void(const std::string& message)> OnError;
   void HandleEvent(const ClientEvent& ev) override;
   // The filter as accepted extensions (".txt", ".zip"), lower case.
   static std::vector<std::string> FilterExtensions(const std::string& filter);

@@ -73,7 +73,14 @@ void Form::BecomeMain() { Display("main"); }
 
 void Form::Show() {
   modal_ = false;
+  const auto& modais = GetSession().ModalForms();
+  shown_over_ = modais.empty() ? nullptr : modais.back();
+  shown_over_alive_ = modais.empty() ? std::weak_ptr<void>() : modais.back()->Guard();
   Display("window");
+}
+
+bool Form::ShownOver(const Form* modal) const {
+  return showing_ && !modal_ && shown_over_ && shown_over_ == modal && !shown_over_alive_.expired();
 }
 
 int Form::ShowModal() {

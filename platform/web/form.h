@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ class Form : public Container {
   void Close();
   bool Showing() const { return showing_; }
   bool IsModal() const { return modal_; }
+  // A window shown while `modal` was the top modal form: it stands above that form and takes
+  // events while that form is the top one (a message box over a modal form can be closed).
+  bool ShownOver(const Form* modal) const;
 
   // The form's wait mask ("Aguarde..."); pushed at once by Session::Synchronize in long loops.
   void ShowMask(const std::string& text);
@@ -93,6 +97,8 @@ class Form : public Container {
   bool showing_ = false;
   bool modal_ = false;
   bool closing_ = false;
+  const Form* shown_over_ = nullptr;  // compared only, while shown_over_alive_ holds
+  std::weak_ptr<void> shown_over_alive_;
   std::string mask_;
   std::vector<std::string> shortcuts_;
 };

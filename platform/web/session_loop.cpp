@@ -116,6 +116,10 @@ bool Session::InModalScope(const Control* control) const {
   const Form* top = modal_stack_.back();
   for (const Control* c = control; c; c = c->Parent()) {
     if (c == top) return true;
+    if (!c->Parent()) {
+      const auto* form = dynamic_cast<const Form*>(c);
+      return form && form->ShownOver(top);
+    }
   }
   return false;
 }

@@ -54,8 +54,9 @@ void MostraLinkGerenciadorLayout(web::Label& label, const std::string& servidor_
   if (servidor.empty()) return;
   label.SetHtml(true);
   label.SetCaption("<a href=\"" + web::HtmlTexto(servidor + kCaminhoGerenciador) +
-                   "\" target=\"_blank\" rel=\"noopener\">Clique aqui para fazer o download do Gerenciador de "
-                   "Layout</a>");
+                   "\" target=\"_blank\" rel=\"noopener\" onclick=\"window.open(this.href, '', "
+                   "'width=600,height=300,resizable=yes,noopener'); return false;\">"
+                   "Clique aqui para fazer o download do Gerenciador de Layout</a>");
 }
 
 std::string GerarNomeLayout(const std::string& Descricao, const DateTime& Agora,
@@ -107,6 +108,7 @@ TfrmRelatorios::TfrmRelatorios(TReportClass& servico, Tdm& modulo)
   UniFileUpload1->SetTitle("Upload de Layouts do ZAV");
   UniFileUpload1->SetMaxSizeMessage("File is bigger than maximum allowed size");
   UniFileUpload1->OnCompleted = [this](const std::string&, const fs::path& salvo) { UniFileUpload1Completed(salvo); };
+  UniFileUpload1->OnError = [this](const std::string&) { UniFileUpload1Error(); };
 
   MostraLinkGerenciadorLayout(*lblDownload, modulo.Config.servidor_downloads);
 
@@ -122,13 +124,9 @@ void TfrmRelatorios::UniFormShow() {
 }
 
 void TfrmRelatorios::CarregaLista() {
-  if (!dm_.FindProvider("dspRelatorio")) {
-    auto& p = dm_.AddProvider("dspRelatorio", &dm_.Conexao);
-    dm_.ConfiguraProvider(p, TRelatorio::Classe(), "RELATORIO");
-    if (auto* leitor = dm_.FindProvider("dspGet_Data")) p.OnUpdateError = leitor->OnUpdateError;
-    dm_.AddDataSet(cds_);
-    cds_.BeforeApplyUpdates = [this](data::TClientDataSet& d) { dm_.BindProvider(d); };
-    // The checked picture of the default.
+  // The list is saved through the main data module's "dspRelatorio"; the grid adds the checked
+  // picture of the default.
+  if (!cds_.FindField("IMG_PADRAO")) {
     data::TField& img = cds_.AddField("IMG_PADRAO", data::FieldType::Integer, 0, data::FieldKind::Calculated);
     img.DisplayLabel = "Padrão";
     cds_.OnCalcFields = [](data::TClientDataSet& d) {
@@ -272,6 +270,11 @@ void TfrmRelatorios::Importarlayout1Click() {
   _DestUpload.clear();
   _Arq7z.clear();
   UniFileUpload1->Execute();
+}
+
+void TfrmRelatorios::UniFileUpload1Error() {
+  importacao_ = Importacao::Nenhuma;
+  MostraMensagem("Erro ao efetuar o upload.", 1);
 }
 
 void TfrmRelatorios::UniFileUpload1Completed(const fs::path& arquivo) {

@@ -25,7 +25,8 @@ class Tdm;
 std::string GerarNomeLayout(const std::string& Descricao, const DateTime& Agora,
                             const std::function<bool(const std::string&)>& Tomado = {});
 
-// The link to the layout tool's download on the maker's server; hidden without a server.
+// The link to the layout tool's download on the maker's server, opened in a window of 600 by 300;
+// hidden without a server.
 void MostraLinkGerenciadorLayout(web::Label& label, const std::string& servidor_downloads);
 
 class TfrmRelatorios : public web::Form {
@@ -62,6 +63,7 @@ class TfrmRelatorios : public web::Form {
   void Importarlayout1Click();
   // The rest of an import once the package has landed in the cache folder.
   void UniFileUpload1Completed(const std::filesystem::path& arquivo);
+  void UniFileUpload1Error();
 
  private:
   enum class Importacao { Nenhuma, Substituir, Novo };

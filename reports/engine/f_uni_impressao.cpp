@@ -128,7 +128,10 @@ TfSelSRVLayout::TfSelSRVLayout() : web::Form("fSelSRVLayout") {
   dbgItens = Add<web::DBGrid>("dbgItens");
   dbgItens->SetReadOnly(true);
   dbgItens->SetPaged(false);
+  // "Data/Hora" shows a column that nothing fills.
+  cdsItem.AddField("data_hora_str", data::FieldType::String, 30, data::FieldKind::Calculated);
   dbgItens->AddColumn("DESCRICAO", "Nome do Relatório", 360);
+  dbgItens->AddColumn("data_hora_str", "Data/Hora", 120);
   dbgItens->AddColumn("FLG_PADRAO", "Padrão", 60);
   auto* rodape = Add<web::Panel>("pnRodape", web::Panel::Direction::kRow);
   lblDownload = rodape->Add<web::Label>("lblDownload");

@@ -10,6 +10,7 @@
 #include "platform/web/form.h"
 #include "platform/web/session.h"
 #include "shell/u_sessao.h"
+#include "tests/shell/sessao_teste.h"
 
 namespace orv::test {
 
@@ -38,12 +39,7 @@ class TfrmTeste : public web::Form {
 inline web::AppFactory SessaoTesteCADSUS(Configuracao config, bool alterando = false, std::string nome = "",
                                           std::string nascimento = "") {
   return [=](web::Session& session, const web::QueryParams&) -> std::unique_ptr<web::Form> {
-    TSessaoOrvalune& s = session.Single<TSessaoOrvalune>();
-    s.config = config;
-    s.mm.US_CODIGO = "1";
-    s.mm.US_LOGIN = "ADMIN";
-    s.mm.CAM_SESSAO = session.CacheDir();
-    s.dm = std::make_unique<Tdm>(s.mm, s.config);
+    PreparaSessaoAdministrador(session, config);
     return std::make_unique<TfrmTeste>(alterando, nome, nascimento);
   };
 }

@@ -42,12 +42,18 @@ class TfrmRede : public Form {
     };
     btnEnviar = Add<Button>("btnEnviar", "Enviar");
     btnEnviar->OnClick = [this] { upArquivo->Execute(); };
+    upFalha = Add<FileUpload>("upFalha");
+    upFalha->OnError = [this](const std::string& message) { lblEco->SetCaption("falhou:" + message); };
+    btnEnviarFalha = Add<Button>("btnEnviarFalha", "Enviar");
+    btnEnviarFalha->OnClick = [this] { upFalha->Execute(); };
   }
   Edit* edtValor;
   Label* lblEco;
   Button* btnBaixar;
   FileUpload* upArquivo;
   Button* btnEnviar;
+  FileUpload* upFalha;
+  Button* btnEnviarFalha;
 };
 
 struct Browser {
@@ -337,6 +343,28 @@ TEST_F(ServerTest, UploadsNeedTheDialogOpenAndMeetTheFilterAndTheLimit) {
   EXPECT_FALSE(done.is_null());
   EXPECT_TRUE(std::filesystem::exists(cache.path() / b.tab.sid / "dados.txt"));
   EXPECT_EQ(post("b.txt", "x", b.tab.cookie), 403);  // one file per dialog
+}
+
+// The browser reports a failed send to an upload that handles failures: the handler gets its text and
+// the dialog's permission to send ends.
+TEST_F(ServerTest, AFailedUploadReachesItsHandlerAndEndsTheDialog) {
+  Browser b;
+  b.Open(port);
+  b.Until([](const nlohmann::json& f) { return f.dump().find("btnEnviarFalha") != std::string::npos; });
+  auto upload_op = [](const nlohmann::json& frame) {
+    for (const auto& o : frame["ops"])
+      if (o["op"] == "upload") return o;
+    return nlohmann::json();
+  };
+  b.Event("btnEnviar", "click");
+  EXPECT_FALSE(upload_op(b.UntilAck()).contains("onerror"));
+  b.Event("btnEnviarFalha", "click");
+  EXPECT_EQ(upload_op(b.UntilAck()).value("onerror", false), true);
+  b.Event("upFalha", "error", "Tipo de arquivo não permitido.");
+  auto shown = b.Until([](const nlohmann::json& f) { return f.dump().find("falhou:") != std::string::npos; });
+  EXPECT_NE(shown.dump().find("falhou:Tipo de arquivo não permitido."), std::string::npos) << shown.dump();
+  const std::string url = "/s/" + b.tab.sid + "/upload/" + b.ids["upFalha"];
+  EXPECT_EQ(HttpRequest(port, "POST", url, b.tab.cookie, "x", {{"X-File-Name", "a.txt"}}).status, 403);
 }
 
 TEST_F(ServerTest, AnIdleSessionExpiresAndItsSocketIsTold) {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/web/controls.h"
+#include "platform/web/dialogs.h"
 #include "platform/web/form.h"
 #include "tests/platform/web/test_client.h"
 
@@ -30,11 +31,14 @@ class TfrmPergunta : public Form {
       int r = segunda.ShowModal();
       lblResposta->SetCaption("segunda=" + std::to_string(r));
     };
+    btnAviso = Add<Button>("btnAviso", "Aviso");
+    btnAviso->OnClick = [this] { MessageBox(GetSession(), "sobre a pergunta", 2); };
   }
   Label* lblResposta;
   Button* btnSim;
   Button* btnNao;
   Button* btnMais;
+  Button* btnAviso;
 };
 
 class TfrmTeste : public Form {
@@ -51,6 +55,8 @@ class TfrmTeste : public Form {
       int r = pergunta.ShowModal();
       lblSaida->SetCaption("resposta=" + std::to_string(r) + " " + pergunta.lblResposta->Caption());
     };
+    btnAvisoPrincipal = Add<Button>("btnAvisoPrincipal", "Aviso");
+    btnAvisoPrincipal->OnClick = [this] { MessageBox(GetSession(), "antes da pergunta", 2); };
     pnlEscondido = Add<Panel>("pnlEscondido");
     btnEscondido = pnlEscondido->Add<Button>("btnEscondido", "x");
     btnEscondido->OnClick = [this] { ++cliques_escondidos; };
@@ -67,6 +73,7 @@ class TfrmTeste : public Form {
   Label* lblSaida;
   Button* btnCopiar;
   Button* btnPerguntar;
+  Button* btnAvisoPrincipal;
   Panel* pnlEscondido;
   Button* btnEscondido;
   Button* btnDesabilitado;
@@ -128,6 +135,47 @@ TEST(Session, ModalQuestionReturnsTheAnswerInlineNestedTwoDeep) {
   c.Click("btnSim");
   ASSERT_TRUE(c.WaitFor([&] { return c.Text("lblSaida") == "resposta=6 segunda=7"; }));
   EXPECT_FALSE(c.Has("btnSim"));  // the question left the page
+}
+
+// A message box shown over a modal question can be closed while the question is the top form; one
+// shown before the question waits until the question is answered.
+TEST(Session, AWindowShownOverAModalFormTakesItsEvents) {
+  TestClient c(MakeTeste());
+  // The "OK" buttons of the message boxes on the page, oldest first.
+  auto caixas = [&] {
+    std::vector<std::pair<std::string, std::string>> abertas;  // form, button
+    for (const auto& op : c.Ops()) {
+      if (op["op"] == "form" && op["w"]["p"].value("n", "") == "MessageBox") {
+        for (const auto& filho : op["w"]["c"])
+          for (const auto& neto : filho.value("c", nlohmann::json::array()))
+            if (neto["p"].value("n", "") == "btnOK") abertas.emplace_back(op["w"]["id"], neto["id"]);
+      }
+      if (op["op"] == "del") std::erase_if(abertas, [&](const auto& a) { return a.first == op["id"]; });
+    }
+    std::vector<std::string> botoes;
+    for (const auto& a : abertas) botoes.push_back(a.second);
+    return botoes;
+  };
+  ASSERT_TRUE(c.WaitFor([&] { return c.Has("btnAvisoPrincipal"); }));
+  c.Click("btnAvisoPrincipal");
+  ASSERT_TRUE(c.WaitFor([&] { return caixas().size() == 1; }));
+  c.Click("btnPerguntar");
+  ASSERT_TRUE(c.WaitFor([&] { return c.Has("btnAviso"); }));
+  c.Click("btnAviso");
+  ASSERT_TRUE(c.WaitFor([&] { return caixas().size() == 2; }));
+  const std::string antes = caixas()[0], sobre = caixas()[1];
+
+  c.Send(antes, "click");
+  ASSERT_TRUE(c.WaitIdle());
+  c.Run([&] { EXPECT_EQ(c.session().RefusedEvents(), 1); });
+  c.Send(sobre, "click");
+  ASSERT_TRUE(c.WaitFor([&] { return caixas() == std::vector<std::string>{antes}; }));
+
+  c.Click("btnSim");
+  ASSERT_TRUE(c.WaitFor([&] { return !c.Has("btnAviso"); }));
+  c.Send(antes, "click");
+  ASSERT_TRUE(c.WaitFor([&] { return caixas().empty(); }));
+  c.Run([&] { EXPECT_EQ(c.session().RefusedEvents(), 1); });
 }
 
 TEST(Session, ClosingAModalWithoutAnswerGivesCancel) {

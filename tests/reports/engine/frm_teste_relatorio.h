@@ -1,6 +1,7 @@
 // A report form as the layout packages see one: a list report "rptLista" over two pipelines of the
 // form on one dataset with named fields, plus the main data module's header pipeline (automatic
-// fields) and logo pipeline, and a title handler whose text shows that the handlers still apply.
+// fields) and logo pipeline, and a title handler whose text shows that the handlers still apply; a
+// test report form that opens the layout manager on it.
 #pragma once
 
 #include <memory>
@@ -9,7 +10,13 @@
 #include "platform/data/packet.h"
 #include "platform/report/dataset_pipeline.h"
 #include "platform/report/report.h"
+#include "platform/web/controls.h"
+#include "platform/web/form.h"
+#include "platform/web/session.h"
+#include "reports/engine/u_relatorio_sessao.h"
 #include "reports/engine/u_report_class.h"
+#include "shell/u_sessao.h"
+#include "tests/shell/sessao_teste.h"
 
 namespace orv::test {
 
@@ -85,5 +92,23 @@ struct RelatorioDeTeste {
   report::Report rel;
   TDonoRelatorio dono;
 };
+
+// A report form whose "Layout" button opens the manager of its key.
+class TfrmTesteRel : public web::Form {
+ public:
+  explicit TfrmTesteRel(std::string origem) : web::Form("frmTesteRel") {
+    auto* b = Add<web::Button>("btnLayout", "Layout");
+    b->OnClick = [this, origem] { AbrirGerenciadorLayout(t.dono, origem, t.rel, "Modelos de Teste"); };
+  }
+  RelatorioDeTeste t;
+};
+
+// Sessions of the administrator on `config`'s databases, without admission, showing TfrmTesteRel.
+inline web::AppFactory SessaoTesteRel(Configuracao config, std::string origem) {
+  return [config, origem](web::Session& session, const web::QueryParams&) -> std::unique_ptr<web::Form> {
+    PreparaSessaoAdministrador(session, config);
+    return std::make_unique<TfrmTesteRel>(origem);
+  };
+}
 
 }  // namespace orv::test

@@ -30,16 +30,6 @@ using web::test::TestClient;
 const std::string kSenha = "senhadospacotes";
 const DateTime kAgora{Date::FromYMD(2026, 3, 14), Time::FromHMS(10, 20, 30)};
 
-// A report form whose "Layout" button opens the manager of its key.
-class TfrmTesteRel : public web::Form {
- public:
-  explicit TfrmTesteRel(std::string origem) : web::Form("frmTesteRel") {
-    auto* b = Add<web::Button>("btnLayout", "Layout");
-    b->OnClick = [this, origem] { AbrirGerenciadorLayout(t.dono, origem, t.rel, "Modelos de Teste"); };
-  }
-  test::RelatorioDeTeste t;
-};
-
 struct Linha {
   std::string nome, descricao, padrao, layout;
 };
@@ -73,15 +63,7 @@ class GerenciadorLayout : public ::testing::Test {
     config.banco_fotos = "/srv/fotos.fdb";
     config.senha_pacote_layout = kSenha;
     config.servidor_downloads = "http://downloads.teste:8088";
-    auto c = std::make_unique<TestClient>([config, origem](web::Session& session, const web::QueryParams&) {
-      TSessaoOrvalune& s = session.Single<TSessaoOrvalune>();
-      s.config = config;
-      s.mm.US_CODIGO = "1";
-      s.mm.US_LOGIN = "ADMIN";
-      s.mm.CAM_SESSAO = session.CacheDir();
-      s.dm = std::make_unique<Tdm>(s.mm, s.config);
-      return std::make_unique<TfrmTesteRel>(origem);
-    });
+    auto c = std::make_unique<TestClient>(test::SessaoTesteRel(config, origem));
     EXPECT_TRUE(c->WaitFor([&] { return c->Has("btnLayout"); }));
     c->Click("btnLayout");
     EXPECT_TRUE(c->WaitFor([&] { return c->Has("dbgModelos"); }));
@@ -329,12 +311,39 @@ TEST_F(GerenciadorLayout, ExportsTheBuiltInDesignAndImportsTheEditedPackage) {
             "Segunda Edição");
 }
 
+TEST_F(GerenciadorLayout, AFailedUploadEndsTheImport) {
+  auto c = Abre("REL_ENVIO");
+  Opcao(*c, "0");
+  ASSERT_TRUE(c->WaitIdle());
+  const auto downloads = Downloads(*c);
+  ASSERT_EQ(downloads.size(), 1u);
+  Opcao(*c, "1");
+  ASSERT_TRUE(c->WaitIdle());
+  c->Send(c->Id("UniFileUpload1"), "error", "Erro de conexão");
+  ASSERT_TRUE(c->WaitFor([&] { return Ultima(*c) == "Erro ao efetuar o upload."; })) << Ultima(*c);
+  // A file landing afterwards imports nothing: no name is asked, nothing is stored.
+  TempDir dir("orv-gerenciador-envio");
+  fs::copy_file(c->session().CacheDir() / downloads[0], dir / "pacote.7z");
+  Envia(*c, dir / "pacote.7z");
+  ASSERT_TRUE(c->WaitIdle());
+  EXPECT_FALSE(c->Has("edValor"));
+  EXPECT_TRUE(Linhas("REL_ENVIO").empty());
+}
+
 TEST_F(GerenciadorLayout, CopiesRenamesMarksRestoresAndDeletesWithTheirLog) {
   const std::string layout = report::WriteLayout(test::LayoutLista("Armazenado"));
   Insere("A1", "ALFA", "REL_LISTA", "S", layout);
   Insere("B1", "BETA", "REL_LISTA", nullptr, layout);
   const size_t log_antes = Log("RELATORIO").size();
   auto c = Abre("REL_LISTA");
+  // Each row shows the picture of its mark: checked for the default.
+  auto figuras = [&] {
+    std::vector<std::string> out;
+    for (const auto& linha : c->Prop("dbgModelos", "rows"))
+      out.push_back(linha["c"][0].get<std::string>() + " " + linha["c"][1].get<std::string>());
+    return out;
+  };
+  EXPECT_EQ(figuras(), (std::vector<std::string>{"ALFA imgs/vantarel/marcado.svg", "BETA imgs/vantarel/desmarcado.svg"}));
 
   auto conta = [&](const std::string& texto) {
     int n = 0;

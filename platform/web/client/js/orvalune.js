@@ -666,6 +666,12 @@ function uploadDialog(op) {
   cancel.type = 'button';
   cancel.textContent = 'Cancelar';
   cancel.addEventListener('click', () => { overlay.remove(); send(op.id, 'cancel'); });
+  // A failed send ends the dialog when the server handles failures; otherwise it may be tried again.
+  const failed = (text) => {
+    if (!op.onerror) { notice(text); return; }
+    overlay.remove();
+    send(op.id, 'error', text);
+  };
   go.addEventListener('click', async () => {
     const f = file.files[0];
     if (!f) return;
@@ -676,9 +682,9 @@ function uploadDialog(op) {
         method: 'POST', body: f, headers: { 'X-File-Name': encodeURIComponent(f.name) },
       });
       if (res.ok) { overlay.remove(); return; }
-      notice(res.status === 413 ? op.maxmsg : await res.text());
+      if (res.status === 413) notice(op.maxmsg); else failed(await res.text());
     } catch {
-      notice('Erro de conexão');
+      failed('Erro de conexão');
     }
     go.disabled = false;
   });
