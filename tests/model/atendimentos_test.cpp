@@ -209,7 +209,7 @@ TEST_F(Atendimentos, EveryListedIndexAndKind) {
     bool mssql;
   };
   std::set<int> internacao, itens, lanctos, cadest;
-  for (int i = 0; i <= 27; ++i) internacao.insert(i);
+  for (int i = 0; i <= 28; ++i) internacao.insert(i);  // 28: the admission lookup's list
   for (int i = 0; i <= 18; ++i) itens.insert(i);
   for (int i = 0; i <= 36; ++i) lanctos.insert(i);
   for (int i = 0; i <= 24; ++i) cadest.insert(i);
