@@ -38,6 +38,11 @@
 #include "model/u_classe_especialidades.h"
 #include "model/u_classe_fichaatendimento.h"
 #include "model/u_classe_fotos.h"
+#include "model/u_classe_anexos.h"
+#include "model/u_classe_cadest_outros.h"
+#include "model/u_classe_cadsocial_continuo.h"
+#include "model/u_classe_documento_anexo.h"
+#include "model/u_classe_tipo_anexo.h"
 #include "model/u_classe_Inter_proced_autorizado.h"
 #include "model/u_classe_Inter_proced_realizado.h"
 #include "model/u_classe_Internacao.h"
@@ -199,6 +204,11 @@ const std::vector<ClasseEntidade>& Entidades() {
       {"TCadsocial_obrigatorios", TCadsocial_obrigatorios::Classe()},
       {"TDomicilio", TDomicilio::Classe()},
       {"TFotos", TFotos::Classe(), DatabaseKind::Photo},
+      {"TAnexos", TAnexos::Classe(), DatabaseKind::Photo},
+      {"TDocumento_anexo", TDocumento_anexo::Classe()},
+      {"TTipo_anexo", TTipo_anexo::Classe()},
+      {"TCadest_outros", TCadest_outros::Classe()},
+      {"TCadsocial_continuo", TCadsocial_continuo::Classe()},
       {"TRegiao", TRegiao::Classe()},
       {"TCadmun", TCadmun::Classe()},
       {"TRuas", TRuas::Classe()},
@@ -233,6 +243,7 @@ std::set<int> Indices(const DefinicaoClasse& d) {
 
 std::string ParaPreparar(const std::string& classe, int indice, const std::string& sql) {
   if (classe == "TCadest" && indice == 22) return sql + "CADPRO IS NOT NULL";
+  if (classe == "TAnexos" && indice == 3) return sql + "(:ID_ANEXO_0)";
   // Only a clause, after a select over the sheet F.
   if (classe == "TFichaatendimento" && indice == 6) return "SELECT F.NFICHA FROM FICHAATENDIMENTO F" + sql;
   return sql;
