@@ -402,6 +402,8 @@ int Tdm::Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSe
 
 void Tdm::IniciaGravacao(const std::vector<data::TClientDataSet*>& datasets) {
   for (TDataModule* m : modulos_) m->IniciaGravacao();
+  // A document's key lasts for the save that made it.
+  if (data::TSQLProvider* anexo = FindProvider("dspAnexo")) anexo->Tag = 0;
   for (data::TClientDataSet* d : datasets) {
     if (d->Provider || d->ProviderName.find('.') == std::string::npos) continue;
     // A name that matches no provider leaves the dataset unbound: its apply fails inside the save.
