@@ -19,7 +19,7 @@ TAnexos::TAnexos()
                   {9, kBase},
                   {1, kBase + " WHERE ID_ANEXO IS NULL"},
                   {2, kBase + " WHERE ID_ANEXO = :ID_ANEXO"},
-                  {3, kBase + " WHERE ID_ANEXO IN "}},
+                  {3, kBase + " WHERE ID_ANEXO IN (:ID_ANEXO)"}},
       }) {}
 
 std::string TAnexos::PorChaves(const std::vector<int64_t>& ids, std::vector<data::TParam>& params) {
@@ -29,8 +29,10 @@ std::string TAnexos::PorChaves(const std::vector<int64_t>& ids, std::vector<data
     lista += (i ? ", :" : ":") + nome;
     params.push_back({nome, data::Variant(ids[i])});
   }
-  // An empty list matches no row.
-  return Classe().Get_SQL("FB", 3) + (ids.empty() ? "(NULL)" : "(" + lista + ")");
+  // Index 3 with its one parameter replaced by the list; an empty list matches no row.
+  std::string sql = Classe().Get_SQL("FB", 3);
+  sql.replace(sql.rfind("(:ID_ANEXO)"), std::string("(:ID_ANEXO)").size(), ids.empty() ? "(NULL)" : "(" + lista + ")");
+  return sql;
 }
 
 }  // namespace orv

@@ -243,7 +243,6 @@ std::set<int> Indices(const DefinicaoClasse& d) {
 
 std::string ParaPreparar(const std::string& classe, int indice, const std::string& sql) {
   if (classe == "TCadest" && indice == 22) return sql + "CADPRO IS NOT NULL";
-  if (classe == "TAnexos" && indice == 3) return sql + "(:ID_ANEXO_0)";
   // Only a clause, after a select over the sheet F.
   if (classe == "TFichaatendimento" && indice == 6) return "SELECT F.NFICHA FROM FICHAATENDIMENTO F" + sql;
   return sql;
