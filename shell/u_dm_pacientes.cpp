@@ -68,6 +68,27 @@ void Tdm::CriaPacientes() {
   cdsFamilia.BeforePost = [this](data::TClientDataSet& d) {
     if (d.State() == data::dsEdit) d.FieldByName("DT_ATUALIZACAO").SetAsDate(Relogio().date);
   };
+
+  // A continuous-use item names a product or a medicine; its number is made of their codes.
+  cdsPacUso.BeforePost = [](data::TClientDataSet& d) {
+    const std::string produto = Trim(d.FieldByName("CADPRO").AsString());
+    const std::string medicamento = Trim(d.FieldByName("CD_MEDICAMENTO").AsString());
+    if (produto.empty() && medicamento.empty()) data::Abort();
+    d.FieldByName("CD_ITEM").SetAsString(ApenasNumeros(produto) + medicamento);
+  };
+
+  // Documents get provisional keys 0, -1, -2... until saved; their content takes the document's.
+  cdsAnexo.OnNewRecord = [this](data::TClientDataSet& d) {
+    d.FieldByName("ID_ANEXO").SetAsInteger(-d.RecordCount());
+    d.FieldByName("DT_ANEXOU").SetAsDate(Relogio().date);
+  };
+  cdsImagem.OnNewRecord = [this](data::TClientDataSet& d) {
+    if (cdsAnexo.Active()) d.FieldByName("ID_ANEXO").SetValue(cdsAnexo.FieldByName("ID_ANEXO").Value());
+  };
+  cdsImagem.AfterScroll = [this](data::TClientDataSet& d) {
+    if (d.Tag != 1 || !cdsAnexo.Active()) return;
+    if (cdsAnexo.Locate("ID_ANEXO", d.FieldByName("ID_ANEXO").Value())) cdsAnexo.Edit();
+  };
 }
 
 void Tdm::ChavePaciente(data::TSQLProvider& provider, data::TDeltaRecord& delta, data::UpdateKind kind) {

@@ -343,8 +343,31 @@ int Tdm::Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSe
   // The rows and pending changes of each dataset the save touches, taken just before its apply and put
   // back whole when the save fails; a dataset left unapplied, or one with nothing pending, needs none.
   std::vector<data::TDataPacket> guardados(datasets.size());
-  // The save ends the transaction it runs in, one the caller had open included.
-  data::TTransactionScope transacao(cnx, data::TTransactionScope::TMode::TakeOver);
+  // The save ends the transactions it runs in, one the caller had open included. A dataset whose
+  // provider writes to another database saves in a transaction there, committed with this one as one.
+  std::vector<std::unique_ptr<data::TTransactionScope>> transacoes;
+  std::vector<data::TSQLConnection*> conexoes{&cnx};
+  for (data::TClientDataSet* d : datasets) {
+    if (!d->Active() || d->ChangeCount() == 0) continue;
+    // A dataset of a module bound only when it applies takes its provider now, to know its database.
+    for (TDataModule* m : modulos_) {
+      if (d->Provider) break;
+      if (m->FindDataSet(d->Name) != d) continue;
+      try {
+        m->BindProvider(*d);
+      } catch (const data::EDatabaseError&) {
+      }
+    }
+    auto* provider = dynamic_cast<data::TSQLProvider*>(d->Provider);
+    if (!provider || !provider->Connection) continue;
+    if (std::find(conexoes.begin(), conexoes.end(), provider->Connection) == conexoes.end())
+      conexoes.push_back(provider->Connection);
+  }
+  std::vector<data::TTransactionScope*> escopos;
+  for (data::TSQLConnection* c : conexoes) {
+    transacoes.push_back(std::make_unique<data::TTransactionScope>(*c, data::TTransactionScope::TMode::TakeOver));
+    escopos.push_back(transacoes.back().get());
+  }
   int total = 0;
   try {
     for (size_t i = 0; i < datasets.size(); ++i) {
@@ -361,7 +384,7 @@ int Tdm::Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSe
   }
   if (total == 0) {
     try {
-      transacao.Commit();
+      data::TTransactionScope::CommitTogether(escopos);
       return 0;
     } catch (const std::exception& e) {
       // A commit the database refuses leaves nothing saved: the screens get their changes back.
@@ -373,12 +396,14 @@ int Tdm::Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSe
     if (guardados[i].Empty()) continue;
     datasets[i]->SetData(guardados[i]);
   }
-  transacao.Rollback();
+  for (data::TTransactionScope* t : escopos) t->Rollback();
   return total;
 }
 
 void Tdm::IniciaGravacao(const std::vector<data::TClientDataSet*>& datasets) {
   for (TDataModule* m : modulos_) m->IniciaGravacao();
+  // A document's key lasts for the save that made it.
+  if (data::TSQLProvider* anexo = FindProvider("dspAnexo")) anexo->Tag = 0;
   for (data::TClientDataSet* d : datasets) {
     if (d->Provider || d->ProviderName.find('.') == std::string::npos) continue;
     // A name that matches no provider leaves the dataset unbound: its apply fails inside the save.

@@ -6,7 +6,12 @@
 #include "model/u_classe_Relatorio.h"
 #include "model/u_classe_Unidade_prof.h"
 #include "model/u_classe_Unidade_prof_espec.h"
+#include "model/u_classe_anexos.h"
 #include "model/u_classe_arquivos_android.h"
+#include "model/u_classe_cadest_outros.h"
+#include "model/u_classe_cadsocial_continuo.h"
+#include "model/u_classe_documento_anexo.h"
+#include "model/u_classe_tipo_anexo.h"
 #include "model/u_classe_cadmedico.h"
 #include "model/u_classe_cadmun.h"
 #include "model/u_classe_cadsocial.h"
@@ -140,7 +145,18 @@ void Tdm::CriaRegistros() {
        TrabalhoApos::Nenhum, &cdsPacUni},
       {"dspPacFot", "FOTOS", &TFotos::Classe(), &CnxFoto, {Tipo::DoPaciente, "NMATRICULA"}, TrabalhoApos::Nenhum,
        &cdsPacFot},
+      {"dspPacUso", "CADSOCIAL_CONTINUO", &TCadsocial_continuo::Classe(), &Conexao, {Tipo::DoPaciente, "NMATRICULA"},
+       TrabalhoApos::Nenhum, &cdsPacUso},
       {"dspFamilia", "DOMICILIO", &TDomicilio::Classe(), &Conexao, nenhuma, TrabalhoApos::Nenhum, &cdsFamilia},
+      // The document comes before its content in a save: the content takes its new key from its tag.
+      {"dspAnexo", "DOCUMENTO_ANEXO", &TDocumento_anexo::Classe(), &Conexao, {Tipo::GeraIDSeZeroOuMenos, "ID_ANEXO"},
+       TrabalhoApos::Nenhum, &cdsAnexo},
+      {"dspImagem", "ANEXOS", &TAnexos::Classe(), &CnxFoto, {Tipo::DoAnexo, "ID_ANEXO"}, TrabalhoApos::Nenhum,
+       &cdsImagem},
+      {"dspTipAnex", "TIPO_ANEXO", &TTipo_anexo::Classe(), &Conexao, {Tipo::GeraID, "ID_TIPO_ANEXO"},
+       TrabalhoApos::Nenhum, &cdsTipAnex},
+      {"dspOutMed", "CADEST_OUTROS", &TCadest_outros::Classe(), &Conexao, {Tipo::GeraID, "CD_MEDICAMENTO"},
+       TrabalhoApos::Nenhum, &cdsOutMed},
       {"dspPacFields", "CADSOCIAL_OBRIGATORIOS", &TCadsocial_obrigatorios::Classe(), &Conexao, nenhuma,
        TrabalhoApos::Nenhum, &cdsPacFields},
   };
@@ -184,6 +200,9 @@ void Tdm::CriaRegistros() {
   campos(cdsFlutuante, TCadsocial::Classe(), false, false);
   campos(cdsFamilia, TDomicilio::Classe(), true, true);
   campos(cdsPacFields, TCadsocial_obrigatorios::Classe(), true, true);
+  campos(cdsPacUso, TCadsocial_continuo::Classe(), false, false);
+  campos(cdsAnexo, TDocumento_anexo::Classe(), true, true);
+  campos(cdsImagem, TAnexos::Classe(), true, true);
   // Filled by the shared reader, it loses its provider name; it is saved through its own provider.
   cdsUser_Cert.AfterOpen = [this](data::TClientDataSet& d) {
     if (!d.ProviderName.empty()) return;
@@ -202,6 +221,8 @@ void Tdm::CriaRegistros() {
   zero(cdsChamadas, "CD_CHAMADA");
   zero(cdsEntidade, "CONT");
   zero(cdsLogradouro, "CD_LOGRADOURO");
+  zero(cdsTipAnex, "ID_TIPO_ANEXO");
+  zero(cdsOutMed, "CD_MEDICAMENTO");
   cdsInstituicao.OnNewRecord = [](data::TClientDataSet& d) { d.FieldByName("CONT").SetAsInteger(1); };
   cdsProfissional.OnNewRecord = [](data::TClientDataSet& d) { d.FieldByName("FLG_ATIVO").SetAsString("T"); };
   for (data::TClientDataSet* cds : {&cdsProfEspec, &cdsProfUni}) {
@@ -306,6 +327,18 @@ void Tdm::AplicaRegraChave(const RegraChave& regra, const std::string& tabela, d
       if (Numero(chave.Value()) != 0) return;
       const data::TSQLProvider* paciente = FindProvider("dspPaciente");
       chave.SetNewValue(data::Variant(static_cast<int64_t>(paciente ? paciente->Tag : 0)));
+      return;
+    }
+    case Tipo::DoAnexo: {
+      if (!inclusao) return;
+      data::TDeltaField& chave = delta.FieldByName(regra.campo);
+      std::optional<int64_t> n = Numero(chave.Value());
+      if (!n || *n > 0) return;
+      // The tag holds only a document of this save: a content without one would name a stranger's key.
+      const data::TSQLProvider* anexo = FindProvider("dspAnexo");
+      if (!anexo || anexo->Tag <= 0)
+        throw data::EDatabaseError("O conteúdo do anexo precisa ser gravado junto com o seu documento!");
+      chave.SetNewValue(data::Variant(static_cast<int64_t>(anexo->Tag)));
       return;
     }
   }

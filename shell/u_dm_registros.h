@@ -21,7 +21,8 @@ struct RegraChave {
     MedicoDoProfissional,  // insert, when cdsProfissional is open: `campo` := its CD_MEDICO
     Paciente,              // a new patient's number from the counter of its registration unit, kept in the tag
     Flutuante,             // a new floating patient's number, above 1000000
-    DoPaciente             // insert, when the new `campo` is 0: dspPaciente's tag
+    DoPaciente,            // insert, when the new `campo` is 0: dspPaciente's tag
+    DoAnexo                // insert, when `campo` is 0 or less: dspAnexo's tag (the document saved before it)
   };
   Tipo tipo = Tipo::Nenhuma;
   std::string campo;
@@ -65,6 +66,11 @@ struct TDatasetsRegistros {
   data::TClientDataSet cdsPacFot{"cdsPacFot"};
   data::TClientDataSet cdsFamilia{"cdsFamilia"};
   data::TClientDataSet cdsPacFields{"cdsPacFields"};
+  data::TClientDataSet cdsPacUso{"cdsPacUso"};
+  data::TClientDataSet cdsAnexo{"cdsAnexo"};
+  data::TClientDataSet cdsImagem{"cdsImagem"};
+  data::TClientDataSet cdsTipAnex{"cdsTipAnex"};
+  data::TClientDataSet cdsOutMed{"cdsOutMed"};
   // Holders without a provider: report layouts, and the family-health rows other rules read.
   data::TClientDataSet cdsLayout{"cdsLayout"};
   data::TClientDataSet cdsValidaPSF{"cdsValidaPSF"};

@@ -81,6 +81,29 @@ void TSQLConnection::Rollback() {
   if (AfterRollback) AfterRollback(*this);
 }
 
+void TSQLConnection::CommitTogether(const std::vector<TSQLConnection*>& connections) {
+  std::vector<TSQLConnection*> open;
+  std::vector<db::Transaction*> transactions;
+  for (TSQLConnection* c : connections) {
+    if (!c || !c->InTransaction()) continue;
+    open.push_back(c);
+    transactions.push_back(c->tx_.get());
+  }
+  try {
+    db::Transaction::CommitTogether(transactions);
+  } catch (...) {
+    for (TSQLConnection* c : open) {
+      c->tx_.reset();
+      if (c->AfterRollback) c->AfterRollback(*c);
+    }
+    throw;
+  }
+  for (TSQLConnection* c : open) {
+    c->tx_.reset();
+    if (c->AfterCommit) c->AfterCommit(*c);
+  }
+}
+
 db::Transaction& TSQLConnection::Transaction() {
   if (!InTransaction()) throw EDatabaseError(Name + ": nenhuma transação ativa");
   return *tx_;

@@ -48,6 +48,9 @@ class TSQLConnection {
   void StartTransaction();
   void Commit();
   void Rollback();
+  // Commits the open transactions of several connections (each to its own database) as one, in two
+  // phases: all are kept or none. On a failure every one is rolled back and the error is thrown.
+  static void CommitTogether(const std::vector<TSQLConnection*>& connections);
   // The open transaction; throws when none is open.
   db::Transaction& Transaction();
 

@@ -20,6 +20,16 @@ void TTransactionScope::Commit() {
   ended_ = true;
 }
 
+void TTransactionScope::CommitTogether(const std::vector<TTransactionScope*>& scopes) {
+  std::vector<TSQLConnection*> connections;
+  for (TTransactionScope* s : scopes) {
+    if (!s->owns_ || s->ended_) continue;
+    s->ended_ = true;
+    connections.push_back(&s->connection_);
+  }
+  TSQLConnection::CommitTogether(connections);
+}
+
 void TTransactionScope::Rollback() {
   if (!owns_ || ended_) return;
   ended_ = true;

@@ -2,6 +2,8 @@
 // starts one of its own, commits only the one it owns, and rolls that one back when left uncommitted.
 #pragma once
 
+#include <vector>
+
 #include "platform/data/sql_connection.h"
 
 namespace orv::data {
@@ -22,6 +24,9 @@ class TTransactionScope {
   db::Transaction& Transaction() { return connection_.Transaction(); }
   // Commits an owned transaction; on a joined one does nothing.
   void Commit();
+  // Commits the owned transactions of scopes on different connections as one, in two phases: all are
+  // kept or none (a failure rolls every one back and is thrown). Joined scopes are left to their owners.
+  static void CommitTogether(const std::vector<TTransactionScope*>& scopes);
   // Rolls back an owned transaction at once; on a joined one does nothing.
   void Rollback();
 

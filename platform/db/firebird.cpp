@@ -226,6 +226,57 @@ void Transaction::Rollback() {
   tra_ = nullptr;
 }
 
+void Transaction::CommitTogether(const std::vector<Transaction*>& transactions) {
+  std::vector<Transaction*> active;
+  for (Transaction* t : transactions)
+    if (t && t->tra_) active.push_back(t);
+  if (active.empty()) return;
+  if (active.size() == 1) return active.front()->Commit();
+
+  // Joining hands each transaction over to the coordinator: from then on it alone ends them.
+  IDtc* dtc = Master()->getDtc();
+  Status status;
+  CheckStatusWrapper check(status.raw);
+  ITransaction* joined = active.front()->tra_;
+  bool first = true;
+  std::optional<Error> failure;
+  for (size_t i = 1; i < active.size() && !failure; ++i) {
+    check.init();
+    ITransaction* next = dtc->join(&check, joined, active[i]->tra_);
+    const bool failed = (check.getState() & IStatus::STATE_ERRORS) != 0;
+    if (next) {
+      // The left side is inside the coordinator now; the right one only when the join succeeded.
+      if (first) active.front()->tra_ = nullptr;
+      if (!failed) active[i]->tra_ = nullptr;
+      joined = next;
+      first = false;
+    }
+    if (failed) failure = ToError(status.raw);
+  }
+  if (!failure) {
+    try {
+      Call([&](ThrowStatusWrapper* st) { joined->commit(st); });
+      return;
+    } catch (const Error& e) {
+      failure = e;
+    }
+  }
+  if (!first) {
+    try {
+      Call([&](ThrowStatusWrapper* st) { joined->rollback(st); });
+    } catch (...) {
+      joined->release();
+    }
+  }
+  for (Transaction* t : active) {
+    try {
+      t->Rollback();
+    } catch (...) {
+    }
+  }
+  throw *failure;
+}
+
 void Transaction::CommitRetaining() {
   if (!tra_) throw Error("a transação não está ativa");
   Call([&](ThrowStatusWrapper* st) { tra_->commitRetaining(st); });

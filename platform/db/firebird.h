@@ -93,6 +93,10 @@ class Transaction {
   void Commit();
   void Rollback();
   void CommitRetaining();
+  // Commits transactions of different databases as one, in two phases (the client library's
+  // coordinator, IDtc): every one is kept or none is. All of them end either way; on a failure the
+  // ones not yet committed are rolled back and the error is thrown.
+  static void CommitTogether(const std::vector<Transaction*>& transactions);
   bool active() const { return tra_ != nullptr; }
   Firebird::ITransaction* handle() const { return tra_; }
 

@@ -38,6 +38,11 @@
 #include "model/u_classe_especialidades.h"
 #include "model/u_classe_fichaatendimento.h"
 #include "model/u_classe_fotos.h"
+#include "model/u_classe_anexos.h"
+#include "model/u_classe_cadest_outros.h"
+#include "model/u_classe_cadsocial_continuo.h"
+#include "model/u_classe_documento_anexo.h"
+#include "model/u_classe_tipo_anexo.h"
 #include "model/u_classe_Inter_proced_autorizado.h"
 #include "model/u_classe_Inter_proced_realizado.h"
 #include "model/u_classe_Internacao.h"
@@ -199,6 +204,11 @@ const std::vector<ClasseEntidade>& Entidades() {
       {"TCadsocial_obrigatorios", TCadsocial_obrigatorios::Classe()},
       {"TDomicilio", TDomicilio::Classe()},
       {"TFotos", TFotos::Classe(), DatabaseKind::Photo},
+      {"TAnexos", TAnexos::Classe(), DatabaseKind::Photo},
+      {"TDocumento_anexo", TDocumento_anexo::Classe()},
+      {"TTipo_anexo", TTipo_anexo::Classe()},
+      {"TCadest_outros", TCadest_outros::Classe()},
+      {"TCadsocial_continuo", TCadsocial_continuo::Classe()},
       {"TRegiao", TRegiao::Classe()},
       {"TCadmun", TCadmun::Classe()},
       {"TRuas", TRuas::Classe()},

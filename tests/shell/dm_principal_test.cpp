@@ -26,6 +26,18 @@ const char* const kTabelas[] = {
     "CONSTRAINT FK_TESTE_LANCTOS_CONTA FOREIGN KEY (ID_CONTA) REFERENCES TESTE_CONTAS (ID))",
     "CREATE TABLE SEMCHAVE (A INTEGER, B VARCHAR(10))",
     "CREATE TABLE DUPLA (A INTEGER NOT NULL, B INTEGER NOT NULL, CONSTRAINT PK_DUPLA PRIMARY KEY (A, B))",
+    "CREATE EXCEPTION E_RECUSA 'commit recusado'",
+    // A transaction that leaves an account named "recusa" cannot commit.
+    "CREATE TRIGGER RECUSA_COMMIT ON TRANSACTION COMMIT AS BEGIN "
+    "IF (EXISTS (SELECT 1 FROM TESTE_CONTAS WHERE NOME = 'recusa')) THEN EXCEPTION E_RECUSA; END",
+};
+
+// The same in the photo database, over a table of its own.
+const char* const kTabelasFoto[] = {
+    "CREATE TABLE TESTE_FOTO (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20))",
+    "CREATE EXCEPTION E_RECUSA 'commit da foto recusado'",
+    "CREATE TRIGGER RECUSA_COMMIT ON TRANSACTION COMMIT AS BEGIN "
+    "IF (EXISTS (SELECT 1 FROM TESTE_FOTO WHERE NOME = 'recusa')) THEN EXCEPTION E_RECUSA; END",
 };
 
 class EntidadeContas : public TClasse_Base {
@@ -46,24 +58,40 @@ class EntidadeLanctos : public TClasse_Base {
   std::vector<std::string> CamposChave() const override { return {"ID"}; }
 };
 
+class EntidadeFoto : public TClasse_Base {
+ public:
+  std::string Get_SQL(const std::string&, int) const override { return "SELECT * FROM TESTE_FOTO WHERE ID IS NULL"; }
+  void SetFieldProperty(TClientDataSet&, const std::string&, const std::string&) const override {}
+  std::vector<std::string> CamposChave() const override { return {"ID"}; }
+};
+
 const EntidadeContas kContas;
 const EntidadeLanctos kLanctos;
+const EntidadeFoto kFoto;
 
 class DmPrincipalTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     main_ = new TestDatabase(schema::DatabaseKind::Main);
     log_ = new TestDatabase(schema::DatabaseKind::Log);
+    foto_ = new TestDatabase(schema::DatabaseKind::Photo);
     auto att = main_->Open();
     for (const char* ddl : kTabelas) {
       auto tx = att->Start();
       att->ExecuteImmediate(*tx, ddl);
       tx->Commit();
     }
+    auto fatt = foto_->Open();
+    for (const char* ddl : kTabelasFoto) {
+      auto tx = fatt->Start();
+      fatt->ExecuteImmediate(*tx, ddl);
+      tx->Commit();
+    }
   }
   static void TearDownTestSuite() {
     delete main_;
     delete log_;
+    delete foto_;
   }
 
   void SetUp() override {
@@ -80,6 +108,7 @@ class DmPrincipalTest : public ::testing::Test {
     config_.banco = main_->options().location;
     config_.usuario = main_->options().user;
     config_.banco_log = log_->options().location;
+    config_.banco_fotos = foto_->options().location;
     config_.espera_bloqueio = 2;
     mm_.US_LOGIN = "ADMIN";
     dm_ = std::make_unique<Tdm>(mm_, config_);
@@ -98,6 +127,10 @@ class DmPrincipalTest : public ::testing::Test {
   void Abre(TClientDataSet& cds, const std::string& sql) {
     dm_->cdsGet_Data.CommandText = sql;
     dm_->OpenSetDataTo(dm_->cdsGet_Data, cds);
+  }
+  void AbreFoto(TClientDataSet& cds, const std::string& sql) {
+    dm_->cdsGet_Foto.CommandText = sql;
+    dm_->OpenSetDataTo(dm_->cdsGet_Foto, cds);
   }
 
   int64_t Conta(const std::string& sql, TestDatabase* db = nullptr) {
@@ -121,6 +154,7 @@ class DmPrincipalTest : public ::testing::Test {
 
   static TestDatabase* main_;
   static TestDatabase* log_;
+  static TestDatabase* foto_;
   Configuracao config_;
   TuMM mm_;
   std::unique_ptr<Tdm> dm_;
@@ -128,6 +162,7 @@ class DmPrincipalTest : public ::testing::Test {
 };
 TestDatabase* DmPrincipalTest::main_ = nullptr;
 TestDatabase* DmPrincipalTest::log_ = nullptr;
+TestDatabase* DmPrincipalTest::foto_ = nullptr;
 
 // ---- Key generator ----
 
@@ -330,6 +365,57 @@ TEST_F(DmPrincipalTest, AFailedSaveRestoresEveryDatasetAndWritesNothing) {
   b.Post();
   EXPECT_EQ(dm_->GravaDados({&a, &b, &c}), 0);
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS"), 2);
+}
+
+TEST_F(DmPrincipalTest, ASaveOverBothDatabasesCommitsBothOrNeither) {
+  TClientDataSet conta("cdsConta"), foto("cdsFoto");
+  Registra(conta, kContas, "TESTE_CONTAS", "dspConta");
+  auto& p = dm_->AddProvider("dspFoto", &dm_->CnxFoto);
+  dm_->ConfiguraProvider(p, kFoto, "TESTE_FOTO", "ID");
+  dm_->AddDataSet(foto);
+  dm_->AtribuiEventosCDS(*dm_);
+  struct Caso {
+    const char* nome_conta;
+    const char* nome_foto;
+    bool grava;
+  };
+  int id = 0;
+  for (Caso c : {Caso{"recusa", "ok", false}, Caso{"ok", "recusa", false}, Caso{"ok", "ok", true}}) {
+    SCOPED_TRACE(std::string(c.nome_conta) + "/" + c.nome_foto);
+    mensagens_.clear();
+    Abre(conta, kContas.Get_SQL(kSGBD, 1));
+    AbreFoto(foto, kFoto.Get_SQL(kSGBD, 1));
+    conta.Append();
+    conta.FieldByName("ID").SetAsInteger(0);  // from the counter, inside the save's transaction
+    conta.FieldByName("NOME").SetAsString(c.nome_conta);
+    conta.Post();
+    foto.Append();
+    foto.FieldByName("ID").SetAsInteger(++id);
+    foto.FieldByName("NOME").SetAsString(c.nome_foto);
+    foto.Post();
+    const int64_t contador = Conta("SELECT COALESCE(MAX(ID), 0) FROM PK WHERE TABELA = 'TESTE_CONTAS'");
+
+    const int falhas = dm_->GravaDados({&conta, &foto});
+    EXPECT_FALSE(dm_->Conexao.InTransaction());
+    EXPECT_FALSE(dm_->CnxFoto.InTransaction());
+    if (c.grava) {
+      EXPECT_EQ(falhas, 0) << (mensagens_.empty() ? "" : mensagens_.front());
+      EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS"), 1);
+      EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_FOTO", foto_), 1);
+      EXPECT_EQ(conta.ChangeCount(), 0);
+      EXPECT_EQ(foto.ChangeCount(), 0);
+      continue;
+    }
+    EXPECT_GT(falhas, 0);
+    ASSERT_FALSE(mensagens_.empty());
+    EXPECT_NE(mensagens_.back().find("recusado"), std::string::npos) << mensagens_.back();
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS"), 0);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_FOTO", foto_), 0) << "the photo row went with the main rollback";
+    EXPECT_EQ(Conta("SELECT COALESCE(MAX(ID), 0) FROM PK WHERE TABELA = 'TESTE_CONTAS'"), contador)
+        << "the counter hands the same number out again";
+    EXPECT_EQ(conta.ChangeCount(), 1) << "the screens keep their changes";
+    EXPECT_EQ(foto.ChangeCount(), 1);
+  }
 }
 
 TEST_F(DmPrincipalTest, SaveEdgeCases) {

@@ -398,6 +398,81 @@ TEST_F(FirebirdTest, Versions) {
   EXPECT_EQ(att_->OdsVersion(), "12.0");
 }
 
+// Two databases whose commit a trigger refuses when the transaction's "RECUSA" context variable is set.
+class TwoPhaseCommitTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    for (auto*& db : dbs_) {
+      db = new TestDatabase(schema::DatabaseKind::Log);
+      auto att = db->Open();
+      auto tx = att->Start();
+      att->ExecuteImmediate(*tx, "CREATE TABLE DOIS (ID INTEGER NOT NULL PRIMARY KEY)");
+      att->ExecuteImmediate(*tx, "CREATE EXCEPTION E_RECUSA 'commit recusado'");
+      att->ExecuteImmediate(*tx,
+                            "CREATE TRIGGER RECUSA_COMMIT ON TRANSACTION COMMIT AS BEGIN "
+                            "IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'RECUSA') = '1') THEN EXCEPTION E_RECUSA; END");
+      tx->Commit();
+    }
+  }
+  static void TearDownTestSuite() {
+    for (auto*& db : dbs_) {
+      delete db;
+      db = nullptr;
+    }
+  }
+  static int64_t Rows(int db) {
+    auto att = dbs_[db]->Open();
+    auto tx = att->Start();
+    auto st = att->Prepare(*tx, "SELECT COUNT(*) FROM DOIS");
+    st->Open(*tx);
+    st->Fetch();
+    return st->GetInt(0);
+  }
+  static TestDatabase* dbs_[2];
+};
+TestDatabase* TwoPhaseCommitTest::dbs_[2] = {nullptr, nullptr};
+
+TEST_F(TwoPhaseCommitTest, BothDatabasesKeepTheWorkOrNeither) {
+  struct Case {
+    int refused;  // database whose commit is refused, -1 for none
+    int64_t rows;
+  };
+  int id = 0;
+  for (Case c : {Case{-1, 1}, Case{0, 0}, Case{1, 0}}) {
+    SCOPED_TRACE(c.refused);
+    const int64_t before[2] = {Rows(0), Rows(1)};
+    std::unique_ptr<Attachment> att[2] = {dbs_[0]->Open(), dbs_[1]->Open()};
+    std::unique_ptr<Transaction> tx[2] = {att[0]->Start(), att[1]->Start()};
+    ++id;
+    for (int i = 0; i < 2; ++i) {
+      att[i]->Execute(*tx[i], "INSERT INTO DOIS (ID) VALUES (?)", {Value(int64_t{id})});
+      if (i == c.refused)
+        att[i]->ExecuteImmediate(*tx[i], "EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN "
+                                           "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'RECUSA', '1'); END");
+    }
+    if (c.refused < 0) {
+      Transaction::CommitTogether({tx[0].get(), tx[1].get()});
+    } else {
+      try {
+        Transaction::CommitTogether({tx[0].get(), tx[1].get()});
+        ADD_FAILURE() << "the refused commit went through";
+      } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("commit recusado"), std::string::npos) << e.what();
+      }
+    }
+    EXPECT_FALSE(tx[0]->active());
+    EXPECT_FALSE(tx[1]->active());
+    EXPECT_EQ(Rows(0), before[0] + c.rows);
+    EXPECT_EQ(Rows(1), before[1] + c.rows);
+    // The attachments stay usable after either outcome.
+    for (int i = 0; i < 2; ++i) {
+      auto again = att[i]->Start();
+      EXPECT_EQ(att[i]->Execute(*again, "DELETE FROM DOIS WHERE ID = -1"), 0);
+      again->Commit();
+    }
+  }
+}
+
 TEST(Location, ParsesEmbeddedAndServerForms) {
   struct Case {
     const char* text;

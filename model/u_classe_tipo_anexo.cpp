@@ -1,0 +1,26 @@
+#include "model/u_classe_tipo_anexo.h"
+
+namespace orv {
+namespace {
+
+const std::string kBase = "SELECT * FROM TIPO_ANEXO";
+
+}  // namespace
+
+TTipo_anexo::TTipo_anexo()
+    : TEntidade({
+          .tabela = "TIPO_ANEXO",
+          .chaves = {"ID_TIPO_ANEXO"},
+          .campos = {{"ID_TIPO_ANEXO", "Código", 0, "", true},
+                     {"DE_TIPO_ANEXO", "Tipo de Documento", 40},
+                     {"FLAG_ORIGEM", "Origem", 1}},
+          .sql = {{0, kBase},
+                  {9, kBase},
+                  {1, kBase + " WHERE ID_TIPO_ANEXO IS NULL"},
+                  {2, kBase + " WHERE ID_TIPO_ANEXO = :ID_TIPO_ANEXO"},
+                  {3, kBase + " WHERE FLAG_ORIGEM = 'P'"},
+                  {4, kBase + " WHERE FLAG_ORIGEM = 'P'"},
+                  {5, kBase + " WHERE DE_TIPO_ANEXO LIKE :DE_TIPO_ANEXO"}},
+      }) {}
+
+}  // namespace orv
