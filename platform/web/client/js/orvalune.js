@@ -653,40 +653,74 @@ function uploadDialog(op) {
   const overlay = el('div', 'orv-overlay orv-modal', document.body);
   overlay.style.zIndex = String(++zIndex);
   const win = el('div', 'orv-form orv-window orv-upload', overlay);
+  win.style.position = 'relative';
   el('div', 'orv-form-head', win).textContent = op.title || '';
   const body = el('div', 'orv-form-body', win);
-  const file = el('input', 'orv-input', body);
+  const pick = el('div', 'orv-panel orv-row', body);
+  const file = el('input', 'orv-upload-file', pick);
   file.type = 'file';
+  file.hidden = true;
   if (op.accept) file.accept = op.accept;
+  const browse = el('button', 'orv-button', pick);
+  browse.type = 'button';
+  browse.textContent = 'Procurar...';
+  const chosen = el('div', 'orv-upload-name', pick);
+  browse.addEventListener('click', () => file.click());
+  file.addEventListener('change', () => { chosen.textContent = file.files[0] ? file.files[0].name : ''; });
   const row = el('div', 'orv-panel orv-row', body);
   const go = el('button', 'orv-button', row);
   go.type = 'button';
-  go.textContent = 'Enviar';
+  go.textContent = 'Upload';
   const cancel = el('button', 'orv-button', row);
   cancel.type = 'button';
   cancel.textContent = 'Cancelar';
-  cancel.addEventListener('click', () => { overlay.remove(); send(op.id, 'cancel'); });
-  // A failed send ends the dialog when the server handles failures; otherwise it may be tried again.
-  const failed = (text) => {
-    if (!op.onerror) { notice(text); return; }
-    overlay.remove();
-    send(op.id, 'error', text);
+  let xhr = null;
+  let wait = null;
+  const waiting = (text) => {
+    if (!wait) {
+      wait = el('div', 'orv-mask', win);
+      const box = el('div', 'orv-mask-text', wait);
+      el('div', 'orv-upload-wait-title', box).textContent = 'Efetuando Upload';
+      wait.text = el('div', 'orv-upload-wait-text', box);
+      const stop = el('button', 'orv-button', box);
+      stop.type = 'button';
+      stop.textContent = 'Cancelar';
+      stop.addEventListener('click', () => cancel.click());
+    }
+    wait.text.textContent = text;
   };
-  go.addEventListener('click', async () => {
+  const idleAgain = () => { if (wait) { wait.remove(); wait = null; } xhr = null; go.disabled = false; };
+  cancel.addEventListener('click', () => {
+    if (xhr) xhr.abort();
+    overlay.remove();
+    send(op.id, 'cancel');
+  });
+  // A failed send ends the dialog when the server handles failures; otherwise it may be tried again.
+  const failed = (reason) => {
+    idleAgain();
+    if (!op.onerror) { notice(reason ? `Erro ao Efetuar o Upload\n${reason}` : 'Erro ao Efetuar o Upload'); return; }
+    overlay.remove();
+    send(op.id, 'error', reason || 'Erro ao Efetuar o Upload');
+  };
+  go.addEventListener('click', () => {
     const f = file.files[0];
-    if (!f) return;
+    if (!f) { notice('Por favor, selecione um Arquivo'); return; }
     if (op.max > 0 && f.size > op.max) { notice(op.maxmsg); return; }
     go.disabled = true;
-    try {
-      const res = await fetch(op.url, {
-        method: 'POST', body: f, headers: { 'X-File-Name': encodeURIComponent(f.name) },
-      });
-      if (res.ok) { overlay.remove(); return; }
-      if (res.status === 413) notice(op.maxmsg); else failed(await res.text());
-    } catch {
-      failed('Erro de conexão');
-    }
-    go.disabled = false;
+    waiting('Aguarde');
+    xhr = new XMLHttpRequest();
+    xhr.open('POST', op.url);
+    xhr.setRequestHeader('X-File-Name', encodeURIComponent(f.name));
+    // Sent: the server stores the file before it answers.
+    xhr.upload.addEventListener('load', () => waiting('Processando....'));
+    xhr.addEventListener('load', () => {
+      const res = xhr;
+      if (res.status >= 200 && res.status < 300) { idleAgain(); overlay.remove(); return; }
+      if (res.status === 413) { idleAgain(); notice(op.maxmsg); return; }
+      failed(res.responseText);
+    });
+    xhr.addEventListener('error', () => failed('Erro de conexão'));
+    xhr.send(f);
   });
 }
 

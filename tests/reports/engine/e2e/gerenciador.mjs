@@ -95,7 +95,7 @@ try {
     await topo().getByRole('button', { name: 'Novo', exact: true }).click();
     const envio = page.locator('.orv-upload');
     await envio.locator('input[type=file]').setInputFiles(pacote);
-    await envio.getByRole('button', { name: 'Enviar', exact: true }).click();
+    await envio.getByRole('button', { name: 'Upload', exact: true }).click();
     await topo().getByText('Informe um nome para o Modelo:').waitFor();
     await responde('Importado');
     await mensagem('Modelo importado com Sucesso!!!');
@@ -111,7 +111,7 @@ try {
     await topo().getByRole('button', { name: 'Novo', exact: true }).click();
     const envio = page.locator('.orv-upload');
     await envio.locator('input[type=file]').setInputFiles(texto);
-    await envio.getByRole('button', { name: 'Enviar', exact: true }).click();
+    await envio.getByRole('button', { name: 'Upload', exact: true }).click();
     await mensagem('Erro ao efetuar o upload.');
     assert.equal(await envio.count(), 0);
     assert.deepEqual(await descricoes(), ['ALFA', 'BETA', 'IMPORTADO']);
