@@ -4,6 +4,7 @@
 #include "model/u_classe_dadosmunicipios.h"
 #include "platform/base/ini_file.h"
 #include "platform/base/text.h"
+#include "platform/web/db_controls.h"
 #include "platform/web/server.h"
 #include "shell/f_escolhe_unidade.h"
 #include "shell/u_arquivos.h"
@@ -160,6 +161,9 @@ TMainForm::TMainForm() : web::Form("MainForm") {
   pnMenu_Fundo = corpo->Add<web::Panel>("pnMenu_Fundo");
   pnMenu_Fundo->SetTitle("Menu de Acesso");
   imgBrasao = pnMenu_Fundo->Add<web::Image>("imgBrasao");
+  imgBrasao->SetWidth(70);
+  imgBrasao->SetHeight(70);
+  imgBrasao->SetStretch(true);
   lblUnidade_Atual = pnMenu_Fundo->Add<web::Label>("lblUnidade_Atual", "Unidade Atual:");
   lblUnidade_Atual->SetBold(true);
   auto* barra = pnMenu_Fundo->Add<web::Panel>("pnCNES", web::Panel::Direction::kRow);
@@ -308,6 +312,9 @@ void TMainForm::UniFormShow() {
   s.mm.ZAV_MODULO = "OVLU";
   s.mm.ZAV_REPORTS = "N";
   s.dm->CarregaCliente();
+  s.dm->AbreLogo();
+  const std::string brasao = s.dm->cdsLogo.IsEmpty() ? "" : s.dm->cdsLogo.FieldByName("BRASAO").AsString();
+  if (!brasao.empty()) imgBrasao->SetPicture(brasao, web::DBImage::PictureType(brasao));
 }
 
 void TMainForm::UniFormAfterShow() {

@@ -137,7 +137,7 @@ Tdm::Tdm(TuMM& mm, const Configuracao& config, std::shared_ptr<db::AttachmentPoo
   // The code lookups read through the first scratch provider.
   cdsValidacao.ProviderName = "dspAux";
   cdsValidacao.Provider = FindProvider("dspAux");
-  for (data::TClientDataSet* cds : {&cdsValidacao, &cdsCliente, &cdsLista, &cdsPacFields}) AddDataSet(*cds);
+  for (data::TClientDataSet* cds : {&cdsValidacao, &cdsCliente, &cdsLogo, &cdsLista, &cdsPacFields}) AddDataSet(*cds);
   // The scratch readers take the shape of each text they open.
   for (data::TClientDataSet* cds : {&cdsAux, &cdsAux2, &cdsAux3, &cdsGet_Log}) {
     cds->BeforeOpen = [](data::TClientDataSet& d) {
@@ -905,6 +905,10 @@ void Tdm::CarregaCliente() {
   cdsGet_Data.CommandText = TDadosMunicipios::Classe().Get_SQL(kSGBD, 1);
   cdsGet_Data.Params.clear();
   OpenSetDataTo(cdsGet_Data, cdsCliente);
+}
+
+void Tdm::AbreLogo() {
+  if (!cdsLogo.Active()) cdsLogo.SetData(Conexao.Query("select BRASAO from DADOSMUNICIPIOS"));
 }
 
 void Tdm::AplicaPermissoesMenu(std::vector<AcaoPermissao>& acoes, std::vector<EntradaMenu>& menus, int Usuario,

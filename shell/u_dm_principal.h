@@ -67,6 +67,7 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
   data::TClientDataSet cdsRelatorio{"cdsRelatorio"};  // the stored layouts of one key (layout manager)
   data::TClientDataSet cdsValidacao{"cdsValidacao"};  // the code lookups, on dspAux; closed after each
   data::TClientDataSet cdsCliente{"cdsCliente"};      // the institution row, read by the main form's show
+  data::TClientDataSet cdsLogo{"cdsLogo"};            // the institution's coat of arms (BRASAO)
   data::TClientDataSet cdsLista{"cdsLista"};          // list holder of reports ("Lista")
   data::TClientDataSet cdsPacFields{"cdsPacFields"};  // the patient fields screens require, read once
 
@@ -208,6 +209,8 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
   void AbreUnidadeAtual(int cd_unidade);
   // Reads the institution row (the report headers' municipality) into cdsCliente.
   void CarregaCliente();
+  // Opens cdsLogo (the coat of arms) when it is closed.
+  void AbreLogo();
   // Decides which actions the user sees for the module and which menus stay; sets ImportouCEP.
   void AplicaPermissoesMenu(std::vector<struct AcaoPermissao>& acoes, std::vector<struct EntradaMenu>& menus,
                             int Usuario, const std::string& Modulo);

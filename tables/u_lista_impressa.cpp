@@ -38,8 +38,15 @@ void ImprimeLista(const data::TClientDataSet& lista, const std::string& titulo, 
   rel.LoadLayout(LayoutEmbutido(layout));
   report::DataSetPipeline ppLista(copia);
   report::DataSetPipeline ppCabUni(dm().cdsUA);
+  // The institution header and its coat of arms, for the layouts that carry them.
+  if (!dm().cdsCliente.Active()) dm().CarregaCliente();
+  dm().AbreLogo();
+  report::DataSetPipeline ppCabecalho(dm().cdsCliente);
+  report::DataSetPipeline ppLogo(dm().cdsLogo);
   rel.SetPipeline("Lista", &ppLista);
   rel.SetPipeline("CabUni", &ppCabUni);
+  rel.SetPipeline("CabMunicipio", &ppCabecalho);
+  rel.SetPipeline("Logotipo", &ppLogo);
   GerarImpressao(titulo, rel);
 }
 

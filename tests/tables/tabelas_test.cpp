@@ -200,5 +200,32 @@ TEST(ListasImpressas, EachRegisterPrintsItsTitleRowsAndCount) {
   }
 }
 
+TEST(ListasImpressas, TheCompetenceListCarriesTheInstitutionHeaderAndCoatOfArms) {
+  if (!report::test::HaveTool("pdftotext") || !report::test::HaveTool("pdfimages"))
+    GTEST_SKIP() << "pdftotext or pdfimages is missing";
+  BancosTabelas b;
+  b.Executa("INSERT INTO CBPA (MES, ANO, DT_INI, DT_FIM) VALUES ('03', '2024', '2024-03-01', '2024-03-31')");
+  b.Executa("UPDATE OR INSERT INTO DADOSMUNICIPIOS (CONT, CLIENTE, ENDERECO, MUNICIPIO, ESTADO, CEP, BRASAO) "
+            "VALUES (1, 'PREFEITURA DE VALE ALTO', 'RUA DAS FLORES, 10', 'VALE ALTO', 'MG', '35000-000', "
+            "x'89504E470D0A1A0A0000000D4948445200000002000000020802000000FDD49A730000001049444154789C6350483800"
+            "440C100A00208E0501E7D9937B0000000049454E44AE426082') MATCHING (CONT)");
+  auto c = b.Abre();
+  c->Click("btnAbreComp");
+  ASSERT_TRUE(c->WaitFor([&] { return c->Has("edAno"); }));
+  Clica(*c, "btnPesquisa", {{"edAno", ""}});
+  Clica(*c, "btnImprimir");
+  std::filesystem::path pdf;
+  for (const auto& e : std::filesystem::directory_iterator(c->session().CacheDir()))
+    if (e.path().extension() == ".pdf") pdf = e.path();
+  ASSERT_FALSE(pdf.empty());
+  const std::string texto = report::test::PdfText(pdf);
+  for (const char* parte : {"PREFEITURA DE VALE ALTO", "RUA DAS FLORES, 10", "VALE ALTO", "MG", "35000-000"})
+    EXPECT_NE(texto.find(parte), std::string::npos) << parte << "\n" << texto;
+  const std::string imagens = report::test::RunTool({"pdfimages", "-list", pdf.string()}).out;
+  int linhas = -2;  // the two heading lines
+  for (char ch : imagens) linhas += ch == '\n';
+  EXPECT_EQ(linhas, 1) << "the coat of arms is on the page\n" << imagens;
+}
+
 }  // namespace
 }  // namespace orv
