@@ -1,6 +1,7 @@
 // The general procedure lookup in headless Chromium (tables_pesquisa_e2e_server): opened by a form on the
 // table AMB92, Alt+T steps to the next table and back round, a search typed with Enter lists the table's
-// procedures, and a double click hands the chosen row's ID_PROCED to the form.
+// procedures, and a double click hands the chosen row's ID_PROCED to the form. The CID register: a search by
+// description lists its row, a new disease typed on the record tab is saved and listed.
 import assert from 'node:assert/strict';
 import { launchBrowser, runner, startServer } from '../../support/browser.mjs';
 
@@ -44,6 +45,35 @@ try {
     await page.waitForFunction(() => [...document.querySelectorAll('input')].some((i) => i.value === '9011'));
     assert.equal(await page.getByLabel('ID do procedimento', { exact: true }).inputValue(), '9011');
     assert.equal(await page.getByLabel('Procedimento', { exact: true }).inputValue(), 'CONSULTA EM DOMICILIO');
+  });
+
+  await test('the CID register searches, inserts and saves a disease', async () => {
+    await page.getByRole('button', { name: 'Cadastro de CIDs', exact: true }).click();
+    const cadastro = page.locator('.orv-window', { hasText: 'Cadastro Internacional de Doenças (CID)' }).last();
+    await cadastro.getByLabel('Descrição (Contendo)', { exact: true }).fill('colera');
+    await cadastro.getByRole('button', { name: 'Pesquisa', exact: true }).click();
+    await cadastro.locator('.orv-grid tbody tr').getByText('COLERA CLASSICA', { exact: true }).waitFor();
+    assert.equal(await cadastro.locator('.orv-grid tbody tr').count(), 1);
+
+    await cadastro.getByRole('button', { name: 'Inserir', exact: true }).click();
+    const codigo = cadastro.getByLabel('Código', { exact: true }).last();
+    await codigo.waitFor();
+    await codigo.fill('B01.9');
+    await codigo.press('Tab');
+    const descricao = cadastro.getByLabel('Descrição', { exact: true });
+    await descricao.fill('VARICELA SEM COMPLICACAO');
+    await descricao.press('Tab');
+    await cadastro.getByRole('button', { name: 'Salvar', exact: true }).click();
+    const mensagem = page.locator('.orv-overlay.orv-modeless .orv-window', { hasText: 'Registro salvo com sucesso!' });
+    await mensagem.waitFor();
+    await mensagem.getByRole('button', { name: 'OK', exact: true }).click();
+    // Saved: a search finds it.
+    await cadastro.getByText('Cadastro', { exact: true }).click();
+    await cadastro.getByLabel('Descrição (Contendo)', { exact: true }).fill('varicela');
+    await cadastro.getByRole('button', { name: 'Pesquisa', exact: true }).click();
+    await cadastro.locator('.orv-grid tbody tr').getByText('VARICELA SEM COMPLICACAO', { exact: true }).waitFor();
+    assert.equal(await cadastro.locator('.orv-grid tbody tr').count(), 1);
+    assert.equal(await cadastro.locator('.orv-grid tbody tr td').first().textContent(), 'B01.9');
   });
 } finally {
   await browser.close();

@@ -1,12 +1,14 @@
 // The server of the procedure lookup end-to-end test: fresh embedded databases with two price tables and
 // their procedures, sessions of the administrator whose main form holds a record with a procedure ID field
-// and a button that opens the general procedure lookup on AMB92 and writes the chosen row's ID_PROCED.
+// and a button that opens the general procedure lookup on AMB92 and writes the chosen row's ID_PROCED, and
+// one that opens the CID register.
 // Prints "PORT <n>" and serves until stdin closes.
 #include "platform/web/controls.h"
 #include "platform/web/data_field.h"
 #include "platform/web/db_controls.h"
 #include "platform/web/form.h"
 #include "platform/web/formats.h"
+#include "tables/f_cid.h"
 #include "tables/f_pesq_procedimento_geral.h"
 #include "tests/shell/sessao_busca.h"
 #include "tests/support/e2e_server.h"
@@ -42,6 +44,7 @@ class TfrmChamador : public TfrmChamadorDados, public web::Form {
       cdsConta.FieldByName("ID_PROCED").SetValue(f.cdsLista.FieldByName("ID_PROCED").Value());
       cdsConta.FieldByName("DE_PROCED").SetValue(f.cdsLista.FieldByName("DE_PROCED").Value());
     };
+    Add<web::Button>("btnCID", "Cadastro de CIDs")->OnClick = [] { frmCID().Show(); };
   }
 };
 
@@ -64,6 +67,8 @@ int main() {
              "VALUES (9011, 'AMB92', '10010020', 'CONSULTA EM DOMICILIO', 45)",
              "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED, VALOR) "
              "VALUES (9020, 'TUSS', '10101012', 'CONSULTA EM CONSULTORIO', 40)",
+             "INSERT INTO CID (CD_CID, DESCRICAO, SEXO, FLG_ATIVO) VALUES ('A00.0', 'COLERA CLASSICA', 'A', 'S')",
+             "INSERT INTO CID (CD_CID, DESCRICAO, SEXO, FLG_ATIVO) VALUES ('A01.0', 'FEBRE TIFOIDE', 'A', 'S')",
          })
       att->Execute(*tx, sql);
     tx->Commit();
