@@ -110,7 +110,13 @@ try {
     await topo().locator('.orv-form-title', { hasText: 'Carregar Layout' }).waitFor();
     await topo().getByRole('button', { name: 'Novo', exact: true }).click();
     const envio = page.locator('.orv-upload');
+    // Nothing chosen yet: the dialog asks for a file and stays.
+    await envio.getByRole('button', { name: 'Upload', exact: true }).click();
+    const pedido = page.locator('.orv-notice', { hasText: 'Por favor, selecione um Arquivo' });
+    await pedido.waitFor();
+    await pedido.getByRole('button', { name: 'OK', exact: true }).click();
     await envio.locator('input[type=file]').setInputFiles(texto);
+    await envio.getByText('modelo.txt', { exact: true }).waitFor();
     await envio.getByRole('button', { name: 'Upload', exact: true }).click();
     await mensagem('Erro ao efetuar o upload.');
     assert.equal(await envio.count(), 0);
