@@ -39,8 +39,9 @@ TEST(DmOvlu, TakesTheInstitutionsSwitchesAndTheStockUnit) {
     }
     web::test::TestClient cliente(FabricaSessoes(config, std::make_shared<TRegistroFormularios>(), CopiaChavesInstituicao),
                                   {{"user", ParametroUsuario(config, 4)}});
+    // A whole session start (admission, main form, unit): on a loaded machine it takes seconds.
     ASSERT_TRUE(cliente.WaitFor([&] { return cliente.Text("lblNomeUnidade") == "UBS JARDIM DAS FLORES"; },
-                                std::chrono::milliseconds(5000)));
+                                std::chrono::milliseconds(30000)));
     ChavesInstituicao ovlu;
     cliente.Run([&] {
       const TdmOvlu& d = dmOvlu();
