@@ -256,10 +256,8 @@ TfrmLancar_Conta::TfrmLancar_Conta() : web::Form("frmLancar_Conta") {
   OnClose = [this](web::CloseAction&) { UniFormClose(); };
 }
 
-TfrmLancar_Conta::~TfrmLancar_Conta() {
-  descricoes_.clear();
-  FechaConta();
-}
+// The description boxes stop following the account before the boxes go.
+TfrmLancar_Conta::~TfrmLancar_Conta() { descricoes_.clear(); }
 
 void TfrmLancar_Conta::MontaCabecalho() {
   TClientDataSet& conta = dmOvlu().cdsConta;
@@ -336,7 +334,9 @@ void TfrmLancar_Conta::MontaGuia(web::TabSheet* aba, char tipo) {
     if (c.entrada == Entrada::Lista) {
       const ListaGuia* lista = DoCampo(ListasGuia(), coluna);
       const std::string* botao = NomePorTipo(lista->botoes, tipo);
-      linha->Add<web::Button>(*botao, "...")->OnClick = [this, lista, edit] {
+      auto* b = linha->Add<web::Button>(*botao, "...");
+      b->SetHint(lista->titulo);
+      b->OnClick = [lista, edit] {
         edit->SetFocus();
         PesquisaLista(lista->titulo, lista->linhas, dmOvlu().cdsConta.FieldByName(lista->campo));
       };
@@ -392,7 +392,9 @@ void TfrmLancar_Conta::MontaObstetricia() {
   edit->SetFieldLabel("Tipo de Óbito");
   edit->SetField(web::DataField(conta, kObitoMulher));
   const ListaGuia* lista = DoCampo(ListasGuia(), kObitoMulher);
-  linha->Add<web::Button>(*NomePorTipo(lista->botoes, 'O'), "...")->OnClick = [lista, edit] {
+  auto* botao = linha->Add<web::Button>(*NomePorTipo(lista->botoes, 'O'), "...");
+  botao->SetHint(lista->titulo);
+  botao->OnClick = [lista, edit] {
     edit->SetFocus();
     PesquisaLista(lista->titulo, lista->linhas, dmOvlu().cdsConta.FieldByName(lista->campo));
   };
