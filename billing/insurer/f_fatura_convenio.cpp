@@ -304,10 +304,15 @@ void TfrmLancar_Conta::MontaCabecalho() {
 
 void TfrmLancar_Conta::MontaGuia(web::TabSheet* aba, char tipo) {
   TClientDataSet& conta = dmOvlu().cdsConta;
+  // Three fields to a row, so that the header fits the tab.
+  web::Panel* grupo = nullptr;
+  int campos = 0;
   for (const CampoGuia& c : kCampos) {
     if (std::string_view(c.tipos).find(tipo) == std::string_view::npos) continue;
     const std::string coluna = c.coluna;
-    auto* linha = aba->Add<web::Panel>("pn" + coluna + Sufixo(tipo), web::Panel::Direction::kRow);
+    if (campos++ % 3 == 0)
+      grupo = aba->Add<web::Panel>("pnGrupo" + std::to_string(campos / 3) + Sufixo(tipo), web::Panel::Direction::kRow);
+    auto* linha = grupo->Add<web::Panel>("pn" + coluna + Sufixo(tipo), web::Panel::Direction::kRow);
     const std::string nome = NomeEdit(c, tipo);
     web::InputControl* edit = nullptr;
     switch (c.entrada) {
@@ -409,9 +414,12 @@ void TfrmLancar_Conta::MontaObstetricia() {
 }
 
 void TfrmLancar_Conta::MontaTotais() {
-  pnTotais = Add<web::Panel>("pnTotais", web::Panel::Direction::kRow);
+  pnTotais = Add<web::Panel>("pnTotais");
+  web::Panel* linha = nullptr;
+  int n = 0;
   for (const auto& [coluna, rotulo] : TotaisGuia()) {
-    auto* e = pnTotais->Add<web::DBEdit>("dbe" + coluna);
+    if (n++ % 4 == 0) linha = pnTotais->Add<web::Panel>("pnTotais" + std::to_string(n), web::Panel::Direction::kRow);
+    auto* e = linha->Add<web::DBEdit>("dbe" + coluna);
     e->SetFieldLabel(rotulo);
     e->SetField(web::DataField(dmOvlu().cdsConta, coluna));
     e->SetReadOnly(true);

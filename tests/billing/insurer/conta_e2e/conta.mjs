@@ -29,7 +29,7 @@ try {
     await page.waitForFunction(() => [...document.querySelectorAll('input')].some((i) => i.value === 'URGÊNCIA'));
     assert.equal(await page.getByLabel('Caráter', { exact: true }).inputValue(), 'U');
     await page.getByRole('button', { name: 'Salvar', exact: true }).click();
-    await page.getByText(/Conta\s+900\s+salva com sucesso!/).waitFor();
+    await page.getByText(/Conta\s+9900\s+salva com sucesso!/).waitFor();
     await page.getByText('.: Lançar Orvalune de Convênio').waitFor({ state: 'detached' });
   });
 } finally {

@@ -1,4 +1,4 @@
-// The server of the insurer account end-to-end test: fresh embedded databases with an admission account
+// The server of the insurer account end-to-end test: fresh embedded demo databases with an admission account
 // whose guide header lacks only the character of the admission, sessions of the administrator whose main
 // form opens that account in the insurer account form. Prints "PORT <n>" and serves until stdin closes.
 #include "billing/insurer/f_fatura_convenio.h"
@@ -18,7 +18,7 @@ class TfrmAbreConta : public web::Form {
     SetCaption("Contas de teste");
     Add<web::Button>("btnAbreConta", "Abrir conta")->OnClick = [] {
       TfrmLancar_Conta& f = frmLancar_Conta();
-      f._Conta = 900;
+      f._Conta = 9900;
       f.SetTag(1);
       f.ShowModal();
     };
@@ -36,14 +36,13 @@ int main() {
     auto att = principal.Open();
     auto tx = att->Start();
     for (const char* sql : {
-             "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (1, 'UNIDADE UM')",
-             "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, TIPO_CIH) VALUES (30, 'LIVRE', '1')",
-             "INSERT INTO CADSOCIAL (NMATRICULA, NOME, CD_NACIONALIDADE, CD_CONVENIO) VALUES (100, 'MARIA', 10, 30)",
+             "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, TIPO_CIH) VALUES (930, 'LIVRE', '1')",
+             "INSERT INTO CADSOCIAL (NMATRICULA, NOME, CD_NACIONALIDADE, CD_CONVENIO) VALUES (9100, 'MARIA', 10, 930)",
              "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, CD_CLINICA, CD_CONVENIO, "
-             "DT_INTERNA, DT_SAIDA) VALUES (1, 1, 501, 100, '01', 30, '2024-03-01', '2024-03-05')",
+             "DT_INTERNA, DT_SAIDA) VALUES (9001, 1, 9501, 9100, '01', 930, '2024-03-01', '2024-03-05')",
              "INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, NMATRICULA, CD_CONVENIO, ID_INTERNACAO, DT_CONTA, APRESENTACAO, "
              "CD_REGIME_INTER, CD_TISS_TIPO_SAIDA, CD_TISS_MOTIVO_SAIDA, CD_CID1) "
-             "VALUES (900, 1, 100, 30, 1, '2024-03-05', '03/2024', '1', '5', '11', 'A00')",
+             "VALUES (9900, 1, 9100, 930, 9001, '2024-03-05', '03/2024', '1', '5', '11', 'A00')",
          })
       att->Execute(*tx, sql);
     tx->Commit();
