@@ -337,14 +337,7 @@ void TfrmLancar_Conta::MontaGuia(web::TabSheet* aba, char tipo) {
     }
     if (*Rotulo(c, tipo)) edit->SetFieldLabel(Rotulo(c, tipo));
     if (c.entrada == Entrada::Lista) {
-      const ListaGuia* lista = DoCampo(ListasGuia(), coluna);
-      const std::string* botao = NomePorTipo(lista->botoes, tipo);
-      auto* b = linha->Add<web::Button>(*botao, "...");
-      b->SetHint(lista->titulo);
-      b->OnClick = [lista, edit] {
-        edit->SetFocus();
-        PesquisaLista(lista->titulo, lista->linhas, dmOvlu().cdsConta.FieldByName(lista->campo));
-      };
+      ListaComDescricao(linha, coluna, tipo, edit);
     } else if (c.entrada == Entrada::Tabela) {
       const TabelaGuia* tabela = DoCampo(TabelasGuia(), coluna);
       const std::string* botao = NomePorTipo(tabela->botoes, tipo);
@@ -366,16 +359,27 @@ void TfrmLancar_Conta::MontaGuia(web::TabSheet* aba, char tipo) {
         exibe->SetTag(1);
       }
     }
-    const DescricaoGuia* descricao = DoCampo(DescricoesGuia(), coluna);
-    if (c.entrada != Entrada::Lista || !descricao) continue;
-    auto* caixa = linha->Add<web::Edit>(*NomePorTipo(descricao->caixas, tipo));
-    caixa->SetReadOnly(true);
-    caixa->SetTag(1);
-    auto campo = web::DataField(conta, coluna);
-    web::FieldLink* link = campo.get();
-    auto& b = descricoes_.emplace_back(std::make_unique<web::FieldBinding>());
-    b->Bind(std::move(campo), [caixa, descricao, link] { caixa->SetText(TextoDoCodigo(*descricao, link->Text())); });
   }
+}
+
+void TfrmLancar_Conta::ListaComDescricao(web::Panel* linha, const std::string& campo, char tipo,
+                                         web::Control* edit) {
+  const ListaGuia* lista = DoCampo(ListasGuia(), campo);
+  auto* botao = linha->Add<web::Button>(*NomePorTipo(lista->botoes, tipo), "...");
+  botao->SetHint(lista->titulo);
+  botao->OnClick = [lista, edit] {
+    edit->SetFocus();
+    PesquisaLista(lista->titulo, lista->linhas, dmOvlu().cdsConta.FieldByName(lista->campo));
+  };
+  const DescricaoGuia* descricao = DoCampo(DescricoesGuia(), campo);
+  if (!descricao) return;
+  auto* caixa = linha->Add<web::Edit>(*NomePorTipo(descricao->caixas, tipo));
+  caixa->SetReadOnly(true);
+  caixa->SetTag(1);
+  auto valor = web::DataField(dmOvlu().cdsConta, campo);
+  web::FieldLink* link = valor.get();
+  descricoes_.emplace_back(std::make_unique<web::FieldBinding>())
+      ->Bind(std::move(valor), [caixa, descricao, link] { caixa->SetText(TextoDoCodigo(*descricao, link->Text())); });
 }
 
 void TfrmLancar_Conta::MontaObstetricia() {
@@ -396,21 +400,7 @@ void TfrmLancar_Conta::MontaObstetricia() {
   auto* edit = linha->Add<web::DBEdit>("dbeOBSTE_OBITO_MULHER");
   edit->SetFieldLabel("Tipo de Óbito");
   edit->SetField(web::DataField(conta, kObitoMulher));
-  const ListaGuia* lista = DoCampo(ListasGuia(), kObitoMulher);
-  auto* botao = linha->Add<web::Button>(*NomePorTipo(lista->botoes, 'O'), "...");
-  botao->SetHint(lista->titulo);
-  botao->OnClick = [lista, edit] {
-    edit->SetFocus();
-    PesquisaLista(lista->titulo, lista->linhas, dmOvlu().cdsConta.FieldByName(lista->campo));
-  };
-  const DescricaoGuia* descricao = DoCampo(DescricoesGuia(), kObitoMulher);
-  auto* caixa = linha->Add<web::Edit>(*NomePorTipo(descricao->caixas, 'O'));
-  caixa->SetReadOnly(true);
-  caixa->SetTag(1);
-  auto campo = web::DataField(conta, kObitoMulher);
-  web::FieldLink* link = campo.get();
-  descricoes_.emplace_back(std::make_unique<web::FieldBinding>())
-      ->Bind(std::move(campo), [caixa, descricao, link] { caixa->SetText(TextoDoCodigo(*descricao, link->Text())); });
+  ListaComDescricao(linha, kObitoMulher, 'O', edit);
 }
 
 void TfrmLancar_Conta::MontaTotais() {

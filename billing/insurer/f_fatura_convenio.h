@@ -62,6 +62,8 @@ class TfrmLancar_Conta : public TfrmLancar_ContaDados, public web::Form {
   void MontaGuia(web::TabSheet* aba, char tipo);
   void MontaObstetricia();
   void MontaTotais();
+  // The list picker of `campo` on the tab of `tipo` beside its edit, and its description box.
+  void ListaComDescricao(web::Panel* linha, const std::string& campo, char tipo, web::Control* edit);
   // An edit of `campo` on the tab of `tipo`.
   web::Control* EditDoCampo(const std::string& campo, char tipo) const;
   web::TabSheet* AbaDoTipo(char tipo) const;
