@@ -13,6 +13,7 @@
 #include "model/u_classe_Internacao.h"
 #include "platform/web/controls.h"
 #include "shell/f_pesq_lista.h"
+#include "tables/f_pesq_procedimento_geral.h"
 #include "shell/u_sessao.h"
 #include "tests/tables/sessao_tabelas.h"
 
@@ -493,6 +494,45 @@ TEST_F(FaturaConvenio, ListPickersOfferTheirListAndWriteTheirField) {
   }
   EXPECT_EQ(vistos, palavras.size());
   EXPECT_EQ(ListasGuia().size(), 11u);
+}
+
+TEST_F(FaturaConvenio, ProcedureAndTablePickersWriteTheirField) {
+  Internacao(*b_, 19, "01", 100, 10, 928);
+  b_->Executa("INSERT INTO TABELAS (CD_TABELA, DE_TABELA) VALUES ('AMB92', 'AMB 92')");
+  b_->Executa("INSERT INTO TISS_MOTIVO_SAIDA (CD_TISS_MOTIVO_SAIDA, DE_TISS_MOTIVO_SAIDA) VALUES ('41', 'OBITO')");
+  {
+    SCOPED_TRACE("the requested procedure, searched on the insurer's professional table");
+    auto c = Sessao();
+    Abre(*c, 928, 0);
+    Clica(*c, "btnBusca_Procedimento_Solicitado");
+    ASSERT_TRUE(c->WaitFor([&] { return c->Has("cmbTabela"); }));
+    EXPECT_EQ(c->Text("cmbTabela"), "AMB92");
+    EXPECT_EQ(NoForm(*c, [](TfrmLancar_Conta&) { return frmPesq_Procedimento_Geral().vModalidade; }), "H");
+    Clica(*c, "btnPesquisa");
+    ASSERT_TRUE(c->WaitFor([&] { return c->Prop("btnok", "disabled") != true; }));
+    Clica(*c, "btnok");
+    EXPECT_EQ(NoForm(*c,
+                     [](TfrmLancar_Conta&) {
+                       TClientDataSet& conta = dmOvlu().cdsConta;
+                       return conta.FieldByName("ID_PROCED").AsString() + " " + conta.FieldByName("CD_PROCED").AsString();
+                     }),
+              "11 31010010");
+  }
+  {
+    SCOPED_TRACE("the exit motive from its table");
+    auto c = Sessao();
+    Abre(*c, 928, 0);
+    Clica(*c, "btnBusca_Motivo_Saida");
+    ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnNovo"); }));
+    Clica(*c, "btnPesquisa");
+    ASSERT_TRUE(c->WaitFor([&] { return c->Prop("btnOk", "disabled") != true; }));
+    Clica(*c, "btnOk");
+    EXPECT_EQ(NoForm(*c,
+                     [](TfrmLancar_Conta&) {
+                       return dmOvlu().cdsConta.FieldByName("CD_TISS_MOTIVO_SAIDA").AsString();
+                     }),
+              "41");
+  }
 }
 
 TEST_F(FaturaConvenio, TotalizaContaSumsExactly) {
