@@ -183,10 +183,15 @@ bool TChange_Orvalune::TabelaDoConvenio(const std::string& Tabela) {
   data::TClientDataSet& interna = dmOvlu().cdsInterna;
   if (!interna.Active()) return true;
   data::TField* convenio = interna.FindField("CD_CONVENIO");
-  if (!convenio || convenio->IsNull()) return true;
+  if (!convenio) return true;
+  return TabelaDoConvenio(Tabela, convenio->Value());
+}
+
+bool TChange_Orvalune::TabelaDoConvenio(const std::string& Tabela, const data::Variant& Convenio) {
+  if (Convenio.IsNull()) return true;
   Tdm& d = dm();
   d.cdsGet_Data.CommandText = TConvenios::Classe().Get_SQL(kSGBD, 2);
-  d.cdsGet_Data.Params = {{"CD_CONVENIO", data::Variant(convenio->AsLargeInt())}};
+  d.cdsGet_Data.Params = {{"CD_CONVENIO", data::Variant(Convenio.AsInt64())}};
   d.OpenSetDataTo(d.cdsGet_Data, d.cdsAux);
   Tdm::FechaLeitor(d.cdsGet_Data);
   bool pertence = false;
@@ -237,7 +242,9 @@ void TChange_Orvalune::Id_Proced_Conta_OnChange(data::TField& Sender) {
   for (const char* nome : {"CD_PROCED", "DE_PROCED", "CD_TABELA"}) valores.push_back(d.cdsAux.FieldByName(nome).Value());
   d.cdsAux.Close();
   Copia(ds, {"CD_PROCED", "DE_PROCED", "CD_TABELA"}, valores);
-  if (TabelaDoConvenio(ds.FieldByName("CD_TABELA").AsString())) return;
+  // The account's own insurer: the admission dataset may hold another form's admission.
+  data::TField* convenio = ds.FindField("CD_CONVENIO");
+  if (!convenio || TabelaDoConvenio(ds.FieldByName("CD_TABELA").AsString(), convenio->Value())) return;
   Limpa(ds, {"CD_PROCED", "DE_PROCED", "CD_TABELA"});
   Sender.Clear();
   FocaCampo(Sender);

@@ -24,6 +24,8 @@ class TChange_Orvalune {
   // dataset: one of the insurer's nine tables or its abbreviation, or the user's Yes to the question.
   // Without an open admission with an insurer nothing is asked.
   static bool TabelaDoConvenio(const std::string& Tabela);
+  // The same for the insurer `Convenio` (null: nothing is asked).
+  static bool TabelaDoConvenio(const std::string& Tabela, const data::Variant& Convenio);
 
   static void Cd_Porte_OnChange(data::TField& Sender);
   static void Cd_Grupo_Lancto_OnChange(data::TField& Sender);

@@ -151,16 +151,17 @@ TEST_F(ChangeOrvaluneRegras, AnAccountProcedureIsReadAndCheckedAgainstTheInsurer
       {"2", "btnNão", "", kNuloRegra, kNuloRegra},
       {"99", "", "Procedimento não encontrado!", kNuloRegra, kNuloRegra},
   };
-  Internacao("1");
+  // The account's own insurer decides, whatever admission the billing module holds for another form.
+  Internacao(nullptr);
   for (const Caso& k : casos) {
     const size_t antes = Vistas();
     s_->Responde(
         [&] {
-          s_->form
-              ->Novo("cdsConta", {"ID_PROCED", "CD_PROCED", "DE_PROCED", "CD_TABELA"}, "ID_PROCED",
-                     TChange_Orvalune::Id_Proced_Conta_OnChange)
-              .FieldByName("ID_PROCED")
-              .SetAsString(k.id_proced);
+          data::TClientDataSet& conta = s_->form->Novo("cdsConta", {"ID_PROCED", "CD_PROCED", "DE_PROCED", "CD_TABELA",
+                                                              "CD_CONVENIO"},
+                                                 "ID_PROCED", TChange_Orvalune::Id_Proced_Conta_OnChange);
+          conta.FieldByName("CD_CONVENIO").SetAsString("1");
+          conta.FieldByName("ID_PROCED").SetAsString(k.id_proced);
         },
         k.botao);
     auto r = s_->Roda([] {});

@@ -1,0 +1,88 @@
+// The insurer account form: opens one account of an admission, attendance sheet or SADT order, edits its
+// TISS guide header, lists its launches, and saves it with its CIH row in one transaction, or deletes it.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/data/dataset.h"
+#include "platform/web/controls.h"
+#include "platform/web/db_controls.h"
+#include "platform/web/form.h"
+#include "platform/web/grid.h"
+
+namespace orv {
+
+// The form's own datasets, in a base listed before the form so they outlive the controls bound to them.
+// The attendance, insurer, CIH row and patient are read here rather than into the shared modules' sets,
+// which other open forms hold.
+struct TfrmLancar_ContaDados {
+  data::TClientDataSet cdsContaLan{"cdsContaLan"}, cdsContaOut{"cdsContaOut"}, cdsPlan{"cdsPlan"},
+      cdsInterna{"cdsInterna"}, cdsFicAte{"cdsFicAte"}, cdsSADT{"cdsSADT"}, cdsConv{"cdsConv"}, cdsCIH{"cdsCIH"},
+      cdsPaciente{"cdsPaciente"}, cdsAux{"cdsAux"};
+};
+
+class TfrmLancar_Conta : public TfrmLancar_ContaDados, public web::Form {
+ public:
+  TfrmLancar_Conta();
+  ~TfrmLancar_Conta() override;
+
+  // Set by the opener before showing; 0 or below: not given.
+  int _Conta = 0, _Ficha = 0, _Internacao = 0, _SADT = 0;
+
+  void UniFormShow();
+  void UniFormClose();
+  void btnAlterarClick();
+  void btnSalvarClick();
+  void btnCancelarClick();
+  void btnExcluirClick();
+  void btnSairClick() { Close(); }
+  // TOTAL_GERAL of the account: the exact sum of the eight group totals.
+  void TotalizaConta();
+  void LimpaTela();
+  // Applies the account ("M" after a save, "E" after a delete); false when the save failed.
+  bool FinalizaConta(const std::string& Modo);
+  // Brings the CIH row of the attendance up to date ("I", "F" or "S"), pending in cdsCIH.
+  void GravaCIH(const std::string& Tipo);
+
+  const std::string& ContaImprimir() const { return Conta_Imprimir; }
+
+  web::Panel *pnPaciente, *pnInternacao, *pnAtendimento, *pnSADT, *pnTotais;
+  web::PageControl* pcConta;
+  web::TabSheet *tsInternacao, *tsObstetricia, *tsAmbulatorial, *tsSADT, *tsServicosProfissionais,
+      *tsOutrasDespesas;
+  web::DBGrid *dbgContaLan, *dbgContaOut;
+  web::CheckBox* cxImprimir;
+  web::Button *btnAlterar, *btnNovaConta, *btnSalvar, *btnCancelar, *btnExcluir, *btnSair;
+
+ private:
+  void MontaCabecalho();
+  void MontaGuia(web::TabSheet* aba, char tipo);
+  void MontaObstetricia();
+  void MontaTotais();
+  // The list picker of `campo` on the tab of `tipo` beside its edit, and its description box.
+  void ListaComDescricao(web::Panel* linha, const std::string& campo, char tipo, web::Control* edit);
+  // An edit of `campo` on the tab of `tipo`.
+  web::Control* EditDoCampo(const std::string& campo, char tipo) const;
+  web::TabSheet* AbaDoTipo(char tipo) const;
+  char TipoVisivel() const;
+  // The account number typed, or picked in the account search; empty when none.
+  std::string PesquisaConta();
+  // Reads the account `Conta` into cdsConta and its datasets; false when it does not open.
+  bool AbreConta();
+  void MostraTipo(char tipo);
+  void FechaConta();
+  void Estado(bool aberta);
+  void BuscaProcedimento();
+  void ImprimeConta();
+
+  std::string Conta, Internacao, NFicha, Conta_Imprimir;
+  std::string TipoDespesa, ProcInicio, ProcFim, OutInicio, OutFim;
+  std::vector<std::unique_ptr<web::FieldBinding>> descricoes_;
+};
+
+TfrmLancar_Conta& frmLancar_Conta();
+
+}  // namespace orv
