@@ -57,6 +57,8 @@ std::vector<std::string> OvluTeste::Linhas(const std::string& sql) const { retur
 
 std::vector<std::string> OvluTeste::TabelasDoLog() const { return Le(*log_, "SELECT TABELA FROM LOG ORDER BY ID"); }
 
+std::vector<std::string> OvluTeste::LinhasDoLog(const std::string& sql) const { return Le(*log_, sql); }
+
 void OvluTeste::Abre(data::TClientDataSet& cds, const TClasse_Base& classe, int indice,
                      std::vector<data::TParam> params) {
   dm_->cdsGet_Data.CommandText = classe.Get_SQL(kSGBD, indice);
