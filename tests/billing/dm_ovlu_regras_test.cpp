@@ -98,6 +98,7 @@ TEST_F(OvluRegras, AdmissionsDeliveriesAndAihNumbers) {
   for (const Aih& c : casos) {
     SCOPED_TRACE(c.nome);
     t->mensagens.clear();
+    t->tipos.clear();
     t->Abre(o.cdsInterna, TInternacao::Classe(), 1);
     o.cdsInterna.Append();
     o.cdsInterna.FieldByName("CD_UNIDADE").SetAsInteger(1);
@@ -108,6 +109,7 @@ TEST_F(OvluRegras, AdmissionsDeliveriesAndAihNumbers) {
     EXPECT_EQ(aceito, !*c.mensagem);
     EXPECT_EQ(t->mensagens, *c.mensagem ? Lista{c.mensagem} : Lista{});
     if (!aceito) {
+      EXPECT_EQ(t->tipos, std::vector<TipoMensagem>{TipoMensagem::Alerta});
       EXPECT_EQ(o.cdsInterna.State(), data::dsInsert);
       EXPECT_EQ(o.cdsInterna.FieldByName("AIH").AsString(), c.aih) << "the user's values stay";
       o.cdsInterna.Cancel();
@@ -165,7 +167,7 @@ TEST_F(OvluRegras, RealisedProcedures) {
     int proced;
     const char* cbo;
     const char* equipe;
-    std::string mensagem;  // "" none
+    std::string mensagem;  // "" none; an information when posted, else an alert
     bool posta;
   };
   const Caso casos[] = {
@@ -202,10 +204,13 @@ TEST_F(OvluRegras, RealisedProcedures) {
     t->Abre(o.cdsIntPRea, TInter_proced_realizado::Classe(), 2, adm);
     ASSERT_TRUE(o.cdsIntPRea.Locate("ID_ITEM", I(item)));
     t->mensagens.clear();
+    t->tipos.clear();
     o.cdsIntPRea.Edit();
     o.cdsIntPRea.FieldByName("QTD_ATO").SetAsInteger(2);
     EXPECT_EQ(Posta(o.cdsIntPRea), c.posta);
     EXPECT_EQ(t->mensagens, c.mensagem.empty() ? Lista{} : Lista{c.mensagem});
+    if (!c.mensagem.empty())
+      EXPECT_EQ(t->tipos, std::vector<TipoMensagem>{c.posta ? TipoMensagem::Informacao : TipoMensagem::Alerta});
     if (!c.posta) {
       EXPECT_EQ(o.cdsIntPRea.State(), data::dsEdit);
       EXPECT_EQ(o.cdsIntPRea.FieldByName("QTD_ATO").AsInteger(), 2);
@@ -244,11 +249,13 @@ TEST_F(OvluRegras, AccountHeaderChecksAndDeathDeclaration) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.campo) + " '" + c.valor + "'");
     t->mensagens.clear();
+    t->tipos.clear();
     o.cdsConta.Append();
     if (*c.valor) o.cdsConta.FieldByName(c.campo).SetAsString(c.valor);
     const bool posta = Posta(o.cdsConta);
     EXPECT_EQ(posta, !*c.mensagem);
     EXPECT_EQ(t->mensagens, *c.mensagem ? Lista{c.mensagem} : Lista{});
+    if (!posta) EXPECT_EQ(t->tipos, std::vector<TipoMensagem>{TipoMensagem::Informacao});
     if (!posta) EXPECT_EQ(o.cdsConta.State(), data::dsInsert);
     if (!posta) o.cdsConta.Cancel();
   }
@@ -397,11 +404,15 @@ TEST_F(OvluRegras, OutpatientProduction) {
       t->Abre(*c.cds, TProducao::Classe(), 3, {{"CD_UNIDADE", I(1)}, {"NPRODUCAO", I(c.numero)}});
     ASSERT_FALSE(c.cds->IsEmpty());
     t->mensagens.clear();
+    t->tipos.clear();
     c.cds->Edit();
     if (*c.qtd == '-') c.cds->FieldByName("QTD").Clear();
     else if (*c.qtd) c.cds->FieldByName("QTD").SetAsString(c.qtd);
     EXPECT_EQ(Posta(*c.cds), c.posta);
     EXPECT_EQ(t->mensagens, *c.mensagem ? Lista{c.mensagem} : Lista{});
+    if (*c.mensagem)
+      EXPECT_EQ(t->tipos, std::vector<TipoMensagem>{std::string_view(c.mensagem) == kFechada ? TipoMensagem::Erro
+                                                                           : TipoMensagem::Informacao});
     if (!c.posta) {
       EXPECT_EQ(c.cds->State(), data::dsEdit);
       if (*c.qtd) EXPECT_EQ(c.cds->FieldByName("QTD").AsString(), *c.qtd == '-' ? "" : c.qtd);
@@ -498,6 +509,7 @@ TEST_F(OvluRegras, AFollowUpFailureIsReportedAfterTheCommit) {
   EXPECT_EQ(t->Linhas("SELECT NRO_DECL_OBITO FROM INTERNACAO WHERE ID_INTERNACAO = 1"), Lista{"999"});
   EXPECT_EQ(t->Linhas("SELECT OBITO FROM CADSOCIAL WHERE NMATRICULA = 100"), Lista{""});
   ASSERT_EQ(t->mensagens.size(), 1u) << ::testing::PrintToString(t->mensagens);
+  EXPECT_EQ(t->tipos, std::vector<TipoMensagem>{TipoMensagem::Alerta});
   EXPECT_TRUE(t->mensagens[0].starts_with("Os dados foram gravados, mas não foi possível atualizar:\rCADSOCIAL: "))
       << t->mensagens[0];
   const Lista erros = t->LinhasDoLog("SELECT LOG FROM LOG WHERE ACAO = 'ERRO'");

@@ -23,7 +23,10 @@ OvluTeste::OvluTeste(std::unique_ptr<TestDatabase> principal, std::unique_ptr<Te
   config_.espera_bloqueio = 5;
   mm_.US_LOGIN = "ADMIN";
   dm_ = std::make_unique<Tdm>(mm_, config_);
-  dm_->Mensagens = [this](const std::string& texto, TipoMensagem) { mensagens.push_back(texto); };
+  dm_->Mensagens = [this](const std::string& texto, TipoMensagem tipo) {
+    mensagens.push_back(texto);
+    tipos.push_back(tipo);
+  };
   ovlu_ = std::make_unique<TdmOvlu>(*dm_);
   ovlu_->Mensagens = dm_->Mensagens;
 }

@@ -20,6 +20,7 @@ class OvluTeste {
   Tdm& dm() { return *dm_; }
   TdmOvlu& ovlu() { return *ovlu_; }
   std::vector<std::string> mensagens;
+  std::vector<TipoMensagem> tipos;  // the kind of each message
 
   void Executa(const std::string& sql);
   // The rows of `sql` on the main database, each as its columns' texts ("" for null) joined by "|".
