@@ -516,6 +516,30 @@ TEST_F(OvluRegras, AFollowUpFailureIsReportedAfterTheCommit) {
   ASSERT_EQ(erros.size(), 1u);
   EXPECT_TRUE(erros[0].starts_with("Não foi possível atualizar CADSOCIAL: ")) << erros[0];
   EXPECT_EQ(t->LinhasDoLog("SELECT TABELA FROM LOG WHERE ACAO <> 'ERRO'"), Lista{"INTERNACAO"});
+
+  // A save that rolls back drops its follow-up failures with it.
+  t->mensagens.clear();
+  t->Abre(o.cdsInterna, TInternacao::Classe(), 2, {{"ID_INTERNACAO", I(1)}});
+  o.cdsInterna.Edit();
+  o.cdsInterna.FieldByName("NRO_DECL_OBITO").SetAsString("1000");
+  ASSERT_TRUE(Posta(o.cdsInterna));
+  t->Abre(o.cdsCIHInt, TInternacao::Classe(), 1);
+  o.cdsCIHInt.Append();
+  o.cdsCIHInt.FieldByName("ID_INTERNACAO").SetAsInteger(1);  // the key of the admission above
+  o.cdsCIHInt.FieldByName("CD_UNIDADE").SetAsInteger(1);
+  o.cdsCIHInt.FieldByName("CD_INTERNACAO").SetAsInteger(2);
+  ASSERT_TRUE(Posta(o.cdsCIHInt));
+  {
+    auto att = t->principal().Open();
+    auto tx = att->Start();
+    att->Execute(*tx, "UPDATE CADSOCIAL SET NOME = 'OCUPADA' WHERE NMATRICULA = 100");
+    EXPECT_NE(t->dm().GravaDados({&o.cdsInterna, &o.cdsCIHInt}), 0);
+    tx->Rollback();
+  }
+  EXPECT_EQ(t->Linhas("SELECT NRO_DECL_OBITO FROM INTERNACAO WHERE ID_INTERNACAO = 1"), Lista{"999"});
+  ASSERT_EQ(t->mensagens.size(), 1u) << ::testing::PrintToString(t->mensagens);
+  EXPECT_FALSE(t->mensagens[0].starts_with("Os dados foram gravados")) << t->mensagens[0];
+  EXPECT_EQ(t->LinhasDoLog("SELECT COUNT(*) FROM LOG WHERE ACAO = 'ERRO'"), Lista{"1"});
 }
 
 }  // namespace
