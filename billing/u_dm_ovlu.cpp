@@ -253,6 +253,8 @@ TdmOvlu::TdmOvlu(Tdm& dm, std::string codificacao_hash)
           {"CD_DESTINO", S},     {"FLG_LOCAL", S},     {"DT_ADMISSAO", D},   {"DT_CONCLUSAO", D},
           {"FLG_RUA", S},        {"FLG_COBERTURA", S}, {"CNES_COBERTURA", S}, {"FLG_DROGA", S}});
 
+  PreparaDatasets();
+  CriaRegras();
   dm_.RegistraModulo(*this);
 }
 
@@ -272,7 +274,8 @@ void TdmOvlu::CriaProvider(const Triplo& t) {
     if (it != apos_.end() && it->second) {
       try {
         it->second(delta, kind);
-      } catch (const std::exception&) {
+      } catch (const std::exception& e) {
+        FalhaPosterior(pr.Name, e.what());
       }
     }
     if (log) log(pr, delta, kind);
@@ -327,6 +330,7 @@ int TdmOvlu::ChaveDoPai(Pai pai, const std::string& tabela) {
 
 void TdmOvlu::IniciaGravacao() {
   pais_.clear();
+  falhas_posteriores_.clear();
   for (data::TClientDataSet* cds : {&cdsConv, &cdsProc, &cdsInterna, &cdsConta}) cds->Tag = 0;
   if (data::TSQLProvider* sadt = FindProvider("dspSADT")) sadt->Tag = 0;
 }

@@ -36,6 +36,11 @@ class TdmOvlu : public TDataModule {
 
   // Message boxes of the checks (MostraMensagem unless replaced).
   ExibeMensagem Mensagens;
+  // Yes/No questions (MostraPergunta unless replaced): 6 is Yes.
+  std::function<int(const std::string& texto)> Perguntas;
+
+  // cdsIntPRea's counter while a caller deletes procedure rows without asking.
+  static constexpr int kExcluiSemPerguntar = 99999;
 
   // Client datasets over the module's providers.
   data::TClientDataSet cdsConv{"cdsConv"}, cdsCoeficiente{"cdsCoeficiente"}, cdsTab{"cdsTab"}, cdsEspec{"cdsEspec"},
@@ -61,6 +66,19 @@ class TdmOvlu : public TDataModule {
 
   // A save starts: no parent key is kept from an earlier one.
   void IniciaGravacao() override;
+  // After a commit, the follow-up statements that failed are shown and logged; a rollback drops them.
+  void TerminaGravacao(bool gravou) override;
+
+  // --- Posting rules (u_dm_ovlu_regras.cpp): a refusal shows its message and aborts silently ---
+  void cdsInternaBeforePost(data::TClientDataSet& cds);
+  void cdsCIHIntBeforePost(data::TClientDataSet& cds);
+  void cdsIntPReaBeforePost(data::TClientDataSet& cds);
+  // The account header checks, on the current row of cdsConta (also when a copied launch is posted).
+  void cdsContaBeforePost(data::TClientDataSet& cds);
+  void cdsProdBeforePost(data::TClientDataSet& cds);
+  void cdsPosBeforePost(data::TClientDataSet& cds);
+  void cdsSADTBeforePost(data::TClientDataSet& cds);
+  void cdsVisaBeforePost(data::TClientDataSet& cds);
 
   // --- SIGTAP checks ---
   bool Validar_Cid_Principal(const std::string& Procedimento, const std::string& Cid);
@@ -96,12 +114,27 @@ class TdmOvlu : public TDataModule {
   void GuardaPai(Pai pai, data::TSQLProvider& p, int chave);
   int ChaveDoPai(Pai pai, const std::string& tabela);
   void Mostra(const std::string& texto, TipoMensagem tipo) const;
+  int Pergunta(const std::string& texto) const;
+  // Opening preparation and record defaults (u_dm_ovlu_preparo.cpp).
+  void PreparaDatasets();
+  // Posting rules and after-save statements (u_dm_ovlu_regras.cpp).
+  void CriaRegras();
+  // Runs a follow-up statement of a save; a failure is kept for TerminaGravacao, the save goes on.
+  void Posterior(const std::string& tabela, const std::string& sql, const std::vector<data::TParam>& params);
+  void FalhaPosterior(const std::string& tabela, const std::string& causa);
+  // Shows `texto` and aborts the post silently.
+  [[noreturn]] void Recusa(const std::string& texto, TipoMensagem tipo) const;
+  // Refusals of the outpatient rows shared by several datasets.
+  void CompetenciaFechada(data::TClientDataSet& cds);
+  void Lotacao(data::TClientDataSet& cds);
   bool HaLinha(const std::string& sql, const std::vector<data::TParam>& params);
 
   Tdm& dm_;
   std::string codificacao_hash_;
   std::map<Pai, ChavePai> pais_;
   std::map<std::string, AposAtualizar> apos_;
+  // Follow-up statements of the save in progress that failed: table and cause.
+  std::vector<std::pair<std::string, std::string>> falhas_posteriores_;
 };
 
 // The current session's billing data module (on the session's worker only).

@@ -39,6 +39,8 @@ class TDataModule {
 
   // Called when a transactional save of the session starts, before any dataset is applied.
   virtual void IniciaGravacao() {}
+  // Called when that save has ended: committed (`gravou`) or rolled back.
+  virtual void TerminaGravacao(bool /*gravou*/) {}
 
  private:
   std::vector<std::unique_ptr<data::TSQLProvider>> providers_;

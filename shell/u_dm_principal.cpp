@@ -383,13 +383,18 @@ int Tdm::Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSe
     ++total;
   }
   if (total == 0) {
+    bool gravou = false;
     try {
       data::TTransactionScope::CommitTogether(escopos);
-      return 0;
+      gravou = true;
     } catch (const std::exception& e) {
       // A commit the database refuses leaves nothing saved: the screens get their changes back.
       if (Mensagens) TrataErroAtualizacao(e.what(), Mensagens);
       total = 1;
+    }
+    if (gravou) {
+      for (TDataModule* m : modulos_) m->TerminaGravacao(true);
+      return 0;
     }
   }
   for (size_t i = 0; i < datasets.size(); ++i) {
@@ -397,6 +402,7 @@ int Tdm::Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSe
     datasets[i]->SetData(guardados[i]);
   }
   for (data::TTransactionScope* t : escopos) t->Rollback();
+  for (TDataModule* m : modulos_) m->TerminaGravacao(false);
   return total;
 }
 

@@ -3,6 +3,8 @@
 // launches that are never saved. On embedded databases and, when the run provides one, on the server.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "model/u_classe_Contas.h"
 #include "model/u_classe_Convenios.h"
 #include "model/u_classe_Inter_proced_autorizado.h"
@@ -164,6 +166,8 @@ void NovasChaves(OvluTeste& t) {
   {
     SCOPED_TRACE("production numbers per unit");
     TClientDataSet& prod = t.ovlu().cdsProd;
+    // Lines that carry only their keys: the posting rules (procedure, patient) are tested on their own.
+    const TClientDataSet::Event regras = std::exchange(prod.BeforePost, nullptr);
     t.Abre(prod, TProducao::Classe(), 1);
     for (int unidade : {12, 13, 12, 12345678}) {
       prod.Append();
@@ -176,6 +180,7 @@ void NovasChaves(OvluTeste& t) {
               (Lista{"12|1", "12|2", "13|1", "12345678|1"}));
     EXPECT_EQ(t.Linhas("SELECT TRIM(TABELA), ID FROM PK WHERE TABELA STARTING WITH 'PRODUCAO' ORDER BY TABELA"),
               (Lista{"PRODUCAO-0000012|2", "PRODUCAO-0000013|1", "PRODUCAO-12345678|1"}));
+    prod.BeforePost = regras;
   }
   {
     SCOPED_TRACE("edits and deletions generate nothing");

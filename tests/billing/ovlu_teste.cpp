@@ -23,7 +23,10 @@ OvluTeste::OvluTeste(std::unique_ptr<TestDatabase> principal, std::unique_ptr<Te
   config_.espera_bloqueio = 5;
   mm_.US_LOGIN = "ADMIN";
   dm_ = std::make_unique<Tdm>(mm_, config_);
-  dm_->Mensagens = [this](const std::string& texto, TipoMensagem) { mensagens.push_back(texto); };
+  dm_->Mensagens = [this](const std::string& texto, TipoMensagem tipo) {
+    mensagens.push_back(texto);
+    tipos.push_back(tipo);
+  };
   ovlu_ = std::make_unique<TdmOvlu>(*dm_);
   ovlu_->Mensagens = dm_->Mensagens;
 }
@@ -56,6 +59,8 @@ std::vector<std::string> Le(const TestDatabase& banco, const std::string& sql) {
 std::vector<std::string> OvluTeste::Linhas(const std::string& sql) const { return Le(*principal_, sql); }
 
 std::vector<std::string> OvluTeste::TabelasDoLog() const { return Le(*log_, "SELECT TABELA FROM LOG ORDER BY ID"); }
+
+std::vector<std::string> OvluTeste::LinhasDoLog(const std::string& sql) const { return Le(*log_, sql); }
 
 void OvluTeste::Abre(data::TClientDataSet& cds, const TClasse_Base& classe, int indice,
                      std::vector<data::TParam> params) {

@@ -20,12 +20,16 @@ class OvluTeste {
   Tdm& dm() { return *dm_; }
   TdmOvlu& ovlu() { return *ovlu_; }
   std::vector<std::string> mensagens;
+  std::vector<TipoMensagem> tipos;  // the kind of each message
 
   void Executa(const std::string& sql);
   // The rows of `sql` on the main database, each as its columns' texts ("" for null) joined by "|".
   std::vector<std::string> Linhas(const std::string& sql) const;
   // The LOG rows' TABELA, in order.
   std::vector<std::string> TabelasDoLog() const;
+  // The rows of `sql` on the log database, as Linhas gives them.
+  std::vector<std::string> LinhasDoLog(const std::string& sql) const;
+  TestDatabase& principal() { return *principal_; }
   // Opens `cds` with an entity-class text through the shared reader, as the forms do.
   void Abre(data::TClientDataSet& cds, const TClasse_Base& classe, int indice,
             std::vector<data::TParam> params = {});
