@@ -159,7 +159,9 @@ void TfrmCadastro::Pesquisa(int registro) {
     throw;
   }
   d.cdsGet_Data.Params.clear();
-  if (def_.ordena_pela_chave && cdsLista.IndexFieldNames().empty() && cdsLista.IndexName().empty())
+  if (!def_.ordem.empty()) {
+    cdsLista.SetIndexFieldNames(def_.ordem);
+  } else if (def_.ordena_pela_chave && cdsLista.IndexFieldNames().empty() && cdsLista.IndexName().empty())
     cdsLista.SetIndexFieldNames(def_.chave);
   const int total = cdsLista.RecordCount();
   if (total > 0) cdsLista.SetRecNo(PosicaoAposPesquisa(registro, total));

@@ -9,6 +9,7 @@
 #include "tables/f_coeficientes.h"
 #include "tables/f_competencia.h"
 #include "tables/f_especialidades.h"
+#include "tables/f_procedimentos.h"
 #include "tables/f_tabelas.h"
 
 namespace orv {
@@ -24,6 +25,7 @@ void RegistraTabelas(TRegistroFormularios& registro) {
   registro.RegistraAba<TfrmCompetencia>("F_Competencia");
   registro.RegistraAba<TfrmTabelas>("F_Tabelas");
   registro.RegistraAba<TfrmEspecialidades>("F_Especialidades");
+  registro.RegistraAba<TfrmProcedimentos>("F_Procedimentos");
 }
 
 }  // namespace orv
