@@ -8,6 +8,7 @@
 #include "tables/f_cid.h"
 #include "tables/f_coeficientes.h"
 #include "tables/f_competencia.h"
+#include "tables/f_convenios.h"
 #include "tables/f_especialidades.h"
 #include "tables/f_procedimentos.h"
 #include "tables/f_tabelas.h"
@@ -26,6 +27,7 @@ void RegistraTabelas(TRegistroFormularios& registro) {
   registro.RegistraAba<TfrmTabelas>("F_Tabelas");
   registro.RegistraAba<TfrmEspecialidades>("F_Especialidades");
   registro.RegistraAba<TfrmProcedimentos>("F_Procedimentos");
+  registro.RegistraAba<TfrmConvenios>("F_Convenios");
 }
 
 }  // namespace orv
