@@ -21,10 +21,6 @@
 namespace orv {
 namespace {
 
-bool Editando(const data::TClientDataSet& cds) {
-  return cds.Active() && (cds.State() == data::dsEdit || cds.State() == data::dsInsert);
-}
-
 const char* const kFarmacia = "ZAV_FARMA";
 
 // The general procedure lookup over the hospital modalities of `tabela`; the chosen ID_PROCED, or null.
@@ -397,11 +393,11 @@ void TfrmConvenios::btnSalvarClick() {
   if (!ValidaGravacao()) return;
   data::TClientDataSet& c = Registro();
   try {
-    if (Editando(cdsPlan)) cdsPlan.Post();
+    PostaDataSet(cdsPlan);
   } catch (const data::EAbort&) {
     return;
   }
-  if (Editando(c)) c.Post();
+  PostaDataSet(c);
   // Every plan is stored under the code of the insurer saved with it (0 takes the generated one).
   if (cdsPlan.Active()) {
     const data::Variant codigo = c.FieldByName("CD_CONVENIO").Value();
@@ -419,30 +415,12 @@ void TfrmConvenios::btnSalvarClick() {
   const bool gravou = dm().GravaDados({&c, &cdsPlan}) == 0;
   HideMask();
   // A refused save keeps the editing state and the user's changes.
-  if (!gravou) return;
-  Estado(false);
-  const std::string nome = c.FieldByName("NOME").AsString();
-  if (!cdsLista.Active() || cdsLista.IsEmpty()) ListaVaziaAposGravar(nome);
-  MostraMensagem("Registro salvo com sucesso!", 2);
-  if (Tag() > 0) {
-    FechaUmConvenio();
-    return;
-  }
-  Pesquisa(cdsLista.Active() ? cdsLista.RecNo() : 1);
-  if (cdsLista.Active()) cdsLista.Locate("NOME", data::Variant(nome));
-}
-
-void TfrmConvenios::FechaUmConvenio() {
-  if (IsModal()) {
-    SetModalResult(web::mrOk);
-  } else {
-    Close();
-  }
+  if (gravou) ConcluiGravacao(Tag() > 0);
 }
 
 void TfrmConvenios::btnCancelarClick() {
   if (Tag() > 0) {
-    FechaUmConvenio();
+    FechaFormulario();
     return;
   }
   Registro().Close();
@@ -478,7 +456,7 @@ void TfrmConvenios::btnExcluirClick() {
     }
     c.Delete();
     // The plans go before the insurer.
-    if (dm().GravaDados({&cdsPlan, &c}) == 0) Pesquisa(cdsLista.Active() ? cdsLista.RecNo() : 1);
+    if (dm().GravaDados({&cdsPlan, &c}) == 0) Pesquisa(RegistroAtual(cdsLista));
   } catch (const std::exception&) {
     MostraMensagem("Impossível excluir este registro!", 0);
   }
@@ -638,7 +616,7 @@ void TfrmExcessoes_CH_Convenio::KeyDown(int tecla) {
 
 void TfrmExcessoes_CH_Convenio::btnOkClick() {
   try {
-    if (Editando(cdsExcessao)) cdsExcessao.Post();
+    PostaDataSet(cdsExcessao);
   } catch (const data::EAbort&) {
     return;
   }

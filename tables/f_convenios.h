@@ -62,7 +62,6 @@ class TfrmConvenios : public TfrmConveniosDados, public TfrmCadastro {
   // The field of the insurer shown or being inserted; "" without one.
   std::string Valor(const std::string& campo) const;
   void AbrePlanos(int indice, std::vector<data::TParam> params);
-  void FechaUmConvenio();
   void dbgPlanosKeyDown(int tecla);
   void ID_PROCEDChange(data::TField& campo);
 };

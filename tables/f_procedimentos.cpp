@@ -41,10 +41,6 @@ namespace {
 
 const char* const kOrigem = "OVLU_PROCEDIMENTOS";
 
-bool Editando(const data::TClientDataSet& cds) {
-  return cds.Active() && (cds.State() == data::dsEdit || cds.State() == data::dsInsert);
-}
-
 data::Variant UnidadeDeTrabalho() {
   data::TClientDataSet& ua = dm().cdsUA;
   return ua.Active() && !ua.IsEmpty() ? ua.FieldByName("CD_UNIDADE").Value() : data::Variant::Null();
@@ -647,7 +643,7 @@ void TfrmProcedimentos::btnSalvarClick() {
   }
   for (data::TClientDataSet* d : {&o.cdsProcSIA, &o.cdsProcSIH, &o.cdsProcAMB, &o.cdsProcUnif, &o.cdsProcUni,
                                   &o.cdsProcCBHPM, &o.cdsProcHor, &cdsPCBO})
-    if (Editando(*d)) d->Post();
+    PostaDataSet(*d);
   // The CBO list is the form's own, saved through the billing module's provider.
   cdsPCBO.ProviderName = "dmOvlu.dspPCBO";
   ShowMask("Aguarde ...");
@@ -657,30 +653,12 @@ void TfrmProcedimentos::btnSalvarClick() {
                                        &o.cdsProcHor}) == 0;
   HideMask();
   // A refused save keeps the editing state and the user's changes.
-  if (!gravou) return;
-  Estado(false);
-  const std::string descricao = o.cdsProc.FieldByName("DE_PROCED").AsString();
-  if (!cdsLista.Active() || cdsLista.IsEmpty()) ListaVaziaAposGravar(descricao);
-  MostraMensagem("Registro salvo com sucesso!", 2);
-  if (Tag() == kTagInsercaoRapida) {
-    FechaUmProcedimento();
-    return;
-  }
-  Pesquisa(cdsLista.Active() ? cdsLista.RecNo() : 1);
-  if (cdsLista.Active()) cdsLista.Locate("DE_PROCED", data::Variant(descricao));
-}
-
-void TfrmProcedimentos::FechaUmProcedimento() {
-  if (IsModal()) {
-    SetModalResult(web::mrOk);
-  } else {
-    Close();
-  }
+  if (gravou) ConcluiGravacao(Tag() == kTagInsercaoRapida);
 }
 
 void TfrmProcedimentos::btnCancelarClick() {
   if (Tag() == kTagInsercaoRapida) {
-    FechaUmProcedimento();
+    FechaFormulario();
     return;
   }
   TdmOvlu& o = dmOvlu();
@@ -721,7 +699,7 @@ void TfrmProcedimentos::btnExcluirClick() {
     // The details go before the master.
     if (dm().GravaDados({&o.cdsProcCBHPM, &o.cdsProcAMB, &o.cdsProcSIH, &o.cdsProcSIA, &o.cdsProcUnif,
                          &o.cdsProc}) == 0)
-      Pesquisa(cdsLista.Active() ? cdsLista.RecNo() : 1);
+      Pesquisa(RegistroAtual(cdsLista));
   } catch (const std::exception&) {
     MostraMensagem("Impossível excluir este registro!", 0);
   }

@@ -88,7 +88,6 @@ class TfrmProcedimentos : public TfrmProcedimentosDados, public TfrmCadastro {
   void CarregaCompatibilidades(const std::string& codigo);
   void RegraOPM(const std::string& codigo);
   void PreparaCadProced();
-  void FechaUmProcedimento();
   void BuscaProcedimento(const std::string& tabela, const std::string& campo);
   void BuscaUnificada();
   void dbgCBOKeyDown(int tecla);

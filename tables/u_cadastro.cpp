@@ -260,6 +260,27 @@ void TfrmCadastro::btnSalvarClick() {
   if (cdsLista.Active()) cdsLista.Locate(def_.descricao, data::Variant(descricao));
 }
 
+void TfrmCadastro::ConcluiGravacao(bool fecha) {
+  Estado(false);
+  const std::string descricao = registro_.FieldByName(def_.descricao).AsString();
+  if (!cdsLista.Active() || cdsLista.IsEmpty()) ListaVaziaAposGravar(descricao);
+  MostraMensagem("Registro salvo com sucesso!", 2);
+  if (fecha) {
+    FechaFormulario();
+    return;
+  }
+  Pesquisa(cdsLista.Active() ? cdsLista.RecNo() : 1);
+  if (cdsLista.Active()) cdsLista.Locate(def_.descricao, data::Variant(descricao));
+}
+
+void TfrmCadastro::FechaFormulario() {
+  if (IsModal()) {
+    SetModalResult(web::mrOk);
+  } else {
+    Close();
+  }
+}
+
 void TfrmCadastro::btnCancelarClick() {
   registro_.Close();
   pgcPrincipal->SetActivePage(tsVisualizar);

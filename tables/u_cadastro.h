@@ -102,6 +102,11 @@ class TfrmCadastro : public TfrmCadastroDados, public web::Form {
   web::Edit* EditPesquisa(const std::string& nome, const std::string& rotulo, bool maiusculas);
   // Applies the record dataset; true on success.
   bool Grava();
+  // After a successful save: browse state, the message, and then closing a form opened for one record
+  // (`fecha`) or searching again and locating the saved description.
+  void ConcluiGravacao(bool fecha);
+  // Closes the form: a modal result when it is shown modally.
+  void FechaFormulario();
   // The list searched by a description edit: every row (index 0) when it is blank, else index `indice`
   // with `parametro` = "%" + the upper-cased trimmed text + "%".
   void PesquisaDescricao(std::string& sql, std::vector<data::TParam>& params, const web::Edit& edit, int indice,
