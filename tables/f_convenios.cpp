@@ -516,6 +516,11 @@ void TfrmConvenios::btnExcessoesClick() {
   f.ShowModal();
 }
 
+bool TfrmConvenios::Imprime() {
+  ImprimeLista(cdsLista, "Convenios", "convenios.json", false);
+  return true;
+}
+
 // ---- CH exceptions ----
 
 TfrmExcessoes_CH_Convenio& frmExcessoes_CH_Convenio() {

@@ -57,6 +57,7 @@ class TfrmConvenios : public TfrmConveniosDados, public TfrmCadastro {
   web::Control* CampoChave() override { return dbeCD_CONVENIO; }
   void ListaVaziaAposGravar(const std::string& descricao) override { edNome->SetText(descricao); }
   void CarregaLinha() override;
+  bool Imprime() override;
 
  private:
   // The field of the insurer shown or being inserted; "" without one.
