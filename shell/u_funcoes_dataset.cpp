@@ -7,8 +7,9 @@
 namespace orv {
 
 namespace {
-bool Editando(const data::TClientDataSet& ds) { return ds.State() == data::dsEdit || ds.State() == data::dsInsert; }
 }  // namespace
+
+bool Editando(const data::TClientDataSet& ds) { return ds.State() == data::dsEdit || ds.State() == data::dsInsert; }
 
 int RegistroAtual(const data::TClientDataSet& ds) { return ds.Active() ? ds.RecNo() : 1; }
 

@@ -26,6 +26,8 @@ void MostraPosicao(const data::TClientDataSet& ds, web::Label& Rotulo);
 std::string TextoPosicao(const data::TClientDataSet& ds);
 // Edit mode unless already editing or inserting; Post only while editing or inserting.
 void EditaDataSet(data::TClientDataSet& ds);
+// In edit or insert.
+bool Editando(const data::TClientDataSet& ds);
 void PostaDataSet(data::TClientDataSet& ds);
 // Once per dataset (none without index definitions yet): F + "_index_asc" and F + "_index_des" for
 // every field F, in field order.

@@ -159,7 +159,9 @@ void TfrmCadastro::Pesquisa(int registro) {
     throw;
   }
   d.cdsGet_Data.Params.clear();
-  if (def_.ordena_pela_chave && cdsLista.IndexFieldNames().empty() && cdsLista.IndexName().empty())
+  if (!def_.ordem.empty()) {
+    cdsLista.SetIndexFieldNames(def_.ordem);
+  } else if (def_.ordena_pela_chave && cdsLista.IndexFieldNames().empty() && cdsLista.IndexName().empty())
     cdsLista.SetIndexFieldNames(def_.chave);
   const int total = cdsLista.RecordCount();
   if (total > 0) cdsLista.SetRecNo(PosicaoAposPesquisa(registro, total));
@@ -256,6 +258,27 @@ void TfrmCadastro::btnSalvarClick() {
   }
   Pesquisa(cdsLista.Active() ? cdsLista.RecNo() : 1);
   if (cdsLista.Active()) cdsLista.Locate(def_.descricao, data::Variant(descricao));
+}
+
+void TfrmCadastro::ConcluiGravacao(bool fecha) {
+  Estado(false);
+  const std::string descricao = registro_.FieldByName(def_.descricao).AsString();
+  if (!cdsLista.Active() || cdsLista.IsEmpty()) ListaVaziaAposGravar(descricao);
+  MostraMensagem("Registro salvo com sucesso!", 2);
+  if (fecha) {
+    FechaFormulario();
+    return;
+  }
+  Pesquisa(cdsLista.Active() ? cdsLista.RecNo() : 1);
+  if (cdsLista.Active()) cdsLista.Locate(def_.descricao, data::Variant(descricao));
+}
+
+void TfrmCadastro::FechaFormulario() {
+  if (IsModal()) {
+    SetModalResult(web::mrOk);
+  } else {
+    Close();
+  }
 }
 
 void TfrmCadastro::btnCancelarClick() {

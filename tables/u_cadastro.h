@@ -36,18 +36,20 @@ class TfrmCadastro : public TfrmCadastroDados, public web::Form {
     std::vector<std::pair<std::string, std::string>> colunas;  // the list's fields and titles
     // The list is ordered by the key unless it has index field names; false keeps the database's order.
     bool ordena_pela_chave = true;
+    std::string ordem;               // when set, the list is ordered by it after every search
     bool fecha_ao_cancelar = false;  // a quick insert closes on "Cancelar" too
     std::string inativo = "N";      // the FLG_ATIVO value of the rows drawn grey
   };
 
   TfrmCadastro(Definicao def, data::TClientDataSet& registro);
 
-  void UniFormShow();
-  void btnIncluirClick();
-  void btnAlterarClick();
-  void btnExcluirClick();
-  void btnSalvarClick();
-  void btnCancelarClick();
+  // A register with more than one dataset replaces the handlers it changes.
+  virtual void UniFormShow();
+  virtual void btnIncluirClick();
+  virtual void btnAlterarClick();
+  virtual void btnExcluirClick();
+  virtual void btnSalvarClick();
+  virtual void btnCancelarClick();
   void btnPesquisaClick();
   void btnImprimirClick();
 
@@ -94,12 +96,17 @@ class TfrmCadastro : public TfrmCadastroDados, public web::Form {
 
   // Runs the search and goes to `registro` (or the one before it when the list got shorter).
   void Pesquisa(int registro);
-  void CarregaLinha();
+  virtual void CarregaLinha();
   void MostraPosicao();
   // Adds a search edit (tag 3: usable in both states) to the search bar.
   web::Edit* EditPesquisa(const std::string& nome, const std::string& rotulo, bool maiusculas);
   // Applies the record dataset; true on success.
   bool Grava();
+  // After a successful save: browse state, the message, and then closing a form opened for one record
+  // (`fecha`) or searching again and locating the saved description.
+  void ConcluiGravacao(bool fecha);
+  // Closes the form: a modal result when it is shown modally.
+  void FechaFormulario();
   // The list searched by a description edit: every row (index 0) when it is blank, else index `indice`
   // with `parametro` = "%" + the upper-cased trimmed text + "%".
   void PesquisaDescricao(std::string& sql, std::vector<data::TParam>& params, const web::Edit& edit, int indice,
@@ -107,9 +114,11 @@ class TfrmCadastro : public TfrmCadastroDados, public web::Form {
   // False, with the alert and the focus on `foco`, when `campo` of the record is blank.
   bool Obrigatorio(const std::string& campo, const std::string& mensagem, web::Control* foco);
 
- private:
+ protected:
   void Estado(bool edicao);
   void AbreRegistro(int indice, std::vector<data::TParam> params);
+
+ private:
   void Navega(int passo);
 
   Definicao def_;

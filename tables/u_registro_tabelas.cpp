@@ -8,7 +8,9 @@
 #include "tables/f_cid.h"
 #include "tables/f_coeficientes.h"
 #include "tables/f_competencia.h"
+#include "tables/f_convenios.h"
 #include "tables/f_especialidades.h"
+#include "tables/f_procedimentos.h"
 #include "tables/f_tabelas.h"
 
 namespace orv {
@@ -24,6 +26,8 @@ void RegistraTabelas(TRegistroFormularios& registro) {
   registro.RegistraAba<TfrmCompetencia>("F_Competencia");
   registro.RegistraAba<TfrmTabelas>("F_Tabelas");
   registro.RegistraAba<TfrmEspecialidades>("F_Especialidades");
+  registro.RegistraAba<TfrmProcedimentos>("F_Procedimentos");
+  registro.RegistraAba<TfrmConvenios>("F_Convenios");
 }
 
 }  // namespace orv

@@ -8,9 +8,11 @@
 #include "tables/f_cid.h"
 #include "tables/f_coeficientes.h"
 #include "tables/f_competencia.h"
+#include "tables/f_convenios.h"
 #include "tables/f_especialidades.h"
 #include "tables/f_pesq_cid.h"
 #include "tables/f_pesq_competencia.h"
+#include "tables/f_procedimentos.h"
 #include "tables/f_tabelas.h"
 
 namespace orv::test {
@@ -39,6 +41,24 @@ class TfrmHospedeiro : public web::Form {
     Add<web::Button>("btnAbreComp", "Competências")->OnClick = [] { frmCompetencia().Show(); };
     Add<web::Button>("btnAbreTab", "Tabelas")->OnClick = [] { frmTabelas().Show(); };
     Add<web::Button>("btnAbreEsp", "Especialidades")->OnClick = [] { frmEspecialidades().Show(); };
+    Add<web::Button>("btnAbreProc", "Procedimentos")->OnClick = [] { frmProcedimentos().Show(); };
+    Add<web::Button>("btnAbreConv", "Convênios")->OnClick = [] { frmConvenios().Show(); };
+    // The insurer register for the one insurer whose code edProc holds.
+    Add<web::Button>("btnUmConv", "Um convênio")->OnClick = [this] {
+      TfrmConvenios& f = frmConvenios();
+      f.SetTag(std::stoi(edProc->Text()));
+      f.Show();
+    };
+    // The procedure register for one procedure, edProc holding "TABLE|CODE".
+    Add<web::Button>("btnUmProc", "Um procedimento")->OnClick = [this] {
+      TfrmProcedimentos& f = frmProcedimentos();
+      const std::string texto = edProc->Text();
+      const size_t barra = texto.find('|');
+      f.Tabela = texto.substr(0, barra);
+      f.Codigo = barra == std::string::npos ? "" : texto.substr(barra + 1);
+      f.SetTag(kTagInsercaoRapida);
+      f.Show();
+    };
     Add<web::Button>("btnPesqComp", "Pesquisa competência")->OnClick = [this] {
       TfrmPesq_Competencia& f = frmPesq_Competencia();
       const int r = f.ShowModal();

@@ -1,5 +1,6 @@
 // Sessions for the register and lookup tests: a host form whose buttons open the registers and the
-// lookups (the CID lookup with the procedure typed in edProc), on databases made fresh for the suite.
+// lookups (the CID lookup with the procedure typed in edProc, the procedure register for the one
+// procedure "TABLE|CODE" or the one insurer typed there), on databases made fresh for the suite.
 #pragma once
 
 #include <functional>

@@ -165,6 +165,8 @@ TEST(ListasImpressas, EachRegisterPrintsItsTitleRowsAndCount) {
            "INSERT INTO CBPA (MES, ANO, DT_INI, DT_FIM) VALUES ('03', '2024', '2024-03-01', '2024-03-31')",
            "INSERT INTO TABELAS (CD_TABELA, DE_TABELA, CD_TISS_TABELA) VALUES ('CBHPM', 'CBHPM 5', '06')",
            "INSERT INTO ESPECIALIDADES (CD_ESPEC, ESPECIFICACAO, CD_CBO) VALUES ('X2', 'CLINICA GERAL', '225125')",
+           "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, CNPJ, REGISTRO_ANS) VALUES (7, 'SAUDE NORTE', "
+           "'12.345.678/0001-90', '123456')",
        })
     b.Executa(sql);
   struct Caso {
@@ -177,6 +179,7 @@ TEST(ListasImpressas, EachRegisterPrintsItsTitleRowsAndCount) {
       {"btnAbreComp", "edAno", "Relação de Competências do BPA", {"03", "2024", "01/03/2024", "31/03/2024"}, "1"},
       {"btnAbreTab", "edNome", "Relação de Tabelas de Procedimentos", {"CBHPM 5", "06"}, "1"},
       {"btnAbreEsp", "edNome", "Relação de Especialidades e CBO", {"CLINICA GERAL", "MEDICO CLINICO"}, ""},
+      {"btnAbreConv", "edNome", "Relação de Convênios", {"SAUDE NORTE", "12.345.678/0001-90", "123456"}, "1"},
   };
   for (const Caso& k : casos) {
     auto c = b.Abre();
