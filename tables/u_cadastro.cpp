@@ -248,7 +248,7 @@ void TfrmCadastro::btnSalvarClick() {
   if (!gravou) return;
   Estado(false);
   const std::string descricao = registro_.FieldByName(def_.descricao).AsString();
-  if (!cdsLista.Active() || cdsLista.IsEmpty()) ListaVaziaAposGravar(descricao);
+  AposGravar(descricao);
   MostraMensagem("Registro salvo com sucesso!", 2);
   if (Tag() == kTagInsercaoRapida && IsModal()) {
     SetModalResult(web::mrOk);
@@ -256,6 +256,10 @@ void TfrmCadastro::btnSalvarClick() {
   }
   Pesquisa(cdsLista.Active() ? cdsLista.RecNo() : 1);
   if (cdsLista.Active()) cdsLista.Locate(def_.descricao, data::Variant(descricao));
+}
+
+void TfrmCadastro::AposGravar(const std::string& descricao) {
+  if (!cdsLista.Active() || cdsLista.IsEmpty()) ListaVaziaAposGravar(descricao);
 }
 
 void TfrmCadastro::btnCancelarClick() {
