@@ -13,6 +13,7 @@
 #include "shell/u_trata_erros.h"
 #include "tests/platform/web/test_client.h"
 #include "tests/shell/mensagens_sessao.h"
+#include "tests/support/linhas_banco.h"
 #include "tests/support/test_database.h"
 
 namespace orv {
@@ -44,19 +45,6 @@ class TfrmHospedeiroAnexos : public web::Form {
   web::Edit* edMatricula;
 };
 
-std::vector<std::string> Le(const test::TestDatabase& banco, const std::string& sql) {
-  auto att = banco.Open();
-  auto tx = att->Start();
-  auto st = att->Prepare(*tx, sql);
-  st->Open(*tx);
-  std::vector<std::string> out;
-  while (st->Fetch()) {
-    std::string linha;
-    for (size_t i = 0; i < st->ColumnCount(); ++i) linha += (i ? "|" : "") + (st->IsNull(i) ? "" : st->GetText(i));
-    out.push_back(linha);
-  }
-  return out;
-}
 
 void Executa(const test::TestDatabase& banco, const std::string& sql) {
   auto att = banco.Open();
@@ -200,7 +188,7 @@ TEST_F(AnexosPaciente, TheListIsThePatientsAndEachRowShowsItsOwnFile) {
   EXPECT_TRUE(Lista(*outro).empty());
   Clica(*outro, "btnIncluir");
   EXPECT_EQ(UltimaMensagem(*outro), "Número de matrícula inválido!") << "no document of no patient";
-  EXPECT_EQ(Le(principal_, "SELECT COUNT(*) FROM DOCUMENTO_ANEXO"), Linhas{"4"});
+  EXPECT_EQ(test::LinhasDe(principal_, "SELECT COUNT(*) FROM DOCUMENTO_ANEXO"), Linhas{"4"});
 }
 
 TEST_F(AnexosPaciente, UploadsAreTakenByNameAndContentAndSavedUnderOneKey) {
@@ -228,10 +216,10 @@ TEST_F(AnexosPaciente, UploadsAreTakenByNameAndContentAndSavedUnderOneKey) {
     Clica(*c, "btnSalvar");
     EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!") << k.nome;
     const std::string id = std::to_string(chave++);
-    EXPECT_EQ(Le(principal_, "SELECT NMATRICULA, ID_TIPO_ANEXO, FLAG_DIGITAL FROM DOCUMENTO_ANEXO WHERE ID_ANEXO = " + id),
+    EXPECT_EQ(test::LinhasDe(principal_, "SELECT NMATRICULA, ID_TIPO_ANEXO, FLAG_DIGITAL FROM DOCUMENTO_ANEXO WHERE ID_ANEXO = " + id),
               Linhas{"200|2|" + k.flag})
         << k.nome;
-    EXPECT_EQ(Le(foto_, "SELECT COUNT(*) FROM ANEXOS WHERE ID_ANEXO = " + id), Linhas{k.flag.empty() ? "0" : "1"})
+    EXPECT_EQ(test::LinhasDe(foto_, "SELECT COUNT(*) FROM ANEXOS WHERE ID_ANEXO = " + id), Linhas{k.flag.empty() ? "0" : "1"})
         << k.nome << ": the content takes the document's new key, a refused file leaves none";
   }
   EXPECT_EQ(Conteudo(c->session().CacheDir() / "x.pdf"), kPdf2) << "the name part only";
@@ -251,15 +239,15 @@ TEST_F(AnexosPaciente, RemovingTheFileDeletesTheContentAndDeleteTakesBoth) {
   Clica(*c, "btnLimpar");
   Clica(*c, "btnSalvar");
   EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
-  EXPECT_EQ(Le(foto_, "SELECT COUNT(*) FROM ANEXOS WHERE ID_ANEXO = 7"), Linhas{"0"});
-  EXPECT_EQ(Le(principal_, "SELECT COUNT(*) FROM DOCUMENTO_ANEXO WHERE ID_ANEXO = 7"), Linhas{"1"});
+  EXPECT_EQ(test::LinhasDe(foto_, "SELECT COUNT(*) FROM ANEXOS WHERE ID_ANEXO = 7"), Linhas{"0"});
+  EXPECT_EQ(test::LinhasDe(principal_, "SELECT COUNT(*) FROM DOCUMENTO_ANEXO WHERE ID_ANEXO = 7"), Linhas{"1"});
 
   Clica(*c, "btnPrimeiro");  // document 8, a PDF
   Clica(*c, "btnExcluir");
   EXPECT_EQ(test::Mensagens(*c, "MessageDlg").back(), "Deseja excluir o documento anexado 8 ?");
   Clica(*c, "btnSim");
-  EXPECT_EQ(Le(principal_, "SELECT COUNT(*) FROM DOCUMENTO_ANEXO WHERE ID_ANEXO = 8"), Linhas{"0"});
-  EXPECT_EQ(Le(foto_, "SELECT COUNT(*) FROM ANEXOS WHERE ID_ANEXO = 8"), Linhas{"0"});
+  EXPECT_EQ(test::LinhasDe(principal_, "SELECT COUNT(*) FROM DOCUMENTO_ANEXO WHERE ID_ANEXO = 8"), Linhas{"0"});
+  EXPECT_EQ(test::LinhasDe(foto_, "SELECT COUNT(*) FROM ANEXOS WHERE ID_ANEXO = 8"), Linhas{"0"});
   EXPECT_EQ(Lista(*c), (Linhas{"10", "7"}));
   // A document without a file is deleted too.
   Clica(*c, "btnUltimo");
@@ -283,8 +271,8 @@ TEST_F(AnexosPaciente, ARefusedMainCommitLeavesBothDatabasesAsTheyWere) {
   Envia(*c, "novo.png", kPng);
   Clica(*c, "btnSalvar");
   EXPECT_NE(UltimaMensagem(*c), "Registro salvo com sucesso!");
-  EXPECT_EQ(Le(foto_, "SELECT COUNT(*) FROM ANEXOS"), Linhas{"4"}) << "no orphan content";
-  EXPECT_EQ(Le(principal_, "SELECT ID FROM PK WHERE TABELA = 'DOCUMENTO_ANEXO'"), Linhas{"40"});
+  EXPECT_EQ(test::LinhasDe(foto_, "SELECT COUNT(*) FROM ANEXOS"), Linhas{"4"}) << "no orphan content";
+  EXPECT_EQ(test::LinhasDe(principal_, "SELECT ID FROM PK WHERE TABELA = 'DOCUMENTO_ANEXO'"), Linhas{"40"});
   EXPECT_NE(c->Prop("btnSalvar", "disabled"), true) << "the form stays in the editing state";
   int pendentes = 0;
   c->Run([&] { pendentes = dm().cdsAnexo.ChangeCount() + dm().cdsImagem.ChangeCount(); });
@@ -294,8 +282,8 @@ TEST_F(AnexosPaciente, ARefusedMainCommitLeavesBothDatabasesAsTheyWere) {
   Clica(*c, "btnPrimeiro");
   Clica(*c, "btnExcluir");
   Clica(*c, "btnSim");
-  EXPECT_EQ(Le(principal_, "SELECT COUNT(*) FROM DOCUMENTO_ANEXO WHERE ID_ANEXO = 8"), Linhas{"1"});
-  EXPECT_EQ(Le(foto_, "SELECT COUNT(*) FROM ANEXOS WHERE ID_ANEXO = 8"), Linhas{"1"}) << "a refused delete keeps the file";
+  EXPECT_EQ(test::LinhasDe(principal_, "SELECT COUNT(*) FROM DOCUMENTO_ANEXO WHERE ID_ANEXO = 8"), Linhas{"1"});
+  EXPECT_EQ(test::LinhasDe(foto_, "SELECT COUNT(*) FROM ANEXOS WHERE ID_ANEXO = 8"), Linhas{"1"}) << "a refused delete keeps the file";
 }
 
 TEST(TipoArquivoAnexo, TheNameAndTheContentMustAgree) {
