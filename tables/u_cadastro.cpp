@@ -247,23 +247,17 @@ void TfrmCadastro::btnSalvarClick() {
   ShowMask("Aguarde ...");
   const bool gravou = Grava();
   HideMask();
-  if (!gravou) return;
-  Estado(false);
-  const std::string descricao = registro_.FieldByName(def_.descricao).AsString();
+  if (gravou) ConcluiGravacao(Tag() == kTagInsercaoRapida && IsModal());
+}
+
+void TfrmCadastro::AposGravar(const std::string& descricao) {
   if (!cdsLista.Active() || cdsLista.IsEmpty()) ListaVaziaAposGravar(descricao);
-  MostraMensagem("Registro salvo com sucesso!", 2);
-  if (Tag() == kTagInsercaoRapida && IsModal()) {
-    SetModalResult(web::mrOk);
-    return;
-  }
-  Pesquisa(cdsLista.Active() ? cdsLista.RecNo() : 1);
-  if (cdsLista.Active()) cdsLista.Locate(def_.descricao, data::Variant(descricao));
 }
 
 void TfrmCadastro::ConcluiGravacao(bool fecha) {
   Estado(false);
   const std::string descricao = registro_.FieldByName(def_.descricao).AsString();
-  if (!cdsLista.Active() || cdsLista.IsEmpty()) ListaVaziaAposGravar(descricao);
+  AposGravar(descricao);
   MostraMensagem("Registro salvo com sucesso!", 2);
   if (fecha) {
     FechaFormulario();

@@ -85,6 +85,8 @@ class TfrmCadastro : public TfrmCadastroDados, public web::Form {
   // After a successful save, before the search runs again: a list that was empty gets the saved
   // description in a search edit.
   virtual void ListaVaziaAposGravar(const std::string& descricao) {}
+  // After a successful save, before the message: by default ListaVaziaAposGravar when the list is empty.
+  virtual void AposGravar(const std::string& descricao);
   // After the record dataset is opened (display formats of its fields).
   virtual void AposAbrirRegistro() {}
   // The built-in list printout; false when the register has none.

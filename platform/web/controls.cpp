@@ -395,6 +395,10 @@ void Image::SetStretch(bool stretch) {
   if (Assign(stretch_, stretch)) Changed();
 }
 
+void Image::SetCenter(bool center) {
+  if (Assign(center_, center)) Changed();
+}
+
 void Image::HandleEvent(const ClientEvent& ev) {
   if (ev.name == "click" && OnClick) OnClick();
 }
@@ -402,6 +406,7 @@ void Image::HandleEvent(const ClientEvent& ev) {
 void Image::WriteProps(JsonOut& out) const {
   out.Field("src", url_);
   if (stretch_) out.Field("stretch", true);
+  if (center_) out.Field("center", true);
 }
 
 void Image::ListEvents(std::vector<const char*>& events) const {

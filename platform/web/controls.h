@@ -320,6 +320,10 @@ class Image : public Control {
   // A picture held in memory (a BLOB column): written to the cache folder and shown from there.
   void SetPicture(const std::string& bytes, const std::string& extension);
   void SetStretch(bool stretch);
+  bool Stretch() const { return stretch_; }
+  // Centres the picture in the control's area.
+  void SetCenter(bool center);
+  bool Center() const { return center_; }
   std::function<void()> OnClick;
   void HandleEvent(const ClientEvent& ev) override;
 
@@ -330,6 +334,7 @@ class Image : public Control {
  private:
   std::string url_;
   bool stretch_ = false;
+  bool center_ = false;
   int version_ = 0;
   std::string picture_file_;  // the last picture written, removed when the next one comes
 };

@@ -1,5 +1,7 @@
 #include "tests/billing/ovlu_teste.h"
 
+#include "tests/support/linhas_banco.h"
+
 namespace orv::test {
 
 std::unique_ptr<OvluTeste> OvluTeste::Cria(bool servidor) {
@@ -38,27 +40,9 @@ void OvluTeste::Executa(const std::string& sql) {
   tx->Commit();
 }
 
-namespace {
+std::vector<std::string> OvluTeste::Linhas(const std::string& sql) const { return LinhasDe(*principal_, sql); }
 
-std::vector<std::string> Le(const TestDatabase& banco, const std::string& sql) {
-  auto att = banco.Open();
-  auto tx = att->Start();
-  auto st = att->Prepare(*tx, sql);
-  st->Open(*tx);
-  std::vector<std::string> out;
-  while (st->Fetch()) {
-    std::string linha;
-    for (size_t i = 0; i < st->ColumnCount(); ++i) linha += (i ? "|" : "") + (st->IsNull(i) ? "" : st->GetText(i));
-    out.push_back(linha);
-  }
-  return out;
-}
-
-}  // namespace
-
-std::vector<std::string> OvluTeste::Linhas(const std::string& sql) const { return Le(*principal_, sql); }
-
-std::vector<std::string> OvluTeste::TabelasDoLog() const { return Le(*log_, "SELECT TABELA FROM LOG ORDER BY ID"); }
+std::vector<std::string> OvluTeste::TabelasDoLog() const { return LinhasDe(*log_, "SELECT TABELA FROM LOG ORDER BY ID"); }
 
 std::vector<std::string> OvluTeste::LinhasDoLog(const std::string& sql) const { return Le(*log_, sql); }
 

@@ -1,4 +1,5 @@
 #include "tests/support/test_database.h"
+#include "tests/support/linhas_banco.h"
 
 #include <sys/stat.h>
 
@@ -98,6 +99,20 @@ std::optional<db::ConnectOptions> ServerOptions() {
       if (std::regex_match(line, m, re)) o.password = m[1];
   }
   return o;
+}
+
+std::vector<std::string> LinhasDe(const TestDatabase& banco, const std::string& sql) {
+  auto att = banco.Open();
+  auto tx = att->Start();
+  auto st = att->Prepare(*tx, sql);
+  st->Open(*tx);
+  std::vector<std::string> out;
+  while (st->Fetch()) {
+    std::string linha;
+    for (size_t i = 0; i < st->ColumnCount(); ++i) linha += (i ? "|" : "") + (st->IsNull(i) ? "" : st->GetText(i));
+    out.push_back(linha);
+  }
+  return out;
 }
 
 }  // namespace orv::test

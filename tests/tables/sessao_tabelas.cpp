@@ -14,6 +14,7 @@
 #include "tables/f_pesq_competencia.h"
 #include "tables/f_procedimentos.h"
 #include "tables/f_tabelas.h"
+#include "tests/support/linhas_banco.h"
 
 namespace orv::test {
 namespace {
@@ -79,20 +80,6 @@ class TfrmHospedeiro : public web::Form {
   web::Label* lblResultado;
 };
 
-std::vector<std::string> Le(const TestDatabase& banco, const std::string& sql) {
-  auto att = banco.Open();
-  auto tx = att->Start();
-  auto st = att->Prepare(*tx, sql);
-  st->Open(*tx);
-  std::vector<std::string> out;
-  while (st->Fetch()) {
-    std::string linha;
-    for (size_t i = 0; i < st->ColumnCount(); ++i) linha += (i ? "|" : "") + (st->IsNull(i) ? "" : st->GetText(i));
-    out.push_back(linha);
-  }
-  return out;
-}
-
 }  // namespace
 
 BancosTabelas::BancosTabelas() = default;
@@ -105,7 +92,7 @@ void BancosTabelas::Executa(const std::string& sql) {
 }
 
 std::vector<std::string> BancosTabelas::Linhas(const std::string& sql, bool log) const {
-  return Le(log ? log_ : principal_, sql);
+  return LinhasDe(log ? log_ : principal_, sql);
 }
 
 std::unique_ptr<web::test::TestClient> BancosTabelas::Abre(const std::string& usuario,

@@ -485,6 +485,7 @@ function update(node, p) {
     case 'image':
       if (p.src) e.src = p.src; else e.removeAttribute('src');
       e.classList.toggle('orv-stretch', !!p.stretch);
+      e.classList.toggle('orv-center', !!p.center);
       break;
     case 'html':
       if (old.html !== p.html) e.innerHTML = p.html || '';
