@@ -19,13 +19,8 @@ const std::string kJuncoes =
     "LEFT JOIN UNIDADE_PROF_ESPEC UPE ON UPE.CD_UNIDADE = A.CD_UNIDADE AND UPE.CD_MEDICO = A.CD_MEDICO "
     "AND UPE.CD_ESPEC = A.CD_ESPEC ";
 
-struct Juntada {
-  const char* expressao;
-  const char* nome;
-};
-
 // The columns the base text adds to A.*, in order; all of them are not written.
-const std::vector<Juntada> kJuntadas = {
+const std::vector<ColunaJuntada> kJuntadas = {
     {"P.NOME", "PACIENTE"},
     {"P.DATANASCIMENTO", "DATANASCIMENTO"},
     {"P.NCARTAO", "NCARTAO"},
@@ -49,22 +44,10 @@ const std::vector<Juntada> kJuntadas = {
     {"UPE.CD_CONSULTORIO", "CD_CONSULTORIO"},
 };
 
-std::string Lista(const std::vector<Juntada>& colunas) {
-  std::string s;
-  for (const Juntada& j : colunas) s += ", " + ColunaComo(j.expressao, j.nome);
-  return s;
-}
-
-std::vector<std::string> NaoGravados() {
-  std::vector<std::string> r;
-  for (const Juntada& j : kJuntadas) r.push_back(j.nome);
-  return r;
-}
-
-const std::string kBase = "SELECT A.*" + Lista(kJuntadas) + " " + kJuncoes;
+const std::string kBase = "SELECT A.*" + ListaJuntadas(kJuntadas) + " " + kJuncoes;
 
 // The patient's, the appointment unit's and the booking user's columns of a voucher.
-const std::vector<Juntada> kComprovante = {
+const std::vector<ColunaJuntada> kComprovante = {
     {"P.SEGMENTO", "SEGMENTO"},        {"P.AREA", "AREA"},
     {"P.MICROAREA", "MICROAREA"},      {"P.FAMILIA", "FAMILIA"},
     {"P.CELULAR", "PAC_CELULAR"},      {"P.FONE", "PAC_FONE_RESIDENCIAL"},
@@ -75,7 +58,7 @@ const std::vector<Juntada> kComprovante = {
     {"U.LOGRADOURO", "LOGRADOURO"},    {"U.NUMERO", "NUMERO"},
     {"U.TEL", "TEL"},                  {"US.NOME", "USUARIO"},
 };
-const std::vector<Juntada> kUnidadeComprovante = {
+const std::vector<ColunaJuntada> kUnidadeComprovante = {
     {"U.NOMEFANTASIA", "UNI_NOME"},   {"U.LOGRADOURO", "UNI_ENDERECO"}, {"U.NUMERO", "UNI_NUMERO"},
     {"U.COMPLEMENTO", "UNI_COMPLEMENTO"}, {"U.BAIRRO", "UNI_BAIRRO"},   {"UM.MUNICIPIO", "UNI_MUNICIPIO"},
     {"UM.UF", "UNI_UF"},
@@ -87,14 +70,14 @@ const std::string kJuncoesComprovante =
     "LEFT JOIN CADMUN UM ON UM.CD_MUNICIPIO = U.CD_MUNICIPIO "
     "LEFT JOIN USUARIOS US ON US.CODIGO = A.CD_USUARIO_INC ";
 
-const std::string kComprovanteSql = "SELECT A.*" + Lista(kJuntadas) + ", P.ESUS_APELIDO AS NOME_SOCIAL" +
-                                    Lista(kComprovante) + Lista(kUnidadeComprovante) +
+const std::string kComprovanteSql = "SELECT A.*" + ListaJuntadas(kJuntadas) + ", P.ESUS_APELIDO AS NOME_SOCIAL" +
+                                    ListaJuntadas(kComprovante) + ListaJuntadas(kUnidadeComprovante) +
                                     ", US.NOMECOMPLETO AS USUARIO_NOME " + kJuncoes + kJuncoesComprovante +
                                     "WHERE A.CD_AGENDA = :CD_AGENDA";
 
 // The booking form's empty row: the voucher's columns and the patient's address, age and documents.
 const std::string kNovo =
-    "SELECT A.*" + Lista(kJuntadas) + Lista(kComprovante) +
+    "SELECT A.*" + ListaJuntadas(kJuntadas) + ListaJuntadas(kComprovante) +
     ", CAST(P.ENDERECO || ', ' || COALESCE(P.NUMERO, '') AS VARCHAR(80)) AS ENDERECOPACIENTE, "
     "CAST(TRUNC((A.DATARETORNO - P.DATANASCIMENTO) / 365) AS INTEGER) AS IDADE, PB.DESCRICAO AS BAIRRO, "
     "P.COMPLEMENTO, P.FONE AS FONEPACIENTE, P.FONE2 AS FONEPACIENTE2, P.CPF, P.SEXO, P.PAI " +
@@ -137,7 +120,7 @@ TAgenda::TAgenda()
     : TEntidade({
           .tabela = "AGENDA",
           .chaves = {"CD_AGENDA"},
-          .nao_gravados = NaoGravados(),
+          .nao_gravados = NomesJuntadas(kJuntadas),
           .campos =
               {
                   {"CD_AGENDA", "CD_AGENDA", 0, "", true},

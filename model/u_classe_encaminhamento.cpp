@@ -14,13 +14,8 @@ const std::string TEncaminhamento::kCBOsEsus =
 
 namespace {
 
-struct Juntada {
-  const char* expressao;
-  const char* nome;
-};
-
 // The columns the base text adds to E.*, in order: its columns not written, from NOME to SPN_SEMANAS.
-const std::vector<Juntada> kJuntadas = {
+const std::vector<ColunaJuntada> kJuntadas = {
     {"P.NOME", "NOME"},
     {"P.DATANASCIMENTO", "DATANASCIMENTO"},
     {"P.PAI", "PAI"},
@@ -113,18 +108,6 @@ const std::vector<Juntada> kJuntadas = {
     {"CAST(TRUNC((E.DT_GUIA_ENCA - G.SPN_ULT_MENSTRUACAO) / 7) AS INTEGER)", "SPN_SEMANAS"},
 };
 
-std::string Lista(const std::vector<Juntada>& colunas) {
-  std::string s;
-  for (const Juntada& j : colunas) s += ", " + ColunaComo(j.expressao, j.nome);
-  return s;
-}
-
-std::vector<std::string> NaoGravados() {
-  std::vector<std::string> r;
-  for (const Juntada& j : kJuntadas) r.push_back(j.nome);
-  return r;
-}
-
 // The joins every text draws from; each alias is the one the lists above use.
 const std::string kPaciente =
     "LEFT JOIN CADSOCIAL P ON P.NMATRICULA = E.NMATRICULA "
@@ -163,7 +146,7 @@ const std::string kJuncoes =
     kStatus + kVaga + kCbo + kDestino + "LEFT JOIN CADMUN MD ON MD.CD_MUNICIPIO = D.CD_MUNICIPIO " + kFicha +
     "LEFT JOIN ESPECIALIDADES EF ON EF.CD_ESPEC = F.CD_ESPEC " + kCid + kGestacao;
 
-const std::string kColunas = "SELECT E.*" + Lista(kJuntadas) + " ";
+const std::string kColunas = "SELECT E.*" + ListaJuntadas(kJuntadas) + " ";
 const std::string kBase = kColunas + kJuncoes;
 
 const std::string kDaFicha = "WHERE E.CD_UNIDADE = :CD_UNIDADE AND E.NFICHA = :NFICHA ";
@@ -286,7 +269,7 @@ TEncaminhamento::TEncaminhamento()
     : TEntidade({
           .tabela = "ENCAMINHAMENTO",
           .chaves = {"ID_GUIA_ENCA"},
-          .nao_gravados = NaoGravados(),
+          .nao_gravados = NomesJuntadas(kJuntadas),
           .campos =
               {
                   {"ID_GUIA_ENCA", "ID_GUIA_ENCA", 0, "", true},

@@ -77,6 +77,8 @@ TfrmPaciente_Historico_Agendamento::TfrmPaciente_Historico_Agendamento()
   btnCancelar->SetModalResult(web::mrCancel);
   btnCancelar->AddCls("orv-cancel");
 
+  entrada_ = {edPaciente, [this] { FechaGrades(); }, [this](const TPacienteLido& p) { edNome->SetText(p.Nome); },
+              [this] { btnPesquisarClick(); }};
   edPaciente->OnExit = [this] { edPacienteExit(); };
   btnPesquisaPaciente->OnClick = [this] { btnPesquisaPacienteClick(); };
   btnPesquisar->OnClick = [this] { btnPesquisarClick(); };
@@ -117,26 +119,9 @@ void TfrmPaciente_Historico_Agendamento::FechaGrades() {
   cdsHistEncam.Close();
 }
 
-void TfrmPaciente_Historico_Agendamento::edPacienteExit() {
-  if (Trim(edPaciente->Text()).empty()) return;
-  FechaGrades();
-  if (const auto p = LePaciente(edPaciente->Text())) {
-    edNome->SetText(p->Nome);
-    btnPesquisarClick();
-    return;
-  }
-  MostraMensagem("Paciente não encontrado!", 0);
-  btnPesquisaPacienteClick();
-}
+void TfrmPaciente_Historico_Agendamento::edPacienteExit() { entrada_.Sai(); }
 
-void TfrmPaciente_Historico_Agendamento::btnPesquisaPacienteClick() {
-  FechaGrades();
-  if (const auto p = EscolhePaciente()) {
-    edPaciente->SetText(std::to_string(p->Numero));
-    edNome->SetText(p->Nome);
-    edPacienteExit();
-  }
-}
+void TfrmPaciente_Historico_Agendamento::btnPesquisaPacienteClick() { entrada_.Escolhe(); }
 
 void TfrmPaciente_Historico_Agendamento::btnPesquisarClick() {
   const std::string texto = Trim(edPaciente->Text());

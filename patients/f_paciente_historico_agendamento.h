@@ -1,6 +1,7 @@
 // A patient's appointments and the referrals still without one.
 #pragma once
 
+#include "patients/u_historico_paciente.h"
 #include "platform/data/dataset.h"
 #include "platform/web/controls.h"
 #include "platform/web/form.h"
@@ -37,6 +38,7 @@ class TfrmPaciente_Historico_Agendamento : public TfrmPaciente_Historico_Agendam
 
  private:
   void FechaGrades();
+  TEntradaPaciente entrada_;
 };
 
 // The session's instance.

@@ -22,6 +22,7 @@ TfrmPaciente_Historico_Endereco& frmPaciente_Historico_Endereco() {
 TfrmPaciente_Historico_Endereco::TfrmPaciente_Historico_Endereco() : web::Form("frmPaciente_Historico_Endereco") {
   SetWidth(980);
   SetHeight(520);
+  cdsHistorico.ReadOnly = true;
 
   // Each panel shows the current (newest) row.
   auto campo = [this](web::Panel* p, const char* nome, const char* rotulo, const char* coluna) {

@@ -57,6 +57,27 @@ std::optional<TPacienteLido> EscolhePaciente() {
                        nasc.IsNull() ? "" : nasc.AsDate().FormatBR()};
 }
 
+void TEntradaPaciente::Sai() {
+  if (Trim(edPaciente->Text()).empty()) return;
+  Fecha();
+  if (const auto p = LePaciente(edPaciente->Text())) {
+    Mostra(*p);
+    Pesquisa();
+    return;
+  }
+  MostraMensagem("Paciente não encontrado!", 0);
+  Escolhe();
+}
+
+void TEntradaPaciente::Escolhe() {
+  Fecha();
+  if (const auto p = EscolhePaciente()) {
+    edPaciente->SetText(std::to_string(p->Numero));
+    Mostra(*p);
+    Sai();
+  }
+}
+
 // --- The visit and drug histories ---
 
 TfrmPaciente_Historico::TfrmPaciente_Historico(TDefinicaoHistorico definicao)
@@ -111,6 +132,12 @@ TfrmPaciente_Historico::TfrmPaciente_Historico(TDefinicaoHistorico definicao)
   dono_.Pipelines = {ppHistorico_.get()};
   dono_.Relatorios = {&Relatorio.Relatorio};
 
+  entrada_ = {edPaciente, [this] { FechaGrade(); },
+              [this](const TPacienteLido& p) {
+                edNome->SetText(p.Nome);
+                edNascimento->SetText(p.Nascimento);
+              },
+              [this] { btnPesquisaClick(); }};
   edPaciente->OnExit = [this] { edPacienteExit(); };
   btnPesquisaPaciente->OnClick = [this] { btnPesquisaPacienteClick(); };
   btnPesquisa->OnClick = [this] { btnPesquisaClick(); };
@@ -131,28 +158,9 @@ void TfrmPaciente_Historico::UniFormShow() {
 
 void TfrmPaciente_Historico::FechaGrade() { cdsHistorico.Close(); }
 
-void TfrmPaciente_Historico::edPacienteExit() {
-  if (Trim(edPaciente->Text()).empty()) return;
-  FechaGrade();
-  if (const auto p = LePaciente(edPaciente->Text())) {
-    edNome->SetText(p->Nome);
-    edNascimento->SetText(p->Nascimento);
-    btnPesquisaClick();
-    return;
-  }
-  MostraMensagem("Paciente não encontrado!", 0);
-  btnPesquisaPacienteClick();
-}
+void TfrmPaciente_Historico::edPacienteExit() { entrada_.Sai(); }
 
-void TfrmPaciente_Historico::btnPesquisaPacienteClick() {
-  FechaGrade();
-  if (const auto p = EscolhePaciente()) {
-    edPaciente->SetText(std::to_string(p->Numero));
-    edNome->SetText(p->Nome);
-    edNascimento->SetText(p->Nascimento);
-    edPacienteExit();
-  }
-}
+void TfrmPaciente_Historico::btnPesquisaPacienteClick() { entrada_.Escolhe(); }
 
 void TfrmPaciente_Historico::btnPesquisaClick() {
   const std::optional<int> numero = TryStrToInt(Trim(edPaciente->Text()));

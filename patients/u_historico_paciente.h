@@ -37,6 +37,17 @@ std::optional<TPacienteLido> LePaciente(const std::string& numero);
 // The patient search with its record buttons hidden; the chosen patient after OK.
 std::optional<TPacienteLido> EscolhePaciente();
 
+// The patient edit of a history form: leaving it reads the patient typed ("Paciente não encontrado!"
+// and the patient search when unknown); the search button picks one and reads it again.
+struct TEntradaPaciente {
+  web::Edit* edPaciente = nullptr;
+  std::function<void()> Fecha;                        // closes the form's grids
+  std::function<void(const TPacienteLido&)> Mostra;   // shows the patient's name (and birth date)
+  std::function<void()> Pesquisa;                     // runs the form's search
+  void Sai();
+  void Escolhe();
+};
+
 // Opens `destino` with `sql` through the shared reader, values bound.
 void AbreHistorico(data::TClientDataSet& destino, const std::string& sql, std::vector<data::TParam> params);
 
@@ -92,6 +103,7 @@ class TfrmPaciente_Historico : public TfrmPaciente_HistoricoDados, public web::F
  private:
   void FechaGrade();
   void Imprime();
+  TEntradaPaciente entrada_;
   TDefinicaoHistorico def_;
   std::unique_ptr<report::DataSetPipeline> ppLista_, ppHistorico_, ppCabUnidade_;
   TDonoRelatorio dono_;
