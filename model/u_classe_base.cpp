@@ -43,6 +43,18 @@ std::string LiteralVarchar(const std::string& texto, int tamanho) {
   return "CAST('" + texto + "' AS VARCHAR(" + std::to_string(tamanho) + "))";
 }
 
+std::string ListaJuntadas(const std::vector<ColunaJuntada>& colunas) {
+  std::string s;
+  for (const ColunaJuntada& c : colunas) s += ", " + ColunaComo(c.expressao, c.nome);
+  return s;
+}
+
+std::vector<std::string> NomesJuntadas(const std::vector<ColunaJuntada>& colunas) {
+  std::vector<std::string> r;
+  for (const ColunaJuntada& c : colunas) r.push_back(c.nome);
+  return r;
+}
+
 bool Atende(Sgbds sgbds, const std::string& SGBD) {
   switch (sgbds) {
     case Sgbds::FB: return SGBD == "FB";

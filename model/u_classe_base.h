@@ -75,6 +75,16 @@ void AplicaPropriedade(data::TClientDataSet& CDS, const std::string& strFieldNam
 std::string ColunaComo(const std::string& expressao, const std::string& nome);
 std::string LiteralVarchar(const std::string& texto, int tamanho);
 
+// A column a base text joins in: its expression and the name it is read as.
+struct ColunaJuntada {
+  const char* expressao;
+  const char* nome;
+};
+// ", expressao AS nome" for each column, in order.
+std::string ListaJuntadas(const std::vector<ColunaJuntada>& colunas);
+// The names, for the columns not written.
+std::vector<std::string> NomesJuntadas(const std::vector<ColunaJuntada>& colunas);
+
 // The database kinds a class gives its texts for; any other kind gets "".
 enum class Sgbds {
   FB,        // Firebird only

@@ -7,6 +7,7 @@
 
 #include "platform/report/dataset_pipeline.h"
 #include "platform/report/report.h"
+#include "reports/engine/u_relatorio_padrao.h"
 #include "reports/engine/u_relatorio_sessao.h"
 #include "shell/u_sessao.h"
 
@@ -17,10 +18,7 @@ const std::vector<std::pair<std::string_view, std::string_view>>& relatorios_tab
 namespace orv {
 
 std::string_view LayoutEmbutido(const std::string& nome) {
-  for (const auto& [arquivo, texto] : embedded::relatorios_tabelas_files()) {
-    if (arquivo == nome) return texto;
-  }
-  throw std::out_of_range("layout " + nome);
+  return ArquivoEmbutido(embedded::relatorios_tabelas_files(), nome);
 }
 
 void ImprimeLista(const data::TClientDataSet& lista, const std::string& titulo, const std::string& layout,

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "model/u_classe_agenda.h"
 #include "model/u_classe_arquivos_android.h"
 #include "model/u_classe_Brasindice.h"
 #include "model/u_classe_cadest.h"
@@ -32,6 +33,7 @@
 #include "model/u_classe_desenho_campo_customizado.h"
 #include "model/u_classe_desfor.h"
 #include "model/u_classe_domicilio.h"
+#include "model/u_classe_encaminhamento.h"
 #include "model/u_classe_encaminhamento_pdf.h"
 #include "model/u_classe_fatura_bpa_tu.h"
 #include "model/u_classe_fatura_raas_tu.h"
@@ -56,6 +58,7 @@
 #include "model/u_classe_pcs.h"
 #include "model/u_classe_permissao.h"
 #include "model/u_classe_pk.h"
+#include "model/u_classe_psf_historico.h"
 #include "model/u_classe_Planos.h"
 #include "model/u_classe_Pm.h"
 #include "model/u_classe_Popm.h"
@@ -203,6 +206,9 @@ const std::vector<ClasseEntidade>& Entidades() {
       {"TTipoescolaridade", TTipoescolaridade::Classe()},
       {"TCadsocial_obrigatorios", TCadsocial_obrigatorios::Classe()},
       {"TDomicilio", TDomicilio::Classe()},
+      {"TPsf_historico", TPsf_historico::Classe()},
+      {"TAgenda", TAgenda::Classe()},
+      {"TEncaminhamento", TEncaminhamento::Classe()},
       {"TFotos", TFotos::Classe(), DatabaseKind::Photo},
       {"TAnexos", TAnexos::Classe(), DatabaseKind::Photo},
       {"TDocumento_anexo", TDocumento_anexo::Classe()},
