@@ -39,6 +39,7 @@
 #include "model/u_classe_usuario_unidade.h"
 #include "model/u_classe_usuarios.h"
 #include "platform/base/text.h"
+#include "shell/u_change_principal.h"
 #include "shell/u_dm_principal.h"
 #include "shell/u_funcoes.h"
 
@@ -259,6 +260,17 @@ void Tdm::CriaRegistros() {
   cdsValidaPSF.OnNewRecord = [this](data::TClientDataSet& d) {
     if (cdsUA.Active()) d.FieldByName("CD_UNIDADE").SetValue(cdsUA.FieldByName("CD_UNIDADE").Value());
   };
+
+  // Field-change rules of the address registers, attached when each opens.
+  auto regras = [](data::TClientDataSet& cds, std::vector<std::pair<const char*, void (*)(data::TField&)>> lista) {
+    cds.AfterOpen = [lista](data::TClientDataSet& d) {
+      for (const auto& [campo, regra] : lista)
+        if (data::TField* f = d.FindField(campo)) f->OnChange = regra;
+    };
+  };
+  regras(cdsBairro, {{"CD_MUNICIPIO", &TChange_principal::CD_MUNICIPIO_OnChange}});
+  regras(cdsLogradouro, {{"CD_BAIRRO", &TChange_principal::CD_BAIRRO_OnChange},
+                         {"CD_MUNICIPIO", &TChange_principal::CD_MUNICIPIO_OnChange}});
 
   // Posting rules.
   cdsProfEspec.BeforePost = [this](data::TClientDataSet& d) { cdsProfEspecBeforePost(d); };

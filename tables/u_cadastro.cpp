@@ -250,6 +250,7 @@ void TfrmCadastro::btnSalvarClick() {
   const std::string descricao = registro_.FieldByName(def_.descricao).AsString();
   if (!cdsLista.Active() || cdsLista.IsEmpty()) ListaVaziaAposGravar(descricao);
   MostraMensagem("Registro salvo com sucesso!", 2);
+  AposGravar();
   if (Tag() == kTagInsercaoRapida && IsModal()) {
     SetModalResult(web::mrOk);
     return;

@@ -83,6 +83,8 @@ class TfrmCadastro : public TfrmCadastroDados, public web::Form {
   // After a successful save, before the search runs again: a list that was empty gets the saved
   // description in a search edit.
   virtual void ListaVaziaAposGravar(const std::string& descricao) {}
+  // After a successful save and its message, before the search runs again (or a quick insert closes).
+  virtual void AposGravar() {}
   // After the record dataset is opened (display formats of its fields).
   virtual void AposAbrirRegistro() {}
   // The built-in list printout; false when the register has none.
