@@ -261,16 +261,13 @@ void Tdm::CriaRegistros() {
     if (cdsUA.Active()) d.FieldByName("CD_UNIDADE").SetValue(cdsUA.FieldByName("CD_UNIDADE").Value());
   };
 
-  // Field-change rules of the address registers, attached when each opens.
-  auto regras = [](data::TClientDataSet& cds, std::vector<std::pair<const char*, void (*)(data::TField&)>> lista) {
-    cds.AfterOpen = [lista](data::TClientDataSet& d) {
-      for (const auto& [campo, regra] : lista)
-        if (data::TField* f = d.FindField(campo)) f->OnChange = regra;
-    };
+  // Field-change rules of the street register, attached when it opens. The neighbourhood register attaches
+  // its municipality rule itself: RetornaBairro registers through cdsBairro with the code it was given.
+  cdsLogradouro.AfterOpen = [](data::TClientDataSet& d) {
+    for (const auto& [campo, regra] : {std::pair{"CD_BAIRRO", &TChange_principal::CD_BAIRRO_OnChange},
+                                       std::pair{"CD_MUNICIPIO", &TChange_principal::CD_MUNICIPIO_OnChange}})
+      if (data::TField* f = d.FindField(campo)) f->OnChange = regra;
   };
-  regras(cdsBairro, {{"CD_MUNICIPIO", &TChange_principal::CD_MUNICIPIO_OnChange}});
-  regras(cdsLogradouro, {{"CD_BAIRRO", &TChange_principal::CD_BAIRRO_OnChange},
-                         {"CD_MUNICIPIO", &TChange_principal::CD_MUNICIPIO_OnChange}});
 
   // Posting rules.
   cdsProfEspec.BeforePost = [this](data::TClientDataSet& d) { cdsProfEspecBeforePost(d); };

@@ -6,6 +6,7 @@
 #include "platform/base/text.h"
 #include "platform/web/data_field.h"
 #include "platform/web/session.h"
+#include "shell/u_change_principal.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_pesquisa.h"
@@ -90,6 +91,7 @@ TfrmBairros::TfrmBairros()
 
 void TfrmBairros::AposAbrirRegistro() {
   digitado_.reset();
+  Registro().FieldByName("CD_MUNICIPIO").OnChange = &TChange_principal::CD_MUNICIPIO_OnChange;
   Registro().FieldByName("CD_BAIRRO").OnSetText = [this](data::TField& campo, const std::string& texto) {
     digitado_ = texto;
     campo.SetAsString(texto);
