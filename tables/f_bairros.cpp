@@ -57,26 +57,16 @@ TfrmBairros::TfrmBairros()
   cbPesqMunicipios->SetTag(3);
   dbgLista->SetMultiSelect(true);
 
-  data::TClientDataSet& cds = Registro();
-  auto campo = [&](web::Container* pai, const std::string& nome, const std::string& coluna, const std::string& rotulo,
-                   int tamanho) {
-    auto* ed = pai->Add<web::DBEdit>("dbe" + nome);
-    if (!rotulo.empty()) ed->SetFieldLabel(rotulo);
-    if (tamanho > 0) ed->SetMaxLength(tamanho);
-    ed->AddCls("orv-upper");
-    ed->SetField(web::DataField(cds, coluna));
-    return ed;
-  };
   // No length limit: a longer number must reach the code rule and be refused there.
-  dbeCD_BAIRRO = campo(pnDetalhes, "CD_BAIRRO", "CD_BAIRRO", "Código", 0);
-  dbeBAIRRO = campo(pnDetalhes, "BAIRRO", "DESCRICAO", "Nome", 60);
+  dbeCD_BAIRRO = CampoRegistro(pnDetalhes, "dbeCD_BAIRRO", "CD_BAIRRO", "Código", 0);
+  dbeBAIRRO = CampoRegistro(pnDetalhes, "dbeBAIRRO", "DESCRICAO", "Nome", 60);
   auto* pnMunicipio = pnDetalhes->Add<web::Panel>("pnMunicipio", web::Panel::Direction::kRow);
   pnMunicipio->SetTitle("Município");
-  dbeCD_MUNICIPIO = campo(pnMunicipio, "CD_MUNICIPIO", "CD_MUNICIPIO", "", 7);
+  dbeCD_MUNICIPIO = CampoRegistro(pnMunicipio, "dbeCD_MUNICIPIO", "CD_MUNICIPIO", "", 7);
   btnBuscaNaturalidade = pnMunicipio->Add<web::Button>("btnBuscaNaturalidade", "");
   btnBuscaNaturalidade->SetImageIndex(0);
-  dbeMUNICIPIO = campo(pnMunicipio, "MUNICIPIO", "MUNICIPIO", "", 40);
-  dbeUF = campo(pnMunicipio, "UF", "UF", "", 2);
+  dbeMUNICIPIO = CampoRegistro(pnMunicipio, "dbeMUNICIPIO", "MUNICIPIO", "", 40);
+  dbeUF = CampoRegistro(pnMunicipio, "dbeUF", "UF", "", 2);
   for (web::DBEdit* e : {dbeMUNICIPIO, dbeUF}) {
     e->SetTag(1);
     e->SetReadOnly(true);

@@ -111,37 +111,28 @@ TfrmLogradouros::TfrmLogradouros()
   dbgLista->SetMultiSelect(true);
 
   data::TClientDataSet& cds = Registro();
-  auto campo = [&](web::Container* pai, const std::string& nome, const std::string& coluna, const std::string& rotulo,
-                   int tamanho) {
-    auto* ed = pai->Add<web::DBEdit>(nome);
-    if (!rotulo.empty()) ed->SetFieldLabel(rotulo);
-    if (tamanho > 0) ed->SetMaxLength(tamanho);
-    ed->AddCls("orv-upper");
-    ed->SetField(web::DataField(cds, coluna));
-    return ed;
-  };
   auto* pnCodigo = pnDetalhes->Add<web::Panel>("pnCodigo", web::Panel::Direction::kRow);
   lblCodigo = pnCodigo->Add<web::Label>("lblCodigo", "CEP/Código");
-  dbeSIGEP = campo(pnCodigo, "dbeSIGEP", "CEP", "", 9);
+  dbeSIGEP = CampoRegistro(pnCodigo, "dbeSIGEP", "CEP", "", 9);
   dbeSIGEP->SetMask(kMascaraCEP);
-  dbeCD_LOGRADOURO = campo(pnCodigo, "dbeCD_LOGRADOURO", "CD_LOGRADOURO", "", 0);
+  dbeCD_LOGRADOURO = CampoRegistro(pnCodigo, "dbeCD_LOGRADOURO", "CD_LOGRADOURO", "", 0);
   dbeCD_LOGRADOURO->SetTag(1);
-  dbeNOME = campo(pnDetalhes, "dbeNOME", "NOME", "Nome", 50);
+  dbeNOME = CampoRegistro(pnDetalhes, "dbeNOME", "NOME", "Nome", 50);
   auto* pnTipo = pnDetalhes->Add<web::Panel>("pnTipo", web::Panel::Direction::kRow);
   dblCD_TIPOLOGR = pnTipo->Add<web::TUniVantarelDBComboBox>("dblCD_TIPOLOGR");
   dblCD_TIPOLOGR->SetFieldLabel("Tipo");
   dblCD_TIPOLOGR->SetField(web::DataField(cds, "CD_TIPOLOGR"));
-  dbeNR_INI = campo(pnTipo, "dbeNR_INI", "NR_INI", "Nº De", 0);
-  dbeNR_FIM = campo(pnTipo, "dbeNR_FIM", "NR_FIM", "Nº Até", 0);
+  dbeNR_INI = CampoRegistro(pnTipo, "dbeNR_INI", "NR_INI", "Nº De", 0);
+  dbeNR_FIM = CampoRegistro(pnTipo, "dbeNR_FIM", "NR_FIM", "Nº Até", 0);
   auto* pnMunicipio = pnDetalhes->Add<web::Panel>("pnMunicipio", web::Panel::Direction::kRow);
-  dbeCD_MUNICIPIO = campo(pnMunicipio, "dbeCD_MUNICIPIO", "CD_MUNICIPIO", "Município", 7);
+  dbeCD_MUNICIPIO = CampoRegistro(pnMunicipio, "dbeCD_MUNICIPIO", "CD_MUNICIPIO", "Município", 7);
   btnBuscaMunicipio = pnMunicipio->Add<web::Button>("btnBuscaMunicipio", "");
-  dbeMUNICIPIO = campo(pnMunicipio, "dbeMUNICIPIO", "MUNICIPIO", "", 40);
-  dbeUF = campo(pnMunicipio, "dbeUF", "UF", "", 2);
+  dbeMUNICIPIO = CampoRegistro(pnMunicipio, "dbeMUNICIPIO", "MUNICIPIO", "", 40);
+  dbeUF = CampoRegistro(pnMunicipio, "dbeUF", "UF", "", 2);
   auto* pnBairro = pnDetalhes->Add<web::Panel>("pnBairro", web::Panel::Direction::kRow);
-  dbeCD_BAIRRO = campo(pnBairro, "dbeCD_BAIRRO", "CD_BAIRRO", "Bairro", 5);
+  dbeCD_BAIRRO = CampoRegistro(pnBairro, "dbeCD_BAIRRO", "CD_BAIRRO", "Bairro", 5);
   btnBuscaBairro = pnBairro->Add<web::Button>("btnBuscaBairro", "");
-  dbeBAIRRO = campo(pnBairro, "dbeBAIRRO", "BAIRRO", "", 60);
+  dbeBAIRRO = CampoRegistro(pnBairro, "dbeBAIRRO", "BAIRRO", "", 60);
   for (web::DBEdit* e : {dbeMUNICIPIO, dbeUF, dbeBAIRRO}) {
     e->SetTag(1);
     e->SetReadOnly(true);
@@ -149,14 +140,14 @@ TfrmLogradouros::TfrmLogradouros()
   for (web::Button* b : {btnBuscaMunicipio, btnBuscaBairro}) b->SetImageIndex(0);
   auto* pnCEP = pnDetalhes->Add<web::Panel>("pnCEP", web::Panel::Direction::kRow);
   lblCEP = pnCEP->Add<web::Label>("lblCEP", "CEP");
-  dbeCEP = campo(pnCEP, "dbeCEP", "CEP", "", 9);
+  dbeCEP = CampoRegistro(pnCEP, "dbeCEP", "CEP", "", 9);
   dbeCEP->SetMask(kMascaraCEP);
-  dbeCEP_Inclusao = campo(pnCEP, "dbeCEP_Inclusao", "CEP", "", 9);
+  dbeCEP_Inclusao = CampoRegistro(pnCEP, "dbeCEP_Inclusao", "CEP", "", 9);
   dbeCEP_Inclusao->SetMask(kMascaraCEP);
   auto* pnTerritorio = pnDetalhes->Add<web::Panel>("pnTerritorio", web::Panel::Direction::kRow);
   pnTerritorio->SetTitle("Segmento/Área");
-  dbeSEGMENTO = campo(pnTerritorio, "dbeSEGMENTO", "SEGMENTO", "", 2);
-  dbeAREA = campo(pnTerritorio, "dbeAREA", "AREA", "", 4);
+  dbeSEGMENTO = CampoRegistro(pnTerritorio, "dbeSEGMENTO", "SEGMENTO", "", 2);
+  dbeAREA = CampoRegistro(pnTerritorio, "dbeAREA", "AREA", "", 4);
 
   dbeSIGEP->OnExit = [this] { dbeSIGEPExit(); };
   edCodigo->OnExit = [this] { edCodigoExit(); };

@@ -36,19 +36,10 @@ TfrmMunicipios::TfrmMunicipios()
   edUF = EditPesquisa("edUF", "UF", true);
   edUF->SetMaxLength(2);
 
-  data::TClientDataSet& cds = Registro();
-  auto campo = [&](web::Container* pai, const std::string& nome, const std::string& rotulo, int tamanho) {
-    auto* ed = pai->Add<web::DBEdit>("dbe" + nome);
-    if (!rotulo.empty()) ed->SetFieldLabel(rotulo);
-    ed->SetMaxLength(tamanho);
-    ed->AddCls("orv-upper");
-    ed->SetField(web::DataField(cds, nome));
-    return ed;
-  };
-  dbeCD_MUNICIPIO = campo(pnDetalhes, "CD_MUNICIPIO", "Código IBGE", 7);
+  dbeCD_MUNICIPIO = CampoRegistro(pnDetalhes, "dbeCD_MUNICIPIO", "CD_MUNICIPIO", "Código IBGE", 7);
   auto* pnNome = pnDetalhes->Add<web::Panel>("pnNome", web::Panel::Direction::kRow);
-  dbeMUNICIPIO = campo(pnNome, "MUNICIPIO", "Município", 40);
-  dbeUF = campo(pnNome, "UF", "", 2);
+  dbeMUNICIPIO = CampoRegistro(pnNome, "dbeMUNICIPIO", "MUNICIPIO", "Município", 40);
+  dbeUF = CampoRegistro(pnNome, "dbeUF", "UF", "", 2);
   OnClose = [this](web::CloseAction&) { Registro().Close(); };
 }
 

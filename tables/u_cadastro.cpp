@@ -2,6 +2,7 @@
 
 #include "platform/base/collate.h"
 #include "platform/base/text.h"
+#include "platform/web/data_field.h"
 #include "shell/u_configura_form.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"
@@ -226,6 +227,16 @@ void TfrmCadastro::PesquisaDescricao(std::string& sql, std::vector<data::TParam>
   }
   sql = def_.classe->Get_SQL(kSGBD, indice);
   params.push_back({parametro, data::Variant("%" + UpperCase(texto) + "%")});
+}
+
+web::DBEdit* TfrmCadastro::CampoRegistro(web::Container* pai, const std::string& nome, const std::string& coluna,
+                                         const std::string& rotulo, int tamanho) {
+  auto* ed = pai->Add<web::DBEdit>(nome);
+  if (!rotulo.empty()) ed->SetFieldLabel(rotulo);
+  if (tamanho > 0) ed->SetMaxLength(tamanho);
+  ed->AddCls("orv-upper");
+  ed->SetField(web::DataField(registro_, coluna));
+  return ed;
 }
 
 bool TfrmCadastro::Obrigatorio(const std::string& campo, const std::string& mensagem, web::Control* foco) {
