@@ -53,6 +53,9 @@ struct Configuracao {
   // the outgoing calls besides the system's.
   std::string cadsus_endereco;
   int cadsus_tempo_limite = 20;
+  // The postal-code service's base address, ending in "/" (empty: not configured), and its time limit.
+  std::string cep_endereco;
+  int cep_tempo_limite = 10;
   std::string ca_arquivo;
   // The maker's download server ("http://host:port") offering the layout tool; empty hides the link.
   std::string servidor_downloads;

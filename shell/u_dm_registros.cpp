@@ -39,6 +39,7 @@
 #include "model/u_classe_usuario_unidade.h"
 #include "model/u_classe_usuarios.h"
 #include "platform/base/text.h"
+#include "shell/u_change_principal.h"
 #include "shell/u_dm_principal.h"
 #include "shell/u_funcoes.h"
 
@@ -258,6 +259,14 @@ void Tdm::CriaRegistros() {
   };
   cdsValidaPSF.OnNewRecord = [this](data::TClientDataSet& d) {
     if (cdsUA.Active()) d.FieldByName("CD_UNIDADE").SetValue(cdsUA.FieldByName("CD_UNIDADE").Value());
+  };
+
+  // Field-change rules of the street register, attached when it opens. The neighbourhood register attaches
+  // its municipality rule itself: RetornaBairro registers through cdsBairro with the code it was given.
+  cdsLogradouro.AfterOpen = [](data::TClientDataSet& d) {
+    for (const auto& [campo, regra] : {std::pair{"CD_BAIRRO", &TChange_principal::CD_BAIRRO_OnChange},
+                                       std::pair{"CD_MUNICIPIO", &TChange_principal::CD_MUNICIPIO_OnChange}})
+      if (data::TField* f = d.FindField(campo)) f->OnChange = regra;
   };
 
   // Posting rules.

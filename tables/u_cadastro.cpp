@@ -2,6 +2,7 @@
 
 #include "platform/base/collate.h"
 #include "platform/base/text.h"
+#include "platform/web/data_field.h"
 #include "shell/u_configura_form.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"
@@ -230,6 +231,16 @@ void TfrmCadastro::PesquisaDescricao(std::string& sql, std::vector<data::TParam>
   params.push_back({parametro, data::Variant("%" + UpperCase(texto) + "%")});
 }
 
+web::DBEdit* TfrmCadastro::CampoRegistro(web::Container* pai, const std::string& nome, const std::string& coluna,
+                                         const std::string& rotulo, int tamanho) {
+  auto* ed = pai->Add<web::DBEdit>(nome);
+  if (!rotulo.empty()) ed->SetFieldLabel(rotulo);
+  if (tamanho > 0) ed->SetMaxLength(tamanho);
+  ed->AddCls("orv-upper");
+  ed->SetField(web::DataField(registro_, coluna));
+  return ed;
+}
+
 bool TfrmCadastro::Obrigatorio(const std::string& campo, const std::string& mensagem, web::Control* foco) {
   if (!Trim(registro_.FieldByName(campo).AsString()).empty()) return true;
   MostraMensagem(mensagem, 0);
@@ -259,6 +270,7 @@ void TfrmCadastro::ConcluiGravacao(bool fecha) {
   const std::string descricao = registro_.FieldByName(def_.descricao).AsString();
   AposGravar(descricao);
   MostraMensagem("Registro salvo com sucesso!", 2);
+  AposMensagemGravacao();
   if (fecha) {
     FechaFormulario();
     return;

@@ -10,6 +10,7 @@
 #include "model/u_classe_base.h"
 #include "platform/data/dataset.h"
 #include "platform/web/controls.h"
+#include "platform/web/db_controls.h"
 #include "platform/web/form.h"
 #include "platform/web/grid.h"
 
@@ -87,6 +88,8 @@ class TfrmCadastro : public TfrmCadastroDados, public web::Form {
   virtual void ListaVaziaAposGravar(const std::string& descricao) {}
   // After a successful save, before the message: by default ListaVaziaAposGravar when the list is empty.
   virtual void AposGravar(const std::string& descricao);
+  // After a successful save and its message, before the search runs again (or a quick insert closes).
+  virtual void AposMensagemGravacao() {}
   // After the record dataset is opened (display formats of its fields).
   virtual void AposAbrirRegistro() {}
   // The built-in list printout; false when the register has none.
@@ -113,6 +116,10 @@ class TfrmCadastro : public TfrmCadastroDados, public web::Form {
   // with `parametro` = "%" + the upper-cased trimmed text + "%".
   void PesquisaDescricao(std::string& sql, std::vector<data::TParam>& params, const web::Edit& edit, int indice,
                          const std::string& parametro);
+  // An upper-case edit named `nome` in `pai` bound to `coluna` of the record, with its label (none when
+  // empty) and length limit (none when 0).
+  web::DBEdit* CampoRegistro(web::Container* pai, const std::string& nome, const std::string& coluna,
+                             const std::string& rotulo, int tamanho);
   // False, with the alert and the focus on `foco`, when `campo` of the record is blank.
   bool Obrigatorio(const std::string& campo, const std::string& mensagem, web::Control* foco);
 

@@ -22,7 +22,7 @@ std::string_view LayoutEmbutido(const std::string& nome) {
 }
 
 void ImprimeLista(const data::TClientDataSet& lista, const std::string& titulo, const std::string& layout,
-                  bool com_ordem) {
+                  bool com_ordem, const std::string& chave_padrao) {
   // A copy, so that printing never moves the form's list and its row load.
   data::TClientDataSet copia("cdsLista");
   if (com_ordem) copia.IndexDefs = lista.IndexDefs;
@@ -34,6 +34,7 @@ void ImprimeLista(const data::TClientDataSet& lista, const std::string& titulo, 
   }
   report::Report rel;
   rel.LoadLayout(LayoutEmbutido(layout));
+  if (!chave_padrao.empty()) CarregarLayoutPadrao(rel, chave_padrao);
   report::DataSetPipeline ppLista(copia);
   report::DataSetPipeline ppCabUni(dm().cdsUA);
   // The institution header and its coat of arms, for the layouts that carry them.

@@ -9,10 +9,10 @@
 namespace orv {
 
 // Generates and shows `layout` (a built-in layout file of tables/relatorios) over the rows of `lista`
-// under `titulo`; without `com_ordem` the copy keeps the rows' stored order. Throws when the layout is
-// unknown or the copy fails.
+// under `titulo`; without `com_ordem` the copy keeps the rows' stored order. A stored default layout of
+// `chave_padrao` (when given) replaces the built-in one. Throws when the layout is unknown or the copy fails.
 void ImprimeLista(const data::TClientDataSet& lista, const std::string& titulo, const std::string& layout,
-                  bool com_ordem = true);
+                  bool com_ordem = true, const std::string& chave_padrao = "");
 
 // The text of a built-in layout file; throws std::out_of_range for an unknown name.
 std::string_view LayoutEmbutido(const std::string& nome);

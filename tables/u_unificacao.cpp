@@ -8,7 +8,8 @@
 
 namespace orv {
 
-std::optional<ParUnificacao> LinhasMarcadas(web::DBGrid& grid, const std::string& chave, const std::string& descricao) {
+std::optional<ParUnificacao> LinhasMarcadas(web::DBGrid& grid, const std::string& chave, const std::string& descricao,
+                                            bool cursor_marcado) {
   data::TClientDataSet* lista = grid.DataSet();
   if (!lista || !lista->Active() || lista->IsEmpty()) return std::nullopt;
   const std::vector<data::TBookmark> marcadas = grid.SelectedRows();
@@ -25,6 +26,7 @@ std::optional<ParUnificacao> LinhasMarcadas(web::DBGrid& grid, const std::string
   lista->EnableControls();
   if (linhas[0].codigo == linhas[1].codigo) return std::nullopt;
   if (linhas[0].codigo == atual) return ParUnificacao{linhas[0], linhas[1]};
+  if (cursor_marcado && linhas[1].codigo != atual) return std::nullopt;
   return ParUnificacao{linhas[1], linhas[0]};
 }
 

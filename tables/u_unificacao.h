@@ -26,8 +26,10 @@ struct ParUnificacao {
 };
 
 // The two marked rows of `grid`, by the list's fields `chave` and `descricao`; nullopt unless exactly
-// two are marked. The row under the cursor is kept; when the cursor stands on neither, the one marked last.
-std::optional<ParUnificacao> LinhasMarcadas(web::DBGrid& grid, const std::string& chave, const std::string& descricao);
+// two are marked. The row under the cursor is kept; when the cursor stands on neither, the one marked last,
+// or nullopt with `cursor_marcado`.
+std::optional<ParUnificacao> LinhasMarcadas(web::DBGrid& grid, const std::string& chave, const std::string& descricao,
+                                            bool cursor_marcado = false);
 
 // " com " + the count `sql` reads with `codigo` bound as :CODIGO + " referência(s)", also for 0.
 std::string Referencias(const std::string& sql, const std::string& codigo);

@@ -80,7 +80,11 @@ void Form::Show() {
 }
 
 bool Form::ShownOver(const Form* modal) const {
-  return showing_ && !modal_ && shown_over_ && shown_over_ == modal && !shown_over_alive_.expired();
+  if (!showing_ || modal_ || !shown_over_) return false;
+  // The modal form it stood over has closed (a register that closes after its "saved" box): the window
+  // stays reachable, or it could never be closed.
+  if (shown_over_alive_.expired() || !shown_over_->IsModal() || !shown_over_->Showing()) return true;
+  return shown_over_ == modal;
 }
 
 int Form::ShowModal() {

@@ -63,7 +63,8 @@ class Form : public Container {
   bool Showing() const { return showing_; }
   bool IsModal() const { return modal_; }
   // A window shown while `modal` was the top modal form: it stands above that form and takes
-  // events while that form is the top one (a message box over a modal form can be closed).
+  // events while that form is the top one (a message box over a modal form can be closed), and from
+  // then on once that form has closed.
   bool ShownOver(const Form* modal) const;
 
   // The form's wait mask ("Aguarde..."); pushed at once by Session::Synchronize in long loops.

@@ -274,8 +274,10 @@ function input(node, tag, type) {
       dirty.set(node.id, value());
     }
   });
+  // After the blur's own work: a masked edit reports its change from the mask's blur handler, and the
+  // exit must reach the server after that change.
   node.input.addEventListener('blur', () => {
-    if (wants(node, 'exit')) send(node.id, 'exit');
+    if (wants(node, 'exit')) setTimeout(() => send(node.id, 'exit'), 0);
   });
   // An edit with an Enter handler: Enter goes to the server instead of moving on.
   node.input.addEventListener('keydown', (e) => {
