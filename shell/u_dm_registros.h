@@ -74,9 +74,8 @@ struct TDatasetsRegistros {
   // Holders without a provider: report layouts, and the family-health rows other rules read.
   data::TClientDataSet cdsLayout{"cdsLayout"};
   data::TClientDataSet cdsValidaPSF{"cdsValidaPSF"};
-  // The stock item typed as a continuous-use drug, and the patient's continuous-use rows.
+  // The stock item typed as a continuous-use drug.
   data::TClientDataSet cdsValidaCADPRO{"cdsValidaCADPRO"};
-  data::TClientDataSet cdsPacUso{"cdsPacUso"};
 };
 
 }  // namespace orv
