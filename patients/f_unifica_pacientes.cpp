@@ -195,42 +195,33 @@ void TfrmUnifica_Pacientes::UniFormShow() {
   }
 }
 
-void TfrmUnifica_Pacientes::edDeExit() {
-  if (Trim(edDe->Text()).empty()) return;
-  std::optional<int64_t> k = Chave(edDe->Text());
+bool TfrmUnifica_Pacientes::LeCaixa(web::Edit& caixa, data::TClientDataSet& leitor, const char* inexistente,
+                                    data::TClientDataSet& lido) {
+  std::optional<int64_t> k = Chave(caixa.Text());
   if (!k) {
     MostraMensagem(kInvalido, 2);
-    edDe->SetFocus();
-    return;
+    caixa.SetFocus();
+    return false;
   }
-  Tdm& d = dm();
+  LePaciente(dm(), leitor, *k, lido);
+  if (!lido.IsEmpty()) return true;
+  MostraMensagem(inexistente, 1);
+  caixa.SetFocus();
+  return false;
+}
+
+void TfrmUnifica_Pacientes::edDeExit() {
+  if (Trim(edDe->Text()).empty()) return;
   data::TClientDataSet lido;
-  LePaciente(d, d.cdsGet_Values, *k, lido);
-  if (lido.IsEmpty()) {
-    MostraMensagem("Não existe paciente com esta matrícula!", 1);
-    edDe->SetFocus();
-    return;
-  }
-  cdsDe.SetData(lido.Data());
+  if (LeCaixa(*edDe, dm().cdsGet_Values, "Não existe paciente com esta matrícula!", lido)) cdsDe.SetData(lido.Data());
 }
 
 void TfrmUnifica_Pacientes::edParaExit() {
   if (Trim(edPara->Text()).empty()) return;
-  std::optional<int64_t> k = Chave(edPara->Text());
-  if (!k) {
-    MostraMensagem(kInvalido, 2);
-    edPara->SetFocus();
-    return;
-  }
   Tdm& d = dm();
   data::TClientDataSet lido;
-  LePaciente(d, d.cdsGet_Data, *k, lido);
-  if (lido.IsEmpty()) {
-    MostraMensagem("Não existe paciente com esta matrícula!!", 1);
-    edPara->SetFocus();
-    return;
-  }
-  LePaciente(d, d.cdsGet_Data, *k, cdsPaciente);
+  if (!LeCaixa(*edPara, d.cdsGet_Data, "Não existe paciente com esta matrícula!!", lido)) return;
+  LePaciente(d, d.cdsGet_Data, lido.FieldByName("NMATRICULA").AsLargeInt(), cdsPaciente);
   cdsPaciente.Edit();
 }
 

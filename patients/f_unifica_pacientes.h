@@ -48,6 +48,9 @@ class TfrmUnifica_Pacientes : public TfrmUnifica_PacientesDados, public web::For
   void btnConfirmarClick();
 
  private:
+  // The patient of a key box through `leitor` into `lido`; false, with the message shown, for a text
+  // that is no whole number or a key without a patient.
+  bool LeCaixa(web::Edit& caixa, data::TClientDataSet& leitor, const char* inexistente, data::TClientDataSet& lido);
   void BuscaPaciente(web::Edit& caixa, bool origem);
   void Territorio(web::DBEdit& caixa, const char* campo, int digitos);
   // Merges the origin into the kept patient; false (with the message shown) when it did not happen.
