@@ -310,7 +310,16 @@ bool TfrmUnifica_Pacientes::Unifica(int64_t origem, int64_t destino) {
   Aguarde(true);
   Sincroniza();
   const bool editando = cdsPaciente.Active() && cdsPaciente.State() != data::dsBrowse;
-  if (editando) cdsPaciente.Post();
+  try {
+    if (editando) cdsPaciente.Post();
+  } catch (const data::EAbort&) {
+    // The record's rules refused the edits and showed their message.
+    Aguarde(false);
+    return false;
+  } catch (...) {
+    Aguarde(false);
+    throw;
+  }
   const data::TDataPacket guardado = cdsPaciente.Active() ? cdsPaciente.Data() : data::TDataPacket{};
   auto restaura = [&] {
     if (cdsPaciente.Active() && cdsPaciente.State() != data::dsBrowse) cdsPaciente.Cancel();
