@@ -1,5 +1,6 @@
 #include "patients/f_pesquisa_paciente.h"
 
+#include "patients/f_unifica_pacientes.h"
 #include "patients/u_pesquisa_paciente.h"
 #include "platform/base/collate.h"
 #include "platform/base/text.h"
@@ -110,11 +111,12 @@ TfrmPesq_Paciente::TfrmPesq_Paciente() : web::Form("frmPesq_Paciente") {
   btnOk->SetEnabled(false);
   btnCancelar = rodape->Add<web::Button>("btnCancelar", "Cancelar");
   btnCancelar->SetModalResult(web::mrCancel);
-  // The record and merge forms these open come later; until then the buttons stay hidden.
+  // Callers that only pick a patient keep these hidden; the record forms they open come later.
   for (web::Button* b : {btnNovo, btnNovoFlutuante, btnFichaCadastral, btnTrocarProntuario}) b->SetVisible(false);
 
   cmbCampo->OnChange = [this] { cmbCampoCloseUp(); };
   btnPesquisa->OnClick = [this] { btnPesquisaClick(); };
+  btnTrocarProntuario->OnClick = [this] { btnTrocarProntuarioClick(); };
   edConteudo->OnEnterKey = [this] { btnPesquisaClick(); };
   dbgFixo->OnEnterKey = [this] { Confirma(); };
   dbgFixo->OnDblClick = [this] { Confirma(); };
@@ -189,6 +191,50 @@ void TfrmPesq_Paciente::btnPesquisaClick() {
     btnOk->SetEnabled(false);
     edConteudo->SetFocus();
   }
+}
+
+void TfrmPesq_Paciente::MostraBotoesCadastro() {
+  btnTrocarProntuario->SetVisible(
+      dm().VerificaPermissaoBotao("Cad_Troca_Prontuario", StrToIntSeguro(UniMainModule().US_CODIGO), "VIS"));
+}
+
+void TfrmPesq_Paciente::btnTrocarProntuarioClick() {
+  const std::vector<data::TBookmark> marcados = dbgFixo->SelectedRows();
+  if (marcados.size() != 2) {
+    MostraMensagem("Para realizar a unificação, você precisa escolher dois pacientes!\r\r\r"
+                   "Siga os seguintes passos para realizar a troca de Prontuário: \r\r"
+                   "1) Clique sobre o paciente que será excluído do sistema. \r\r"
+                   "2) Segure a Tecla CTRL apertada e clique sobre o paciente que será mantido.\r\r"
+                   "3) Clique no botão Unificar Cadastros.",
+                   2);
+    return;
+  }
+  // The kept patient is the row clicked last.
+  const std::string mantido = cdsLista.FieldByName("NMATRICULA").AsString();
+  const data::TBookmark atual = cdsLista.GetBookmark();
+  std::string origem;
+  for (const data::TBookmark& b : marcados) {
+    cdsLista.GotoBookmark(b);
+    origem = cdsLista.FieldByName("NMATRICULA").AsString();
+    if (origem != mantido) break;
+  }
+  cdsLista.GotoBookmark(atual);
+
+  cdsLista.Tag = 1;
+  {
+    TfrmUnifica_Pacientes unifica;
+    unifica.edPara->SetText(mantido);
+    unifica.edDe->SetText(origem);
+    unifica.SetTag(9);
+    unifica.ShowModal();
+  }
+  cdsLista.Tag = 0;
+
+  cmbCampo->SetItemIndex(kCriterioMatricula);
+  cmbCampoCloseUp();
+  edConteudo->SetText(mantido);
+  btnPesquisaClick();
+  if (cdsLista.Active()) cdsLista.Locate("NMATRICULA", data::Variant(static_cast<int64_t>(StrToIntSeguro(mantido))));
 }
 
 void TfrmPesq_Paciente::UniFormClose() {

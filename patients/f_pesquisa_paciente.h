@@ -40,6 +40,9 @@ class TfrmPesq_Paciente : public TfrmPesq_PacienteDados, public web::Form {
   void cmbCampoCloseUp();
   void btnPesquisaClick();
   void UniFormClose();
+  void btnTrocarProntuarioClick();
+  // The buttons a form of the register shows, by the signed-in user's rights.
+  void MostraBotoesCadastro();
 
  private:
   void Confirma();

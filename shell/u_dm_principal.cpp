@@ -339,7 +339,8 @@ int64_t Tdm::ReservaBloco(const std::string& T, int64_t quantidade) {
 
 // ---- Transactional save ----
 
-int Tdm::Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSet*>& datasets, int max_erros) {
+int Tdm::Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSet*>& datasets, int max_erros,
+                data::TTransactionScope::TMode modo) {
   // The rows and pending changes of each dataset the save touches, taken just before its apply and put
   // back whole when the save fails; a dataset left unapplied, or one with nothing pending, needs none.
   std::vector<data::TDataPacket> guardados(datasets.size());
@@ -365,7 +366,7 @@ int Tdm::Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSe
   }
   std::vector<data::TTransactionScope*> escopos;
   for (data::TSQLConnection* c : conexoes) {
-    transacoes.push_back(std::make_unique<data::TTransactionScope>(*c, data::TTransactionScope::TMode::TakeOver));
+    transacoes.push_back(std::make_unique<data::TTransactionScope>(*c, modo));
     escopos.push_back(transacoes.back().get());
   }
   int total = 0;
@@ -423,6 +424,11 @@ void Tdm::IniciaGravacao(const std::vector<data::TClientDataSet*>& datasets) {
 int Tdm::GravaDados(const std::vector<data::TClientDataSet*>& datasets) {
   IniciaGravacao(datasets);
   return Aplica(Conexao, datasets, 0);
+}
+
+int Tdm::GravaDadosNaTransacao(const std::vector<data::TClientDataSet*>& datasets) {
+  IniciaGravacao(datasets);
+  return Aplica(Conexao, datasets, 0, data::TTransactionScope::TMode::Join);
 }
 
 data::TDataPacket Tdm::GravaDadosRetorno(const std::vector<data::TClientDataSet*>& datasets, bool Retornar,

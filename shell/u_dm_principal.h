@@ -13,6 +13,7 @@
 #include "platform/data/dataset.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/sql_provider.h"
+#include "platform/data/transaction_scope.h"
 #include "platform/base/datetime.h"
 #include "model/u_classe_base.h"
 #include "shell/u_configuracao.h"
@@ -111,6 +112,9 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
 
   // --- Transactional save ---
   int GravaDados(const std::vector<data::TClientDataSet*>& datasets);
+  // The same save inside the transactions the caller holds open: it commits none of them, and the
+  // caller's rollback undoes it. A save that fails gives the datasets their changes back.
+  int GravaDadosNaTransacao(const std::vector<data::TClientDataSet*>& datasets);
   // The first dataset's packet after the save when `Retornar`, else nothing; `falhas` gets the total.
   data::TDataPacket GravaDadosRetorno(const std::vector<data::TClientDataSet*>& datasets, bool Retornar, int& falhas);
   int GravaDadosFoto(const std::vector<data::TClientDataSet*>& datasets);
@@ -251,7 +255,8 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
  private:
   // Tells every module that a save starts and binds the datasets named after another module's provider.
   void IniciaGravacao(const std::vector<data::TClientDataSet*>& datasets);
-  int Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSet*>& datasets, int max_erros);
+  int Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSet*>& datasets, int max_erros,
+             data::TTransactionScope::TMode modo = data::TTransactionScope::TMode::TakeOver);
   // The register providers and the behaviour of their datasets (u_dm_registros.cpp).
   void CriaRegistros();
   void AplicaRegraChave(const RegraChave& regra, const std::string& tabela, data::TSQLProvider& provider,

@@ -325,7 +325,8 @@ void DBGrid::HandleEvent(const ClientEvent& ev) {
     if (multi_select_ && (ParamFlag(ev, "ctrl") || ParamFlag(ev, "shift") || ParamFlag(ev, "check"))) {
       ToggleSelection(rec, ParamFlag(ev, "shift"));
     } else if (multi_select_) {
-      selected_.clear();
+      // A plain click marks its row alone, so that a Ctrl+click after it marks a second one.
+      selected_.assign(1, rec);
       anchor_ = rec;
       Changed();
       if (OnSelectionChange) OnSelectionChange();

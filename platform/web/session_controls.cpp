@@ -26,7 +26,8 @@ std::string Session::Register(Control* control) {
 
 void Session::Unregister(Control* control) {
   controls_.erase(control->Id());
-  if (control->DirtyFlag()) std::erase(dirty_, control);
+  // A control hidden or sent whole since it was marked is still listed, its flag already cleared.
+  std::erase(dirty_, control);
   for (auto& op : ops_) {
     if (op.control == control) op.control = nullptr;
   }

@@ -249,6 +249,8 @@ TEST_F(Pesquisa, TheSearchDialogFindsByContainsAndOffersTheModeAgain) {
   // The next search of the table offers "Contendo"; starting with the same text finds nothing.
   Inicia(acao);
   ASSERT_TRUE(c_->WaitFor([&] { return !IdModal("cmbOpcao").empty(); }));
+  // The dialog is modal on the server a moment before its frame reaches the client.
+  c_->WaitFor([&] { return c_->Text("cmbOpcao") == "Contendo"; });
   EXPECT_EQ(c_->Text("cmbOpcao"), "Contendo");
   Busca("enferm", "Começando com");
   EXPECT_EQ(c_->Text("pnRecNo"), "0/0");

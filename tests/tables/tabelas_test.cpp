@@ -97,8 +97,9 @@ TEST_F(CadastroTabelas, MergeMovesProceduresAndInsurersToTheTableUnderTheCursor)
                                                "tabelas!"));
   EXPECT_EQ(Procedimentos(), (Linhas{"AMB92|3", "CBHPM|1", "SUS|1"})) << "three marked rows only instruct";
 
+  // A click on the table to delete, then a Ctrl+click on the one that stays.
   c->Send(c->Id("dbgLista"), "rowclick", "1");
-  MarcaLinhas(*c, "dbgLista", {1, 2});
+  MarcaLinhas(*c, "dbgLista", {2});
   Clica(*c, "btnUnificar");
   const std::string pergunta = UltimaMensagem(*c);
   EXPECT_TRUE(pergunta.starts_with("Deseja realmente substituir a tabela: <br><br>AMB92-AMB 92 com 3 referência(s)"

@@ -179,8 +179,21 @@ TEST_F(Grid, MarkedRowsAreTheSelectionUntilANewSetOfRows) {
   auto rows = Rows();
   EXPECT_EQ(rows[1]["sel"], true);
   EXPECT_TRUE(rows[2]["sel"].is_null());
-  Send("rowclick", "3");  // a plain click ends the marks
-  EXPECT_TRUE(c->Prop("grdItens", "nsel").is_null());
+  // A plain click ends the marks and starts a new set with its row, which a Ctrl+click extends.
+  Send("rowclick", "3");
+  EXPECT_EQ(c->Prop("grdItens", "nsel"), 1);
+  Send("rowclick", "9", {{"ctrl", true}});
+  codigos.clear();
+  c->Run([&] {
+    for (auto b : form->grdItens->SelectedRows()) {
+      form->cds().GotoBookmark(b);
+      codigos.push_back(form->cds().FieldByName("CODIGO").AsInteger());
+    }
+  });
+  EXPECT_EQ(codigos, (std::vector<int>{3, 9}));
+  // Ctrl+click on a marked row unmarks it.
+  Send("rowclick", "9", {{"ctrl", true}});
+  EXPECT_EQ(c->Prop("grdItens", "nsel"), 1);
 }
 
 TEST_F(Grid, KeysReachTheFormWithTheRowTheyWereTypedOn) {
