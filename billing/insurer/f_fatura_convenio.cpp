@@ -149,8 +149,6 @@ void Le(TClientDataSet& destino, const std::string& sql, std::vector<data::TPara
   destino.ProviderName = provider;
 }
 
-bool Editando(const TClientDataSet& ds) { return ds.State() == data::dsEdit || ds.State() == data::dsInsert; }
-
 // The rows and the row being edited of an open account, to put it back as it was when a delete fails.
 struct Retrato {
   std::vector<std::pair<TClientDataSet*, data::TDataPacket>> dados;

@@ -44,7 +44,7 @@ std::vector<std::string> OvluTeste::Linhas(const std::string& sql) const { retur
 
 std::vector<std::string> OvluTeste::TabelasDoLog() const { return LinhasDe(*log_, "SELECT TABELA FROM LOG ORDER BY ID"); }
 
-std::vector<std::string> OvluTeste::LinhasDoLog(const std::string& sql) const { return Le(*log_, sql); }
+std::vector<std::string> OvluTeste::LinhasDoLog(const std::string& sql) const { return LinhasDe(*log_, sql); }
 
 void OvluTeste::Abre(data::TClientDataSet& cds, const TClasse_Base& classe, int indice,
                      std::vector<data::TParam> params) {
