@@ -75,6 +75,9 @@ class TfrmAbreConta : public web::Form {
 // asking guide and password, 20 of TIPO_CIH 2 asking both, 30 private plan asking neither.
 const char* const kDados[] = {
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (1, 'UNIDADE UM')",
+    // The codes the completed header types: the account's field rules look them up.
+    "INSERT INTO TISS_MOTIVO_SAIDA (CD_TISS_MOTIVO_SAIDA, DE_TISS_MOTIVO_SAIDA) VALUES ('11', 'PERMANENCIA')",
+    "INSERT INTO CID (CD_CID, DESCRICAO, SEXO, FLG_ATIVO) VALUES ('A00', 'COLERA', 'A', 'S')",
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (2, 'UNIDADE DOIS')",
     "UPDATE OR INSERT INTO USUARIOS (CODIGO, NOME) VALUES (1, 'ADMIN') MATCHING (CODIGO)",
     "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, TIPO_CIH, FLG_EXIGE_GUIA_CONTA, FLG_EXIGE_SENHA_CONTA, CD_TAB_PROF) "
@@ -499,6 +502,7 @@ TEST_F(FaturaConvenio, ListPickersOfferTheirListAndWriteTheirField) {
 TEST_F(FaturaConvenio, ProcedureAndTablePickersWriteTheirField) {
   Internacao(*b_, 19, "01", 100, 10, 928);
   b_->Executa("INSERT INTO TABELAS (CD_TABELA, DE_TABELA) VALUES ('AMB92', 'AMB 92')");
+  // Listed by description before the suite's '11', so the lookup's first row.
   b_->Executa("INSERT INTO TISS_MOTIVO_SAIDA (CD_TISS_MOTIVO_SAIDA, DE_TISS_MOTIVO_SAIDA) VALUES ('41', 'OBITO')");
   {
     SCOPED_TRACE("the requested procedure, searched on the insurer's professional table");
