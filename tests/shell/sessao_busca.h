@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/web/form.h"
 #include "platform/web/grid.h"
 #include "shell/u_sessao.h"
+#include "tests/support/test_database.h"
 
 namespace orv::test {
 
@@ -61,6 +63,26 @@ class TfrmTesteBusca : public TfrmTesteBuscaDados, public web::Form {
   web::DBGrid* grdCadastro;
   web::Button* btnAcao;
   web::Label* lblResultado;
+};
+
+// The browser-test servers' databases: fresh embedded main and log databases, `dados` run on the main one
+// in one transaction, and the configuration of sessions on them (no photo database).
+struct BancosTeste {
+  explicit BancosTeste(std::initializer_list<const char*> dados) {
+    {
+      auto att = principal.Open();
+      auto tx = att->Start();
+      for (const char* sql : dados) att->Execute(*tx, sql);
+      tx->Commit();
+    }
+    config.banco = principal.options().location;
+    config.usuario = principal.options().user;
+    config.banco_log = log.options().location;
+    config.banco_fotos = "/srv/fotos.fdb";
+  }
+  TestDatabase principal{schema::DatabaseKind::Main, true};
+  TestDatabase log{schema::DatabaseKind::Log};
+  Configuracao config;
 };
 
 // Sessions on `config`'s databases showing a fresh form from `forma` (TfrmTesteBusca when empty);

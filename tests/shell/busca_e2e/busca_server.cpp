@@ -95,21 +95,12 @@ class TfrmPrincipal : public TfrmPrincipalDados, public web::Form {
 
 int main() {
   using namespace orv;
-  test::TestDatabase principal(schema::DatabaseKind::Main, true);
-  test::TestDatabase log(schema::DatabaseKind::Log);
-  {
-    auto att = principal.Open();
-    auto tx = att->Start();
-    att->Execute(*tx, "INSERT INTO TU_CBO (CD_CBO, DE_CBO) VALUES ('225125', 'MEDICO CLINICO')");
-    att->Execute(*tx, "INSERT INTO TU_CBO (CD_CBO, DE_CBO) VALUES ('322205', 'TECNICO DE ENFERMAGEM')");
-    att->Execute(*tx, "INSERT INTO TU_CBO (CD_CBO, DE_CBO) VALUES ('223505', 'ENFERMEIRO')");
-    tx->Commit();
-  }
-  Configuracao config;
-  config.banco = principal.options().location;
-  config.usuario = principal.options().user;
-  config.banco_log = log.options().location;
-  config.banco_fotos = "/srv/fotos.fdb";
+  test::BancosTeste bancos({
+    "INSERT INTO TU_CBO (CD_CBO, DE_CBO) VALUES ('225125', 'MEDICO CLINICO')",
+    "INSERT INTO TU_CBO (CD_CBO, DE_CBO) VALUES ('322205', 'TECNICO DE ENFERMAGEM')",
+    "INSERT INTO TU_CBO (CD_CBO, DE_CBO) VALUES ('223505', 'ENFERMEIRO')",
+  });
+  Configuracao& config = bancos.config;
   web::ConfiguraServidor();
   web::ServerOptions options;
   return test::ServeForTests(options, test::SessaoBusca(config, [] { return std::make_unique<TfrmPrincipal>(); }));

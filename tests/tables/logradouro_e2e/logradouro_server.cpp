@@ -33,28 +33,16 @@ class TfrmEndereco : public web::Form {
 
 int main() {
   using namespace orv;
-  test::TestDatabase principal(schema::DatabaseKind::Main, true);
-  test::TestDatabase log(schema::DatabaseKind::Log);
-  {
-    auto att = principal.Open();
-    auto tx = att->Start();
-    for (const char* sql : {
-             "INSERT INTO CADMUN (CD_MUNICIPIO, MUNICIPIO, UF) VALUES ('3550308', 'SAO PAULO', 'SP')",
-             "INSERT INTO REGIAO (CD_BAIRRO, DESCRICAO, CD_MUNICIPIO) VALUES ('00003', 'SE', '3550308')",
-             "INSERT INTO TIPOLOGR (CD_TIPOLOGR, TIPO) VALUES (8, 'AVENIDA')",
-             "INSERT INTO TIPOLOGR (CD_TIPOLOGR, TIPO) VALUES (81, 'RUA')",
-         })
-      att->Execute(*tx, sql);
-    tx->Commit();
-  }
+  test::BancosTeste bancos({
+    "INSERT INTO CADMUN (CD_MUNICIPIO, MUNICIPIO, UF) VALUES ('3550308', 'SAO PAULO', 'SP')",
+    "INSERT INTO REGIAO (CD_BAIRRO, DESCRICAO, CD_MUNICIPIO) VALUES ('00003', 'SE', '3550308')",
+    "INSERT INTO TIPOLOGR (CD_TIPOLOGR, TIPO) VALUES (8, 'AVENIDA')",
+    "INSERT INTO TIPOLOGR (CD_TIPOLOGR, TIPO) VALUES (81, 'RUA')",
+  });
   test::FakeServico cep;
   cep.Responde(200, "cep:01001-000|logradouro:Praça da Sé|complemento:lado ímpar|bairro:Sé|cidade:São Paulo|"
                     "uf:SP|ibge:3550308");
-  Configuracao config;
-  config.banco = principal.options().location;
-  config.usuario = principal.options().user;
-  config.banco_log = log.options().location;
-  config.banco_fotos = "/srv/fotos.fdb";
+  Configuracao& config = bancos.config;
   config.cep_endereco = cep.Endereco() + "/";
   web::ConfiguraServidor();
   web::ServerOptions options;

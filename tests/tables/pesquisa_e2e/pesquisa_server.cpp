@@ -53,31 +53,19 @@ class TfrmChamador : public TfrmChamadorDados, public web::Form {
 
 int main() {
   using namespace orv;
-  test::TestDatabase principal(schema::DatabaseKind::Main, true);
-  test::TestDatabase log(schema::DatabaseKind::Log);
-  {
-    auto att = principal.Open();
-    auto tx = att->Start();
-    for (const char* sql : {
-             "INSERT INTO TABELAS (CD_TABELA, DE_TABELA) VALUES ('AMB92', 'AMB 92')",
-             "INSERT INTO TABELAS (CD_TABELA, DE_TABELA) VALUES ('TUSS', 'TUSS')",
-             "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED, VALOR) "
-             "VALUES (9010, 'AMB92', '10010012', 'CONSULTA EM CONSULTORIO', 30)",
-             "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED, VALOR) "
-             "VALUES (9011, 'AMB92', '10010020', 'CONSULTA EM DOMICILIO', 45)",
-             "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED, VALOR) "
-             "VALUES (9020, 'TUSS', '10101012', 'CONSULTA EM CONSULTORIO', 40)",
-             "INSERT INTO CID (CD_CID, DESCRICAO, SEXO, FLG_ATIVO) VALUES ('A00.0', 'COLERA CLASSICA', 'A', 'S')",
-             "INSERT INTO CID (CD_CID, DESCRICAO, SEXO, FLG_ATIVO) VALUES ('A01.0', 'FEBRE TIFOIDE', 'A', 'S')",
-         })
-      att->Execute(*tx, sql);
-    tx->Commit();
-  }
-  Configuracao config;
-  config.banco = principal.options().location;
-  config.usuario = principal.options().user;
-  config.banco_log = log.options().location;
-  config.banco_fotos = "/srv/fotos.fdb";
+  test::BancosTeste bancos({
+    "INSERT INTO TABELAS (CD_TABELA, DE_TABELA) VALUES ('AMB92', 'AMB 92')",
+    "INSERT INTO TABELAS (CD_TABELA, DE_TABELA) VALUES ('TUSS', 'TUSS')",
+    "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED, VALOR) "
+    "VALUES (9010, 'AMB92', '10010012', 'CONSULTA EM CONSULTORIO', 30)",
+    "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED, VALOR) "
+    "VALUES (9011, 'AMB92', '10010020', 'CONSULTA EM DOMICILIO', 45)",
+    "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED, VALOR) "
+    "VALUES (9020, 'TUSS', '10101012', 'CONSULTA EM CONSULTORIO', 40)",
+    "INSERT INTO CID (CD_CID, DESCRICAO, SEXO, FLG_ATIVO) VALUES ('A00.0', 'COLERA CLASSICA', 'A', 'S')",
+    "INSERT INTO CID (CD_CID, DESCRICAO, SEXO, FLG_ATIVO) VALUES ('A01.0', 'FEBRE TIFOIDE', 'A', 'S')",
+  });
+  Configuracao& config = bancos.config;
   web::ConfiguraServidor();
   web::ServerOptions options;
   return test::ServeForTests(options, test::SessaoBusca(config, [] { return std::make_unique<TfrmChamador>(); }));

@@ -30,28 +30,16 @@ class TfrmAbreConta : public web::Form {
 
 int main() {
   using namespace orv;
-  test::TestDatabase principal(schema::DatabaseKind::Main, true);
-  test::TestDatabase log(schema::DatabaseKind::Log);
-  {
-    auto att = principal.Open();
-    auto tx = att->Start();
-    for (const char* sql : {
-             "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, TIPO_CIH) VALUES (930, 'LIVRE', '1')",
-             "INSERT INTO CADSOCIAL (NMATRICULA, NOME, CD_NACIONALIDADE, CD_CONVENIO) VALUES (9100, 'MARIA', 10, 930)",
-             "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, CD_CLINICA, CD_CONVENIO, "
-             "DT_INTERNA, DT_SAIDA) VALUES (9001, 1, 9501, 9100, '01', 930, '2024-03-01', '2024-03-05')",
-             "INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, NMATRICULA, CD_CONVENIO, ID_INTERNACAO, DT_CONTA, APRESENTACAO, "
-             "CD_REGIME_INTER, CD_TISS_TIPO_SAIDA, CD_TISS_MOTIVO_SAIDA, CD_CID1) "
-             "VALUES (9900, 1, 9100, 930, 9001, '2024-03-05', '03/2024', '1', '5', '11', 'A00')",
-         })
-      att->Execute(*tx, sql);
-    tx->Commit();
-  }
-  Configuracao config;
-  config.banco = principal.options().location;
-  config.usuario = principal.options().user;
-  config.banco_log = log.options().location;
-  config.banco_fotos = "/srv/fotos.fdb";
+  test::BancosTeste bancos({
+    "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, TIPO_CIH) VALUES (930, 'LIVRE', '1')",
+    "INSERT INTO CADSOCIAL (NMATRICULA, NOME, CD_NACIONALIDADE, CD_CONVENIO) VALUES (9100, 'MARIA', 10, 930)",
+    "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, CD_CLINICA, CD_CONVENIO, "
+    "DT_INTERNA, DT_SAIDA) VALUES (9001, 1, 9501, 9100, '01', 930, '2024-03-01', '2024-03-05')",
+    "INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, NMATRICULA, CD_CONVENIO, ID_INTERNACAO, DT_CONTA, APRESENTACAO, "
+    "CD_REGIME_INTER, CD_TISS_TIPO_SAIDA, CD_TISS_MOTIVO_SAIDA, CD_CID1) "
+    "VALUES (9900, 1, 9100, 930, 9001, '2024-03-05', '03/2024', '1', '5', '11', 'A00')",
+  });
+  Configuracao& config = bancos.config;
   web::ConfiguraServidor();
   web::ServerOptions options;
   return test::ServeForTests(options, test::SessaoBusca(config, [] { return std::make_unique<TfrmAbreConta>(); }));
