@@ -293,6 +293,8 @@ TEST_F(Enderecos, NewFromTheLookupInsertsAndCloses) {
 
 TEST_F(Enderecos, NeighbourhoodPrintoutShowsTitleRowsAndCount) {
   if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  b_.Executa("UPDATE OR INSERT INTO DADOSMUNICIPIOS (CONT, CLIENTE, MUNICIPIO, ESTADO) "
+             "VALUES (1, 'PREFEITURA DE VALE ALTO', 'VALE ALTO', 'MG') MATCHING (CONT)");
   auto c = Abre("btnAbreBai", "dbgLista");
   c->Send(c->Id("cbPesqMunicipios"), "change", "CAMPINAS");
   c->WaitIdle();
@@ -302,7 +304,8 @@ TEST_F(Enderecos, NeighbourhoodPrintoutShowsTitleRowsAndCount) {
     if (e.path().extension() == ".pdf") pdf = e.path();
   ASSERT_FALSE(pdf.empty()) << UltimaMensagem(*c);
   const std::string texto = report::test::PdfText(pdf);
-  for (const char* parte : {"Relação de Bairros", "CENTRO VELHO", "JARDIM", "CAMPINAS", "Emitido em "})
+  for (const char* parte :
+       {"PREFEITURA DE VALE ALTO", "Relação de Bairros", "CENTRO VELHO", "JARDIM", "CAMPINAS", "Emitido em "})
     EXPECT_NE(texto.find(parte), std::string::npos) << parte << "\n" << texto;
   EXPECT_TRUE(std::regex_search(texto, std::regex("Quantidade:\\s+3\\b"))) << texto;
 }
