@@ -19,6 +19,7 @@
 namespace orv {
 namespace {
 
+using test::UltimaMensagem;
 using web::test::TestClient;
 using Linhas = std::vector<std::string>;
 
@@ -127,10 +128,6 @@ class AnexosPaciente : public ::testing::Test {
   static void Clica(TestClient& c, const std::string& botao) {
     c.Click(botao);
     c.WaitIdle();
-  }
-  static std::string UltimaMensagem(TestClient& c) {
-    const Linhas m = test::Mensagens(c);
-    return m.empty() ? std::string() : m.back();
   }
   // The file the PDF viewer shows, read from the session folder.
   static std::string PdfMostrado(TestClient& c) {
@@ -244,7 +241,7 @@ TEST_F(AnexosPaciente, RemovingTheFileDeletesTheContentAndDeleteTakesBoth) {
 
   Clica(*c, "btnPrimeiro");  // document 8, a PDF
   Clica(*c, "btnExcluir");
-  EXPECT_EQ(test::Mensagens(*c, "MessageDlg").back(), "Deseja excluir o documento anexado 8 ?");
+  EXPECT_EQ(test::UltimaMensagem(*c, "MessageDlg"), "Deseja excluir o documento anexado 8 ?");
   Clica(*c, "btnSim");
   EXPECT_EQ(test::LinhasDe(principal_, "SELECT COUNT(*) FROM DOCUMENTO_ANEXO WHERE ID_ANEXO = 8"), Linhas{"0"});
   EXPECT_EQ(test::LinhasDe(foto_, "SELECT COUNT(*) FROM ANEXOS WHERE ID_ANEXO = 8"), Linhas{"0"});

@@ -403,7 +403,7 @@ TEST_F(GridPrint, AnEmptyDatasetHasNothingToPrint) {
   c_->Run([&] { form_->cdsDados.EmptyDataSet(); });
   Menu(0, "NOME", "Imprimir");
   ASSERT_TRUE(c_->WaitIdle());
-  EXPECT_EQ(test::Mensagens(*c_).back(), "Nada a imprimir.");
+  EXPECT_EQ(test::UltimaMensagem(*c_), "Nada a imprimir.");
 }
 
 }  // namespace

@@ -24,6 +24,12 @@ inline std::vector<std::string> Mensagens(web::test::TestClient& c, const std::s
   return out;
 }
 
+// The last of those texts, empty when none was seen yet.
+inline std::string UltimaMensagem(web::test::TestClient& c, const std::string& forma = "MessageBox") {
+  const std::vector<std::string> m = Mensagens(c, forma);
+  return m.empty() ? std::string() : m.back();
+}
+
 // The browser ids the session asked to focus, in order.
 inline std::vector<std::string> Focos(web::test::TestClient& c) {
   std::vector<std::string> out;

@@ -257,7 +257,7 @@ TEST_F(Pesquisa, TheSearchDialogFindsByContainsAndOffersTheModeAgain) {
   EXPECT_EQ(c_->Prop("btnOk", "disabled"), true);
   c_->Click("btnCancelar");
   ASSERT_TRUE(c_->WaitIdle());
-  EXPECT_EQ(test::Mensagens(*c_).back(), "Nenhum Registro foi Selecionado!");
+  EXPECT_EQ(test::UltimaMensagem(*c_), "Nenhum Registro foi Selecionado!");
 }
 
 TEST_F(Pesquisa, FiltersExtraColumnsAndAnEmptyTextListEveryRow) {
@@ -369,7 +369,7 @@ TEST_F(Pesquisa, ASearchFromInsideASearchReturnsToItsOwnField) {
   ASSERT_TRUE(c_->WaitFor([&] { return Modais() == 1; }));
   c_->Send(IdModal("btnNovo"), "click");
   ASSERT_TRUE(c_->WaitIdle());
-  EXPECT_EQ(test::Mensagens(*c_).back(), "Este cadastro já está aberto. Feche-o e tente novamente!");
+  EXPECT_EQ(test::UltimaMensagem(*c_), "Este cadastro já está aberto. Feche-o e tente novamente!");
   EXPECT_EQ(Modais(), 1u);
   c_->Send(IdModal("btnCancelar"), "click");
   ASSERT_TRUE(c_->WaitFor([&] { return Modais() == 0; }));
@@ -407,6 +407,7 @@ TEST_F(Pesquisa, RequiredAndRecommendedFields) {
   };
   for (const Caso& k : casos) {
     const size_t mensagens = test::Mensagens(*c_).size();
+    const size_t perguntas = test::Mensagens(*c_, "MessageDlg").size();
     Inicia([&] {
       data::TClientDataSet& ds = form_->cdsCadastro;
       ds.FieldByName("NOME").SetAsString(k.nome);
@@ -415,7 +416,8 @@ TEST_F(Pesquisa, RequiredAndRecommendedFields) {
     });
     if (*k.resposta) {
       ASSERT_TRUE(c_->WaitFor([&] { return !IdModal(k.resposta).empty(); }));
-      EXPECT_EQ(test::Mensagens(*c_, "MessageDlg").back(),
+      ASSERT_TRUE(c_->WaitFor([&] { return test::Mensagens(*c_, "MessageDlg").size() > perguntas; }));
+      EXPECT_EQ(test::UltimaMensagem(*c_, "MessageDlg"),
                 "O Campo CPF deveria ser preenchido!<br>Deseja continuar mesmo assim?");
       c_->Send(IdModal(k.resposta), "click");
     }

@@ -18,6 +18,7 @@ namespace {
 using test::BancosTabelas;
 using test::Clica;
 using test::Mensagens;
+using test::UltimaMensagem;
 using web::test::TestClient;
 
 class CadastroCID : public ::testing::Test {
@@ -149,7 +150,7 @@ TEST_F(CadastroCID, InsertIntoAnEmptyListShowsTheNewRowAndLogsIt) {
   c->Change("dbeCD_CID", "X01.0");
   c->Change("dbeDESCRICAO", "NOVA DOENCA");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(Mensagens(*c).back(), "Registro salvo com sucesso!");
+  EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
   EXPECT_EQ(c->Text("edNome"), "NOVA DOENCA");
   EXPECT_EQ(Lista(*c), std::vector<std::string>{"X01.0"});
   EXPECT_EQ(Registro(*c), "X01.0");
@@ -176,7 +177,7 @@ TEST_F(CadastroCID, DeletingTheLastRowAndTheOnlyRow) {
   Clica(*c, "btnPesquisa", {{"edCodigo", "A0"}});
   Clica(*c, "btnUltimo");
   Clica(*c, "btnExcluir");
-  EXPECT_EQ(Mensagens(*c).back(), "Deseja excluir a doença FEBRE PARATIFOIDE A ?");
+  EXPECT_EQ(UltimaMensagem(*c), "Deseja excluir a doença FEBRE PARATIFOIDE A ?");
   Clica(*c, "btnSim");
   EXPECT_EQ(Lista(*c), std::vector<std::string>{"A00.0"});
   EXPECT_EQ(Registro(*c), "A00.0") << "the cursor stands on the new last row";
@@ -187,7 +188,7 @@ TEST_F(CadastroCID, DeletingTheLastRowAndTheOnlyRow) {
   EXPECT_EQ(b_->Linhas("SELECT CD_CID FROM CID WHERE CD_CID STARTING WITH 'A0' ORDER BY 1"),
             std::vector<std::string>{"A00"});
   Clica(*c, "btnExcluir");
-  EXPECT_EQ(Mensagens(*c).back(), "Nenhum registro foi selecionado!");
+  EXPECT_EQ(UltimaMensagem(*c), "Nenhum registro foi selecionado!");
 }
 
 TEST_F(CadastroCID, RightsShowTheButtonsOfThePermissionRow) {

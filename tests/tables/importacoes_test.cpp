@@ -21,6 +21,7 @@ using test::Envia;
 using test::Executa;
 using test::Linhas;
 using test::Mensagens;
+using test::UltimaMensagem;
 using test::SessaoImportacao;
 using test::TempDir;
 using test::TestDatabase;
@@ -354,7 +355,7 @@ TEST_F(Importacoes, CidFileMissingOrUnreadable) {
   test::WriteFile(dir_ / "CIDCOMPLETO.XML", "<nada/>");
   Envia<TfrmAtualiza_CID10>(*c, dir_ / "CIDCOMPLETO.XML", "CIDCOMPLETO.XML");
   ASSERT_TRUE(ClicaEConfirma(*c, "btnOk"));
-  EXPECT_EQ(Mensagens(*c).back(), "Erro ao carregar arquivo!");
+  EXPECT_EQ(UltimaMensagem(*c), "Erro ao carregar arquivo!");
 }
 
 }  // namespace
