@@ -87,6 +87,8 @@
 #include "model/u_classe_regiao.h"
 #include "model/u_classe_Relatorio.h"
 #include "model/u_classe_ruas.h"
+#include "model/u_classe_ex_requisicao.h"
+#include "model/u_classe_rx_requisicao.h"
 #include "model/u_classe_sadt.h"
 #include "model/u_classe_senhas_totem.h"
 #include "model/u_classe_Tabelas.h"
@@ -222,6 +224,8 @@ const std::vector<ClasseEntidade>& Entidades() {
       {"TFichaatendimento", TFichaatendimento::Classe()},
       {"TProcedficha", TProcedficha::Classe()},
       {"TSadt", TSadt::Classe()},
+      {"TEx_requisicao", TEx_requisicao::Classe()},
+      {"TRx_requisicao", TRx_requisicao::Classe()},
       {"TProcedsadt", TProcedsadt::Classe()},
       {"TCadsocial", TCadsocial::Classe()},
       {"TQuestionario", TQuestionario::Classe()},
