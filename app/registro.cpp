@@ -1,5 +1,6 @@
 #include "app/registro.h"
 
+#include "billing/insurer/u_registro_convenio.h"
 #include "reports/engine/u_relatorio_sessao.h"
 #include "tables/u_registro_tabelas.h"
 
@@ -11,6 +12,7 @@ void RegistraFormularios(TRegistroFormularios& registro) {
     GerarImpressao(titulo, relatorio);
   });
   RegistraTabelas(registro);
+  RegistraConvenio(registro);
 }
 
 }  // namespace orv::app

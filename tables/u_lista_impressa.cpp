@@ -21,8 +21,10 @@ std::string_view LayoutEmbutido(const std::string& nome) {
   return ArquivoEmbutido(embedded::relatorios_tabelas_files(), nome);
 }
 
-void ImprimeLista(const data::TClientDataSet& lista, const std::string& titulo, const std::string& layout,
-                  bool com_ordem, const std::string& chave_padrao) {
+namespace {
+
+void Imprime(const data::TClientDataSet& lista, const std::string& titulo, std::string_view layout, bool com_ordem,
+             const std::string& chave_padrao, const std::function<void(report::Report&)>& prepara) {
   // A copy, so that printing never moves the form's list and its row load.
   data::TClientDataSet copia("cdsLista");
   if (com_ordem) copia.IndexDefs = lista.IndexDefs;
@@ -33,8 +35,9 @@ void ImprimeLista(const data::TClientDataSet& lista, const std::string& titulo, 
     copia.SetIndexFieldNames(lista.IndexFieldNames());
   }
   report::Report rel;
-  rel.LoadLayout(LayoutEmbutido(layout));
+  rel.LoadLayout(layout);
   if (!chave_padrao.empty()) CarregarLayoutPadrao(rel, chave_padrao);
+  if (prepara) prepara(rel);
   report::DataSetPipeline ppLista(copia);
   report::DataSetPipeline ppCabUni(dm().cdsUA);
   // The institution header and its coat of arms, for the layouts that carry them.
@@ -47,6 +50,18 @@ void ImprimeLista(const data::TClientDataSet& lista, const std::string& titulo, 
   rel.SetPipeline("CabMunicipio", &ppCabecalho);
   rel.SetPipeline("Logotipo", &ppLogo);
   GerarImpressao(titulo, rel);
+}
+
+}  // namespace
+
+void ImprimeLista(const data::TClientDataSet& lista, const std::string& titulo, const std::string& layout,
+                  bool com_ordem, const std::string& chave_padrao) {
+  Imprime(lista, titulo, LayoutEmbutido(layout), com_ordem, chave_padrao, {});
+}
+
+void ImprimeListaLayout(const data::TClientDataSet& lista, const std::string& titulo, std::string_view layout,
+                        const std::function<void(report::Report&)>& prepara) {
+  Imprime(lista, titulo, layout, true, "", prepara);
 }
 
 }  // namespace orv
