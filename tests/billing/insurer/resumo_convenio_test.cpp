@@ -95,6 +95,24 @@ class ResumoConvenio : public ::testing::Test {
   static void NoForm(TestClient& c, F f) {
     c.Run([&] { f(frmResumo_Convenio()); });
   }
+  // The filters a case types, then "Pesquisa".
+  struct Filtro {
+    std::string de, ate, convenio, apresentacao, conta, paciente;
+    int tipo = 0, situacao = 0;
+  };
+  static void Pesquisa(TestClient& c, const Filtro& f) {
+    NoForm(c, [&](TfrmResumo_Convenio& form) {
+      form.cbTipo->SetItemIndex(f.tipo);
+      form.cbSituacao->SetItemIndex(f.situacao);
+    });
+    Clica(c, "btnPesquisa",
+          {{"edSaida1", f.de},
+           {"edSaida2", f.ate},
+           {"edConvenio", f.convenio},
+           {"edApresentacao", f.apresentacao},
+           {"edConta", f.conta},
+           {"edPaciente", f.paciente}});
+  }
   // "TIPO CODIGO FLG_OK CD_CONTA" of every row, sorted.
   static Lista Linhas(TestClient& c) {
     Lista l = test::Coluna(c, [] -> data::TClientDataSet& { return frmResumo_Convenio().cdsLista; },
@@ -140,40 +158,29 @@ TEST_F(ResumoConvenio, DefaultsListTheMonthOfTheUnitsPrivateAttendances) {
 TEST_F(ResumoConvenio, FiltersAndWhatEachClears) {
   struct Caso {
     const char* nome;
-    std::string de, ate, convenio, apresentacao, conta, paciente;
-    int tipo, situacao;
+    Filtro filtro;
     Lista linhas;
     std::string depois;  // "dates|insurer|presentation|situation" after the search
   };
   const std::string hoje = Date::Today().FormatBR();
   const std::string dia1 = Date::FromYMD(Date::Today().Year(), Date::Today().Month(), 1).FormatBR();
   const Caso casos[] = {
-      {"conta", dia1, hoje, "99", "05/2024", "900", "", 0, 0, {"INTER|501|S|900"}, "|||Faturadas"},
-      {"apresentacao", dia1, hoje, "", "04/2024", "", "", 0, 0, {"FA|51|S|902"}, "||04/2024|Faturadas"},
-      {"a faturar", dia1, hoje, "", "", "", "", 0, 1, {"FA|50|N|", "INTER|503|N|", "SADT|70|N|"}, ""},
-      {"faturadas", dia1, hoje, "", "", "", "", 0, 2, {"FA|51|S|902", "INTER|501|S|900"}, ""},
-      {"internacoes", dia1, hoje, "", "", "", "", 1, 0, {"INTER|501|S|900", "INTER|503|N|"}, ""},
-      {"consultas", dia1, hoje, "", "", "", "", 2, 0, {"FA|50|N|", "FA|51|S|902"}, ""},
-      {"servicos", dia1, hoje, "", "", "", "", 3, 0, {"SADT|70|N|"}, ""},
-      {"paciente", dia1, hoje, "", "", "", "101", 0, 0, {"FA|51|S|902", "INTER|503|N|"}, ""},
-      {"convenio", dia1, hoje, "40", "", "", "", 0, 0, {}, ""},
-      {"periodo", "01/01/2020", "31/01/2020", "10", "", "", "", 0, 0, {"FA|54|N|"}, ""},
-      {"sem periodo", "", "", "", "", "", "100", 2, 0, {"FA|50|N|", "FA|54|N|"}, ""},
+      {"conta", {dia1, hoje, "99", "05/2024", "900", "", 0, 0}, {"INTER|501|S|900"}, "|||Faturadas"},
+      {"apresentacao", {dia1, hoje, "", "04/2024", "", "", 0, 0}, {"FA|51|S|902"}, "||04/2024|Faturadas"},
+      {"a faturar", {dia1, hoje, "", "", "", "", 0, 1}, {"FA|50|N|", "INTER|503|N|", "SADT|70|N|"}, ""},
+      {"faturadas", {dia1, hoje, "", "", "", "", 0, 2}, {"FA|51|S|902", "INTER|501|S|900"}, ""},
+      {"internacoes", {dia1, hoje, "", "", "", "", 1, 0}, {"INTER|501|S|900", "INTER|503|N|"}, ""},
+      {"consultas", {dia1, hoje, "", "", "", "", 2, 0}, {"FA|50|N|", "FA|51|S|902"}, ""},
+      {"servicos", {dia1, hoje, "", "", "", "", 3, 0}, {"SADT|70|N|"}, ""},
+      {"paciente", {dia1, hoje, "", "", "", "101", 0, 0}, {"FA|51|S|902", "INTER|503|N|"}, ""},
+      {"convenio", {dia1, hoje, "40", "", "", "", 0, 0}, {}, ""},
+      {"periodo", {"01/01/2020", "31/01/2020", "10", "", "", "", 0, 0}, {"FA|54|N|"}, ""},
+      {"sem periodo", {"", "", "", "", "", "100", 2, 0}, {"FA|50|N|", "FA|54|N|"}, ""},
   };
   auto c = Sessao();
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nome);
-    NoForm(*c, [&](TfrmResumo_Convenio& f) {
-      f.cbTipo->SetItemIndex(k.tipo);
-      f.cbSituacao->SetItemIndex(k.situacao);
-    });
-    Clica(*c, "btnPesquisa",
-          {{"edSaida1", k.de},
-           {"edSaida2", k.ate},
-           {"edConvenio", k.convenio},
-           {"edApresentacao", k.apresentacao},
-           {"edConta", k.conta},
-           {"edPaciente", k.paciente}});
+    Pesquisa(*c, k.filtro);
     EXPECT_EQ(Linhas(*c), k.linhas);
     if (!k.depois.empty()) {
       std::string depois;
@@ -252,32 +259,21 @@ TEST_F(ResumoConvenio, OpensTheRowsAccountAndSearchesAgain) {
 TEST_F(ResumoConvenio, ListPrintoutCarriesTheFiltersInForce) {
   struct Caso {
     const char* nome;
-    std::string de, ate, convenio, apresentacao, conta;
-    int tipo, situacao;
+    Filtro filtro;
     Lista linhas;
   };
   const Caso casos[] = {
-      {"nenhum", "", "", "", "", "", 0, 0, {}},
-      {"todos", "01/01/2020", "31/01/2020", "10", "", "", 2, 1,
+      {"nenhum", {"", "", "", "", "", "", 0, 0}, {}},
+      {"todos", {"01/01/2020", "31/01/2020", "10", "", "", "", 2, 1},
        {"Convênio = SAUDE MAIS", "Situação = À Faturar", "Tipo de Atendimento = Consultas",
         "Data/Alta entre 01/01/2020 e 31/01/2020"}},
-      {"conta", "", "", "", "", "900", 0, 0, {"Situação = Faturadas", "Conta = 900"}},
-      {"apresentacao", "", "", "", "03/2024", "", 0, 0, {"Situação = Faturadas", "Apresentação = 03/2024"}},
+      {"conta", {"", "", "", "", "900", "", 0, 0}, {"Situação = Faturadas", "Conta = 900"}},
+      {"apresentacao", {"", "", "", "03/2024", "", "", 0, 0}, {"Situação = Faturadas", "Apresentação = 03/2024"}},
   };
   auto c = Sessao();
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nome);
-    NoForm(*c, [&](TfrmResumo_Convenio& f) {
-      f.cbTipo->SetItemIndex(k.tipo);
-      f.cbSituacao->SetItemIndex(k.situacao);
-    });
-    Clica(*c, "btnPesquisa",
-          {{"edSaida1", k.de},
-           {"edSaida2", k.ate},
-           {"edConvenio", k.convenio},
-           {"edApresentacao", k.apresentacao},
-           {"edConta", k.conta},
-           {"edPaciente", ""}});
+    Pesquisa(*c, k.filtro);
     Lista linhas;
     NoForm(*c, [&](TfrmResumo_Convenio& f) { linhas = f.LinhasFiltro(); });
     EXPECT_EQ(linhas, k.linhas);
