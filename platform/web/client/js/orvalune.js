@@ -473,7 +473,7 @@ function update(node, p) {
       break;
     case 'radio': buildRadio(node, p); break;
     case 'button':
-      e.textContent = p.text || '';
+      e.textContent = buttonCaption(p.text);
       e.disabled = !!p.disabled;
       break;
     case 'pages':
@@ -503,6 +503,11 @@ function update(node, p) {
     default:
       if (ext.kinds[node.k] && ext.kinds[node.k].update) ext.kinds[node.k].update(node, p, old);
   }
+}
+
+// A button caption's "&" marks its access key, as the forms write them ("&Novo"); "&&" is an ampersand.
+function buttonCaption(text) {
+  return (text || '').replace(/&(&?)/g, (m, amp) => amp);
 }
 
 function buildCombo(node, p, old) {
