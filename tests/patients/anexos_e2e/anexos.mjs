@@ -36,8 +36,11 @@ try {
     await caixa.waitFor({ state: 'detached' });
   }
 
+  const ocioso = () => page.waitForFunction(() => !document.body.classList.contains('orv-busy'));
+
   async function insere(tipo, observacao, arquivo) {
     await botao('Inserir').click();
+    await ocioso();
     await janela.locator('select').first().selectOption({ label: tipo });
     await janela.getByLabel('Observação').fill(observacao);
     await botao('Carregar').click();

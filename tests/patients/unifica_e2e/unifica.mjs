@@ -18,8 +18,12 @@ try {
   const linha = (nome) => linhas.filter({ has: page.getByText(nome, { exact: true }) });
   const nomes = () => linhas.evaluateAll((tr) => tr.map((r) => [...r.cells].map((c) => c.textContent).filter((t) => t.startsWith('CARLOS'))[0]));
 
+  // Every event answered: a criterion change clears the typed text on the server.
+  const ocioso = () => page.waitForFunction(() => !document.body.classList.contains('orv-busy'));
+
   async function busca(texto) {
     await pesquisa.locator('select').first().selectOption({ label: 'Nome' });
+    await ocioso();
     await pesquisa.locator('.orv-upper input').fill(texto);
     await pesquisa.getByRole('button', { name: 'Pesquisa', exact: true }).click();
   }
@@ -45,6 +49,10 @@ try {
     await unifica.getByRole('button', { name: 'Confirmar', exact: true }).focus();
     await page.keyboard.press('Escape');
     await unifica.waitFor({ state: 'detached' });
+    // The search lists the kept patient by its number, as after a merge.
+    await linha('CARLOS DA ROCHA').waitFor({ state: 'detached' });
+    await linha('CARLOS ROCHA').waitFor();
+    await ocioso();
     await busca('CARLOS');
     await linha('CARLOS DA ROCHA').waitFor();
     assert.deepEqual(await nomes(), ['CARLOS DA ROCHA', 'CARLOS MENDES', 'CARLOS ROCHA']);
@@ -58,6 +66,7 @@ try {
     await unifica.waitFor({ state: 'detached' });
     await linha('CARLOS DA ROCHA').waitFor({ state: 'detached' });
     await linha('CARLOS ROCHA').waitFor();
+    await ocioso();
     assert.deepEqual(await nomes(), ['CARLOS ROCHA']);
     await busca('CARLOS');
     await linha('CARLOS MENDES').waitFor();
