@@ -150,6 +150,25 @@ function(orv_test name)
     TIMEOUT 900)
 endfunction()
 
+# orv_e2e(NAME SCRIPT file.mjs [DEPS lib ...])
+# A browser test: the folder's .cpp files make its server NAME_server, and node runs SCRIPT against it
+# (skipped, exit 77, without node, Chromium or playwright-core).
+function(orv_e2e name)
+  cmake_parse_arguments(ARG "" "SCRIPT" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name}_server ${sources})
+  orv_link_existing(${name}_server PRIVATE ${ARG_DEPS})
+  target_include_directories(${name}_server PRIVATE ${PROJECT_SOURCE_DIR})
+  find_program(NODE_PROGRAM node)
+  if(NODE_PROGRAM)
+    add_test(NAME ${name} COMMAND ${NODE_PROGRAM} ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SCRIPT})
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "ORV_E2E_SERVER=$<TARGET_FILE:${name}_server>;ORV_CLIENT_DIR=${PROJECT_SOURCE_DIR}/platform/web/client"
+      SKIP_RETURN_CODE 77
+      TIMEOUT 300)
+  endif()
+endfunction()
+
 # orv_bench(NAME [DEPS lib ...]): one benchmark program per folder under bench/.
 function(orv_bench name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})

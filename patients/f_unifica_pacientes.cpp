@@ -170,6 +170,9 @@ TfrmUnifica_Pacientes::TfrmUnifica_Pacientes() : web::Form("frmUnifica_Pacientes
     p.caixa->OnExit = [this, p] { Territorio(*p.caixa, p.campo, p.digitos); };
   btnConfirmar->OnClick = [this] { btnConfirmarClick(); };
   btnCancelar->OnClick = [this] { SetModalResult(web::mrCancel); };
+  // Escape presses "Cancelar".
+  SetShortcuts({"Escape"});
+  OnShortcut = [this](const std::string&) { btnCancelar->OnClick(); };
   OnShow = [this] { UniFormShow(); };
   OnClose = [this](web::CloseAction&) { cdsPaciente.Close(); };
 }

@@ -76,7 +76,7 @@ class Form : public Container {
   // Runs once the form is on the page.
   std::function<void()> OnAfterShow;
   std::function<void(CloseAction& action)> OnClose;
-  // Keys the form takes anywhere inside it ("Alt+C"); OnShortcut receives the key as named here.
+  // Keys the form takes anywhere inside it ("Alt+C", "Escape"); OnShortcut receives the key as named here.
   void SetShortcuts(std::vector<std::string> keys) { shortcuts_ = std::move(keys); }
   std::function<void(const std::string& key)> OnShortcut;
 

@@ -52,6 +52,7 @@ std::string StartPage(const StartPageInfo& info) {
          "  <script type=\"module\" src=\"js/grid.js" + v + "\"></script>\n"
          "  <script type=\"module\" src=\"js/dialogs.js" + v + "\"></script>\n"
          "  <script type=\"module\" src=\"js/menus.js" + v + "\"></script>\n"
+         "  <script type=\"module\" src=\"js/webcam.js" + v + "\"></script>\n"
          "  <script type=\"module\" src=\"js/orvalune.js" + v + "\"></script>\n"
          "</body>\n"
          "</html>\n";

@@ -8,8 +8,9 @@ import path from 'node:path';
 
 export const SKIP = 77;
 
-// Launches headless Chromium, or exits with SKIP when Chromium or playwright-core is absent.
-export async function launchBrowser() {
+// Launches headless Chromium, or exits with SKIP when Chromium or playwright-core is absent; `args` are
+// added to the command line (a suite's own switches, such as a fake camera).
+export async function launchBrowser({ args = [] } = {}) {
   const chromiumPath = process.env.ORV_CHROMIUM || '/usr/bin/chromium';
   const clientDir = process.env.ORV_CLIENT_DIR;
   if (!existsSync(chromiumPath)) {
@@ -26,7 +27,7 @@ export async function launchBrowser() {
     executablePath: chromiumPath,
     headless: true,
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+      '--disable-background-networking', '--disable-component-update', '--disable-sync', ...args],
   });
 }
 

@@ -16,7 +16,7 @@ let failures = 0;
 let waitTimer = null;
 let waitMaskNode = null;
 let zIndex = 100;
-// Widget kinds and operations of the other browser modules (grid.js, dialogs.js, menus.js).
+// Widget kinds and operations of the other browser modules (grid.js, dialogs.js, menus.js, webcam.js).
 const ext = window.orvExt || (window.orvExt = { kinds: {}, ops: {} });
 
 const root = document.createElement('div');
@@ -245,6 +245,7 @@ function insertChild(parent, child, index) {
 
 function destroy(node) {
   for (const c of [...node.children]) destroy(c);
+  if (ext.kinds[node.k] && ext.kinds[node.k].destroy) ext.kinds[node.k].destroy(node);
   nodes.delete(node.id);
   dirty.delete(node.id);
   if (node.parent) {
@@ -472,7 +473,7 @@ function update(node, p) {
       break;
     case 'radio': buildRadio(node, p); break;
     case 'button':
-      e.textContent = p.text || '';
+      e.textContent = buttonCaption(p.text);
       e.disabled = !!p.disabled;
       break;
     case 'pages':
@@ -502,6 +503,11 @@ function update(node, p) {
     default:
       if (ext.kinds[node.k] && ext.kinds[node.k].update) ext.kinds[node.k].update(node, p, old);
   }
+}
+
+// A button caption's "&" marks its access key, as the forms write them ("&Novo"); "&&" is an ampersand.
+function buttonCaption(text) {
+  return (text || '').replace(/&(&?)/g, (m, amp) => amp);
 }
 
 function buildCombo(node, p, old) {
@@ -600,12 +606,14 @@ function showForm(w, mode) {
   if (first) first.focus();
 }
 
-// A key the form takes (p.keys, "Alt+C") goes to the server instead of the page.
+// A key the form takes (p.keys, "Alt+C", "Escape") goes to the server instead of the page.
 function shortcut(form, e) {
+  if (!Array.isArray(form.p.keys)) return false;
   const letter = /^Key([A-Z])$/.exec(e.code || '');
-  if (!Array.isArray(form.p.keys) || !e.altKey || !letter) return false;
-  const key = 'Alt+' + letter[1];
-  if (!form.p.keys.includes(key) || e.target.closest('.orv-form') !== form.el) return false;
+  let key = null;
+  if (e.key === 'Escape' && !e.altKey && !e.ctrlKey && !e.shiftKey) key = 'Escape';
+  else if (e.altKey && letter) key = 'Alt+' + letter[1];
+  if (!key || !form.p.keys.includes(key) || e.target.closest('.orv-form') !== form.el) return false;
   e.preventDefault();
   e.stopPropagation();
   send(form.id, 'key', key);
