@@ -476,6 +476,11 @@ void TfrmDomicilio::AoMostrar() {
   pnNavegar->SetVisible(false);
   remanejando_ = false;
   inserindo_ = false;
+  // A new opening shows only what its caller asked for.
+  cdsLista.Close();
+  Registro().Close();
+  cdsMembros.Close();
+  MostraPosicao();
   bool completo = true;
   for (web::Edit* e : {edSegmento, edArea, edMicroArea, edFamilia})
     if (Trim(e->Text()).empty()) completo = false;

@@ -162,8 +162,9 @@ TEST(ColunasRetorno, TheColumnsOfEachVariant) {
     }
     EXPECT_EQ(obtido, c.esperado) << static_cast<int>(c.variante) << " " << c.removido;
     EXPECT_EQ(obtido.count("COMPLEMENTO"), 0u) << "the complement is never written back";
-    if (obtido.count("SEGMENTO_EXC") && obtido["SEGMENTO_EXC"].rfind("antigo", 0) == 0)
+    if (obtido.count("SEGMENTO_EXC") && obtido["SEGMENTO_EXC"].rfind("antigo", 0) == 0) {
       EXPECT_LT(pos_exc, pos_codigo) << "the former code is kept before it is cleared";
+    }
   }
 }
 
