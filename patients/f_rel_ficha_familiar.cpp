@@ -112,7 +112,9 @@ bool TfrmRel_Ficha_Familiar::Prepara() {
   d.cdsGet_Data.Params.clear();
   // A code without household prints an empty one that is never posted.
   if (familia.IsEmpty()) {
+    // It carries the code asked for: the report reads it posted, and its four codes are required.
     familia.Append();
+    for (size_t i = 0; i < 4; ++i) familia.FieldByName(params[i].Name).SetAsString(codigo[i]);
   } else {
     familia.Edit();
   }
