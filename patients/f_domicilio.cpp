@@ -5,6 +5,7 @@
 #include "model/u_classe_domicilio.h"
 #include "model/u_classe_ruas.h"
 #include "patients/f_pesquisa_paciente.h"
+#include "patients/u_historico_paciente.h"
 #include "patients/u_relatorios_pacientes.h"
 #include "platform/base/charset.h"
 #include "platform/base/text.h"
@@ -52,19 +53,6 @@ std::vector<data::TParam> ParametrosCodigo(const std::vector<std::string>& codig
   std::vector<data::TParam> p;
   for (size_t i = 0; i < 4; ++i) p.push_back({kCodigo[i], data::Variant(i < codigo.size() ? codigo[i] : "")});
   return p;
-}
-
-void Abre(data::TClientDataSet& destino, const std::string& sql, std::vector<data::TParam> params) {
-  Tdm& d = dm();
-  d.cdsGet_Data.CommandText = sql;
-  d.cdsGet_Data.Params = std::move(params);
-  try {
-    d.OpenSetDataTo(d.cdsGet_Data, destino);
-  } catch (...) {
-    d.cdsGet_Data.Params.clear();
-    throw;
-  }
-  d.cdsGet_Data.Params.clear();
 }
 
 web::TUniVantarelDBComboBox* Combo(web::Container* pai, const std::string& nome, const std::string& rotulo,
@@ -117,7 +105,7 @@ void CriaCamposMembros(data::TClientDataSet& cds) {
 }
 
 void AbreMembros(data::TClientDataSet& membros, const std::vector<std::string>& codigo) {
-  Abre(membros, TCadsocial::Classe().Get_SQL(kSGBD, 16), ParametrosCodigo(codigo));
+  AbreHistorico(membros, TCadsocial::Classe().Get_SQL(kSGBD, 16), ParametrosCodigo(codigo));
 }
 
 std::string_view LayoutFichaFamiliar() { return LayoutPacientes("ficha_familiar.json"); }
@@ -491,7 +479,7 @@ void TfrmDomicilio::AoMostrar() {
   Tdm& d = dm();
   if (d.cdsUA.Active() && !d.cdsUA.IsEmpty()) {
     data::TClientDataSet psf;
-    Abre(psf, TCaduni_psf::Classe().Get_SQL(kSGBD, 2), {{"CD_UNIDADE", d.cdsUA.FieldByName("CD_UNIDADE").Value()}});
+    AbreHistorico(psf, TCaduni_psf::Classe().Get_SQL(kSGBD, 2), {{"CD_UNIDADE", d.cdsUA.FieldByName("CD_UNIDADE").Value()}});
     if (!psf.IsEmpty()) {
       edSegmento->SetText(psf.FieldByName("SEGMENTO").AsString());
       edArea->SetText(psf.FieldByName("AREA").AsString());
@@ -668,7 +656,7 @@ void TfrmDomicilio::dbeCD_LOGRADOUROExit() {
   if (digitado.empty() || !cds.Active()) return;
   data::TClientDataSet rua;
   const std::optional<int> codigo = TryStrToInt(digitado);
-  if (codigo) Abre(rua, TRuas::Classe().Get_SQL(kSGBD, 2), {{"CD_LOGRADOURO", data::Variant(int64_t{*codigo})}});
+  if (codigo) AbreHistorico(rua, TRuas::Classe().Get_SQL(kSGBD, 2), {{"CD_LOGRADOURO", data::Variant(int64_t{*codigo})}});
   if (!codigo || rua.IsEmpty()) {
     MostraMensagem("Código de logradouro inválido", 0);
     btnBusca_LogradouroClick();
@@ -779,7 +767,7 @@ void TfrmDomicilio::sbMembros_IncluirClick() {
   cdsMembros.FieldByName("CONTAR").SetAsInteger(1);
   // The first member usually gives a new household its address.
   data::TClientDataSet paciente;
-  Abre(paciente, TCadsocial::Classe().Get_SQL(kSGBD, 2), {{"NMATRICULA", matricula}});
+  AbreHistorico(paciente, TCadsocial::Classe().Get_SQL(kSGBD, 2), {{"NMATRICULA", matricula}});
   data::TClientDataSet& cds = Registro();
   if (!paciente.IsEmpty()) {
     for (const char* c : {"CD_LOGRADOURO", "ENDERECO", "NUMERO", "COMPLEMENTO", "CEP", "CD_BAIRRO", "CD_MUNICIPIO",
@@ -1004,7 +992,7 @@ void TfrmDomicilio::GravaMembros(TGravacaoMembros variante) {
   cdsMembros.DisableControls();
   try {
     for (cdsMembros.First(); !cdsMembros.Eof(); cdsMembros.Next()) {
-      Abre(cdspaciente, TCadsocial::Classe().Get_SQL(kSGBD, 2),
+      AbreHistorico(cdspaciente, TCadsocial::Classe().Get_SQL(kSGBD, 2),
            {{"NMATRICULA", cdsMembros.FieldByName("NMATRICULA").Value()}});
       if (cdspaciente.IsEmpty()) {
         cdspaciente.Close();
