@@ -30,10 +30,11 @@ try {
 
     const busca = janela(page);
     await busca.getByText('Localizando Pacientes').waitFor();
+    await busca.locator('select').first().selectOption({ label: 'Matrícula' });
     const texto = busca.locator('input[type="text"]').first();
     await texto.click();
-    await page.keyboard.type('BRUNO');
-    await busca.getByRole('button', { name: 'Pesquisa', exact: true }).click();
+    await page.keyboard.type('9520');
+    await page.keyboard.press('Enter');
     await busca.getByText('BRUNO NOVO', { exact: true }).waitFor();
     await busca.getByRole('button', { name: 'Ok', exact: true }).click();
 
@@ -43,12 +44,13 @@ try {
     await cadastro.getByRole('button', { name: '[F4] - Responsável', exact: true }).click();
     await cadastro.getByRole('button', { name: 'Salvar', exact: true }).click();
     await page.getByText('Alterações Salvas com sucesso!').waitFor();
-    await janela(page).getByRole('button', { name: 'OK', exact: true }).click();
+    await page.getByRole('button', { name: 'OK', exact: true }).last().click();
     await janela(page).getByRole('button', { name: 'Sair', exact: true }).click();
 
     await page.getByRole('button', { name: 'Família', exact: true }).click();
     const reaberto = janela(page);
     await reaberto.getByText('.: Manutenção de Famílias').waitFor();
+    await reaberto.locator('.orv-tab-caption', { hasText: 'Visualizar' }).click();
     await reaberto.getByText('.: Integrantes ::.', { exact: true }).click();
     const linha = reaberto.locator('.orv-grid tbody tr', { hasText: 'BRUNO NOVO' });
     await linha.waitFor();
