@@ -3,35 +3,19 @@
 // the people found are listed and the chosen one returned to the patient forms.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 
-#include "platform/data/dataset.h"
-#include "platform/web/controls.h"
-#include "platform/web/form.h"
-#include "platform/web/grid.h"
+#include "patients/f_pesquisa_cadsus_base.h"
 
 namespace orv {
 
-namespace web {
-class CertificadoCliente;
-}
-
-// The list lives in a base listed before the form, so it outlives the grid bound to it.
-struct TfrmPesq_Paciente_CNS_CertificadoDados {
-  data::TClientDataSet cdsLista{"cdsLista"};
-};
-
-class TfrmPesq_Paciente_CNS_Certificado : public TfrmPesq_Paciente_CNS_CertificadoDados, public web::Form {
+class TfrmPesq_Paciente_CNS_Certificado : public TfrmPesq_CADSUS_Base {
  public:
   TfrmPesq_Paciente_CNS_Certificado();
 
-  // Set by the caller: the patient record is being edited.
-  bool Alterando = false;
-
   void UniFormShow();
-  void btnConsultarClick();
+  void btnConsultarClick() override;
 
   // The certificate file's bytes from the institution settings (held in memory only, never written
   // out), with _Certificado and _Senha set; nothing when no current certificate is stored.
@@ -40,23 +24,9 @@ class TfrmPesq_Paciente_CNS_Certificado : public TfrmPesq_Paciente_CNS_Certifica
   // reason shown). Raises web::HttpError or EFalhaCADSUS when the service cannot be reached.
   std::string GeraToken();
 
-  web::Edit* edNome;
-  web::DateEdit* edNascimento;
-  web::Edit* edCPF;
-  web::Edit* edCNS;
-  web::Edit* edNomeMae;
-  web::Button* btnConsultar;
-  web::Button* btnImportar;
-  web::Button* btnCancelar;
-  web::CheckBox* chEndereco;
-  web::Label* lblRegistro;
-  web::DBGrid* dbgCNS;
-
  private:
   enum class Envio { Lido, Recusado, Falhou };
   Envio EnviaConsulta(const std::string& mensagem);
-  void AbreLista();
-  web::Control* Controle(const std::string& nome);
 
   std::string _Certificado;
   std::string _Senha;

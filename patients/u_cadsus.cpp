@@ -32,17 +32,10 @@ bool UmaPalavra(const std::string& texto) { return !texto.empty() && PrimeiraPal
 std::optional<FalhaCriterioCADSUS> VerificaCriteriosCADSUS(const CriteriosCADSUS& c) {
   const std::string nome = Trim(c.Nome), mae = Trim(c.NomeMae), cpf = Trim(c.CPF), cns = Trim(c.CNS);
   const bool nascimento = !DataVazia(c.Nascimento);
-  if (nome.empty() && mae.empty() && cpf.empty() && cns.empty() && !nascimento)
-    return FalhaCriterioCADSUS{"Informe ao menos um parâmetro para pesquisa!", 2, "edNome"};
+  if (nome.empty() && mae.empty() && cpf.empty() && cns.empty() && !nascimento) return kSemParametroCADSUS;
   if (cpf.empty() && cns.empty()) {
-    if (!nome.empty() && mae.empty() && !nascimento)
-      return FalhaCriterioCADSUS{
-          "Ao informar o Nome do Paciente, é obrigatório informar mais o Nome da Mãe ou Nascimento do mesmo!", 2,
-          "edNome"};
-    if (!mae.empty() && nome.empty() && !nascimento)
-      return FalhaCriterioCADSUS{
-          "Ao informar o Nome da Mãe do Paciente, é obrigatório informar mais o Nome ou Nascimento do mesmo!", 2,
-          "edNomeMae"};
+    if (!nome.empty() && mae.empty() && !nascimento) return kSoNomeCADSUS;
+    if (!mae.empty() && nome.empty() && !nascimento) return kSoMaeCADSUS;
     if (nascimento && nome.empty() && mae.empty())
       return FalhaCriterioCADSUS{"Ao informar a Data de Nascimento do Paciente, é obrigatório informar mais o Nome "
                                  "ou Nome da Mãe do mesmo!",

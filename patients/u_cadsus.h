@@ -36,6 +36,13 @@ struct FalhaCriterioCADSUS {
   bool operator==(const FalhaCriterioCADSUS&) const = default;
 };
 std::optional<FalhaCriterioCADSUS> VerificaCriteriosCADSUS(const CriteriosCADSUS& c);
+// The checks both lookup forms make, in this order.
+inline const FalhaCriterioCADSUS kSemParametroCADSUS{"Informe ao menos um parâmetro para pesquisa!", 2, "edNome"};
+inline const FalhaCriterioCADSUS kSoNomeCADSUS{
+    "Ao informar o Nome do Paciente, é obrigatório informar mais o Nome da Mãe ou Nascimento do mesmo!", 2, "edNome"};
+inline const FalhaCriterioCADSUS kSoMaeCADSUS{
+    "Ao informar o Nome da Mãe do Paciente, é obrigatório informar mais o Nome ou Nascimento do mesmo!", 2,
+    "edNomeMae"};
 
 inline const std::string kRaizCNS = "2.16.840.1.113883.13.236";
 inline const std::string kRaizCPF = "2.16.840.1.113883.13.237";

@@ -47,17 +47,10 @@ CertificadoInstituicao LeCertificadoInstituicao(Tdm& d) {
 std::optional<FalhaCriterioCADSUS> VerificaCriteriosCADSUSCertificado(const CriteriosCADSUS& c) {
   const std::string nome = Trim(c.Nome), mae = Trim(c.NomeMae), cpf = Trim(c.CPF), cns = Trim(c.CNS);
   const bool nascimento = !DataVazia(c.Nascimento);
-  if (nome.empty() && mae.empty() && cpf.empty() && cns.empty())
-    return FalhaCriterioCADSUS{"Informe ao menos um parâmetro para pesquisa!", 2, "edNome"};
+  if (nome.empty() && mae.empty() && cpf.empty() && cns.empty()) return kSemParametroCADSUS;
   if (!cpf.empty() || !cns.empty()) return std::nullopt;
-  if (!nome.empty() && mae.empty() && !nascimento)
-    return FalhaCriterioCADSUS{
-        "Ao informar o Nome do Paciente, é obrigatório informar mais o Nome da Mãe ou Nascimento do mesmo!", 2,
-        "edNome"};
-  if (!mae.empty() && nome.empty() && !nascimento)
-    return FalhaCriterioCADSUS{
-        "Ao informar o Nome da Mãe do Paciente, é obrigatório informar mais o Nome ou Nascimento do mesmo!", 2,
-        "edNomeMae"};
+  if (!nome.empty() && mae.empty() && !nascimento) return kSoNomeCADSUS;
+  if (!mae.empty() && nome.empty() && !nascimento) return kSoMaeCADSUS;
   return std::nullopt;
 }
 
