@@ -18,6 +18,7 @@
 #include "shell/u_arquivos.h"
 #include "shell/u_sessao.h"
 #include "tests/patients/paciente_teste_cns.h"
+#include "tests/patients/servicos_falhos.h"
 #include "tests/platform/web/test_client.h"
 #include "tests/shell/mensagens_sessao.h"
 #include "tests/support/fake_servico.h"
@@ -392,18 +393,9 @@ TEST_F(CADSUSCertificado, ARefusedTokenIsAskedForOnceMore) {
 }
 
 TEST_F(CADSUSCertificado, FailedCallsShowBothMessagesAndEmptyTheList) {
-  FakeServico erro;
-  erro.Responde(500, "<erro/>");
-  FakeServico lento;
-  lento.Responde(200, Resposta("quatro_pessoas.xml"), 3000ms);
-  FakeServico texto;
-  texto.Responde(200, "Serviço em manutenção");
-  FakeServico fechado;
-  const std::string porta_fechada = fechado.Endereco();
-  fechado.Para();
-  test::TempDir outra("orv-cadsus-outra");
-  FakeServico estranho(test::CriaCertificadoTeste(outra.path(), "estranho"));
-  estranho.Responde(200, Resposta("quatro_pessoas.xml"));
+  test::ServicosFalhos f(Resposta("quatro_pessoas.xml"));
+  FakeServico &erro = f.erro, &lento = f.lento, &texto = f.texto, &estranho = f.tls;
+  const std::string porta_fechada = f.porta_fechada;
   struct Caso {
     std::string consulta, autenticacao;
     std::string erro;  // the start of the cause

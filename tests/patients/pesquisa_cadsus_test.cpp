@@ -11,6 +11,7 @@
 #include "shell/u_arquivos.h"
 #include "shell/u_sessao.h"
 #include "tests/patients/frm_teste_cadsus.h"
+#include "tests/patients/servicos_falhos.h"
 #include "tests/shell/mensagens_sessao.h"
 #include "tests/platform/web/test_client.h"
 #include "tests/support/fake_servico.h"
@@ -196,18 +197,9 @@ TEST_F(PesquisaCADSUS, RefusedCredentialsAndFaultsShowOneMessage) {
 }
 
 TEST_F(PesquisaCADSUS, FailedCallsShowBothErrorMessages) {
-  test::TempDir pasta("orv-cadsus");
-  FakeServico erro;
-  erro.Responde(500, "<erro/>");
-  FakeServico lento;
-  lento.Responde(200, Resposta("quatro_pessoas.xml"), 3000ms);
-  FakeServico texto;
-  texto.Responde(200, "Serviço em manutenção");
-  FakeServico fechado;
-  const std::string porta_fechada = fechado.Endereco();
-  fechado.Para();
-  FakeServico tls(test::CriaCertificadoTeste(pasta.path()));
-  tls.Responde(200, Resposta("quatro_pessoas.xml"));
+  test::ServicosFalhos f(Resposta("quatro_pessoas.xml"));
+  FakeServico &erro = f.erro, &lento = f.lento, &texto = f.texto, &tls = f.tls;
+  const std::string porta_fechada = f.porta_fechada;
   struct Caso {
     std::string endereco;
     std::string erro;  // the start of the error's text
