@@ -32,17 +32,10 @@ bool UmaPalavra(const std::string& texto) { return !texto.empty() && PrimeiraPal
 std::optional<FalhaCriterioCADSUS> VerificaCriteriosCADSUS(const CriteriosCADSUS& c) {
   const std::string nome = Trim(c.Nome), mae = Trim(c.NomeMae), cpf = Trim(c.CPF), cns = Trim(c.CNS);
   const bool nascimento = !DataVazia(c.Nascimento);
-  if (nome.empty() && mae.empty() && cpf.empty() && cns.empty() && !nascimento)
-    return FalhaCriterioCADSUS{"Informe ao menos um parâmetro para pesquisa!", 2, "edNome"};
+  if (nome.empty() && mae.empty() && cpf.empty() && cns.empty() && !nascimento) return kSemParametroCADSUS;
   if (cpf.empty() && cns.empty()) {
-    if (!nome.empty() && mae.empty() && !nascimento)
-      return FalhaCriterioCADSUS{
-          "Ao informar o Nome do Paciente, é obrigatório informar mais o Nome da Mãe ou Nascimento do mesmo!", 2,
-          "edNome"};
-    if (!mae.empty() && nome.empty() && !nascimento)
-      return FalhaCriterioCADSUS{
-          "Ao informar o Nome da Mãe do Paciente, é obrigatório informar mais o Nome ou Nascimento do mesmo!", 2,
-          "edNomeMae"};
+    if (!nome.empty() && mae.empty() && !nascimento) return kSoNomeCADSUS;
+    if (!mae.empty() && nome.empty() && !nascimento) return kSoMaeCADSUS;
     if (nascimento && nome.empty() && mae.empty())
       return FalhaCriterioCADSUS{"Ao informar a Data de Nascimento do Paciente, é obrigatório informar mais o Nome "
                                  "ou Nome da Mãe do mesmo!",
@@ -84,30 +77,22 @@ ConsultaCADSUS EscolheParametrosCADSUS(const CriteriosCADSUS& c) {
   return q;
 }
 
-std::string MensagemCADSUS(const std::string& Usuario, const std::string& Senha,
-                           const std::vector<ParametroCADSUS>& parametros) {
-  using T = ParametroCADSUS::Tipo;
-  pugi::xml_document doc;
+namespace {
+
+// The envelope element with its namespaces.
+pugi::xml_node EnvelopeCADSUS(pugi::xml_document& doc) {
   pugi::xml_node env = doc.append_child("soap:Envelope");
   env.append_attribute("xmlns:soap") = "http://www.w3.org/2003/05/soap-envelope";
   env.append_attribute("xmlns:urn") = "urn:ihe:iti:xds-b:2007";
   env.append_attribute("xmlns:urn1") = "urn:oasis:names:tc:ebxml-regrep:xsd:lcm:3.0";
   env.append_attribute("xmlns:urn2") = "urn:oasis:names:tc:ebxml-regrep:xsd:rim:3.0";
   env.append_attribute("xmlns:urn3") = "urn:ihe:iti:xds-b:2007";
+  return env;
+}
 
-  pugi::xml_node seg = env.append_child("soap:Header").append_child("wsse:Security");
-  seg.append_attribute("xmlns:wsse") =
-      "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd";
-  pugi::xml_node token = seg.append_child("wsse:UsernameToken");
-  token.append_attribute("wsu:Id") = "Hp-4625275276188141-932218639f2f5379-0";
-  token.append_attribute("xmlns:wsu") =
-      "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd";
-  token.append_child("wsse:Username").text() = Usuario.c_str();
-  pugi::xml_node senha = token.append_child("wsse:Password");
-  senha.append_attribute("Type") =
-      "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-username-token-profile-1.0#PasswordText";
-  senha.text() = Senha.c_str();
-
+// The body with the patient query; each parameter block after a comment naming it when `comentarios`.
+void CorpoCADSUS(pugi::xml_node env, const std::vector<ParametroCADSUS>& parametros, bool comentarios) {
+  using T = ParametroCADSUS::Tipo;
   pugi::xml_node q = env.append_child("soap:Body").append_child("PRPA_IN201305UV02");
   q.append_attribute("xsi:schemaLocation") =
       "urn:hl7-org:v3 ./schema/HL7V3/NE2008/multicacheschemas/PRPA_IN201305UV02.xsd";
@@ -143,6 +128,13 @@ std::string MensagemCADSUS(const std::string& Usuario, const std::string& Senha,
   filho(consulta, "responsePriorityCode", {{"code", "I"}});
   pugi::xml_node lista = consulta.append_child("parameterList");
   for (const ParametroCADSUS& p : parametros) {
+    if (comentarios) {
+      const char* nome = p.tipo == T::Identificador ? (p.raiz == kRaizCPF ? " CPF " : " CNS ")
+                         : p.tipo == T::Nascimento  ? " Data de Nascimento "
+                         : p.tipo == T::Nome        ? " Nome "
+                                                    : " Nome da Mae ";
+      lista.append_child(pugi::node_comment).set_value(nome);
+    }
     pugi::xml_node par;
     const char* semantica = "";
     switch (p.tipo) {
@@ -169,9 +161,42 @@ std::string MensagemCADSUS(const std::string& Usuario, const std::string& Senha,
     }
     par.append_child("semanticsText").text() = semantica;
   }
+}
+
+std::string TextoCADSUS(const pugi::xml_document& doc) {
   std::ostringstream out;
   doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
   return out.str();
+}
+
+}  // namespace
+
+std::string MensagemCADSUS(const std::string& Usuario, const std::string& Senha,
+                           const std::vector<ParametroCADSUS>& parametros) {
+  pugi::xml_document doc;
+  pugi::xml_node env = EnvelopeCADSUS(doc);
+
+  pugi::xml_node seg = env.append_child("soap:Header").append_child("wsse:Security");
+  seg.append_attribute("xmlns:wsse") =
+      "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd";
+  pugi::xml_node token = seg.append_child("wsse:UsernameToken");
+  token.append_attribute("wsu:Id") = "Hp-4625275276188141-932218639f2f5379-0";
+  token.append_attribute("xmlns:wsu") =
+      "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd";
+  token.append_child("wsse:Username").text() = Usuario.c_str();
+  pugi::xml_node senha = token.append_child("wsse:Password");
+  senha.append_attribute("Type") =
+      "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-username-token-profile-1.0#PasswordText";
+  senha.text() = Senha.c_str();
+
+  CorpoCADSUS(env, parametros, false);
+  return TextoCADSUS(doc);
+}
+
+std::string MontaEnvelopeCADSUS(const std::vector<ParametroCADSUS>& parametros) {
+  pugi::xml_document doc;
+  CorpoCADSUS(EnvelopeCADSUS(doc), parametros, true);
+  return TextoCADSUS(doc);
 }
 
 std::string EnviaCADSUS(const std::string& endereco, int tempo_limite_segundos, const std::string& ca_arquivo,
@@ -253,8 +278,8 @@ std::string LimpaTelefoneCADSUS(std::string texto) {
   return texto;
 }
 
-TLeitorCADSUS::TLeitorCADSUS(data::TClientDataSet& lista, ConsultasCADSUS consultas)
-    : cdsLista(lista), consultas_(std::move(consultas)) {}
+TLeitorCADSUS::TLeitorCADSUS(data::TClientDataSet& lista, ConsultasCADSUS consultas, bool mantem_linhas_na_falha)
+    : cdsLista(lista), consultas_(std::move(consultas)), mantem_linhas_na_falha_(mantem_linhas_na_falha) {}
 
 ResultadoCADSUS TLeitorCADSUS::Le(const std::string& resposta) {
   cdsLista.EmptyDataSet();
@@ -268,7 +293,7 @@ ResultadoCADSUS TLeitorCADSUS::Le(const std::string& resposta) {
     return ResultadoCADSUS::CredenciaisInvalidas;
   PercorreRespostaCADSUS(doc.document_element());
   if (cdsLista.State() == data::dsInsert || cdsLista.State() == data::dsEdit) cdsLista.Post();
-  if (falha_) {
+  if (falha_ && !mantem_linhas_na_falha_) {
     cdsLista.EmptyDataSet();
     return ResultadoCADSUS::Falha;
   }
@@ -278,7 +303,7 @@ ResultadoCADSUS TLeitorCADSUS::Le(const std::string& resposta) {
     else cdsLista.Next();
   }
   cdsLista.First();
-  return ResultadoCADSUS::Lido;
+  return falha_ ? ResultadoCADSUS::Falha : ResultadoCADSUS::Lido;
 }
 
 void TLeitorCADSUS::EditaLinha() {
@@ -334,7 +359,8 @@ void TLeitorCADSUS::LeTextoCADSUS(const std::string& nome, const std::string& te
   EditaLinha();
   auto campo = [this](const char* n) -> data::TField& { return cdsLista.FieldByName(n); };
   if (nome == "city") {
-    if (!Vazio(campo("CD_MUNICIPIO"))) return;
+    // A blank code would begin every municipality's code.
+    if (!Vazio(campo("CD_MUNICIPIO")) || IsBlank(texto)) return;
     if (auto m = consultas_.Municipio(texto)) {
       campo("CD_MUNICIPIO").SetAsString(m->codigo);
       campo("MUNICIPIO").SetAsString(m->nome + "-" + m->uf);

@@ -36,6 +36,13 @@ struct FalhaCriterioCADSUS {
   bool operator==(const FalhaCriterioCADSUS&) const = default;
 };
 std::optional<FalhaCriterioCADSUS> VerificaCriteriosCADSUS(const CriteriosCADSUS& c);
+// The checks both lookup forms make, in this order.
+inline const FalhaCriterioCADSUS kSemParametroCADSUS{"Informe ao menos um parâmetro para pesquisa!", 2, "edNome"};
+inline const FalhaCriterioCADSUS kSoNomeCADSUS{
+    "Ao informar o Nome do Paciente, é obrigatório informar mais o Nome da Mãe ou Nascimento do mesmo!", 2, "edNome"};
+inline const FalhaCriterioCADSUS kSoMaeCADSUS{
+    "Ao informar o Nome da Mãe do Paciente, é obrigatório informar mais o Nome ou Nascimento do mesmo!", 2,
+    "edNomeMae"};
 
 inline const std::string kRaizCNS = "2.16.840.1.113883.13.236";
 inline const std::string kRaizCPF = "2.16.840.1.113883.13.237";
@@ -61,6 +68,10 @@ ConsultaCADSUS EscolheParametrosCADSUS(const CriteriosCADSUS& c);
 std::string MensagemCADSUS(const std::string& Usuario, const std::string& Senha,
                            const std::vector<ParametroCADSUS>& parametros);
 
+// The same query without a SOAP header (the certificate variant's token travels in the HTTP
+// headers), each parameter block after a comment naming it.
+std::string MontaEnvelopeCADSUS(const std::vector<ParametroCADSUS>& parametros);
+
 // Posts the message to `endereco` + "/cadsus/PDQSupplier" and returns the answer's text; raises
 // web::HttpError when the call fails and EFalhaCADSUS when no address is configured.
 std::string EnviaCADSUS(const std::string& endereco, int tempo_limite_segundos, const std::string& ca_arquivo,
@@ -85,10 +96,11 @@ ConsultasCADSUS ConsultasCADSUSBanco(Tdm& d);
 enum class ResultadoCADSUS { Lido, CredenciaisInvalidas, Falha };
 
 // Reads the answer of the service into the result list (emptied first). Raises EFalhaCADSUS when
-// the text is not XML. A refusal of the credentials or a SOAP Fault leaves the list empty.
+// the text is not XML. A refusal of the credentials leaves the list empty; so does a SOAP Fault,
+// unless `mantem_linhas_na_falha` keeps the rows read before it.
 class TLeitorCADSUS {
  public:
-  TLeitorCADSUS(data::TClientDataSet& cdsLista, ConsultasCADSUS consultas);
+  TLeitorCADSUS(data::TClientDataSet& cdsLista, ConsultasCADSUS consultas, bool mantem_linhas_na_falha = false);
   ResultadoCADSUS Le(const std::string& resposta);
 
  private:
@@ -103,6 +115,7 @@ class TLeitorCADSUS {
   ConsultasCADSUS consultas_;
   std::string TagPai;
   bool falha_ = false;
+  bool mantem_linhas_na_falha_ = false;
 };
 
 // The telephone without any "+" and any "55-".

@@ -9,7 +9,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git
   libgtest-dev libgmock-dev googletest
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
-  libboost-dev libssl-dev libcurl4-openssl-dev
+  libboost-dev libssl-dev libcurl4-openssl-dev zlib1g-dev libbrotli-dev
   nlohmann-json3-dev libpugixml-dev libxml2-utils libzip-dev zip unzip 7zip libshp-dev
   libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-liberation2
   libxlsxwriter-dev libfmt-dev

@@ -72,6 +72,8 @@ Configuracao Configuracao::Carregar(const std::filesystem::path& arquivo) {
   c.chave_conversor = ini.ReadString("chaves", "conversor", "");
   c.cadsus_endereco = ini.ReadString("servicos", "cadsus_endereco", "");
   c.cadsus_tempo_limite = ini.ReadInteger("servicos", "cadsus_tempo_limite", c.cadsus_tempo_limite);
+  c.cadsus_certificado_endereco = ini.ReadString("servicos", "cadsus_certificado_endereco", "");
+  c.autenticacao_endereco = ini.ReadString("servicos", "autenticacao_endereco", "");
   c.cep_endereco = ini.ReadString("servicos", "cep_endereco", "");
   c.cep_tempo_limite = ini.ReadInteger("servicos", "cep_tempo_limite", c.cep_tempo_limite);
   c.ca_arquivo = ini.ReadString("servicos", "ca_arquivo", "");

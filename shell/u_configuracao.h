@@ -53,6 +53,10 @@ struct Configuracao {
   // the outgoing calls besides the system's.
   std::string cadsus_endereco;
   int cadsus_tempo_limite = 20;
+  // The card service reached with the institution's certificate (empty: cadsus_endereco) and the
+  // authentication service that gives its token; scheme, host and port, the paths are fixed.
+  std::string cadsus_certificado_endereco;
+  std::string autenticacao_endereco;
   // The postal-code service's base address, ending in "/" (empty: not configured), and its time limit.
   std::string cep_endereco;
   int cep_tempo_limite = 10;

@@ -149,6 +149,8 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
   // The patient number a new patient-unit link starts with; 0 takes the key of the patient saved
   // before it in the same save.
   std::string NMatricula_Cadpac = "0";
+  // The institution certificate's password once known; cleared when the certificate fails to load.
+  std::string Senha_Certificado;
 
   // --- Shared checks and lookups (u_dm_verificacoes.cpp) ---
   // Each failed check shows its message and answers false; read errors propagate.

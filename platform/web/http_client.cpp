@@ -7,7 +7,9 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/base/collate.h"
 #include "platform/base/text.h"
+#include "platform/web/certificado_cliente.h"
 
 namespace orv::web {
 namespace {
@@ -46,11 +48,14 @@ size_t GuardaCorpo(char* data, size_t size, size_t count, void* destino) {
   return size * count;
 }
 
-// Adds the extra authorities to the store the system's ones were loaded into.
-CURLcode AcrescentaAutoridades(CURL*, void* ssl_ctx, void* arquivo) {
-  const auto* caminho = static_cast<const std::filesystem::path*>(arquivo);
-  if (SSL_CTX_load_verify_locations(static_cast<SSL_CTX*>(ssl_ctx), caminho->c_str(), nullptr) != 1)
+// Adds the extra authorities to the store the system's ones were loaded into, and the client
+// certificate straight from memory.
+CURLcode PreparaContexto(CURL*, void* ssl_ctx, void* pedido) {
+  const auto* request = static_cast<const HttpRequest*>(pedido);
+  auto* ctx = static_cast<SSL_CTX*>(ssl_ctx);
+  if (!request->ca_file.empty() && SSL_CTX_load_verify_locations(ctx, request->ca_file.c_str(), nullptr) != 1)
     return CURLE_SSL_CACERT_BADFILE;
+  if (request->client_certificate && !request->client_certificate->AplicaEm(ctx)) return CURLE_SSL_CERTPROBLEM;
   return CURLE_OK;
 }
 
@@ -76,6 +81,10 @@ HttpError Falha(CURLcode code, const char* detalhe) {
     case CURLE_SSL_CONNECT_ERROR:
       cause = C::Certificate;
       texto = "certificado do servidor não confiável";
+      break;
+    case CURLE_SSL_CERTPROBLEM:
+      cause = C::Certificate;
+      texto = "certificado do cliente recusado";
       break;
     default:
       break;
@@ -104,9 +113,9 @@ HttpResponse Executa(const HttpRequest& request, bool post) {
   curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!request.ca_file.empty()) {
-    curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, AcrescentaAutoridades);
-    curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &request.ca_file);
+  if (!request.ca_file.empty() || request.client_certificate) {
+    curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, PreparaContexto);
+    curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &request);
   }
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, GuardaCorpo);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &response.body);
@@ -116,9 +125,22 @@ HttpResponse Executa(const HttpRequest& request, bool post) {
     curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
   }
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, curl_slist_free_all);
+  std::string codificacoes;
   for (const auto& [name, value] : request.headers) {
+    if (SameText(name, "Accept-Encoding")) {
+      // libcurl then decodes the answer; the header itself goes out in its place in the list.
+      codificacoes = value;
+      curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, codificacoes.c_str());
+    }
     std::string line = name + ": " + value;
     curl_slist* next = curl_slist_append(headers.get(), line.c_str());
+    if (!next) throw HttpError(HttpError::Cause::Other, "falha na chamada ao serviço: sem memória");
+    headers.release();
+    headers.reset(next);
+  }
+  if (post) {
+    // No "Expect: 100-continue" wait before a larger body: the services answer only the whole request.
+    curl_slist* next = curl_slist_append(headers.get(), "Expect:");
     if (!next) throw HttpError(HttpError::Cause::Other, "falha na chamada ao serviço: sem memória");
     headers.release();
     headers.reset(next);
@@ -128,7 +150,7 @@ HttpResponse Executa(const HttpRequest& request, bool post) {
   if (code != CURLE_OK) throw Falha(code, erro);
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
   if (response.status >= 400)
-    throw HttpError(HttpError::Cause::Status, "resposta HTTP " + std::to_string(response.status));
+    throw HttpError(HttpError::Cause::Status, "resposta HTTP " + std::to_string(response.status), response.status);
   return response;
 }
 

@@ -1,11 +1,13 @@
 // Outgoing HTTPS calls to the services outside the module (national health card, postal code,
 // document flow). TLS 1.2 or later with the peer and its host name always verified against the
-// system's authorities plus an optional file of extra ones. Plain "http://" is accepted only for a
-// loopback host (the tests' fakes). Bodies and headers are never logged.
+// system's authorities plus an optional file of extra ones, optionally with a client certificate
+// held in memory. Plain "http://" is accepted only for a loopback host (the tests' fakes). Bodies
+// and headers are never logged.
 #pragma once
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -13,13 +15,18 @@
 
 namespace orv::web {
 
+class CertificadoCliente;
+
 struct HttpRequest {
   std::string url;
-  std::vector<std::pair<std::string, std::string>> headers;  // name, value
+  // Name, value, sent in this order. With an "Accept-Encoding" header a gzip, deflate or br answer
+  // is decoded.
+  std::vector<std::pair<std::string, std::string>> headers;
   std::string body;                                          // POST only
   std::chrono::milliseconds connect_timeout{10000};
   std::chrono::milliseconds timeout{20000};  // the whole exchange
   std::filesystem::path ca_file;             // extra trusted authorities (PEM); empty for none
+  std::shared_ptr<const CertificadoCliente> client_certificate;  // none when empty
 };
 
 struct HttpResponse {
@@ -33,11 +40,15 @@ struct HttpResponse {
 class HttpError : public std::runtime_error {
  public:
   enum class Cause { Refused, Timeout, Connection, Certificate, Status, Other };
-  HttpError(Cause cause, const std::string& text) : std::runtime_error(text), cause_(cause) {}
+  HttpError(Cause cause, const std::string& text, long status = 0)
+      : std::runtime_error(text), cause_(cause), status_(status) {}
   Cause cause() const { return cause_; }
+  // The answer's status for Cause::Status, else 0.
+  long status() const { return status_; }
 
  private:
   Cause cause_;
+  long status_;
 };
 
 // Both raise HttpError for an address refused, a transport or TLS failure, or an answer status of 400

@@ -11,6 +11,8 @@
 #include "shell/u_arquivos.h"
 #include "shell/u_sessao.h"
 #include "tests/patients/frm_teste_cadsus.h"
+#include "tests/patients/servicos_falhos.h"
+#include "tests/shell/mensagens_sessao.h"
 #include "tests/platform/web/test_client.h"
 #include "tests/support/fake_servico.h"
 #include "tests/support/temp_dir.h"
@@ -28,9 +30,7 @@ using namespace std::chrono_literals;
 const std::string kSenha = "Senha#Secreta-8812";
 const std::string kFalha = "Falha ao consumir webservice. Verifique sua conexão com a internet...";
 
-struct Mensagem {
-  std::string titulo, texto;
-};
+using Mensagem = test::MensagemVista;
 
 class PesquisaCADSUS : public ::testing::Test {
  protected:
@@ -68,20 +68,7 @@ class PesquisaCADSUS : public ::testing::Test {
     return test::ReadFile(test::SourceDir() / "tests/fixtures/cadsus" / fixture);
   }
 
-  // The message boxes shown so far: title and text (the label's HTML after its icon).
-  static std::vector<Mensagem> Mensagens(TestClient& c) {
-    std::vector<Mensagem> out;
-    for (const auto& op : c.Ops()) {
-      if (op["op"] != "form" || op["w"]["p"].value("n", "") != "MessageBox") continue;
-      for (const auto& filho : op["w"]["c"]) {
-        if (filho["p"].value("n", "") != "lblMensagem") continue;
-        std::string html = filho["p"].value("text", "");
-        size_t fim = html.find("> ");
-        out.push_back({op["w"]["p"].value("caption", ""), fim == std::string::npos ? html : html.substr(fim + 2)});
-      }
-    }
-    return out;
-  }
+  static std::vector<Mensagem> Mensagens(TestClient& c) { return test::MensagensComTitulo(c); }
   // The control named by the last focus order.
   static std::string Foco(TestClient& c) {
     std::string id;
@@ -210,18 +197,9 @@ TEST_F(PesquisaCADSUS, RefusedCredentialsAndFaultsShowOneMessage) {
 }
 
 TEST_F(PesquisaCADSUS, FailedCallsShowBothErrorMessages) {
-  test::TempDir pasta("orv-cadsus");
-  FakeServico erro;
-  erro.Responde(500, "<erro/>");
-  FakeServico lento;
-  lento.Responde(200, Resposta("quatro_pessoas.xml"), 3000ms);
-  FakeServico texto;
-  texto.Responde(200, "Serviço em manutenção");
-  FakeServico fechado;
-  const std::string porta_fechada = fechado.Endereco();
-  fechado.Para();
-  FakeServico tls(test::CriaCertificadoTeste(pasta.path()));
-  tls.Responde(200, Resposta("quatro_pessoas.xml"));
+  test::ServicosFalhos f(Resposta("quatro_pessoas.xml"));
+  FakeServico &erro = f.erro, &lento = f.lento, &texto = f.texto, &tls = f.tls;
+  const std::string porta_fechada = f.porta_fechada;
   struct Caso {
     std::string endereco;
     std::string erro;  // the start of the error's text

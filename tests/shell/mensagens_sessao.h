@@ -30,6 +30,25 @@ inline std::string UltimaMensagem(web::test::TestClient& c, const std::string& f
   return m.empty() ? std::string() : m.back();
 }
 
+// The message boxes shown so far as their title (the kind: "Erro", "Informação"...) and text.
+struct MensagemVista {
+  std::string titulo, texto;
+  bool operator==(const MensagemVista&) const = default;
+};
+inline std::vector<MensagemVista> MensagensComTitulo(web::test::TestClient& c) {
+  std::vector<MensagemVista> out;
+  for (const auto& op : c.Ops()) {
+    if (op["op"] != "form" || op["w"]["p"].value("n", "") != "MessageBox") continue;
+    for (const auto& filho : op["w"]["c"]) {
+      if (filho["p"].value("n", "") != "lblMensagem") continue;
+      std::string html = filho["p"].value("text", "");
+      size_t fim = html.find("> ");
+      out.push_back({op["w"]["p"].value("caption", ""), fim == std::string::npos ? html : html.substr(fim + 2)});
+    }
+  }
+  return out;
+}
+
 // The browser ids the session asked to focus, in order.
 inline std::vector<std::string> Focos(web::test::TestClient& c) {
   std::vector<std::string> out;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,6 +20,8 @@ struct RequisicaoGravada {
   std::string caminho;
   std::vector<std::pair<std::string, std::string>> cabecalhos;
   std::string corpo;
+  // SHA-1 of the client certificate shown over TLS (40 upper-case hex digits); empty without one.
+  std::string impressao_cliente;
   // The value of the header `nome` (compared without case); empty when absent.
   std::string Cabecalho(const std::string& nome) const;
 };
@@ -30,12 +33,34 @@ struct CertificadoTeste {
 };
 CertificadoTeste CriaCertificadoTeste(const std::filesystem::path& pasta, const std::string& nome = "servidor");
 
+// A client certificate signed by `autoridade` (a CertificadoTeste), as the bytes of a PKCS#12 file.
+enum class CifraPFX { AES256, RC2_40 };
+struct CertificadoClienteTeste {
+  std::string pfx;
+  std::string impressao;  // SHA-1, 40 upper-case hex digits
+  std::string chave_pem;  // the private key, to look for it in files
+};
+CertificadoClienteTeste CriaCertificadoCliente(const CertificadoTeste& autoridade, const std::string& senha,
+                                               CifraPFX cifra, bool vencido = false);
+
+// A body compressed as "gzip", "deflate" (zlib) or "br".
+std::string Comprime(const std::string& corpo, const std::string& codificacao);
+
+// An answer of the fake: its status, extra headers, body and delay.
+struct RespostaFake {
+  int status = 200;
+  std::string corpo;
+  std::vector<std::pair<std::string, std::string>> cabecalhos;
+  std::chrono::milliseconds atraso{0};
+};
+
 class FakeServico {
  public:
   // Plain HTTP.
   FakeServico();
-  // HTTPS with the given certificate.
-  explicit FakeServico(const CertificadoTeste& tls);
+  // HTTPS with the given certificate; with `autoridade_clientes` a client certificate signed by that
+  // authority is required (a connection without one fails its handshake).
+  explicit FakeServico(const CertificadoTeste& tls, const std::filesystem::path& autoridade_clientes = {});
   ~FakeServico();
   FakeServico(const FakeServico&) = delete;
   FakeServico& operator=(const FakeServico&) = delete;
@@ -46,6 +71,9 @@ class FakeServico {
 
   // The answer to every request from now on (200 with an empty body until set).
   void Responde(int status, std::string corpo, std::chrono::milliseconds atraso = std::chrono::milliseconds(0));
+  // The answer to each request from now on, chosen by `atende` from the request (called on the
+  // serving thread, the fake's lock not held).
+  void RespondeCom(std::function<RespostaFake(const RequisicaoGravada&)> atende);
   std::vector<RequisicaoGravada> Requisicoes() const;
   // Stops listening: the port is closed afterwards.
   void Para();
