@@ -8,6 +8,7 @@
 
 #include "billing/insurer/f_fatura_convenio.h"
 #include "billing/u_dm_ovlu.h"
+#include "model/u_classe_contas_lanctos.h"
 #include "platform/web/controls.h"
 #include "shell/u_sessao.h"
 #include "tests/tables/sessao_tabelas.h"
@@ -416,6 +417,30 @@ TEST_F(ValoracaoConta, SwitchedProfessionalClearsAccreditationAndAReopenReadsThe
   ASSERT_TRUE(c->WaitFor([&] { return !c->Has("btnSalvar"); })) << UltimaMensagem(*c);
   auto d = Abre(930);
   EXPECT_EQ(valores(*d), antes);
+}
+
+TEST_F(ValoracaoConta, WhileTheTeamDatasetIsOpenOnlyTheUnitValueAndTheLineTotalRun) {
+  auto c = Abre(910);
+  c->Run([] {
+    Tdm& d = dm();
+    d.cdsGet_Data.Close();
+    d.cdsGet_Data.CommandText = TContas_lanctos::Classe().Get_SQL(kSGBD, 1);
+    d.OpenSetDataTo(d.cdsGet_Data, dmOvlu().cdsContaAux);
+    Tdm::FechaLeitor(d.cdsGet_Data);
+  });
+  Novo(*c, true, 11, [](TClientDataSet& ds) {
+    ds.FieldByName("ID_PROCED").SetAsInteger(2);
+    ds.FieldByName("CD_MEDICO").SetAsString("XX");
+    ds.FieldByName("CD_TISS_TABELA").SetAsString("77");
+    ds.FieldByName("CD_PROCED").SetAsString("10101012");
+    ds.FieldByName("QTD_REAL").SetAsString("2");
+    ds.FieldByName("QTD_CH").SetAsString("150");
+    ds.FieldByName("VALOR_CH").SetAsString("0,5");
+  });
+  c->Run([] { dmOvlu().cdsContaAux.Close(); });
+  EXPECT_EQ(Le(*c, true, {"CD_TABELA", "CD_MEDICO", "CD_TISS_TABELA", "VALOR_UNIT", "VALOR_TOTAL"}),
+            (Lista{"(vazio)", "XX", "77", "90.000000", "180.0000"}));
+  EXPECT_TRUE(Mensagens(*c).empty());
 }
 
 }  // namespace
