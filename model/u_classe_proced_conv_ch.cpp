@@ -22,6 +22,9 @@ TProced_conv_ch::TProced_conv_ch()
           .sql = {{0, kBase},
                   {1, kBase + " WHERE PCH.CD_CONVENIO IS NULL "},
                   {2, kBase + " WHERE PCH.CD_CONVENIO = :CD_CONVENIO "},
+                  // The exception of one procedure at one insurer: the lowest alternative coefficient first.
+                  {3, kBase + " WHERE PCH.ID_PROCED = :ID_PROCED AND PCH.CD_CONVENIO = :CD_CONVENIO "
+                              "ORDER BY PCH.CD_COE_ALTERNATIVO"},
                   {9, kBase}},
       }) {}
 

@@ -2,6 +2,7 @@
 
 #include "billing/insurer/f_input_manutencao_conta.h"
 #include "billing/insurer/u_guia_conta.h"
+#include "billing/insurer/u_valoracao.h"
 #include "billing/u_change_orvalune.h"
 #include "billing/u_dm_ovlu.h"
 #include "model/u_classe_cadsocial.h"
@@ -11,7 +12,11 @@
 #include "model/u_classe_Convenios.h"
 #include "model/u_classe_fichaatendimento.h"
 #include "model/u_classe_Internacao.h"
+#include "model/u_classe_estoque.h"
+#include "model/u_classe_medico_convenio.h"
 #include "model/u_classe_Planos.h"
+#include "model/u_classe_proced_conv_ch.h"
+#include "model/u_classe_Procedimento.h"
 #include "model/u_classe_procedficha.h"
 #include "model/u_classe_procedsadt.h"
 #include "model/u_classe_sadt.h"
@@ -199,6 +204,10 @@ TfrmLancar_Conta::TfrmLancar_Conta() : web::Form("frmLancar_Conta") {
   cdsCIH.ProviderName = "dmOvlu.dspCIH";
   cdsContaLan.SetIndexFieldNames("CD_CONTA;CD_ITEM");
   cdsContaOut.SetIndexFieldNames("CD_CONTA;CD_ITEM");
+  for (TClientDataSet* ds : {&cdsContaLan, &cdsContaOut}) {
+    ds->AfterPost = [this](TClientDataSet& d) { TotalizaLancamentos(d); };
+    ds->AfterDelete = [this](TClientDataSet& d) { TotalizaLancamentos(d); };
+  }
 
   MontaCabecalho();
   pcConta = Add<web::PageControl>("pcConta");
@@ -563,6 +572,7 @@ bool TfrmLancar_Conta::AbreConta() {
   else
     Le(cdsPlan, TPlanos::Classe().Get_SQL(kSGBD, 3),
        {{"CD_CONVENIO", conta.FieldByName("CD_CONVENIO").Value()}, {"CD_PLANO", conta.FieldByName("CD_PLANO").Value()}});
+  PreparaLancamentos();
   data::TField& proced = conta.FieldByName("ID_PROCED");
   if (!proced.OnChange) proced.OnChange = TChange_Orvalune::Id_Proced_Conta_OnChange;
   MostraTipo(tipo);
@@ -782,6 +792,337 @@ void TfrmLancar_Conta::GravaCIH(const std::string& Tipo) {
   else
     cdsCIH.Cancel();
   cdsAux.Close();
+}
+
+namespace {
+
+using valoracao::Valor;
+
+Valor ValorDe(const data::TField* f) {
+  if (!f || f->IsNull()) return std::nullopt;
+  return f->AsDecimal();
+}
+
+Valor ValorDe(const TClientDataSet& ds, const char* campo) {
+  if (!ds.Active() || ds.IsEmpty()) return std::nullopt;
+  return ValorDe(ds.FindField(campo));
+}
+
+std::string TextoDe(const TClientDataSet& ds, const char* campo) {
+  if (!ds.Active() || ds.IsEmpty()) return "";
+  const data::TField* f = ds.FindField(campo);
+  return f ? f->AsString() : "";
+}
+
+bool Vazio(const data::TField& f) { return f.IsNull() || f.AsString().empty(); }
+
+// Assigns `campo` of the launch when the dataset has it; an empty value clears it.
+void Define(TClientDataSet& ds, const char* campo, const Valor& v) {
+  data::TField* f = ds.FindField(campo);
+  if (!f) return;
+  if (v)
+    f->SetAsDecimal(*v);
+  else
+    f->Clear();
+}
+
+void Define(TClientDataSet& ds, const char* campo, const Variant& v) {
+  if (data::TField* f = ds.FindField(campo)) f->SetValue(v);
+}
+
+// The looked-up value, or 0 when it is empty or no number ("or 0" of the lookup).
+Variant OuZero(const TClientDataSet& aux, const char* campo) {
+  const data::TField* f = aux.FindField(campo);
+  if (!f || f->IsNull()) return Variant(Decimal());
+  if (f->DataType == data::FieldType::String) {
+    const auto d = Decimal::Parse(Trim(f->AsString()));
+    return Variant(d ? *d : Decimal());
+  }
+  return f->Value();
+}
+
+void Formata(TClientDataSet& ds, std::initializer_list<const char*> campos, const char* formato) {
+  for (const char* c : campos)
+    if (data::TField* f = ds.FindField(c)) f->DisplayFormat = formato;
+}
+
+}  // namespace
+
+void TfrmLancar_Conta::PreparaLancamentos() {
+  using std::placeholders::_1;
+  const TClasse_Base& lanctos = TContas_lanctos::Classe();
+  for (TClientDataSet* ds : {&cdsContaLan, &cdsContaOut}) {
+    lanctos.SetFieldsProperties(*ds);
+    Formata(*ds, {"VALOR_ACRES_DESC", "VALOR_TOTAL"}, "#,0.00");
+    auto liga = [ds](std::initializer_list<const char*> campos, std::function<void(data::TField&)> regra) {
+      for (const char* c : campos)
+        if (data::TField* f = ds->FindField(c)) f->OnChange = regra;
+    };
+    liga({"ID_PROCED"}, [this](data::TField& f) { Id_Proced_Convenio_OnChange(f); });
+    liga({"CD_TISS_TABELA"}, [this](data::TField& f) { Cd_Tiss_Tabela_OnChange(f); });
+    liga({"QTD_REAL", "VALOR_UNIT", "VALOR_ACRES_DESC"}, [this](data::TField& f) { CalculaTotalLancamento(f); });
+    if (ds == &cdsContaLan) {
+      Formata(*ds, {"VALOR_CH", "VALOR_UNIT", "VALOR_PORTE", "VALOR_PORTE_ANEST", "VALOR_UCO"}, "#,0.00");
+      Formata(*ds, {"VALOR_CUSTOOPER"}, "#,0.##");
+      liga({"CD_MEDICO"}, [this](data::TField& f) { Cd_Medico_OnChange(f); });
+      liga({"CD_GRAU_PARTICIPACAO"}, [this](data::TField& f) { Cd_Grau_Participacao_OnChange(f); });
+      liga({"VALOR_CH", "QTD_CH", "VALOR_CUSTOOPER", "VALOR_PORTE", "VALOR_UCO"},
+           [this](data::TField& f) { RecalculaValorProcedimento(f); });
+    } else {
+      Formata(*ds, {"VALOR_UNIT"}, "#,0.000");
+      liga({"CD_TIPO_DESPESA"}, [this](data::TField& f) { Tipo_Despesa_OnChange(f); });
+      liga({"CADPRO"}, [this](data::TField& f) { Cadpro_Convenio_OnChange(f); });
+    }
+  }
+  if (cdsPlan.Active()) {
+    TPlanos::Classe().SetFieldsProperties(cdsPlan);
+    Formata(cdsPlan, {"MULT_PROF", "MULT_HOSP", "MULT_SADT", "MULT_OPM", "MULT_MED", "MULT_MAT"}, "#,0.00");
+  }
+}
+
+void TfrmLancar_Conta::Id_Proced_Convenio_OnChange(data::TField& Sender) {
+  if (dmOvlu().cdsContaAux.Active()) return;
+  TClientDataSet& ds = Sender.DataSet();
+  const bool com_convenio = cdsConv.Active() && !cdsConv.IsEmpty() && !cdsConv.FieldByName("CD_CONVENIO").IsNull();
+  const std::string tab_prof = TextoDe(cdsConv, "CD_TAB_PROF");
+  if (!Vazio(Sender)) {
+    cdsAux.Close();
+    // Without an insurer the procedure is still read in its general form; its valuation needs the insurer.
+    Le(cdsAux, TProcedimento::Classe().Get_SQL(kSGBD, com_convenio && tab_prof == "CBHPM" ? 11 : 5),
+       {{"ID_PROCED", Variant(Sender.AsLargeInt())}});
+    if (!cdsAux.IsEmpty()) {
+      for (const char* c : {"CD_PROCED", "DE_PROCED", "CD_TABELA"}) Define(ds, c, cdsAux.FieldByName(c).Value());
+      if (data::TField* amb = cdsAux.FindField("COD_AMB_TUSS")) Define(ds, "CD_PROCED_AMB", amb->Value());
+      const Variant zero(Decimal{});
+      if (tab_prof == "CBHPM") {
+        if (!Trim(cdsAux.FieldByName("COD_AMB").AsString()).empty()) {
+          Define(ds, "QTD_CH", OuZero(cdsAux, "CH_AMB"));
+          Define(ds, "PORTE", Variant::Null());
+          Define(ds, "VALOR_PORTE", zero);
+          Define(ds, "VALOR_CUSTOOPER", zero);
+          Define(ds, "VALOR_UCO", zero);
+          Define(ds, "NROAUX", OuZero(cdsAux, "NROAUX_AMB"));
+          Define(ds, "PORTEANEST", OuZero(cdsAux, "PORTEANEST_AMB"));
+          Define(ds, "VALOR_FILME", OuZero(cdsAux, "FILME"));
+        } else {
+          Define(ds, "QTD_CH", zero);
+          Define(ds, "PORTE", cdsAux.FieldByName("PORTE").Value());
+          Define(ds, "VALOR_PORTE", OuZero(cdsAux, "VALOR_PORTE"));
+          Define(ds, "VALOR_PORTE_ANEST", OuZero(cdsAux, "VALOR_PORTE_ANEST"));
+          Define(ds, "VALOR_CUSTOOPER", OuZero(cdsAux, "CUSTOOPER"));
+          Define(ds, "VALOR_UCO", OuZero(cdsConv, "VALOR_COE_UCO"));
+          Define(ds, "NROAUX", OuZero(cdsAux, "NROAUX"));
+          Define(ds, "PORTEANEST", OuZero(cdsAux, "PORTEANEST"));
+          Define(ds, "VALOR_FILME", OuZero(cdsAux, "FILME"));
+        }
+      } else {
+        const bool tuss = tab_prof == "TUSS";
+        Define(ds, "QTD_CH", cdsAux.FieldByName("CH").Value());
+        Define(ds, "NROAUX", OuZero(cdsAux, "NROAUX"));
+        Define(ds, "PORTEANEST", OuZero(cdsAux, "PORTEANEST"));
+        if (tuss) Define(ds, "PORTE", Variant::Null());
+        Define(ds, "VALOR_PORTE", zero);
+        Define(ds, "VALOR_CUSTOOPER", tuss ? OuZero(cdsAux, "CUSTOOPER") : zero);
+        Define(ds, "VALOR_UCO", zero);
+        Define(ds, "VALOR_FILME", OuZero(cdsAux, "FILME"));
+      }
+      const std::string propria = Trim(cdsAux.FieldByName("CD_TISS_TABELA_PROCED").AsString());
+      Define(ds, "CD_TISS_TABELA", propria.empty() ? cdsAux.FieldByName("CD_TISS_TABELA").Value() : Variant(propria));
+      Define(ds, "QTD_REAL", Variant(Decimal::FromInt(1)));
+      Define(ds, "VALOR_UNIT", cdsAux.FieldByName("VALOR").Value());
+      cdsAux.Close();
+    } else {
+      cdsAux.Close();
+      for (const char* c : {"CD_PROCED", "DE_PROCED", "CD_TABELA", "QTD_CH", "NROAUX", "PORTEANEST", "CD_TISS_TABELA",
+                            "PORTE"})
+        Define(ds, c, Variant::Null());
+      MostraMensagem("Procedimento não encontrado!", 2);
+      Sender.Clear();
+    }
+  }
+  if (!Vazio(Sender) && com_convenio) {
+    const std::string tabela = ds.FieldByName("CD_TABELA").AsString();
+    bool da_convenio = false;
+    for (const char* c : {"CD_TAB_PROF", "CD_TAB_HOSP", "CD_TAB_SADT", "CD_TAB_GAS", "CD_TAB_MED", "CD_TAB_MAT",
+                          "CD_TAB_TAXA", "CD_TAB_DIA", "CD_TAB_ALUG", "ABRV_CONVENIO"})
+      da_convenio = da_convenio || TextoDe(cdsConv, c) == tabela;
+    // The rest of the valuation waits for the answer; No drops only this launch.
+    if (!da_convenio &&
+        MostraPergunta("Procedimento inválido para o Convênio do Paciente! Deseja continuar mesmo assim?", 3, 3,
+                       false) != 6) {
+      if (Editando(ds)) ds.Cancel();
+      return;
+    }
+    const data::TField& qtd_ch = ds.FieldByName("QTD_CH");
+    if (!qtd_ch.IsNull() && qtd_ch.AsDecimal().Sign() > 0) {
+      const valoracao::ValoresConvenio v{ValorDe(cdsConv, "VALOR_COE_P"), ValorDe(cdsConv, "VALOR_COE_X"),
+                                         ValorDe(cdsConv, "VALOR_COE_S"), ValorDe(cdsConv, "VALOR_COE_H"),
+                                         ValorDe(cdsConv, "VALOR_COE_F"), ValorDe(cdsConv, "VALOR_COE_UCO")};
+      const auto coeficiente = valoracao::CoeficienteDoGrupo(tab_prof, ds.FieldByName("CD_PROCED").AsString());
+      if (coeficiente != valoracao::Coeficiente::Nenhum) Define(ds, "VALOR_CH", v.Do(coeficiente));
+    }
+    if (data::TField* cred = ds.FindField("CREDENCIADO"); cred && !Vazio(*cred))
+      Define(ds, "VALOR_CH", ValorDe(cdsConv, "VALOR_COE_P"));
+  }
+  if (!Trim(Sender.AsString()).empty() && com_convenio) {
+    Tdm& d = dm();
+    d.AbreLeitor(d.cdsGet_Data, TProced_conv_ch::Classe().Get_SQL(kSGBD, 3),
+                 {{"ID_PROCED", Variant(Sender.AsLargeInt())},
+                  {"CD_CONVENIO", Variant(cdsConv.FieldByName("CD_CONVENIO").AsLargeInt())}});
+    const bool excecao = !d.cdsGet_Data.IsEmpty();
+    const Valor valor = excecao ? ValorDe(d.cdsGet_Data.FindField("VALOR_COE")) : std::nullopt;
+    Tdm::FechaLeitor(d.cdsGet_Data);
+    if (excecao) Define(ds, "VALOR_CH", valor);
+  }
+  FocaCampo(Sender);
+}
+
+void TfrmLancar_Conta::Cd_Medico_OnChange(data::TField& Sender) {
+  if (dmOvlu().cdsContaAux.Active()) return;
+  if (Sender.IsNull()) return;
+  if (Sender.AsString().empty()) {
+    Sender.Clear();
+    return;
+  }
+  ValidaCampoTabela("CADMEDICO", "CD_MEDICO", "NOME,CPF", "MEDICO,MEDICO_CPF", "Profissional não encontrado!", "S",
+                    &Sender, "N");
+  TClientDataSet& ds = Sender.DataSet();
+  if (&ds != &cdsContaLan || Vazio(Sender) || !cdsConv.Active() || cdsConv.IsEmpty()) return;
+  // The accreditation as the launch query reads it: the row's fee flag, empty without a row.
+  Tdm& d = dm();
+  d.AbreLeitor(d.cdsGet_Data, TMedico_convenio::Classe().Get_SQL(kSGBD, 3),
+               {{"CD_MEDICO", Variant(Sender.AsString())}, {"CD_CONVENIO", cdsConv.FieldByName("CD_CONVENIO").Value()}});
+  const Variant flag = d.cdsGet_Data.IsEmpty() ? Variant::Null() : d.cdsGet_Data.FieldByName("FLG_HONORARIO").Value();
+  Tdm::FechaLeitor(d.cdsGet_Data);
+  Define(ds, "CREDENCIADO", flag);
+}
+
+void TfrmLancar_Conta::Cd_Tiss_Tabela_OnChange(data::TField& Sender) {
+  if (dmOvlu().cdsContaAux.Active()) return;
+  ValidaCampoTabela("TISS_TABELA", "CD_TISS_TABELA", "CD_TISS_TABELA", "", "Código da Tabela Inválido!", "S", &Sender,
+                    "S");
+}
+
+void TfrmLancar_Conta::Cd_Grau_Participacao_OnChange(data::TField& Sender) {
+  if (dmOvlu().cdsContaAux.Active()) return;
+  ValidaCampoTabela("TISS_GRAU_PARTICIPACAO", "CD_GRAU_PARTICIPACAO", "CD_GRAU_PARTICIPACAO", "",
+                    "Código do Grau de Participação Inválido!", "S", &Sender, "S");
+}
+
+void TfrmLancar_Conta::RecalculaValorProcedimento(data::TField& Sender) {
+  TClientDataSet& ds = Sender.DataSet();
+  valoracao::Procedimento l;
+  l.tem_procedimento = !Vazio(ds.FieldByName("ID_PROCED"));
+  l.cd_proced = ds.FieldByName("CD_PROCED").AsString();
+  l.grau = ds.FieldByName("CD_GRAU_PARTICIPACAO").AsString();
+  l.credenciado = ds.FieldByName("CREDENCIADO").AsString();
+  l.valor_ch = ValorDe(ds.FindField("VALOR_CH"));
+  l.qtd_ch = ValorDe(ds.FindField("QTD_CH"));
+  l.custooper = ValorDe(ds.FindField("VALOR_CUSTOOPER"));
+  l.porte = ValorDe(ds.FindField("VALOR_PORTE"));
+  l.porte_anest = ValorDe(ds.FindField("VALOR_PORTE_ANEST"));
+  l.uco = ValorDe(ds.FindField("VALOR_UCO"));
+  l.filme = ValorDe(ds.FindField("VALOR_FILME"));
+  valoracao::Plano plano;
+  plano.linha = cdsPlan.Active() && !cdsPlan.IsEmpty();
+  plano.mult_prof = ValorDe(cdsPlan, "MULT_PROF");
+  plano.mult_sadt = ValorDe(cdsPlan, "MULT_SADT");
+  plano.mult_hosp = ValorDe(cdsPlan, "MULT_HOSP");
+  if (const valoracao::Mudanca m = valoracao::ValorUnitario(l, ValorDe(cdsConv, "VALOR_COE_F"), plano))
+    Define(ds, "VALOR_UNIT", *m);
+}
+
+void TfrmLancar_Conta::CalculaTotalLancamento(data::TField& Sender) {
+  TClientDataSet& ds = Sender.DataSet();
+  if (const valoracao::Mudanca t =
+          valoracao::TotalLancamento(ValorDe(ds.FindField("VALOR_UNIT")), ValorDe(ds.FindField("QTD_REAL")),
+                                     ValorDe(ds.FindField("VALOR_ACRES_DESC"))))
+    Define(ds, "VALOR_TOTAL", *t);
+}
+
+void TfrmLancar_Conta::Cadpro_Convenio_OnChange(data::TField& Sender) {
+  if (dmOvlu().cdsContaAux.Active()) return;
+  const std::string produto = "DISC1,UNID1,CD_CADEST_TISS,CD_CADEST_TUSS,CD_CADEST_SIMPRO";
+  ValidaCampoTabela("CADEST", "CADPRO", produto, produto, "Medicamento/Material não encontrado!", "S", &Sender, "S");
+  if (Vazio(Sender)) return;
+  TClientDataSet& ds = Sender.DataSet();
+  const std::string tipo = Trim(ds.FieldByName("CD_TIPO_DESPESA").AsString());
+  if (tipo != "2" && tipo != "3") return;
+  const bool medicamento = tipo == "2";
+  Tdm& d = dm();
+  d.AbreLeitor(d.cdsGet_Data, TEstoque::Classe().Get_SQL(kSGBD, 6),
+               {{"CD_UNIDADE", Variant(static_cast<int64_t>(dmOvlu().Unidade_Estoque))},
+                {"CADPRO", Variant(Sender.AsString())}});
+  TClientDataSet& preco = d.cdsGet_Data;
+  auto de = [&](const char* c) { return ValorDe(preco, c); };
+  const Decimal brasindice = valoracao::PrecoBrasindice(de("VALOR_UNT"), de("VALOR"), de("QTD_EMB"));
+  const valoracao::PrecosProduto precos{de("VAUN1"),          de("VATO4"),    de("VAUNVEN"),
+                                        de("VAUNVEN_CADEST"), de("VAUNVEN2"), de("VAUNVEN3"), brasindice};
+  Tdm::FechaLeitor(preco);
+  if (TextoDe(cdsConv, medicamento ? "CD_TAB_MED" : "CD_TAB_MAT") == "BRASINDICE") {
+    Define(ds, "VALOR_UNIT", Valor(brasindice));
+  } else {
+    const valoracao::PrecoBase base =
+        valoracao::PrecoPorTipo(TextoDe(cdsConv, medicamento ? "TIPO_VALOR_MED" : "TIPO_VALOR_MAT"), precos);
+    if (base.grava_vato4) Define(ds, "VATO4", base.valor);
+    Define(ds, "VALOR_UNIT", base.valor);
+  }
+  const Decimal fator =
+      valoracao::FatorMedMat(cdsPlan.Active() && !cdsPlan.IsEmpty(), ValorDe(cdsPlan, medicamento ? "MULT_MED" : "MULT_MAT"),
+                             ValorDe(cdsConv, medicamento ? "PERC_MED" : "PERC_MAT"));
+  Define(ds, "VALOR_UNIT", valoracao::AplicaFator(ValorDe(ds.FindField("VALOR_UNIT")), fator));
+}
+
+void TfrmLancar_Conta::Tipo_Despesa_OnChange(data::TField& Sender) {
+  const std::string tipo = Sender.AsString();
+  const char* coluna = tipo == "2" ? "CD_TISS_TABELA_MEDI" : tipo == "3" ? "CD_TISS_TABELA_MATE" : nullptr;
+  if (!coluna || !cdsConv.Active() || cdsConv.IsEmpty()) return;
+  const data::TField* tabela = cdsConv.FindField(coluna);
+  if (!tabela || Vazio(*tabela)) return;
+  Define(Sender.DataSet(), "CD_TISS_TABELA", tabela->Value());
+}
+
+void TfrmLancar_Conta::TotalizaLancamentos(TClientDataSet& DataSet) {
+  if (DataSet.Tag == -99) return;
+  const bool procedimentos = &DataSet == &cdsContaLan;
+  if (!DataSet.IsEmpty()) {
+    if (procedimentos) {
+      ProcInicio = DataSet.FieldByName("HR_INI").AsString();
+      ProcFim = DataSet.FieldByName("HR_FIM").AsString();
+    } else {
+      TipoDespesa = DataSet.FieldByName("CD_TIPO_DESPESA").AsString();
+      OutInicio = DataSet.FieldByName("HR_INI").AsString();
+      OutFim = DataSet.FieldByName("HR_FIM").AsString();
+    }
+  }
+  std::vector<valoracao::LinhaTotal> linhas;
+  const data::TBookmark atual = DataSet.GetBookmark();
+  DataSet.DisableControls();
+  for (DataSet.First(); !DataSet.Eof(); DataSet.Next()) {
+    const data::TField* credenciado = DataSet.FindField("CREDENCIADO");
+    linhas.push_back({procedimentos, !Vazio(DataSet.FieldByName("CD_MEDICO")), credenciado && !Vazio(*credenciado),
+                      Trim(DataSet.FieldByName("CD_TIPO_DESPESA").AsString()),
+                      ValorDe(DataSet.FindField("VALOR_TOTAL"))});
+  }
+  if (DataSet.BookmarkValid(atual)) DataSet.GotoBookmark(atual);
+  DataSet.EnableControls();
+  const valoracao::Totais t = valoracao::TotaisDosGrupos(linhas);
+  TClientDataSet& conta = dmOvlu().cdsConta;
+  if (!conta.Active() || conta.IsEmpty()) return;
+  EditaDataSet(conta);
+  auto grava = [&](const char* campo, const Decimal& v) { conta.FieldByName(campo).SetAsDecimal(v); };
+  if (procedimentos) {
+    grava("TOTAL_PROCEDIMENTO", t.procedimento);
+    grava("TOTAL_HONORARIO", t.honorario);
+  } else {
+    grava("TOTAL_GASES", t.gases);
+    grava("TOTAL_MEDICAMENTO", t.medicamento);
+    grava("TOTAL_MATERIAL", t.material);
+    grava("TOTAL_TAXAS", t.taxas);
+    grava("TOTAL_DIARIA", t.diaria);
+    grava("TOTAL_ALUGUEL", t.aluguel);
+  }
+  TotalizaConta();
 }
 
 }  // namespace orv

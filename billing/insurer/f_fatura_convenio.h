@@ -49,6 +49,19 @@ class TfrmLancar_Conta : public TfrmLancar_ContaDados, public web::Form {
 
   const std::string& ContaImprimir() const { return Conta_Imprimir; }
 
+  // Field-change rules of the launch datasets: the procedure lookup and its valuation, the professional and
+  // accreditation, the TISS code checks, the unit value, the line total, the product price and the expense type.
+  void Id_Proced_Convenio_OnChange(data::TField& Sender);
+  void Cd_Medico_OnChange(data::TField& Sender);
+  void Cd_Tiss_Tabela_OnChange(data::TField& Sender);
+  void Cd_Grau_Participacao_OnChange(data::TField& Sender);
+  void RecalculaValorProcedimento(data::TField& Sender);
+  void CalculaTotalLancamento(data::TField& Sender);
+  void Cadpro_Convenio_OnChange(data::TField& Sender);
+  void Tipo_Despesa_OnChange(data::TField& Sender);
+  // After every post and delete of a launch: the group totals of its dataset into the account.
+  void TotalizaLancamentos(data::TClientDataSet& DataSet);
+
   web::Panel *pnPaciente, *pnInternacao, *pnAtendimento, *pnSADT, *pnTotais;
   web::PageControl* pcConta;
   web::TabSheet *tsInternacao, *tsObstetricia, *tsAmbulatorial, *tsSADT, *tsServicosProfissionais,
@@ -76,6 +89,8 @@ class TfrmLancar_Conta : public TfrmLancar_ContaDados, public web::Form {
   void FechaConta();
   void Estado(bool aberta);
   void BuscaProcedimento();
+  // Field set-up, display formats and change rules of the launch and plan datasets, once they are open.
+  void PreparaLancamentos();
   void ImprimeConta();
 
   std::string Conta, Internacao, NFicha, Conta_Imprimir;

@@ -308,6 +308,13 @@ CREATE TABLE PORTE (
   CONSTRAINT PK_PORTE PRIMARY KEY (CD_PORTE)
 );
 
+-- AMB anaesthetic size classes and their number of CH.
+CREATE TABLE PORTE_AMB (
+  CD_PORTE_AMB INTEGER NOT NULL,
+  QTD_CH NUMERIC(15,4),
+  CONSTRAINT PK_PORTE_AMB PRIMARY KEY (CD_PORTE_AMB)
+);
+
 -- CBHPM size classes; a row with PORTEANEST is also the value of that anaesthetic size class,
 -- so the code is unique: the valuation joins on it and must find one row.
 CREATE TABLE PORTE_CBHPM (
@@ -333,6 +340,13 @@ CREATE TABLE TISS_TABELA (
   CD_TISS_TABELA VARCHAR(2) NOT NULL,
   DE_TISS_TABELA VARCHAR(65),
   CONSTRAINT PK_TISS_TABELA PRIMARY KEY (CD_TISS_TABELA)
+);
+
+-- TISS degrees of participation of a professional in a procedure ("00" surgeon, "06" anaesthetist...).
+CREATE TABLE TISS_GRAU_PARTICIPACAO (
+  CD_GRAU_PARTICIPACAO VARCHAR(2) NOT NULL,
+  DE_GRAU_PARTICIPACAO VARCHAR(60),
+  CONSTRAINT PK_TISS_GRAU_PARTICIPACAO PRIMARY KEY (CD_GRAU_PARTICIPACAO)
 );
 
 -- Drug price list; a stock item refers to a row by laboratory (3), drug (5) and presentation (4).

@@ -60,6 +60,8 @@
 #include "model/u_classe_pk.h"
 #include "model/u_classe_psf_historico.h"
 #include "model/u_classe_Planos.h"
+#include "model/u_classe_estoque.h"
+#include "model/u_classe_medico_convenio.h"
 #include "model/u_classe_Pm.h"
 #include "model/u_classe_Popm.h"
 #include "model/u_classe_Pp.h"
@@ -143,6 +145,8 @@ const std::vector<ClasseEntidade>& Entidades() {
       {"TCih", TCih::Classe()},
       {"TConvenios", TConvenios::Classe()},
       {"TPlanos", TPlanos::Classe()},
+      {"TMedico_convenio", TMedico_convenio::Classe()},
+      {"TEstoque", TEstoque::Classe()},
       {"TCadest", TCadest::Classe()},
       {"TContas_lanctos", TContas_lanctos::Classe()},
       {"TPrescricao_modelo", TPrescricao_modelo::Classe()},

@@ -48,6 +48,12 @@ std::pair<int, int> TextosDosFlags(const std::string& classe) {
   return {0, 1};
 }
 
+// Own columns a class keeps from its writes: the stock on hand and the values of the exits, kept by the
+// stock movements.
+bool ColunaPropriaNaoGravada(const std::string& classe, const std::string& coluna) {
+  return classe == "TEstoque" && (coluna == "QUAN3" || coluna == "VATO2" || coluna == "VATO3");
+}
+
 TEST(EntidadesFlags, KeysColumnsNotWrittenAndTheRest) {
   for (const auto& e : Entidades()) {
     const TClasse_Base& classe = e.classe;
@@ -75,7 +81,8 @@ TEST(EntidadesFlags, KeysAndColumnsNotWrittenAgainstTheSchema) {
     const DefinicaoClasse& d = e.definicao();
     EXPECT_EQ(std::set<std::string>(d.chaves.begin(), d.chaves.end()), ChavePrimaria(d.tabela, e.banco)) << e.nome;
     const std::set<std::string> colunas = ColunasDaTabela(d.tabela, e.banco);
-    for (const auto& n : d.nao_gravados) EXPECT_EQ(colunas.count(n), 0u) << e.nome << "." << n;
+    for (const auto& n : d.nao_gravados)
+      if (!ColunaPropriaNaoGravada(e.nome, n)) EXPECT_EQ(colunas.count(n), 0u) << e.nome << "." << n;
   }
 }
 

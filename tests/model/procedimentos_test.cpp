@@ -344,7 +344,7 @@ TEST(ProcedimentosClasses, IndicesAndKindsOfEachClass) {
       {"TProced_sih", kFbMssql, k0129},
       {"TProced_cbhpm", kFbMssql, k0129},
       {"TProced_sia", kFbMssql, k0129},
-      {"TProced_conv_ch", kFbMssql, k0129},
+      {"TProced_conv_ch", kFbMssql, k01239},
       {"TCadproced", kFb, cadproced},
       {"TCadproced_caduni", kFb, k01239},
       {"TVs_tbproc", kFb, k01239},

@@ -1,0 +1,32 @@
+#include "model/u_classe_medico_convenio.h"
+
+namespace orv {
+namespace {
+
+const std::string kBase =
+    "SELECT MC.*, C.NOME FROM MEDICO_CONVENIO MC LEFT JOIN CONVENIOS C ON C.CD_CONVENIO = MC.CD_CONVENIO ";
+const std::string kMedicoConvenio = " WHERE MC.CD_MEDICO = :CD_MEDICO AND MC.CD_CONVENIO = :CD_CONVENIO";
+
+std::map<int, std::string> Textos() {
+  return {
+      {0, kBase},
+      {9, kBase},
+      {1, kBase + " WHERE MC.CD_MEDICO IS NULL"},
+      {2, kBase + " WHERE MC.CD_MEDICO = :CD_MEDICO"},
+      {3, kBase + kMedicoConvenio},
+      {4, kBase + kMedicoConvenio + " AND MC.FLG_HONORARIO = 'S'"},
+  };
+}
+
+}  // namespace
+
+TMedico_convenio::TMedico_convenio()
+    : TEntidade({
+          .tabela = "MEDICO_CONVENIO",
+          .chaves = {"CD_CONVENIO", "CD_MEDICO"},
+          .nao_gravados = {"NOME"},
+          .campos = {{"CD_MEDICO", "Cód.Profissional", 7}, {"CD_CONVENIO", "Cód.Convênio"}},
+          .sql = Textos(),
+      }) {}
+
+}  // namespace orv
