@@ -20,7 +20,7 @@ Tdmr_ficha_cadastral::Tdmr_ficha_cadastral(pdmFichaCadastral params)
                                                       report::OwnerKind::DataModule);
   // The photo follows the patient printed, so a layout that binds it shows each one's own.
   ppFoto_ = std::make_unique<TFotoPaciente>(
-      qrFotos, qrRel,
+      qrFotos,
       [this](int nmatricula) {
         qrFotos.Close();
         if (p_.pGeral._ConFoto)
@@ -44,14 +44,13 @@ void Tdmr_ficha_cadastral::Imprimir() {
   qrRel.SetData(ruz.Query(TCadsocial::Classe().Get_SQL(kSGBD, 10), {{"CD_UNIDADE", p_.pGeral._Unidade},
                                                                      {"NMATRICULA1", de.value_or(0)},
                                                                      {"NMATRICULA2", ate.value_or(-1)}}));
-  ppFoto_->Reinicia();
   qrRel.First();
-  ppFoto_->Acompanha();
   if (qrRel.IsEmpty()) {
     MostraMensagem("Não há dados para imprimir.", 2);
     return;
   }
   repRel.CarregaLayout();
+  ppFoto_->Segue(repRel.Relatorio);
   GerarImpressao(p_.pGeral._Titulo, repRel.Relatorio);
 }
 

@@ -292,7 +292,7 @@ void TfrmRel_Paciente_Etiqueta::ppRelatorioPrintingComplete() {
 
 TfrmRel_Paciente_Carteirinha::TfrmRel_Paciente_Carteirinha() : TfrmRel_Paciente_Identificacao(kCarteirinha) {
   ppFoto_ = std::make_unique<TFotoPaciente>(
-      cdsFotos, cdsRel, [this](int nmatricula) { LeFotoPaciente(cdsFotos, nmatricula); }, "ppFotos", "Foto",
+      cdsFotos, [this](int nmatricula) { LeFotoPaciente(cdsFotos, nmatricula); }, "ppFotos", "Foto",
       kCarteirinha.nome, report::OwnerKind::Form);
   Relatorio.Relatorio.SetPipeline("Foto", ppFoto_.get());
   dono_.Pipelines.push_back(ppFoto_.get());
@@ -325,18 +325,15 @@ bool TfrmRel_Paciente_Carteirinha::Prepara() {
     pcPacientes->SetActivePage(tsIntervalo);
     return false;
   }
-  ppFoto_->Reinicia();
   cdsRel.First();
-  ppFoto_->Acompanha();
   return true;
 }
 
 void TfrmRel_Paciente_Carteirinha::AntesDeGerar() {
-  ppFoto_->Reinicia();
+  ppFoto_->Segue(Relatorio.Relatorio);
   // FOTO2 when it holds a picture, else FOTO1; one that cannot be read leaves the frame empty.
   Relatorio.Relatorio.OnComponent("imgFoto", report::ComponentEvent::OnPrint, [this](report::EventArgs& a) {
     if (!a.component) return;
-    ppFoto_->Acompanha();
     const report::Value foto2 = ppFoto_->FieldValue("FOTO2");
     a.component->field = foto2.AsBytes().empty() ? "FOTO1" : "FOTO2";
   });

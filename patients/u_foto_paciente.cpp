@@ -5,26 +5,27 @@
 
 namespace orv {
 
-TFotoPaciente::TFotoPaciente(data::TClientDataSet& fotos, const data::TClientDataSet& pacientes,
-                             std::function<void(int)> le, std::string name, std::string user_name,
-                             std::string owner_name, report::OwnerKind owner_kind)
+TFotoPaciente::TFotoPaciente(data::TClientDataSet& fotos, std::function<void(int)> le, std::string name,
+                             std::string user_name, std::string owner_name, report::OwnerKind owner_kind)
     : report::DataSetPipeline(fotos, std::move(name), std::move(user_name), std::move(owner_name), owner_kind),
-      pacientes_(pacientes),
       le_(std::move(le)) {}
 
-void TFotoPaciente::Acompanha() const {
-  if (!pacientes_.Active() || pacientes_.IsEmpty()) return;
-  const data::TField* n = pacientes_.FindField("NMATRICULA");
-  if (!n || n->IsNull()) return;
-  const int nmatricula = n->AsInteger();
+void TFotoPaciente::Paciente(int nmatricula) {
   if (atual_ == nmatricula) return;
   atual_ = nmatricula;
   le_(nmatricula);
 }
 
-report::Value TFotoPaciente::FieldValue(std::string_view field) const {
-  Acompanha();
-  return report::DataSetPipeline::FieldValue(field);
+void TFotoPaciente::Segue(report::Report& relatorio) {
+  Reinicia();
+  const auto& bandas = relatorio.layout().bands;
+  for (size_t i = 0; i < bandas.size(); ++i) {
+    if (bandas[i].kind != report::BandKind::Detail) continue;
+    relatorio.OnBand(static_cast<int>(i), report::BandEvent::BeforeGenerate, [this](report::EventArgs& a) {
+      const report::Value n = a.Field("NMATRICULA");
+      if (n.IsNumber()) Paciente(static_cast<int>(n.AsDecimal().Truncated()));
+    });
+  }
 }
 
 void LeFotoPaciente(data::TClientDataSet& destino, int nmatricula) {
