@@ -11,10 +11,12 @@
 #include "patients/f_rel_paciente_identificacao.h"
 #include "patients/u_faixa_pacientes.h"
 #include "patients/u_relatorios_pacientes.h"
+#include "shell/u_criptografa.h"
 #include "platform/web/session.h"
 #include "tests/platform/report/imagens_teste.h"
 #include "tests/platform/report/run_tool.h"
 #include "tests/platform/web/test_client.h"
+#include "tests/reports/engine/ferramenta_falsa.h"
 #include "tests/shell/mensagens_sessao.h"
 #include "tests/shell/sessao_busca.h"
 #include "tests/support/temp_dir.h"
@@ -70,6 +72,14 @@ class FormIdentificacao : public ::testing::Test {
     main_ = new test::TestDatabase(schema::DatabaseKind::Main, true);
     log_ = new test::TestDatabase(schema::DatabaseKind::Log);
     fotos_ = new test::TestDatabase(schema::DatabaseKind::Photo);
+    rep_ = new test::TestDatabase(schema::DatabaseKind::Report);
+    {
+      auto att = rep_->Open();
+      auto tx = att->Start();
+      att->Execute(*tx, "INSERT INTO REPORTS (ID_RPT, CHAVE_RPT, LOGIN_RPT, ARQUIVO_RPT, RELATORIO_RPT) VALUES "
+                        "(1, 'dmr_ficha_cadastral', 'joao', 'ficha.pdf', 'pdf da ficha')");
+      tx->Commit();
+    }
     {
       auto att = main_->Open();
       auto tx = att->Start();
@@ -89,12 +99,17 @@ class FormIdentificacao : public ::testing::Test {
     delete main_;
     delete log_;
     delete fotos_;
+    delete rep_;
   }
   void SetUp() override {
     config_.banco = main_->options().location;
     config_.usuario = main_->options().user;
     config_.banco_log = log_->options().location;
     config_.banco_fotos = fotos_->options().location;
+    config_.banco_relatorios = rep_->options().location;
+    config_.usuario_relatorios = rep_->options().user;
+    config_.chave_relatorios = "CHAVERELATO";
+    config_.pasta = ferramentas_.path();
     c_ = std::make_unique<TestClient>(test::SessaoBusca(config_));
     ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("btnAcao"); }));
     c_->Run([&] {
@@ -180,6 +195,8 @@ class FormIdentificacao : public ::testing::Test {
   static test::TestDatabase* main_;
   static test::TestDatabase* log_;
   static test::TestDatabase* fotos_;
+  static test::TestDatabase* rep_;
+  test::TempDir ferramentas_{"orv-ferramentas"};
   Configuracao config_;
   std::unique_ptr<TestClient> c_;
   TfrmTesteBusca* form_ = nullptr;
@@ -187,6 +204,7 @@ class FormIdentificacao : public ::testing::Test {
 test::TestDatabase* FormIdentificacao::main_ = nullptr;
 test::TestDatabase* FormIdentificacao::log_ = nullptr;
 test::TestDatabase* FormIdentificacao::fotos_ = nullptr;
+test::TestDatabase* FormIdentificacao::rep_ = nullptr;
 
 TEST(NumerosPacientes, ListItemsTrimmedOrderedAndChecked) {
   struct Caso {
@@ -246,6 +264,60 @@ TEST_F(FormIdentificacao, SheetPrintsOnePagePerPatientAndChecksItsBounds) {
     EXPECT_NE(texto.find(parte), std::string::npos) << parte << "\n" << texto;
   Faixa("9602", "9602");
   EXPECT_EQ(report::test::PdfInfo(Imprime(), "Pages"), "1");
+  Fecha();
+}
+
+TEST_F(FormIdentificacao, TheSheetThroughTheReportServerSendsItsParametersAndShowsTheJob) {
+  test::Instala(ferramentas_.path());
+  c_->Run([] {
+    TuMM& mm = dm().UniMainModule;
+    mm.US_CODIGO = "7";
+    mm.US_NOME = "JOSE D'AVILA \"ZE\" \\ FILHO";
+    mm.US_LOGIN = "joao";
+  });
+  Abre<TfrmRel_Paciente_Ficha_Cadastral>("edPacienteDe");
+  // Printed here while the switch reads "N": no tool starts.
+  Faixa("9601", "9601");
+  ASSERT_FALSE(Imprime().empty());
+  EXPECT_TRUE(test::Chamadas(ferramentas_.path()).empty());
+
+  c_->Run([] { dm().UniMainModule.ZAV_REPORTS = "S"; });
+  Faixa(" 9601", "9603 ");
+  c_->Click("btnImprimir");
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("UniURLFrame1"); }));
+  ASSERT_TRUE(c_->WaitIdle());
+  EXPECT_NE(c_->Prop("UniURLFrame1", "src").dump().find("ficha"), std::string::npos);
+  c_->Click("btnSair");
+  ASSERT_TRUE(c_->WaitFor([&] { return !c_->Has("UniURLFrame1"); }));
+  ASSERT_TRUE(c_->WaitIdle());
+  bool mascara = false;
+  for (const auto& op : c_->Ops()) mascara = mascara || op.dump().find("Gerando relatório") != std::string::npos;
+  EXPECT_TRUE(mascara);
+
+  const auto chamadas = test::Chamadas(ferramentas_.path());
+  ASSERT_EQ(chamadas.size(), 1u);
+  ASSERT_EQ(chamadas[0].size(), 2u);
+  const nlohmann::ordered_json lista =
+      nlohmann::ordered_json::parse(TEvCriptografa("CHAVERELATO").CriptoHexToText(chamadas[0][1]));
+  ASSERT_TRUE(lista.is_array() && lista.size() == 1) << lista;
+  const nlohmann::ordered_json& p = lista[0];
+  std::vector<std::string> chaves;
+  for (const auto& [chave, valor] : p.items()) {
+    chaves.push_back(chave);
+    EXPECT_TRUE(valor.is_string()) << chave;
+  }
+  EXPECT_EQ(chaves, (Lista{"ProtocoloImpressao", "caminho", "RELATORIO", "LAYOUT", "CODUSR", "USUARIO", "LOGIN",
+                           "IDCERT", "CACHE", "Unidade", "Municipio", "Chave", "Titulo", "PacienteDe",
+                           "PacienteAte"}));
+  EXPECT_EQ(p.value("USUARIO", ""), "JOSE D'AVILA \"ZE\" \\ FILHO");
+  EXPECT_EQ(p.value("RELATORIO", ""), "dmr_ficha_cadastral");
+  EXPECT_EQ(p.value("LAYOUT", ""), "-1");
+  EXPECT_EQ(p.value("CODUSR", ""), "7");
+  EXPECT_EQ(p.value("Municipio", ""), "1");
+  EXPECT_EQ(p.value("Titulo", ""), ".: Emissão de Ficha Cadastral");
+  EXPECT_EQ(p.value("PacienteDe", ""), "9601");
+  EXPECT_EQ(p.value("PacienteAte", ""), "9603");
+  EXPECT_EQ(p.value("caminho", ""), ferramentas_.path().string());
   Fecha();
 }
 
