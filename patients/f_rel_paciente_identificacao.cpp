@@ -6,6 +6,7 @@
 #include "model/u_classe_cadsocial.h"
 #include "patients/u_historico_paciente.h"
 #include "patients/u_relatorios_pacientes.h"
+#include "platform/base/ini_file.h"
 #include "platform/base/text.h"
 #include "platform/data/transaction_scope.h"
 #include "reports/engine/u_relatorio_sessao.h"
@@ -114,6 +115,13 @@ std::string TfrmRel_Paciente_Identificacao::FiltroLista(const std::vector<int>& 
   return s + ") ORDER BY P.NMATRICULA";
 }
 
+std::optional<std::vector<int>> TfrmRel_Paciente_Identificacao::ListaDigitada() const {
+  std::string erro;
+  auto numeros = NumerosPacientes(edPacientes->Text(), erro);
+  if (!numeros) MostraMensagem(erro, 2);
+  return numeros;
+}
+
 void TfrmRel_Paciente_Identificacao::btnBusca_PacientesClick() {
   if (const auto p = EscolhePaciente()) AdicionaTextoEdit(*edPacientes, std::to_string(p->Numero));
 }
@@ -177,7 +185,9 @@ TfrmRel_Paciente_Etiqueta::TfrmRel_Paciente_Etiqueta() : TfrmRel_Paciente_Identi
   seInicio = linha->Add<web::Edit>("seInicio");
   seInicio->SetText("1");
   lblAviso = tsIntervalo->Add<web::Label>("lblAviso", "");
-  LimiteEtiquetas = dm().Config.etiquetas_maximas;
+  const Tdm& d = dm();
+  if (!d.Config.arquivo.empty())
+    LimiteEtiquetas = std::max(1, IniFile(d.Config.arquivo).ReadInteger("relatorios", "etiquetas_maximas", LimiteEtiquetas));
   Faixa.AposSairAte = [this] { AtualizaAviso(); };
 }
 
@@ -209,12 +219,8 @@ bool TfrmRel_Paciente_Etiqueta::Prepara() {
   Tdm& d = dm();
   data::TClientDataSet& aux = d.cdsAux;
   if (pcPacientes->ActivePage() == tsEscolher) {
-    std::string erro;
-    const auto numeros = NumerosPacientes(edPacientes->Text(), erro);
-    if (!numeros) {
-      MostraMensagem(erro, 2);
-      return false;
-    }
+    const auto numeros = ListaDigitada();
+    if (!numeros) return false;
     std::vector<data::TParam> params{{"CD_UNIDADE", Unidade()}};
     const std::string sql = classe.Get_SQL(kSGBD, 18) + FiltroLista(*numeros, params);
     Abre(aux, sql, std::move(params));
@@ -305,12 +311,8 @@ bool TfrmRel_Paciente_Carteirinha::Prepara() {
     return true;
   }
   if (pcPacientes->ActivePage() == tsEscolher) {
-    std::string erro;
-    const auto numeros = NumerosPacientes(edPacientes->Text(), erro);
-    if (!numeros) {
-      MostraMensagem(erro, 2);
-      return false;
-    }
+    const auto numeros = ListaDigitada();
+    if (!numeros) return false;
     // The card's list: the columns of the single-patient card query over the numbers listed.
     const std::string um = classe.Get_SQL(kSGBD, 20);
     const size_t onde = um.rfind("WHERE P.NMATRICULA = :NMATRICULA");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,8 @@ class TfrmRel_Paciente_Identificacao : public TfrmRel_Paciente_IdentificacaoDado
   static int Unidade();
   // Opens `destino` with `sql` through the shared reader, values bound.
   static void Abre(data::TClientDataSet& destino, const std::string& sql, std::vector<data::TParam> params);
+  // The numbers of the list page; nullopt after its message when it cannot be used.
+  std::optional<std::vector<int>> ListaDigitada() const;
   // " WHERE P.NMATRICULA IN (:N1, ...) ORDER BY P.NMATRICULA" with the numbers in `params`.
   static std::string FiltroLista(const std::vector<int>& numeros, std::vector<data::TParam>& params);
   std::unique_ptr<report::DataSetPipeline> ppRel_, ppCab_, ppLogo_;

@@ -2,6 +2,7 @@
 
 #include "model/u_classe_base.h"
 #include "patients/f_filtro_avancado.h"
+#include "patients/u_historico_paciente.h"
 #include "patients/u_rel_pacientes.h"
 #include "patients/u_relatorios_pacientes.h"
 #include "platform/base/text.h"
@@ -272,17 +273,8 @@ void TfrmRel_Pacientes::cbFILTRO_AVANCADOClick() {
 }
 
 void TfrmRel_Pacientes::AbreRel(const std::string& sql, std::vector<data::TParam> params, bool idade_detalhada) {
-  Tdm& d = dm();
   data::TClientDataSet leitura("cdsLeitura");
-  d.cdsGet_Data.CommandText = sql;
-  d.cdsGet_Data.Params = std::move(params);
-  try {
-    d.OpenSetDataTo(d.cdsGet_Data, leitura);
-  } catch (...) {
-    d.cdsGet_Data.Params.clear();
-    throw;
-  }
-  d.cdsGet_Data.Params.clear();
+  AbreHistorico(leitura, sql, std::move(params));
   // The fields of this query: every column, and the detailed age for models 0 to 2.
   cdsRel.Close();
   while (cdsRel.FieldCount() > 0) cdsRel.RemoveField(cdsRel.Fields(cdsRel.FieldCount() - 1));

@@ -259,7 +259,8 @@ std::optional<TCondicaoAvancada> MontaCondicaoAvancada(bool primeira, const std:
         c.literal = "NULL";
       } else {
         c.valor = valor;
-        c.literal = QuotedSQL(valor);
+        // Blank text is the empty literal here, not the null ValorSQL gives it.
+        c.literal = valor.empty() ? "''" : ValorSQL("VARYING", data::Variant(valor), true, false, false);
       }
   }
   return c;

@@ -57,7 +57,6 @@ Configuracao Configuracao::Carregar(const std::filesystem::path& arquivo) {
   c.senha_log = ini.ReadString("bancos", "senha_log", c.senha_log);
   c.espera_bloqueio = ini.ReadInteger("bancos", "espera_bloqueio", c.espera_bloqueio);
   c.bloco_id = std::max(1, ini.ReadInteger("bancos", "bloco_id", c.bloco_id));
-  c.etiquetas_maximas = std::max(1, ini.ReadInteger("relatorios", "etiquetas_maximas", c.etiquetas_maximas));
   c.locais_principal = SplitList(ini.ReadString("bancos", "locais_principal", ""));
   for (auto& l : SplitList(ini.ReadString("bancos", "locais_permitidos", ""))) c.locais_principal.push_back(std::move(l));
   c.locais_log = SplitList(ini.ReadString("bancos", "locais_log", ""));
@@ -112,7 +111,6 @@ void Configuracao::Gravar() const {
   ini.WriteString("bancos", "senha_log", senha_log);
   ini.WriteString("bancos", "espera_bloqueio", std::to_string(espera_bloqueio));
   ini.WriteString("bancos", "bloco_id", std::to_string(bloco_id));
-  ini.WriteString("relatorios", "etiquetas_maximas", std::to_string(etiquetas_maximas));
   auto lista = [](const std::vector<std::string>& locais) {
     std::string texto;
     for (const auto& l : locais) texto += (texto.empty() ? "" : ";") + l;

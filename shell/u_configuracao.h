@@ -25,7 +25,6 @@ struct Configuracao {
   std::string senha_log;  // password of the log and report-server databases
   int espera_bloqueio = 10;  // seconds a transaction waits for a locked record
   int bloco_id = 1;          // numbers GeraID reserves at once inside a transaction, at least
-  int etiquetas_maximas = 20000;  // [relatorios]: labels one print may build
   // Locations a launcher record may name for each database besides the configured one
   // (locais_principal, locais_log, locais_fotos). The older single list locais_permitidos counts
   // for the main database.

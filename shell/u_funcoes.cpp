@@ -61,6 +61,15 @@ std::string ReplaceAccents(std::string_view text, bool remove_specials) {
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
+std::string QuotedSQL(std::string_view s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  return out + "'";
+}
+
 using Kind = db::Value::Kind;
 
 // A double through its shortest text, with as many decimals as 18 digits leave room for;
@@ -157,15 +166,6 @@ std::string SqlStamp(const DateTime& t) { return t.date.FormatSQL() + " " + t.ti
 }
 
 }  // namespace
-
-std::string QuotedSQL(std::string_view s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'') out += '\'';
-    out += c;
-  }
-  return out + "'";
-}
 
 std::string CompletaTexto(std::string_view Texto, std::string_view Caractere, int Tamanho, bool Esquerda) {
   std::string_view trimmed = TrimView(Texto);

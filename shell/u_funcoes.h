@@ -113,8 +113,6 @@ std::string DuracaoHoras(std::string_view Inicio, std::string_view Fim);
 // or unassigned value (or blank text) is "Null", or "0" for the numeric types of the first group when `ZeroSeVazio`.
 // Decimals take a point when `PontoDecimal`, else a comma. Unknown types give an empty text; a
 // value that is no number or date of its type raises data::EConvertError.
-// A text as an SQL literal: single quotes, inner quotes doubled.
-std::string QuotedSQL(std::string_view s);
 std::string ValorSQL(std::string_view Tipo, const data::Variant& Valor, bool PontoDecimal, bool SubstituirQuebras,
                      bool ZeroSeVazio);
 
