@@ -478,8 +478,7 @@ TEST_F(FormRelPacientes, AdvancedFilterLinesFindAQuotedNameAndSurviveDeletingThe
   Escolhe("cbOperador", "=");
   Escolhe("edValor", "KATIA D'AVILA");
   c_->Click("btnAdicionar");
-  ASSERT_TRUE(c_->WaitIdle());
-  ASSERT_EQ(c_->Prop("lbFiltros", "rows").size(), 2u);
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Prop("lbFiltros", "rows").size() == 2u; }));
   c_->Click("btnConfirmar");
   ASSERT_TRUE(c_->WaitFor([&] { return !c_->Has("lbFiltros"); }));
   ASSERT_TRUE(c_->WaitIdle());
@@ -498,8 +497,9 @@ TEST_F(FormRelPacientes, AdvancedFilterLinesFindAQuotedNameAndSurviveDeletingThe
     f.cdsFiltros.First();
     f.lbFiltrosKeyDown(web::kKeyDelete);
   });
-  ASSERT_TRUE(c_->WaitIdle());
-  ASSERT_EQ(c_->Prop("lbFiltros", "rows").size(), 1u);
+  // The client sees the list once the push after the key arrives.
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Prop("lbFiltros", "rows").size() == 1u; }))
+      << c_->Prop("lbFiltros", "rows").dump();
   c_->Click("btnConfirmar");
   ASSERT_TRUE(c_->WaitFor([&] { return !c_->Has("lbFiltros"); }));
   ASSERT_TRUE(c_->WaitIdle());
