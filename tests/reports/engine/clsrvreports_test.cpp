@@ -17,6 +17,7 @@
 #include "shell/u_criptografa.h"
 #include "shell/u_sessao.h"
 #include "tests/platform/web/test_client.h"
+#include "tests/reports/engine/ferramenta_falsa.h"
 #include "tests/support/temp_dir.h"
 
 namespace orv {
@@ -26,41 +27,10 @@ namespace fs = std::filesystem;
 using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
+using test::Chamadas;
+using test::Instala;
 
 const TChavesFerramentas kChaves{"CHAVERELATO", "chaves12345678"};
-
-// The stand-in with a version resource 2.10.0.15 appended, under the tools' names in `pasta`.
-void Instala(const fs::path& pasta) {
-  fs::create_directories(pasta);
-  std::string versao;
-  for (char c : std::string("VS_VERSION_INFO")) versao += {c, '\0'};
-  versao += std::string(2, '\0');
-  auto palavra = [](uint32_t v) {
-    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-  };
-  versao += palavra(0xFEEF04BD) + palavra(0x00010000) + palavra(2u << 16 | 10u) + palavra(0u << 16 | 15u);
-  for (const char* nome : {"DOCPRN.exe", "zavreports.exe"}) {
-    fs::copy_file(ORV_FERRAMENTA_FALSA, pasta / nome, fs::copy_options::overwrite_existing);
-    std::ofstream(pasta / nome, std::ios::app | std::ios::binary) << versao;
-  }
-}
-
-// Each start recorded by the stand-in: its file name and arguments.
-std::vector<std::vector<std::string>> Chamadas(const fs::path& pasta) {
-  std::vector<std::vector<std::string>> out;
-  std::ifstream in(pasta / "chamadas.txt");
-  std::string linha;
-  std::vector<std::string> atual;
-  while (std::getline(in, linha)) {
-    if (linha == "--") {
-      out.push_back(atual);
-      atual.clear();
-    } else {
-      atual.push_back(linha);
-    }
-  }
-  return out;
-}
 
 struct Ambiente {
   Ambiente(const char* nome, const char* valor) : nome_(nome) {
