@@ -52,7 +52,7 @@ TfrmMostra_Pacientes_Encontrados& frmMostra_Pacientes_Encontrados() {
 TfrmMostra_Pacientes_Encontrados::TfrmMostra_Pacientes_Encontrados() : web::Form("frmMostra_Pacientes_Encontrados") {
   SetCaption(".: Paciente(s) encontrado(s) com as mesmas características (1º Nome, 1º Nome da Mãe e Nascimento)");
   SetWidth(900);
-  pgcPrincipal = Add<web::PageControl>("pgcPrincipal");
+  pgcPrincipal = Add<web::PageControl>("pgcMostra");
   auto campos = [this](web::TabSheet* aba, const auto& lista) {
     auto* painel = aba->Add<web::Panel>(aba->Name() + "_campos", web::Panel::Direction::kRow);
     for (const TCampoLista& c : lista) {
@@ -71,38 +71,38 @@ TfrmMostra_Pacientes_Encontrados::TfrmMostra_Pacientes_Encontrados() : web::Form
   flutuante->SetReadOnly(true);
   flutuante->SetField(web::DataField(cdsMostra, "FLG_FLUTUANTE"));
   campos(pgcPrincipal->AddPage("tsDomicilio", "Dados do Domicílio"), kDomicilio);
-  auto* documentos = campos(pgcPrincipal->AddPage("tsDocumentacao", "Documentação"), kDocumentos);
+  auto* documentos = campos(pgcPrincipal->AddPage("tsDocumentacaoMostra", "Documentação"), kDocumentos);
   // The certificate type by its item text.
   auto* certidao = documentos->Add<web::TUniVantarelDBComboBox>("dblTIPOCERTIDAO");
   certidao->SetFieldLabel("Tipo de Certidao");
   for (const TItemCombo& i : kItensTipoCertidao) certidao->AddItems(i.Texto, i.Valor);
   certidao->SetReadOnly(true);
   certidao->SetField(web::DataField(cdsMostra, "TIPOCERTIDAO"));
-  web::TabSheet* tsProgramas = pgcPrincipal->AddPage("tsProgramas", "Programas / Características");
-  auto* programas = tsProgramas->Add<web::Panel>("pnProgramas", web::Panel::Direction::kRow);
+  web::TabSheet* tsProgramas = pgcPrincipal->AddPage("tsProgramasMostra", "Programas / Características");
+  auto* programas = tsProgramas->Add<web::Panel>("pnProgramasMostra", web::Panel::Direction::kRow);
   for (const TMarcaPaciente& m : kMarcasPaciente) {
-    auto* x = programas->Add<web::DBCheckBox>(std::string("dbx") + m.Coluna);
+    auto* x = programas->Add<web::DBCheckBox>(std::string("dbxMostra") + m.Coluna);
     x->SetCaption(m.Rotulo);
     x->SetValues(m.Marcado, m.Desmarcado);
     x->SetReadOnly(true);
     x->SetField(web::DataField(cdsMostra, m.Coluna));
   }
-  auto* alerta = tsProgramas->Add<web::DBMemo>("dbmALERTA");
+  auto* alerta = tsProgramas->Add<web::DBMemo>("dbmALERTA_Mostra");
   alerta->SetFieldLabel("Alertas / Informações Importantes: ");
   alerta->SetReadOnly(true);
   alerta->SetField(web::DataField(cdsMostra, "ALERTA"));
 
-  auto* rodape = Add<web::Panel>("pnRodape", web::Panel::Direction::kRow);
-  const std::pair<const char*, int> botoes[] = {{"btnPrimeiro", -2}, {"btnAnterior", -1}, {"btnProximo", 1}, {"btnUltimo", 2}};
+  auto* rodape = Add<web::Panel>("pnRodapeMostra", web::Panel::Direction::kRow);
+  const std::pair<const char*, int> botoes[] = {{"btnPrimeiroMostra", -2}, {"btnAnteriorMostra", -1}, {"btnProximoMostra", 1}, {"btnUltimoMostra", 2}};
   const char* setas[] = {"|<", "<", ">", ">|"};
   for (int i = 0; i < 4; ++i) {
     auto* b = rodape->Add<web::Button>(botoes[i].first, setas[i]);
     const int passo = botoes[i].second;
     b->OnClick = [this, passo] { Navega(passo); };
   }
-  lblRegistro = rodape->Add<web::Label>("lblRegistro", "0/0");
+  lblRegistro = rodape->Add<web::Label>("lblRegistroMostra", "0/0");
   btnImportar = rodape->Add<web::Button>("btnImportar", "Importar");
-  btnCancelar = rodape->Add<web::Button>("btnCancelar", "Cancelar");
+  btnCancelar = rodape->Add<web::Button>("btnCancelarMostra", "Cancelar");
   btnImportar->OnClick = [this] { btnImportarClick(); };
   btnCancelar->OnClick = [this] { Close(); };
 }

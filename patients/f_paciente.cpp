@@ -539,7 +539,7 @@ int TfrmPaciente::UnidadeCadastro() const {
   return UnidadeTrabalho();
 }
 
-bool TfrmPaciente::Novo() const { return cdsPaciente.Active() && cdsPaciente.State() == data::dsInsert; }
+bool TfrmPaciente::Novo() const { return inclusao_ && cdsPaciente.Active(); }
 
 void TfrmPaciente::UniFormShow() {
   Tdm& d = dm();
@@ -753,6 +753,7 @@ void TfrmPaciente::btnIncluirClick() {
       return;
     }
     cdsPaciente.Append();
+    inclusao_ = true;
     d.cdsPacUni.Append();
     d.cdsPacFot.Append();
     AjustaPlano();
@@ -952,7 +953,10 @@ bool TfrmPaciente::Salva() {
   const std::vector<data::TClientDataSet*> datasets = {&cdsPaciente, &uso, &uni, &fot};
   bool pendente = false;
   for (data::TClientDataSet* ds : datasets) pendente = pendente || (ds->Active() && ds->ChangeCount() > 0);
-  if (!pendente && !renumerar_) return true;
+  if (!pendente && !renumerar_) {
+    inclusao_ = false;
+    return true;
+  }
 
   // The record, its sub-records, the pictures and a renumbering are kept together or not at all.
   std::vector<data::TDataPacket> guardados;
@@ -991,6 +995,7 @@ bool TfrmPaciente::Salva() {
     MostraMensagemIcone(std::string("Erro ao gravar o paciente!\r\rErro: ") + e.what(), kErro);
     return false;
   }
+  inclusao_ = false;
   if (novo_numero > 0) {
     renumerar_ = false;
     edPaciente->SetText(std::to_string(novo_numero));
@@ -1020,6 +1025,7 @@ void TfrmPaciente::FechaRegistro() {
   for (data::TClientDataSet* ds : {&cdsPaciente, &d.cdsPacUni, &d.cdsPacFot, &d.cdsPacUso})
     if (ds->Active()) ds->Close();
   renumerar_ = false;
+  inclusao_ = false;
   MostraFotos();
 }
 

@@ -130,6 +130,7 @@ class TfrmPaciente : public TfrmPacienteDados, public web::Form {
   std::map<std::string, bool> marcas_;  // read-only marks kept while editing
   int foto_destino_ = 1;
   bool renumerar_ = false;
+  bool inclusao_ = false;  // a new patient, also while a refused save keeps his rows pending
 };
 
 TfrmPaciente& frmPaciente();

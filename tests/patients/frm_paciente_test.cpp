@@ -1,0 +1,459 @@
+// The patient record driven through the session protocol on real main, photo and log databases: new,
+// edit, save and delete with the chart row, pictures and medicines; the save and the delete kept whole
+// over both databases; renumbering with every reference; the box rules and the duplicate checks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "patients/f_mostra_pacientes_encontrados.h"
+#include "patients/f_paciente.h"
+#include "patients/f_pesquisa_paciente.h"
+#include "platform/web/session.h"
+#include "shell/u_fonetica.h"
+#include "shell/u_mensagens.h"
+#include "shell/u_trata_erros.h"
+#include "tests/platform/web/test_client.h"
+#include "tests/shell/mensagens_sessao.h"
+#include "tests/shell/sessao_busca.h"
+#include "tests/support/test_database.h"
+
+namespace orv {
+namespace {
+
+using test::TfrmTesteBusca;
+using web::test::TestClient;
+using Tabela = std::vector<std::vector<std::string>>;
+using Linha = std::vector<std::string>;
+
+const std::string kJpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "jpeg-corpo";
+const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "png-corpo";
+
+class FormPaciente : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    main_ = new test::TestDatabase(schema::DatabaseKind::Main, true);
+    log_ = new test::TestDatabase(schema::DatabaseKind::Log);
+    foto_ = new test::TestDatabase(schema::DatabaseKind::Photo);
+    // While a picture row -1 exists, a transaction that wrote a picture cannot commit.
+    for (const char* ddl :
+         {"CREATE EXCEPTION E_RECUSA_FOTO 'commit das fotos recusado'",
+          "CREATE TRIGGER FOTOS_MARCA FOR FOTOS AFTER INSERT OR UPDATE OR DELETE AS DECLARE X INTEGER; BEGIN "
+          "IF (COALESCE(NEW.NMATRICULA, OLD.NMATRICULA) <> -1) THEN "
+          "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'FOTO', '1'); END",
+          "CREATE TRIGGER RECUSA_FOTO ON TRANSACTION COMMIT AS BEGIN "
+          "IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'FOTO') = '1' AND "
+          "EXISTS (SELECT 1 FROM FOTOS WHERE NMATRICULA = -1)) THEN EXCEPTION E_RECUSA_FOTO; END"})
+      Executa(foto_, ddl);
+  }
+  static void TearDownTestSuite() {
+    delete main_;
+    delete log_;
+    delete foto_;
+  }
+  static void Executa(test::TestDatabase* db, const std::string& sql, std::vector<db::Value> valores = {}) {
+    auto att = db->Open();
+    auto tx = att->Start();
+    if (valores.empty()) att->ExecuteImmediate(*tx, sql);
+    else att->Execute(*tx, sql, valores);
+    tx->Commit();
+  }
+  static Tabela Linhas(test::TestDatabase* db, const std::string& sql) {
+    auto att = db->Open();
+    auto tx = att->Start();
+    auto st = att->Prepare(*tx, sql);
+    st->Open(*tx);
+    Tabela t;
+    while (st->Fetch()) {
+      Linha linha;
+      for (size_t i = 0; i < st->ColumnCount(); ++i) linha.push_back(st->IsNull(i) ? "<null>" : st->GetText(i));
+      t.push_back(linha);
+    }
+    return t;
+  }
+  static void Paciente(int matricula, const std::string& nome, const std::string& extra_colunas = "",
+                       const std::string& extra_valores = "") {
+    Executa(main_,
+            "INSERT INTO CADSOCIAL (NMATRICULA, NOME, NOME_FONETICO, ATIVO, FLG_FLUTUANTE, ESUS_SITUACAO" +
+                extra_colunas + ") VALUES (?, ?, ?, 'T', 'F', 'S'" + extra_valores + ")",
+            {db::Value(int64_t{matricula}), db::Value(nome), db::Value(GeraFonetica(nome, false))});
+  }
+
+  void SetUp() override {
+    for (const char* t : {"CADSOCIAL", "CADSOCIAL_CADUNI", "CADSOCIAL_CONTINUO", "PSF_HISTORICO", "DOMICILIO",
+                          "FICHAATENDIMENTO", "CONTAS", "CADSOCIAL_HISTORICO", "CADUNI_PSF", "DIGITAL", "CONVENIOS",
+                          "RUAS", "CADEST_OUTROS"})
+      Executa(main_, std::string("DELETE FROM ") + t);
+    Executa(main_, "DELETE FROM PK WHERE TABELA STARTING WITH 'CADSOCIAL' OR TABELA STARTING WITH 'PRONTUARIO' "
+                   "OR TABELA = 'PSF_HISTORICO'");
+    Executa(main_, "INSERT INTO PK (TABELA, ID) VALUES ('CADSOCIAL', 500)");
+    Executa(main_, "UPDATE DADOSMUNICIPIOS SET FLG_PRONT_FISICO = 'N', FLG_LIBERA_SETOR = 'S', "
+                   "FLG_CADSOCIAL_ACENTOS = 'S', FLG_REPLICA_USOMUN = 'N'");
+    Executa(main_, "UPDATE CADUNI SET CD_UNIDADE_CADASTRO = NULL, FLG_AVISO_PSF = NULL");
+    Executa(foto_, "DELETE FROM FOTOS");
+    Executa(log_, "DELETE FROM LOG");
+    Executa(main_, "INSERT INTO CADEST_OUTROS (CD_MEDICAMENTO, DISC1, UNID1) VALUES (7, 'DIPIRONA GOTAS', 'FR')");
+
+    config_.banco = main_->options().location;
+    config_.usuario = main_->options().user;
+    config_.banco_log = log_->options().location;
+    config_.banco_fotos = foto_->options().location;
+  }
+
+  // A session in working unit `unidade` showing the record in `modo` (for 2 and 3 on `matricula`).
+  void Abre(int modo, int matricula = 0, int unidade = 1, const char* espera = "dbeNOME") {
+    // The session's message boxes, as the module's session wires them.
+    c_ = std::make_unique<TestClient>([base = test::SessaoBusca(config_)](web::Session& s, const web::QueryParams& q) {
+      auto form = base(s, q);
+      auto caixa = [](const std::string& texto, TipoMensagem tipo) { MostraMensagemIcone(texto, static_cast<int>(tipo)); };
+      s.Single<TSessaoOrvalune>().dm->Mensagens = caixa;
+      s.SetExceptionHandler([caixa](const std::exception& e) { TrataErros(e, caixa); });
+      return form;
+    });
+    ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("btnAcao"); }));
+    c_->Run([&] {
+      dm().AbreUnidadeAtual(unidade);
+      auto* form = static_cast<TfrmTesteBusca*>(web::Session::Current().MainForm());
+      form->Acao = [modo, matricula] {
+        TfrmPaciente& f = frmPaciente();
+        f.SetTag(modo);
+        f.edPaciente->SetText(matricula ? std::to_string(matricula) : "");
+        f.ShowModal();
+        return std::string("fechou");
+      };
+    });
+    c_->Click("btnAcao");
+    ASSERT_TRUE(c_->WaitFor([&] { return c_->Has(espera); }));
+    ASSERT_TRUE(c_->WaitIdle());
+  }
+  void Digita(const std::string& caixa, const std::string& valor, bool sai = true) {
+    c_->Change(caixa, valor);
+    if (sai) c_->Send(c_->Id(caixa), "exit");
+    c_->WaitIdle();
+  }
+  void Clica(const std::string& botao) {
+    c_->Click(botao);
+    c_->WaitIdle();
+  }
+  void Responde(const char* botao) {
+    ASSERT_TRUE(c_->WaitFor([&] { return c_->Has(botao); }));
+    c_->Click(botao);
+    c_->WaitIdle();
+  }
+  std::string Ultima() { return test::UltimaMensagem(*c_); }
+  // Waits until the client saw `texto` as the last message.
+  bool Viu(const std::string& texto) { return c_->WaitFor([&] { return Ultima() == texto; }, std::chrono::milliseconds(3000)); }
+  std::string Pergunta() { return test::UltimaMensagem(*c_, "MessageDlg"); }
+  std::string Campo(const std::string& campo) {
+    std::string v;
+    c_->Run([&] {
+      data::TClientDataSet& p = frmPaciente().cdsPaciente;
+      v = p.Active() ? p.FieldByName(campo).AsString() : "<fechado>";
+    });
+    return v;
+  }
+  bool Editando() {
+    bool e = false;
+    c_->Run([&] { e = frmPaciente().cdsPaciente.Active() && frmPaciente().cdsPaciente.State() != data::dsBrowse; });
+    return e;
+  }
+  // A new patient typed with name, sex and birth date.
+  void NovoBasico(const std::string& nome = "MARIA TESTE") {
+    Digita("dbeNOME", nome);
+    Digita("dbcSEXO", "F", false);
+    Digita("dbeDATANASCIMENTO", "10/05/1980");
+  }
+  // Hands the picture upload `bytes` to the form for picture `n`.
+  void EnviaFoto(int n, const std::string& nome, const std::string& bytes) {
+    Clica("btnCarregarFoto" + std::to_string(n));
+    const std::filesystem::path salvo = c_->session().CacheDir() / ".envio-teste";
+    std::ofstream(salvo, std::ios::binary) << bytes;
+    c_->Run([&] { frmPaciente().uplFotoCompleted(nome, salvo); });
+    c_->WaitIdle();
+  }
+  void IncluiMedicamento() {
+    c_->Run([&] {
+      data::TClientDataSet& uso = dm().cdsPacUso;
+      uso.Append();
+      uso.FieldByName("CD_MEDICAMENTO").SetAsString("7");
+      uso.FieldByName("DOSE_DIARIA").SetAsString("10");
+      uso.Post();
+    });
+  }
+  static std::string Contador(const std::string& tabela) {
+    Tabela t = Linhas(main_, "SELECT ID FROM PK WHERE TABELA = '" + tabela + "'");
+    return t.empty() ? "<nenhum>" : t[0][0];
+  }
+
+  static test::TestDatabase* main_;
+  static test::TestDatabase* log_;
+  static test::TestDatabase* foto_;
+  Configuracao config_;
+  std::unique_ptr<TestClient> c_;
+};
+test::TestDatabase* FormPaciente::main_ = nullptr;
+test::TestDatabase* FormPaciente::log_ = nullptr;
+test::TestDatabase* FormPaciente::foto_ = nullptr;
+
+TEST_F(FormPaciente, ANewPatientIsSavedWithItsChartRowUnderTheRegisterUnitAndItsCounter) {
+  // Working unit, the register unit it names, the register unit's own counter unit: origin, counter.
+  struct Caso {
+    int unidade;
+    const char* cadastro_da_unidade;   // CD_UNIDADE_CADASTRO of the working unit
+    const char* cadastro_do_cadastro;  // CD_UNIDADE_CADASTRO of the register unit's own row
+    const char* origem;
+    const char* contador;
+  };
+  const Caso casos[] = {
+      {1, "NULL", "NULL", "1", "CADSOCIAL"},
+      {2, "1", "NULL", "1", "CADSOCIAL"},
+      {2, "1", "1", "1", "CADSOCIAL-1"},
+  };
+  for (const Caso& k : casos) {
+    SetUp();
+    Executa(main_, std::string("UPDATE CADUNI SET CD_UNIDADE_CADASTRO = ") + k.cadastro_do_cadastro +
+                       " WHERE CD_UNIDADE = 1");
+    if (k.unidade != 1)
+      Executa(main_, std::string("UPDATE CADUNI SET CD_UNIDADE_CADASTRO = ") + k.cadastro_da_unidade +
+                         " WHERE CD_UNIDADE = " + std::to_string(k.unidade));
+    Executa(main_, "INSERT INTO PK (TABELA, ID) VALUES ('CADSOCIAL-1', 900)");
+    Abre(1, 0, k.unidade);
+    NovoBasico();
+    Digita("dbeUSOMUN_UNIDADE", "P-77", false);
+    Clica("btnSalvar");
+    EXPECT_EQ(Ultima(), "Registro salvo com sucesso!") << k.unidade << k.cadastro_do_cadastro;
+    const std::string numero = std::string(k.contador) == "CADSOCIAL" ? "501" : "901";
+    EXPECT_EQ(Linhas(main_, "SELECT NMATRICULA, NOME, SEXO, CD_UNIDADE_ORIGEM, ATIVO, FLG_FLUTUANTE FROM CADSOCIAL"),
+              (Tabela{{numero, "MARIA TESTE", "F", k.origem, "T", "F"}}))
+        << k.contador;
+    EXPECT_EQ(Linhas(main_, "SELECT NMATRICULA, CD_UNIDADE, USOMUN FROM CADSOCIAL_CADUNI"),
+              (Tabela{{numero, k.origem, "P-77"}}));
+    EXPECT_TRUE(Linhas(foto_, "SELECT NMATRICULA FROM FOTOS").empty()) << "no picture, no row";
+    EXPECT_NE(Linhas(log_, "SELECT COUNT(*) FROM LOG")[0][0], "0");
+  }
+
+  // Without a chart number the patient gets no chart row.
+  SetUp();
+  Abre(1);
+  NovoBasico("JOSE SEM PRONTUARIO");
+  Clica("btnSalvar");
+  EXPECT_EQ(Linhas(main_, "SELECT NMATRICULA FROM CADSOCIAL"), (Tabela{{"501"}}));
+  EXPECT_TRUE(Linhas(main_, "SELECT NMATRICULA FROM CADSOCIAL_CADUNI").empty());
+}
+
+TEST_F(FormPaciente, SituationAndTerritoryAreCheckedAtSave) {
+  Executa(main_, "INSERT INTO CADUNI_PSF (CD_UNIDADE, SEGMENTO, AREA) VALUES (1, '01', '0007')");
+  struct Caso {
+    const char* nome;
+    const char* situacao;
+    const char* obito;
+    std::vector<std::pair<const char*, const char*>> territorio;
+    bool saidas;  // the boxes are left (their exits format the values) or the save's rule formats them
+    const char* mensagem;
+    Tabela gravado;  // SEGMENTO, AREA, MICROAREA, FAMILIA, SEGMENTO_EXC, AREA_EXC, MICROAREA_EXC, FAMILIA_EXC, OBITO
+  };
+  const Caso casos[] = {
+      {"ANA SEM DATA", "Faleceu", "", {}, false, "Informe a data de óbito do paciente!", {}},
+      {"ANA COM DATA", "Faleceu", "01/02/2020",
+       {{"dbeSEGMENTO", "1"}, {"dbeAREA", "7"}, {"dbeMICROAREA", "3"}, {"dbeFAMILIA", "12"}}, true,
+       "Registro salvo com sucesso!",
+       {{"<null>", "<null>", "<null>", "<null>", "01", "0007", "03", "0012", "T"}}},
+      {"BETO SEGMENTO", "ATIVO", "", {{"dbeSEGMENTO", "1"}}, false,
+       "Preencha todas as informações do PSF! (Segmento + Área + Micro Área + Família)", {}},
+      {"CAIO TERRITORIO", "ATIVO", "",
+       {{"dbeSEGMENTO", "1"}, {"dbeAREA", "7"}, {"dbeMICROAREA", "3"}, {"dbeFAMILIA", "12"}}, false,
+       "Registro salvo com sucesso!",
+       {{"01", "0007", "03", "0012", "<null>", "<null>", "<null>", "<null>", "F"}}},
+      {"DIVA FA", "ATIVO", "", {{"dbeMICROAREA", "FA"}}, true, "Registro salvo com sucesso!",
+       {{"<null>", "<null>", "FA", "<null>", "<null>", "<null>", "<null>", "<null>", "F"}}},
+  };
+  for (const Caso& k : casos) {
+    SetUp();
+    Executa(main_, "INSERT INTO CADUNI_PSF (CD_UNIDADE, SEGMENTO, AREA) VALUES (1, '01', '0007')");
+    Abre(1);
+    NovoBasico(k.nome);
+    Digita("dbcESUS_SITUACAO", k.situacao, false);
+    if (*k.obito) Digita("dbeDTOBITO", k.obito);
+    // The box exits format the values; the save's rule decides on what reaches it.
+    for (const auto& [caixa, valor] : k.territorio) Digita(caixa, valor, k.saidas);
+    Clica("btnSalvar");
+    EXPECT_EQ(Ultima(), k.mensagem) << k.nome;
+    EXPECT_EQ(Linhas(main_, "SELECT SEGMENTO, AREA, MICROAREA, FAMILIA, SEGMENTO_EXC, AREA_EXC, MICROAREA_EXC, "
+                            "FAMILIA_EXC, OBITO FROM CADSOCIAL"),
+              k.gravado)
+        << k.nome;
+    if (k.gravado.empty()) {
+      EXPECT_TRUE(Editando()) << k.nome << ": the record stays in its editing state";
+    }
+  }
+}
+
+TEST_F(FormPaciente, TheSectorQuestionAnsweredNoLeavesTheRecordClosed) {
+  Executa(main_, "UPDATE CADUNI SET FLG_AVISO_PSF = 'S' WHERE CD_UNIDADE = 2");
+  Executa(main_, "INSERT INTO CADUNI_PSF (CD_UNIDADE, SEGMENTO, AREA) VALUES (2, '01', '0007')");
+  Paciente(40, "PACIENTE DE OUTRO SETOR", ", SEGMENTO, AREA", ", '01', '0007'");
+  Abre(2, 40, 1, "btnNão");
+  EXPECT_EQ(Pergunta(), "Este paciente não faz parte do setor de responsabilidade desta Unidade!<br>Deseja realmente continuar?");
+  Responde("btnNão");
+  EXPECT_EQ(Campo("NOME"), "<fechado>");
+}
+
+TEST_F(FormPaciente, AnInsurerThatRequiresACardRefusesACardOfBlanks) {
+  Executa(main_, "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, FLG_EXIGE_CARTEIRA_PAC) VALUES (5, 'PLANO VIDA', 'T')");
+  Abre(1);
+  NovoBasico();
+  Digita("dbeCD_CONVENIO", "5");
+  Digita("dbeCONV_CARTEIRA", "   ", false);
+  Clica("btnSalvar");
+  EXPECT_EQ(Ultima(), "O número da carteira é obrigatório para o convênio informado!");
+  EXPECT_TRUE(Linhas(main_, "SELECT NMATRICULA FROM CADSOCIAL").empty());
+  EXPECT_TRUE(Editando());
+}
+
+TEST_F(FormPaciente, PicturesAreJpegOnlyAndRemovingBothDeletesTheRow) {
+  Abre(1);
+  NovoBasico();
+  EnviaFoto(1, "rosto.jpg", kJpeg);
+  EnviaFoto(2, "falsa.jpg", kPng);
+  EXPECT_TRUE(Viu("Erro ao efetuar o upload.")) << Ultima();
+  IncluiMedicamento();
+  Clica("btnSalvar");
+  ASSERT_EQ(Ultima(), "Registro salvo com sucesso!");
+  EXPECT_EQ(Linhas(foto_, "SELECT NMATRICULA, CHAR_LENGTH(FOTO1), FOTO2 FROM FOTOS"),
+            (Tabela{{"501", std::to_string(kJpeg.size()), "<null>"}}))
+      << "the refused picture left the second one empty";
+  EXPECT_EQ(Linhas(main_, "SELECT NMATRICULA, CD_ITEM, CD_MEDICAMENTO FROM CADSOCIAL_CONTINUO"),
+            (Tabela{{"501", "7", "7"}}));
+
+  Abre(2, 501);
+  Clica("btnExcluirFoto1");
+  Clica("btnSalvar");
+  EXPECT_TRUE(Linhas(foto_, "SELECT NMATRICULA FROM FOTOS").empty());
+}
+
+TEST_F(FormPaciente, ChartNumbersMadeAtNewAreConsumedByCancels) {
+  Executa(main_, "UPDATE DADOSMUNICIPIOS SET FLG_PRONT_FISICO = 'I'");
+  Executa(main_, "INSERT INTO PK (TABELA, ID) VALUES ('PRONTUARIO-1', 20)");
+  Abre(1);
+  c_->Run([] { frmPaciente().btnCancelarClick(); });
+  c_->Run([] { frmPaciente().btnIncluirClick(); });
+  c_->Run([] { frmPaciente().btnCancelarClick(); });
+  EXPECT_EQ(Contador("PRONTUARIO-1"), "22");
+  EXPECT_TRUE(Linhas(main_, "SELECT NMATRICULA FROM CADSOCIAL_CADUNI").empty());
+}
+
+TEST_F(FormPaciente, UnitsSharingARegisterUnitNeverGiveOneChartNumberTwice) {
+  Executa(main_, "UPDATE DADOSMUNICIPIOS SET FLG_PRONT_FISICO = 'S'");
+  Executa(main_, "UPDATE CADUNI SET CD_UNIDADE_CADASTRO = 1");
+  Executa(main_, "INSERT INTO PK (TABELA, ID) VALUES ('PRONTUARIO-1', 4)");
+  Executa(main_, "INSERT INTO PK (TABELA, ID) VALUES ('PRONTUARIO-2', 4)");
+  Abre(1, 0, 1);
+  NovoBasico("PRIMEIRO DA UNIDADE UM");
+  Clica("btnSalvar");
+  Abre(1, 0, 2);
+  NovoBasico("SEGUNDO DA UNIDADE DOIS");
+  Clica("btnSalvar");
+  EXPECT_EQ(Linhas(main_, "SELECT C.NOME, U.CD_UNIDADE, U.USOMUN FROM CADSOCIAL_CADUNI U JOIN CADSOCIAL C ON "
+                          "C.NMATRICULA = U.NMATRICULA ORDER BY C.NOME"),
+            (Tabela{{"PRIMEIRO DA UNIDADE UM", "1", "5"}, {"SEGUNDO DA UNIDADE DOIS", "1", "6"}}))
+      << "the number 5 of the second unit's counter is held at the register unit already";
+}
+
+TEST_F(FormPaciente, ARefusedPhotoCommitLeavesBothDatabasesAsTheyWere) {
+  Paciente(60, "PACIENTE COM FOTO");
+  Executa(foto_, "INSERT INTO FOTOS (NMATRICULA, FOTO1) VALUES (60, 'x')");
+  Executa(foto_, "INSERT INTO FOTOS (NMATRICULA) VALUES (-1)");
+  const std::string log_antes = Linhas(log_, "SELECT COUNT(*) FROM LOG")[0][0];
+  Abre(1);
+  NovoBasico("NOVA COM FOTO");
+  EnviaFoto(1, "rosto.jpg", kJpeg);
+  IncluiMedicamento();
+  Clica("btnSalvar");
+  EXPECT_NE(Ultima(), "Registro salvo com sucesso!");
+  EXPECT_EQ(Linhas(main_, "SELECT NMATRICULA FROM CADSOCIAL"), (Tabela{{"60"}}));
+  EXPECT_TRUE(Linhas(main_, "SELECT NMATRICULA FROM CADSOCIAL_CONTINUO").empty());
+  EXPECT_EQ(Linhas(foto_, "SELECT NMATRICULA FROM FOTOS ORDER BY 1"), (Tabela{{"-1"}, {"60"}}));
+  EXPECT_EQ(Linhas(log_, "SELECT COUNT(*) FROM LOG")[0][0], log_antes);
+  EXPECT_EQ(Contador("CADSOCIAL"), "500");
+  EXPECT_NE(c_->Prop("btnSalvar", "disabled"), true) << "the form keeps editing with its input";
+  EXPECT_EQ(Campo("NOME"), "NOVA COM FOTO");
+  int pendentes = 0;
+  c_->Run([&] { pendentes = frmPaciente().cdsPaciente.ChangeCount() + dm().cdsPacUso.ChangeCount() + dm().cdsPacFot.ChangeCount(); });
+  EXPECT_EQ(pendentes, 3);
+  // Once the picture database takes it, the same input saves.
+  Executa(foto_, "DELETE FROM FOTOS WHERE NMATRICULA = -1");
+  Clica("btnSalvar");
+  EXPECT_EQ(Ultima(), "Registro salvo com sucesso!");
+  EXPECT_EQ(Linhas(main_, "SELECT NMATRICULA FROM CADSOCIAL WHERE NOME = 'NOVA COM FOTO'"), (Tabela{{"501"}}));
+  EXPECT_EQ(Linhas(foto_, "SELECT NMATRICULA FROM FOTOS WHERE NMATRICULA = 501"), (Tabela{{"501"}}));
+  Executa(foto_, "INSERT INTO FOTOS (NMATRICULA) VALUES (-1)");
+
+  // The same for a delete.
+  Abre(1);
+  c_->Run([] { frmPaciente().btnCancelarClick(); });
+  c_->Change("edPaciente", "60");
+  Clica("btnPesquisa");
+  Clica("btnExcluir");
+  Responde("btnSim");
+  EXPECT_EQ(Ultima(), "Impossível excluir este registro!");
+  EXPECT_EQ(Linhas(main_, "SELECT NMATRICULA FROM CADSOCIAL WHERE NMATRICULA = 60"), (Tabela{{"60"}}));
+  EXPECT_EQ(Linhas(foto_, "SELECT NMATRICULA FROM FOTOS ORDER BY 1"), (Tabela{{"-1"}, {"60"}, {"501"}}));
+}
+
+TEST_F(FormPaciente, DeleteRefusesAPatientOthersNameAndTakesHisOwnRows) {
+  Paciente(70, "COM FICHA");
+  Paciente(71, "SEM FICHA");
+  Executa(main_, "INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA) VALUES (1, 5, 70)");
+  Executa(main_, "INSERT INTO CONTAS (CD_CONTA, NMATRICULA) VALUES (3, 70)");
+  for (int m : {70, 71}) {
+    const std::string s = std::to_string(m);
+    Executa(main_, "INSERT INTO CADSOCIAL_CADUNI (NMATRICULA, CD_UNIDADE, USOMUN) VALUES (" + s + ", 1, 'U1')");
+    Executa(main_, "INSERT INTO CADSOCIAL_CADUNI (NMATRICULA, CD_UNIDADE, USOMUN) VALUES (" + s + ", 2, 'U2')");
+    Executa(main_, "INSERT INTO CADSOCIAL_CONTINUO (NMATRICULA, CD_ITEM, CD_MEDICAMENTO) VALUES (" + s + ", 7, '7')");
+    Executa(main_, "INSERT INTO PSF_HISTORICO (ID_PSF_HISTORICO, NMATRICULA) VALUES (" + s + ", " + s + ")");
+    Executa(foto_, "INSERT INTO FOTOS (NMATRICULA, FOTO1) VALUES (" + s + ", 'x')");
+  }
+  Abre(1);
+  c_->Run([] { frmPaciente().btnCancelarClick(); });
+  auto exclui = [&](const char* numero) {
+    c_->Change("edPaciente", numero);
+    Clica("btnPesquisa");
+    Clica("btnExcluir");
+    Responde("btnSim");
+  };
+  exclui("70");
+  EXPECT_EQ(Ultima(), "O paciente possui registros em FICHAATENDIMENTO, CONTAS e não pode ser excluído. "
+                      "Utilize a unificação de cadastros.");
+  exclui("71");
+  for (const char* t : {"CADSOCIAL", "CADSOCIAL_CADUNI", "CADSOCIAL_CONTINUO", "PSF_HISTORICO"})
+    EXPECT_EQ(Linhas(main_, std::string("SELECT DISTINCT NMATRICULA FROM ") + t), (Tabela{{"70"}})) << t;
+  EXPECT_EQ(Linhas(foto_, "SELECT NMATRICULA FROM FOTOS"), (Tabela{{"70"}}));
+}
+
+TEST_F(FormPaciente, RenumberingMovesEveryReferenceWithTheSave) {
+  Paciente(80, "RENUMERADO");
+  Executa(main_, "INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA) VALUES (1, 5, 80)");
+  Executa(main_, "INSERT INTO CONTAS (CD_CONTA, NMATRICULA) VALUES (3, 80)");
+  Executa(main_, "INSERT INTO CADSOCIAL_CADUNI (NMATRICULA, CD_UNIDADE, USOMUN) VALUES (80, 1, 'U1')");
+  Executa(main_, "INSERT INTO CADSOCIAL_CONTINUO (NMATRICULA, CD_ITEM, CD_MEDICAMENTO) VALUES (80, 7, '7')");
+  Executa(foto_, "INSERT INTO FOTOS (NMATRICULA, FOTO1) VALUES (80, 'x')");
+  Abre(1);
+  c_->Run([] { frmPaciente().btnCancelarClick(); });
+  c_->Change("edPaciente", "80");
+  Clica("btnPesquisa");
+  Clica("btnAlterar");
+  c_->Send(c_->Id("dbeNMATRICULA"), "key", "F3");
+  Responde("btnSim");
+  EXPECT_EQ(Contador("CADSOCIAL"), "500") << "the number is taken at save";
+  Clica("btnSalvar");
+  EXPECT_EQ(Ultima(), "Registro salvo com sucesso!");
+  EXPECT_EQ(Linhas(main_, "SELECT NMATRICULA, NMATRICULA_ANT FROM CADSOCIAL"), (Tabela{{"501", "80"}}));
+  for (const char* t : {"FICHAATENDIMENTO", "CONTAS", "CADSOCIAL_CADUNI", "CADSOCIAL_CONTINUO"})
+    EXPECT_EQ(Linhas(main_, std::string("SELECT NMATRICULA FROM ") + t), (Tabela{{"501"}})) << t;
+  EXPECT_EQ(Linhas(foto_, "SELECT NMATRICULA FROM FOTOS"), (Tabela{{"501"}}));
+  EXPECT_EQ(c_->Text("edPaciente"), "501");
+  EXPECT_EQ(Campo("NMATRICULA"), "501");
+}
+
+}  // namespace
+}  // namespace orv
