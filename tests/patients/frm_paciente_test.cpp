@@ -11,6 +11,7 @@
 #include "patients/f_pesquisa_paciente.h"
 #include "platform/web/session.h"
 #include "shell/u_fonetica.h"
+#include "shell/u_funcoes.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_trata_erros.h"
 #include "tests/platform/web/test_client.h"
@@ -453,6 +454,267 @@ TEST_F(FormPaciente, RenumberingMovesEveryReferenceWithTheSave) {
   EXPECT_EQ(Linhas(foto_, "SELECT NMATRICULA FROM FOTOS"), (Tabela{{"501"}}));
   EXPECT_EQ(c_->Text("edPaciente"), "501");
   EXPECT_EQ(Campo("NMATRICULA"), "501");
+}
+
+TEST_F(FormPaciente, EachDuplicateCheckFindsItsFixturePatient) {
+  const std::string nascido = "'1990-01-01'";
+  auto fixtura = [&] {
+    Paciente(90, "JOAO DUPLICADO", ", DATANASCIMENTO, MAE, CPF, NCARTAO",
+             ", " + nascido + ", 'ANA MARIA', '52998224725', '700000000000005'");
+    Paciente(91, "PEDRO MASCARADO", ", CPF", ", '111.444.777-35'");
+  };
+  struct Caso {
+    const char* nome;
+    std::vector<std::pair<const char*, const char*>> digitado;
+    const char* pergunta;
+    const char* mostrado;  // the patient put in the search tab after "Não", or "" when the edit goes on
+  };
+  const Caso casos[] = {
+      {"nome", {{"dbeNOME", "JOAO DUPLICADO"}},
+       "Já existe(m) paciente(s) cadastrada(s) com o mesmo nome ou muito parecido, deseja visualizar?", ""},
+      {"nome e nascimento", {{"dbeNOME", "JOAO OUTRO"}, {"dbeDATANASCIMENTO", "01/01/1990"}},
+       "Já existe(m) paciente(s) cadastrada(s) com nome parecido e o mesmo nascimento, deseja visualizar?", ""},
+      {"nome, mãe e nascimento", {{"dbeNOME", "JOAO OUTRO"}, {"=DATANASCIMENTO", "01/01/1990"}, {"dbeMAE", "ANA"}},
+       "Já existe(m) paciente(s) cadastrada(s) com características muito parecidas, deseja visualizar?", ""},
+      {"CPF mascarado acha o sem máscara", {{"dbeNOME", "X"}, {"dbeCPF", "529.982.247-25"}},
+       "Já existe(m) paciente(s) cadastrada(s) com o mesmo CPF, deseja visualizar?", "90"},
+      {"CPF sem máscara acha o mascarado", {{"dbeNOME", "X"}, {"dbeCPF", "11144477735"}},
+       "Já existe(m) paciente(s) cadastrada(s) com o mesmo CPF, deseja visualizar?", "91"},
+      {"CPF da documentação", {{"dbeNOME", "X"}, {"dbeCPF_", "111.444.777-35"}},
+       "Já existe(m) paciente(s) cadastrada(s) com o mesmo CPF, deseja visualizar?", ""},
+      {"cartão", {{"dbeNOME", "X"}, {"dbeNCARTAO", "700000000000005"}},
+       "Já existe(m) paciente(s) cadastrada(s) com o mesmo cartão SUS, deseja visualizar?", "90"},
+  };
+  for (const Caso& k : casos) {
+    SetUp();
+    fixtura();
+    Abre(1);
+    for (const auto& [caixa, valor] : k.digitado) {
+      const std::string c = caixa, v = valor;
+      if (c[0] != '=') {
+        Digita(c, v);
+        continue;
+      }
+      // A value set without leaving its box.
+      c_->Run([&] { frmPaciente().cdsPaciente.FieldByName(c.substr(1)).SetAsString(v); });
+    }
+    ASSERT_TRUE(c_->WaitFor([&] { return Pergunta() == k.pergunta; }, std::chrono::milliseconds(3000)))
+        << k.nome << ": " << Pergunta();
+    Responde("btnNão");
+    if (*k.mostrado) {
+      EXPECT_EQ(Campo("NMATRICULA"), k.mostrado) << k.nome << ": the typed patient dropped, the other one shown";
+      EXPECT_EQ(c_->Text("edPaciente"), k.mostrado) << k.nome;
+      EXPECT_FALSE(Editando()) << k.nome;
+    } else {
+      EXPECT_TRUE(Editando()) << k.nome;
+    }
+  }
+
+  // An edited patient keeping his CPF and card does not find himself; a found patient is shown on Yes.
+  SetUp();
+  fixtura();
+  Abre(2, 90);
+  const size_t perguntas = test::Mensagens(*c_, "MessageDlg").size();
+  Digita("dbeCPF", "529.982.247-25");
+  Digita("dbeNCARTAO", "700000000000005");
+  EXPECT_EQ(test::Mensagens(*c_, "MessageDlg").size(), perguntas);
+  Digita("dbeCPF", "111.444.777-35");
+  Responde("btnSim");
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("btnCancelarMostra"); }));
+  EXPECT_EQ(c_->Text("lblRegistroMostra"), "1/1");
+  EXPECT_EQ(c_->Text("dbeNOME_tsDadosPessoais"), "PEDRO MASCARADO");
+  EXPECT_TRUE(c_->Prop("btnImportar", "hidden") == true) << "not a floating patient";
+  Clica("btnCancelarMostra");
+}
+
+TEST_F(FormPaciente, ValidityMessagesKeepTheRecordEditable) {
+  struct Caso {
+    const char* caixa;
+    const char* valor;
+    const char* mensagem;
+    bool foco;  // the focus goes back to the box
+  };
+  const Caso casos[] = {
+      {"dbeCPF", "529.982.247-24", "CPF inválido! Verifique.", true},
+      {"dbeCPF_", "111.111.111-11", "CPF inválido! Verifique.", true},
+      {"dbeNCARTAO", "700000000000004", "Número cartão SUS inválido.", true},
+      {"dbePIS", "12056253934", "PIS inválido! Verifique.", true},
+      {"dbeDATANASCIMENTO", "01/01/1900", "Verifique a data de nascimento do paciente! Idade: ", false},
+      {"dbeDTOBITO", "01/01/2999", "A data do óbito não pode ser maior que a data de hoje! Verifique", true},
+  };
+  Abre(1);
+  Digita("dbcESUS_SITUACAO", "Faleceu", false);
+  for (const Caso& k : casos) {
+    const size_t antes = test::Mensagens(*c_).size();
+    Digita(k.caixa, k.valor);
+    ASSERT_TRUE(c_->WaitFor([&] { return test::Mensagens(*c_).size() > antes; }, std::chrono::milliseconds(3000))) << k.caixa;
+    EXPECT_EQ(Ultima().rfind(k.mensagem, 0), 0u) << k.caixa << ": " << Ultima();
+    EXPECT_TRUE(Editando()) << k.caixa;
+    if (k.foco) {
+      const std::vector<std::string> focos = test::Focos(*c_);
+      ASSERT_FALSE(focos.empty());
+      EXPECT_EQ(focos.back(), c_->Id(k.caixa)) << k.caixa << ": the focus goes back to the box";
+    }
+  }
+}
+
+TEST_F(FormPaciente, BoxRules) {
+  Executa(main_, "INSERT INTO NACIONALIDADE (CD_NACIONALIDADE, DESCRICAO, PAIS) VALUES (10, 'ITALIANA', 'ITALIA') ");
+  Executa(main_, "INSERT INTO RUAS (CD_LOGRADOURO, NOME, CD_BAIRRO, CEP, CD_MUNICIPIO, NR_INI, NR_FIM, FLG_SIGEP) "
+                 "VALUES (1, 'RUA DOS CORREIOS', NULL, '39990-010', '3199990', 10, 20, 'C')");
+  Executa(main_, "INSERT INTO RUAS (CD_LOGRADOURO, NOME, CEP) VALUES (2, 'RUA SEM BAIRRO', NULL)");
+  Abre(1);
+  NovoBasico();
+
+  // Nationality: what each item enables, and what it clears while editing.
+  struct Nacionalidade {
+    const char* item;
+    std::vector<const char*> habilitadas, desabilitadas;
+  };
+  const Nacionalidade nacionalidades[] = {
+      {"Brasileiro", {"dbeMUNNASCTO"}, {"dbeCD_NACIONALIDADE", "dbeDTCHEGADABRASIL", "dbeDTNATURALIZACAO", "dbePORTNATURA"}},
+      {"Naturalizado", {"dbeCD_NACIONALIDADE", "dbeDTNATURALIZACAO", "dbePORTNATURA"}, {"dbeMUNNASCTO", "dbeDTCHEGADABRASIL"}},
+      {"Estrangeiro", {"dbeCD_NACIONALIDADE", "dbeDTCHEGADABRASIL"}, {"dbeMUNNASCTO", "dbeDTNATURALIZACAO", "dbePORTNATURA"}},
+  };
+  for (const Nacionalidade& n : nacionalidades) {
+    c_->Run([] {
+      data::TClientDataSet& p = frmPaciente().cdsPaciente;
+      p.FieldByName("CD_NACIONALIDADE").SetAsInteger(10);
+      p.FieldByName("PORTNATURA").SetAsString("P1");
+      p.FieldByName("MUNNASCTO").SetAsString("3199990");
+    });
+    Digita("dbcFLG_NACIONALIDADE", n.item, false);
+    for (const char* c : n.habilitadas) EXPECT_NE(c_->Prop(c, "disabled"), true) << n.item << " " << c;
+    for (const char* c : n.desabilitadas) EXPECT_EQ(c_->Prop(c, "disabled"), true) << n.item << " " << c;
+    const bool brasileiro = std::string(n.item) == "Brasileiro";
+    EXPECT_EQ(Campo("CD_NACIONALIDADE").empty(), brasileiro) << n.item;
+    EXPECT_EQ(Campo("MUNNASCTO").empty(), !brasileiro) << n.item;
+  }
+
+  // Telephones: up to seven digits are no number.
+  Digita("dbeFONE", "1234567");
+  EXPECT_EQ(Campo("FONE"), "");
+  Digita("dbeCELULAR", "3134567890");
+  EXPECT_NE(Campo("CELULAR"), "");
+
+  // Territory exits.
+  const std::tuple<const char*, const char*, const char*> territorio[] = {
+      {"dbeSEGMENTO", "3", "03"}, {"dbeAREA", "X", "0000"}, {"dbeMICROAREA", "FA", "FA"}, {"dbeFAMILIA", "12", "0012"}};
+  for (const auto& [caixa, valor, esperado] : territorio) {
+    Digita(caixa, valor);
+    EXPECT_EQ(Campo(std::string(caixa).substr(3)), esperado) << caixa;
+  }
+  Digita("dbeSEGMENTO", "AB");
+  EXPECT_TRUE(Viu("Código inválido"));
+  EXPECT_EQ(Campo("SEGMENTO"), "");
+
+  // The certificate number of 32 digits is split; the number keeps its text.
+  Digita("dbeNCERTIDAO", "123456.01.55.2013.1.00012.021.0000123-45");
+  EXPECT_EQ(Campo("LIVRO") + "|" + Campo("FOLHA") + "|" + Campo("TERMO"), "3100012|021|0000123");
+  EXPECT_EQ(Campo("NCERTIDAO"), "123456.01.55.2013.1.00012.021.0000123-45");
+
+  // Streets: a postal-service street fills and locks its address; another fills what it has.
+  Digita("dbeCD_LOGRADOURO", "1");
+  EXPECT_EQ(Campo("ENDERECO") + "|" + Campo("CEP") + "|" + Campo("CD_MUNICIPIO"), "RUA DOS CORREIOS|39990-010|3199990");
+  for (const char* c : {"dbeENDERECO", "dbeCD_BAIRRO", "dbeCEP", "dbeCD_MUNICIPIO"})
+    EXPECT_EQ(c_->Prop(c, "ro"), true) << c;
+  Digita("dbeNUMERO", "25");
+  EXPECT_TRUE(Viu("Número está fora da faixa permitida para esse logradouro!<br><br>Faixa: 10 à 20")) << Ultima();
+  Digita("dbeCD_LOGRADOURO", "2");
+  EXPECT_EQ(Campo("ENDERECO"), "RUA SEM BAIRRO");
+  EXPECT_EQ(c_->Prop("dbeENDERECO", "ro"), true);
+  EXPECT_NE(c_->Prop("dbeCEP", "ro"), true) << "a street without a postal code leaves it editable";
+  Digita("dbeCD_LOGRADOURO", "");
+  for (const char* c : {"dbeENDERECO", "dbeCD_BAIRRO", "dbeCEP", "dbeCD_MUNICIPIO"})
+    EXPECT_NE(c_->Prop(c, "ro"), true) << c;
+  Digita("dbeCD_LOGRADOURO", "99");
+  EXPECT_TRUE(Viu("Código de Logradouro Inválido"));
+}
+
+TEST_F(FormPaciente, TheSearchTab) {
+  Paciente(100, "ANA FLUTUANTE");
+  Executa(main_, "UPDATE CADSOCIAL SET FLG_FLUTUANTE = 'T' WHERE NMATRICULA = 100");
+  Paciente(101, "ANA REGISTRADA", ", DATANASCIMENTO, OBITO, GESTANTE", ", '2000-06-15', 'T', 'T'");
+  Paciente(102, "ALICE", ", MICROAREA", ", '00'");
+  Abre(1);
+  c_->Run([] { frmPaciente().btnCancelarClick(); });
+  auto lista = [&] {
+    std::vector<std::string> out;
+    c_->Run([&] {
+      data::TClientDataSet& l = frmPaciente().cdsLista;
+      if (!l.Active()) return;
+      for (l.First(); !l.Eof(); l.Next()) out.push_back(l.FieldByName("NMATRICULA").AsString());
+      l.First();
+    });
+    return out;
+  };
+  c_->Change("edNome", "ANA");
+  Clica("btnPesquisa");
+  EXPECT_EQ(lista(), (std::vector<std::string>{"101"})) << "floating patients are left out";
+  std::string dica, idade;
+  c_->Run([&] {
+    dica = frmPaciente().cdsLista.FieldByName("DICA").AsString();
+    idade = frmPaciente().cdsLista.FieldByName("IDADE").AsString();
+  });
+  EXPECT_EQ(dica, "<b>Falecido</b>") << "a deceased pregnant patient";
+  EXPECT_EQ(std::to_string(IdadeAnos(DateTime::Now().date.FormatBR(), "15/06/2000")), idade);
+  c_->Change("edNome", "A");
+  Clica("btnPesquisa");
+  EXPECT_EQ(lista(), (std::vector<std::string>{"102", "101"})) << "a one-letter name searches the name itself";
+  c_->Change("edMicroarea", "FA");
+  c_->Send(c_->Id("edMicroarea"), "exit");
+  c_->WaitIdle();
+  EXPECT_EQ(c_->Text("edMicroarea"), "00");
+  c_->Change("edNome", "");
+  Clica("btnPesquisa");
+  EXPECT_EQ(lista(), (std::vector<std::string>{"102"}));
+  c_->Change("edNome", "ZZZ");
+  c_->Change("edPaciente", "100");
+  Clica("btnPesquisa");
+  EXPECT_EQ(c_->Text("edNome"), "") << "the number alone";
+  EXPECT_TRUE(lista().empty()) << "a floating patient outside mode 3";
+  Clica("btnAnexos");
+  EXPECT_TRUE(Viu("Primeiro selecione um paciente!"));
+  c_->Change("edPaciente", "");
+  Clica("btnPesquisa");
+  EXPECT_TRUE(Viu("Preencha pelo menos um parâmetro para a pesquisa!"));
+
+  Abre(3, 100);
+  EXPECT_EQ(lista(), (std::vector<std::string>{"100"})) << "mode 3 finds the floating patient";
+  Digita("dbeNOME", "ANA AGORA REGISTRADA");
+  Clica("btnSalvar");
+  EXPECT_EQ(Linhas(main_, "SELECT NOME, FLG_FLUTUANTE FROM CADSOCIAL WHERE NMATRICULA = 100"),
+            (Tabela{{"ANA AGORA REGISTRADA", "F"}}));
+}
+
+TEST_F(FormPaciente, ThePatientSearchOpensTheRecord) {
+  Paciente(110, "BRUNO BUSCADO");
+  c_ = std::make_unique<TestClient>(test::SessaoBusca(config_));
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("btnAcao"); }));
+  c_->Run([&] {
+    dm().AbreUnidadeAtual(1);
+    static_cast<TfrmTesteBusca*>(web::Session::Current().MainForm())->Acao = [] {
+      TfrmPesq_Paciente& f = frmPesq_Paciente();
+      f.MostraBotoesCadastro();
+      f.ShowModal();
+      return std::string("fechou");
+    };
+  });
+  Clica("btnAcao");
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("edConteudo"); }));
+  c_->Change("cmbCampo", "Nome");
+  c_->Change("edConteudo", "BRUNO");
+  Clica("btnPesquisa");
+  Clica("btnFichaCadastral");
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("dbeNOME"); }));
+  c_->WaitIdle();
+  EXPECT_EQ(Campo("NMATRICULA"), "110");
+  EXPECT_TRUE(Editando()) << "mode 2 edits the chosen patient";
+  Digita("dbeFONE", "3134567890");
+  Clica("btnSalvar");
+  EXPECT_EQ(Linhas(main_, "SELECT COUNT(*) FROM CADSOCIAL WHERE NMATRICULA = 110 AND FONE IS NOT NULL"), (Tabela{{"1"}}));
+  c_->WaitFor([&] { return !c_->Has("dbeNOME") || c_->Prop("dbeNOME", "hidden") == true; });
+  c_->Run([] { EXPECT_FALSE(frmPaciente().Showing()) << "a save in mode 2 closes the form"; });
 }
 
 }  // namespace
