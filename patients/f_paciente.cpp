@@ -33,6 +33,8 @@
 #include "platform/report/image_decode.h"
 #include "platform/web/data_field.h"
 #include "platform/web/files.h"
+#include "platform/web/json_out.h"
+#include "platform/web/protocol.h"
 #include "platform/web/session.h"
 #include "shell/u_change_principal.h"
 #include "shell/u_configura_form.h"
@@ -109,6 +111,29 @@ std::string MarcaLinhaPaciente(const std::string& obito, const std::string& gest
   return "";
 }
 
+TDBEditTeclas::TDBEditTeclas(web::Container* parent, std::string name, std::vector<std::string> teclas)
+    : web::DBEdit(parent, std::move(name)), teclas_(std::move(teclas)) {}
+
+void TDBEditTeclas::HandleEvent(const web::ClientEvent& ev) {
+  if (ev.name != "key") {
+    web::DBEdit::HandleEvent(ev);
+    return;
+  }
+  if (OnKey && std::find(teclas_.begin(), teclas_.end(), ev.value) != teclas_.end()) OnKey(ev.value);
+}
+
+void TDBEditTeclas::WriteProps(web::JsonOut& out) const {
+  web::DBEdit::WriteProps(out);
+  out.Key("keys").Arr();
+  for (const std::string& t : teclas_) out.Str(t);
+  out.EndArr();
+}
+
+void TDBEditTeclas::ListEvents(std::vector<const char*>& events) const {
+  web::DBEdit::ListEvents(events);
+  events.push_back("key");
+}
+
 TfrmPaciente& frmPaciente() { return web::Session::Current().Single<TfrmPaciente>(); }
 
 TfrmPaciente::TfrmPaciente() : web::Form("frmPaciente") {
@@ -172,10 +197,9 @@ web::Control* TfrmPaciente::Caixa(const std::string& nome) const {
 void TfrmPaciente::MontaCadastro() {
   auto* pnCabecalho = tsCadastro->Add<web::Panel>("pnCabecalho", web::Panel::Direction::kRow);
   lblNMATRICULA = pnCabecalho->Add<web::Label>("lblNMATRICULA", "Matrícula:");
-  dbeNMATRICULA = pnCabecalho->Add<web::DBEdit>("dbeNMATRICULA");
+  dbeNMATRICULA = pnCabecalho->Add<TDBEditTeclas>("dbeNMATRICULA", std::vector<std::string>{"F3"});
   dbeNMATRICULA->SetField(web::DataField(cdsPaciente, "NMATRICULA"));
   dbeNMATRICULA->SetTag(2);
-  dbeNMATRICULA->SetKeys({"F3"});
   dbeNMATRICULA->OnKey = [this](const std::string&) { edMatriculaF3(); };
   dbcESUS_SITUACAO = pnCabecalho->Add<web::TUniVantarelDBComboBox>("dbcESUS_SITUACAO");
   for (const TItemCombo& i : kItensSituacao) dbcESUS_SITUACAO->AddItems(i.Texto, i.Valor);
@@ -231,10 +255,9 @@ void TfrmPaciente::MontaCadastro() {
     caixas_[c.Nome] = caixa;
   }
   if (auto* nome = Caixa("dbeNOME")) nome->AddCls("orv-bold");
-  dbeUSOMUN_UNIDADE = paineis.at("tsPessoais")->Add<web::DBEdit>("dbeUSOMUN_UNIDADE");
+  dbeUSOMUN_UNIDADE = paineis.at("tsPessoais")->Add<TDBEditTeclas>("dbeUSOMUN_UNIDADE", std::vector<std::string>{"F3"});
   dbeUSOMUN_UNIDADE->SetFieldLabel("Prontuário Físico");
   dbeUSOMUN_UNIDADE->SetField(web::DataField(dm().cdsPacUni, "USOMUN"));
-  dbeUSOMUN_UNIDADE->SetKeys({"F3"});
   dbeUSOMUN_UNIDADE->OnKey = [this](const std::string&) { ProntuarioF3(); };
   lblPlano = paineis.at("tsPessoais")->Add<web::Label>("lblPlano", "Plano");
   dbxOBITO = paineis.at("tsPessoais")->Add<web::DBCheckBox>("dbxOBITO");

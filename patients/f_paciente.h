@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <map>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/data/dataset.h"
 #include "platform/web/controls.h"
@@ -22,6 +24,21 @@ struct TfrmPacienteDados {
   data::TClientDataSet cdsLista{"cdsLista"};
   data::TClientDataSet cdsPacPront{"cdsPacPront"};
   data::TClientDataSet cdsProntExc{"cdsProntExc"};
+};
+
+// A data-aware edit that hands the keys of its list ("F3", by their browser names) to OnKey.
+class TDBEditTeclas : public web::DBEdit {
+ public:
+  TDBEditTeclas(web::Container* parent, std::string name, std::vector<std::string> teclas);
+  std::function<void(const std::string& tecla)> OnKey;
+  void HandleEvent(const web::ClientEvent& ev) override;
+
+ protected:
+  void WriteProps(web::JsonOut& out) const override;
+  void ListEvents(std::vector<const char*>& events) const override;
+
+ private:
+  std::vector<std::string> teclas_;
 };
 
 // The tooltip of a row of the search list by its marks ("" for none), tested in this order.
@@ -43,10 +60,10 @@ class TfrmPaciente : public TfrmPacienteDados, public web::Form {
   web::TabSheet *tsCadastro, *tsVisualizar;
   web::TabSheet *tsPessoais, *tsEndereco, *tsDocumentos, *tsProgramas, *tsUso, *tsFotos, *tsProntuarios;
   web::Label* lblNMATRICULA;
-  web::DBEdit* dbeNMATRICULA;
+  TDBEditTeclas* dbeNMATRICULA;
   web::TUniVantarelDBComboBox* dbcESUS_SITUACAO;
   web::Label* imgInformacao;
-  web::DBEdit* dbeUSOMUN_UNIDADE;  // the chart number in the register unit
+  TDBEditTeclas* dbeUSOMUN_UNIDADE;  // the chart number in the register unit
   web::DBCheckBox* dbxOBITO;
   web::Label* lblBairroCNS;
   web::Label* lblPlano;

@@ -93,16 +93,7 @@ void Edit::SetMaxLength(int n) {
 
 void Edit::ApplyClientValue(const std::string& value) { text_ = value; }
 
-void Edit::SetKeys(std::vector<std::string> keys) {
-  keys_ = std::move(keys);
-  Changed();
-}
-
 void Edit::HandleEvent(const ClientEvent& ev) {
-  if (ev.name == "key") {
-    if (OnKey && std::find(keys_.begin(), keys_.end(), ev.value) != keys_.end()) OnKey(ev.value);
-    return;
-  }
   if (ev.name == "enter") {
     if (!AcceptsInput()) return;
     ApplyClientValue(ev.value);
@@ -115,7 +106,6 @@ void Edit::HandleEvent(const ClientEvent& ev) {
 void Edit::ListEvents(std::vector<const char*>& events) const {
   InputControl::ListEvents(events);
   if (OnEnterKey) events.push_back("enter");
-  if (OnKey && !keys_.empty()) events.push_back("key");
 }
 
 void Edit::WriteProps(JsonOut& out) const {
@@ -123,11 +113,6 @@ void Edit::WriteProps(JsonOut& out) const {
   out.Field("value", text_);
   if (!mask_.empty()) out.Field("mask", mask_);
   if (password_) out.Field("password", true);
-  if (!keys_.empty()) {
-    out.Key("keys").Arr();
-    for (const auto& k : keys_) out.Str(k);
-    out.EndArr();
-  }
   if (max_length_ > 0) out.Field("maxlen", max_length_);
 }
 

@@ -75,9 +75,6 @@ class Edit : public InputControl {
   void ApplyClientValue(const std::string& value) override;
   // Enter typed in the edit, with the text as typed; set, Enter no longer moves to the next field.
   std::function<void()> OnEnterKey;
-  // Keys typed in the edit that go to the server ("F3"), by their browser names; OnKey gets the key.
-  void SetKeys(std::vector<std::string> keys);
-  std::function<void(const std::string& key)> OnKey;
   void HandleEvent(const ClientEvent& ev) override;
 
  protected:
@@ -86,7 +83,6 @@ class Edit : public InputControl {
   std::string text_;
 
  private:
-  std::vector<std::string> keys_;
   std::string mask_;
   bool password_ = false;
   int max_length_ = 0;

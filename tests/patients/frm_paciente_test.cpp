@@ -17,6 +17,7 @@
 #include "tests/platform/web/test_client.h"
 #include "tests/shell/mensagens_sessao.h"
 #include "tests/shell/sessao_busca.h"
+#include "tests/support/linhas_banco.h"
 #include "tests/support/test_database.h"
 
 namespace orv {
@@ -59,16 +60,17 @@ class FormPaciente : public ::testing::Test {
     else att->Execute(*tx, sql, valores);
     tx->Commit();
   }
+  // The rows of `sql`, each column a text and a null (or an empty text) as "<null>".
   static Tabela Linhas(test::TestDatabase* db, const std::string& sql) {
-    auto att = db->Open();
-    auto tx = att->Start();
-    auto st = att->Prepare(*tx, sql);
-    st->Open(*tx);
     Tabela t;
-    while (st->Fetch()) {
-      Linha linha;
-      for (size_t i = 0; i < st->ColumnCount(); ++i) linha.push_back(st->IsNull(i) ? "<null>" : st->GetText(i));
-      t.push_back(linha);
+    for (const std::string& linha : test::LinhasDe(*db, sql)) {
+      Linha colunas;
+      size_t de = 0;
+      for (size_t ate; (ate = linha.find('|', de)) != std::string::npos; de = ate + 1) colunas.push_back(linha.substr(de, ate - de));
+      colunas.push_back(linha.substr(de));
+      for (std::string& c : colunas)
+        if (c.empty()) c = "<null>";
+      t.push_back(colunas);
     }
     return t;
   }
