@@ -1,5 +1,6 @@
 #include "patients/f_pesquisa_paciente.h"
 
+#include "patients/f_paciente.h"
 #include "patients/f_unifica_pacientes.h"
 #include "patients/u_pesquisa_paciente.h"
 #include "platform/base/collate.h"
@@ -111,12 +112,14 @@ TfrmPesq_Paciente::TfrmPesq_Paciente() : web::Form("frmPesq_Paciente") {
   btnOk->SetEnabled(false);
   btnCancelar = rodape->Add<web::Button>("btnCancelar", "Cancelar");
   btnCancelar->SetModalResult(web::mrCancel);
-  // Callers that only pick a patient keep these hidden; the record forms they open come later.
+  // Callers that only pick a patient keep these hidden; the register shows them by the user's rights.
   for (web::Button* b : {btnNovo, btnNovoFlutuante, btnFichaCadastral, btnTrocarProntuario}) b->SetVisible(false);
 
   cmbCampo->OnChange = [this] { cmbCampoCloseUp(); };
   btnPesquisa->OnClick = [this] { btnPesquisaClick(); };
   btnTrocarProntuario->OnClick = [this] { btnTrocarProntuarioClick(); };
+  btnNovo->OnClick = [this] { btnNovoClick(); };
+  btnFichaCadastral->OnClick = [this] { btnFichaCadastralClick(); };
   edConteudo->OnEnterKey = [this] { btnPesquisaClick(); };
   dbgFixo->OnEnterKey = [this] { Confirma(); };
   dbgFixo->OnDblClick = [this] { Confirma(); };
@@ -194,8 +197,33 @@ void TfrmPesq_Paciente::btnPesquisaClick() {
 }
 
 void TfrmPesq_Paciente::MostraBotoesCadastro() {
-  btnTrocarProntuario->SetVisible(
-      dm().VerificaPermissaoBotao("Cad_Troca_Prontuario", StrToIntSeguro(UniMainModule().US_CODIGO), "VIS"));
+  const int usuario = StrToIntSeguro(UniMainModule().US_CODIGO);
+  btnNovo->SetVisible(dm().VerificaPermissaoBotao("Cad_Pacientes", usuario, "INC"));
+  btnFichaCadastral->SetVisible(dm().VerificaPermissaoBotao("Cad_Pacientes", usuario, "ALT"));
+  btnTrocarProntuario->SetVisible(dm().VerificaPermissaoBotao("Cad_Troca_Prontuario", usuario, "VIS"));
+}
+
+// Opens the patient record in `modo`; a record already open is refused.
+void TfrmPesq_Paciente::AbreCadastro(int modo, const std::string& matricula) {
+  cdsLista.Tag = 1;
+  TfrmPaciente& cadastro = frmPaciente();
+  if (cadastro.Showing()) {
+    MostraMensagem("O Cadastro de Pacientes já está aberto. Feche-o e tente novamente!", 2);
+  } else {
+    if (modo != 1) cadastro.edPaciente->SetText(matricula);
+    cadastro.SetTag(modo);
+    cadastro.ShowModal();
+  }
+  cdsLista.Tag = 0;
+  if (!Trim(edConteudo->Text()).empty()) btnPesquisaClick();
+}
+
+void TfrmPesq_Paciente::btnNovoClick() { AbreCadastro(1, ""); }
+
+void TfrmPesq_Paciente::btnFichaCadastralClick() {
+  // Floating patients have a register of their own.
+  if (!cdsLista.Active() || cdsLista.IsEmpty() || cdsLista.FieldByName("FLG_FLUTUANTE").AsString() == "T") return;
+  AbreCadastro(2, cdsLista.FieldByName("NMATRICULA").AsString());
 }
 
 void TfrmPesq_Paciente::btnTrocarProntuarioClick() {

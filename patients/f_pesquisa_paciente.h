@@ -41,11 +41,14 @@ class TfrmPesq_Paciente : public TfrmPesq_PacienteDados, public web::Form {
   void btnPesquisaClick();
   void UniFormClose();
   void btnTrocarProntuarioClick();
+  void btnNovoClick();
+  void btnFichaCadastralClick();
   // The buttons a form of the register shows, by the signed-in user's rights.
   void MostraBotoesCadastro();
 
  private:
   void Confirma();
+  void AbreCadastro(int modo, const std::string& matricula);
 };
 
 // The session's instance.

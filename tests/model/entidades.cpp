@@ -84,6 +84,7 @@
 #include "model/u_classe_Psrv.h"
 #include "model/u_classe_ptr.h"
 #include "model/u_classe_questionario.h"
+#include "model/u_classe_nacionalidade.h"
 #include "model/u_classe_raca.h"
 #include "model/u_classe_Recado.h"
 #include "model/u_classe_regiao.h"
@@ -204,6 +205,7 @@ const std::vector<ClasseEntidade>& Entidades() {
       {"TEncaminhamento_pdf", TEncaminhamento_pdf::Classe()},
       {"TArquivos_android", TArquivos_android::Classe()},
       {"TRaca", TRaca::Classe()},
+      {"TNacionalidade", TNacionalidade::Classe()},
       {"TTipoidentidade", TTipoidentidade::Classe()},
       {"TCaduni_psf", TCaduni_psf::Classe()},
       {"TCaduni_serv_class", TCaduni_serv_class::Classe()},

@@ -282,6 +282,12 @@ function input(node, tag, type) {
   });
   // An edit with an Enter handler: Enter goes to the server instead of moving on.
   node.input.addEventListener('keydown', (e) => {
+    if (wants(node, 'key') && Array.isArray(node.p.keys) && node.p.keys.includes(e.key)) {
+      e.preventDefault();
+      e.stopPropagation();
+      send(node.id, 'key', e.key);
+      return;
+    }
     if (e.key !== 'Enter' || !wants(node, 'enter') || tag !== 'input') return;
     e.preventDefault();
     e.stopPropagation();

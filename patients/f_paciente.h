@@ -1,0 +1,155 @@
+// The full patient record: one CADSOCIAL row with its personal data, address, territory, documents,
+// programmes and insurer card, kept with the patient's chart number in the register unit, the pictures
+// (photo database) and the continuous-use medicines, all saved as one; and the form's own search tab.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/data/dataset.h"
+#include "platform/web/controls.h"
+#include "platform/web/db_controls.h"
+#include "platform/web/form.h"
+#include "platform/web/grid.h"
+#include "platform/web/menus.h"
+#include "platform/web/vantarel_controls.h"
+
+namespace orv {
+
+struct TfrmPacienteDados {
+  data::TClientDataSet cdsPaciente{"cdsPaciente"};
+  data::TClientDataSet cdsLista{"cdsLista"};
+  data::TClientDataSet cdsPacPront{"cdsPacPront"};
+  data::TClientDataSet cdsProntExc{"cdsProntExc"};
+};
+
+// A data-aware edit that hands the keys of its list ("F3", by their browser names) to OnKey.
+class TDBEditTeclas : public web::DBEdit {
+ public:
+  TDBEditTeclas(web::Container* parent, std::string name, std::vector<std::string> teclas);
+  std::function<void(const std::string& tecla)> OnKey;
+  void HandleEvent(const web::ClientEvent& ev) override;
+
+ protected:
+  void WriteProps(web::JsonOut& out) const override;
+  void ListEvents(std::vector<const char*>& events) const override;
+
+ private:
+  std::vector<std::string> teclas_;
+};
+
+// The tooltip of a row of the search list by its marks ("" for none), tested in this order.
+std::string MarcaLinhaPaciente(const std::string& obito, const std::string& gestante, const std::string& ativo,
+                               const std::string& situacao);
+
+class TfrmPaciente : public TfrmPacienteDados, public web::Form {
+ public:
+  TfrmPaciente();
+
+  // Opening mode (the form's tag): 1 new patient, 2 edit the patient of edPaciente, 3 the same for a
+  // floating patient who becomes a register patient.
+  std::string vAceita_Acentos, vProntuario, vSetor;
+  int vNumInicial = 0, vNumFinal = 99999;
+  std::filesystem::path DestinoUpload, ArquivoUpload;
+
+  // Header and record tabs.
+  web::PageControl *pgcPrincipal, *pgcCadastro;
+  web::TabSheet *tsCadastro, *tsVisualizar;
+  web::TabSheet *tsPessoais, *tsEndereco, *tsDocumentos, *tsProgramas, *tsUso, *tsFotos, *tsProntuarios;
+  web::Label* lblNMATRICULA;
+  TDBEditTeclas* dbeNMATRICULA;
+  web::TUniVantarelDBComboBox* dbcESUS_SITUACAO;
+  web::Label* imgInformacao;
+  TDBEditTeclas* dbeUSOMUN_UNIDADE;  // the chart number in the register unit
+  web::DBCheckBox* dbxOBITO;
+  web::Label* lblBairroCNS;
+  web::Label* lblPlano;
+  web::Button *btnBuscaConvenio, *btnBuscaEtnia, *btnBuscaMunicipio, *btnBuscaNacionalidade;
+  web::Button *btnBuscaNaturalidade, *btnBuscaProfissao, *btnBuscaLogradouro, *btnBuscaBairro;
+  web::Edit* edProfissao;  // the hidden box the occupation picker writes
+
+  // Top and bottom bars.
+  web::Button *btnIncluir, *btnAlterar, *btnExcluir, *btnAnexos, *btnImprimir, *btnSalvar, *btnCancelar, *btnSair;
+  web::MenuButton* btnHistorico;
+  web::Button *btnWebcam1, *btnWebcam2;
+  web::Panel* pnNavegar;
+  web::Label* lblRegistro;
+
+  // Search tab.
+  web::Edit *edPaciente, *edNome, *edNascimento, *edMae, *edMunicipal;
+  web::Edit *edSegmento, *edArea, *edMicroarea, *edFamilia;
+  web::Button *btnPesquisa, *btnBuscaPaciente;
+  web::DBGrid* dbgLista;
+
+  // Sub-records.
+  web::Image *imgFoto1, *imgFoto2;
+  web::DBCheckBox *dbxCENTER1, *dbxAJUSTAR1, *dbxCENTER2, *dbxAJUSTAR2;
+  web::Button *btnCarregarFoto1, *btnCarregarFoto2, *btnExcluirFoto1, *btnExcluirFoto2;
+  web::FileUpload* uplFoto;
+  web::DBGrid *dbgUso, *dbgPront, *dbgProntExc;
+  web::Button *btnIncluirUso, *btnMedicamentoUso, *btnExcluirUso;
+
+  // The box of a column on the record tabs (the first one when two show it), or nullptr.
+  web::Control* Caixa(const std::string& nome) const;
+
+  void UniFormShow();
+  void CarregaPaciente();
+  void AjustaPlano();
+  bool ValidaConvenioPaciente();
+  void btnIncluirClick();
+  void btnAlterarClick();
+  void btnSalvarClick();
+  void btnCancelarClick();
+  void btnExcluirClick();
+  void btnPesquisaClick();
+  void edMatriculaF3();
+  void ProntuarioF3();
+  void RegraNacionalidade();
+  void RegraSituacao();
+  void RegraLogradouro();
+  void CarregaProfissao();
+  void uplFotoCompleted(const std::string& nome, const std::filesystem::path& salvo);
+  void btnIncluirUsoClick();
+  void btnMedicamentoUsoClick();
+  void btnExcluirUsoClick();
+  void cdsPacUsoCD_MEDICAMENTOChange();
+  void AcaoSelecionado(const std::string& acao);
+
+ private:
+  void MontaCadastro();
+  void MontaVisualizar();
+  void MontaSubRegistros();
+  void LigaRegras();
+  void Estado(bool edicao);
+  void Navega(int passo);
+  void AbreSubRegistros(int64_t matricula);
+  void FechaRegistro();
+  bool Novo() const;
+  int UnidadeCadastro() const;
+  int UnidadeTrabalho() const;
+  // A chart number of the working unit's counter that no other patient holds at the register unit.
+  std::string GeraProntuario();
+  void MostraFotos();
+  void MarcaLeitura(const std::string& nome, bool marcado);
+  void SaidaCPF(bool documentacao);
+  void SaidaCartao();
+  void MostraEncontrado(int64_t matricula);
+  void EnviaFoto(int numero);
+  bool Salva();
+  bool Exclui();
+  // The tables of care, billing or scheduling that still name the patient, ", " between them.
+  static std::string ReferenciasPaciente(int64_t matricula);
+
+  std::map<std::string, web::Control*> caixas_;
+  std::map<std::string, bool> marcas_;  // read-only marks kept while editing
+  int foto_destino_ = 1;
+  bool renumerar_ = false;
+  bool inclusao_ = false;  // a new patient, also while a refused save keeps his rows pending
+};
+
+TfrmPaciente& frmPaciente();
+
+}  // namespace orv

@@ -1,0 +1,723 @@
+// The patient record driven through the session protocol on real main, photo and log databases: new,
+// edit, save and delete with the chart row, pictures and medicines; the save and the delete kept whole
+// over both databases; renumbering with every reference; the box rules and the duplicate checks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "patients/f_mostra_pacientes_encontrados.h"
+#include "patients/f_paciente.h"
+#include "patients/f_pesquisa_paciente.h"
+#include "platform/web/session.h"
+#include "shell/u_fonetica.h"
+#include "shell/u_funcoes.h"
+#include "shell/u_mensagens.h"
+#include "shell/u_trata_erros.h"
+#include "tests/platform/web/test_client.h"
+#include "tests/shell/mensagens_sessao.h"
+#include "tests/shell/sessao_busca.h"
+#include "tests/support/linhas_banco.h"
+#include "tests/support/test_database.h"
+
+namespace orv {
+namespace {
+
+using test::TfrmTesteBusca;
+using web::test::TestClient;
+using Tabela = std::vector<std::vector<std::string>>;
+using Linha = std::vector<std::string>;
+
+const std::string kJpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "jpeg-corpo";
+const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "png-corpo";
+
+class FormPaciente : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    main_ = new test::TestDatabase(schema::DatabaseKind::Main, true);
+    log_ = new test::TestDatabase(schema::DatabaseKind::Log);
+    foto_ = new test::TestDatabase(schema::DatabaseKind::Photo);
+    // While a picture row -1 exists, a transaction that wrote a picture cannot commit.
+    for (const char* ddl :
+         {"CREATE EXCEPTION E_RECUSA_FOTO 'commit das fotos recusado'",
+          "CREATE TRIGGER FOTOS_MARCA FOR FOTOS AFTER INSERT OR UPDATE OR DELETE AS DECLARE X INTEGER; BEGIN "
+          "IF (COALESCE(NEW.NMATRICULA, OLD.NMATRICULA) <> -1) THEN "
+          "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'FOTO', '1'); END",
+          "CREATE TRIGGER RECUSA_FOTO ON TRANSACTION COMMIT AS BEGIN "
+          "IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'FOTO') = '1' AND "
+          "EXISTS (SELECT 1 FROM FOTOS WHERE NMATRICULA = -1)) THEN EXCEPTION E_RECUSA_FOTO; END"})
+      Executa(foto_, ddl);
+  }
+  static void TearDownTestSuite() {
+    delete main_;
+    delete log_;
+    delete foto_;
+  }
+  static void Executa(test::TestDatabase* db, const std::string& sql, std::vector<db::Value> valores = {}) {
+    auto att = db->Open();
+    auto tx = att->Start();
+    if (valores.empty()) att->ExecuteImmediate(*tx, sql);
+    else att->Execute(*tx, sql, valores);
+    tx->Commit();
+  }
+  // The rows of `sql`, each column a text and a null (or an empty text) as "<null>".
+  static Tabela Linhas(test::TestDatabase* db, const std::string& sql) {
+    Tabela t;
+    for (const std::string& linha : test::LinhasDe(*db, sql)) {
+      Linha colunas;
+      size_t de = 0;
+      for (size_t ate; (ate = linha.find('|', de)) != std::string::npos; de = ate + 1) colunas.push_back(linha.substr(de, ate - de));
+      colunas.push_back(linha.substr(de));
+      for (std::string& c : colunas)
+        if (c.empty()) c = "<null>";
+      t.push_back(colunas);
+    }
+    return t;
+  }
+  static void Paciente(int matricula, const std::string& nome, const std::string& extra_colunas = "",
+                       const std::string& extra_valores = "") {
+    Executa(main_,
+            "INSERT INTO CADSOCIAL (NMATRICULA, NOME, NOME_FONETICO, ATIVO, FLG_FLUTUANTE, ESUS_SITUACAO" +
+                extra_colunas + ") VALUES (?, ?, ?, 'T', 'F', 'S'" + extra_valores + ")",
+            {db::Value(int64_t{matricula}), db::Value(nome), db::Value(GeraFonetica(nome, false))});
+  }
+
+  void SetUp() override {
+    for (const char* t : {"CADSOCIAL", "CADSOCIAL_CADUNI", "CADSOCIAL_CONTINUO", "PSF_HISTORICO", "DOMICILIO",
+                          "FICHAATENDIMENTO", "CONTAS", "CADSOCIAL_HISTORICO", "CADUNI_PSF", "DIGITAL", "CONVENIOS",
+                          "RUAS", "CADEST_OUTROS"})
+      Executa(main_, std::string("DELETE FROM ") + t);
+    Executa(main_, "DELETE FROM PK WHERE TABELA STARTING WITH 'CADSOCIAL' OR TABELA STARTING WITH 'PRONTUARIO' "
+                   "OR TABELA = 'PSF_HISTORICO'");
+    Executa(main_, "INSERT INTO PK (TABELA, ID) VALUES ('CADSOCIAL', 500)");
+    Executa(main_, "UPDATE DADOSMUNICIPIOS SET FLG_PRONT_FISICO = 'N', FLG_LIBERA_SETOR = 'S', "
+                   "FLG_CADSOCIAL_ACENTOS = 'S', FLG_REPLICA_USOMUN = 'N'");
+    Executa(main_, "UPDATE CADUNI SET CD_UNIDADE_CADASTRO = NULL, FLG_AVISO_PSF = NULL");
+    Executa(foto_, "DELETE FROM FOTOS");
+    Executa(log_, "DELETE FROM LOG");
+    Executa(main_, "INSERT INTO CADEST_OUTROS (CD_MEDICAMENTO, DISC1, UNID1) VALUES (7, 'DIPIRONA GOTAS', 'FR')");
+
+    config_.banco = main_->options().location;
+    config_.usuario = main_->options().user;
+    config_.banco_log = log_->options().location;
+    config_.banco_fotos = foto_->options().location;
+  }
+
+  // A session in working unit `unidade` showing the record in `modo` (for 2 and 3 on `matricula`).
+  void Abre(int modo, int matricula = 0, int unidade = 1, const char* espera = "dbeNOME") {
+    // The session's message boxes, as the module's session wires them.
+    c_ = std::make_unique<TestClient>([base = test::SessaoBusca(config_)](web::Session& s, const web::QueryParams& q) {
+      auto form = base(s, q);
+      auto caixa = [](const std::string& texto, TipoMensagem tipo) { MostraMensagemIcone(texto, static_cast<int>(tipo)); };
+      s.Single<TSessaoOrvalune>().dm->Mensagens = caixa;
+      s.SetExceptionHandler([caixa](const std::exception& e) { TrataErros(e, caixa); });
+      return form;
+    });
+    ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("btnAcao"); }));
+    c_->Run([&] {
+      dm().AbreUnidadeAtual(unidade);
+      auto* form = static_cast<TfrmTesteBusca*>(web::Session::Current().MainForm());
+      form->Acao = [modo, matricula] {
+        TfrmPaciente& f = frmPaciente();
+        f.SetTag(modo);
+        f.edPaciente->SetText(matricula ? std::to_string(matricula) : "");
+        f.ShowModal();
+        return std::string("fechou");
+      };
+    });
+    c_->Click("btnAcao");
+    ASSERT_TRUE(c_->WaitFor([&] { return c_->Has(espera); }));
+    ASSERT_TRUE(c_->WaitIdle());
+  }
+  void Digita(const std::string& caixa, const std::string& valor, bool sai = true) {
+    c_->Change(caixa, valor);
+    if (sai) c_->Send(c_->Id(caixa), "exit");
+    c_->WaitIdle();
+  }
+  void Clica(const std::string& botao) {
+    c_->Click(botao);
+    c_->WaitIdle();
+  }
+  void Responde(const char* botao) {
+    ASSERT_TRUE(c_->WaitFor([&] { return c_->Has(botao); }));
+    c_->Click(botao);
+    c_->WaitIdle();
+  }
+  std::string Ultima() { return test::UltimaMensagem(*c_); }
+  // Waits until the client saw `texto` as the last message.
+  bool Viu(const std::string& texto) { return c_->WaitFor([&] { return Ultima() == texto; }, std::chrono::milliseconds(3000)); }
+  std::string Pergunta() { return test::UltimaMensagem(*c_, "MessageDlg"); }
+  std::string Campo(const std::string& campo) {
+    std::string v;
+    c_->Run([&] {
+      data::TClientDataSet& p = frmPaciente().cdsPaciente;
+      v = p.Active() ? p.FieldByName(campo).AsString() : "<fechado>";
+    });
+    return v;
+  }
+  bool Editando() {
+    bool e = false;
+    c_->Run([&] { e = frmPaciente().cdsPaciente.Active() && frmPaciente().cdsPaciente.State() != data::dsBrowse; });
+    return e;
+  }
+  // A new patient typed with name, sex and birth date.
+  void NovoBasico(const std::string& nome = "MARIA TESTE") {
+    Digita("dbeNOME", nome);
+    Digita("dbcSEXO", "F", false);
+    Digita("dbeDATANASCIMENTO", "10/05/1980");
+  }
+  // Hands the picture upload `bytes` to the form for picture `n`.
+  void EnviaFoto(int n, const std::string& nome, const std::string& bytes) {
+    Clica("btnCarregarFoto" + std::to_string(n));
+    const std::filesystem::path salvo = c_->session().CacheDir() / ".envio-teste";
+    std::ofstream(salvo, std::ios::binary) << bytes;
+    c_->Run([&] { frmPaciente().uplFotoCompleted(nome, salvo); });
+    c_->WaitIdle();
+  }
+  void IncluiMedicamento() {
+    c_->Run([&] {
+      data::TClientDataSet& uso = dm().cdsPacUso;
+      uso.Append();
+      uso.FieldByName("CD_MEDICAMENTO").SetAsString("7");
+      uso.FieldByName("DOSE_DIARIA").SetAsString("10");
+      uso.Post();
+    });
+  }
+  static std::string Contador(const std::string& tabela) {
+    Tabela t = Linhas(main_, "SELECT ID FROM PK WHERE TABELA = '" + tabela + "'");
+    return t.empty() ? "<nenhum>" : t[0][0];
+  }
+
+  static test::TestDatabase* main_;
+  static test::TestDatabase* log_;
+  static test::TestDatabase* foto_;
+  Configuracao config_;
+  std::unique_ptr<TestClient> c_;
+};
+test::TestDatabase* FormPaciente::main_ = nullptr;
+test::TestDatabase* FormPaciente::log_ = nullptr;
+test::TestDatabase* FormPaciente::foto_ = nullptr;
+
+TEST_F(FormPaciente, ANewPatientIsSavedWithItsChartRowUnderTheRegisterUnitAndItsCounter) {
+  // Working unit, the register unit it names, the register unit's own counter unit: origin, counter.
+  struct Caso {
+    int unidade;
+    const char* cadastro_da_unidade;   // CD_UNIDADE_CADASTRO of the working unit
+    const char* cadastro_do_cadastro;  // CD_UNIDADE_CADASTRO of the register unit's own row
+    const char* origem;
+    const char* contador;
+  };
+  const Caso casos[] = {
+      {1, "NULL", "NULL", "1", "CADSOCIAL"},
+      {2, "1", "NULL", "1", "CADSOCIAL"},
+      {2, "1", "1", "1", "CADSOCIAL-1"},
+  };
+  for (const Caso& k : casos) {
+    SetUp();
+    Executa(main_, std::string("UPDATE CADUNI SET CD_UNIDADE_CADASTRO = ") + k.cadastro_do_cadastro +
+                       " WHERE CD_UNIDADE = 1");
+    if (k.unidade != 1)
+      Executa(main_, std::string("UPDATE CADUNI SET CD_UNIDADE_CADASTRO = ") + k.cadastro_da_unidade +
+                         " WHERE CD_UNIDADE = " + std::to_string(k.unidade));
+    Executa(main_, "INSERT INTO PK (TABELA, ID) VALUES ('CADSOCIAL-1', 900)");
+    Abre(1, 0, k.unidade);
+    NovoBasico();
+    Digita("dbeUSOMUN_UNIDADE", "P-77", false);
+    Clica("btnSalvar");
+    EXPECT_EQ(Ultima(), "Registro salvo com sucesso!") << k.unidade << k.cadastro_do_cadastro;
+    const std::string numero = std::string(k.contador) == "CADSOCIAL" ? "501" : "901";
+    EXPECT_EQ(Linhas(main_, "SELECT NMATRICULA, NOME, SEXO, CD_UNIDADE_ORIGEM, ATIVO, FLG_FLUTUANTE FROM CADSOCIAL"),
+              (Tabela{{numero, "MARIA TESTE", "F", k.origem, "T", "F"}}))
+        << k.contador;
+    EXPECT_EQ(Linhas(main_, "SELECT NMATRICULA, CD_UNIDADE, USOMUN FROM CADSOCIAL_CADUNI"),
+              (Tabela{{numero, k.origem, "P-77"}}));
+    EXPECT_TRUE(Linhas(foto_, "SELECT NMATRICULA FROM FOTOS").empty()) << "no picture, no row";
+    EXPECT_NE(Linhas(log_, "SELECT COUNT(*) FROM LOG")[0][0], "0");
+  }
+
+  // Without a chart number the patient gets no chart row.
+  SetUp();
+  Abre(1);
+  NovoBasico("JOSE SEM PRONTUARIO");
+  Clica("btnSalvar");
+  EXPECT_EQ(Linhas(main_, "SELECT NMATRICULA FROM CADSOCIAL"), (Tabela{{"501"}}));
+  EXPECT_TRUE(Linhas(main_, "SELECT NMATRICULA FROM CADSOCIAL_CADUNI").empty());
+}
+
+TEST_F(FormPaciente, SituationAndTerritoryAreCheckedAtSave) {
+  Executa(main_, "INSERT INTO CADUNI_PSF (CD_UNIDADE, SEGMENTO, AREA) VALUES (1, '01', '0007')");
+  struct Caso {
+    const char* nome;
+    const char* situacao;
+    const char* obito;
+    std::vector<std::pair<const char*, const char*>> territorio;
+    bool saidas;  // the boxes are left (their exits format the values) or the save's rule formats them
+    const char* mensagem;
+    Tabela gravado;  // SEGMENTO, AREA, MICROAREA, FAMILIA, SEGMENTO_EXC, AREA_EXC, MICROAREA_EXC, FAMILIA_EXC, OBITO
+  };
+  const Caso casos[] = {
+      {"ANA SEM DATA", "Faleceu", "", {}, false, "Informe a data de óbito do paciente!", {}},
+      {"ANA COM DATA", "Faleceu", "01/02/2020",
+       {{"dbeSEGMENTO", "1"}, {"dbeAREA", "7"}, {"dbeMICROAREA", "3"}, {"dbeFAMILIA", "12"}}, true,
+       "Registro salvo com sucesso!",
+       {{"<null>", "<null>", "<null>", "<null>", "01", "0007", "03", "0012", "T"}}},
+      {"BETO SEGMENTO", "ATIVO", "", {{"dbeSEGMENTO", "1"}}, false,
+       "Preencha todas as informações do PSF! (Segmento + Área + Micro Área + Família)", {}},
+      {"CAIO TERRITORIO", "ATIVO", "",
+       {{"dbeSEGMENTO", "1"}, {"dbeAREA", "7"}, {"dbeMICROAREA", "3"}, {"dbeFAMILIA", "12"}}, false,
+       "Registro salvo com sucesso!",
+       {{"01", "0007", "03", "0012", "<null>", "<null>", "<null>", "<null>", "F"}}},
+      {"DIVA FA", "ATIVO", "", {{"dbeMICROAREA", "FA"}}, true, "Registro salvo com sucesso!",
+       {{"<null>", "<null>", "FA", "<null>", "<null>", "<null>", "<null>", "<null>", "F"}}},
+  };
+  for (const Caso& k : casos) {
+    SetUp();
+    Executa(main_, "INSERT INTO CADUNI_PSF (CD_UNIDADE, SEGMENTO, AREA) VALUES (1, '01', '0007')");
+    Abre(1);
+    NovoBasico(k.nome);
+    Digita("dbcESUS_SITUACAO", k.situacao, false);
+    if (*k.obito) Digita("dbeDTOBITO", k.obito);
+    // The box exits format the values; the save's rule decides on what reaches it.
+    for (const auto& [caixa, valor] : k.territorio) Digita(caixa, valor, k.saidas);
+    Clica("btnSalvar");
+    EXPECT_EQ(Ultima(), k.mensagem) << k.nome;
+    EXPECT_EQ(Linhas(main_, "SELECT SEGMENTO, AREA, MICROAREA, FAMILIA, SEGMENTO_EXC, AREA_EXC, MICROAREA_EXC, "
+                            "FAMILIA_EXC, OBITO FROM CADSOCIAL"),
+              k.gravado)
+        << k.nome;
+    if (k.gravado.empty()) {
+      EXPECT_TRUE(Editando()) << k.nome << ": the record stays in its editing state";
+    }
+  }
+}
+
+TEST_F(FormPaciente, TheSectorQuestionAnsweredNoLeavesTheRecordClosed) {
+  Executa(main_, "UPDATE CADUNI SET FLG_AVISO_PSF = 'S' WHERE CD_UNIDADE = 2");
+  Executa(main_, "INSERT INTO CADUNI_PSF (CD_UNIDADE, SEGMENTO, AREA) VALUES (2, '01', '0007')");
+  Paciente(40, "PACIENTE DE OUTRO SETOR", ", SEGMENTO, AREA", ", '01', '0007'");
+  Abre(2, 40, 1, "btnNão");
+  EXPECT_EQ(Pergunta(), "Este paciente não faz parte do setor de responsabilidade desta Unidade!<br>Deseja realmente continuar?");
+  Responde("btnNão");
+  EXPECT_EQ(Campo("NOME"), "<fechado>");
+}
+
+TEST_F(FormPaciente, AnInsurerThatRequiresACardRefusesACardOfBlanks) {
+  Executa(main_, "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, FLG_EXIGE_CARTEIRA_PAC) VALUES (5, 'PLANO VIDA', 'T')");
+  Abre(1);
+  NovoBasico();
+  Digita("dbeCD_CONVENIO", "5");
+  Digita("dbeCONV_CARTEIRA", "   ", false);
+  Clica("btnSalvar");
+  EXPECT_EQ(Ultima(), "O número da carteira é obrigatório para o convênio informado!");
+  EXPECT_TRUE(Linhas(main_, "SELECT NMATRICULA FROM CADSOCIAL").empty());
+  EXPECT_TRUE(Editando());
+}
+
+TEST_F(FormPaciente, PicturesAreJpegOnlyAndRemovingBothDeletesTheRow) {
+  Abre(1);
+  NovoBasico();
+  EnviaFoto(1, "rosto.jpg", kJpeg);
+  EnviaFoto(2, "falsa.jpg", kPng);
+  EXPECT_TRUE(Viu("Erro ao efetuar o upload.")) << Ultima();
+  IncluiMedicamento();
+  Clica("btnSalvar");
+  ASSERT_EQ(Ultima(), "Registro salvo com sucesso!");
+  EXPECT_EQ(Linhas(foto_, "SELECT NMATRICULA, CHAR_LENGTH(FOTO1), FOTO2 FROM FOTOS"),
+            (Tabela{{"501", std::to_string(kJpeg.size()), "<null>"}}))
+      << "the refused picture left the second one empty";
+  EXPECT_EQ(Linhas(main_, "SELECT NMATRICULA, CD_ITEM, CD_MEDICAMENTO FROM CADSOCIAL_CONTINUO"),
+            (Tabela{{"501", "7", "7"}}));
+
+  Abre(2, 501);
+  Clica("btnExcluirFoto1");
+  Clica("btnSalvar");
+  EXPECT_TRUE(Linhas(foto_, "SELECT NMATRICULA FROM FOTOS").empty());
+}
+
+TEST_F(FormPaciente, ChartNumbersMadeAtNewAreConsumedByCancels) {
+  Executa(main_, "UPDATE DADOSMUNICIPIOS SET FLG_PRONT_FISICO = 'I'");
+  Executa(main_, "INSERT INTO PK (TABELA, ID) VALUES ('PRONTUARIO-1', 20)");
+  Abre(1);
+  c_->Run([] { frmPaciente().btnCancelarClick(); });
+  c_->Run([] { frmPaciente().btnIncluirClick(); });
+  c_->Run([] { frmPaciente().btnCancelarClick(); });
+  EXPECT_EQ(Contador("PRONTUARIO-1"), "22");
+  EXPECT_TRUE(Linhas(main_, "SELECT NMATRICULA FROM CADSOCIAL_CADUNI").empty());
+}
+
+TEST_F(FormPaciente, UnitsSharingARegisterUnitNeverGiveOneChartNumberTwice) {
+  Executa(main_, "UPDATE DADOSMUNICIPIOS SET FLG_PRONT_FISICO = 'S'");
+  Executa(main_, "UPDATE CADUNI SET CD_UNIDADE_CADASTRO = 1");
+  Executa(main_, "INSERT INTO PK (TABELA, ID) VALUES ('PRONTUARIO-1', 4)");
+  Executa(main_, "INSERT INTO PK (TABELA, ID) VALUES ('PRONTUARIO-2', 4)");
+  Abre(1, 0, 1);
+  NovoBasico("PRIMEIRO DA UNIDADE UM");
+  Clica("btnSalvar");
+  Abre(1, 0, 2);
+  NovoBasico("SEGUNDO DA UNIDADE DOIS");
+  Clica("btnSalvar");
+  EXPECT_EQ(Linhas(main_, "SELECT C.NOME, U.CD_UNIDADE, U.USOMUN FROM CADSOCIAL_CADUNI U JOIN CADSOCIAL C ON "
+                          "C.NMATRICULA = U.NMATRICULA ORDER BY C.NOME"),
+            (Tabela{{"PRIMEIRO DA UNIDADE UM", "1", "5"}, {"SEGUNDO DA UNIDADE DOIS", "1", "6"}}))
+      << "the number 5 of the second unit's counter is held at the register unit already";
+}
+
+TEST_F(FormPaciente, ARefusedPhotoCommitLeavesBothDatabasesAsTheyWere) {
+  Paciente(60, "PACIENTE COM FOTO");
+  Executa(foto_, "INSERT INTO FOTOS (NMATRICULA, FOTO1) VALUES (60, 'x')");
+  Executa(foto_, "INSERT INTO FOTOS (NMATRICULA) VALUES (-1)");
+  const std::string log_antes = Linhas(log_, "SELECT COUNT(*) FROM LOG")[0][0];
+  Abre(1);
+  NovoBasico("NOVA COM FOTO");
+  EnviaFoto(1, "rosto.jpg", kJpeg);
+  IncluiMedicamento();
+  Clica("btnSalvar");
+  EXPECT_NE(Ultima(), "Registro salvo com sucesso!");
+  EXPECT_EQ(Linhas(main_, "SELECT NMATRICULA FROM CADSOCIAL"), (Tabela{{"60"}}));
+  EXPECT_TRUE(Linhas(main_, "SELECT NMATRICULA FROM CADSOCIAL_CONTINUO").empty());
+  EXPECT_EQ(Linhas(foto_, "SELECT NMATRICULA FROM FOTOS ORDER BY 1"), (Tabela{{"-1"}, {"60"}}));
+  EXPECT_EQ(Linhas(log_, "SELECT COUNT(*) FROM LOG")[0][0], log_antes);
+  EXPECT_EQ(Contador("CADSOCIAL"), "500");
+  EXPECT_NE(c_->Prop("btnSalvar", "disabled"), true) << "the form keeps editing with its input";
+  EXPECT_EQ(Campo("NOME"), "NOVA COM FOTO");
+  int pendentes = 0;
+  c_->Run([&] { pendentes = frmPaciente().cdsPaciente.ChangeCount() + dm().cdsPacUso.ChangeCount() + dm().cdsPacFot.ChangeCount(); });
+  EXPECT_EQ(pendentes, 3);
+  // Once the picture database takes it, the same input saves.
+  Executa(foto_, "DELETE FROM FOTOS WHERE NMATRICULA = -1");
+  Clica("btnSalvar");
+  EXPECT_EQ(Ultima(), "Registro salvo com sucesso!");
+  EXPECT_EQ(Linhas(main_, "SELECT NMATRICULA FROM CADSOCIAL WHERE NOME = 'NOVA COM FOTO'"), (Tabela{{"501"}}));
+  EXPECT_EQ(Linhas(foto_, "SELECT NMATRICULA FROM FOTOS WHERE NMATRICULA = 501"), (Tabela{{"501"}}));
+  Executa(foto_, "INSERT INTO FOTOS (NMATRICULA) VALUES (-1)");
+
+  // The same for a delete.
+  Abre(1);
+  c_->Run([] { frmPaciente().btnCancelarClick(); });
+  c_->Change("edPaciente", "60");
+  Clica("btnPesquisa");
+  Clica("btnExcluir");
+  Responde("btnSim");
+  EXPECT_EQ(Ultima(), "Impossível excluir este registro!");
+  EXPECT_EQ(Linhas(main_, "SELECT NMATRICULA FROM CADSOCIAL WHERE NMATRICULA = 60"), (Tabela{{"60"}}));
+  EXPECT_EQ(Linhas(foto_, "SELECT NMATRICULA FROM FOTOS ORDER BY 1"), (Tabela{{"-1"}, {"60"}, {"501"}}));
+}
+
+TEST_F(FormPaciente, DeleteRefusesAPatientOthersNameAndTakesHisOwnRows) {
+  Paciente(70, "COM FICHA");
+  Paciente(71, "SEM FICHA");
+  Executa(main_, "INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA) VALUES (1, 5, 70)");
+  Executa(main_, "INSERT INTO CONTAS (CD_CONTA, NMATRICULA) VALUES (3, 70)");
+  for (int m : {70, 71}) {
+    const std::string s = std::to_string(m);
+    Executa(main_, "INSERT INTO CADSOCIAL_CADUNI (NMATRICULA, CD_UNIDADE, USOMUN) VALUES (" + s + ", 1, 'U1')");
+    Executa(main_, "INSERT INTO CADSOCIAL_CADUNI (NMATRICULA, CD_UNIDADE, USOMUN) VALUES (" + s + ", 2, 'U2')");
+    Executa(main_, "INSERT INTO CADSOCIAL_CONTINUO (NMATRICULA, CD_ITEM, CD_MEDICAMENTO) VALUES (" + s + ", 7, '7')");
+    Executa(main_, "INSERT INTO PSF_HISTORICO (ID_PSF_HISTORICO, NMATRICULA) VALUES (" + s + ", " + s + ")");
+    Executa(foto_, "INSERT INTO FOTOS (NMATRICULA, FOTO1) VALUES (" + s + ", 'x')");
+  }
+  Abre(1);
+  c_->Run([] { frmPaciente().btnCancelarClick(); });
+  auto exclui = [&](const char* numero) {
+    c_->Change("edPaciente", numero);
+    Clica("btnPesquisa");
+    Clica("btnExcluir");
+    Responde("btnSim");
+  };
+  exclui("70");
+  EXPECT_EQ(Ultima(), "O paciente possui registros em FICHAATENDIMENTO, CONTAS e não pode ser excluído. "
+                      "Utilize a unificação de cadastros.");
+  exclui("71");
+  for (const char* t : {"CADSOCIAL", "CADSOCIAL_CADUNI", "CADSOCIAL_CONTINUO", "PSF_HISTORICO"})
+    EXPECT_EQ(Linhas(main_, std::string("SELECT DISTINCT NMATRICULA FROM ") + t), (Tabela{{"70"}})) << t;
+  EXPECT_EQ(Linhas(foto_, "SELECT NMATRICULA FROM FOTOS"), (Tabela{{"70"}}));
+}
+
+TEST_F(FormPaciente, RenumberingMovesEveryReferenceWithTheSave) {
+  Paciente(80, "RENUMERADO");
+  Executa(main_, "INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA) VALUES (1, 5, 80)");
+  Executa(main_, "INSERT INTO CONTAS (CD_CONTA, NMATRICULA) VALUES (3, 80)");
+  Executa(main_, "INSERT INTO CADSOCIAL_CADUNI (NMATRICULA, CD_UNIDADE, USOMUN) VALUES (80, 1, 'U1')");
+  Executa(main_, "INSERT INTO CADSOCIAL_CONTINUO (NMATRICULA, CD_ITEM, CD_MEDICAMENTO) VALUES (80, 7, '7')");
+  Executa(foto_, "INSERT INTO FOTOS (NMATRICULA, FOTO1) VALUES (80, 'x')");
+  Abre(1);
+  c_->Run([] { frmPaciente().btnCancelarClick(); });
+  c_->Change("edPaciente", "80");
+  Clica("btnPesquisa");
+  Clica("btnAlterar");
+  c_->Send(c_->Id("dbeNMATRICULA"), "key", "F3");
+  Responde("btnSim");
+  EXPECT_EQ(Contador("CADSOCIAL"), "500") << "the number is taken at save";
+  Clica("btnSalvar");
+  EXPECT_EQ(Ultima(), "Registro salvo com sucesso!");
+  EXPECT_EQ(Linhas(main_, "SELECT NMATRICULA, NMATRICULA_ANT FROM CADSOCIAL"), (Tabela{{"501", "80"}}));
+  for (const char* t : {"FICHAATENDIMENTO", "CONTAS", "CADSOCIAL_CADUNI", "CADSOCIAL_CONTINUO"})
+    EXPECT_EQ(Linhas(main_, std::string("SELECT NMATRICULA FROM ") + t), (Tabela{{"501"}})) << t;
+  EXPECT_EQ(Linhas(foto_, "SELECT NMATRICULA FROM FOTOS"), (Tabela{{"501"}}));
+  EXPECT_EQ(c_->Text("edPaciente"), "501");
+  EXPECT_EQ(Campo("NMATRICULA"), "501");
+}
+
+TEST_F(FormPaciente, EachDuplicateCheckFindsItsFixturePatient) {
+  const std::string nascido = "'1990-01-01'";
+  auto fixtura = [&] {
+    Paciente(90, "JOAO DUPLICADO", ", DATANASCIMENTO, MAE, CPF, NCARTAO",
+             ", " + nascido + ", 'ANA MARIA', '52998224725', '700000000000005'");
+    Paciente(91, "PEDRO MASCARADO", ", CPF", ", '111.444.777-35'");
+  };
+  struct Caso {
+    const char* nome;
+    std::vector<std::pair<const char*, const char*>> digitado;
+    const char* pergunta;
+    const char* mostrado;  // the patient put in the search tab after "Não", or "" when the edit goes on
+  };
+  const Caso casos[] = {
+      {"nome", {{"dbeNOME", "JOAO DUPLICADO"}},
+       "Já existe(m) paciente(s) cadastrada(s) com o mesmo nome ou muito parecido, deseja visualizar?", ""},
+      {"nome e nascimento", {{"dbeNOME", "JOAO OUTRO"}, {"dbeDATANASCIMENTO", "01/01/1990"}},
+       "Já existe(m) paciente(s) cadastrada(s) com nome parecido e o mesmo nascimento, deseja visualizar?", ""},
+      {"nome, mãe e nascimento", {{"dbeNOME", "JOAO OUTRO"}, {"=DATANASCIMENTO", "01/01/1990"}, {"dbeMAE", "ANA"}},
+       "Já existe(m) paciente(s) cadastrada(s) com características muito parecidas, deseja visualizar?", ""},
+      {"CPF mascarado acha o sem máscara", {{"dbeNOME", "X"}, {"dbeCPF", "529.982.247-25"}},
+       "Já existe(m) paciente(s) cadastrada(s) com o mesmo CPF, deseja visualizar?", "90"},
+      {"CPF sem máscara acha o mascarado", {{"dbeNOME", "X"}, {"dbeCPF", "11144477735"}},
+       "Já existe(m) paciente(s) cadastrada(s) com o mesmo CPF, deseja visualizar?", "91"},
+      {"CPF da documentação", {{"dbeNOME", "X"}, {"dbeCPF_", "111.444.777-35"}},
+       "Já existe(m) paciente(s) cadastrada(s) com o mesmo CPF, deseja visualizar?", ""},
+      {"cartão", {{"dbeNOME", "X"}, {"dbeNCARTAO", "700000000000005"}},
+       "Já existe(m) paciente(s) cadastrada(s) com o mesmo cartão SUS, deseja visualizar?", "90"},
+  };
+  for (const Caso& k : casos) {
+    SetUp();
+    fixtura();
+    Abre(1);
+    for (const auto& [caixa, valor] : k.digitado) {
+      const std::string c = caixa, v = valor;
+      if (c[0] != '=') {
+        Digita(c, v);
+        continue;
+      }
+      // A value set without leaving its box.
+      c_->Run([&] { frmPaciente().cdsPaciente.FieldByName(c.substr(1)).SetAsString(v); });
+    }
+    ASSERT_TRUE(c_->WaitFor([&] { return Pergunta() == k.pergunta; }, std::chrono::milliseconds(3000)))
+        << k.nome << ": " << Pergunta();
+    Responde("btnNão");
+    if (*k.mostrado) {
+      EXPECT_EQ(Campo("NMATRICULA"), k.mostrado) << k.nome << ": the typed patient dropped, the other one shown";
+      EXPECT_EQ(c_->Text("edPaciente"), k.mostrado) << k.nome;
+      EXPECT_FALSE(Editando()) << k.nome;
+    } else {
+      EXPECT_TRUE(Editando()) << k.nome;
+    }
+  }
+
+  // An edited patient keeping his CPF and card does not find himself; a found patient is shown on Yes.
+  SetUp();
+  fixtura();
+  Abre(2, 90);
+  const size_t perguntas = test::Mensagens(*c_, "MessageDlg").size();
+  Digita("dbeCPF", "529.982.247-25");
+  Digita("dbeNCARTAO", "700000000000005");
+  EXPECT_EQ(test::Mensagens(*c_, "MessageDlg").size(), perguntas);
+  Digita("dbeCPF", "111.444.777-35");
+  Responde("btnSim");
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("btnCancelarMostra"); }));
+  EXPECT_EQ(c_->Text("lblRegistroMostra"), "1/1");
+  EXPECT_EQ(c_->Text("dbeNOME_tsDadosPessoais"), "PEDRO MASCARADO");
+  EXPECT_TRUE(c_->Prop("btnImportar", "hidden") == true) << "not a floating patient";
+  Clica("btnCancelarMostra");
+}
+
+TEST_F(FormPaciente, ValidityMessagesKeepTheRecordEditable) {
+  struct Caso {
+    const char* caixa;
+    const char* valor;
+    const char* mensagem;
+    bool foco;  // the focus goes back to the box
+  };
+  const Caso casos[] = {
+      {"dbeCPF", "529.982.247-24", "CPF inválido! Verifique.", true},
+      {"dbeCPF_", "111.111.111-11", "CPF inválido! Verifique.", true},
+      {"dbeNCARTAO", "700000000000004", "Número cartão SUS inválido.", true},
+      {"dbePIS", "12056253934", "PIS inválido! Verifique.", true},
+      {"dbeDATANASCIMENTO", "01/01/1900", "Verifique a data de nascimento do paciente! Idade: ", false},
+      {"dbeDTOBITO", "01/01/2999", "A data do óbito não pode ser maior que a data de hoje! Verifique", true},
+  };
+  Abre(1);
+  Digita("dbcESUS_SITUACAO", "Faleceu", false);
+  for (const Caso& k : casos) {
+    const size_t antes = test::Mensagens(*c_).size();
+    Digita(k.caixa, k.valor);
+    ASSERT_TRUE(c_->WaitFor([&] { return test::Mensagens(*c_).size() > antes; }, std::chrono::milliseconds(3000))) << k.caixa;
+    EXPECT_EQ(Ultima().rfind(k.mensagem, 0), 0u) << k.caixa << ": " << Ultima();
+    EXPECT_TRUE(Editando()) << k.caixa;
+    if (k.foco) {
+      const std::vector<std::string> focos = test::Focos(*c_);
+      ASSERT_FALSE(focos.empty());
+      EXPECT_EQ(focos.back(), c_->Id(k.caixa)) << k.caixa << ": the focus goes back to the box";
+    }
+  }
+}
+
+TEST_F(FormPaciente, BoxRules) {
+  Executa(main_, "INSERT INTO NACIONALIDADE (CD_NACIONALIDADE, DESCRICAO, PAIS) VALUES (10, 'ITALIANA', 'ITALIA') ");
+  Executa(main_, "INSERT INTO RUAS (CD_LOGRADOURO, NOME, CD_BAIRRO, CEP, CD_MUNICIPIO, NR_INI, NR_FIM, FLG_SIGEP) "
+                 "VALUES (1, 'RUA DOS CORREIOS', NULL, '39990-010', '3199990', 10, 20, 'C')");
+  Executa(main_, "INSERT INTO RUAS (CD_LOGRADOURO, NOME, CEP) VALUES (2, 'RUA SEM BAIRRO', NULL)");
+  Abre(1);
+  NovoBasico();
+
+  // Nationality: what each item enables, and what it clears while editing.
+  struct Nacionalidade {
+    const char* item;
+    std::vector<const char*> habilitadas, desabilitadas;
+  };
+  const Nacionalidade nacionalidades[] = {
+      {"Brasileiro", {"dbeMUNNASCTO"}, {"dbeCD_NACIONALIDADE", "dbeDTCHEGADABRASIL", "dbeDTNATURALIZACAO", "dbePORTNATURA"}},
+      {"Naturalizado", {"dbeCD_NACIONALIDADE", "dbeDTNATURALIZACAO", "dbePORTNATURA"}, {"dbeMUNNASCTO", "dbeDTCHEGADABRASIL"}},
+      {"Estrangeiro", {"dbeCD_NACIONALIDADE", "dbeDTCHEGADABRASIL"}, {"dbeMUNNASCTO", "dbeDTNATURALIZACAO", "dbePORTNATURA"}},
+  };
+  for (const Nacionalidade& n : nacionalidades) {
+    c_->Run([] {
+      data::TClientDataSet& p = frmPaciente().cdsPaciente;
+      p.FieldByName("CD_NACIONALIDADE").SetAsInteger(10);
+      p.FieldByName("PORTNATURA").SetAsString("P1");
+      p.FieldByName("MUNNASCTO").SetAsString("3199990");
+    });
+    Digita("dbcFLG_NACIONALIDADE", n.item, false);
+    for (const char* c : n.habilitadas) EXPECT_NE(c_->Prop(c, "disabled"), true) << n.item << " " << c;
+    for (const char* c : n.desabilitadas) EXPECT_EQ(c_->Prop(c, "disabled"), true) << n.item << " " << c;
+    const bool brasileiro = std::string(n.item) == "Brasileiro";
+    EXPECT_EQ(Campo("CD_NACIONALIDADE").empty(), brasileiro) << n.item;
+    EXPECT_EQ(Campo("MUNNASCTO").empty(), !brasileiro) << n.item;
+  }
+
+  // Telephones: up to seven digits are no number.
+  Digita("dbeFONE", "1234567");
+  EXPECT_EQ(Campo("FONE"), "");
+  Digita("dbeCELULAR", "3134567890");
+  EXPECT_NE(Campo("CELULAR"), "");
+
+  // Territory exits.
+  const std::tuple<const char*, const char*, const char*> territorio[] = {
+      {"dbeSEGMENTO", "3", "03"}, {"dbeAREA", "X", "0000"}, {"dbeMICROAREA", "FA", "FA"}, {"dbeFAMILIA", "12", "0012"}};
+  for (const auto& [caixa, valor, esperado] : territorio) {
+    Digita(caixa, valor);
+    EXPECT_EQ(Campo(std::string(caixa).substr(3)), esperado) << caixa;
+  }
+  Digita("dbeSEGMENTO", "AB");
+  EXPECT_TRUE(Viu("Código inválido"));
+  EXPECT_EQ(Campo("SEGMENTO"), "");
+
+  // The certificate number of 32 digits is split; the number keeps its text.
+  Digita("dbeNCERTIDAO", "123456.01.55.2013.1.00012.021.0000123-45");
+  EXPECT_EQ(Campo("LIVRO") + "|" + Campo("FOLHA") + "|" + Campo("TERMO"), "3100012|021|0000123");
+  EXPECT_EQ(Campo("NCERTIDAO"), "123456.01.55.2013.1.00012.021.0000123-45");
+
+  // Streets: a postal-service street fills and locks its address; another fills what it has.
+  Digita("dbeCD_LOGRADOURO", "1");
+  EXPECT_EQ(Campo("ENDERECO") + "|" + Campo("CEP") + "|" + Campo("CD_MUNICIPIO"), "RUA DOS CORREIOS|39990-010|3199990");
+  for (const char* c : {"dbeENDERECO", "dbeCD_BAIRRO", "dbeCEP", "dbeCD_MUNICIPIO"})
+    EXPECT_EQ(c_->Prop(c, "ro"), true) << c;
+  Digita("dbeNUMERO", "25");
+  EXPECT_TRUE(Viu("Número está fora da faixa permitida para esse logradouro!<br><br>Faixa: 10 à 20")) << Ultima();
+  Digita("dbeCD_LOGRADOURO", "2");
+  EXPECT_EQ(Campo("ENDERECO"), "RUA SEM BAIRRO");
+  EXPECT_EQ(c_->Prop("dbeENDERECO", "ro"), true);
+  EXPECT_NE(c_->Prop("dbeCEP", "ro"), true) << "a street without a postal code leaves it editable";
+  Digita("dbeCD_LOGRADOURO", "");
+  for (const char* c : {"dbeENDERECO", "dbeCD_BAIRRO", "dbeCEP", "dbeCD_MUNICIPIO"})
+    EXPECT_NE(c_->Prop(c, "ro"), true) << c;
+  Digita("dbeCD_LOGRADOURO", "99");
+  EXPECT_TRUE(Viu("Código de Logradouro Inválido"));
+}
+
+TEST_F(FormPaciente, TheSearchTab) {
+  Paciente(100, "ANA FLUTUANTE");
+  Executa(main_, "UPDATE CADSOCIAL SET FLG_FLUTUANTE = 'T' WHERE NMATRICULA = 100");
+  Paciente(101, "ANA REGISTRADA", ", DATANASCIMENTO, OBITO, GESTANTE", ", '2000-06-15', 'T', 'T'");
+  Paciente(102, "ALICE", ", MICROAREA", ", '00'");
+  Abre(1);
+  c_->Run([] { frmPaciente().btnCancelarClick(); });
+  auto lista = [&] {
+    std::vector<std::string> out;
+    c_->Run([&] {
+      data::TClientDataSet& l = frmPaciente().cdsLista;
+      if (!l.Active()) return;
+      for (l.First(); !l.Eof(); l.Next()) out.push_back(l.FieldByName("NMATRICULA").AsString());
+      l.First();
+    });
+    return out;
+  };
+  c_->Change("edNome", "ANA");
+  Clica("btnPesquisa");
+  EXPECT_EQ(lista(), (std::vector<std::string>{"101"})) << "floating patients are left out";
+  std::string dica, idade;
+  c_->Run([&] {
+    dica = frmPaciente().cdsLista.FieldByName("DICA").AsString();
+    idade = frmPaciente().cdsLista.FieldByName("IDADE").AsString();
+  });
+  EXPECT_EQ(dica, "<b>Falecido</b>") << "a deceased pregnant patient";
+  EXPECT_EQ(std::to_string(IdadeAnos(DateTime::Now().date.FormatBR(), "15/06/2000")), idade);
+  c_->Change("edNome", "A");
+  Clica("btnPesquisa");
+  EXPECT_EQ(lista(), (std::vector<std::string>{"102", "101"})) << "a one-letter name searches the name itself";
+  c_->Change("edMicroarea", "FA");
+  c_->Send(c_->Id("edMicroarea"), "exit");
+  c_->WaitIdle();
+  EXPECT_EQ(c_->Text("edMicroarea"), "00");
+  c_->Change("edNome", "");
+  Clica("btnPesquisa");
+  EXPECT_EQ(lista(), (std::vector<std::string>{"102"}));
+  c_->Change("edNome", "ZZZ");
+  c_->Change("edPaciente", "100");
+  Clica("btnPesquisa");
+  EXPECT_EQ(c_->Text("edNome"), "") << "the number alone";
+  EXPECT_TRUE(lista().empty()) << "a floating patient outside mode 3";
+  Clica("btnAnexos");
+  EXPECT_TRUE(Viu("Primeiro selecione um paciente!"));
+  c_->Change("edPaciente", "");
+  Clica("btnPesquisa");
+  EXPECT_TRUE(Viu("Preencha pelo menos um parâmetro para a pesquisa!"));
+
+  Abre(3, 100);
+  EXPECT_EQ(lista(), (std::vector<std::string>{"100"})) << "mode 3 finds the floating patient";
+  Digita("dbeNOME", "ANA AGORA REGISTRADA");
+  Clica("btnSalvar");
+  EXPECT_EQ(Linhas(main_, "SELECT NOME, FLG_FLUTUANTE FROM CADSOCIAL WHERE NMATRICULA = 100"),
+            (Tabela{{"ANA AGORA REGISTRADA", "F"}}));
+}
+
+TEST_F(FormPaciente, ThePatientSearchOpensTheRecord) {
+  Paciente(110, "BRUNO BUSCADO");
+  c_ = std::make_unique<TestClient>(test::SessaoBusca(config_));
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("btnAcao"); }));
+  c_->Run([&] {
+    dm().AbreUnidadeAtual(1);
+    static_cast<TfrmTesteBusca*>(web::Session::Current().MainForm())->Acao = [] {
+      TfrmPesq_Paciente& f = frmPesq_Paciente();
+      f.MostraBotoesCadastro();
+      f.ShowModal();
+      return std::string("fechou");
+    };
+  });
+  Clica("btnAcao");
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("edConteudo"); }));
+  c_->Change("cmbCampo", "Nome");
+  c_->Change("edConteudo", "BRUNO");
+  Clica("btnPesquisa");
+  Clica("btnFichaCadastral");
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("dbeNOME"); }));
+  c_->WaitIdle();
+  EXPECT_EQ(Campo("NMATRICULA"), "110");
+  EXPECT_TRUE(Editando()) << "mode 2 edits the chosen patient";
+  Digita("dbeFONE", "3134567890");
+  Clica("btnSalvar");
+  EXPECT_EQ(Linhas(main_, "SELECT COUNT(*) FROM CADSOCIAL WHERE NMATRICULA = 110 AND FONE IS NOT NULL"), (Tabela{{"1"}}));
+  c_->WaitFor([&] { return !c_->Has("dbeNOME") || c_->Prop("dbeNOME", "hidden") == true; });
+  c_->Run([] { EXPECT_FALSE(frmPaciente().Showing()) << "a save in mode 2 closes the form"; });
+}
+
+}  // namespace
+}  // namespace orv
