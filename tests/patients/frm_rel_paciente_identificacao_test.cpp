@@ -13,7 +13,7 @@
 #include "patients/u_relatorios_pacientes.h"
 #include "shell/u_criptografa.h"
 #include "platform/web/session.h"
-#include "tests/platform/report/imagens_teste.h"
+#include "tests/support/imagens.h"
 #include "tests/platform/report/run_tool.h"
 #include "tests/platform/web/test_client.h"
 #include "tests/reports/engine/ferramenta_falsa.h"
@@ -28,8 +28,8 @@ namespace {
 using test::TfrmTesteBusca;
 using web::test::TestClient;
 using Lista = std::vector<std::string>;
-using report::test::JpegBytes;
-using report::test::PngBytes;
+using orv::test::JpegBytes;
+using orv::test::PngBytes;
 
 // 9601 has both photos, 9602 only FOTO1 (a PNG), 9603 none, 9604 a photo of junk bytes.
 const char* const kFixture[] = {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/report/engine.h"
-#include "tests/platform/report/imagens_teste.h"
 #include "tests/platform/report/layouts.h"
 #include "tests/platform/report/run_tool.h"
 #include "tests/support/imagens.h"
@@ -16,9 +15,7 @@
 namespace orv::report {
 namespace {
 
-using test::JpegBytes;
 using test::PdfInfo;
-using test::PngBytes;
 using test::PdfText;
 using orv::test::JpegBytes;
 using orv::test::PngBytes;
