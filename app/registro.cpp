@@ -1,5 +1,6 @@
 #include "app/registro.h"
 
+#include "billing/insurer/f_medicamento_material_tiss.h"
 #include "reports/engine/u_relatorio_sessao.h"
 #include "tables/u_registro_tabelas.h"
 
@@ -11,6 +12,7 @@ void RegistraFormularios(TRegistroFormularios& registro) {
     GerarImpressao(titulo, relatorio);
   });
   RegistraTabelas(registro);
+  registro.RegistraAba<TfrmMedMat_TISS>("F_Medmat_tiss");
 }
 
 }  // namespace orv::app
