@@ -500,6 +500,7 @@ void TfrmProcedimentos::CarregaUnificada(bool com_unidade) {
     // The unit's price can be typed for any procedure: a missing row is started and stored by the next save.
     Abre(TCadproced_caduni::Classe(), 3, {{"CD_PROCED", data::Variant(codigo)}, {"CD_UNIDADE", UnidadeDeTrabalho()}},
          o.cdsProcUni);
+    o.cdsProcUni.FieldByName("VALOR_UNI").DisplayFormat = "#,0.00;-#,0.00";
     if (!o.cdsProcUni.IsEmpty()) {
       o.cdsProcUni.Edit();
     } else {
