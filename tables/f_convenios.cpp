@@ -15,6 +15,7 @@
 #include "shell/u_pesquisa.h"
 #include "shell/u_sessao.h"
 #include "tables/f_coeficientes.h"
+#include "tables/f_medmat_convenio.h"
 #include "tables/f_pesq_procedimento_geral.h"
 #include "tables/u_lista_impressa.h"
 
@@ -246,6 +247,9 @@ TfrmConvenios::TfrmConvenios()
   dbcCD_TAB_MED->OnChange = [this] { dbcCD_TAB_MEDChange(); };
   dbcCD_TAB_MAT->OnChange = [this] { dbcCD_TAB_MATChange(); };
   btnExcessoes->OnClick = [this] { btnExcessoesClick(); };
+  btnMedMat = btnImprimir->Parent()->Add<web::Button>("btnMedMat", "Ovl. Med. Mat.");
+  btnMedMat->SetTag(1);
+  btnMedMat->OnClick = [this] { btnMedMatClick(); };
   btnProcedimento->OnClick = [this] { btnProcedimentoClick(); };
   btnIncluirPlano->OnClick = [this] { dbgPlanosKeyDown(web::kKeyInsert); };
   btnExcluirPlano->OnClick = [this] { dbgPlanosKeyDown(web::kKeyDelete); };
@@ -291,6 +295,8 @@ void TfrmConvenios::UniFormShow() {
   for (web::DBComboBox* cb : combos_servicos) cb->SetItems(servicos);
   Estado(false);
   dbcTIPO_CIHChange();
+  // Opened for one insurer (by the price form among others), it does not open the price form again.
+  btnMedMat->SetVisible(Tag() <= 0);
   if (Tag() <= 0) return;
   Pesquisa(1);
   if (!cdsLista.Locate("CD_CONVENIO", data::Variant(static_cast<int64_t>(Tag())))) return;
@@ -514,6 +520,18 @@ void TfrmConvenios::btnExcessoesClick() {
   TfrmExcessoes_CH_Convenio& f = frmExcessoes_CH_Convenio();
   f.vConvenio = static_cast<int>(c.FieldByName("CD_CONVENIO").Value().AsInt64());
   f.ShowModal();
+}
+
+void TfrmConvenios::btnMedMatClick() {
+  const data::TClientDataSet& c = Registro();
+  if (!c.Active() || c.IsEmpty() || !cdsLista.Active() || cdsLista.IsEmpty()) {
+    MostraMensagem("Nenhum registro foi selecionado!", 2);
+    return;
+  }
+  TfrmMedMat_Convenio& f = frmMedMat_Convenio();
+  f.SetTag(cdsLista.FieldByName("CD_CONVENIO").AsInteger());
+  f.ShowModal();
+  f.SetTag(0);
 }
 
 bool TfrmConvenios::Imprime() {

@@ -37,6 +37,7 @@ class TfrmConvenios : public TfrmConveniosDados, public TfrmCadastro {
   void dbcCD_TAB_MATChange();
   void btnExcessoesClick();
   void btnProcedimentoClick();
+  void btnMedMatClick();
 
   web::Edit* edNome;
   web::DBEdit *dbeCD_CONVENIO, *dbeNOME, *dbeABRV_CONVENIO;
@@ -48,7 +49,7 @@ class TfrmConvenios : public TfrmConveniosDados, public TfrmCadastro {
   std::vector<web::DBComboBox*> combos_servicos;  // professional .. rental: no "ZAV_FARMA"
   web::DBComboBox *dbcCD_TAB_MED, *dbcCD_TAB_MAT;
   web::DBGrid* dbgPlanos;
-  web::Button *btnExcessoes, *btnProcedimento, *btnIncluirPlano, *btnExcluirPlano;
+  web::Button *btnExcessoes, *btnProcedimento, *btnIncluirPlano, *btnExcluirPlano, *btnMedMat;
 
  protected:
   void MontaPesquisa(std::string& sql, std::vector<data::TParam>& params) override;

@@ -11,6 +11,7 @@
 #include "model/u_classe_Popm.h"
 #include "model/u_classe_Pp.h"
 #include "model/u_classe_Pr.h"
+#include "model/u_classe_pr_cih.h"
 #include "model/u_classe_preg_horario.h"
 #include "model/u_classe_Proced_amb.h"
 #include "model/u_classe_Proced_cbhpm.h"
@@ -46,13 +47,8 @@ data::Variant UnidadeDeTrabalho() {
   return ua.Active() && !ua.IsEmpty() ? ua.FieldByName("CD_UNIDADE").Value() : data::Variant::Null();
 }
 
-// Reads index `indice` of `classe` with `params` into `destino`.
 void Abre(const TClasse_Base& classe, int indice, std::vector<data::TParam> params, data::TClientDataSet& destino) {
-  Tdm& d = dm();
-  d.cdsGet_Data.CommandText = classe.Get_SQL(kSGBD, indice);
-  d.cdsGet_Data.Params = std::move(params);
-  d.OpenSetDataTo(d.cdsGet_Data, destino);
-  d.cdsGet_Data.Params.clear();
+  AbreConsulta(classe, indice, std::move(params), destino);
 }
 
 // The compatibility lists of the unified table read by the procedure code: list, class, index.
@@ -70,7 +66,8 @@ const TClasse_Base& C() {
 
 const Compatibilidade kCompatibilidades[] = {
     {"cdsPC", C<TPc>, 2},     {"cdsPM", C<TPm>, 2},         {"cdsPP", C<TPp>, 2},
-    {"cdsPR", C<TPr>, 2},     {"cdsPCL", C<TPcl>, 2},       {"cdsPSRV", C<TPsrv>, 3},
+    {"cdsPR", C<TPr>, 2},     {"cdsPRC", C<TPr_cih>, 2},    {"cdsPCL", C<TPcl>, 2},
+    {"cdsPSRV", C<TPsrv>, 3},
     {"cdsChk", C<TTu_check>, 2, true},
 };
 
@@ -310,6 +307,7 @@ TfrmProcedimentos::TfrmProcedimentos()
         {{"CD_MODALIDADE", "Código"}, {"DE_MODALIDADE", "Descrição"}});
   grade("tsPrestador", "   Prestador   ", l.Lista("cdsPP"), {{"CD_TIPOPREST", "Código"}, {"DESCRICAO", "Descrição"}});
   grade("tsRegistro", "   Registro   ", l.Lista("cdsPR"), {{"CD_REGISTRO", "Código"}, {"DE_REGISTRO", "Descrição"}});
+  grade("tsCIHA", "CIHA", l.Lista("cdsPRC"), {{"CD_REGISTRO", " Código"}, {"DE_REGISTRO", " Descrição"}});
   grade("tsClinica", "   Clínica   ", l.Lista("cdsPCL"), {{"CD_CLINICA", "Código"}, {"DE_CLINICA", "Descrição"}});
   grade("tsAIH", "   AIH   ", o.cdsChk, {{"CD_CHECK", " Regra"}, {"DE_REGRA", " Descrição"}});
   grade("tsServico", "   Serviço/Classificação   ", l.Lista("cdsPSRV"),
@@ -502,6 +500,7 @@ void TfrmProcedimentos::CarregaUnificada(bool com_unidade) {
     // The unit's price can be typed for any procedure: a missing row is started and stored by the next save.
     Abre(TCadproced_caduni::Classe(), 3, {{"CD_PROCED", data::Variant(codigo)}, {"CD_UNIDADE", UnidadeDeTrabalho()}},
          o.cdsProcUni);
+    o.cdsProcUni.FieldByName("VALOR_UNI").DisplayFormat = "#,0.00;-#,0.00";
     if (!o.cdsProcUni.IsEmpty()) {
       o.cdsProcUni.Edit();
     } else {

@@ -9,6 +9,15 @@
 
 namespace orv {
 
+void AbreConsulta(const TClasse_Base& classe, int indice, std::vector<data::TParam> params,
+                  data::TClientDataSet& destino) {
+  Tdm& d = dm();
+  d.cdsGet_Data.CommandText = classe.Get_SQL(kSGBD, indice);
+  d.cdsGet_Data.Params = std::move(params);
+  d.OpenSetDataTo(d.cdsGet_Data, destino);
+  d.cdsGet_Data.Params.clear();
+}
+
 int PosicaoAposPesquisa(int anterior, int total) {
   if (anterior >= 1 && anterior <= total) return anterior;
   if (anterior - 1 >= 1 && anterior - 1 <= total) return anterior - 1;

@@ -135,6 +135,10 @@ class TfrmCadastro : public TfrmCadastroDados, public web::Form {
   bool editando_ = false;
 };
 
+// Reads index `indice` of `classe` with `params` into `destino` through the shared reader.
+void AbreConsulta(const TClasse_Base& classe, int indice, std::vector<data::TParam> params,
+                  data::TClientDataSet& destino);
+
 // The first record number of a list after a search, as remembered before it: `anterior` when the list
 // still holds it, the one before it when it got shorter, and 1 for an empty list.
 int PosicaoAposPesquisa(int anterior, int total);

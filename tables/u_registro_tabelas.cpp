@@ -10,6 +10,7 @@
 #include "tables/f_competencia.h"
 #include "tables/f_convenios.h"
 #include "tables/f_especialidades.h"
+#include "tables/f_medmat_convenio.h"
 #include "tables/f_procedimentos.h"
 #include "tables/f_tabelas.h"
 
@@ -28,6 +29,7 @@ void RegistraTabelas(TRegistroFormularios& registro) {
   registro.RegistraAba<TfrmEspecialidades>("F_Especialidades");
   registro.RegistraAba<TfrmProcedimentos>("F_Procedimentos");
   registro.RegistraAba<TfrmConvenios>("F_Convenios");
+  registro.RegistraAba<TfrmMedMat_Convenio>("F_Med_Mat_Convenio");
 }
 
 }  // namespace orv

@@ -1,11 +1,13 @@
 #include "billing/insurer/u_registro_convenio.h"
 
+#include "billing/insurer/f_medicamento_material_tiss.h"
 #include "billing/insurer/f_resumo_convenio.h"
 
 namespace orv {
 
 void RegistraConvenio(TRegistroFormularios& registro) {
   registro.RegistraAba<TfrmResumo_Convenio>("F_Lancar_Fatura_Convenio");
+  registro.RegistraAba<TfrmMedMat_TISS>("F_Medmat_tiss");
 }
 
 }  // namespace orv

@@ -85,6 +85,9 @@ class CadastroProcedimentos : public ::testing::Test {
              "INSERT INTO PSRV (CD_CLASS, CD_SERVICO, CD_PROCED) VALUES ('001', '135', '0301010072')",
              "INSERT INTO TU_CBO (CD_CBO, DE_CBO, FLG_ATIVO) VALUES ('225125', 'MEDICO CLINICO', 'T')",
              "INSERT INTO PCBO (CD_PROCED, CD_CBO) VALUES ('0301010072', '225125')",
+             "INSERT INTO PR_CIH (CD_REGISTRO, CD_PROCED) VALUES ('01', '0301010072')",
+             "INSERT INTO PR_CIH (CD_REGISTRO, CD_PROCED) VALUES ('02', '0301010072')",
+             "INSERT INTO PR_CIH (CD_REGISTRO, CD_PROCED) VALUES ('02', '0702010010')",
          })
       b_.Executa(sql);
   }
@@ -296,6 +299,10 @@ TEST_F(CadastroProcedimentos, TheOpmTabsFollowTheCodesPrefix) {
   }
   EXPECT_EQ(Coluna(*c, []() -> data::TClientDataSet& { return frmProcedimentos().cdsPCBO; }, "CD_CBO|DE_CBO"),
             Linhas{"225125|MEDICO CLINICO"});
+  // The CIHA registrations of the code shown: "01" is the consolidated kind.
+  EXPECT_EQ(Coluna(*c, []() -> data::TClientDataSet& { return dmLista().Lista("cdsPRC"); }, "CD_REGISTRO|DE_REGISTRO"),
+            (Linhas{"01|CIH-C", "02|CIH-I"}));
+  EXPECT_EQ(test::ColunasGrade(*c, "dbgCIHA"), (Linhas{" Código=CD_REGISTRO", " Descrição=DE_REGISTRO"}));
 }
 
 TEST_F(CadastroProcedimentos, AUnifiedProcedureWritesItsSusRowAndTheUnitsPrice) {

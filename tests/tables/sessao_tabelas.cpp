@@ -144,6 +144,12 @@ std::string UltimaMensagem(web::test::TestClient& c) {
   return m.empty() ? std::string() : m.back();
 }
 
+std::vector<std::string> ColunasGrade(web::test::TestClient& c, const std::string& grade) {
+  std::vector<std::string> out;
+  for (const auto& col : c.Prop(grade, "cols")) out.push_back(col.value("t", "") + "=" + col.value("f", ""));
+  return out;
+}
+
 std::vector<std::string> Coluna(web::test::TestClient& c, const std::function<data::TClientDataSet&()>& lista,
                                 const std::string& campos) {
   std::vector<std::string> out;

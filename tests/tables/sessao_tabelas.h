@@ -37,6 +37,8 @@ std::string UltimaMensagem(web::test::TestClient& c);
 // worker, in the dataset's order; the cursor stays where it was.
 std::vector<std::string> Coluna(web::test::TestClient& c, const std::function<data::TClientDataSet&()>& lista,
                                 const std::string& campos);
+// The visible columns of the grid `grade` as the client saw them, "title=field" each.
+std::vector<std::string> ColunasGrade(web::test::TestClient& c, const std::string& grade);
 // Marks rows of the grid `grade` by record number with Ctrl+click; the last one clicked holds the cursor.
 void MarcaLinhas(web::test::TestClient& c, const std::string& grade, std::initializer_list<int> linhas);
 // Clicks `botao` with the edits' texts typed first.
