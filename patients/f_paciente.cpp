@@ -24,6 +24,11 @@
 #include "patients/f_paciente_historico_fichas.h"
 #include "patients/f_paciente_historico_produtos.h"
 #include "patients/f_pesquisa_paciente.h"
+#include "patients/f_rel_ficha_familiar.h"
+#include "patients/f_rel_paciente_ficha_cadastral.h"
+#include "patients/f_rel_paciente_identificacao.h"
+#include "patients/f_rel_pacientes.h"
+#include "patients/f_webcam.h"
 #include "patients/u_campos_paciente.h"
 #include "patients/u_pesquisa_paciente.h"
 #include "patients/u_unifica_pacientes.h"
@@ -145,8 +150,9 @@ TfrmPaciente::TfrmPaciente() : web::Form("frmPaciente") {
   btnIncluir = pnTopo->Add<web::Button>("btnIncluir", "Inserir");
   btnAlterar = pnTopo->Add<web::Button>("btnAlterar", "Alterar");
   btnExcluir = pnTopo->Add<web::Button>("btnExcluir", "Excluir");
-  btnImprimir = pnTopo->Add<web::Button>("btnImprimir", "Imprimir");
-  btnImprimir->SetVisible(false);
+  btnImprimir = pnTopo->Add<web::MenuButton>("btnImprimir", "Imprimir");
+  for (const char* item : {"Ficha Cadastral", "Carteirinha", "Etiqueta", "Ficha Familiar", "Listagem"}) btnImprimir->Add(item);
+  btnImprimir->ItemsChanged();
   btnHistorico = pnTopo->Add<web::MenuButton>("btnHistorico", "Historico");
   for (const char* item : {"Atendimentos", "Medicamentos", "Agendamentos", "Endereços"}) btnHistorico->Add(item);
   btnHistorico->ItemsChanged();
@@ -182,6 +188,13 @@ TfrmPaciente::TfrmPaciente() : web::Form("frmPaciente") {
   btnSair->OnClick = [this] { Close(); };
   btnAnexos->OnClick = [this] { AcaoSelecionado("Anexos"); };
   btnHistorico->OnItemClick = [this](web::MenuItem& item) { AcaoSelecionado(item.Caption()); };
+  btnImprimir->OnItemClick = [this](web::MenuItem& item) {
+    if (item.Caption() == "Listagem") {
+      Listagem();
+    } else {
+      AcaoSelecionado(item.Caption());
+    }
+  };
 
   TDataset_geral::Atribui(dm(), cdsPaciente);
   LigaRegras();
@@ -400,7 +413,6 @@ void TfrmPaciente::MontaSubRegistros() {
     auto* botoes = p->Add<web::Panel>("pnBotoesFoto" + std::to_string(n), web::Panel::Direction::kRow);
     auto* carregar = botoes->Add<web::Button>("btnCarregarFoto" + std::to_string(n), "Carregar");
     auto* webcam = botoes->Add<web::Button>("btnWebcam" + std::to_string(n), "Webcam");
-    webcam->SetVisible(false);
     auto* apagar = botoes->Add<web::Button>("btnExcluirFoto" + std::to_string(n), excluir);
     auto* centro = botoes->Add<web::DBCheckBox>("dbxCENTER" + std::to_string(n));
     centro->SetCaption("Centralizar");
@@ -410,6 +422,7 @@ void TfrmPaciente::MontaSubRegistros() {
     ajustar->SetField(web::DataField(d.cdsPacFot, "AJUSTAR" + std::to_string(n)));
     for (web::DBCheckBox* x : {centro, ajustar}) x->OnClick = [this] { MostraFotos(); };
     carregar->OnClick = [this, n] { EnviaFoto(n); };
+    webcam->OnClick = [this, n] { btnWebcamClick(n); };
     apagar->OnClick = [this, n] {
       data::TClientDataSet& f = dm().cdsPacFot;
       if (!EditandoDs(f)) return;
@@ -1254,6 +1267,39 @@ void TfrmPaciente::AcaoSelecionado(const std::string& acao) {
     TfrmPaciente_Historico_Endereco& f = frmPaciente_Historico_Endereco();
     f.vNmatricula = StrToIntSeguro(numero);
     f.ShowModal();
+  } else if (acao == "Ficha Cadastral" || acao == "Carteirinha" || acao == "Etiqueta") {
+    auto mostra = [&](auto& f) {
+      f.Faixa.edPacienteDe->SetText(numero);
+      f.Faixa.edPacienteAte->SetText(numero);
+      f.Faixa.dePacienteDe->SetText(nome);
+      f.Faixa.dePacienteAte->SetText(nome);
+      f.ShowModal();
+    };
+    if (acao == "Ficha Cadastral") {
+      TfrmRel_Paciente_Ficha_Cadastral f;
+      mostra(f);
+    } else if (acao == "Carteirinha") {
+      TfrmRel_Paciente_Carteirinha f;
+      mostra(f);
+    } else {
+      TfrmRel_Paciente_Etiqueta f;
+      mostra(f);
+    }
+  } else if (acao == "Ficha Familiar") {
+    if (IsBlank(cdsLista.FieldByName("MICROAREA").AsString()) || IsBlank(cdsLista.FieldByName("FAMILIA").AsString())) {
+      MostraMensagem("O paciente selecionado não está vinculado à uma Microárea/Família!", kInformacao);
+      return;
+    }
+    TfrmRel_Ficha_Familiar f;
+    for (web::Edit* e : {f.edPaciente_De, f.edPaciente_Ate}) e->SetText(numero);
+    for (web::Edit* e : {f.edNomePaciente_De, f.edNomePaciente_Ate}) e->SetText(nome);
+    f.edSegmento->SetText(cdsLista.FieldByName("SEGMENTO").AsString());
+    f.edArea->SetText(cdsLista.FieldByName("AREA").AsString());
+    f.edMicroArea->SetText(cdsLista.FieldByName("MICROAREA").AsString());
+    f.edFamilia->SetText(cdsLista.FieldByName("FAMILIA").AsString());
+    f.gbDe->SetEnabled(false);
+    f.gbAte->SetEnabled(false);
+    f.ShowModal();
   } else if (acao == "Anexos") {
     TfrmAnexos_Paciente& f = frmAnexos_Paciente();
     f.SetTag(1);
@@ -1261,6 +1307,28 @@ void TfrmPaciente::AcaoSelecionado(const std::string& acao) {
     f.edNome->SetText(nome);
     f.ShowModal();
   }
+}
+
+void TfrmPaciente::Listagem() {
+  TfrmRel_Pacientes f;
+  if (cdsLista.Active() && !cdsLista.IsEmpty() && (!IsBlank(edPaciente->Text()) || !IsBlank(edNome->Text()))) {
+    f.cbNMATRICULA->SetChecked(true);
+    f.cbFaixaClick(f.cbNMATRICULA);
+    // The range of the numbers listed, the list kept where it was.
+    const int rec = cdsLista.RecNo();
+    int64_t menor = 0, maior = 0;
+    cdsLista.DisableControls();
+    for (cdsLista.First(); !cdsLista.Eof(); cdsLista.Next()) {
+      const int64_t n = cdsLista.FieldByName("NMATRICULA").AsInteger();
+      if (menor == 0 || n < menor) menor = n;
+      if (n > maior) maior = n;
+    }
+    cdsLista.SetRecNo(rec);
+    cdsLista.EnableControls();
+    f.edNMATRICULA_DE->SetText(std::to_string(menor));
+    f.edNMATRICULA_ATE->SetText(std::to_string(maior));
+  }
+  f.ShowModal();
 }
 
 // ---- Sub-records ----
@@ -1301,14 +1369,27 @@ void TfrmPaciente::uplFotoCompleted(const std::string& nome, const std::filesyst
     std::error_code ec;
     if (!std::filesystem::equivalent(salvo, ArquivoUpload, ec))
       std::filesystem::copy_file(salvo, ArquivoUpload, std::filesystem::copy_options::overwrite_existing);
-    const std::string bytes = LeArquivo(ArquivoUpload);
-    // Only a JPEG picture is taken; anything else leaves the picture as it was.
-    if (report::DetectImage(bytes) != report::ImageType::Jpeg) throw std::runtime_error("formato");
-    f.FieldByName("FOTO" + std::to_string(foto_destino_)).SetAsString(bytes);
-    if (f.State() == data::dsInsert) f.FieldByName("NMATRICULA").SetValue(cdsPaciente.FieldByName("NMATRICULA").Value());
+    if (!CarregaFoto(foto_destino_, LeArquivo(ArquivoUpload))) throw std::runtime_error("formato");
   } catch (const std::exception&) {
     MostraMensagem("Erro ao efetuar o upload.", kErro);
   }
+  MostraFotos();
+}
+
+bool TfrmPaciente::CarregaFoto(int numero, const std::string& bytes) {
+  data::TClientDataSet& f = dm().cdsPacFot;
+  // Only a JPEG picture is taken; anything else leaves the picture as it was.
+  if (report::DetectImage(bytes) != report::ImageType::Jpeg) return false;
+  f.FieldByName("FOTO" + std::to_string(numero)).SetAsString(bytes);
+  if (f.State() == data::dsInsert) f.FieldByName("NMATRICULA").SetValue(cdsPaciente.FieldByName("NMATRICULA").Value());
+  return true;
+}
+
+void TfrmPaciente::btnWebcamClick(int numero) {
+  if (!EditandoDs(dm().cdsPacFot)) return;
+  if (frmWebCam().ShowModal() != web::mrOk) return;
+  // The dialog leaves only a readable JPEG behind.
+  if (EditandoDs(dm().cdsPacFot)) CarregaFoto(numero, LeArquivo(GetSession().CacheDir() / "webcam.jpg"));
   MostraFotos();
 }
 

@@ -72,8 +72,9 @@ class TfrmPaciente : public TfrmPacienteDados, public web::Form {
   web::Edit* edProfissao;  // the hidden box the occupation picker writes
 
   // Top and bottom bars.
-  web::Button *btnIncluir, *btnAlterar, *btnExcluir, *btnAnexos, *btnImprimir, *btnSalvar, *btnCancelar, *btnSair;
+  web::Button *btnIncluir, *btnAlterar, *btnExcluir, *btnAnexos, *btnSalvar, *btnCancelar, *btnSair;
   web::MenuButton* btnHistorico;
+  web::MenuButton* btnImprimir;
   web::Button *btnWebcam1, *btnWebcam2;
   web::Panel* pnNavegar;
   web::Label* lblRegistro;
@@ -112,13 +113,19 @@ class TfrmPaciente : public TfrmPacienteDados, public web::Form {
   void RegraLogradouro();
   void CarregaProfissao();
   void uplFotoCompleted(const std::string& nome, const std::filesystem::path& salvo);
+  // Picture `numero` from the camera dialog.
+  void btnWebcamClick(int numero);
   void btnIncluirUsoClick();
   void btnMedicamentoUsoClick();
   void btnExcluirUsoClick();
   void cdsPacUsoCD_MEDICAMENTOChange();
   void AcaoSelecionado(const std::string& acao);
+  // "Imprimir" -> "Listagem": the patient list, its number range taken from the search list.
+  void Listagem();
 
  private:
+  // Takes `bytes` as picture `numero` of the photo row when it is a JPEG.
+  bool CarregaFoto(int numero, const std::string& bytes);
   void MontaCadastro();
   void MontaVisualizar();
   void MontaSubRegistros();

@@ -9,6 +9,7 @@
 #include "patients/f_mostra_pacientes_encontrados.h"
 #include "patients/f_paciente.h"
 #include "patients/f_pesquisa_paciente.h"
+#include "platform/base/base64.h"
 #include "platform/web/session.h"
 #include "shell/u_fonetica.h"
 #include "shell/u_funcoes.h"
@@ -17,6 +18,7 @@
 #include "tests/platform/web/test_client.h"
 #include "tests/shell/mensagens_sessao.h"
 #include "tests/shell/sessao_busca.h"
+#include "tests/support/imagens.h"
 #include "tests/support/linhas_banco.h"
 #include "tests/support/test_database.h"
 
@@ -332,6 +334,45 @@ TEST_F(FormPaciente, PicturesAreJpegOnlyAndRemovingBothDeletesTheRow) {
   Clica("btnExcluirFoto1");
   Clica("btnSalvar");
   EXPECT_TRUE(Linhas(foto_, "SELECT NMATRICULA FROM FOTOS").empty());
+}
+
+TEST_F(FormPaciente, TheCameraPictureFillsTheChosenPhoto) {
+  Abre(1);
+  NovoBasico();
+  const std::string jpeg = test::JpegBytes(32, 24);
+  Clica("btnWebcam2");
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("hfrWebCamPic"); }));
+  c_->Send(c_->Id("hfrWebCamPic"), "saveimg", "", {}, {{"img", Base64Encode(jpeg)}});
+  ASSERT_TRUE(c_->WaitIdle());
+  Clica("btnSalvar");
+  ASSERT_EQ(Ultima(), "Registro salvo com sucesso!");
+  EXPECT_EQ(Linhas(foto_, "SELECT NMATRICULA, FOTO1, CHAR_LENGTH(FOTO2) FROM FOTOS"),
+            (Tabela{{"501", "<null>", std::to_string(jpeg.size())}}));
+}
+
+TEST_F(FormPaciente, ThePrintMenuHandsTheListedPatientToItsReports) {
+  Paciente(120, "CARLA IMPRESSA");
+  Paciente(125, "CARLA SEGUNDA");
+  Abre(1);
+  c_->Run([] { frmPaciente().btnCancelarClick(); });
+  c_->Change("edNome", "CARLA");
+  Clica("btnPesquisa");
+  auto menu = [&](const char* item) { c_->Send(c_->Id("btnImprimir"), "item", item); };
+  menu("3");  // Ficha Familiar
+  EXPECT_TRUE(Viu("O paciente selecionado não está vinculado à uma Microárea/Família!"));
+  menu("2");  // Etiqueta
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("edPacientes"); }));
+  EXPECT_EQ(c_->Text("edPacienteDe"), "120");
+  EXPECT_EQ(c_->Text("edPacienteAte"), "120");
+  EXPECT_EQ(c_->Text("dePacienteDe"), "CARLA IMPRESSA");
+  std::string cancelar;
+  c_->Run([&] { cancelar = web::Session::Current().ModalForms().back()->FindComponent("btnCancelar")->Id(); });
+  c_->Send(cancelar, "click");
+  ASSERT_TRUE(c_->WaitFor([&] { return !c_->Has("edPacientes"); }));
+  menu("4");  // Listagem: the range of the listed numbers
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("cbNMATRICULA"); }));
+  EXPECT_EQ(c_->Text("edNMATRICULA_DE"), "120");
+  EXPECT_EQ(c_->Text("edNMATRICULA_ATE"), "125");
 }
 
 TEST_F(FormPaciente, ChartNumbersMadeAtNewAreConsumedByCancels) {

@@ -47,7 +47,7 @@ try {
     await page.getByRole('button', { name: 'Pacientes', exact: true }).click();
     const pesquisa = janela(page);
     await pesquisa.getByText('Localizando Pacientes').waitFor();
-    await pesquisa.getByRole('button', { name: '&Novo Paciente', exact: true }).click();
+    await pesquisa.getByRole('button', { name: 'Novo Paciente', exact: true }).click();
 
     const cadastro = janela(page);
     await cadastro.getByText('.: Cadastro de Pacientes').waitFor();
@@ -70,7 +70,7 @@ try {
     await linha.waitFor();
     assert.equal(await lista.locator('.orv-grid tbody tr').count(), 1);
     await linha.click();
-    await lista.getByRole('button', { name: '&Editar Cadastro', exact: true }).click();
+    await lista.getByRole('button', { name: 'Editar Cadastro', exact: true }).click();
 
     const edicao = janela(page);
     await edicao.getByText('.: Cadastro de Pacientes').waitFor();
