@@ -30,6 +30,7 @@
 #include "patients/f_rel_pacientes.h"
 #include "patients/f_webcam.h"
 #include "patients/u_campos_paciente.h"
+#include "patients/u_importa_cns.h"
 #include "patients/u_pesquisa_paciente.h"
 #include "patients/u_unifica_pacientes.h"
 #include "patients/u_verifica_paciente.h"
@@ -282,6 +283,9 @@ void TfrmPaciente::MontaCadastro() {
   frequenta->SetCaption("Frequenta escola");
   frequenta->SetValues("S", "N");
   frequenta->SetField(web::DataField(cdsPaciente, "FREQESCOLA"));
+  btnBuscaPacienteCNS = paineis.at("tsPessoais")->Add<web::Button>("btnBuscaPacienteCNS", "CNS");
+  btnBuscaPacienteCNS->SetHint("Buscar na Base Nacional do Cartão SUS - Requer conexão com internet");
+  btnBuscaPacienteCNS->OnClick = [this] { btnBuscaPacienteCNSClick(); };
   lblBairroCNS = paineis.at("tsEndereco")->Add<web::Label>("lblBairroCNS", "");
   edProfissao = paineis.at("tsPessoais")->Add<web::Edit>("edProfissao");
   edProfissao->SetVisible(false);
@@ -1329,6 +1333,16 @@ void TfrmPaciente::Listagem() {
     f.edNMATRICULA_ATE->SetText(std::to_string(maior));
   }
   f.ShowModal();
+}
+
+void TfrmPaciente::btnBuscaPacienteCNSClick() {
+  if (!cdsPaciente.Active()) return;
+  PedidoBuscaCNS pedido;
+  pedido.Nome = cdsPaciente.FieldByName("NOME").AsString();
+  pedido.Nascimento = cdsPaciente.FieldByName("DATANASCIMENTO").AsString();
+  pedido.Cartao = cdsPaciente.FieldByName("NCARTAO").AsString();
+  const VerificacoesImportacaoCNS verificacoes{[this] { SaidaCPF(false); }, [this] { SaidaCartao(); }};
+  if (auto r = BuscaPacienteCNS(cdsPaciente, pedido, verificacoes)) lblBairroCNS->SetCaption(r->RotuloBairro);
 }
 
 // ---- Sub-records ----

@@ -75,6 +75,7 @@ class TfrmPaciente : public TfrmPacienteDados, public web::Form {
   web::Button *btnIncluir, *btnAlterar, *btnExcluir, *btnAnexos, *btnSalvar, *btnCancelar, *btnSair;
   web::MenuButton* btnHistorico;
   web::MenuButton* btnImprimir;
+  web::Button* btnBuscaPacienteCNS;
   web::Button *btnWebcam1, *btnWebcam2;
   web::Panel* pnNavegar;
   web::Label* lblRegistro;
@@ -122,6 +123,8 @@ class TfrmPaciente : public TfrmPacienteDados, public web::Form {
   void AcaoSelecionado(const std::string& acao);
   // "Imprimir" -> "Listagem": the patient list, its number range taken from the search list.
   void Listagem();
+  // The national health card lookup, its chosen answer copied into the record.
+  void btnBuscaPacienteCNSClick();
 
  private:
   // Takes `bytes` as picture `numero` of the photo row when it is a JPEG.

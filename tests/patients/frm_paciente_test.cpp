@@ -375,6 +375,22 @@ TEST_F(FormPaciente, ThePrintMenuHandsTheListedPatientToItsReports) {
   EXPECT_EQ(c_->Text("edNMATRICULA_ATE"), "125");
 }
 
+TEST_F(FormPaciente, TheCardButtonHandsTheTypedPatientToTheLookup) {
+  Abre(1);
+  Digita("dbeNOME", "JOANA CARTAO");
+  Clica("btnBuscaPacienteCNS");
+  // No certificate is stored: the user and password lookup.
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("edNomeMae"); }));
+  std::string forma, nome;
+  c_->Run([&] {
+    web::Form* f = web::Session::Current().ModalForms().back();
+    forma = f->Name();
+    if (auto* e = dynamic_cast<web::Edit*>(f->FindComponent("edNome"))) nome = e->Text();
+  });
+  EXPECT_EQ(forma, "frmPesq_Paciente_CNS");
+  EXPECT_EQ(nome, "JOANA CARTAO");
+}
+
 TEST_F(FormPaciente, ChartNumbersMadeAtNewAreConsumedByCancels) {
   Executa(main_, "UPDATE DADOSMUNICIPIOS SET FLG_PRONT_FISICO = 'I'");
   Executa(main_, "INSERT INTO PK (TABELA, ID) VALUES ('PRONTUARIO-1', 20)");
