@@ -1,6 +1,6 @@
 // The procedure register in headless Chromium (tables_procedimento_e2e_server): a unified-table procedure
-// found by its code gets a new description and a new price in the working unit, is saved, and after the
-// page is loaded again the register shows both.
+// found by its code gets a new description and a new price in the working unit, is saved, and a new
+// session's register shows both.
 import assert from 'node:assert/strict';
 import { launchBrowser, runner, startServer } from '../../support/browser.mjs';
 
@@ -50,9 +50,12 @@ try {
     await aviso.getByRole('button', { name: 'OK', exact: true }).click();
     await aviso.waitFor({ state: 'detached' });
 
-    await page.reload();
-    await page.getByRole('button', { name: 'Cadastro de Procedimentos', exact: true }).waitFor();
-    cadastro = await abreProcedimento(page);
+    // A new browser context: a session of its own reads the register again from the database.
+    const outra = await (await browser.newContext()).newPage();
+    outra.setDefaultTimeout(15000);
+    await outra.goto(`${server.url}?user=teste`);
+    await outra.getByRole('button', { name: 'Cadastro de Procedimentos', exact: true }).waitFor();
+    cadastro = await abreProcedimento(outra);
     const linha = cadastro.locator('.orv-grid tbody tr').filter({ hasText: '0301010072' });
     await linha.getByText('CONSULTA MEDICA REVISADA', { exact: true }).waitFor();
     await linha.getByText('12,34', { exact: true }).waitFor();
