@@ -204,10 +204,6 @@ TfrmLancar_Conta::TfrmLancar_Conta() : web::Form("frmLancar_Conta") {
   cdsCIH.ProviderName = "dmOvlu.dspCIH";
   cdsContaLan.SetIndexFieldNames("CD_CONTA;CD_ITEM");
   cdsContaOut.SetIndexFieldNames("CD_CONTA;CD_ITEM");
-  for (TClientDataSet* ds : {&cdsContaLan, &cdsContaOut}) {
-    ds->AfterPost = [this](TClientDataSet& d) { TotalizaLancamentos(d); };
-    ds->AfterDelete = [this](TClientDataSet& d) { TotalizaLancamentos(d); };
-  }
 
   MontaCabecalho();
   pcConta = Add<web::PageControl>("pcConta");
@@ -222,23 +218,7 @@ TfrmLancar_Conta::TfrmLancar_Conta() : web::Form("frmLancar_Conta") {
   MontaGuia(tsAmbulatorial, 'A');
   MontaGuia(tsSADT, 'S');
 
-  // The launches are listed here; they are edited in their grids' own rules.
-  auto colunas = [](web::DBGrid* g) {
-    g->SetReadOnly(true);
-    g->AddColumn("CD_ITEM", "Item", 60);
-    g->AddColumn("DATA", "Data", 90);
-    g->AddColumn("CD_PROCED", "Código", 100);
-    g->AddColumn("DE_PROCED", "Descrição", 300);
-    g->AddColumn("QTD_REAL", "Qtd.", 70);
-    g->AddColumn("VALOR_UNIT", "Vlr. Unitário", 90);
-    g->AddColumn("VALOR_TOTAL", "Vlr. Total", 90);
-  };
-  dbgContaLan = tsServicosProfissionais->Add<web::DBGrid>("dbgContaLan");
-  colunas(dbgContaLan);
-  dbgContaLan->SetDataSet(&cdsContaLan);
-  dbgContaOut = tsOutrasDespesas->Add<web::DBGrid>("dbgContaOut");
-  colunas(dbgContaOut);
-  dbgContaOut->SetDataSet(&cdsContaOut);
+  MontaLancamentos();
 
   MontaTotais();
   auto* barra = Add<web::Panel>("pnBotoes", web::Panel::Direction::kRow);
@@ -450,6 +430,7 @@ void TfrmLancar_Conta::UniFormShow() {
   const TRegistroFormularios* registro = SessaoAtual().formularios.get();
   const auto* espelho = registro ? registro->Procura(kAcaoEspelho) : nullptr;
   cxImprimir->SetVisible(espelho && espelho->modal);
+  ConfiguraEditoresGrid();
   for (TClientDataSet* ds : {&cdsInterna, &cdsFicAte, &cdsSADT}) ds->Close();
   LimpaTela();
   if (_Conta > 0) btnAlterarClick();

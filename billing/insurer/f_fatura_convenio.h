@@ -62,6 +62,24 @@ class TfrmLancar_Conta : public TfrmLancar_ContaDados, public web::Form {
   // After every post and delete of a launch: the group totals of its dataset into the account.
   void TotalizaLancamentos(data::TClientDataSet& DataSet);
 
+  // The launch grids (u_lancamentos_conta.cpp). The Tag of each launch dataset is its item counter.
+  // After opening with rows: the counter and the carried times (and type) from the last item.
+  void LancamentosAbertos(data::TClientDataSet& DataSet);
+  // A new launch: the next item and the defaults of its grid.
+  void NovoLancamento(data::TClientDataSet& DataSet);
+  // The checks before a launch is posted; a refusal aborts the post, the launch staying in edit.
+  void VerificaLancamento(data::TClientDataSet& DataSet);
+  // The launch holding the counter gives its number back.
+  void ExcluiLancamento(data::TClientDataSet& DataSet);
+  // The grids' keys and buttons (GridKey); a read-only grid ignores keys.
+  void dbgContaLanKeyDown(int Key);
+  void dbgContaOutKeyDown(int Key);
+
+  web::Panel *pnContaLan, *pnContaOut;
+  web::Button *btnProfissional_Proc, *btnTabela_Proc, *btnProcedimento_Proc, *btnParticipacao_Proc,
+      *btnIncluir_Proc, *btnExcluir_Proc;
+  web::Button *btnTipo_Out, *btnTabela_Out, *btnProcedimento_Out, *btnMedMat_Out, *btnIncluir_Out, *btnExcluir_Out;
+
   web::Panel *pnPaciente, *pnInternacao, *pnAtendimento, *pnSADT, *pnTotais;
   web::PageControl* pcConta;
   web::TabSheet *tsInternacao, *tsObstetricia, *tsAmbulatorial, *tsSADT, *tsServicosProfissionais,
@@ -92,6 +110,10 @@ class TfrmLancar_Conta : public TfrmLancar_ContaDados, public web::Form {
   // Field set-up, display formats and change rules of the launch and plan datasets, once they are open.
   void PreparaLancamentos();
   void ImprimeConta();
+  // Columns, buttons and panels of the two launch grids, and the launch datasets' events.
+  void MontaLancamentos();
+  // Step 3 of the show: the grids' editors select their text when entered.
+  void ConfiguraEditoresGrid();
 
   std::string Conta, Internacao, NFicha, Conta_Imprimir;
   std::string TipoDespesa, ProcInicio, ProcFim, OutInicio, OutFim;

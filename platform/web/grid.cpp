@@ -352,6 +352,7 @@ void DBGrid::HandleEvent(const ClientEvent& ev) {
     int key = rec;
     bool shift = ParamFlag(ev, "shift"), ctrl = ParamFlag(ev, "ctrl");
     if (row > 0 && dataset_->State() != orv::data::dsInsert) GoTo(row);
+    if (auto f = ev.params.find("f"); f != ev.params.end() && FindColumn(f->second)) current_field_ = f->second;
     switch (key) {
       case kKeyUp: MoveBy(-1); break;
       case kKeyDown: MoveBy(1); break;
@@ -366,6 +367,7 @@ void DBGrid::HandleEvent(const ClientEvent& ev) {
         }
         break;
       case kKeyF2: case kKeyF3: case kKeyF4: case kKeyF7: case kKeyF8: case kKeyInsert: case kKeyDelete:
+      case kKeyBackspace:
         if (OnKeyDown) OnKeyDown(key, shift, ctrl);
         break;
       default: break;

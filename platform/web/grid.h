@@ -35,7 +35,7 @@ struct GridColumn {
 
 // Keys the grid hands to OnKeyDown.
 enum GridKey : int {
-  kKeyEnter = 13, kKeyEsc = 27, kKeyUp = 38, kKeyDown = 40, kKeyInsert = 45, kKeyDelete = 46,
+  kKeyBackspace = 8, kKeyEnter = 13, kKeyEsc = 27, kKeyUp = 38, kKeyDown = 40, kKeyInsert = 45, kKeyDelete = 46,
   kKeyF2 = 113, kKeyF3 = 114, kKeyF4 = 115, kKeyF7 = 118, kKeyF8 = 119,
 };
 
@@ -97,7 +97,8 @@ class DBGrid : public Control {
   std::function<void()> OnDblClick;
   std::function<void()> OnEnterKey;
   std::function<void()> OnEscapeKey;
-  // F2, F3, F4, F7, F8, Insert, Delete (GridKey) with the current record on the row the key was typed on.
+  // F2, F3, F4, F7, F8, Insert, Delete, Backspace (GridKey) with the current record on the row the key was
+  // typed on and CurrentField() the column it was typed in.
   std::function<void(int key, bool shift, bool ctrl)> OnKeyDown;
   std::function<void()> OnSelectionChange;
   // The paging bar's refresh button ("_refresh").

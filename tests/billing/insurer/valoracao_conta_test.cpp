@@ -11,6 +11,7 @@
 #include "model/u_classe_contas_lanctos.h"
 #include "platform/web/controls.h"
 #include "shell/u_sessao.h"
+#include "tests/billing/insurer/abre_conta_teste.h"
 #include "tests/tables/sessao_tabelas.h"
 
 namespace orv {
@@ -23,21 +24,6 @@ using test::Mensagens;
 using test::UltimaMensagem;
 using web::test::TestClient;
 using Lista = std::vector<std::string>;
-
-// Opens the account form on the account typed in edConta, with Tag 1 (closes after a save).
-class TfrmAbreValoracao : public web::Form {
- public:
-  TfrmAbreValoracao() : Form("frmAbreValoracao") {
-    SetCaption("Contas");
-    auto* conta = Add<web::Edit>("edConta");
-    Add<web::Button>("btnAbre", "Abrir")->OnClick = [conta] {
-      TfrmLancar_Conta& f = frmLancar_Conta();
-      f._Conta = std::stoi(conta->Text());
-      f.SetTag(1);
-      f.ShowModal();
-    };
-  }
-};
 
 // Insurer 10 prices professionals by CBHPM and has plan OURO (x1.5 professional, x1.2 SADT, x1.1 hospital);
 // insurer 20 by AMB92, drugs by Brasindice (x1.15), materials by sale price. Coefficients P 0.50, X 0.40,
@@ -136,8 +122,8 @@ class ValoracaoConta : public ::testing::Test {
     ContaDeFicha(*b_, 910, 60, 10, "'OURO'");
     ContaDeFicha(*b_, 920, 61, 20, "NULL");
     ContaDeFicha(*b_, 930, 62, 10, "'OURO'");
-    b_->Executa("INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, ID_PROCED, CD_MEDICO, QTD_REAL, VALOR_UNIT, "
-                "VALOR_TOTAL) VALUES (930, 11, 2, 'M1', 1, 82.798375, 82.7984)");
+    b_->Executa("INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, ID_PROCED, CD_MEDICO, QTD_REAL, VALOR_UNIT, "
+                "VALOR_TOTAL) VALUES (930, 11, '2024-03-05', 2, 'M1', 1, 82.798375, 82.7984)");
   }
   static void TearDownTestSuite() {
     delete b_;
@@ -145,7 +131,7 @@ class ValoracaoConta : public ::testing::Test {
   }
 
   std::unique_ptr<TestClient> Abre(int conta) {
-    auto c = b_->Abre("1", [] { return std::make_unique<TfrmAbreValoracao>(); });
+    auto c = b_->Abre("1", [] { return std::make_unique<test::TfrmAbreContaTeste>(); });
     c->Run([] {
       dm().AbreUnidadeAtual(1);
       dmOvlu().Unidade_Estoque = 1;
@@ -293,10 +279,17 @@ TEST_F(ValoracaoConta, TableQuestionWaitsAndNoDropsOnlyThatLaunch) {
     SCOPED_TRACE(sim ? "sim" : "nao");
     auto c = Abre(920);
     c->Run([] { dmOvlu().cdsConta.FieldByName("INDICACAO_CLINICA").SetAsString("DIGITADO"); });
-    Novo(*c, true, 11, [](TClientDataSet& ds) { ds.FieldByName("ID_PROCED").SetAsInteger(5); });
+    // A professional, whom a launch needs to be posted; not accredited, so the totals are procedures.
+    Novo(*c, true, 11, [](TClientDataSet& ds) {
+      ds.FieldByName("CD_MEDICO").SetAsString("M2");
+      ds.FieldByName("ID_PROCED").SetAsInteger(5);
+    });
     c->Run([] { frmLancar_Conta().cdsContaLan.Post(); });
     auto lancamento = std::async(std::launch::async, [&] {
-      Novo(*c, true, 12, [](TClientDataSet& ds) { ds.FieldByName("ID_PROCED").SetAsInteger(8); });
+      Novo(*c, true, 12, [](TClientDataSet& ds) {
+        ds.FieldByName("CD_MEDICO").SetAsString("M2");
+        ds.FieldByName("ID_PROCED").SetAsInteger(8);
+      });
     });
     ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnNão"); }));
     EXPECT_EQ(UltimaMensagem(*c), "Procedimento inválido para o Convênio do Paciente! Deseja continuar mesmo assim?");
@@ -340,6 +333,8 @@ TEST_F(ValoracaoConta, DrugMaterialAndGasPricesAndTheTissTableOfTheType) {
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.produto);
     Novo(*c, false, item++, [&](TClientDataSet& ds) {
+      // The type carried from the launch before has set its table: each case starts without one.
+      ds.FieldByName("CD_TISS_TABELA").Clear();
       ds.FieldByName("QTD_REAL").SetAsString("1");
       ds.FieldByName("CD_TIPO_DESPESA").SetAsString(k.tipo);
       ds.FieldByName("CADPRO").SetAsString(k.produto);

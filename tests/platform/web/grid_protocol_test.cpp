@@ -198,14 +198,25 @@ TEST_F(Grid, MarkedRowsAreTheSelectionUntilANewSetOfRows) {
 
 TEST_F(Grid, KeysReachTheFormWithTheRowTheyWereTypedOn) {
   Start(10);
-  std::vector<std::pair<int, int>> seen;  // key, record
+  struct Visto {
+    int key, rec;
+    std::string field;
+    bool operator==(const Visto&) const = default;
+  };
+  std::vector<Visto> seen;
   c->Run([&] {
-    form->grdItens->OnKeyDown = [&](int key, bool, bool) { seen.emplace_back(key, form->cds().RecNo()); };
+    form->grdItens->OnKeyDown = [&](int key, bool, bool) {
+      seen.push_back({key, form->cds().RecNo(), form->grdItens->CurrentField()});
+    };
   });
   Send("key", "113", {{"r", "4"}});
   Send("key", "46", {{"r", "6"}});
   Send("key", "65", {{"r", "7"}});  // a letter is no command
-  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{kKeyF2, 4}, {kKeyDelete, 6}}));
+  // Backspace names the column it was typed in; an unknown column keeps the last one.
+  Send("key", "8", {{"r", "3"}, {"f", "NOME"}});
+  Send("key", "8", {{"r", "2"}, {"f", "NADA"}});
+  EXPECT_EQ(seen, (std::vector<Visto>{{kKeyF2, 4, "CODIGO"}, {kKeyDelete, 6, "CODIGO"}, {kKeyBackspace, 3, "NOME"},
+                                      {kKeyBackspace, 2, "NOME"}}));
 }
 
 TEST_F(Grid, RowColoursAndTooltipsComeFromTheServerCallbacks) {

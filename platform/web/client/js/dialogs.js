@@ -110,7 +110,7 @@ ext.ops.clienttext = (op) => {
 // Controls marked on the server select their whole text when entered.
 document.addEventListener('focusin', (e) => {
   const t = e.target;
-  if (t.select && t.closest && t.closest('.orv-select-focus')) t.select();
+  if (t.select && t.closest && t.closest('.orv-select-focus') && !(t.dataset && t.dataset.typed)) t.select();
 });
 
 // Esc presses the Cancel button of the dialog in front.

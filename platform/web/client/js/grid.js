@@ -34,7 +34,7 @@ style.textContent = `
 `;
 document.head.appendChild(style);
 
-const PASS_KEYS = { F2: 113, F3: 114, F4: 115, F7: 118, F8: 119, Insert: 45, Delete: 46 };
+const PASS_KEYS = { F2: 113, F3: 114, F4: 115, F7: 118, F8: 119, Insert: 45, Delete: 46, Backspace: 8 };
 
 function cellValue(c) { return c !== null && typeof c === 'object' ? c.v : c; }
 
@@ -210,7 +210,8 @@ function keydown(node, e) {
     send(node.id, 'key', '27', { r });
   } else if (e.key in PASS_KEYS) {
     e.preventDefault();
-    send(node.id, 'key', String(PASS_KEYS[e.key]), { r, shift: e.shiftKey, ctrl: e.ctrlKey });
+    const f = cols[node.col] ? cols[node.col].f : '';
+    send(node.id, 'key', String(PASS_KEYS[e.key]), { r, f, shift: e.shiftKey, ctrl: e.ctrlKey });
   } else if (e.key === 'a' && e.ctrlKey && node.p.multi) {
     e.preventDefault();
     send(node.id, 'selectall');
@@ -246,6 +247,8 @@ function openEditor(node, typed) {
     }
   }
   node.editor = { input, td, old, r: tr.dataset.r, f: col.f };
+  // The key that opened the editor is its text, not a selection to type over.
+  if (typed) input.dataset.typed = '1';
   input.focus();
   if (!typed && input.select) input.select();
   const commit = (after) => {
