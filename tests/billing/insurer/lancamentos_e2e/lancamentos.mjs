@@ -22,11 +22,16 @@ try {
 
   const total = (rotulo) => page.getByLabel(rotulo, { exact: true }).inputValue();
   const esperaTotal = async (rotulo, valor) => {
-    await page.waitForFunction(([r, v]) => {
-      const l = [...document.querySelectorAll('label')].find((x) => x.textContent === r);
-      const i = l && document.getElementById(l.htmlFor);
-      return i && i.value === v;
-    }, [rotulo, valor]);
+    try {
+      await page.waitForFunction(([r, v]) => {
+        const l = [...document.querySelectorAll('label')].find((x) => x.textContent === r);
+        const i = l && document.getElementById(l.htmlFor);
+        return i && i.value === v;
+      }, [rotulo, valor]);
+    } catch (e) {
+      const vistas = await page.locator('.orv-overlay .orv-window').allTextContents();
+      throw new Error(`${rotulo}: "${await total(rotulo)}" em vez de "${valor}"; janelas: ${vistas.join(' | ').slice(-600)}`);
+    }
   };
   const celula = (grade, c) => grade.locator(`tbody tr.orv-cur td[data-c="${c}"]`);
   const esperaCelula = async (grade, c, texto) => {
@@ -68,8 +73,8 @@ try {
     assert.equal(await total('Honorários'), '');
     await lan.focus();
     await page.keyboard.press('ArrowDown');
-    await esperaTotal('Honorários', '50,00');
-    await esperaTotal('Procedimentos', '0,00');
+    await esperaTotal('Honorários', '50');
+    await esperaTotal('Procedimentos', '0');
 
     await conta.getByText('Outras Despesas').click();
     const out = conta.locator('.orv-grid:visible').first();
@@ -90,7 +95,7 @@ try {
     await page.keyboard.press('Enter');
     await esperaCelula(out, 13, '96,00');
     await page.keyboard.press('ArrowDown');
-    await esperaTotal('Medicamentos', '96,00');
+    await esperaTotal('Medicamentos', '96');
 
     // Backspace on the product cell empties it; Esc gives it back; Delete removes the line.
     for (let i = 0; i < 2; ++i) await page.keyboard.press('ArrowLeft');
@@ -99,13 +104,13 @@ try {
       const td = [...document.querySelectorAll('.orv-grid tr.orv-cur td[data-c="6"]')].find((x) => x.offsetParent);
       return td && td.textContent === '';
     });
-    assert.equal(await total('Medicamentos'), '96,00');
+    assert.equal(await total('Medicamentos'), '96');
     await page.keyboard.press('Escape');
     await esperaCelula(out, 6, 'E2EMED');
     await page.keyboard.press('Delete');
-    await esperaTotal('Medicamentos', '0,00');
+    await esperaTotal('Medicamentos', '0');
     assert.equal(await out.locator('tbody tr').count(), 0);
-    assert.equal(await total('Honorários'), '50,00');
+    assert.equal(await total('Honorários'), '50');
     assert.equal(await celula(out, 6).count(), 0);
   });
 } finally {

@@ -6,6 +6,8 @@
 #include "platform/web/controls.h"
 #include "platform/web/form.h"
 #include "platform/web/formats.h"
+#include "shell/u_dm_principal.h"
+#include "shell/u_sessao.h"
 #include "tests/shell/sessao_busca.h"
 #include "tests/support/e2e_server.h"
 #include "tests/support/test_database.h"
@@ -18,6 +20,8 @@ class TfrmAbreLancamentos : public web::Form {
   TfrmAbreLancamentos() : Form("frmAbreLancamentos") {
     SetCaption("Contas de teste");
     Add<web::Button>("btnAbreConta", "Abrir conta")->OnClick = [] {
+      // The working and stock unit: the product search lists the unit's stock.
+      dm().AbreUnidadeAtual(1);
       dmOvlu().Unidade_Estoque = 1;
       TfrmLancar_Conta& f = frmLancar_Conta();
       f._Conta = 9940;
