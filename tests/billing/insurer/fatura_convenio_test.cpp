@@ -671,7 +671,8 @@ TEST_F(FaturaConvenio, DeleteRemovesLaunchesAndAccountTogetherAndLeavesTheCihRow
                  std::to_string(f.cdsContaLan.RecordCount()), std::to_string(f.cdsContaOut.RecordCount()),
                  std::to_string(f.cdsContaLan.Tag), std::to_string(f.cdsContaOut.ChangeCount())};
   });
-  EXPECT_EQ(restaurada, (Lista{Estado(data::dsEdit), "ANTES", "3", "2", "0", "0"}));
+  // The item counter is back to what the opened launches gave (1003), not the mass delete's -99.
+  EXPECT_EQ(restaurada, (Lista{Estado(data::dsEdit), "ANTES", "3", "2", "3", "0"}));
   b_->Executa("DELETE FROM RECUSAS");
   Clica(*c, "btnExcluir");
   ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSim"); }));

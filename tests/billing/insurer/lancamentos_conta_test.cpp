@@ -293,17 +293,27 @@ TEST_F(LancamentosConta, TheDateIsCheckedAgainstTheAttendanceAndNoKeepsTheLaunch
        "A data informada está diferente da data do atendimento!<br>Deseja continuar mesmo assim?"},
       {"ficha mesmo dia", 906, false, "05/03/2024", ""},
   };
+  std::unique_ptr<TestClient> c;
+  int aberta = 0;
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nome);
+    if (k.conta != aberta) {
+      c = Abre(k.conta);
+      aberta = k.conta;
+    }
     for (const bool sim : {false, true}) {
       if (!*k.pergunta && !sim) continue;
-      auto c = Abre(k.conta);
-      c->Run([&] { Grade(k.procedimentos).Append(); });
+      c->Run([&] {
+        // The launch kept by No goes before the next try.
+        for (const bool procedimentos : {true, false}) Grade(procedimentos).Cancel();
+        Grade(k.procedimentos).Append();
+      });
       if (k.procedimentos)
         Digita(*c, true, {{"ID_PROCED", "1"}, {"CD_MEDICO", "M2"}, {"DATA", k.data}});
       else
         Digita(*c, false, {{"CD_TIPO_DESPESA", "1"}, {"CADPRO", "GAS1"}, {"DATA", k.data}});
-      auto post = std::async(std::launch::async, [&] { Tecla(*c, k.procedimentos, web::kKeyUp); });
+      // Down posts a new launch and stays on it.
+      auto post = std::async(std::launch::async, [&] { Tecla(*c, k.procedimentos, web::kKeyDown); });
       if (*k.pergunta) {
         ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnNão"); }));
         EXPECT_EQ(UltimaMensagem(*c), k.pergunta);
