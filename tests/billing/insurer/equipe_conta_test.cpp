@@ -43,7 +43,9 @@ class TfrmAbreEquipe : public web::Form {
 // with it, M2 to M5 are not. Procedures: 1 of 150 CH with two auxiliaries and anaesthetic size class 3
 // (PORTE_AMB row 3 has 60 CH); 2 of 125 CH with three auxiliaries; 3 of 33 CH with one; 4 of 100 CH with
 // anaesthetic size class 4 only (no PORTE_AMB row); 5 the paediatric 00030015 with four auxiliaries; 6 with
-// neither auxiliaries nor anaesthetic size class.
+// neither auxiliaries nor anaesthetic size class. Account 930 is of insurer 30, which prices by CBHPM: procedure
+// 7 is valued by its size class 3A (100.00) with one auxiliary and anaesthetic size class 2 (80.00, no
+// PORTE_AMB row).
 const char* const kDados[] = {
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (1, 'UNIDADE UM')",
     "UPDATE OR INSERT INTO USUARIOS (CODIGO, NOME) VALUES (1, 'ADMIN') MATCHING (CODIGO)",
@@ -83,12 +85,23 @@ const char* const kDados[] = {
     "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED, VALOR) "
     "VALUES (6, 'AMB92', '31000060', 'SEM EQUIPE', 10)",
     "INSERT INTO PROCED_AMB (ID_PROCED, CH, NROAUX, PORTEANEST) VALUES (6, 20, 0, 0)",
+    "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, TIPO_CIH, CD_TAB_PROF, CD_TAB_HOSP, CD_COE_PROF) "
+    "VALUES (30, 'CBHPM SAUDE', '1', 'CBHPM', 'AMB92', 'P')",
+    "INSERT INTO PORTE_CBHPM (CD_PORTE, PORTEANEST, VALOR_PORTE) VALUES ('3A', NULL, 100.00)",
+    "INSERT INTO PORTE_CBHPM (CD_PORTE, PORTEANEST, VALOR_PORTE) VALUES ('AN2', '2', 80.00)",
+    "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED, VALOR) "
+    "VALUES (7, 'CBHPM', '30101012', 'PORTE', 55)",
+    "INSERT INTO PROCED_CBHPM (ID_PROCED, PORTE, PORTEANEST, NROAUX) VALUES (7, '3A', '2', 1)",
     "INSERT INTO CADSOCIAL (NMATRICULA, NOME, CD_NACIONALIDADE, CD_CONVENIO, CONV_CARTEIRA) "
     "VALUES (100, 'MARIA', 10, 10, '123')",
     "INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, CD_CONVENIO) "
     "VALUES (1, 60, 100, '2024-03-05', 10)",
     "INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, NMATRICULA, CD_CONVENIO, DT_CONTA, NFICHA) "
     "VALUES (910, 1, 100, 10, '2024-03-05', 60)",
+    "INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, CD_CONVENIO) "
+    "VALUES (1, 61, 100, '2024-03-05', 30)",
+    "INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, NMATRICULA, CD_CONVENIO, DT_CONTA, NFICHA) "
+    "VALUES (930, 1, 100, 30, '2024-03-05', 61)",
 };
 
 std::string Texto(const data::TField& f) {
@@ -114,11 +127,11 @@ class EquipeConta : public ::testing::Test {
       lancamento_.wait_for(std::chrono::seconds(10));
     }
   }
-  // A new session with the account open.
-  void Abre() {
+  // A new session with account `conta` open.
+  void Abre(int conta = 910) {
     c_ = b_->Abre("1", [] { return std::make_unique<TfrmAbreEquipe>(); });
     c_->Run([] { dm().AbreUnidadeAtual(1); });
-    Clica(*c_, "btnAbre", {{"edConta", "910"}});
+    Clica(*c_, "btnAbre", {{"edConta", std::to_string(conta)}});
     ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("btnSalvar"); }));
   }
 
@@ -131,7 +144,7 @@ class EquipeConta : public ::testing::Test {
       try {
         TClientDataSet& ds = frmLancar_Conta().cdsContaLan;
         ds.Append();
-        ds.FieldByName("CD_CONTA").SetAsInteger(910);
+        ds.FieldByName("CD_CONTA").SetValue(dmOvlu().cdsConta.FieldByName("CD_CONTA").Value());
         ds.FieldByName("CD_ITEM").SetAsInteger(11);
         ds.FieldByName("DATA").SetAsString("05/03/2024");
         ds.FieldByName("CD_MEDICO").SetAsString(medico);
@@ -204,6 +217,7 @@ BancosTabelas* EquipeConta::b_ = nullptr;
 TEST_F(EquipeConta, OkWritesOneLaunchPerMemberWithItsDegreeShareAndAccreditation) {
   struct Caso {
     const char* nome;
+    int conta;
     int procedimento;
     const char* digitado;  // the professional of the launch typed on the grid
     Campos equipe;
@@ -213,6 +227,7 @@ TEST_F(EquipeConta, OkWritesOneLaunchPerMemberWithItsDegreeShareAndAccreditation
   const Caso casos[] = {
       // The anaesthetist row left empty writes no anaesthetist, although the size class is 3.
       {"150 com dois auxiliares",
+       910,
        1,
        "M2",
        {{"edCodigoCirurgiao", "M2"}, {"edCodigoAuxiliar1", "M3"}, {"edCodigoAuxiliar2", "M4"}},
@@ -220,24 +235,28 @@ TEST_F(EquipeConta, OkWritesOneLaunchPerMemberWithItsDegreeShareAndAccreditation
         "M4|DRA DORA|02|30.0000|0.4000|12.000000|(vazio)"},
        {"90.00", "0.00"}},
       {"125 com terceiro auxiliar",
+       910,
        2,
        "M2",
        {{"edCodigoCirurgiao", "M2"}, {"edCodigoAuxiliar3", "M3"}},
        {"M2|DR BETO|00|125.0000|0.4000|50.000000|(vazio)", "M3|DR CAIO|03|25.0000|0.4000|10.000000|(vazio)"},
        {"60.00", "0.00"}},
       {"33 da 9",
+       910,
        3,
        "M2",
        {{"edCodigoCirurgiao", "M2"}, {"edCodigoAuxiliar1", "M3"}},
        {"M2|DR BETO|00|33.0000|0.4000|13.200000|(vazio)", "M3|DR CAIO|01|9.0000|0.4000|3.600000|(vazio)"},
        {"16.80", "0.00"}},
       {"anestesista do porte 3",
+       910,
        1,
        "M2",
        {{"edCodigoCirurgiao", "M2"}, {"edCodigoAnestesista", "M5"}},
        {"M2|DR BETO|00|150.0000|0.4000|60.000000|(vazio)", "M5|DR EDU|06|60.0000|0.4000|24.000000|(vazio)"},
        {"84.00", "0.00"}},
       {"anestesista sem porte",
+       910,
        4,
        "M2",
        {{"edCodigoCirurgiao", "M2"}, {"edCodigoAnestesista", "M5"}},
@@ -245,6 +264,7 @@ TEST_F(EquipeConta, OkWritesOneLaunchPerMemberWithItsDegreeShareAndAccreditation
        {"80.00", "0.00"}},
       // The accredited auxiliary takes P and counts as a fee; the surgeon keeps the procedure's CH value.
       {"auxiliar credenciado",
+       910,
        1,
        "M2",
        {{"edCodigoCirurgiao", "M2"}, {"edCodigoAuxiliar1", "M1"}},
@@ -252,6 +272,7 @@ TEST_F(EquipeConta, OkWritesOneLaunchPerMemberWithItsDegreeShareAndAccreditation
        {"60.00", "22.50"}},
       // An auxiliary not accredited is no fee, although the launch typed was of an accredited surgeon.
       {"cirurgiao credenciado",
+       910,
        1,
        "M1",
        {{"edCodigoCirurgiao", "M1"}, {"edCodigoAuxiliar1", "M2"}},
@@ -259,15 +280,26 @@ TEST_F(EquipeConta, OkWritesOneLaunchPerMemberWithItsDegreeShareAndAccreditation
        {"22.50", "75.00"}},
       // A degree typed over the row's default is the launch's; the share stays the row's.
       {"grau digitado",
+       910,
        3,
        "M2",
        {{"edCodigoCirurgiao", "M2"}, {"edCodigoAuxiliar1", "M3"}, {"edGrauAuxiliar1", "06"}},
        {"M2|DR BETO|00|33.0000|0.4000|13.200000|(vazio)", "M3|DR CAIO|06|33.0000|0.4000|13.200000|(vazio)"},
        {"26.40", "0.00"}},
+      // By size class: each assignment works the unit value out again with the member's degree, also the
+      // anaesthetist's CH kept without its PORTE_AMB row.
+      {"porte",
+       930,
+       7,
+       "M2",
+       {{"edCodigoCirurgiao", "M2"}, {"edCodigoAnestesista", "M5"}, {"edCodigoAuxiliar1", "M3"}},
+       {"M2|DR BETO|00|0.0000|(vazio)|100.000000|(vazio)", "M5|DR EDU|06|0.0000|(vazio)|80.000000|(vazio)",
+        "M3|DR CAIO|01|0.0000|(vazio)|30.000000|(vazio)"},
+       {"210.00", "0.00"}},
   };
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nome);
-    if (&k != casos) Abre();
+    if (&k != casos || k.conta != 910) Abre(k.conta);
     Digita(k.procedimento, k.digitado);
     ASSERT_TRUE(DialogoAberto());
     Clica(*c_, "btnOKEquipe", k.equipe);
@@ -406,7 +438,7 @@ TEST_F(EquipeConta, CodeLeftIsReadAndOkChecksTheTeamBeforeWritingAnything) {
   EXPECT_FALSE(AuxAberto());
 }
 
-TEST_F(EquipeConta, ProfessionalSearchFillsTheRow) {
+TEST_F(EquipeConta, SearchesFillTheRow) {
   Digita(1);
   ASSERT_TRUE(DialogoAberto());
   Clica(*c_, "btnProfissionalAuxiliar2");
@@ -416,6 +448,15 @@ TEST_F(EquipeConta, ProfessionalSearchFillsTheRow) {
   Clica(*c_, "btnok");
   ASSERT_TRUE(c_->WaitFor([&] { return !c_->Has("btnok"); }));
   EXPECT_EQ(Edits({"edCodigoAuxiliar2", "edNomeAuxiliar2"}), (Lista{"M4", "DRA DORA"}));
+
+  Clica(*c_, "btnGrauAuxiliar2");
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("frmPesquisa_Simples"); }));
+  EXPECT_EQ(c_->Prop("frmPesquisa_Simples", "caption"), ".: Pesquisando Grau Part.");
+  Clica(*c_, "btnPesquisa", {{"edConteudo", "ANEST"}});
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Prop("btnOk", "disabled") != true; }));
+  Clica(*c_, "btnOk");
+  ASSERT_TRUE(c_->WaitFor([&] { return !c_->Has("frmPesquisa_Simples"); }));
+  EXPECT_EQ(Edits({"edGrauAuxiliar2"}), Lista{"06"});
 }
 
 TEST_F(EquipeConta, TeamDatasetIsClosedWhenItsPostOrALaunchPostIsRefusedOrFails) {
