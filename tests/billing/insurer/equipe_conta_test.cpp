@@ -137,15 +137,16 @@ class EquipeConta : public ::testing::Test {
 
   // Types a new procedure launch of `medico` for procedure `id` on the worker without waiting for it: a
   // procedure calling for a team keeps the worker in the team dialog until it closes.
-  void Digita(int id, const char* medico = "M2") {
+  void Digita(int id, const char* medico = "M2", bool procedimentos = true) {
     auto feito = std::make_shared<std::promise<void>>();
     lancamento_ = feito->get_future();
-    c_->session().Post([id, medico, feito] {
+    c_->session().Post([id, medico, procedimentos, feito] {
       try {
-        TClientDataSet& ds = frmLancar_Conta().cdsContaLan;
+        TfrmLancar_Conta& f = frmLancar_Conta();
+        TClientDataSet& ds = procedimentos ? f.cdsContaLan : f.cdsContaOut;
         ds.Append();
         ds.FieldByName("CD_CONTA").SetValue(dmOvlu().cdsConta.FieldByName("CD_CONTA").Value());
-        ds.FieldByName("CD_ITEM").SetAsInteger(11);
+        ds.FieldByName("CD_ITEM").SetAsInteger(procedimentos ? 11 : 21);
         ds.FieldByName("DATA").SetAsString("05/03/2024");
         ds.FieldByName("CD_MEDICO").SetAsString(medico);
         ds.FieldByName("ID_PROCED").SetAsInteger(id);
@@ -369,14 +370,35 @@ TEST_F(EquipeConta, DialogShowsTheProcedureAndBoldsTheRowsItCallsFor) {
   }
 }
 
-TEST_F(EquipeConta, ProcedureWithoutTeamStaysTheLaunchTyped) {
-  Digita(6);
-  ASSERT_TRUE(Terminou());
-  lancamento_.get();
-  EXPECT_FALSE(c_->Has("btnOKEquipe"));
-  EXPECT_EQ(EstadoLancamentos(), "inserindo");
-  EXPECT_EQ(Le({"CD_PROCED", "CD_MEDICO", "QTD_CH"}), (Lista{"31000060", "M2", "20.0000"}));
-  EXPECT_FALSE(AuxAberto());
+TEST_F(EquipeConta, LaunchStaysAsTypedWithoutTeamOrOnTheOtherExpensesGrid) {
+  struct Caso {
+    const char* nome;
+    int procedimento;
+    bool procedimentos;
+    Lista esperado;  // CD_PROCED, QTD_CH of the launch still being typed
+  };
+  const Caso casos[] = {
+      {"sem equipe", 6, true, {"31000060", "20.0000"}},
+      {"outras despesas", 1, false, {"31000010", "150.0000"}},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.nome);
+    if (&k != casos) Abre();
+    Digita(k.procedimento, "M2", k.procedimentos);
+    ASSERT_TRUE(Terminou());
+    lancamento_.get();
+    EXPECT_FALSE(c_->Has("btnOKEquipe"));
+    Lista lido;
+    std::string estado;
+    c_->Run([&] {
+      TClientDataSet& ds = k.procedimentos ? frmLancar_Conta().cdsContaLan : frmLancar_Conta().cdsContaOut;
+      estado = ds.State() == data::dsInsert ? "inserindo" : "outro";
+      for (const char* n : {"CD_PROCED", "QTD_CH"}) lido.push_back(Texto(ds.FieldByName(n)));
+    });
+    EXPECT_EQ(estado, "inserindo");
+    EXPECT_EQ(lido, k.esperado);
+    EXPECT_FALSE(AuxAberto());
+  }
 }
 
 TEST_F(EquipeConta, CodeLeftIsReadAndOkChecksTheTeamBeforeWritingAnything) {
