@@ -183,7 +183,10 @@ class EquipeConta : public ::testing::Test {
     Lista r;
     c_->Run([&] {
       web::Form& f = frmFatura_Convenio_Prof();
-      for (const auto& n : nomes) r.push_back(static_cast<web::Edit*>(f.FindComponent(n))->Text());
+      for (const auto& n : nomes) {
+        const auto* e = dynamic_cast<const web::Edit*>(f.FindComponent(n));
+        r.push_back(e ? e->Text() : "(sem " + n + ")");
+      }
     });
     return r;
   }
