@@ -1,5 +1,6 @@
 #include "billing/insurer/f_fatura_convenio.h"
 
+#include "billing/insurer/f_fatura_convenio_prof.h"
 #include "billing/insurer/f_input_manutencao_conta.h"
 #include "billing/insurer/u_guia_conta.h"
 #include "billing/insurer/u_valoracao.h"
@@ -956,6 +957,8 @@ void TfrmLancar_Conta::Id_Proced_Convenio_OnChange(data::TField& Sender) {
     if (excecao) Define(ds, "VALOR_CH", valor);
   }
   FocaCampo(Sender);
+  // A procedure calling for a team is launched by the team dialog instead.
+  if (&ds == &cdsContaLan && Editando(ds) && !Vazio(ds.FieldByName("ID_PROCED"))) LancaEquipe(ds);
 }
 
 void TfrmLancar_Conta::Cd_Medico_OnChange(data::TField& Sender) {

@@ -28,7 +28,8 @@ using Lista = std::vector<std::string>;
 // Insurer 10 prices professionals by CBHPM and has plan OURO (x1.5 professional, x1.2 SADT, x1.1 hospital);
 // insurer 20 by AMB92, drugs by Brasindice (x1.15), materials by sale price. Coefficients P 0.50, X 0.40,
 // S 0.35, H 0.30, film 21.70, UCO 12.50, ALT 0.90. M1 is accredited with both insurers, M2 with none.
-// Procedures: 1 CBHPM by size class 3A (100.00, anaesthetic 80.00, CO 3.5, film 0.0125, VALOR 55);
+// Procedures: 1 CBHPM by size class 3A (100.00, anaesthetic class 0 of 80.00, so no team; CO 3.5, film
+// 0.0125, VALOR 55);
 // 2 CBHPM 40801012 like AMB A408 (3) of 150 CH; 5 AMB 20010010 with exceptions ALT and ZZ at insurer 20;
 // 6 AMB 31010010 with an exception whose coefficient does not exist; 7 AMB 19010010; 8 of a table no
 // insurer uses.
@@ -66,10 +67,10 @@ const char* const kDados[] = {
     "INSERT INTO MEDICO_CONVENIO (CD_MEDICO, CD_CONVENIO, FLG_HONORARIO) VALUES ('M1', 10, 'S')",
     "INSERT INTO MEDICO_CONVENIO (CD_MEDICO, CD_CONVENIO, FLG_HONORARIO) VALUES ('M1', 20, 'S')",
     "INSERT INTO PORTE_CBHPM (CD_PORTE, PORTEANEST, VALOR_PORTE) VALUES ('3A', NULL, 100.00)",
-    "INSERT INTO PORTE_CBHPM (CD_PORTE, PORTEANEST, VALOR_PORTE) VALUES ('AN1', '1', 80.00)",
+    "INSERT INTO PORTE_CBHPM (CD_PORTE, PORTEANEST, VALOR_PORTE) VALUES ('AN0', '0', 80.00)",
     "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED, VALOR) "
     "VALUES (1, 'CBHPM', '10101012', 'PORTE', 55)",
-    "INSERT INTO PROCED_CBHPM (ID_PROCED, PORTE, PORTEANEST, CUSTOOPER, FILME) VALUES (1, '3A', '1', 3.5, 0.0125)",
+    "INSERT INTO PROCED_CBHPM (ID_PROCED, PORTE, PORTEANEST, CUSTOOPER, FILME) VALUES (1, '3A', '0', 3.5, 0.0125)",
     "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED, VALOR) "
     "VALUES (2, 'CBHPM', '40801012', 'RAIO X', 20)",
     "INSERT INTO PROCED_CBHPM (ID_PROCED, COD_AMB, FILME) VALUES (2, 'A408', 0.0125)",
