@@ -6,6 +6,7 @@
 #include "patients/f_mostra_pacientes_encontrados.h"
 #include "patients/f_paciente.h"
 #include "patients/f_paciente_flutuante.h"
+#include "patients/f_pesquisa_cadsus.h"
 #include "patients/f_pesquisa_paciente.h"
 #include "platform/base/datetime.h"
 #include "platform/web/session.h"
@@ -15,7 +16,9 @@
 #include "tests/platform/web/test_client.h"
 #include "tests/shell/mensagens_sessao.h"
 #include "tests/shell/sessao_busca.h"
+#include "tests/support/fake_servico.h"
 #include "tests/support/linhas_banco.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_database.h"
 
 namespace orv {
@@ -436,6 +439,47 @@ TEST_F(FormFlutuante, DeleteAndTheMoveIntoTheMainRegister) {
   c_->WaitIdle();
   EXPECT_EQ(Banco("SELECT FLG_FLUTUANTE FROM CADSOCIAL WHERE NMATRICULA = 1000003"), (Linhas{"F"}));
   EXPECT_EQ(Lista(), (Linhas{"1000001"}));
+}
+
+TEST_F(FormFlutuante, TheCardLookupCopiesTheChosenPersonWithHisAddress) {
+  test::FakeServico fake;
+  fake.Responde(200, test::ReadFile(test::SourceDir() / "tests/fixtures/cadsus/quatro_pessoas.xml"));
+  Executa("UPDATE DADOSMUNICIPIOS SET CNS_USUARIO = 'usuario.ubs', CNS_SENHA = 'senha-teste'");
+  config_.cadsus_endereco = fake.Endereco();
+  Abre(1);
+  Digita("dbeNOME", "JOSE");
+  Digita("dbeCPF", "123.456.789-01", false);
+  Clica("btnBuscaPacienteCNS");
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("btnConsultar"); }));
+  c_->WaitIdle();
+  EXPECT_EQ(c_->Text("edCPF"), "123.456.789-01") << "the record's CPF goes to the lookup";
+  // The CPF alone (the register's list has a name box too).
+  c_->Run([] { frmPesq_Paciente_CNS().edNome->SetText(""); });
+  Clica("btnConsultar");
+  int linhas = 0;
+  c_->WaitFor([&] {
+    c_->Run([&] { linhas = frmPesq_Paciente_CNS().cdsLista.Active() ? frmPesq_Paciente_CNS().cdsLista.RecordCount() : 0; });
+    return linhas == 3;
+  });
+  ASSERT_EQ(linhas, 3) << Ultima();
+  // The address is copied even with its box unticked.
+  c_->Run([] { frmPesq_Paciente_CNS().chEndereco->SetChecked(false); });
+  const size_t mensagens = test::Mensagens(*c_).size();
+  c_->Send(c_->Id("dbgCNS"), "rowclick", "2");
+  Clica("btnImportar");
+  ASSERT_TRUE(c_->WaitFor([&] { return Campo("NOME") == "JOSE DA SILVA"; })) << Campo("NOME");
+  c_->WaitIdle();
+  const std::pair<const char*, const char*> esperados[] = {
+      {"NCARTAO", "700000000000002"}, {"CELULAR", "(11)98765-4321"}, {"FONE", "(11) 3000-1000"},
+      {"ENDERECO", "DAS FLORES"},    {"NUMERO", "100"},              {"CEP", "12300-000"},
+      {"MAE", "MARIA DA SILVA"},      {"PAI", "ANTONIO DA SILVA"},
+      {"USOMUN", "OUTROS CNS: 898001160660001 700000000000002 700000000000003 700000000000004 700000000000005"}};
+  for (const auto& [campo, valor] : esperados) EXPECT_EQ(Campo(campo), valor) << campo;
+  std::string bairro;
+  c_->Run([&] { bairro = frmPaciente_Flutuante().lblBairro->Caption(); });
+  EXPECT_EQ(bairro, "CENTRO") << "the neighbourhood to pick by hand";
+  EXPECT_EQ(test::Mensagens(*c_).size(), mensagens) << "no check of the CPF or card runs after: " << Ultima();
+  EXPECT_TRUE(Editando());
 }
 
 TEST_F(FormFlutuante, ThePatientSearchOpensTheRegister) {
