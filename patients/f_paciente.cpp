@@ -163,6 +163,31 @@ void CarregaItensLista(web::TUniVantarelDBComboBox& combo, const TCaixaPaciente&
   combo.SetValues(valores);
 }
 
+web::Panel* BarraNavegacaoPaciente(web::Container* pai, std::function<void(int)> navega, web::Label*& lblRegistro) {
+  auto* barra = pai->Add<web::Panel>("pnNavegar", web::Panel::Direction::kRow);
+  const std::pair<const char*, const char*> setas[] = {{"btnPrimeiro", "|<"}, {"btnAnterior", "<"}, {"btnProximo", ">"}, {"btnUltimo", ">|"}};
+  const int passos[] = {-2, -1, 1, 2};
+  for (int i = 0; i < 4; ++i) {
+    auto* b = barra->Add<web::Button>(setas[i].first, setas[i].second);
+    b->SetTag(1);
+    const int passo = passos[i];
+    b->OnClick = [navega, passo] { navega(passo); };
+  }
+  lblRegistro = barra->Add<web::Label>("lblRegistro", "0/0");
+  return barra;
+}
+
+void NavegaLista(data::TClientDataSet& lista, int passo, web::Label& lblRegistro) {
+  if (!lista.Active() || lista.IsEmpty()) return;
+  switch (passo) {
+    case -2: lista.First(); break;
+    case -1: lista.Prior(); break;
+    case 1: lista.Next(); break;
+    default: lista.Last(); break;
+  }
+  lblRegistro.SetCaption(TextoPosicao(lista));
+}
+
 bool NumeroNaFaixa(const std::string& numero, int inicial, int final) {
   const std::optional<int> n = TryStrToInt(Trim(numero));
   if (inicial <= 0 || !n || (*n >= inicial && *n <= final)) return true;
@@ -222,16 +247,7 @@ TfrmPaciente::TfrmPaciente() : web::Form("frmPaciente") {
   MontaVisualizar();
 
   auto* pnRodape = Add<web::Panel>("pnRodape", web::Panel::Direction::kRow);
-  pnNavegar = pnRodape->Add<web::Panel>("pnNavegar", web::Panel::Direction::kRow);
-  const std::pair<const char*, const char*> setas[] = {{"btnPrimeiro", "|<"}, {"btnAnterior", "<"}, {"btnProximo", ">"}, {"btnUltimo", ">|"}};
-  const int passos[] = {-2, -1, 1, 2};
-  for (int i = 0; i < 4; ++i) {
-    auto* b = pnNavegar->Add<web::Button>(setas[i].first, setas[i].second);
-    b->SetTag(1);
-    const int passo = passos[i];
-    b->OnClick = [this, passo] { Navega(passo); };
-  }
-  lblRegistro = pnNavegar->Add<web::Label>("lblRegistro", "0/0");
+  pnNavegar = BarraNavegacaoPaciente(pnRodape, [this](int passo) { Navega(passo); }, lblRegistro);
   btnSalvar = pnRodape->Add<web::Button>("btnSalvar", "Salvar");
   btnCancelar = pnRodape->Add<web::Button>("btnCancelar", "Cancelar");
   btnSair = pnRodape->Add<web::Button>("btnSair", "Sair");
@@ -1251,16 +1267,7 @@ void TfrmPaciente::btnPesquisaClick() {
   pnNavegar->SetVisible(!cdsLista.IsEmpty());
 }
 
-void TfrmPaciente::Navega(int passo) {
-  if (!cdsLista.Active() || cdsLista.IsEmpty()) return;
-  switch (passo) {
-    case -2: cdsLista.First(); break;
-    case -1: cdsLista.Prior(); break;
-    case 1: cdsLista.Next(); break;
-    default: cdsLista.Last(); break;
-  }
-  lblRegistro->SetCaption(TextoPosicao(cdsLista));
-}
+void TfrmPaciente::Navega(int passo) { NavegaLista(cdsLista, passo, *lblRegistro); }
 
 void TfrmPaciente::AcaoSelecionado(const std::string& acao) {
   if (!cdsLista.Active() || cdsLista.IsEmpty()) {

@@ -50,6 +50,11 @@ struct TCaixaPaciente;
 web::Control* CriaCaixaPaciente(web::Container* painel, const TCaixaPaciente& c, data::TClientDataSet& ds);
 // The items of a lookup-list box from its dmLista list.
 void CarregaItensLista(web::TUniVantarelDBComboBox& combo, const TCaixaPaciente& c);
+// The list's navigation bar of a patient form: first, previous, next, last (steps -2, -1, 1, 2 to
+// `navega`) and the row label, "0/0" at start.
+web::Panel* BarraNavegacaoPaciente(web::Container* pai, std::function<void(int)> navega, web::Label*& lblRegistro);
+// Moves `lista` by a step of that bar, when it has rows; the label shows the row.
+void NavegaLista(data::TClientDataSet& lista, int passo, web::Label& lblRegistro);
 // The house number against the street's range (`inicial` 0: none); outside it shows the range and gives false.
 bool NumeroNaFaixa(const std::string& numero, int inicial, int final);
 

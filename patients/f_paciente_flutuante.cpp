@@ -117,16 +117,7 @@ TfrmPaciente_Flutuante::TfrmPaciente_Flutuante() : web::Form("frmPaciente_Flutua
   MontaVisualizar();
 
   auto* pnRodape = Add<web::Panel>("pnRodape", web::Panel::Direction::kRow);
-  pnNavegar = pnRodape->Add<web::Panel>("pnNavegar", web::Panel::Direction::kRow);
-  const std::pair<const char*, const char*> setas[] = {{"btnPrimeiro", "|<"}, {"btnAnterior", "<"}, {"btnProximo", ">"}, {"btnUltimo", ">|"}};
-  const int passos[] = {-2, -1, 1, 2};
-  for (int i = 0; i < 4; ++i) {
-    auto* b = pnNavegar->Add<web::Button>(setas[i].first, setas[i].second);
-    b->SetTag(1);
-    const int passo = passos[i];
-    b->OnClick = [this, passo] { Navega(passo); };
-  }
-  lblRegistro = pnNavegar->Add<web::Label>("lblRegistro", "0/0");
+  pnNavegar = BarraNavegacaoPaciente(pnRodape, [this](int passo) { NavegaLista(cdsLista, passo, *lblRegistro); }, lblRegistro);
   btnSalvar = pnRodape->Add<web::Button>("btnSalvar", "Salvar");
   btnSalvar->SetWaitText("Aguarde ...");
   btnCancelar = pnRodape->Add<web::Button>("btnCancelar", "Cancelar");
@@ -460,17 +451,6 @@ void TfrmPaciente_Flutuante::CarregaPaciente() {
   Abre(dm().cdsFlutuante, TCadsocial::Classe().Get_SQL(kSGBD, 2),
        {{"NMATRICULA", cdsLista.FieldByName("NMATRICULA").Value()}});
   LigaRegrasCampos();
-}
-
-void TfrmPaciente_Flutuante::Navega(int passo) {
-  if (!cdsLista.Active() || cdsLista.IsEmpty()) return;
-  switch (passo) {
-    case -2: cdsLista.First(); break;
-    case -1: cdsLista.Prior(); break;
-    case 1: cdsLista.Next(); break;
-    default: cdsLista.Last(); break;
-  }
-  MostraPosicao(cdsLista, *lblRegistro);
 }
 
 void TfrmPaciente_Flutuante::btnIncluirClick() {

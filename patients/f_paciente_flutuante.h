@@ -69,7 +69,6 @@ class TfrmPaciente_Flutuante : public TfrmPaciente_FlutuanteDados, public web::F
   void LigaRegrasCampos();
   void Estado(bool edicao);
   void CarregaPaciente();
-  void Navega(int passo);
   bool Editando() const;
 
   std::map<std::string, web::Control*> caixas_;
