@@ -117,6 +117,86 @@ std::string MarcaLinhaPaciente(const std::string& obito, const std::string& gest
   return "";
 }
 
+web::Control* CriaCaixaPaciente(web::Container* p, const TCaixaPaciente& c, data::TClientDataSet& ds) {
+  web::Control* caixa = nullptr;
+  switch (c.Tipo) {
+    case TTipoCaixa::Data: {
+      auto* e = p->Add<web::DBDateEdit>(c.Nome);
+      e->SetField(web::DataField(ds, c.Coluna));
+      caixa = e;
+      break;
+    }
+    case TTipoCaixa::Combo:
+    case TTipoCaixa::Lista: {
+      auto* e = p->Add<web::TUniVantarelDBComboBox>(c.Nome);
+      for (const TItemCombo& i : c.Itens) e->AddItems(i.Texto, i.Valor);
+      e->SetField(web::DataField(ds, c.Coluna));
+      caixa = e;
+      break;
+    }
+    case TTipoCaixa::Memo: {
+      auto* e = p->Add<web::DBMemo>(c.Nome);
+      e->SetField(web::DataField(ds, c.Coluna));
+      caixa = e;
+      break;
+    }
+    default: {
+      auto* e = p->Add<web::DBEdit>(c.Nome);
+      e->SetField(web::DataField(ds, c.Coluna));
+      if (c.Tipo == TTipoCaixa::Texto) e->AddCls("orv-upper");
+      if (c.Tipo == TTipoCaixa::Descricao) e->SetTag(1);
+      caixa = e;
+    }
+  }
+  if (auto* entrada = dynamic_cast<web::InputControl*>(caixa); entrada && *c.Rotulo) entrada->SetFieldLabel(c.Rotulo);
+  return caixa;
+}
+
+void CarregaItensLista(web::TUniVantarelDBComboBox& combo, const TCaixaPaciente& c) {
+  data::TClientDataSet& l = dmLista().Lista(c.ListaNome);
+  std::vector<std::string> textos, valores;
+  for (l.First(); !l.Eof(); l.Next()) {
+    textos.push_back(l.FieldByName(c.ListaTexto).AsString());
+    valores.push_back(l.FieldByName(c.ListaCodigo).AsString());
+  }
+  combo.SetItems(textos);
+  combo.SetValues(valores);
+}
+
+web::Panel* BarraNavegacaoPaciente(web::Container* pai, std::function<void(int)> navega, web::Label*& lblRegistro) {
+  auto* barra = pai->Add<web::Panel>("pnNavegar", web::Panel::Direction::kRow);
+  const std::pair<const char*, const char*> setas[] = {{"btnPrimeiro", "|<"}, {"btnAnterior", "<"}, {"btnProximo", ">"}, {"btnUltimo", ">|"}};
+  const int passos[] = {-2, -1, 1, 2};
+  for (int i = 0; i < 4; ++i) {
+    auto* b = barra->Add<web::Button>(setas[i].first, setas[i].second);
+    b->SetTag(1);
+    const int passo = passos[i];
+    b->OnClick = [navega, passo] { navega(passo); };
+  }
+  lblRegistro = barra->Add<web::Label>("lblRegistro", "0/0");
+  return barra;
+}
+
+void NavegaLista(data::TClientDataSet& lista, int passo, web::Label& lblRegistro) {
+  if (!lista.Active() || lista.IsEmpty()) return;
+  switch (passo) {
+    case -2: lista.First(); break;
+    case -1: lista.Prior(); break;
+    case 1: lista.Next(); break;
+    default: lista.Last(); break;
+  }
+  lblRegistro.SetCaption(TextoPosicao(lista));
+}
+
+bool NumeroNaFaixa(const std::string& numero, int inicial, int final) {
+  const std::optional<int> n = TryStrToInt(Trim(numero));
+  if (inicial <= 0 || !n || (*n >= inicial && *n <= final)) return true;
+  MostraMensagem("Número está fora da faixa permitida para esse logradouro!\r\rFaixa: " + std::to_string(inicial) +
+                     " à " + std::to_string(final),
+                 kInformacao);
+  return false;
+}
+
 TDBEditTeclas::TDBEditTeclas(web::Container* parent, std::string name, std::vector<std::string> teclas)
     : web::DBEdit(parent, std::move(name)), teclas_(std::move(teclas)) {}
 
@@ -167,16 +247,7 @@ TfrmPaciente::TfrmPaciente() : web::Form("frmPaciente") {
   MontaVisualizar();
 
   auto* pnRodape = Add<web::Panel>("pnRodape", web::Panel::Direction::kRow);
-  pnNavegar = pnRodape->Add<web::Panel>("pnNavegar", web::Panel::Direction::kRow);
-  const std::pair<const char*, const char*> setas[] = {{"btnPrimeiro", "|<"}, {"btnAnterior", "<"}, {"btnProximo", ">"}, {"btnUltimo", ">|"}};
-  const int passos[] = {-2, -1, 1, 2};
-  for (int i = 0; i < 4; ++i) {
-    auto* b = pnNavegar->Add<web::Button>(setas[i].first, setas[i].second);
-    b->SetTag(1);
-    const int passo = passos[i];
-    b->OnClick = [this, passo] { Navega(passo); };
-  }
-  lblRegistro = pnNavegar->Add<web::Label>("lblRegistro", "0/0");
+  pnNavegar = BarraNavegacaoPaciente(pnRodape, [this](int passo) { Navega(passo); }, lblRegistro);
   btnSalvar = pnRodape->Add<web::Button>("btnSalvar", "Salvar");
   btnCancelar = pnRodape->Add<web::Button>("btnCancelar", "Cancelar");
   btnSair = pnRodape->Add<web::Button>("btnSair", "Sair");
@@ -234,38 +305,7 @@ void TfrmPaciente::MontaCadastro() {
   for (web::TabSheet* aba : {tsPessoais, tsEndereco, tsDocumentos, tsProgramas})
     paineis[aba->Name()] = aba->Add<web::Panel>("pn" + aba->Name(), web::Panel::Direction::kRow);
   for (const TCaixaPaciente& c : kCaixasPaciente) {
-    web::Panel* p = paineis.at(c.Aba);
-    web::Control* caixa = nullptr;
-    switch (c.Tipo) {
-      case TTipoCaixa::Data: {
-        auto* e = p->Add<web::DBDateEdit>(c.Nome);
-        e->SetField(web::DataField(cdsPaciente, c.Coluna));
-        caixa = e;
-        break;
-      }
-      case TTipoCaixa::Combo:
-      case TTipoCaixa::Lista: {
-        auto* e = p->Add<web::TUniVantarelDBComboBox>(c.Nome);
-        for (const TItemCombo& i : c.Itens) e->AddItems(i.Texto, i.Valor);
-        e->SetField(web::DataField(cdsPaciente, c.Coluna));
-        caixa = e;
-        break;
-      }
-      case TTipoCaixa::Memo: {
-        auto* e = p->Add<web::DBMemo>(c.Nome);
-        e->SetField(web::DataField(cdsPaciente, c.Coluna));
-        caixa = e;
-        break;
-      }
-      default: {
-        auto* e = p->Add<web::DBEdit>(c.Nome);
-        e->SetField(web::DataField(cdsPaciente, c.Coluna));
-        if (c.Tipo == TTipoCaixa::Texto) e->AddCls("orv-upper");
-        if (c.Tipo == TTipoCaixa::Descricao) e->SetTag(1);
-        caixa = e;
-      }
-    }
-    if (auto* entrada = dynamic_cast<web::InputControl*>(caixa); entrada && *c.Rotulo) entrada->SetFieldLabel(c.Rotulo);
+    web::Control* caixa = CriaCaixaPaciente(paineis.at(c.Aba), c, cdsPaciente);
     caixas_[c.Nome] = caixa;
   }
   if (auto* nome = Caixa("dbeNOME")) nome->AddCls("orv-bold");
@@ -566,7 +606,7 @@ void TfrmPaciente::MontaVisualizar() {
   };
 }
 
-int TfrmPaciente::UnidadeTrabalho() const {
+int TfrmPaciente::UnidadeTrabalho() {
   Tdm& d = dm();
   return d.cdsUA.Active() && !d.cdsUA.IsEmpty() ? d.cdsUA.FieldByName("CD_UNIDADE").AsInteger() : 0;
 }
@@ -614,18 +654,8 @@ void TfrmPaciente::UniFormShow() {
     data::TClientDataSet& l = listas.Lista(nome);
     if (!l.Active()) Abre(d.cdsGet_Data, l, classe->Get_SQL(kSGBD, 0));
   }
-  for (const TCaixaPaciente& c : kCaixasPaciente) {
-    if (c.Tipo != TTipoCaixa::Lista) continue;
-    auto* combo = dynamic_cast<web::TUniVantarelDBComboBox*>(Caixa(c.Nome));
-    data::TClientDataSet& l = listas.Lista(c.ListaNome);
-    std::vector<std::string> textos, valores;
-    for (l.First(); !l.Eof(); l.Next()) {
-      textos.push_back(l.FieldByName(c.ListaTexto).AsString());
-      valores.push_back(l.FieldByName(c.ListaCodigo).AsString());
-    }
-    combo->SetItems(textos);
-    combo->SetValues(valores);
-  }
+  for (const TCaixaPaciente& c : kCaixasPaciente)
+    if (c.Tipo == TTipoCaixa::Lista) CarregaItensLista(*dynamic_cast<web::TUniVantarelDBComboBox*>(Caixa(c.Nome)), c);
 
   Estado(false);
   if (Tag() == 1) {
@@ -1100,6 +1130,14 @@ std::string TfrmPaciente::ReferenciasPaciente(int64_t matricula) {
   return tabelas;
 }
 
+bool TfrmPaciente::RecusaExclusao(int64_t matricula) {
+  const std::string tabelas = ReferenciasPaciente(matricula);
+  if (tabelas.empty()) return false;
+  MostraMensagem("O paciente possui registros em " + tabelas + " e não pode ser excluído. Utilize a unificação de cadastros.",
+                 kAlerta);
+  return true;
+}
+
 bool TfrmPaciente::Exclui() {
   Tdm& d = dm();
   const data::Variant m(cdsPaciente.FieldByName("NMATRICULA").AsLargeInt());
@@ -1145,14 +1183,7 @@ void TfrmPaciente::btnExcluirClick() {
   }
   if (MostraPergunta("Deseja excluir o paciente " + cdsPaciente.FieldByName("NOME").AsString() + " ?", 3, 3, false) != kSim)
     return;
-  // A patient whom care, billing or scheduling rows still name is merged, never deleted.
-  const std::string tabelas = ReferenciasPaciente(cdsPaciente.FieldByName("NMATRICULA").AsLargeInt());
-  if (!tabelas.empty()) {
-    MostraMensagem("O paciente possui registros em " + tabelas +
-                       " e não pode ser excluído. Utilize a unificação de cadastros.",
-                   kAlerta);
-    return;
-  }
+  if (RecusaExclusao(cdsPaciente.FieldByName("NMATRICULA").AsLargeInt())) return;
   bool excluiu = false;
   try {
     excluiu = Exclui();
@@ -1236,16 +1267,7 @@ void TfrmPaciente::btnPesquisaClick() {
   pnNavegar->SetVisible(!cdsLista.IsEmpty());
 }
 
-void TfrmPaciente::Navega(int passo) {
-  if (!cdsLista.Active() || cdsLista.IsEmpty()) return;
-  switch (passo) {
-    case -2: cdsLista.First(); break;
-    case -1: cdsLista.Prior(); break;
-    case 1: cdsLista.Next(); break;
-    default: cdsLista.Last(); break;
-  }
-  lblRegistro->SetCaption(TextoPosicao(cdsLista));
-}
+void TfrmPaciente::Navega(int passo) { NavegaLista(cdsLista, passo, *lblRegistro); }
 
 void TfrmPaciente::AcaoSelecionado(const std::string& acao) {
   if (!cdsLista.Active() || cdsLista.IsEmpty()) {
@@ -1583,12 +1605,7 @@ void TfrmPaciente::LigaRegras() {
   }
   saida("dbeCD_LOGRADOURO", [this] { RegraLogradouro(); });
   saida("dbeNUMERO", [this, campo] {
-    const std::optional<int> numero = TryStrToInt(Trim(campo("NUMERO").AsString()));
-    if (vNumInicial <= 0 || !numero || (*numero >= vNumInicial && *numero <= vNumFinal)) return;
-    MostraMensagem("Número está fora da faixa permitida para esse logradouro!\r\rFaixa: " + std::to_string(vNumInicial) +
-                       " à " + std::to_string(vNumFinal),
-                   kInformacao);
-    Caixa("dbeNUMERO")->SetFocus();
+    if (!NumeroNaFaixa(campo("NUMERO").AsString(), vNumInicial, vNumFinal)) Caixa("dbeNUMERO")->SetFocus();
   });
   saida("dbeNCERTIDAO", [campo] {
     try {

@@ -45,6 +45,19 @@ class TDBEditTeclas : public web::DBEdit {
 std::string MarcaLinhaPaciente(const std::string& obito, const std::string& gestante, const std::string& ativo,
                                const std::string& situacao);
 
+struct TCaixaPaciente;
+// The data-aware box of `c` over `ds`, added to `painel`, with its caption.
+web::Control* CriaCaixaPaciente(web::Container* painel, const TCaixaPaciente& c, data::TClientDataSet& ds);
+// The items of a lookup-list box from its dmLista list.
+void CarregaItensLista(web::TUniVantarelDBComboBox& combo, const TCaixaPaciente& c);
+// The list's navigation bar of a patient form: first, previous, next, last (steps -2, -1, 1, 2 to
+// `navega`) and the row label, "0/0" at start.
+web::Panel* BarraNavegacaoPaciente(web::Container* pai, std::function<void(int)> navega, web::Label*& lblRegistro);
+// Moves `lista` by a step of that bar, when it has rows; the label shows the row.
+void NavegaLista(data::TClientDataSet& lista, int passo, web::Label& lblRegistro);
+// The house number against the street's range (`inicial` 0: none); outside it shows the range and gives false.
+bool NumeroNaFaixa(const std::string& numero, int inicial, int final);
+
 class TfrmPaciente : public TfrmPacienteDados, public web::Form {
  public:
   TfrmPaciente();
@@ -94,6 +107,12 @@ class TfrmPaciente : public TfrmPacienteDados, public web::Form {
   web::DBGrid *dbgUso, *dbgPront, *dbgProntExc;
   web::Button *btnIncluirUso, *btnMedicamentoUso, *btnExcluirUso;
 
+  // The working unit of the session (0 when none is open).
+  static int UnidadeTrabalho();
+  // A patient whom care, billing or scheduling rows still name is merged, never deleted: the message,
+  // and true, when such rows exist.
+  static bool RecusaExclusao(int64_t matricula);
+
   // The box of a column on the record tabs (the first one when two show it), or nullptr.
   web::Control* Caixa(const std::string& nome) const;
 
@@ -139,7 +158,6 @@ class TfrmPaciente : public TfrmPacienteDados, public web::Form {
   void FechaRegistro();
   bool Novo() const;
   int UnidadeCadastro() const;
-  int UnidadeTrabalho() const;
   // A chart number of the working unit's counter that no other patient holds at the register unit.
   std::string GeraProntuario();
   void MostraFotos();

@@ -1,6 +1,7 @@
 #include "patients/f_pesquisa_paciente.h"
 
 #include "patients/f_paciente.h"
+#include "patients/f_paciente_flutuante.h"
 #include "patients/f_unifica_pacientes.h"
 #include "patients/u_pesquisa_paciente.h"
 #include "platform/base/collate.h"
@@ -119,6 +120,7 @@ TfrmPesq_Paciente::TfrmPesq_Paciente() : web::Form("frmPesq_Paciente") {
   btnPesquisa->OnClick = [this] { btnPesquisaClick(); };
   btnTrocarProntuario->OnClick = [this] { btnTrocarProntuarioClick(); };
   btnNovo->OnClick = [this] { btnNovoClick(); };
+  btnNovoFlutuante->OnClick = [this] { btnNovoFlutuanteClick(); };
   btnFichaCadastral->OnClick = [this] { btnFichaCadastralClick(); };
   edConteudo->OnEnterKey = [this] { btnPesquisaClick(); };
   dbgFixo->OnEnterKey = [this] { Confirma(); };
@@ -199,6 +201,7 @@ void TfrmPesq_Paciente::btnPesquisaClick() {
 void TfrmPesq_Paciente::MostraBotoesCadastro() {
   const int usuario = StrToIntSeguro(UniMainModule().US_CODIGO);
   btnNovo->SetVisible(dm().VerificaPermissaoBotao("Cad_Pacientes", usuario, "INC"));
+  btnNovoFlutuante->SetVisible(dm().VerificaPermissaoBotao("Cad_Pacientes_Flutuante", usuario, "INC"));
   btnFichaCadastral->SetVisible(dm().VerificaPermissaoBotao("Cad_Pacientes", usuario, "ALT"));
   btnTrocarProntuario->SetVisible(dm().VerificaPermissaoBotao("Cad_Troca_Prontuario", usuario, "VIS"));
 }
@@ -220,10 +223,37 @@ void TfrmPesq_Paciente::AbreCadastro(int modo, const std::string& matricula) {
 
 void TfrmPesq_Paciente::btnNovoClick() { AbreCadastro(1, ""); }
 
+// Opens the short register of floating patients in `modo`; a register already open is refused.
+void TfrmPesq_Paciente::AbreFlutuante(int modo, const std::string& matricula) {
+  cdsLista.Tag = 1;
+  TfrmPaciente_Flutuante& cadastro = frmPaciente_Flutuante();
+  if (cadastro.Showing()) {
+    MostraMensagem("O Cadastro de Paciente Flutuante já está aberto. Feche-o e tente novamente!", 2);
+  } else {
+    if (modo != 1) cadastro.edPaciente->SetText(matricula);
+    cadastro.SetTag(modo);
+    cadastro.ShowModal();
+  }
+  cdsLista.Tag = 0;
+}
+
+void TfrmPesq_Paciente::btnNovoFlutuanteClick() {
+  AbreFlutuante(1, "");
+  // The patient just registered is looked for by his name.
+  if (dm().cdsFlutuante.Active()) edConteudo->SetText(dm().cdsFlutuante.FieldByName("NOME").AsString());
+  if (!Trim(edConteudo->Text()).empty()) btnPesquisaClick();
+}
+
 void TfrmPesq_Paciente::btnFichaCadastralClick() {
+  if (!cdsLista.Active() || cdsLista.IsEmpty()) return;
+  const std::string matricula = cdsLista.FieldByName("NMATRICULA").AsString();
   // Floating patients have a register of their own.
-  if (!cdsLista.Active() || cdsLista.IsEmpty() || cdsLista.FieldByName("FLG_FLUTUANTE").AsString() == "T") return;
-  AbreCadastro(2, cdsLista.FieldByName("NMATRICULA").AsString());
+  if (cdsLista.FieldByName("FLG_FLUTUANTE").AsString() != "T") {
+    AbreCadastro(2, matricula);
+    return;
+  }
+  AbreFlutuante(2, matricula);
+  if (!Trim(edConteudo->Text()).empty()) btnPesquisaClick();
 }
 
 void TfrmPesq_Paciente::btnTrocarProntuarioClick() {

@@ -42,6 +42,7 @@ class TfrmPesq_Paciente : public TfrmPesq_PacienteDados, public web::Form {
   void UniFormClose();
   void btnTrocarProntuarioClick();
   void btnNovoClick();
+  void btnNovoFlutuanteClick();
   void btnFichaCadastralClick();
   // The buttons a form of the register shows, by the signed-in user's rights.
   void MostraBotoesCadastro();
@@ -49,6 +50,7 @@ class TfrmPesq_Paciente : public TfrmPesq_PacienteDados, public web::Form {
  private:
   void Confirma();
   void AbreCadastro(int modo, const std::string& matricula);
+  void AbreFlutuante(int modo, const std::string& matricula);
 };
 
 // The session's instance.

@@ -130,32 +130,37 @@ std::optional<TConsultaVerificacao> MontaVerificacao(TVerificacao v, const data:
   return std::nullopt;
 }
 
+data::TDataPacket LeVerificacao(Tdm& dm, TVerificacao v, const data::TClientDataSet& paciente, bool novo) {
+  data::TDataPacket encontrados;
+  try {
+    const std::optional<TConsultaVerificacao> consulta = MontaVerificacao(v, paciente, novo);
+    if (!consulta) return encontrados;
+    dm.AbreLeitor(dm.cdsGet_Data, consulta->Sql, consulta->Params);
+    encontrados = dm.cdsGet_Data.Data();
+  } catch (const std::exception&) {
+    encontrados = {};
+  }
+  Tdm::FechaLeitor(dm.cdsGet_Data);
+  return encontrados;
+}
+
+void MostraEncontrados(const data::TDataPacket& encontrados, data::TClientDataSet* destino, const std::string& legenda) {
+  TfrmMostra_Pacientes_Encontrados& lista = frmMostra_Pacientes_Encontrados();
+  lista.Mostra(encontrados, destino);
+  lista.SetCaption(legenda);
+  lista.ShowModal();
+}
+
 int64_t ExecutaVerificacao(Tdm& dm, TVerificacao v, data::TClientDataSet& paciente, bool novo) {
   const TVerificacaoPaciente& regra = Verificacao(v);
   if (regra.SoNovo && !novo) return 0;
-  std::optional<TConsultaVerificacao> consulta;
-  data::TDataPacket encontrados;
-  try {
-    consulta = MontaVerificacao(v, paciente, novo);
-    if (!consulta) return 0;
-    dm.AbreLeitor(dm.cdsGet_Data, consulta->Sql, consulta->Params);
-    encontrados = dm.cdsGet_Data.Data();
-    Tdm::FechaLeitor(dm.cdsGet_Data);
-  } catch (const std::exception&) {
-    Tdm::FechaLeitor(dm.cdsGet_Data);
-    return 0;
-  }
+  const data::TDataPacket encontrados = LeVerificacao(dm, v, paciente, novo);
   if (encontrados.RowCount() == 0) return 0;
   data::TClientDataSet achados;
   achados.SetData(encontrados);
   achados.First();
   const int64_t primeiro = achados.FieldByName("NMATRICULA").AsLargeInt();
-  if (MostraPergunta(regra.Pergunta, 3, 3, false) == 6) {
-    TfrmMostra_Pacientes_Encontrados& lista = frmMostra_Pacientes_Encontrados();
-    lista.Mostra(encontrados, &paciente);
-    lista.SetCaption(regra.Legenda);
-    lista.ShowModal();
-  }
+  if (MostraPergunta(regra.Pergunta, 3, 3, false) == 6) MostraEncontrados(encontrados, &paciente, regra.Legenda);
   return regra.Depois == D::MostraEncontrado ? primeiro : 0;
 }
 

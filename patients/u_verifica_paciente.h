@@ -62,6 +62,12 @@ std::optional<TPartesCertidao> DivideCertidao(const std::string& numero);
 // A telephone of 1 to 7 digits is no number: the column is cleared.
 bool TelefoneIncompleto(const std::string& texto);
 
+// The patients the check's query finds for the record (no rows when it has nothing to look for or the
+// query fails).
+data::TDataPacket LeVerificacao(Tdm& dm, TVerificacao v, const data::TClientDataSet& paciente, bool novo);
+// The found list titled `legenda`, shown modally; `destino` as TfrmMostra_Pacientes_Encontrados::Mostra.
+void MostraEncontrados(const data::TDataPacket& encontrados, data::TClientDataSet* destino, const std::string& legenda);
+
 // Runs the check when it applies: the query, the question and the found list. Returns the number of
 // the first patient found when the check's afterwards is MostraEncontrado and one was found, else 0.
 // The found list may import a floating patient into `paciente` while it is edited.

@@ -144,6 +144,31 @@ TEST_F(LeituraCADSUS, FaultsRefusalsAndTextsThatAreNotXml) {
   EXPECT_THROW(leitor.Le(""), EFalhaCADSUS);
 }
 
+// A blank city code would begin every municipality's code: it sets no municipality, and so no
+// neighbourhood either.
+TEST_F(LeituraCADSUS, ABlankCitySetsNoMunicipality) {
+  const char* const cidades[] = {"<city></city>", "<city/>", "<city> </city>", "<city><![CDATA[]]></city>",
+                                 "<city><![CDATA[  ]]></city>"};
+  for (const char* cidade : cidades) {
+    const std::string resposta =
+        std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap:Envelope "
+                    "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><PRPA_IN201306UV02 "
+                    "xmlns=\"urn:hl7-org:v3\"><controlActProcess><subject typeCode=\"SUBJ\"><registrationEvent>"
+                    "<subject1><patient><id root=\"2.16.840.1.113883.13.236\" extension=\"700000000000011\"/>"
+                    "<patientPerson><name use=\"L\"><given>ANA SOUZA</given></name>"
+                    "<administrativeGenderCode code=\"F\"/><birthTime value=\"19700101\"/><addr use=\"H\">") +
+        cidade +
+        "<additionalLocator>CENTRO</additionalLocator></addr></patientPerson></patient></subject1>"
+        "</registrationEvent></subject></controlActProcess></PRPA_IN201306UV02></soap:Body></soap:Envelope>";
+    TLeitorCADSUS leitor(lista_, ConsultasCADSUSBanco(*dm_));
+    ASSERT_EQ(leitor.Le(resposta), ResultadoCADSUS::Lido) << cidade;
+    ASSERT_EQ(lista_.RecordCount(), 1) << cidade;
+    EXPECT_EQ(F("NOME") + "|" + F("CD_MUNICIPIO") + "|" + F("MUNICIPIO") + "|" + F("CD_BAIRRO") + "|" + F("BAIRRO"),
+              "ANA SOUZA||||CENTRO")
+        << cidade;
+  }
+}
+
 TEST(LimpaTelefoneCADSUS, PlusSignsAndCountryPrefixGo) {
   const std::pair<const char*, const char*> casos[] = {
       {"+55-11-987654321", "11-987654321"}, {"55-11-3222", "11-3222"}, {"+5511", "5511"}, {"11-55-1234", "11-1234"},
