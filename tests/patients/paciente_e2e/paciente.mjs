@@ -71,18 +71,12 @@ try {
 
     // The list's page size follows the window's height.
     await cadastro.locator('.orv-tab', { hasText: 'Visualizar' }).click();
-    const tamanho = () => page.evaluate(() => {
-      const grade = [...document.querySelectorAll('.orv-window .orv-grid')].find((g) => g.offsetParent !== null);
-      return window.orv.node(grade.dataset.orvId).p.size;
-    });
-    await cadastro.locator('.orv-grid tbody tr', { hasText: 'LUCIA NAVEGADORA' }).waitFor();
+    const grade = cadastro.locator('.orv-grid:visible');
+    await grade.locator('tbody tr', { hasText: 'LUCIA NAVEGADORA' }).waitFor();
     await page.waitForTimeout(500);
-    const alta = await tamanho();
+    const alta = await grade.evaluate((g) => window.orv.node(g.dataset.orvId).p.size);
     await page.setViewportSize({ width: 1280, height: 450 });
-    await page.waitForFunction((antes) => {
-      const grade = [...document.querySelectorAll('.orv-window .orv-grid')].find((g) => g.offsetParent !== null);
-      return window.orv.node(grade.dataset.orvId).p.size < antes;
-    }, alta);
+    await page.waitForFunction(([g, antes]) => window.orv.node(g.dataset.orvId).p.size < antes, [await grade.elementHandle(), alta]);
     await page.setViewportSize({ width: 1280, height: 720 });
     await cadastro.getByRole('button', { name: 'Sair', exact: true }).click();
     await page.locator('.orv-window').getByText('.: Cadastro de Pacientes').waitFor({ state: 'detached' });
