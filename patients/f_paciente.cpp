@@ -240,6 +240,7 @@ TfrmPaciente::TfrmPaciente() : web::Form("frmPaciente") {
   btnAnexos = pnTopo->Add<web::Button>("btnAnexos", "Anexos");
 
   pgcPrincipal = Add<web::PageControl>("pgcPrincipal");
+  pgcPrincipal->SetAlign(web::Align::Client);
   tsCadastro = pgcPrincipal->AddPage("tsCadastro", "   Cadastro   ");
   tsVisualizar = pgcPrincipal->AddPage("tsVisualizar", "   Visualizar   ");
   MontaCadastro();
@@ -447,6 +448,17 @@ void TfrmPaciente::MontaSubRegistros() {
       default: break;
     }
   };
+  // Both arrows post the row (a row without product and medicine is refused and stays); down on the last
+  // row opens a new one.
+  dbgUso->OnArrowKey = [this](int tecla, bool& mover) {
+    data::TClientDataSet& uso = dm().cdsPacUso;
+    if (dbgUso->ReadOnly() || !uso.Active()) return;
+    if (Editando(uso)) uso.Post();
+    if (tecla == web::kKeyDown && uso.State() == data::dsBrowse && (uso.IsEmpty() || uso.RecNo() == uso.RecordCount())) {
+      uso.Append();
+      mover = false;
+    }
+  };
 
   // Pictures.
   auto* pnFotos = tsFotos->Add<web::Panel>("pnFotos", web::Panel::Direction::kRow);
@@ -546,8 +558,10 @@ void TfrmPaciente::MontaVisualizar() {
   };
 
   dbgLista = tsVisualizar->Add<web::DBGrid>("dbgLista");
+  dbgLista->SetAlign(web::Align::Client);
   dbgLista->SetReadOnly(true);
   dbgLista->SetPageSize(12);
+  dbgLista->OnResize = [this] { AjustaPaginacaoGrid(dbgLista, false); };
   web::GridColumn& cor = dbgLista->AddColumn("ICONE", " ", 28);
   cor.Image = true;
   cor.ImageUrls = {"", kIconeGestante};
@@ -1629,6 +1643,16 @@ void TfrmPaciente::LigaRegras() {
     pgcCadastro->SetActivePage(tsDocumentos);
     Caixa("dbeCPF_")->SetFocus();
   });
+  // Backspace or Delete empties these dates whole, never leaving part of a date behind.
+  for (const char* nome : {"dbeDTOBITO", "dbeCONV_CARTEIRA_VALIDADE", "dbeDTMUDANCA", "dbeDTEMRG", "dbeDTEMCERTIDAO",
+                           "dbeDTEMCARTEIRA", "dbeDTCHEGADABRASIL", "dbeDTNATURALIZACAO"}) {
+    auto* caixa = dynamic_cast<web::DateEdit*>(Caixa(nome));
+    const std::string coluna = std::string(nome).substr(3);
+    caixa->SetKeyUpKeys({"Backspace", "Delete"});
+    caixa->OnKeyUp = [this, coluna](const std::string&) {
+      if (EditandoDs(cdsPaciente)) cdsPaciente.FieldByName(coluna).Clear();
+    };
+  }
   for (const char* combo : {"dbcFLG_NACIONALIDADE", "dbcTIPOCERTIDAO"})
     dynamic_cast<web::InputControl*>(Caixa(combo))->OnChange = [this] { RegraNacionalidade(); };
   dbcESUS_SITUACAO->OnChange = [this] { RegraSituacao(); };

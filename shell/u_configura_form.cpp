@@ -243,8 +243,10 @@ int TamanhoPaginaGrid(int Altura, int TamanhoStore, bool Reduzir) {
 
 void AjustaPaginacaoGrid(DBGrid* Grid, bool Reduzir) {
   if (!Grid || Grid->StorePageSize() <= 0) return;
-  // A grid stretched by its container has no height of its own: it keeps its page size.
-  if (Grid->Height() > 0) Grid->SetPageSize(std::max(1, TamanhoPaginaGrid(Grid->Height(), Grid->StorePageSize(), Reduzir)));
+  // A grid stretched by its container has the height the browser reports; before any report it keeps
+  // its page size.
+  const int altura = Grid->ClientHeight() > 0 ? Grid->ClientHeight() : Grid->Height();
+  if (altura > 0) Grid->SetPageSize(std::max(1, TamanhoPaginaGrid(altura, Grid->StorePageSize(), Reduzir)));
   Grid->SetPaged(true);
 }
 

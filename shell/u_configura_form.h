@@ -39,8 +39,9 @@ void HabilitaCampos(web::Container* Formulario);
 bool BotaoDeEdicao(const std::string& nome);
 // Every column sortable.
 void ColunasOrdenaveis(web::DBGrid* Grid);
-// Page size from the grid's height: round((H - 60) / (25 * S) * S), halves to even, + 1 when S >= 16,
-// - 3 when `Reduzir`; S is the grid's store page size. The grid becomes paged.
+// Page size from the grid's height (the one the browser reported, else its own): round((H - 60) / (25 * S)
+// * S), halves to even, + 1 when S >= 16, - 3 when `Reduzir`; S is the grid's store page size. The grid
+// becomes paged.
 void AjustaPaginacaoGrid(web::DBGrid* Grid, bool Reduzir);
 int TamanhoPaginaGrid(int Altura, int TamanhoStore, bool Reduzir);
 

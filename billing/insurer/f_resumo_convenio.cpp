@@ -187,6 +187,7 @@ TfrmResumo_Convenio::TfrmResumo_Convenio() : web::Form("frmResumo_Convenio") {
   btnBusca_Convenio->OnClick = [this] { btnBusca_ConvenioClick(); };
   btnBusca_Conta->OnClick = [this] { btnBusca_ContaClick(); };
   btnBusca_Paciente->OnClick = [this] { btnBusca_PacienteClick(); };
+  dbgLista->OnResize = [this] { AjustaPaginacaoGrid(dbgLista, false); };
   OnShow = [this] { UniFormShow(); };
   AposMover();
 }

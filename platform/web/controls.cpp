@@ -321,10 +321,34 @@ std::string CompletaData(const std::string& typed, Date today) {
   return two(day) + "/" + two(month) + "/" + std::to_string(today.Year());
 }
 
+void DateEdit::SetKeyUpKeys(std::vector<std::string> keys) {
+  if (Assign(key_up_keys_, keys)) Changed();
+}
+
+void DateEdit::HandleEvent(const ClientEvent& ev) {
+  if (ev.name == "keyup") {
+    if (!AcceptsInput() || !OnKeyUp) return;
+    if (std::find(key_up_keys_.begin(), key_up_keys_.end(), ev.value) == key_up_keys_.end()) return;
+    // What the box shows now, typed but not yet posted: a value the handler sets is then sent even when
+    // it equals the last one the server had.
+    if (auto shown = ev.params.find("v"); shown != ev.params.end())
+      text_ = shown->second == "__/__/____" ? std::string() : shown->second;
+    OnKeyUp(ev.value);
+    return;
+  }
+  InputControl::HandleEvent(ev);
+}
+
+void DateEdit::ListEvents(std::vector<const char*>& events) const {
+  InputControl::ListEvents(events);
+  if (OnKeyUp && !key_up_keys_.empty()) events.push_back("keyup");
+}
+
 void DateEdit::WriteProps(JsonOut& out) const {
   InputControl::WriteProps(out);
   out.Field("value", text_);
   out.Field("mask", "99/99/9999");
+  if (!key_up_keys_.empty()) out.Field("upkeys", key_up_keys_);
 }
 
 // --- Button --------------------------------------------------------------------------------------

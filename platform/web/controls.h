@@ -193,11 +193,20 @@ class DateEdit : public InputControl {
   // a day and a month the current year.
   void SetCompleteOnExit(bool on) { complete_ = on; }
   void ApplyClientValue(const std::string& value) override;
+  // Keys (browser names: "Backspace", "Delete") whose release reaches OnKeyUp while the box takes input;
+  // the box's text is then what the browser showed.
+  void SetKeyUpKeys(std::vector<std::string> keys);
+  std::function<void(const std::string& key)> OnKeyUp;
+  void HandleEvent(const ClientEvent& ev) override;
 
  protected:
   void WriteProps(JsonOut& out) const override;
+  void ListEvents(std::vector<const char*>& events) const override;
   std::string text_;
   bool complete_ = false;
+
+ private:
+  std::vector<std::string> key_up_keys_;
 };
 
 // "05/__/____" with today 14/03/2026 gives "05/03/2026"; "05/04/____" gives "05/04/2026"; anything else

@@ -309,6 +309,12 @@ void DBGrid::HandleEvent(const ClientEvent& ev) {
   } else if (ev.name == "colvisible") {
     ShowColumn(ev.value, ParamFlag(ev, "on"));
     return;
+  } else if (ev.name == "resize") {
+    const int height = ToInt(ev.value, 0);
+    if (height <= 0 || height == client_height_) return;
+    client_height_ = height;
+    if (OnResize) OnResize();
+    return;
   }
   if (!dataset_) return;
   const int rec = ToInt(ev.value, 0);
@@ -354,8 +360,13 @@ void DBGrid::HandleEvent(const ClientEvent& ev) {
     if (row > 0 && dataset_->State() != orv::data::dsInsert) GoTo(row);
     if (auto f = ev.params.find("f"); f != ev.params.end() && FindColumn(f->second)) current_field_ = f->second;
     switch (key) {
-      case kKeyUp: MoveBy(-1); break;
-      case kKeyDown: MoveBy(1); break;
+      case kKeyUp:
+      case kKeyDown: {
+        bool move = true;
+        if (OnArrowKey) OnArrowKey(key, move);
+        if (move) MoveBy(key == kKeyDown ? 1 : -1);
+        break;
+      }
       case kKeyEnter:
         if (OnEnterKey) OnEnterKey();
         break;
@@ -456,6 +467,7 @@ void DBGrid::WriteProps(JsonOut& out) const {
   if (multi_select_) out.Field("multi", true);
   if (paged_) out.Field("paged", true);
   if (popup_) out.Field("popup", popup_->Id());
+  if (OnResize) out.Field("resize", true);
   if (!sort_field_.empty()) out.Field("sort", sort_field_).Field("asc", sort_ascending_);
   if (!dataset_ || !dataset_->Active()) {
     out.Field("total", 0).Field("page", 0).Field("size", page_size_);

@@ -100,9 +100,16 @@ class DBGrid : public Control {
   // F2, F3, F4, F7, F8, Insert, Delete, Backspace (GridKey) with the current record on the row the key was
   // typed on and CurrentField() the column it was typed in.
   std::function<void(int key, bool shift, bool ctrl)> OnKeyDown;
+  // kKeyUp or kKeyDown before the grid moves by itself; clearing `move` leaves the record where it is.
+  std::function<void(int key, bool& move)> OnArrowKey;
   std::function<void()> OnSelectionChange;
   // The paging bar's refresh button ("_refresh").
   std::function<void()> OnRefresh;
+  // Set, the browser reports the grid's height whenever it changes (for a grid its container sizes,
+  // Align::Client: a grid sized by its own rows would follow its page size).
+  std::function<void()> OnResize;
+  // The height the browser last reported, in pixels (0 before any).
+  int ClientHeight() const { return client_height_; }
   // A right click with a context menu, at the browser's point: set, it runs instead of showing the menu.
   std::function<void(int x, int y)> OnContextPopup;
   // Runs after the user moved, widened or hid a column in the browser (Columns() already follows).
@@ -135,6 +142,7 @@ class DBGrid : public Control {
   bool paged_ = true;
   int page_size_ = 25;
   int store_page_size_ = 100;
+  int client_height_ = 0;
   mutable int last_page_ = 0;
   std::string sort_field_;
   bool sort_ascending_ = true;

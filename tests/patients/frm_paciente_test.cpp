@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "patients/f_mostra_pacientes_encontrados.h"
@@ -688,6 +689,99 @@ TEST_F(FormPaciente, BoxRules) {
     EXPECT_NE(c_->Prop(c, "ro"), true) << c;
   Digita("dbeCD_LOGRADOURO", "99");
   EXPECT_TRUE(Viu("Código de Logradouro Inválido"));
+}
+
+// Backspace or Delete released in one of the record's date boxes empties its column whole; another key
+// leaves it. An emptied date of death then stops the save of a deceased patient.
+TEST_F(FormPaciente, BackspaceOrDeleteEmptiesTheDateBoxes) {
+  Paciente(60, "DORA DATAS");
+  Abre(2, 60);
+  ASSERT_TRUE(Editando());
+  const char* const caixas[] = {"dbeDTOBITO",      "dbeCONV_CARTEIRA_VALIDADE", "dbeDTMUDANCA",       "dbeDTEMRG",
+                                "dbeDTEMCERTIDAO", "dbeDTEMCARTEIRA",           "dbeDTCHEGADABRASIL", "dbeDTNATURALIZACAO"};
+  const std::pair<const char*, bool> teclas[] = {{"a", false}, {"Backspace", true}, {"Delete", true}};
+  for (const char* caixa : caixas) {
+    const std::string coluna = std::string(caixa).substr(3);
+    for (const auto& [tecla, limpa] : teclas) {
+      c_->Run([&] { frmPaciente().cdsPaciente.FieldByName(coluna).SetAsString("01/02/2020"); });
+      ASSERT_TRUE(c_->WaitFor([&] { return c_->Text(caixa) == "01/02/2020"; })) << caixa;
+      c_->Send(c_->Id(caixa), "keyup", tecla, {}, {{"v", "01/02/202_"}});
+      c_->WaitIdle();
+      EXPECT_EQ(Campo(coluna), limpa ? "" : "01/02/2020") << caixa << " " << tecla;
+      EXPECT_TRUE(c_->WaitFor([&] { return c_->Text(caixa) == (limpa ? "" : "01/02/2020"); })) << caixa << " " << tecla;
+    }
+  }
+  Digita("dbcESUS_SITUACAO", "Faleceu", false);
+  Digita("dbeDTOBITO", "01/02/2020");
+  c_->Send(c_->Id("dbeDTOBITO"), "keyup", "Backspace", {}, {{"v", "01/02/202_"}});
+  c_->WaitIdle();
+  Clica("btnSalvar");
+  EXPECT_EQ(Ultima(), "Informe a data de óbito do paciente!");
+  EXPECT_TRUE(Editando());
+  EXPECT_EQ(Linhas(main_, "SELECT ESUS_SITUACAO, DTOBITO FROM CADSOCIAL WHERE NMATRICULA = 60"), (Tabela{{"S", "<null>"}}));
+}
+
+// The medicine grid's arrows post the row being typed; a row without product or medicine is refused
+// silently and stays; down on the last row opens a new one.
+TEST_F(FormPaciente, TheMedicineGridsArrowsPostTheRow) {
+  Abre(1);
+  NovoBasico();
+  const size_t mensagens = test::Mensagens(*c_).size();
+  auto medicamento = [&] { c_->Run([] { dm().cdsPacUso.FieldByName("CD_MEDICAMENTO").SetAsString("7"); }); };
+  auto dose = [&] {
+    c_->Send(c_->Id("dbgUso"), "edit", "20", {}, {{"r", "1"}, {"f", "DOSE_DIARIA"}});
+    c_->WaitIdle();
+  };
+  struct Passo {
+    const char* descricao;
+    std::function<void()> prepara;
+    const char* tecla;
+    data::TDataSetState estado;
+    int linhas;
+  };
+  const Passo passos[] = {
+      {"down on the empty list opens a row", nullptr, "40", data::dsInsert, 0},
+      {"down on a blank row is refused", nullptr, "40", data::dsInsert, 0},
+      {"down posts the typed row and opens the next", medicamento, "40", data::dsInsert, 1},
+      {"up on a blank row is refused", nullptr, "38", data::dsInsert, 1},
+      {"escape drops the blank row", nullptr, "27", data::dsBrowse, 1},
+      {"up posts a changed row", dose, "38", data::dsBrowse, 1},
+  };
+  for (const Passo& p : passos) {
+    if (p.prepara) p.prepara();
+    c_->Send(c_->Id("dbgUso"), "key", p.tecla, {}, {{"r", "0"}});
+    c_->WaitIdle();
+    data::TDataSetState estado = data::dsInactive;
+    int linhas = -1;
+    c_->Run([&] {
+      estado = dm().cdsPacUso.State();
+      linhas = dm().cdsPacUso.RecordCount();
+    });
+    EXPECT_EQ(estado, p.estado) << p.descricao;
+    EXPECT_EQ(linhas, p.linhas) << p.descricao;
+  }
+  EXPECT_EQ(test::Mensagens(*c_).size(), mensagens) << "the refusals show nothing";
+  Clica("btnSalvar");
+  ASSERT_EQ(Ultima(), "Registro salvo com sucesso!");
+  EXPECT_EQ(Linhas(main_, "SELECT NMATRICULA, CD_ITEM, CAST(DOSE_DIARIA AS INTEGER) FROM CADSOCIAL_CONTINUO"),
+            (Tabela{{"501", "7", "20"}}));
+}
+
+// The list's page size follows the height the browser reports for it.
+TEST_F(FormPaciente, TheListsPageSizeFollowsItsReportedHeight) {
+  Abre(1);
+  c_->Run([] { frmPaciente().btnCancelarClick(); });
+  c_->WaitIdle();
+  EXPECT_EQ(c_->Prop("dbgLista", "resize"), true);
+  const std::pair<const char*, int> casos[] = {{"410", 14}, {"300", 10}, {"100", 2}};
+  for (const auto& [altura, tamanho] : casos) {
+    c_->Send(c_->Id("dbgLista"), "resize", altura);
+    c_->WaitIdle();
+    int pagina = 0;
+    c_->Run([&] { pagina = frmPaciente().dbgLista->PageSize(); });
+    EXPECT_EQ(pagina, tamanho) << altura;
+    EXPECT_TRUE(c_->WaitFor([&] { return c_->Prop("dbgLista", "size") == tamanho; })) << altura;
+  }
 }
 
 TEST_F(FormPaciente, TheSearchTab) {

@@ -291,5 +291,18 @@ TEST_F(ResumoConvenio, ListPrintoutCarriesTheFiltersInForce) {
   EXPECT_TRUE(std::regex_search(texto, std::regex("Quantidade:\\s+1\\b"))) << texto;
 }
 
+// The list's 16-row pages follow the height the browser reports for the grid.
+TEST_F(ResumoConvenio, TheListsPageSizeFollowsItsReportedHeight) {
+  auto c = Sessao();
+  const std::pair<const char*, int> casos[] = {{"460", 17}, {"300", 11}};
+  for (const auto& [altura, tamanho] : casos) {
+    c->Send(c->Id("dbgLista"), "resize", altura);
+    c->WaitIdle();
+    int pagina = 0;
+    NoForm(*c, [&](TfrmResumo_Convenio& f) { pagina = f.dbgLista->PageSize(); });
+    EXPECT_EQ(pagina, tamanho) << altura;
+  }
+}
+
 }  // namespace
 }  // namespace orv

@@ -1,5 +1,6 @@
-// The patient record in headless Chromium: from the patient search a new patient is typed and saved, the
-// search lists him, and "Editar Cadastro" changes his phone.
+// The patient record in headless Chromium: from the patient search a new patient is typed and saved (a date
+// box emptied by Backspace on the way), the record's list follows the window's height, the search lists
+// him, and "Editar Cadastro" changes his phone.
 import { spawn } from 'node:child_process';
 import assert from 'node:assert/strict';
 import { launchBrowser, runner } from '../../support/browser.mjs';
@@ -58,8 +59,25 @@ try {
     await cadastro.locator('.orv-tab', { hasText: 'Endereço' }).click();
     await digita(page, cadastro.getByLabel('Logradouro/CEP', { exact: true }), '77');
     await page.waitForFunction(() => [...document.querySelectorAll('.orv-window input')].some((i) => i.value === 'RUA DAS PALMEIRAS'));
+    // Backspace in a date box empties it whole.
+    await cadastro.locator('.orv-tab', { hasText: 'Dados Pessoais' }).click();
+    const validade = cadastro.getByLabel('Validade', { exact: true });
+    await validade.click();
+    await page.keyboard.type('01012030');
+    await page.keyboard.press('Backspace');
+    await page.waitForFunction((id) => document.getElementById(id).value === '', await validade.getAttribute('id'));
     await cadastro.getByRole('button', { name: 'Salvar', exact: true }).click();
     await confirmaSalvo(page);
+
+    // The list's page size follows the window's height.
+    await cadastro.locator('.orv-tab', { hasText: 'Visualizar' }).click();
+    const grade = cadastro.locator('.orv-grid:visible');
+    await grade.locator('tbody tr', { hasText: 'LUCIA NAVEGADORA' }).waitFor();
+    await page.waitForTimeout(500);
+    const alta = await grade.evaluate((g) => window.orv.node(g.dataset.orvId).p.size);
+    await page.setViewportSize({ width: 1280, height: 450 });
+    await page.waitForFunction(([g, antes]) => window.orv.node(g.dataset.orvId).p.size < antes, [await grade.elementHandle(), alta]);
+    await page.setViewportSize({ width: 1280, height: 720 });
     await cadastro.getByRole('button', { name: 'Sair', exact: true }).click();
     await page.locator('.orv-window').getByText('.: Cadastro de Pacientes').waitFor({ state: 'detached' });
 

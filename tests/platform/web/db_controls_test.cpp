@@ -1,6 +1,7 @@
 // Data-aware controls: the field's value shown, the typed text posted through the field so its rules run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -71,6 +72,8 @@ class TfrmCadastro : public Form {
     dbrSexo->SetField(r.Field("SEXO"));
     dbdNascimento = Add<DBDateEdit>("dbdNascimento");
     dbdNascimento->SetField(r.Field("DT_NASCIMENTO"));
+    dbdNascimento->SetKeyUpKeys({"Backspace", "Delete"});
+    dbdNascimento->OnKeyUp = [&r](const std::string&) { r.Set("DT_NASCIMENTO", ""); };
     dbcTipo = Add<DBComboBox>("dbcTipo");
     dbcTipo->SetItems({"SUS", "Convênio"});
     dbcTipo->SetField(r.Field("TIPO"));
@@ -137,6 +140,46 @@ TEST_F(DbControls, ARefusedValueShowsTheMessageAndTheFieldsValueAgain) {
   for (const auto& op : c.Ops()) shown = shown || (op["op"] == "notice" && op["text"] == "Código inexistente!");
   EXPECT_TRUE(shown);
   EXPECT_EQ(c.Text("dbeCodigo"), "ABC");
+}
+
+TEST_F(DbControls, ADateBoxHandsOnlyTheReleaseOfItsKeys) {
+  ASSERT_TRUE(c.WaitFor([&] { return c.Prop("dbdNascimento", "upkeys") == nlohmann::json({"Backspace", "Delete"}); }));
+  const nlohmann::json eventos = c.Prop("dbdNascimento", "ev");
+  EXPECT_NE(std::find(eventos.begin(), eventos.end(), "keyup"), eventos.end());
+  struct Caso {
+    const char* tecla;
+    bool somente_leitura;
+    const char* fica;
+  };
+  const Caso casos[] = {{"Backspace", false, ""}, {"Delete", false, ""}, {"a", false, "05/03/1980"},
+                        {"Backspace", true, "05/03/1980"}};
+  for (const Caso& k : casos) {
+    c.Run([&] {
+      registro.somente_leitura_ = false;
+      registro.Set("DT_NASCIMENTO", "05/03/1980");
+      registro.somente_leitura_ = k.somente_leitura;
+    });
+    c.Send(c.Id("dbdNascimento"), "keyup", k.tecla, {}, {{"v", "05/03/198_"}});
+    ASSERT_TRUE(c.WaitIdle());
+    std::string guardada;
+    c.Run([&] { guardada = registro.Get("DT_NASCIMENTO"); });
+    EXPECT_EQ(guardada, k.fica) << k.tecla << (k.somente_leitura ? " somente leitura" : "");
+    EXPECT_TRUE(c.WaitFor([&] { return c.Text("dbdNascimento") == k.fica; })) << k.tecla;
+  }
+  // A date typed in the browser and not yet posted is emptied there too, though the field held none.
+  c.Run([&] {
+    registro.somente_leitura_ = false;
+    registro.Set("DT_NASCIMENTO", "");
+  });
+  ASSERT_TRUE(c.WaitIdle());
+  const size_t antes = c.Ops().size();
+  c.Send(c.Id("dbdNascimento"), "keyup", "Backspace", {}, {{"v", "12/12/202_"}});
+  ASSERT_TRUE(c.WaitIdle());
+  const std::vector<nlohmann::json> ops = c.Ops();
+  bool esvaziada = false;
+  for (size_t i = antes; i < ops.size(); ++i)
+    esvaziada = esvaziada || (ops[i]["op"] == "set" && ops[i]["id"] == c.Id("dbdNascimento") && ops[i]["p"]["value"] == "");
+  EXPECT_TRUE(esvaziada);
 }
 
 TEST_F(DbControls, AReadOnlyFieldTakesNothingFromTheBrowser) {

@@ -339,5 +339,51 @@ TEST_F(Grid, ARightClickNamesTheColumnAndAHookMayTakeTheMenu) {
   for (const auto& op : c->Ops()) EXPECT_NE(op["op"], "popup") << "the hook shows the menu when it wants";
 }
 
+TEST_F(Grid, AReportedHeightReachesTheResizeHookOncePerChange) {
+  Start(100);
+  std::vector<int> alturas;
+  c->Run([&] {
+    form->grdItens->OnResize = [&] { alturas.push_back(form->grdItens->ClientHeight()); };
+    form->grdItens->RefreshRow();
+  });
+  ASSERT_TRUE(c->WaitFor([&] { return c->Prop("grdItens", "resize") == true; })) << "the browser is asked to report";
+  for (const char* altura : {"400", "400", "0", "-5", "x", "520"}) Send("resize", altura);
+  std::vector<int> vistas;
+  c->Run([&] { vistas = alturas; });
+  EXPECT_EQ(vistas, (std::vector<int>{400, 520})) << "a repeated, hidden (0) or unreadable height tells nothing";
+}
+
+TEST_F(Grid, AnArrowHookRunsBeforeTheMoveAndMayKeepTheRecord) {
+  Start(5);
+  std::vector<int> teclas;
+  bool mover = true;
+  c->Run([&] {
+    form->grdItens->OnArrowKey = [&](int tecla, bool& move) {
+      teclas.push_back(tecla);
+      move = mover;
+    };
+  });
+  struct Passo {
+    const char* tecla;
+    bool mover;
+    int registro;
+  };
+  const Passo passos[] = {{"40", true, 4}, {"38", false, 4}, {"38", true, 3}, {"40", false, 3}};
+  Send("rowclick", "3");
+  for (const Passo& p : passos) {
+    int atual = 0;
+    c->Run([&] {
+      mover = p.mover;
+      atual = form->cds().RecNo();
+    });
+    Send("key", p.tecla, {{"r", std::to_string(atual)}});
+    c->Run([&] { atual = form->cds().RecNo(); });
+    EXPECT_EQ(atual, p.registro) << p.tecla << (p.mover ? " moves" : " stays");
+  }
+  std::vector<int> vistas;
+  c->Run([&] { vistas = teclas; });
+  EXPECT_EQ(vistas, (std::vector<int>{40, 38, 38, 40}));
+}
+
 }  // namespace
 }  // namespace orv::web

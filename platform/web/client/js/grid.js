@@ -294,9 +294,35 @@ function markCell(node) {
   if (td) td.classList.add('orv-cell');
 }
 
+// A grid whose page size follows its height reports the height its container gives it, once the
+// resizing has settled; a hidden grid (height 0) and an unchanged height report nothing.
+function reportHeight(node) {
+  const h = Math.round(node.el.getBoundingClientRect().height);
+  if (h <= 0 || h === node.sentHeight || !node.el.isConnected || node.p.disabled) return;
+  node.sentHeight = h;
+  send(node.id, 'resize', String(h));
+}
+
+function watchHeight(node) {
+  if (node.sizes || typeof ResizeObserver === 'undefined') return;
+  let timer = null;
+  node.sizes = new ResizeObserver(() => {
+    clearTimeout(timer);
+    timer = setTimeout(() => reportHeight(node), 150);
+  });
+  node.sizes.observe(node.el);
+}
+
+function destroy(node) {
+  if (node.sizes) node.sizes.disconnect();
+}
+
 function update(node, p, old) {
   const { el } = window.orv;
   const cols = p.cols || [];
+  if (p.resize) watchHeight(node);
+  // The server takes no events of a disabled grid: a height it missed meanwhile goes once it is enabled.
+  if (p.resize && old && old.disabled && !p.disabled) setTimeout(() => reportHeight(node), 0);
   if (node.col >= cols.length) node.col = Math.max(0, cols.length - 1);
   const head = JSON.stringify([cols, p.sort, p.asc, p.multi, p.hid]);
   if (head !== node.headKey) {
@@ -366,4 +392,4 @@ function update(node, p, old) {
   if (p.nsel) node.info.textContent += ` (${p.nsel} selecionados)`;
 }
 
-ext.kinds.grid = { make, update };
+ext.kinds.grid = { make, update, destroy };

@@ -294,6 +294,11 @@ function input(node, tag, type) {
     dirty.delete(node.id);
     send(node.id, 'enter', value());
   });
+  // Keys whose release the server handles (a date box cleared by Backspace or Delete); the key still
+  // does its own work in the box first.
+  node.input.addEventListener('keyup', (e) => {
+    if (wants(node, 'keyup') && Array.isArray(node.p.upkeys) && node.p.upkeys.includes(e.key)) send(node.id, 'keyup', e.key, { v: value() });
+  });
 }
 
 function wants(node, ev) {
