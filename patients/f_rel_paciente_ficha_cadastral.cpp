@@ -50,6 +50,7 @@ TfrmRel_Paciente_Ficha_Cadastral::TfrmRel_Paciente_Ficha_Cadastral() : web::Form
   btnCancelar->SetModalResult(web::mrCancel);
   btnCancelar->AddCls("orv-cancel");
   Faixa.Proximo = btnImprimir;
+  Faixa.LiberaPesquisa = true;
   btnImprimir->OnClick = [this] { btnImprimirClick(); };
   btnLayout->OnClick = [this] { btnLayoutClick(); };
   OnShow = [this] { UniFormShow(); };

@@ -283,7 +283,8 @@ void TfrmRel_Pacientes::AbreRel(const std::string& sql, std::vector<data::TParam
     TClasse_Base::AddFields(cdsRel);
     TClasse_Base::AddFieldsCalculated(cdsRel, "IDADE_DETALHADA", data::FieldType::String, 30);
   }
-  cdsRel.SetData(leitura.Data());
+  // The rows read are taken over, not copied again.
+  cdsRel.CloneCursor(leitura);
 }
 
 void TfrmRel_Pacientes::Imprime() {

@@ -51,7 +51,7 @@ void TFaixaPacientes::Sai(web::Edit* numero, web::Edit* nome) {
 
 void TFaixaPacientes::Busca(web::Edit* numero, web::Edit* nome, web::Control* foco) {
   nome->SetText("");
-  if (const auto p = EscolhePaciente()) {
+  if (const auto p = EscolhePaciente(LiberaPesquisa)) {
     numero->SetText(std::to_string(p->Numero));
     nome->SetText(p->Nome);
   }

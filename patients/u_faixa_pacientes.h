@@ -23,6 +23,8 @@ struct TFaixaPacientes {
   std::function<void()> AposSairAte;
   // Where the focus goes after the "Até" search.
   web::Control* Proximo = nullptr;
+  // The search buttons free the patient search's session instance after each search.
+  bool LiberaPesquisa = false;
 
   // Lays the two rows out in `pai` and wires their handlers.
   void Monta(web::Container& pai);

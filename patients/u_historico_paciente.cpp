@@ -3,6 +3,7 @@
 #include "model/u_classe_cadsocial.h"
 #include "patients/f_pesquisa_paciente.h"
 #include "platform/base/text.h"
+#include "platform/web/session.h"
 #include "reports/engine/u_relatorio_sessao.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_mensagens.h"
@@ -47,14 +48,18 @@ std::optional<TPacienteLido> LePaciente(const std::string& numero) {
   return TPacienteLido{*n, cds.FieldByName("NOME").AsString(), nasc.IsNull() ? "" : nasc.AsDate().FormatBR()};
 }
 
-std::optional<TPacienteLido> EscolhePaciente() {
+std::optional<TPacienteLido> EscolhePaciente(bool liberar) {
   TfrmPesq_Paciente& f = frmPesq_Paciente();
   for (web::Button* b : {f.btnNovo, f.btnNovoFlutuante, f.btnFichaCadastral, f.btnTrocarProntuario})
     b->SetVisible(false);
-  if (f.ShowModal() != web::mrOk || !f.cdsLista.Active() || f.cdsLista.IsEmpty()) return std::nullopt;
-  const data::TField& nasc = f.cdsLista.FieldByName("DATANASCIMENTO");
-  return TPacienteLido{f.cdsLista.FieldByName("NMATRICULA").AsInteger(), f.cdsLista.FieldByName("NOME").AsString(),
-                       nasc.IsNull() ? "" : nasc.AsDate().FormatBR()};
+  std::optional<TPacienteLido> escolhido;
+  if (f.ShowModal() == web::mrOk && f.cdsLista.Active() && !f.cdsLista.IsEmpty()) {
+    const data::TField& nasc = f.cdsLista.FieldByName("DATANASCIMENTO");
+    escolhido = TPacienteLido{f.cdsLista.FieldByName("NMATRICULA").AsInteger(),
+                              f.cdsLista.FieldByName("NOME").AsString(), nasc.IsNull() ? "" : nasc.AsDate().FormatBR()};
+  }
+  if (liberar) web::Session::Current().FreeForm(&f);
+  return escolhido;
 }
 
 void TEntradaPaciente::Sai() {

@@ -34,8 +34,9 @@ struct TPacienteLido {
   std::string Nascimento;  // dd/mm/yyyy, "" when unknown
 };
 std::optional<TPacienteLido> LePaciente(const std::string& numero);
-// The patient search with its record buttons hidden; the chosen patient after OK.
-std::optional<TPacienteLido> EscolhePaciente();
+// The patient search with its record buttons hidden; the chosen patient after OK. `liberar` frees the
+// search's session instance afterwards, so that the next search starts afresh.
+std::optional<TPacienteLido> EscolhePaciente(bool liberar = false);
 
 // The patient edit of a history form: leaving it reads the patient typed ("Paciente não encontrado!"
 // and the patient search when unknown); the search button picks one and reads it again.

@@ -1,5 +1,6 @@
 #include "platform/report/dataset_pipeline.h"
 
+#include "platform/base/collate.h"
 #include "platform/data/field.h"
 
 namespace orv::report {
@@ -22,9 +23,21 @@ std::vector<std::string> DataSetPipeline::FieldNames() const {
   return names;
 }
 
+const data::TField* DataSetPipeline::Field(std::string_view name) const {
+  const size_t n = dataset_.FieldCount();
+  if (next_ < n && dataset_.Fields(next_).FieldName == name) return &dataset_.Fields(next_++);
+  for (size_t i = 0; i < n; ++i) {
+    if (SameText(dataset_.Fields(i).FieldName, name)) {
+      next_ = i + 1;
+      return &dataset_.Fields(i);
+    }
+  }
+  return nullptr;
+}
+
 Value DataSetPipeline::FieldValue(std::string_view name) const {
   if (!dataset_.Active() || dataset_.IsEmpty()) return {};
-  const data::TField* f = dataset_.FindField(name);
+  const data::TField* f = Field(name);
   if (!f || f->IsNull()) return {};
   switch (f->DataType) {
     case FieldType::Smallint:
@@ -44,7 +57,7 @@ Value DataSetPipeline::FieldValue(std::string_view name) const {
 }
 
 std::string DataSetPipeline::DisplayFormat(std::string_view name) const {
-  const data::TField* f = dataset_.FindField(name);
+  const data::TField* f = Field(name);
   return f ? f->DisplayFormat : std::string();
 }
 

@@ -39,7 +39,11 @@ class DataSetPipeline : public DataPipeline {
   data::TClientDataSet& dataset() const { return dataset_; }
 
  private:
+  // The field of that name: the one after the field last found when it matches (the engine reads
+  // every field of a row in their order), else the dataset's own search.
+  const data::TField* Field(std::string_view name) const;
   data::TClientDataSet& dataset_;
+  mutable size_t next_ = 0;
 };
 
 }  // namespace orv::report

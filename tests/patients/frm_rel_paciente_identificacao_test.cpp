@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -265,6 +266,56 @@ TEST_F(FormIdentificacao, SheetPrintsOnePagePerPatientAndChecksItsBounds) {
   Faixa("9602", "9602");
   EXPECT_EQ(report::test::PdfInfo(Imprime(), "Pages"), "1");
   Fecha();
+}
+
+TEST_F(FormIdentificacao, TheSheetsSearchButtonsFillTheirSideAndFreeTheSearchEachTime) {
+  Abre<TfrmRel_Paciente_Ficha_Cadastral>("edPacienteDe");
+  std::vector<const web::Form*> pesquisas;  // the search form each button showed
+  auto foco = [&] {
+    std::string id;
+    for (const auto& op : c_->Ops())
+      if (op["op"] == "focus") id = op["id"];
+    return id;
+  };
+  struct Lado {
+    const char* botao;
+    const char* numero;
+    const char* nome;
+    const char* matricula;
+    const char* paciente;
+    const char* proximo;  // where the focus goes after
+  };
+  std::optional<std::string> lista_nova;  // the position line of a search that has listed nothing
+  for (const Lado& l : {Lado{"btnBusca_Paciente_De", "edPacienteDe", "dePacienteDe", "9602", "BEATRIZ SEGUNDA",
+                             "edPacienteAte"},
+                        Lado{"btnBusca_Paciente_Ate", "edPacienteAte", "dePacienteAte", "9603", "CELSO TERCEIRO",
+                             "btnImprimir"}}) {
+    c_->Click(l.botao);
+    ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("edConteudo"); })) << l.botao;
+    ASSERT_TRUE(c_->WaitIdle());
+    c_->Run([&] { pesquisas.push_back(web::Session::Current().ModalForms().back()); });
+    // Every search opens afresh: no list of the one before.
+    if (!lista_nova) lista_nova = c_->Text("pnRecNo");
+    EXPECT_EQ(c_->Text("pnRecNo"), *lista_nova) << l.botao;
+    EXPECT_FALSE(c_->Prop("btnNovo", "hidden").is_null()) << l.botao;
+    c_->Change("cmbCampo", "Matrícula");
+    c_->Change("edConteudo", l.matricula);
+    c_->Click("btnPesquisa");
+    ASSERT_TRUE(c_->WaitIdle());
+    ASSERT_EQ(c_->Text("pnRecNo"), "1/1") << l.botao;
+    c_->Click("btnOk");
+    ASSERT_TRUE(c_->WaitFor([&] { return !c_->Has("edConteudo"); })) << l.botao;
+    ASSERT_TRUE(c_->WaitIdle());
+    EXPECT_EQ(c_->Text(l.numero), l.matricula);
+    EXPECT_EQ(c_->Text(l.nome), l.paciente);
+    EXPECT_EQ(foco(), c_->Id(l.proximo)) << l.botao;
+  }
+  ASSERT_EQ(pesquisas.size(), 2u);
+  EXPECT_NE(pesquisas[0], pesquisas[1]) << "the second search is a new instance";
+  Fecha();
+  bool viva = true;
+  c_->Run([&] { viva = web::Session::Current().FindForm("frmPesq_Paciente") != nullptr; });
+  EXPECT_FALSE(viva) << "the search's session instance is freed";
 }
 
 TEST_F(FormIdentificacao, TheSheetThroughTheReportServerSendsItsParametersAndShowsTheJob) {

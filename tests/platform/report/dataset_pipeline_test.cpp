@@ -56,5 +56,34 @@ TEST(DataSetPipeline, PrintsTheDatasetInItsOrderAndFilterWithItsFormats) {
   EXPECT_EQ(test::PageTexts(Generate(r), 0).size(), 0u);
 }
 
+TEST(DataSetPipeline, FieldsReadByNameInAnyOrderAndAfterTheFieldsChange) {
+  data::TClientDataSet ds("cdsRel");
+  ds.AddField("A", FieldType::String, 5);
+  ds.AddField("B", FieldType::String, 5);
+  ds.AddField("C", FieldType::String, 5);
+  ds.CreateDataSet();
+  ds.AppendRecord({"a", "b", "c"});
+  DataSetPipeline pipeline(ds);
+  struct Caso {
+    const char* campo;
+    const char* valor;  // "" for null
+  };
+  // In order, repeated, backwards, in small letters, unknown.
+  const Caso casos[] = {{"A", "a"}, {"B", "b"}, {"C", "c"}, {"C", "c"}, {"A", "a"},
+                        {"c", "c"}, {"b", "b"}, {"X", ""},  {"B", "b"}, {"A", "a"}};
+  for (const Caso& k : casos) EXPECT_EQ(pipeline.FieldValue(k.campo).AsString(), k.valor) << k.campo;
+
+  // Other fields under the same pipeline: names found where they are now.
+  ds.Close();
+  while (ds.FieldCount() > 0) ds.RemoveField(ds.Fields(ds.FieldCount() - 1));
+  ds.AddField("C", FieldType::String, 5);
+  ds.AddField("A", FieldType::String, 5);
+  ds.CreateDataSet();
+  ds.AppendRecord({"c2", "a2"});
+  for (const Caso& k : {Caso{"A", "a2"}, Caso{"B", ""}, Caso{"C", "c2"}, Caso{"A", "a2"}})
+    EXPECT_EQ(pipeline.FieldValue(k.campo).AsString(), k.valor) << k.campo;
+  EXPECT_EQ(pipeline.FieldNames(), (std::vector<std::string>{"C", "A"}));
+}
+
 }  // namespace
 }  // namespace orv::report
