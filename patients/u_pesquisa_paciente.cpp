@@ -56,6 +56,10 @@ std::string PadraoContendo(const std::string& conteudo, std::string (*forma)(con
 
 std::string PalavraMaiuscula(const std::string& p) { return UpperCase(Trim(p)); }
 
+// The expression of IDX_CADSOCIAL_NOME_GRUPO, written as the index has it so the query walks the index.
+constexpr const char* kNomeNoGrupo =
+    "CAST(SUBSTRING(C.NOME_FONETICO FROM 1 FOR 2) AS CHAR(2) CHARACTER SET WIN1252) || COALESCE(C.NOME, _WIN1252 '')";
+
 // The keys and names of the matches, found by the criterion's own index; the program puts them in name
 // order (walking the name index reads every patient before a rare match, and a sort in the database
 // costs more than the reading).
@@ -126,7 +130,17 @@ TConsultaPaciente MontaConsultaPaciente(int Criterio, int Opcao, const std::stri
   switch (Criterio) {
     case 0: {
       const std::string padrao = PadraoNome(Conteudo, Opcao);
-      if (padrao.size() > 1) {
+      if (Opcao == opComecando && padrao.size() > 1 && padrao.find_first_of("%_") == std::string::npos) {
+        // Every match has the key's first two letters, and among those the index holds the names in
+        // order: the first rows come from the walk, the key's own index skipping the other names' rows
+        // (named in the plan: on few rows the optimizer would leave it out).
+        c.Params.push_back({"GRUPO", data::Variant(padrao.substr(0, 2))});
+        c.Params.push_back({"VALOR", data::Variant(padrao)});
+        c.Sql = std::string("SELECT C.NMATRICULA, C.NOME FROM CADSOCIAL C WHERE ") + kNomeNoGrupo +
+                " STARTING WITH :GRUPO AND C.NOME_FONETICO STARTING WITH :VALOR" + kAtivo +
+                " PLAN (C ORDER IDX_CADSOCIAL_NOME_GRUPO INDEX (IDX_CADSOCIAL_NOME_FONETICO)) ORDER BY " + kNomeNoGrupo;
+        c.OrdemNoBanco = true;
+      } else if (padrao.size() > 1) {
         c.Sql = ConsultaChaves(CondicaoPadrao("C.NOME_FONETICO", padrao + "%", "VALOR", c.Params));
       } else {
         // Too short a key: the name itself, in the order its index gives, so the first rows come at once.

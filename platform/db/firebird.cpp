@@ -810,6 +810,11 @@ bool Statement::Fetch() {
   return false;
 }
 
+std::string Statement::Plan() const {
+  const char* plan = Call([&](ThrowStatusWrapper* st) { return stmt_->getPlan(st, false); });
+  return plan ? Trim(plan) : std::string();
+}
+
 void Statement::Close() {
   if (!cursor_) return;
   IResultSet* rs = cursor_;

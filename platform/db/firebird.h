@@ -174,6 +174,8 @@ class Statement {
   bool Fetch();
   void Close();
   bool IsSelect() const { return has_cursor_; }
+  // The optimizer's plan, e.g. "PLAN (C ORDER IDX_A INDEX (IDX_B))".
+  std::string Plan() const;
 
   size_t ColumnCount() const { return columns_.size(); }
   const ColumnInfo& Column(size_t index) const { return columns_[index]; }

@@ -55,6 +55,8 @@ std::vector<Paciente> Pacientes() {
       {.nmatricula = 14, .nome = "ŠIMONE LIMA"},
       {.nmatricula = 15, .nome = "ANDRÉ LIMA"},
       {.nmatricula = 16, .nome = "ANDRE LIMA"},
+      // Key KARINAROCHA sorts before CARLOS LIMA's KARLOSLIMA; the name after it.
+      {.nmatricula = 17, .nome = "KARINA ROCHA"},
   };
 }
 
@@ -130,6 +132,11 @@ TEST_F(PesquisaPaciente, EachCriterionListsTheActiveMatchesInNameOrder) {
       {0, opContendo, "SILVA DA", {4}},
       {0, opContendo, "D'AVILA", {8}},
       {0, opComecando, "BRUNO D'AVILA", {8}},
+      // Keys sharing their first letters list in name order, not key order; accents sort after.
+      {0, opComecando, "KAR", {9, 17}},
+      {0, opComecando, "CARLOS", {9}},
+      {0, opComecando, "ANDRE", {16, 15}},
+      {0, opComecando, "ZE", {}},
       // Mother, father, social name: typed words in typed order.
       {1, opComecando, "ANA", {1, 2}},
       {1, opContendo, "ANA SILVA", {1, 2}},
@@ -185,6 +192,21 @@ TEST_F(PesquisaPaciente, TheReadersNameOrderIsTheDatabases) {
   tx->Commit();
   ASSERT_EQ(banco.size(), 5u);
   EXPECT_EQ(Chaves(0, opContendo, "LIMA"), banco);
+}
+
+// A name prefix is read in name order from the walk of the name-by-key-group index, the key's own index
+// leaving out the other rows of the group (without it the walk reads every row of the group).
+TEST_F(PesquisaPaciente, TheNamePrefixWalksTheKeyGroupIndexInNameOrder) {
+  auto att = main_->Open();
+  auto tx = att->Start({.read_only = true});
+  for (const char* conteudo : {"MARIA SILVA", "JOSE", "MA"}) {
+    const TConsultaPaciente c = MontaConsultaPaciente(0, opComecando, conteudo);
+    EXPECT_TRUE(c.OrdemNoBanco) << conteudo;
+    const std::string plano = att->Prepare(*tx, c.Sql)->Plan();
+    EXPECT_NE(plano.find("ORDER IDX_CADSOCIAL_NOME_GRUPO INDEX (IDX_CADSOCIAL_NOME_FONETICO)"), std::string::npos)
+        << conteudo << ": " << plano;
+  }
+  tx->Commit();
 }
 
 TEST_F(PesquisaPaciente, TheListCarriesTheUnitsChartNumberAndTheListColumns) {
