@@ -102,7 +102,9 @@ std::vector<std::pair<std::string_view, std::string_view>> Scripts(DatabaseKind 
 std::vector<std::pair<std::string_view, std::string_view>> DemoScripts() { return embedded::schema_demo_files(); }
 
 void CreateDatabase(const db::ConnectOptions& options, DatabaseKind kind, bool with_demo_data) {
-  auto att = db::Attachment::Create(options);
+  // The log only grows, one entry with its text blob per change: large pages filled up take the fewest
+  // page writes per entry.
+  auto att = kind == DatabaseKind::Log ? db::Attachment::Create(options, 16384, false) : db::Attachment::Create(options);
   for (const auto& [name, text] : Scripts(kind)) ApplyScript(*att, text);
   if (kind == DatabaseKind::Main && with_demo_data)
     for (const auto& [name, text] : DemoScripts()) ApplyScript(*att, text);

@@ -386,6 +386,8 @@ int Tdm::Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSe
   if (total == 0) {
     bool gravou = false;
     try {
+      // The save's change log reaches its disk beside the save's own commit.
+      if (&cnx == &Conexao && escopos.front()->Owns()) escritor_.Prepara();
       data::TTransactionScope::CommitTogether(escopos);
       gravou = true;
     } catch (const std::exception& e) {

@@ -1,5 +1,7 @@
 #include "shell/u_escritor_log.h"
 
+#include <stdexcept>
+
 #include "platform/data/transaction_scope.h"
 
 namespace orv {
@@ -59,6 +61,7 @@ void EscritorLog::Envia(EntradaLog entrada) {
   bool lote_cheio;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (preparar_) throw std::logic_error("entrada de LOG depois do fim da gravação");
     fila_.push_back(std::move(entrada));
     ++enviadas_;
     lote_cheio = fila_.size() >= kLote;
@@ -66,6 +69,7 @@ void EscritorLog::Envia(EntradaLog entrada) {
   if (!thread_.joinable()) {
     fim_ = false;
     confirmar_ = false;
+    preparar_ = false;
     erro_ = nullptr;
     thread_ = std::thread([this] { Executa(); });
   }
@@ -78,17 +82,25 @@ void EscritorLog::Executa() {
     data::TTransactionScope transacao(cnx_);
     InsercaoLog insercao(cnx_);
     std::vector<EntradaLog> lote;
+    bool preparada = false;
     for (;;) {
+      bool preparar;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        cv_.wait(lock, [this] { return fim_ || fila_.size() >= kLote; });
+        cv_.wait(lock, [&] { return fim_ || fila_.size() >= kLote || (preparar_ && !preparada); });
         if (fila_.empty() && fim_) break;
         if (fim_ && !confirmar_) break;
         lote.assign(std::make_move_iterator(fila_.begin()), std::make_move_iterator(fila_.end()));
         fila_.clear();
+        preparar = preparar_ && !preparada;
       }
       for (const EntradaLog& e : lote) insercao.Insere(e);
       lote.clear();
+      if (preparar) {
+        insercao.Conclui();
+        transacao.Transaction().Prepare();
+        preparada = true;
+      }
     }
     bool confirmar;
     {
@@ -104,6 +116,15 @@ void EscritorLog::Executa() {
   }
 }
 
+void EscritorLog::Prepara() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    preparar_ = true;
+  }
+  cv_.notify_one();
+}
+
 void EscritorLog::Termina(bool confirmar) {
   if (!thread_.joinable()) return;
   {
@@ -115,6 +136,7 @@ void EscritorLog::Termina(bool confirmar) {
   cv_.notify_one();
   thread_.join();
   enviadas_ = 0;
+  preparar_ = false;
 }
 
 void EscritorLog::Confirma() {

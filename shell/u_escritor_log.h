@@ -50,6 +50,9 @@ class EscritorLog {
 
   // Queues an entry; the first one starts the thread and its transaction.
   void Envia(EntradaLog entrada);
+  // No entry comes before the save commits: the thread writes what is queued and takes the first phase
+  // of its commit (the entries reach the disk) while the save commits; does not wait.
+  void Prepara();
   // Waits until every queued entry is written and commits them; rethrows a failure of the thread.
   void Confirma();
   // Drops what is queued and rolls back what was written.
@@ -68,6 +71,7 @@ class EscritorLog {
   std::deque<EntradaLog> fila_;
   bool fim_ = false;
   bool confirmar_ = false;
+  bool preparar_ = false;
   std::exception_ptr erro_;
   size_t enviadas_ = 0;
 };

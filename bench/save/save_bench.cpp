@@ -70,9 +70,28 @@ Databases Fresh(bool server) {
   return d;
 }
 
-// One round on fresh databases: the save, then the baseline on the same table. Returns {save, plain}.
-std::pair<double, double> Round(bool server, bool keys, bool with_log) {
+// Pages the database has written since it was opened (the attachment keeps it open).
+int64_t PagesWritten(db::Attachment& att) {
+  auto tx = att.Start();
+  auto st = att.Prepare(*tx, "SELECT MON$PAGE_WRITES FROM MON$IO_STATS WHERE MON$STAT_GROUP = 0");
+  st->Open(*tx);
+  const int64_t n = st->Fetch() ? st->GetInt(0) : 0;
+  st->Close();
+  tx->Commit();
+  return n;
+}
+
+struct Figures {
+  double save = 0, plain = 0;
+  // Pages written per row by the save in the main and the log database, and by the baseline.
+  double save_main_pages = 0, save_log_pages = 0, plain_pages = 0;
+};
+
+// One round on fresh databases: the save, then the baseline on the same table.
+Figures Round(bool server, bool keys, bool with_log) {
   Databases d = Fresh(server);
+  auto main_watch = d.main->Open();
+  auto log_watch = d.log->Open();
   Configuracao config;
   config.banco = d.main->options().location;
   config.usuario = d.main->options().user;
@@ -92,12 +111,17 @@ std::pair<double, double> Round(bool server, bool keys, bool with_log) {
   dm.OpenSetDataTo(dm.cdsGet_Data, cds);
   Fill(cds, keys);
 
+  Figures f;
+  const int64_t main0 = PagesWritten(*main_watch), log0 = PagesWritten(*log_watch);
   auto t0 = std::chrono::steady_clock::now();
   if (dm.GravaDados({&cds}) != 0) {
     std::printf("the save failed\n");
     std::exit(1);
   }
-  double save = Seconds(t0);
+  f.save = Seconds(t0);
+  const int64_t main1 = PagesWritten(*main_watch);
+  f.save_main_pages = double(main1 - main0) / kRows;
+  f.save_log_pages = double(PagesWritten(*log_watch) - log0) / kRows;
   cds.Last();
   if (cds.FieldByName("ID").AsInteger() != kRows) {
     std::printf("the last row has key %d, not %d\n", cds.FieldByName("ID").AsInteger(), kRows);
@@ -120,26 +144,32 @@ std::pair<double, double> Round(bool server, bool keys, bool with_log) {
     ins->Execute(*tx);
   }
   tx->Commit();
-  return {save, Seconds(t1)};
+  f.plain = Seconds(t1);
+  f.plain_pages = double(PagesWritten(*main_watch) - main1) / kRows;
+  return f;
 }
 
 void Measure(bool server, int rounds, bench::Targets& targets) {
   const char* mode = server ? "server" : "embedded";
   // Alternating, best of `rounds` of each.
   double generated = 1e9, given = 1e9, plain = 1e9;
+  Figures pages;
   for (int i = 0; i < rounds; ++i) {
-    auto [g, p1] = Round(server, false, true);
-    auto [k, p2] = Round(server, true, true);
-    generated = std::min(generated, g);
-    given = std::min(given, k);
-    plain = std::min({plain, p1, p2});
+    Figures g = Round(server, false, true);
+    Figures k = Round(server, true, true);
+    generated = std::min(generated, g.save);
+    given = std::min(given, k.save);
+    plain = std::min({plain, g.plain, k.plain});
+    pages = k;
   }
-  double bare = Round(server, true, false).first;
+  Figures bare = Round(server, true, false);
   std::printf("%s: apply %d inserted rows (best of %d)\n", mode, kRows, rounds);
   std::printf("  GravaDados, keys generated, change log : %.3f s\n", generated);
   std::printf("  GravaDados, keys given, change log     : %.3f s\n", given);
-  std::printf("  GravaDados, keys given, no change log  : %.3f s\n", bare);
+  std::printf("  GravaDados, keys given, no change log  : %.3f s\n", bare.save);
   std::printf("  prepared statement                     : %.3f s\n", plain);
+  std::printf("  pages written per row: save %.4f main + %.4f log, prepared statement %.4f\n", pages.save_main_pages,
+              pages.save_log_pages, pages.plain_pages);
   targets.AtMost(std::string(mode) + ": keys generated / prepared", generated / plain, 2.5);
   targets.AtMost(std::string(mode) + ": keys given / prepared", given / plain, 2);
 }

@@ -277,6 +277,11 @@ void Transaction::CommitTogether(const std::vector<Transaction*>& transactions) 
   throw *failure;
 }
 
+void Transaction::Prepare() {
+  if (!tra_) throw Error("a transação não está ativa");
+  Call([&](ThrowStatusWrapper* st) { tra_->prepare(st, 0, nullptr); });
+}
+
 void Transaction::CommitRetaining() {
   if (!tra_) throw Error("a transação não está ativa");
   Call([&](ThrowStatusWrapper* st) { tra_->commitRetaining(st); });
@@ -298,7 +303,8 @@ IXpbBuilder* BuildDpb(ThrowStatusWrapper* st, const ConnectOptions& o) {
 }  // namespace
 
 // Attaches to (or creates) the database, releasing the builder and the dispatcher either way.
-std::unique_ptr<Attachment> Attachment::Connect(const ConnectOptions& options, bool create, int page_size) {
+std::unique_ptr<Attachment> Attachment::Connect(const ConnectOptions& options, bool create, int page_size,
+                                                bool reserve_space) {
   std::string where = Location::Parse(options.location).ConnectionString();
   return Call([&](ThrowStatusWrapper* st) {
     IXpbBuilder* dpb = BuildDpb(st, options);
@@ -309,6 +315,7 @@ std::unique_ptr<Attachment> Attachment::Connect(const ConnectOptions& options, b
         dpb->insertInt(st, isc_dpb_page_size, page_size);
         dpb->insertString(st, isc_dpb_set_db_charset, "WIN1252");
         dpb->insertInt(st, isc_dpb_sql_dialect, 3);
+        if (!reserve_space) dpb->insertInt(st, isc_dpb_no_reserve, 1);
         att = prov->createDatabase(st, where.c_str(), dpb->getBufferLength(st), dpb->getBuffer(st));
       } else {
         att = prov->attachDatabase(st, where.c_str(), dpb->getBufferLength(st), dpb->getBuffer(st));
@@ -324,10 +331,12 @@ std::unique_ptr<Attachment> Attachment::Connect(const ConnectOptions& options, b
   });
 }
 
-std::unique_ptr<Attachment> Attachment::Open(const ConnectOptions& options) { return Connect(options, false, 0); }
+std::unique_ptr<Attachment> Attachment::Open(const ConnectOptions& options) {
+  return Connect(options, false, 0, true);
+}
 
-std::unique_ptr<Attachment> Attachment::Create(const ConnectOptions& options, int page_size) {
-  return Connect(options, true, page_size);
+std::unique_ptr<Attachment> Attachment::Create(const ConnectOptions& options, int page_size, bool reserve_space) {
+  return Connect(options, true, page_size, reserve_space);
 }
 
 Attachment::~Attachment() {

@@ -93,6 +93,9 @@ class Transaction {
   void Commit();
   void Rollback();
   void CommitRetaining();
+  // The first phase of a two-phase commit: writes the transaction's work to disk and keeps it open, so
+  // that a later Commit is quick; Rollback still undoes it.
+  void Prepare();
   // Commits transactions of different databases as one, in two phases (the client library's
   // coordinator, IDtc): every one is kept or none is. All of them end either way; on a failure the
   // ones not yet committed are rolled back and the error is thrown.
@@ -109,8 +112,10 @@ class Transaction {
 class Attachment {
  public:
   static std::unique_ptr<Attachment> Open(const ConnectOptions& options);
-  // Creates a new database with WIN1252 as its default character set.
-  static std::unique_ptr<Attachment> Create(const ConnectOptions& options, int page_size = 8192);
+  // Creates a new database with WIN1252 as its default character set. Without `reserve_space` the data
+  // pages are filled up, keeping no room for later versions of their rows (for tables that only grow).
+  static std::unique_ptr<Attachment> Create(const ConnectOptions& options, int page_size = 8192,
+                                            bool reserve_space = true);
   ~Attachment();
   Attachment(const Attachment&) = delete;
   Attachment& operator=(const Attachment&) = delete;
@@ -138,7 +143,8 @@ class Attachment {
 
  private:
   explicit Attachment(Firebird::IAttachment* att) : att_(att) {}
-  static std::unique_ptr<Attachment> Connect(const ConnectOptions& options, bool create, int page_size);
+  static std::unique_ptr<Attachment> Connect(const ConnectOptions& options, bool create, int page_size,
+                                             bool reserve_space);
   void ClearCache();
   Firebird::IAttachment* att_;
   struct Cached {

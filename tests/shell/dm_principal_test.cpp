@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/data/errors.h"
@@ -383,6 +384,7 @@ TEST_F(DmPrincipalTest, ASaveOverBothDatabasesCommitsBothOrNeither) {
   for (Caso c : {Caso{"recusa", "ok", false}, Caso{"ok", "recusa", false}, Caso{"ok", "ok", true}}) {
     SCOPED_TRACE(std::string(c.nome_conta) + "/" + c.nome_foto);
     mensagens_.clear();
+    const size_t entradas_log = LinhasLog().size();
     Abre(conta, kContas.Get_SQL(kSGBD, 1));
     AbreFoto(foto, kFoto.Get_SQL(kSGBD, 1));
     conta.Append();
@@ -404,6 +406,7 @@ TEST_F(DmPrincipalTest, ASaveOverBothDatabasesCommitsBothOrNeither) {
       EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_FOTO", foto_), 1);
       EXPECT_EQ(conta.ChangeCount(), 0);
       EXPECT_EQ(foto.ChangeCount(), 0);
+      EXPECT_EQ(LinhasLog().size(), entradas_log + 2) << "both rows are in the change log";
       continue;
     }
     EXPECT_GT(falhas, 0);
@@ -415,6 +418,7 @@ TEST_F(DmPrincipalTest, ASaveOverBothDatabasesCommitsBothOrNeither) {
         << "the counter hands the same number out again";
     EXPECT_EQ(conta.ChangeCount(), 1) << "the screens keep their changes";
     EXPECT_EQ(foto.ChangeCount(), 1);
+    EXPECT_EQ(LinhasLog().size(), entradas_log) << "the change log of a refused commit went with it";
   }
 }
 
@@ -696,6 +700,24 @@ TEST_F(DmPrincipalTest, TheLogWriterKeepsTheOrderOfShortAndLongEntries) {
   for (int i = 0; i < 300; ++i) descartado.Envia(entradas[i]);
   descartado.Descarta();
   EXPECT_EQ(LinhasLog().size(), entradas.size()) << "discarded entries were written";
+
+  // Prepared beside the save's commit, the entries stay only when the save has committed.
+  size_t escritas = entradas.size();
+  for (bool confirma : {false, true, true}) {
+    SCOPED_TRACE(confirma);
+    EscritorLog escritor(cnx);
+    for (int i = 0; i < 300; ++i) escritor.Envia(entradas[i]);
+    escritor.Prepara();
+    EXPECT_THROW(escritor.Envia(entradas[0]), std::logic_error) << "an entry after the end of the save";
+    if (confirma) {
+      escritor.Confirma();
+      escritas += 300;
+    } else {
+      escritor.Descarta();
+    }
+    ASSERT_EQ(LinhasLog().size(), escritas);
+  }
+  EXPECT_EQ(LinhasLog().back().second, entradas[299].log);
 }
 
 TEST_F(DmPrincipalTest, SharedReaderAndRunners) {
