@@ -74,21 +74,6 @@ Decimal Numero(const TClientDataSet& ds, const char* campo) {
   return f && !f->IsNull() ? f->AsDecimal() : Decimal();
 }
 
-// The item of a new launch of the procedure grid: "1" followed by the number after the last item's.
-// Stands in for the grid's own item counter where the launch has no item yet.
-Variant ProximoItemProcedimento(TClientDataSet& lancamentos) {
-  int64_t ultimo = 0;
-  const data::TBookmark atual = lancamentos.GetBookmark();
-  lancamentos.DisableControls();
-  for (lancamentos.First(); !lancamentos.Eof(); lancamentos.Next()) {
-    const std::string item = lancamentos.FieldByName("CD_ITEM").AsString();
-    if (item.size() > 1) ultimo = std::max<int64_t>(ultimo, std::stoll(item.substr(1)));
-  }
-  if (lancamentos.BookmarkValid(atual)) lancamentos.GotoBookmark(atual);
-  lancamentos.EnableControls();
-  return Variant(static_cast<int64_t>(std::stoll("1" + std::to_string(ultimo + 1))));
-}
-
 }  // namespace
 
 TfrmFatura_Convenio_Prof& frmFatura_Convenio_Prof() {
@@ -236,9 +221,7 @@ void TfrmFatura_Convenio_Prof::GeraLancamentosEquipe(const std::string& Profissi
   TClientDataSet& aux = dmOvlu().cdsContaAux;
   const std::optional<DadosProfissional> medico = BuscaProfissional(Profissional);
   const std::optional<Variant> credenciado = Credenciamento(Profissional, conta.cdsConv);
-  const Variant item = ProximoItemProcedimento(lan);
   lan.Append();
-  if (lan.FieldByName("CD_ITEM").IsNull()) lan.FieldByName("CD_ITEM").SetValue(item);
   for (const char* c : {"ID_PROCED", "CD_PROCED"}) lan.FieldByName(c).SetValue(aux.FieldByName(c).Value());
   for (size_t i = 0; i < lan.FieldCount(); ++i) {
     data::TField& f = lan.Fields(i);
