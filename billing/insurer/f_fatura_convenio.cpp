@@ -192,6 +192,10 @@ struct Retrato {
 
 }  // namespace
 
+void LeConsulta(TClientDataSet& destino, const std::string& sql, std::vector<data::TParam> params) {
+  Le(destino, sql, std::move(params));
+}
+
 TfrmLancar_Conta& frmLancar_Conta() { return web::Session::Current().Single<TfrmLancar_Conta>(); }
 
 TfrmLancar_Conta::TfrmLancar_Conta() : web::Form("frmLancar_Conta") {
@@ -255,6 +259,7 @@ TfrmLancar_Conta::TfrmLancar_Conta() : web::Form("frmLancar_Conta") {
   for (web::Button* b : {btnAlterar, btnSalvar, btnCancelar, btnExcluir, btnSair}) b->SetTag(88);
 
   btnAlterar->OnClick = [this] { btnAlterarClick(); };
+  btnNovaConta->OnClick = [this] { btnNovaContaClick(); };
   btnSalvar->OnClick = [this] { btnSalvarClick(); };
   btnCancelar->OnClick = [this] { btnCancelarClick(); };
   btnExcluir->OnClick = [this] { btnExcluirClick(); };
@@ -452,7 +457,10 @@ void TfrmLancar_Conta::UniFormShow() {
   cxImprimir->SetVisible(espelho && espelho->modal);
   for (TClientDataSet* ds : {&cdsInterna, &cdsFicAte, &cdsSADT}) ds->Close();
   LimpaTela();
-  if (_Conta > 0) btnAlterarClick();
+  if (_Conta > 0)
+    btnAlterarClick();
+  else if (_Ficha > 0 || _SADT > 0 || _Internacao > 0)
+    btnNovaContaClick();
 }
 
 void TfrmLancar_Conta::UniFormClose() {
@@ -463,6 +471,8 @@ void TfrmLancar_Conta::UniFormClose() {
   d.GravaPreferencias();
   FechaConta();
   LimpaTela();
+  // The next opener sets the attendance it means; nothing is left for it to open by mistake.
+  _Conta = _Ficha = _Internacao = _SADT = 0;
 }
 
 void TfrmLancar_Conta::LimpaTela() {
@@ -950,6 +960,7 @@ void TfrmLancar_Conta::Id_Proced_Convenio_OnChange(data::TField& Sender) {
     if (!da_convenio &&
         MostraPergunta("Procedimento inválido para o Convênio do Paciente! Deseja continuar mesmo assim?", 3, 3,
                        false) != 6) {
+      tabela_recusada_ = true;
       if (Editando(ds)) ds.Cancel();
       return;
     }
