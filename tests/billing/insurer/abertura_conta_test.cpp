@@ -7,6 +7,8 @@
 #include <future>
 
 #include "billing/insurer/f_fatura_convenio.h"
+#include "billing/insurer/f_input_abertura_conta.h"
+#include "billing/insurer/f_input_tipo_conta.h"
 #include "billing/insurer/f_resumo_convenio.h"
 #include "billing/u_dm_ovlu.h"
 #include "platform/data/errors.h"
@@ -241,6 +243,17 @@ class AberturaConta : public ::testing::Test {
   }
   static std::string Contas() { return std::to_string(b_->Linhas("SELECT CD_CONTA FROM CONTAS").size()); }
 
+  // Clicks a dialog's button whose name other forms of the session share, the edits typed first.
+  static void ClicaNoDialogo(TestClient& c, const std::function<web::Button*()>& botao,
+                             const std::vector<std::pair<std::string, std::string>>& campos = {}) {
+    std::string id;
+    c.Run([&] { id = botao()->Id(); });
+    std::vector<std::pair<std::string, std::string>> valores;
+    for (const auto& [nome, valor] : campos) valores.emplace_back(c.Id(nome), valor);
+    c.Send(id, "click", "", valores);
+    c.WaitIdle();
+  }
+
   static BancosTabelas* b_;
 };
 BancosTabelas* AberturaConta::b_ = nullptr;
@@ -401,6 +414,48 @@ TEST_F(AberturaConta, TableQuestionAnsweredNoLeavesTheFormIdle) {
     }
   }
   EXPECT_EQ(Contas(), "3");
+}
+
+// Without an opener the kind is asked, then the number: a chooser cancelled or a blank number whose search
+// is declined starts nothing, a number that is not whole is refused for the kind, an order not found
+// offers the search, and a typed admission starts its account.
+TEST_F(AberturaConta, KindAndNumberAreAskedWhenNoAttendanceIsGiven) {
+  struct Caso {
+    const char* tipo;  // nullptr: the chooser is cancelled
+    const char* numero;
+    Lista perguntas;   // answered No
+    std::string mensagem;
+    bool aberta;
+  };
+  const Caso casos[] = {
+      {nullptr, "", {}, "", false},
+      {"I = Internação", "", {"Você não informou o número da Internação! Deseja pesquisar?"}, "", false},
+      {"A = Atendimento Ambulatorial", "7x", {}, "Número da Ficha de Atendimento inválido!", false},
+      {"S = SADT", "999", {"SADT não encontrada! Deseja pesquisar?"}, "", false},
+      {"I = Internação", "602", {}, "", true},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(std::string(k.tipo ? k.tipo : "cancelado") + " " + k.numero);
+    auto c = Abre();
+    auto inicio = std::async(std::launch::async, [&] { c->Run([] { frmLancar_Conta().btnNovaContaClick(); }); });
+    ASSERT_TRUE(c->WaitFor([&] { return c->Has("cbTipoConta"); }));
+    if (!k.tipo) {
+      ClicaNoDialogo(*c, [] { return frmInputTipoConta().btnCancelar; });
+    } else {
+      ClicaNoDialogo(*c, [] { return frmInputTipoConta().btnOk; }, {{"cbTipoConta", k.tipo}});
+      ASSERT_TRUE(c->WaitFor([&] { return c->Has("edNumeroInternacao"); }));
+      ClicaNoDialogo(*c, [] { return frmInputAberturaConta().btnOk; }, {{"edNumeroInternacao", k.numero}});
+      for (const std::string& pergunta : k.perguntas) {
+        ASSERT_TRUE(c->WaitFor([&] { return UltimaMensagem(*c) == pergunta; })) << UltimaMensagem(*c);
+        Clica(*c, "btnNão");
+      }
+    }
+    ASSERT_EQ(inicio.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    inicio.get();
+    EXPECT_EQ(UltimaMensagem(*c), k.perguntas.empty() ? k.mensagem : k.perguntas.back());
+    EXPECT_EQ(Aberta(*c), k.aberta);
+    if (k.aberta) EXPECT_EQ(Conta(*c, "ID_INTERNACAO|DT_CONTA"), "2|10/03/2024");
+  }
 }
 
 TEST_F(AberturaConta, SadtOrderStartsAsAnExamAccountWithItsProceduresQuantities) {
