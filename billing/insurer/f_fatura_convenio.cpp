@@ -154,6 +154,11 @@ void Le(TClientDataSet& destino, const std::string& sql, std::vector<data::TPara
   destino.ProviderName = provider;
 }
 
+// An account is open while cdsConta holds its row, a new one still being inserted included.
+bool ContaAberta(const TClientDataSet& conta) {
+  return conta.Active() && (!conta.IsEmpty() || conta.State() == data::dsInsert);
+}
+
 // The rows and the row being edited of an open account, to put it back as it was when a delete fails.
 struct Retrato {
   std::vector<std::pair<TClientDataSet*, data::TDataPacket>> dados;
@@ -630,7 +635,7 @@ void TfrmLancar_Conta::BuscaProcedimento() {
 
 void TfrmLancar_Conta::btnSalvarClick() {
   TClientDataSet& conta = dmOvlu().cdsConta;
-  if (!conta.Active() || conta.IsEmpty()) return;
+  if (!ContaAberta(conta)) return;
   const char tipo = TipoVisivel();
   for (const VerificacaoGuia& v : VerificacoesGuia(tipo)) {
     if (!IsBlank(conta.FieldByName(v.campo).AsString())) continue;
@@ -1119,7 +1124,7 @@ void TfrmLancar_Conta::TotalizaLancamentos(TClientDataSet& DataSet) {
   DataSet.EnableControls();
   const valoracao::Totais t = valoracao::TotaisDosGrupos(linhas);
   TClientDataSet& conta = dmOvlu().cdsConta;
-  if (!conta.Active() || conta.IsEmpty()) return;
+  if (!ContaAberta(conta)) return;
   EditaDataSet(conta);
   auto grava = [&](const char* campo, const Decimal& v) { conta.FieldByName(campo).SetAsDecimal(v); };
   if (procedimentos) {

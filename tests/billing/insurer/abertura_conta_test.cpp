@@ -61,6 +61,7 @@ const char* const kDados[] = {
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (2, 'UNIDADE DOIS')",
     "UPDATE OR INSERT INTO USUARIOS (CODIGO, NOME) VALUES (1, 'ADMIN') MATCHING (CODIGO)",
     "INSERT INTO CID (CD_CID, DESCRICAO) VALUES ('J18', 'PNEUMONIA')",
+    "INSERT INTO TISS_MOTIVO_SAIDA (CD_TISS_MOTIVO_SAIDA, DE_TISS_MOTIVO_SAIDA) VALUES ('11', 'ALTA CURADO')",
     "INSERT INTO CID (CD_CID, DESCRICAO) VALUES ('A09', 'DIARREIA')",
     "INSERT INTO TISS_TABELA (CD_TISS_TABELA, DE_TISS_TABELA) VALUES ('01', 'AMB')",
     "INSERT INTO TISS_TABELA (CD_TISS_TABELA, DE_TISS_TABELA) VALUES ('00', 'PROPRIA')",
@@ -237,9 +238,23 @@ class AberturaConta : public ::testing::Test {
   static Lista Despesas(TestClient& c, const std::string& campos) {
     return test::Coluna(c, []() -> TClientDataSet& { return frmLancar_Conta().cdsContaOut; }, campos);
   }
+  // `campos` ("A|B") of the account being started, read where it stands (a move would post it).
   static std::string Conta(TestClient& c, const std::string& campos) {
-    const Lista l = test::Coluna(c, []() -> TClientDataSet& { return dmOvlu().cdsConta; }, campos);
-    return l.empty() ? "(nenhuma)" : l.front();
+    std::string r;
+    c.Run([&] {
+      TClientDataSet& conta = dmOvlu().cdsConta;
+      if (!conta.Active()) {
+        r = "(nenhuma)";
+        return;
+      }
+      size_t de = 0;
+      while (de <= campos.size()) {
+        const size_t ate = std::min(campos.find('|', de), campos.size());
+        r += (de ? "|" : "") + conta.FieldByName(campos.substr(de, ate - de)).AsString();
+        de = ate + 1;
+      }
+    });
+    return r;
   }
   static std::string Contas() { return std::to_string(b_->Linhas("SELECT CD_CONTA FROM CONTAS").size()); }
 
@@ -280,6 +295,35 @@ TEST_F(AberturaConta, AdmissionImportsItsDailyRatesExamsOnceAndStockItemsWithinT
   EXPECT_TRUE(aba);
   EXPECT_EQ(Contas(), "3") << "nothing is written before the save";
   Clica(*c, "btnCancelar");
+}
+
+// The new account and its launches reach the database with the save, and come back when it is reopened.
+TEST_F(AberturaConta, SavedNewAccountKeepsItsLaunches) {
+  auto c = Abre("edInternacao", "601");
+  ASSERT_TRUE(Aberta(*c)) << UltimaMensagem(*c);
+  EXPECT_EQ(Conta(*c, "TOTAL_PROCEDIMENTO|TOTAL_DIARIA|TOTAL_MEDICAMENTO|TOTAL_MATERIAL|TOTAL_GERAL"),
+            "25|400|7,5|2,4|434,9");
+  c->Run([] {
+    TClientDataSet& conta = dmOvlu().cdsConta;
+    for (const auto& [campo, valor] : {std::pair{"APRESENTACAO", "03/2024"}, {"CD_REGIME_INTER", "1"},
+                                       {"CD_TISS_TIPO_SAIDA", "5"}, {"CD_TISS_MOTIVO_SAIDA", "11"},
+                                       {"CD_CARATER_INTERNA_TISS", "E"}})
+      conta.FieldByName(campo).SetAsString(valor);
+  });
+  Clica(*c, "btnSalvar");
+  ASSERT_TRUE(c->WaitFor([&] { return !Mensagens(*c).empty(); }));
+  const Lista contas = b_->Linhas("SELECT CD_CONTA FROM CONTAS WHERE ID_INTERNACAO = 1");
+  ASSERT_EQ(contas.size(), 1u) << UltimaMensagem(*c);
+  EXPECT_EQ(UltimaMensagem(*c), "Conta  " + contas.front() + "  salva com sucesso!");
+  EXPECT_EQ(b_->Linhas("SELECT COALESCE(CAST(ID_PROCED AS VARCHAR(10)), '') || '|' || COALESCE(CADPRO, '') || '|' || "
+                       "DATA || '|' || QTD_REAL || '|' || VALOR_UNIT FROM CONTAS_LANCTOS WHERE CD_CONTA = " +
+                       contas.front() + " ORDER BY CD_ITEM"),
+            (Lista{"40||2024-03-02|1.0000|5.000000", "41||2024-03-04|1.0000|20.000000",
+                   "30||2024-03-01|4.0000|100.000000", "|MAT1|2024-03-01|2.0000|1.200000",
+                   "|P1|2024-03-03|3.0000|2.500000"}));
+  // The other cases count the suite's accounts.
+  b_->Executa("DELETE FROM CONTAS_LANCTOS WHERE CD_CONTA = " + contas.front());
+  b_->Executa("DELETE FROM CONTAS WHERE CD_CONTA = " + contas.front());
 }
 
 // Same-day and four-day stays by days, 10:50 to 14:20 and to 11:10 by hours; a plan without a procedure
