@@ -275,14 +275,16 @@ class TAberturaConta {
     out.Post();
   }
 
-  // The rows of `sql` into the module's cdsRetorno, each handed to `linha`.
-  void ParaCada(const std::string& sql, std::vector<data::TParam> params,
+  // The rows of `sql` into the module's cdsRetorno, each handed to `linha`; false when there was none.
+  bool ParaCada(const std::string& sql, std::vector<data::TParam> params,
                 const std::function<void(const TClientDataSet&)>& linha) {
     TClientDataSet& rows = dm().cdsRetorno;
     rows.Close();
     LeConsulta(rows, sql, std::move(params));
+    const bool alguma = !rows.IsEmpty();
     for (rows.First(); !rows.Eof(); rows.Next()) linha(rows);
     rows.Close();
+    return alguma;
   }
 
   void Abre(char tipo) {
@@ -399,29 +401,40 @@ class TAberturaConta {
                {"CONV_CARTEIRA", "CONV_CARTEIRA"}});
   }
 
-  void Ficha(const std::string& numero) {
+  // The working unit's sheet or order of `numero` read by `sql`, refused when its insurer is SUS or missing
+  // (`sus`) or when `sql_conta` finds its account; its NFICHA, or null when the start stops.
+  Variant Ambulatorial(Tipo tipo, const std::string& numero, const std::string& sql, const char* pergunta,
+                       const char* sus, const std::string& sql_conta, const char* campo_conta,
+                       const char* atendimento) {
     TClientDataSet& aux = f_.cdsAux;
     const Variant unidade = Valor(dm().cdsUA, "CD_UNIDADE");
     auto le = [&](int n) {
       aux.Close();
-      LeConsulta(aux, TFichaatendimento::Classe().Get_SQL(kSGBD, 2),
-                 {{"CD_UNIDADE", unidade}, {"NFICHA", Variant(static_cast<int64_t>(n))}});
+      LeConsulta(aux, sql, {{"CD_UNIDADE", unidade}, {"NFICHA", Variant(static_cast<int64_t>(n))}});
     };
-    if (!Procura(Tipo::Ficha, numero, le, "Ficha de Atendimento não encontrada! Deseja pesquisar?",
-                 [this] { f_.NFicha.clear(); }))
-      return;
+    if (!Procura(tipo, numero, le, pergunta, [this] { f_.NFicha.clear(); })) return Variant::Null();
     const std::string cih = aux.IsEmpty() ? "" : Trim(Campo(aux, "TIPO_CIH").AsString());
     if (cih.empty() || cih == "0") {
       aux.Close();
-      MostraMensagem("Esta FA está lançada para o SUS! Verifique o convênio da Ficha de Atendimento!", 2);
-      return;
+      MostraMensagem(sus, 2);
+      return Variant::Null();
     }
     const Variant nficha = Valor(aux, "NFICHA");
     aux.Close();
     f_.NFicha = nficha.AsString();
-    if (ContaExistente(TContas::Classe().Get_SQL(kSGBD, 13), {{"CD_UNIDADE", unidade}, {"NFICHA", nficha}},
-                       "Ficha de Atendimento"))
-      return;
+    if (ContaExistente(sql_conta, {{"CD_UNIDADE", unidade}, {campo_conta, nficha}}, atendimento))
+      return Variant::Null();
+    return nficha;
+  }
+
+  void Ficha(const std::string& numero) {
+    const Variant unidade = Valor(dm().cdsUA, "CD_UNIDADE");
+    const Variant nficha =
+        Ambulatorial(Tipo::Ficha, numero, TFichaatendimento::Classe().Get_SQL(kSGBD, 2),
+                     "Ficha de Atendimento não encontrada! Deseja pesquisar?",
+                     "Esta FA está lançada para o SUS! Verifique o convênio da Ficha de Atendimento!",
+                     TContas::Classe().Get_SQL(kSGBD, 13), "NFICHA", "Ficha de Atendimento");
+    if (nficha.IsNull()) return;
 
     Estruturas();
     TClientDataSet& ficha = f_.cdsFicAte;
@@ -451,17 +464,10 @@ class TAberturaConta {
       if (!id.IsNull()) ImportaProcedimento(Valor(r, "DATA"), Valor(r, "HORA"), id, medico, Variant(int64_t{1}));
     });
 
+    // The stock requests linked to the sheet, else the patient's unlinked ones of its day at the stock unit.
     auto item = [this](const TClientDataSet& r) { ImportaItem(r, Variant::Null()); };
-    TClientDataSet& rows = dm().cdsRetorno;
-    rows.Close();
-    LeConsulta(rows, TItens::Classe().Get_SQL(kSGBD, 15),
-               {{"CD_UNIDADE_FA", Valor(ficha, "CD_UNIDADE")}, {"NFICHA", nficha}});
-    const bool ligados = !rows.IsEmpty();
-    rows.Close();
-    if (ligados)
-      ParaCada(TItens::Classe().Get_SQL(kSGBD, 15), {{"CD_UNIDADE_FA", Valor(ficha, "CD_UNIDADE")}, {"NFICHA", nficha}},
-               item);
-    else
+    if (!ParaCada(TItens::Classe().Get_SQL(kSGBD, 15),
+                  {{"CD_UNIDADE_FA", Valor(ficha, "CD_UNIDADE")}, {"NFICHA", nficha}}, item))
       ParaCada(TItens::Classe().Get_SQL(kSGBD, 14),
                {{"NMATRICULA", Valor(ficha, "NMATRICULA")},
                 {"DATA", Valor(ficha, "DATA")},
@@ -471,26 +477,12 @@ class TAberturaConta {
   }
 
   void Sadt(const std::string& numero) {
-    TClientDataSet& aux = f_.cdsAux;
     const Variant unidade = Valor(dm().cdsUA, "CD_UNIDADE");
-    auto le = [&](int n) {
-      aux.Close();
-      LeConsulta(aux, TSadt::Classe().Get_SQL(kSGBD, 7),
-                 {{"CD_UNIDADE", unidade}, {"NFICHA", Variant(static_cast<int64_t>(n))}});
-    };
-    if (!Procura(Tipo::Sadt, numero, le, "SADT não encontrada! Deseja pesquisar?", [this] { f_.NFicha.clear(); }))
-      return;
-    const std::string cih = aux.IsEmpty() ? "" : Trim(Campo(aux, "TIPO_CIH").AsString());
-    if (cih.empty() || cih == "0") {
-      aux.Close();
-      MostraMensagem("Este atendimento está lançada para o SUS! Verifique o convênio da SADT!", 2);
-      return;
-    }
-    const Variant nficha = Valor(aux, "NFICHA");
-    aux.Close();
-    f_.NFicha = nficha.AsString();
-    if (ContaExistente(TContas::Classe().Get_SQL(kSGBD, 14), {{"CD_UNIDADE", unidade}, {"NSADT", nficha}}, "SADT"))
-      return;
+    const Variant nficha = Ambulatorial(Tipo::Sadt, numero, TSadt::Classe().Get_SQL(kSGBD, 7),
+                                        "SADT não encontrada! Deseja pesquisar?",
+                                        "Este atendimento está lançada para o SUS! Verifique o convênio da SADT!",
+                                        TContas::Classe().Get_SQL(kSGBD, 14), "NSADT", "SADT");
+    if (nficha.IsNull()) return;
 
     Estruturas();
     TClientDataSet& sadt = f_.cdsSADT;
