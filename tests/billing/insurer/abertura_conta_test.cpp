@@ -4,11 +4,13 @@
 // skipped, the error guard and the table question leaving the form idle, and nothing written before a save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 
 #include "billing/insurer/f_fatura_convenio.h"
 #include "billing/insurer/f_input_abertura_conta.h"
 #include "billing/insurer/f_input_tipo_conta.h"
+#include "billing/insurer/f_pesq_ficha_atendimento.h"
 #include "billing/insurer/f_resumo_convenio.h"
 #include "billing/u_dm_ovlu.h"
 #include "platform/data/errors.h"
@@ -88,6 +90,11 @@ const char* const kDados[] = {
     "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED, VALOR) "
     "VALUES (43, 'AMB92', '10010010', 'CONSULTA AMB', 40)",
     "INSERT INTO PROCED_AMB (ID_PROCED, COD_AMB_CADPROCED) VALUES (43, '0301010048')",
+    "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED, VALOR) "
+    "VALUES (44, 'AMB92', '0401010015', 'SUTURA', 60)",
+    "INSERT INTO PROCED_AMB (ID_PROCED, PORTEANEST) VALUES (44, 1)",
+    "INSERT INTO TISS_GRAU_PARTICIPACAO (CD_GRAU_PARTICIPACAO, DE_GRAU_PARTICIPACAO) VALUES ('00', 'CIRURGIAO')",
+    "INSERT INTO TISS_GRAU_PARTICIPACAO (CD_GRAU_PARTICIPACAO, DE_GRAU_PARTICIPACAO) VALUES ('06', 'ANESTESISTA')",
     "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED, VALOR) "
     "VALUES (50, 'OUTRA', '0301010099', 'DE OUTRA TABELA', 7)",
     "INSERT INTO CADEST (CADPRO, ID, DISC1, UNID1, TIPOPRO, FLG_ATIVO, VAUNVEN) "
@@ -194,6 +201,11 @@ class AberturaConta : public ::testing::Test {
              "INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (1, 74, 1, '0301010099')",
              "INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, CD_CONVENIO) "
              "VALUES (2, 75, 100, '2024-04-05', 10)",
+             // Sheet 76: a suture with an anaesthetist and a consultation.
+             "INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, CD_CONVENIO, CD_MEDICO) "
+             "VALUES (1, 76, 101, '2024-04-06', 10, 'M1')",
+             "INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (1, 76, 1, '0401010015')",
+             "INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (1, 76, 2, '0301010072')",
              // Order 80 of two consultations, order 81 with account 952.
              "INSERT INTO SADT (CD_UNIDADE, NFICHA, NMATRICULA, DATA, HORA, CD_CONVENIO, CD_MEDICO) "
              "VALUES (1, 80, 101, '2024-05-02', '14:00', 10, 'M1')",
@@ -498,8 +510,94 @@ TEST_F(AberturaConta, KindAndNumberAreAskedWhenNoAttendanceIsGiven) {
     inicio.get();
     EXPECT_EQ(UltimaMensagem(*c), k.perguntas.empty() ? k.mensagem : k.perguntas.back());
     EXPECT_EQ(Aberta(*c), k.aberta);
-    if (k.aberta) EXPECT_EQ(Conta(*c, "ID_INTERNACAO|DT_CONTA"), "2|10/03/2024");
+    if (k.aberta) {
+      EXPECT_EQ(Conta(*c, "ID_INTERNACAO|DT_CONTA"), "2|10/03/2024");
+    }
   }
+}
+
+// A procedure with an anaesthetist opens the team while it is imported: the team writes its launches in
+// place of the one being entered (cancelled), and the start goes on with the next procedure. The team
+// step is played here by a stand-in around the procedure rule: the launch cancelled, surgeon and
+// anaesthetist written.
+TEST_F(AberturaConta, TeamProcedureDuringTheImportKeepsTheTeamsLaunchesAndGoesOn) {
+  auto c = b_->Abre("1", [] { return std::make_unique<TfrmAbreNova>(); });
+  c->Run([] {
+    dm().AbreUnidadeAtual(1);
+    dmOvlu().Unidade_Estoque = 1;
+    auto instalado = std::make_shared<bool>(false);
+    frmLancar_Conta().cdsContaLan.OnNewRecord = [instalado](TClientDataSet& d) {
+      TClientDataSet& conta = dmOvlu().cdsConta;
+      d.Tag = d.Tag + 1;
+      d.FieldByName("CD_CONTA").SetValue(conta.FieldByName("CD_CONTA").Value());
+      d.FieldByName("CD_ITEM").SetAsInteger(std::stoll("1" + std::to_string(d.Tag)));
+      d.FieldByName("DATA").SetValue(conta.FieldByName("DT_CONTA").Value());
+      if (*instalado) return;
+      *instalado = true;
+      data::TField& proced = d.FieldByName("ID_PROCED");
+      auto regra = proced.OnChange;
+      auto na_equipe = std::make_shared<bool>(false);
+      proced.OnChange = [regra, na_equipe](data::TField& f) {
+        regra(f);
+        TClientDataSet& ds = f.DataSet();
+        if (*na_equipe || ds.FieldByName("PORTEANEST").AsInteger() < 1) return;
+        const data::Variant id = f.Value();
+        ds.Cancel();
+        *na_equipe = true;
+        for (const char* grau : {"00", "06"}) {
+          ds.Append();
+          ds.FieldByName("ID_PROCED").SetValue(id);
+          ds.FieldByName("CD_MEDICO").SetAsString("M1");
+          ds.FieldByName("CD_GRAU_PARTICIPACAO").SetAsString(grau);
+          ds.Post();
+        }
+        *na_equipe = false;
+      };
+    };
+  });
+  Clica(*c, "btnNova", {{"edFicha", "76"}});
+  ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSalvar"); }));
+  ASSERT_TRUE(Aberta(*c)) << UltimaMensagem(*c);
+  EXPECT_TRUE(Mensagens(*c).empty()) << UltimaMensagem(*c);
+  Lista lancamentos = Procedimentos(*c, "ID_PROCED|CD_GRAU_PARTICIPACAO|QTD_REAL|VALOR_UNIT");
+  std::sort(lancamentos.begin(), lancamentos.end());
+  EXPECT_EQ(lancamentos, (Lista{"42||1|30", "44|00|1|60", "44|06|1|60"}));
+  Clica(*c, "btnCancelar");
+}
+
+// A sheet not found offers the sheet search over every unit; a sheet of another unit chosen there is
+// refused (the working unit's sheet of that number is another attendance) and nothing starts.
+TEST_F(AberturaConta, SheetSearchRefusesAnotherUnitsSheet) {
+  auto c = b_->Abre("1", [] { return std::make_unique<TfrmAbreNova>(); });
+  c->Run([] { dm().AbreUnidadeAtual(1); });
+  Clica(*c, "btnNova", {{"edFicha", "999"}});
+  ASSERT_TRUE(c->WaitFor([&] { return !Mensagens(*c).empty(); }));
+  EXPECT_EQ(UltimaMensagem(*c), "Ficha de Atendimento não encontrada! Deseja pesquisar?");
+  Clica(*c, "btnSim");
+  ASSERT_TRUE(c->WaitFor([&] { return c->Has("cxHoje"); }));
+  c->Run([] {
+    TfrmPesq_FichaAtendimento& f = frmPesq_FichaAtendimento();
+    f.cxHoje->SetChecked(false);
+    f.cxHojeClick();
+    f.chObservacao->SetChecked(false);
+    f.cmbCampo->SetItemIndex(0);
+    f.edData1->SetDate(Date::FromYMD(2024, 4, 1));
+    f.edData2->SetDate(Date::FromYMD(2024, 4, 30));
+  });
+  Clica(*c, "btnPesquisa", {{"edConteudo", ""}});
+  bool achou = false;
+  c->Run([&] { achou = frmPesq_FichaAtendimento().cdsPesquisa.Locate("NFICHA", 75); });
+  ASSERT_TRUE(achou) << "every unit is listed";
+  ClicaNoDialogo(*c, [] { return frmPesq_FichaAtendimento().btnok; });
+  ASSERT_TRUE(c->WaitFor([&] { return Mensagens(*c).size() >= 2; }));
+  EXPECT_EQ(UltimaMensagem(*c), "A Ficha de Atendimento selecionada pertence a outra unidade!");
+  ClicaNoDialogo(*c, [] { return frmPesq_FichaAtendimento().btncancel; });
+  ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado" || !c->Has("cxHoje"); }));
+  EXPECT_FALSE(Aberta(*c));
+  EXPECT_EQ(Mensagens(*c).size(), 2u) << UltimaMensagem(*c);
+  bool somente = true;
+  c->Run([&] { somente = frmPesq_FichaAtendimento().vSomenteUnidadeAtual; });
+  EXPECT_FALSE(somente) << "the next caller chooses again";
 }
 
 TEST_F(AberturaConta, SadtOrderStartsAsAnExamAccountWithItsProceduresQuantities) {
