@@ -155,6 +155,11 @@ void Le(TClientDataSet& destino, const std::string& sql, std::vector<data::TPara
   destino.ProviderName = provider;
 }
 
+// An account is open while cdsConta holds its row, a new one still being inserted included.
+bool ContaAberta(const TClientDataSet& conta) {
+  return conta.Active() && (!conta.IsEmpty() || conta.State() == data::dsInsert);
+}
+
 // The rows and the row being edited of an open account, to put it back as it was when a delete fails.
 struct Retrato {
   std::vector<std::pair<TClientDataSet*, data::TDataPacket>> dados;
@@ -192,6 +197,10 @@ struct Retrato {
 };
 
 }  // namespace
+
+void LeConsulta(TClientDataSet& destino, const std::string& sql, std::vector<data::TParam> params) {
+  Le(destino, sql, std::move(params));
+}
 
 TfrmLancar_Conta& frmLancar_Conta() { return web::Session::Current().Single<TfrmLancar_Conta>(); }
 
@@ -236,6 +245,7 @@ TfrmLancar_Conta::TfrmLancar_Conta() : web::Form("frmLancar_Conta") {
   for (web::Button* b : {btnAlterar, btnSalvar, btnCancelar, btnExcluir, btnSair}) b->SetTag(88);
 
   btnAlterar->OnClick = [this] { btnAlterarClick(); };
+  btnNovaConta->OnClick = [this] { btnNovaContaClick(); };
   btnSalvar->OnClick = [this] { btnSalvarClick(); };
   btnCancelar->OnClick = [this] { btnCancelarClick(); };
   btnExcluir->OnClick = [this] { btnExcluirClick(); };
@@ -434,7 +444,10 @@ void TfrmLancar_Conta::UniFormShow() {
   ConfiguraEditoresGrid();
   for (TClientDataSet* ds : {&cdsInterna, &cdsFicAte, &cdsSADT}) ds->Close();
   LimpaTela();
-  if (_Conta > 0) btnAlterarClick();
+  if (_Conta > 0)
+    btnAlterarClick();
+  else if (_Ficha > 0 || _SADT > 0 || _Internacao > 0)
+    btnNovaContaClick();
 }
 
 void TfrmLancar_Conta::UniFormClose() {
@@ -445,6 +458,8 @@ void TfrmLancar_Conta::UniFormClose() {
   d.GravaPreferencias();
   FechaConta();
   LimpaTela();
+  // The next opener sets the attendance it means; nothing is left for it to open by mistake.
+  _Conta = _Ficha = _Internacao = _SADT = 0;
 }
 
 void TfrmLancar_Conta::LimpaTela() {
@@ -602,7 +617,7 @@ void TfrmLancar_Conta::BuscaProcedimento() {
 
 void TfrmLancar_Conta::btnSalvarClick() {
   TClientDataSet& conta = dmOvlu().cdsConta;
-  if (!conta.Active() || conta.IsEmpty()) return;
+  if (!ContaAberta(conta)) return;
   const char tipo = TipoVisivel();
   for (const VerificacaoGuia& v : VerificacoesGuia(tipo)) {
     if (!IsBlank(conta.FieldByName(v.campo).AsString())) continue;
@@ -932,6 +947,7 @@ void TfrmLancar_Conta::Id_Proced_Convenio_OnChange(data::TField& Sender) {
     if (!da_convenio &&
         MostraPergunta("Procedimento inválido para o Convênio do Paciente! Deseja continuar mesmo assim?", 3, 3,
                        false) != 6) {
+      tabela_recusada_ = true;
       if (Editando(ds)) ds.Cancel();
       return;
     }
@@ -1092,7 +1108,7 @@ void TfrmLancar_Conta::TotalizaLancamentos(TClientDataSet& DataSet) {
   DataSet.EnableControls();
   const valoracao::Totais t = valoracao::TotaisDosGrupos(linhas);
   TClientDataSet& conta = dmOvlu().cdsConta;
-  if (!conta.Active() || conta.IsEmpty()) return;
+  if (!ContaAberta(conta)) return;
   EditaDataSet(conta);
   auto grava = [&](const char* campo, const Decimal& v) { conta.FieldByName(campo).SetAsDecimal(v); };
   if (procedimentos) {

@@ -35,6 +35,8 @@ class TfrmLancar_Conta : public TfrmLancar_ContaDados, public web::Form {
   void UniFormShow();
   void UniFormClose();
   void btnAlterarClick();
+  // Starts a new account from an admission, attendance sheet or SADT order (u_abertura_conta).
+  void btnNovaContaClick();
   void btnSalvarClick();
   void btnCancelarClick();
   void btnExcluirClick();
@@ -89,6 +91,8 @@ class TfrmLancar_Conta : public TfrmLancar_ContaDados, public web::Form {
   web::Button *btnAlterar, *btnNovaConta, *btnSalvar, *btnCancelar, *btnExcluir, *btnSair;
 
  private:
+  friend class TAberturaConta;
+
   void MontaCabecalho();
   void MontaGuia(web::TabSheet* aba, char tipo);
   void MontaObstetricia();
@@ -118,8 +122,14 @@ class TfrmLancar_Conta : public TfrmLancar_ContaDados, public web::Form {
   std::string Conta, Internacao, NFicha, Conta_Imprimir;
   std::string TipoDespesa, ProcInicio, ProcFim, OutInicio, OutFim;
   std::vector<std::unique_ptr<web::FieldBinding>> descricoes_;
+  // Set when the question about a procedure of a table the insurer does not use was answered No.
+  bool tabela_recusada_ = false;
 };
 
 TfrmLancar_Conta& frmLancar_Conta();
+
+// Reads `sql` of an entity class with `params` through the shared reader into `destino`, which keeps the
+// provider it is saved through.
+void LeConsulta(data::TClientDataSet& destino, const std::string& sql, std::vector<data::TParam> params);
 
 }  // namespace orv

@@ -205,9 +205,8 @@ void TfrmResumo_Convenio::UniFormShow() {
 
 void TfrmResumo_Convenio::AposMover() {
   MostraPosicao(cdsLista, *lblRegistro);
-  // A row without an account cannot be opened here: a new account is started in the account form.
-  const bool conta = cdsLista.Active() && !cdsLista.IsEmpty() && !IsBlank(cdsLista.FieldByName("CD_CONTA").AsString());
-  btnAbrir->SetEnabled(conta);
+  // A row with an account opens it; one without starts its new account.
+  btnAbrir->SetEnabled(cdsLista.Active() && !cdsLista.IsEmpty());
 }
 
 bool TfrmResumo_Convenio::MontaPesquisa(std::string& sql, std::vector<data::TParam>& params) {
@@ -280,21 +279,33 @@ void TfrmResumo_Convenio::btnPesquisaClick() {
 
 void TfrmResumo_Convenio::btnAbrirClick() {
   if (!cdsLista.Active() || cdsLista.IsEmpty()) return;
-  const std::optional<int> conta = TryStrToInt(Trim(cdsLista.FieldByName("CD_CONTA").AsString()));
-  if (!conta) return;
   TfrmLancar_Conta& f = frmLancar_Conta();
   // Every opening field is set, so that a value left by an earlier opening never opens another attendance.
-  f._Conta = *conta;
-  f._Ficha = f._Internacao = f._SADT = 0;
+  f._Conta = f._Ficha = f._Internacao = f._SADT = 0;
+  const std::string conta = Trim(cdsLista.FieldByName("CD_CONTA").AsString());
+  if (!conta.empty()) {
+    const std::optional<int> numero = TryStrToInt(conta);
+    if (!numero) return;
+    f._Conta = *numero;
+  } else {
+    const std::string tipo = Trim(cdsLista.FieldByName("TIPO").AsString());
+    const int id = StrToIntSeguro(Trim(cdsLista.FieldByName("ID").AsString()));
+    if (tipo == "FA")
+      f._Ficha = id;
+    else if (tipo == "INTER")
+      f._Internacao = StrToIntSeguro(Trim(cdsLista.FieldByName("CODIGO").AsString()));
+    else
+      f._SADT = id;
+  }
   f.SetTag(1);
   try {
     f.ShowModal();
   } catch (...) {
-    f._Conta = 0;
+    f._Conta = f._Ficha = f._Internacao = f._SADT = 0;
     f.SetTag(0);
     throw;
   }
-  f._Conta = 0;
+  f._Conta = f._Ficha = f._Internacao = f._SADT = 0;
   f.SetTag(0);
   btnPesquisaClick();
 }

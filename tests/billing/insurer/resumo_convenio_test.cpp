@@ -212,17 +212,11 @@ TEST_F(ResumoConvenio, TypedNumbersMustBeWholeNumbers) {
 }
 
 // A row with an account opens it in the account form (Tag 1, every other opening field 0, whatever an
-// earlier opening left), and the list is searched again when the account form closes; a row without one
-// cannot be opened here.
+// earlier opening left), and the list is searched again when the account form closes.
 TEST_F(ResumoConvenio, OpensTheRowsAccountAndSearchesAgain) {
   auto c = Sessao();
   Clica(*c, "btnPesquisa");
-  bool habilitado = true;
-  NoForm(*c, [&](TfrmResumo_Convenio& f) {
-    f.cdsLista.Locate("CODIGO", 503);
-    habilitado = f.btnAbrir->Enabled();
-  });
-  EXPECT_FALSE(habilitado) << "a row without an account";
+  bool habilitado = false;
   NoForm(*c, [&](TfrmResumo_Convenio& f) {
     f.cdsLista.Locate("CODIGO", 501);
     habilitado = f.btnAbrir->Enabled();
@@ -254,6 +248,52 @@ TEST_F(ResumoConvenio, OpensTheRowsAccountAndSearchesAgain) {
   });
   EXPECT_EQ(depois, "0|0|99") << "the opening fields are cleared and the list searched again";
   EXPECT_TRUE(Mensagens(*c).empty());
+}
+
+// A row without an account starts its new account: a sheet row opened and cancelled, then an admission
+// row, starts the admission's account (by its number CD_INTERNACAO), not the sheet's again.
+TEST_F(ResumoConvenio, RowWithoutAccountStartsItsAccountWhateverAnEarlierRowLeft) {
+  // An account starts only from an admission that was not re-presented.
+  b_->Executa("UPDATE INTERNACAO SET FLG_REAPRESENTACAO = 'N' WHERE ID_INTERNACAO = 3");
+  auto c = Sessao();
+  Clica(*c, "btnPesquisa");
+  struct Caso {
+    const char* tipo;
+    int codigo;
+    const char* aberta;
+  };
+  for (const Caso& k : {Caso{"FA", 50, "|50|"}, Caso{"INTER", 503, "3||"}}) {
+    SCOPED_TRACE(k.codigo);
+    bool habilitado = false;
+    NoForm(*c, [&](TfrmResumo_Convenio& f) {
+      f.cdsLista.Locate("TIPO;CODIGO", {data::Variant(k.tipo), data::Variant(k.codigo)});
+      habilitado = f.btnAbrir->Enabled();
+    });
+    EXPECT_TRUE(habilitado);
+    Clica(*c, "btnAbrir");
+    ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSalvar"); }));
+    std::string aberta;
+    c->Run([&] {
+      TfrmLancar_Conta& f = frmLancar_Conta();
+      data::TClientDataSet& conta = dmOvlu().cdsConta;
+      aberta = conta.Active() ? conta.FieldByName("ID_INTERNACAO").AsString() + "|" +
+                                    conta.FieldByName("NFICHA").AsString() + "|" + conta.FieldByName("NSADT").AsString()
+                              : "(fechada)";
+      aberta += " " + std::to_string(f.Tag());
+    });
+    EXPECT_EQ(aberta, std::string(k.aberta) + " 1");
+    Clica(*c, "btnCancelar");
+    ASSERT_TRUE(c->WaitFor([&] { return !c->Has("btnSalvar"); }));
+  }
+  std::string depois;
+  c->Run([&] {
+    TfrmLancar_Conta& f = frmLancar_Conta();
+    depois = std::to_string(f._Conta) + std::to_string(f._Ficha) + std::to_string(f._Internacao) +
+             std::to_string(f._SADT) + "|" + std::to_string(f.Tag());
+  });
+  EXPECT_EQ(depois, "0000|0");
+  EXPECT_TRUE(Mensagens(*c).empty()) << UltimaMensagem(*c);
+  EXPECT_EQ(b_->Linhas("SELECT CD_CONTA FROM CONTAS").size(), 2u) << "nothing saved";
 }
 
 TEST_F(ResumoConvenio, ListPrintoutCarriesTheFiltersInForce) {
