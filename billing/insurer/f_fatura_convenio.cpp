@@ -155,11 +155,6 @@ void Le(TClientDataSet& destino, const std::string& sql, std::vector<data::TPara
   destino.ProviderName = provider;
 }
 
-// An account is open while cdsConta holds its row, a new one still being inserted included.
-bool ContaAberta(const TClientDataSet& conta) {
-  return conta.Active() && (!conta.IsEmpty() || conta.State() == data::dsInsert);
-}
-
 // The rows and the row being edited of an open account, to put it back as it was when a delete fails.
 struct Retrato {
   std::vector<std::pair<TClientDataSet*, data::TDataPacket>> dados;
@@ -200,6 +195,10 @@ struct Retrato {
 
 void LeConsulta(TClientDataSet& destino, const std::string& sql, std::vector<data::TParam> params) {
   Le(destino, sql, std::move(params));
+}
+
+bool ContaAberta(const TClientDataSet& conta) {
+  return conta.Active() && (!conta.IsEmpty() || conta.State() == data::dsInsert);
 }
 
 TfrmLancar_Conta& frmLancar_Conta() { return web::Session::Current().Single<TfrmLancar_Conta>(); }

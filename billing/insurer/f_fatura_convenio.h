@@ -128,6 +128,9 @@ class TfrmLancar_Conta : public TfrmLancar_ContaDados, public web::Form {
 
 TfrmLancar_Conta& frmLancar_Conta();
 
+// An account is open while cdsConta holds its row, a new one still being inserted included.
+bool ContaAberta(const data::TClientDataSet& conta);
+
 // Reads `sql` of an entity class with `params` through the shared reader into `destino`, which keeps the
 // provider it is saved through.
 void LeConsulta(data::TClientDataSet& destino, const std::string& sql, std::vector<data::TParam> params);

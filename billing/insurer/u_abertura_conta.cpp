@@ -61,17 +61,6 @@ std::optional<Time> Hora(const TClientDataSet& ds, const char* nome) {
   return f.AsTime();
 }
 
-// The grids' new-launch defaults for the launches started here when the form has none of its own: the
-// account, the next item of the grid ("1" or "2" followed by the grid's counter) and the account's date.
-void NumeraLancamentoImportado(TClientDataSet& ds, const char* grade) {
-  TClientDataSet& conta = dmOvlu().cdsConta;
-  ds.Tag = ds.Tag + 1;
-  ds.FieldByName("CD_CONTA").SetValue(Valor(conta, "CD_CONTA"));
-  ds.FieldByName("CD_ITEM").SetAsInteger(std::stoll(grade + std::to_string(ds.Tag)));
-  const data::TField& interna = Campo(conta, "DT_INTERNA");
-  ds.FieldByName("DATA").SetValue(interna.IsNull() ? Valor(conta, "DT_CONTA") : interna.Value());
-}
-
 }  // namespace
 
 class TAberturaConta {
@@ -209,10 +198,6 @@ class TAberturaConta {
   // Field rules ready, the account appended.
   void NovaConta() {
     f_.PreparaLancamentos();
-    if (!f_.cdsContaLan.OnNewRecord)
-      f_.cdsContaLan.OnNewRecord = [](TClientDataSet& d) { NumeraLancamentoImportado(d, "1"); };
-    if (!f_.cdsContaOut.OnNewRecord)
-      f_.cdsContaOut.OnNewRecord = [](TClientDataSet& d) { NumeraLancamentoImportado(d, "2"); };
     TClientDataSet& conta = dmOvlu().cdsConta;
     data::TField& proced = conta.FieldByName("ID_PROCED");
     if (!proced.OnChange) proced.OnChange = TChange_Orvalune::Id_Proced_Conta_OnChange;

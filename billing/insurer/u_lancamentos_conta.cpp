@@ -247,7 +247,7 @@ void TfrmLancar_Conta::LancamentosAbertos(TClientDataSet& DataSet) {
 void TfrmLancar_Conta::NovoLancamento(TClientDataSet& DataSet) {
   const bool procedimentos = &DataSet == &cdsContaLan;
   TClientDataSet& conta = dmOvlu().cdsConta;
-  const bool com_conta = conta.Active() && !conta.IsEmpty();
+  const bool com_conta = ContaAberta(conta);
   ++DataSet.Tag;
   if (com_conta) DataSet.FieldByName("CD_CONTA").SetValue(conta.FieldByName("CD_CONTA").Value());
   DataSet.FieldByName("CD_ITEM").SetAsInteger(std::stoi((procedimentos ? "1" : "2") + std::to_string(DataSet.Tag)));

@@ -517,45 +517,16 @@ TEST_F(AberturaConta, KindAndNumberAreAskedWhenNoAttendanceIsGiven) {
 }
 
 // A procedure with an anaesthetist opens the team while it is imported: the team writes its launches in
-// place of the one being entered (cancelled), and the start goes on with the next procedure. The team
-// step is played here by a stand-in around the procedure rule: the launch cancelled, surgeon and
-// anaesthetist written.
+// place of the one being entered (cancelled), and the start goes on with the next procedure.
 TEST_F(AberturaConta, TeamProcedureDuringTheImportKeepsTheTeamsLaunchesAndGoesOn) {
   auto c = b_->Abre("1", [] { return std::make_unique<TfrmAbreNova>(); });
   c->Run([] {
     dm().AbreUnidadeAtual(1);
     dmOvlu().Unidade_Estoque = 1;
-    auto instalado = std::make_shared<bool>(false);
-    frmLancar_Conta().cdsContaLan.OnNewRecord = [instalado](TClientDataSet& d) {
-      TClientDataSet& conta = dmOvlu().cdsConta;
-      d.Tag = d.Tag + 1;
-      d.FieldByName("CD_CONTA").SetValue(conta.FieldByName("CD_CONTA").Value());
-      d.FieldByName("CD_ITEM").SetAsInteger(std::stoll("1" + std::to_string(d.Tag)));
-      d.FieldByName("DATA").SetValue(conta.FieldByName("DT_CONTA").Value());
-      if (*instalado) return;
-      *instalado = true;
-      data::TField& proced = d.FieldByName("ID_PROCED");
-      auto regra = proced.OnChange;
-      auto na_equipe = std::make_shared<bool>(false);
-      proced.OnChange = [regra, na_equipe](data::TField& f) {
-        regra(f);
-        TClientDataSet& ds = f.DataSet();
-        if (*na_equipe || ds.FieldByName("PORTEANEST").AsInteger() < 1) return;
-        const data::Variant id = f.Value();
-        ds.Cancel();
-        *na_equipe = true;
-        for (const char* grau : {"00", "06"}) {
-          ds.Append();
-          ds.FieldByName("ID_PROCED").SetValue(id);
-          ds.FieldByName("CD_MEDICO").SetAsString("M1");
-          ds.FieldByName("CD_GRAU_PARTICIPACAO").SetAsString(grau);
-          ds.Post();
-        }
-        *na_equipe = false;
-      };
-    };
   });
   Clica(*c, "btnNova", {{"edFicha", "76"}});
+  ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnOKEquipe"); })) << UltimaMensagem(*c);
+  Clica(*c, "btnOKEquipe", {{"edCodigoCirurgiao", "M1"}, {"edCodigoAnestesista", "M1"}});
   ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSalvar"); }));
   ASSERT_TRUE(Aberta(*c)) << UltimaMensagem(*c);
   EXPECT_TRUE(Mensagens(*c).empty()) << UltimaMensagem(*c);

@@ -11,19 +11,22 @@ let server = null;
 
 const janela = (page) => page.locator('.orv-overlay.orv-modal .orv-window').last();
 
-// "item|date|code|description|qty|unit|total" of each row of the grid on the account's tab `aba`.
-async function linhas(conta, aba) {
+// The cells under the captions `colunas` of each row of the grid on the account's tab `aba`.
+async function linhas(conta, aba, colunas) {
   await conta.locator('.orv-tab', { hasText: aba }).first().click();
   const grade = conta.locator('.orv-grid:visible').last();
   await grade.locator('tbody tr').first().waitFor();
-  return (await grade.locator('tbody tr').allInnerTexts()).map((t) => t.split('\t').map((c) => c.trim()).join('|'));
+  const titulos = (await grade.locator('thead th').allInnerTexts()).map((t) => t.trim());
+  const posicoes = colunas.map((c) => titulos.indexOf(c));
+  assert.ok(posicoes.every((i) => i >= 0), `captions ${titulos}`);
+  const linhas = (await grade.locator('tbody tr').allInnerTexts()).map((t) => t.split('\t').map((c) => c.trim()));
+  return linhas.map((l) => posicoes.map((i) => l[i]).join('|'));
 }
 
-// The launches without their item numbers (numbered by the grids) and dates, and the group totals.
+// The launches (procedure, product, quantity, unit value, line total) and the group totals.
 async function lancamentos(conta) {
-  const semItem = (l) => l.split('|').slice(2).join('|');
-  const procedimentos = (await linhas(conta, 'Procedimentos e OPM')).map(semItem);
-  const despesas = (await linhas(conta, 'Outras Despesas')).map(semItem);
+  const procedimentos = await linhas(conta, 'Procedimentos e OPM', ['Procedimento', 'Realizados', '$ Unitário', '$ Total']);
+  const despesas = await linhas(conta, 'Outras Despesas', ['Procedimento', 'Medic./Mat.', 'Qtde.', '$ Unitário', '$ Total']);
   const totais = {};
   for (const rotulo of ['Procedimentos', 'Diárias', 'Medicamentos']) {
     totais[rotulo] = await conta.getByLabel(rotulo, { exact: true }).inputValue();
@@ -56,8 +59,8 @@ try {
 
     // Two days at 100.00, the blood count at 5.00, three tablets at 2.50.
     const esperado = {
-      procedimentos: ['40301010|HEMOGRAMA E2E|1|5,00|5,00'],
-      despesas: ['60010010|DIARIA APARTAMENTO|2|100,000|200,00', '||3|2,500|7,50'],
+      procedimentos: ['9802|1|5,00|5,00'],
+      despesas: ['9801||2|100,000|200,00', '|E2EP1|3|2,500|7,50'],
       totais: { Procedimentos: '5', Diárias: '200', Medicamentos: '7,5' },
     };
     const novos = await lancamentos(conta);
