@@ -119,7 +119,7 @@ TfrmFatura_Convenio_Prof::TfrmFatura_Convenio_Prof() : web::Form("frmFatura_Conv
     m.edNome->SetReadOnly(true);
     m.btnProfissional = linha->Add<web::Button>("btnProfissional" + nome, "...");
     m.edGrau = linha->Add<web::Edit>("edGrau" + nome);
-    m.edGrau->SetFieldLabel("Grau Part.");
+    m.edGrau->SetFieldLabel("Grau Particip.");
     m.edGrau->SetMaxLength(2);
     m.btnGrau = linha->Add<web::Button>("btnGrau" + nome, "...");
     m.grau = l.grau;
@@ -137,7 +137,7 @@ TfrmFatura_Convenio_Prof::TfrmFatura_Convenio_Prof() : web::Form("frmFatura_Conv
       m.edNome->SetText(f.cdsPesquisa.FieldByName("NOME").AsString());
     };
     m.btnGrau->OnClick = [&m] {
-      PesquisaEdit("Grau Part.", "TISS_GRAU_PARTICIPACAO", "CD_GRAU_PARTICIPACAO", "DE_GRAU_PARTICIPACAO", *m.edGrau);
+      PesquisaEdit("Grau Particip.", "TISS_GRAU_PARTICIPACAO", "CD_GRAU_PARTICIPACAO", "DE_GRAU_PARTICIPACAO", *m.edGrau);
     };
   }
 

@@ -476,7 +476,7 @@ TEST_F(EquipeConta, SearchesFillTheRow) {
 
   Clica(*c_, "btnGrauAuxiliar2");
   ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("frmPesquisa_Simples"); }));
-  EXPECT_EQ(c_->Prop("frmPesquisa_Simples", "caption"), ".: Pesquisando Grau Part.");
+  EXPECT_EQ(c_->Prop("frmPesquisa_Simples", "caption"), ".: Pesquisando Grau Particip.");
   Clica(*c_, "btnPesquisa", {{"edConteudo", "ANEST"}});
   ASSERT_TRUE(c_->WaitFor([&] { return c_->Prop("btnOk", "disabled") != true; }));
   Clica(*c_, "btnOk");
