@@ -103,8 +103,11 @@ std::vector<std::pair<std::string_view, std::string_view>> DemoScripts() { retur
 
 void CreateDatabase(const db::ConnectOptions& options, DatabaseKind kind, bool with_demo_data) {
   // The log only grows, one entry with its text blob per change: large pages filled up take the fewest
-  // page writes per entry.
-  auto att = kind == DatabaseKind::Log ? db::Attachment::Create(options, 16384, false) : db::Attachment::Create(options);
+  // page writes per entry, and a small cache writes a long save's entries while the save goes on rather
+  // than all of them at its commit.
+  db::DatabaseLayout layout;
+  if (kind == DatabaseKind::Log) layout = {16384, false, 256};
+  auto att = db::Attachment::Create(options, layout);
   for (const auto& [name, text] : Scripts(kind)) ApplyScript(*att, text);
   if (kind == DatabaseKind::Main && with_demo_data)
     for (const auto& [name, text] : DemoScripts()) ApplyScript(*att, text);

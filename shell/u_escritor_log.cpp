@@ -52,28 +52,31 @@ EscritorLog::~EscritorLog() {
   }
 }
 
-namespace {
-// Entries handed to the thread at a time: waking it for each one costs more than writing it.
-constexpr size_t kLote = 256;
-}  // namespace
-
 void EscritorLog::Envia(EntradaLog entrada) {
-  bool lote_cheio;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (preparar_) throw std::logic_error("entrada de LOG depois do fim da gravação");
-    fila_.push_back(std::move(entrada));
-    ++enviadas_;
-    lote_cheio = fila_.size() >= kLote;
-  }
+  if (preparar_) throw std::logic_error("entrada de LOG depois do fim da gravação");
+  lote_.push_back(std::move(entrada));
+  ++enviadas_;
   if (!thread_.joinable()) {
     fim_ = false;
     confirmar_ = false;
-    preparar_ = false;
     erro_ = nullptr;
     thread_ = std::thread([this] { Executa(); });
   }
-  if (lote_cheio) cv_.notify_one();
+  if (lote_.size() >= kLote) Entrega();
+}
+
+void EscritorLog::Entrega() {
+  if (lote_.empty()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (fila_.empty()) {
+      fila_.swap(lote_);
+    } else {
+      fila_.insert(fila_.end(), std::make_move_iterator(lote_.begin()), std::make_move_iterator(lote_.end()));
+      lote_.clear();
+    }
+  }
+  cv_.notify_one();
 }
 
 void EscritorLog::Executa() {
@@ -87,11 +90,10 @@ void EscritorLog::Executa() {
       bool preparar;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        cv_.wait(lock, [&] { return fim_ || fila_.size() >= kLote || (preparar_ && !preparada); });
+        cv_.wait(lock, [&] { return fim_ || !fila_.empty() || (preparar_ && !preparada); });
         if (fila_.empty() && fim_) break;
         if (fim_ && !confirmar_) break;
-        lote.assign(std::make_move_iterator(fila_.begin()), std::make_move_iterator(fila_.end()));
-        fila_.clear();
+        lote.swap(fila_);
         preparar = preparar_ && !preparada;
       }
       for (const EntradaLog& e : lote) insercao.Insere(e);
@@ -118,6 +120,7 @@ void EscritorLog::Executa() {
 
 void EscritorLog::Prepara() {
   if (!thread_.joinable()) return;
+  Entrega();
   {
     std::lock_guard<std::mutex> lock(mutex_);
     preparar_ = true;
@@ -127,6 +130,8 @@ void EscritorLog::Prepara() {
 
 void EscritorLog::Termina(bool confirmar) {
   if (!thread_.joinable()) return;
+  if (confirmar) Entrega();
+  lote_.clear();
   {
     std::lock_guard<std::mutex> lock(mutex_);
     fim_ = true;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <condition_variable>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -63,12 +62,19 @@ class EscritorLog {
  private:
   void Executa();
   void Termina(bool confirmar);
+  // Hands the entries gathered so far to the thread.
+  void Entrega();
+
+  // Entries handed to the thread at a time: waking it, and taking the lock, for each one costs more than
+  // writing it.
+  static constexpr size_t kLote = 256;
 
   data::TSQLConnection& cnx_;
   std::thread thread_;
   std::mutex mutex_;
   std::condition_variable cv_;
-  std::deque<EntradaLog> fila_;
+  std::vector<EntradaLog> lote_;  // gathered by the save, not yet handed over
+  std::vector<EntradaLog> fila_;  // handed over, not yet taken by the thread
   bool fim_ = false;
   bool confirmar_ = false;
   bool preparar_ = false;

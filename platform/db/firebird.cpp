@@ -303,8 +303,7 @@ IXpbBuilder* BuildDpb(ThrowStatusWrapper* st, const ConnectOptions& o) {
 }  // namespace
 
 // Attaches to (or creates) the database, releasing the builder and the dispatcher either way.
-std::unique_ptr<Attachment> Attachment::Connect(const ConnectOptions& options, bool create, int page_size,
-                                                bool reserve_space) {
+std::unique_ptr<Attachment> Attachment::Connect(const ConnectOptions& options, const DatabaseLayout* create) {
   std::string where = Location::Parse(options.location).ConnectionString();
   return Call([&](ThrowStatusWrapper* st) {
     IXpbBuilder* dpb = BuildDpb(st, options);
@@ -312,10 +311,11 @@ std::unique_ptr<Attachment> Attachment::Connect(const ConnectOptions& options, b
     IAttachment* att = nullptr;
     try {
       if (create) {
-        dpb->insertInt(st, isc_dpb_page_size, page_size);
+        dpb->insertInt(st, isc_dpb_page_size, create->page_size);
         dpb->insertString(st, isc_dpb_set_db_charset, "WIN1252");
         dpb->insertInt(st, isc_dpb_sql_dialect, 3);
-        if (!reserve_space) dpb->insertInt(st, isc_dpb_no_reserve, 1);
+        if (!create->reserve_space) dpb->insertInt(st, isc_dpb_no_reserve, 1);
+        if (create->page_buffers > 0) dpb->insertInt(st, isc_dpb_set_page_buffers, create->page_buffers);
         att = prov->createDatabase(st, where.c_str(), dpb->getBufferLength(st), dpb->getBuffer(st));
       } else {
         att = prov->attachDatabase(st, where.c_str(), dpb->getBufferLength(st), dpb->getBuffer(st));
@@ -332,11 +332,11 @@ std::unique_ptr<Attachment> Attachment::Connect(const ConnectOptions& options, b
 }
 
 std::unique_ptr<Attachment> Attachment::Open(const ConnectOptions& options) {
-  return Connect(options, false, 0, true);
+  return Connect(options, nullptr);
 }
 
-std::unique_ptr<Attachment> Attachment::Create(const ConnectOptions& options, int page_size, bool reserve_space) {
-  return Connect(options, true, page_size, reserve_space);
+std::unique_ptr<Attachment> Attachment::Create(const ConnectOptions& options, const DatabaseLayout& layout) {
+  return Connect(options, &layout);
 }
 
 Attachment::~Attachment() {

@@ -59,6 +59,17 @@ struct ConnectOptions {
   std::string role;
 };
 
+// How a new database lays out its pages.
+struct DatabaseLayout {
+  int page_size = 8192;
+  // Without it the data pages are filled up, keeping no room for later versions of their rows (for
+  // tables that only grow).
+  bool reserve_space = true;
+  // Pages the engine caches for the database, kept in its header; 0: the engine's default. A small cache
+  // makes a long transaction write its pages as it goes instead of all of them when it commits.
+  int page_buffers = 0;
+};
+
 struct TransactionOptions {
   bool read_only = false;
   // Seconds to wait for a record lock held by another transaction; 0 = no wait, negative = forever.
@@ -112,10 +123,8 @@ class Transaction {
 class Attachment {
  public:
   static std::unique_ptr<Attachment> Open(const ConnectOptions& options);
-  // Creates a new database with WIN1252 as its default character set. Without `reserve_space` the data
-  // pages are filled up, keeping no room for later versions of their rows (for tables that only grow).
-  static std::unique_ptr<Attachment> Create(const ConnectOptions& options, int page_size = 8192,
-                                            bool reserve_space = true);
+  // Creates a new database with WIN1252 as its default character set.
+  static std::unique_ptr<Attachment> Create(const ConnectOptions& options, const DatabaseLayout& layout = {});
   ~Attachment();
   Attachment(const Attachment&) = delete;
   Attachment& operator=(const Attachment&) = delete;
@@ -143,8 +152,7 @@ class Attachment {
 
  private:
   explicit Attachment(Firebird::IAttachment* att) : att_(att) {}
-  static std::unique_ptr<Attachment> Connect(const ConnectOptions& options, bool create, int page_size,
-                                             bool reserve_space);
+  static std::unique_ptr<Attachment> Connect(const ConnectOptions& options, const DatabaseLayout* create);
   void ClearCache();
   Firebird::IAttachment* att_;
   struct Cached {

@@ -49,6 +49,28 @@ TEST(SchemaScripts, EveryDatabaseIsCreatedWithItsTables) {
   }
 }
 
+// The log takes large pages and a small cache, so that a long save writes its entries as it goes; the
+// other databases keep the engine's defaults.
+TEST(SchemaScripts, LogDatabaseHasLargePagesAndASmallCache) {
+  struct Case {
+    DatabaseKind kind;
+    int64_t page_size;
+    int64_t page_buffers;  // 0: the engine's own, larger
+  };
+  const Case cases[] = {{DatabaseKind::Log, 16384, 256}, {DatabaseKind::Main, 8192, 0}};
+  for (const auto& c : cases) {
+    TestDatabase database(c.kind);
+    auto att = database.Open();
+    auto tx = att->Start();
+    auto st = att->PrepareOnce(*tx, "SELECT MON$PAGE_SIZE, MON$PAGE_BUFFERS FROM MON$DATABASE");
+    st->Open(*tx);
+    ASSERT_TRUE(st->Fetch());
+    EXPECT_EQ(st->GetInt(0), c.page_size);
+    if (c.page_buffers) EXPECT_EQ(st->GetInt(1), c.page_buffers);
+    else EXPECT_GT(st->GetInt(1), 256);
+  }
+}
+
 // The error translator tells key violations apart by the constraint names' prefixes.
 TEST(SchemaScripts, KeyConstraintsCarryTheirPrefixes) {
   for (DatabaseKind kind : {DatabaseKind::Main, DatabaseKind::Log, DatabaseKind::Photo, DatabaseKind::Report}) {
