@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <stdexcept>
 
 #include "platform/report/engine.h"
@@ -57,12 +58,14 @@ class PdfWriter {
     cr_ = cairo_create(surface_);
     layout_ = pango_cairo_create_layout(cr_);
     PrepareLayout(layout_);
+    scratch_ = pango_layout_new(pango_layout_get_context(layout_));
   }
 
   ~PdfWriter() {
     ClearShaped();
     for (auto& [key, s] : images_)
       if (s) cairo_surface_destroy(s);
+    if (scratch_) g_object_unref(scratch_);
     if (layout_) g_object_unref(layout_);
     if (cr_) cairo_destroy(cr_);
     if (surface_) cairo_surface_destroy(surface_);
@@ -123,8 +126,9 @@ class PdfWriter {
     double width = 0, height = 0;
   };
 
-  // Lists repeat their texts (captions, codes, amounts) page after page: each distinct text is
-  // shaped once.
+  // Lists repeat their texts (captions, codes, amounts) page after page: a text seen a second time is
+  // shaped once and kept; one seen for the first time is shaped in the scratch layout, so that columns
+  // of distinct values make no layout of their own.
   const Shaped& Shape(const DrawText& t, double w) {
     const PangoFontDescription* font = fonts_.Get(t.font);
     key_.assign(t.text);
@@ -134,27 +138,40 @@ class PdfWriter {
     key_ += tail;
     auto it = shaped_.find(key_);
     if (it != shaped_.end()) return it->second;
+    if (seen_.size() >= kMaxSeen) seen_.clear();
+    if (seen_.insert(std::hash<std::string>()(key_)).second) {
+      Configure(scratch_, t, w, font);
+      scratch_shaped_ = Measure(scratch_);
+      return scratch_shaped_;
+    }
     if (shaped_.size() >= kMaxShaped) ClearShaped();
     PangoLayout* layout = pango_layout_new(pango_layout_get_context(layout_));
+    Configure(layout, t, w, font);
+    return shaped_.emplace(key_, Measure(layout)).first->second;
+  }
+
+  static void Configure(PangoLayout* layout, const DrawText& t, double w, const PangoFontDescription* font) {
     pango_layout_set_font_description(layout, font);
     if (t.font.underline) {
       PangoAttrList* attrs = pango_attr_list_new();
       pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
       pango_layout_set_attributes(layout, attrs);
       pango_attr_list_unref(attrs);
+    } else {
+      pango_layout_set_attributes(layout, nullptr);
     }
-    if (t.word_wrap) {
-      pango_layout_set_width(layout, (int)(w * PANGO_SCALE));
-      pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-      pango_layout_set_alignment(layout, t.align == Align::Right    ? PANGO_ALIGN_RIGHT
-                                         : t.align == Align::Center ? PANGO_ALIGN_CENTER
-                                                                    : PANGO_ALIGN_LEFT);
-    }
+    pango_layout_set_width(layout, t.word_wrap ? (int)(w * PANGO_SCALE) : -1);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_alignment(layout, !t.word_wrap || t.align == Align::Left ? PANGO_ALIGN_LEFT
+                                       : t.align == Align::Right             ? PANGO_ALIGN_RIGHT
+                                                                             : PANGO_ALIGN_CENTER);
     pango_layout_set_text(layout, t.text.data(), (int)t.text.size());
+  }
+
+  static Shaped Measure(PangoLayout* layout) {
     int pw = 0, ph = 0;
     pango_layout_get_size(layout, &pw, &ph);
-    Shaped shaped{layout, (double)pw / PANGO_SCALE, (double)ph / PANGO_SCALE};
-    return shaped_.emplace(key_, shaped).first->second;
+    return Shaped{layout, (double)pw / PANGO_SCALE, (double)ph / PANGO_SCALE};
   }
 
   void ClearShaped() {
@@ -238,6 +255,11 @@ class PdfWriter {
   FontCache fonts_;
   static constexpr size_t kMaxShaped = 20000;
   std::unordered_map<std::string, Shaped> shaped_;
+  // Hashes of the texts shaped once so far.
+  static constexpr size_t kMaxSeen = 200000;
+  std::unordered_set<size_t> seen_;
+  PangoLayout* scratch_ = nullptr;
+  Shaped scratch_shaped_;
   std::string key_;
   std::map<const std::string*, cairo_surface_t*> images_;
   std::set<const std::string*> failed_;

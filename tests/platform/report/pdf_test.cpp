@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -95,6 +96,32 @@ TEST_F(PdfTest, EmptyPipelineGivesAPdfWithoutDetail) {
   std::string text = PdfText(pdf);
   EXPECT_NE(text.find("TOTAL GERAL"), std::string::npos);
   EXPECT_EQ(text.find("SUB-TOTAL"), std::string::npos);
+}
+
+// One text in boxes of different settings, first seen and seen again: each box lays it out its own way.
+TEST_F(PdfTest, RepeatedTextKeepsEachBoxsWrapping) {
+  const std::string text = "ALFA BETA GAMA DELTA";
+  auto box = [&](const std::string& name, double top, double width, bool wrap) {
+    Component c = test::Label(name, text, 0, top, width, wrap ? 20 : 4);
+    c.word_wrap = wrap;
+    return c;
+  };
+  Layout l;
+  l.bands = {test::MakeBand(BandKind::Detail, 100,
+                            {box("estreito", 0, 14, true), box("largo", 30, 150, false), box("estreito2", 40, 14, true),
+                             box("largo2", 70, 150, false)})};
+  Report r(l);
+  auto pdf = dir / "quebra.pdf";
+  PrintToPdf(r, pdf);
+  std::string out = PdfText(pdf, true);
+  size_t whole = 0, at = 0;
+  while ((at = out.find(text, at)) != std::string::npos) ++whole, at += text.size();
+  EXPECT_EQ(whole, 2u) << out;  // the wide boxes, on one line each
+  size_t alone = 0;
+  std::stringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("DELTA") != std::string::npos && line.find("ALFA") == std::string::npos) ++alone;
+  EXPECT_EQ(alone, 2u) << out;  // the narrow boxes, wrapped
 }
 
 TEST_F(PdfTest, Code39ReadsBackFromTheRenderedPage) {
