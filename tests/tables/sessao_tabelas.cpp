@@ -1,5 +1,8 @@
 #include "tests/tables/sessao_tabelas.h"
 
+#include <chrono>
+#include <future>
+
 #include "platform/web/controls.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"
@@ -102,8 +105,10 @@ std::unique_ptr<web::test::TestClient> BancosTabelas::Abre(const std::string& us
   config.usuario = principal_.options().user;
   config.banco_log = log_.options().location;
   config.banco_fotos = "/srv/fotos.fdb";
+  // The session tells the name of its first form, so that the client waits for that form to arrive.
+  auto nome = std::make_shared<std::promise<std::string>>();
   auto c = std::make_unique<web::test::TestClient>(
-      [config, usuario, principal](web::Session& session, const web::QueryParams&) -> std::unique_ptr<web::Form> {
+      [config, usuario, principal, nome](web::Session& session, const web::QueryParams&) -> std::unique_ptr<web::Form> {
         TSessaoOrvalune& s = session.Single<TSessaoOrvalune>();
         s.config = config;
         s.mm.US_CODIGO = usuario;
@@ -116,10 +121,15 @@ std::unique_ptr<web::test::TestClient> BancosTabelas::Abre(const std::string& us
         };
         s.dm->Mensagens = caixa;
         session.SetExceptionHandler([caixa](const std::exception& e) { TrataErros(e, caixa); });
-        if (principal) return principal();
-        return std::make_unique<TfrmHospedeiro>();
+        std::unique_ptr<web::Form> form = principal ? principal() : std::make_unique<TfrmHospedeiro>();
+        nome->set_value(form->Name());
+        return form;
       });
-  c->WaitFor([&] { return c->Has(principal ? "lblResultado" : "btnAbreCID"); });
+  auto primeiro = nome->get_future();
+  if (primeiro.wait_for(std::chrono::seconds(10)) == std::future_status::ready) {
+    const std::string form = primeiro.get();
+    c->WaitFor([&] { return c->Has(form); });
+  }
   return c;
 }
 
