@@ -78,22 +78,33 @@ function make(node) {
     const col = node.p.cols.find((c) => c.f === th.dataset.f);
     if (col && col.s) send(node.id, 'sort', col.f);
   });
+  // The rows are drawn anew on every update: when one comes between a press and its release, the click
+  // lands on the body of the table, and the row is the one pressed.
+  node.tbody.addEventListener('mousedown', (e) => {
+    const tr = e.target.closest('tr');
+    node.pressed = tr ? tr.dataset.r : undefined;
+  });
+  const rowOf = (e) => {
+    const tr = e.target.closest('tr');
+    if (tr) return tr.dataset.r;
+    return e.target === node.tbody ? node.pressed : undefined;
+  };
   node.tbody.addEventListener('click', (e) => {
     const td = e.target.closest('td');
-    const tr = e.target.closest('tr');
-    if (!tr || node.editor) return;
+    const r = rowOf(e);
+    if (r === undefined || node.editor) return;
     if (td && td.dataset.c !== undefined) node.col = Number(td.dataset.c);
     const check = !!(td && td.classList.contains('orv-check'));
     node.el.focus();
     const f = ((node.p.cols || [])[node.col] || {}).f || '';
-    send(node.id, 'rowclick', tr.dataset.r, { ctrl: e.ctrlKey || e.metaKey, shift: e.shiftKey, check, f });
+    send(node.id, 'rowclick', r, { ctrl: e.ctrlKey || e.metaKey, shift: e.shiftKey, check, f });
   });
   node.tbody.addEventListener('dblclick', (e) => {
-    const tr = e.target.closest('tr');
-    if (!tr) return;
+    const r = rowOf(e);
+    if (r === undefined) return;
     const td = e.target.closest('td');
     if (node.p.editable && td && td.dataset.c !== undefined) { node.col = Number(td.dataset.c); openEditor(node, ''); return; }
-    send(node.id, 'dblclick', tr.dataset.r);
+    send(node.id, 'dblclick', r);
   });
   node.tbody.addEventListener('contextmenu', (e) => {
     if (!node.p.popup) return;

@@ -52,6 +52,23 @@ try {
     await page.close();
   });
 
+  await test('a double click whose row is drawn again between press and release reaches that row', async () => {
+    const page = await openSession(context);
+    const grid = gridWith(page, 'Nome');
+    await cell(grid, 3, 0).dblclick();
+    await result(page).filter({ hasText: 'Duplo clique: 3' }).waitFor();
+    // The rows drawn anew after the press: the release, and the double click, land on the body of the table.
+    await grid.locator('tbody').evaluate((tbody) => {
+      tbody.querySelector('tr[data-r="5"] td').dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
+      tbody.innerHTML = tbody.innerHTML;
+      tbody.dispatchEvent(new MouseEvent('click', { bubbles: true, detail: 1 }));
+      tbody.dispatchEvent(new MouseEvent('dblclick', { bubbles: true, detail: 2 }));
+    });
+    await result(page).filter({ hasText: 'Duplo clique: 5' }).waitFor();
+    await grid.locator('tr.orv-cur[data-r="5"]').waitFor();
+    await page.close();
+  });
+
   await test('typing in a cell posts through the dataset and the field rule fills the description', async () => {
     const page = await openSession(context);
     const grid = gridWith(page, 'Cód. item');

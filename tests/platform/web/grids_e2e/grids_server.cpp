@@ -38,6 +38,7 @@ class TfrmGrades : private DadosGrades, public Form {
     grdGrande->SetPageSize(25);
     grdGrande->SetHeight(300);
     grdGrande->SetDataSet(&cdsGrande);
+    grdGrande->OnDblClick = [this] { lblResultado->SetCaption("Duplo clique: " + cdsGrande.FieldByName("CODIGO").AsString()); };
 
     cdsItens.AddField("CODIGO", FieldType::Integer);
     cdsItens.AddField("DESCRICAO", FieldType::String, 40);
