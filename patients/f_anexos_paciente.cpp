@@ -169,11 +169,7 @@ void TfrmAnexos_Paciente::UniFormShow() {
 void TfrmAnexos_Paciente::PreencheTipos(bool ler) {
   Tdm& d = dm();
   data::TClientDataSet& tipos = dmLista().Lista("cdsLisTipAnex");
-  if (ler) {
-    d.cdsGet_Data.CommandText = TTipo_anexo::Classe().Get_SQL(kSGBD, 0);
-    d.cdsGet_Data.Params.clear();
-    d.OpenSetDataTo(d.cdsGet_Data, tipos);
-  }
+  if (ler) d.AbreConsulta(tipos, TTipo_anexo::Classe().Get_SQL(kSGBD, 0));
   std::vector<std::string> textos, valores;
   for (tipos.First(); !tipos.Eof(); tipos.Next()) {
     textos.push_back(tipos.FieldByName("DE_TIPO_ANEXO").AsString());
@@ -195,10 +191,7 @@ bool TfrmAnexos_Paciente::Carregado() const { return TemLinha(dm().cdsAnexo); }
 
 void TfrmAnexos_Paciente::AbreDocumento(int indice, const std::vector<data::TParam>& params) {
   Tdm& d = dm();
-  d.cdsGet_Data.CommandText = TDocumento_anexo::Classe().Get_SQL(kSGBD, indice);
-  d.cdsGet_Data.Params = params;
-  d.OpenSetDataTo(d.cdsGet_Data, d.cdsAnexo);
-  d.cdsGet_Data.Params.clear();
+  d.AbreConsulta(d.cdsAnexo, TDocumento_anexo::Classe().Get_SQL(kSGBD, indice), params);
 }
 
 void TfrmAnexos_Paciente::AbreConteudo(int indice, const std::vector<data::TParam>& params) {
@@ -227,24 +220,23 @@ static std::optional<int> PacienteValido(web::Edit& edPaciente) {
 
 void TfrmAnexos_Paciente::CarregaLista() {
   Tdm& d = dm();
+  std::string sql;
+  std::vector<data::TParam> params;
   if (!Trim(edPaciente->Text()).empty()) {
     const std::optional<int> paciente = PacienteValido(*edPaciente);
     if (!paciente) return;
-    d.cdsGet_Data.CommandText = TDocumento_anexo::Classe().Get_SQL(kSGBD, 3);
-    d.cdsGet_Data.Params = {{"NMATRICULA", data::Variant(*paciente)}};
+    sql = TDocumento_anexo::Classe().Get_SQL(kSGBD, 3);
+    params = {{"NMATRICULA", data::Variant(*paciente)}};
   } else {
-    d.cdsGet_Data.CommandText = TDocumento_anexo::Classe().Get_SQL(kSGBD, 0);
-    d.cdsGet_Data.Params.clear();
+    sql = TDocumento_anexo::Classe().Get_SQL(kSGBD, 0);
   }
   cdsLista.DisableControls();
   try {
-    d.OpenSetDataTo(d.cdsGet_Data, cdsLista);
+    d.AbreConsulta(cdsLista, sql, std::move(params));
   } catch (...) {
-    d.cdsGet_Data.Params.clear();
     cdsLista.EnableControls();
     throw;
   }
-  d.cdsGet_Data.Params.clear();
   // Each load orders by the type, replacing an order chosen by a column title.
   cdsLista.SetIndexName("");
   cdsLista.SetIndexFieldNames("DE_TIPO_ANEXO");

@@ -105,7 +105,7 @@ void CriaCamposMembros(data::TClientDataSet& cds) {
 }
 
 void AbreMembros(data::TClientDataSet& membros, const std::vector<std::string>& codigo) {
-  AbreHistorico(membros, TCadsocial::Classe().Get_SQL(kSGBD, 16), ParametrosCodigo(codigo));
+  dm().AbreConsulta(membros, TCadsocial::Classe().Get_SQL(kSGBD, 16), ParametrosCodigo(codigo));
 }
 
 std::string_view LayoutFichaFamiliar() { return LayoutPacientes("ficha_familiar.json"); }
@@ -479,7 +479,7 @@ void TfrmDomicilio::AoMostrar() {
   Tdm& d = dm();
   if (d.cdsUA.Active() && !d.cdsUA.IsEmpty()) {
     data::TClientDataSet psf;
-    AbreHistorico(psf, TCaduni_psf::Classe().Get_SQL(kSGBD, 2), {{"CD_UNIDADE", d.cdsUA.FieldByName("CD_UNIDADE").Value()}});
+    dm().AbreConsulta(psf, TCaduni_psf::Classe().Get_SQL(kSGBD, 2), {{"CD_UNIDADE", d.cdsUA.FieldByName("CD_UNIDADE").Value()}});
     if (!psf.IsEmpty()) {
       edSegmento->SetText(psf.FieldByName("SEGMENTO").AsString());
       edArea->SetText(psf.FieldByName("AREA").AsString());
@@ -656,7 +656,7 @@ void TfrmDomicilio::dbeCD_LOGRADOUROExit() {
   if (digitado.empty() || !cds.Active()) return;
   data::TClientDataSet rua;
   const std::optional<int> codigo = TryStrToInt(digitado);
-  if (codigo) AbreHistorico(rua, TRuas::Classe().Get_SQL(kSGBD, 2), {{"CD_LOGRADOURO", data::Variant(int64_t{*codigo})}});
+  if (codigo) dm().AbreConsulta(rua, TRuas::Classe().Get_SQL(kSGBD, 2), {{"CD_LOGRADOURO", data::Variant(int64_t{*codigo})}});
   if (!codigo || rua.IsEmpty()) {
     MostraMensagem("Código de logradouro inválido", 0);
     btnBusca_LogradouroClick();
@@ -767,7 +767,7 @@ void TfrmDomicilio::sbMembros_IncluirClick() {
   cdsMembros.FieldByName("CONTAR").SetAsInteger(1);
   // The first member usually gives a new household its address.
   data::TClientDataSet paciente;
-  AbreHistorico(paciente, TCadsocial::Classe().Get_SQL(kSGBD, 2), {{"NMATRICULA", matricula}});
+  dm().AbreConsulta(paciente, TCadsocial::Classe().Get_SQL(kSGBD, 2), {{"NMATRICULA", matricula}});
   data::TClientDataSet& cds = Registro();
   if (!paciente.IsEmpty()) {
     for (const char* c : {"CD_LOGRADOURO", "ENDERECO", "NUMERO", "COMPLEMENTO", "CEP", "CD_BAIRRO", "CD_MUNICIPIO",
@@ -992,7 +992,7 @@ void TfrmDomicilio::GravaMembros(TGravacaoMembros variante) {
   cdsMembros.DisableControls();
   try {
     for (cdsMembros.First(); !cdsMembros.Eof(); cdsMembros.Next()) {
-      AbreHistorico(cdspaciente, TCadsocial::Classe().Get_SQL(kSGBD, 2),
+      dm().AbreConsulta(cdspaciente, TCadsocial::Classe().Get_SQL(kSGBD, 2),
            {{"NMATRICULA", cdsMembros.FieldByName("NMATRICULA").Value()}});
       if (cdspaciente.IsEmpty()) {
         cdspaciente.Close();

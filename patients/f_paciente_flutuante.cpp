@@ -74,20 +74,6 @@ const std::vector<TCaixaPaciente> kCaixasFlutuante = {
 
 bool Vazio(const data::TField& f) { return f.IsNull() || IsBlank(f.AsString()); }
 
-// Opens `destino` with the rows of `sql` through the shared reader.
-void Abre(data::TClientDataSet& destino, const std::string& sql, std::vector<data::TParam> params = {}) {
-  Tdm& d = dm();
-  d.cdsGet_Data.CommandText = sql;
-  d.cdsGet_Data.Params = std::move(params);
-  try {
-    d.OpenSetDataTo(d.cdsGet_Data, destino);
-  } catch (...) {
-    d.cdsGet_Data.Params.clear();
-    throw;
-  }
-  d.cdsGet_Data.Params.clear();
-}
-
 }  // namespace
 
 TfrmPaciente_Flutuante& frmPaciente_Flutuante() { return web::Session::Current().Single<TfrmPaciente_Flutuante>(); }
@@ -370,7 +356,7 @@ void TfrmPaciente_Flutuante::UniFormShow() {
   pgcPrincipal->SetActivePage(tsVisualizar);
   AjustaPaginacaoGrid(dbgLista, false);
   data::TClientDataSet& racas = dmLista().Lista("cdsLisRaca");
-  if (!racas.Active()) Abre(racas, TRaca::Classe().Get_SQL(kSGBD, 0));
+  if (!racas.Active()) dm().AbreConsulta(racas, TRaca::Classe().Get_SQL(kSGBD, 0));
   for (const TCaixaPaciente& c : kCaixasFlutuante)
     if (c.Tipo == T::Lista) CarregaItensLista(*dynamic_cast<web::TUniVantarelDBComboBox*>(Caixa(c.Nome)), c);
 
@@ -428,7 +414,7 @@ void TfrmPaciente_Flutuante::btnPesquisaClick() {
   if (ordena) sql += " ORDER BY P.NOME";
   cdsLista.DisableControls();
   try {
-    Abre(cdsLista, sql, std::move(params));
+    dm().AbreConsulta(cdsLista, sql, std::move(params));
   } catch (...) {
     cdsLista.EnableControls();
     throw;
@@ -448,7 +434,7 @@ void TfrmPaciente_Flutuante::btnPesquisaClick() {
 void TfrmPaciente_Flutuante::CarregaPaciente() {
   if (!cdsLista.Active() || cdsLista.IsEmpty() || Editando()) return;
   MostraPosicao(cdsLista, *lblRegistro);
-  Abre(dm().cdsFlutuante, TCadsocial::Classe().Get_SQL(kSGBD, 2),
+  dm().AbreConsulta(dm().cdsFlutuante, TCadsocial::Classe().Get_SQL(kSGBD, 2),
        {{"NMATRICULA", cdsLista.FieldByName("NMATRICULA").Value()}});
   LigaRegrasCampos();
 }
@@ -456,7 +442,7 @@ void TfrmPaciente_Flutuante::CarregaPaciente() {
 void TfrmPaciente_Flutuante::btnIncluirClick() {
   data::TClientDataSet& r = dm().cdsFlutuante;
   try {
-    Abre(r, TCadsocial::Classe().Get_SQL(kSGBD, 1));
+    dm().AbreConsulta(r, TCadsocial::Classe().Get_SQL(kSGBD, 1));
     LigaRegrasCampos();
     r.Append();
     inclusao_ = true;

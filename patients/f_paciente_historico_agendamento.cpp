@@ -145,10 +145,10 @@ void TfrmPaciente_Historico_Agendamento::btnPesquisarClick() {
     params.push_back({"HOJE", dm().Relogio().date});
   }
   sql += crescente ? " ORDER BY DATARETORNO" : " ORDER BY DATARETORNO DESC";
-  AbreHistorico(cdsHistConsulta, sql, std::move(params));
+  dm().AbreConsulta(cdsHistConsulta, sql, std::move(params));
   cdsHistConsulta.First();
   // Referrals regardless of the future-only box.
-  AbreHistorico(cdsHistEncam, TEncaminhamento::Classe().Get_SQL(kSGBD, crescente ? 4 : 3), {{"NMATRICULA", *numero}});
+  dm().AbreConsulta(cdsHistEncam, TEncaminhamento::Classe().Get_SQL(kSGBD, crescente ? 4 : 3), {{"NMATRICULA", *numero}});
   cdsHistEncam.First();
   btnCancelar->SetFocus();
 }

@@ -72,11 +72,11 @@ void TfrmPaciente_Historico_Endereco::UniFormShow() {
   const bool familia = vNmatricula <= 0;
   if (familia) {
     SetCaption(" .: Histórico de Endereços da Família");
-    AbreHistorico(cdsHistorico, "SELECT * FROM (" + h.Get_SQL(kSGBD, 4) + ")" + kOrdem,
+    dm().AbreConsulta(cdsHistorico, "SELECT * FROM (" + h.Get_SQL(kSGBD, 4) + ")" + kOrdem,
                   {{"SEGMENTO", vSegmento}, {"AREA", vArea}, {"MICROAREA", vMicroArea}, {"FAMILIA", vFamilia}});
   } else {
     SetCaption(" .: Histórico de Endereços do Paciente");
-    AbreHistorico(cdsHistorico, "SELECT * FROM (" + h.Get_SQL(kSGBD, 3) + ")" + kOrdem,
+    dm().AbreConsulta(cdsHistorico, "SELECT * FROM (" + h.Get_SQL(kSGBD, 3) + ")" + kOrdem,
                   {{"NMATRICULA", vNmatricula}});
   }
   pnFamilia->SetVisible(familia);

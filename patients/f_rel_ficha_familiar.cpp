@@ -106,7 +106,7 @@ bool TfrmRel_Ficha_Familiar::Prepara() {
   for (size_t i = 0; i < 4; ++i)
     params.push_back({std::vector<const char*>{"SEGMENTO", "AREA", "MICROAREA", "FAMILIA"}[i],
                       data::Variant(codigo[i])});
-  AbreHistorico(familia, TDomicilio::Classe().Get_SQL(kSGBD, 2), params);
+  dm().AbreConsulta(familia, TDomicilio::Classe().Get_SQL(kSGBD, 2), params);
   // A code without household prints an empty one that is never posted.
   if (familia.IsEmpty()) {
     // It carries the code asked for: the report reads it posted, and its four codes are required.
@@ -118,7 +118,7 @@ bool TfrmRel_Ficha_Familiar::Prepara() {
   AbreMembros(cdsMembros, codigo);
   if (!cdsMembros.IsEmpty() && familia.State() == data::dsInsert) {
     cdsMembros.First();
-    AbreHistorico(cdsPaciente, TCadsocial::Classe().Get_SQL(kSGBD, 2),
+    dm().AbreConsulta(cdsPaciente, TCadsocial::Classe().Get_SQL(kSGBD, 2),
                   {{"NMATRICULA", cdsMembros.FieldByName("NMATRICULA").Value()}});
     if (!cdsPaciente.IsEmpty())
       for (const char* c : {"CD_LOGRADOURO", "ENDERECO", "NUMERO", "COMPLEMENTO", "CEP", "CD_BAIRRO",

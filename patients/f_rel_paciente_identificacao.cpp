@@ -101,7 +101,7 @@ int TfrmRel_Paciente_Identificacao::Unidade() {
 
 void TfrmRel_Paciente_Identificacao::Abre(data::TClientDataSet& destino, const std::string& sql,
                                           std::vector<data::TParam> params) {
-  AbreHistorico(destino, sql, std::move(params));
+  dm().AbreConsulta(destino, sql, std::move(params));
 }
 
 std::string TfrmRel_Paciente_Identificacao::FiltroLista(const std::vector<int>& numeros,

@@ -274,7 +274,7 @@ void TfrmRel_Pacientes::cbFILTRO_AVANCADOClick() {
 
 void TfrmRel_Pacientes::AbreRel(const std::string& sql, std::vector<data::TParam> params, bool idade_detalhada) {
   data::TClientDataSet leitura("cdsLeitura");
-  AbreHistorico(leitura, sql, std::move(params));
+  dm().AbreConsulta(leitura, sql, std::move(params));
   // The fields of this query: every column, and the detailed age for models 0 to 2.
   cdsRel.Close();
   while (cdsRel.FieldCount() > 0) cdsRel.RemoveField(cdsRel.Fields(cdsRel.FieldCount() - 1));

@@ -232,10 +232,7 @@ void CriaListaCADSUS(data::TClientDataSet& cdsLista) {
 ConsultasCADSUS ConsultasCADSUSBanco(Tdm& d) {
   // Reads one statement through the shared reader into a list of its own.
   auto le = [&d](const std::string& sql, std::vector<data::TParam> params, data::TClientDataSet& destino) {
-    d.cdsGet_Data.CommandText = sql;
-    d.cdsGet_Data.Params = std::move(params);
-    d.OpenSetDataTo(d.cdsGet_Data, destino);
-    d.cdsGet_Data.Params.clear();
+    d.AbreConsulta(destino, sql, std::move(params));
   };
   ConsultasCADSUS c;
   // The parameters take the column's width: a longer text can match no row, and a code of the full

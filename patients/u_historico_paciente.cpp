@@ -24,24 +24,11 @@ std::string DiaSemana(const Date& data) {
   return kDias[data.DayOfWeek()];
 }
 
-void AbreHistorico(data::TClientDataSet& destino, const std::string& sql, std::vector<data::TParam> params) {
-  Tdm& d = dm();
-  d.cdsGet_Data.CommandText = sql;
-  d.cdsGet_Data.Params = std::move(params);
-  try {
-    d.OpenSetDataTo(d.cdsGet_Data, destino);
-  } catch (...) {
-    d.cdsGet_Data.Params.clear();
-    throw;
-  }
-  d.cdsGet_Data.Params.clear();
-}
-
 std::optional<TPacienteLido> LePaciente(const std::string& numero) {
   const std::optional<int> n = TryStrToInt(Trim(numero));
   if (!n) return std::nullopt;
   data::TClientDataSet cds("cdsPaciente");
-  AbreHistorico(cds, "SELECT NMATRICULA, NOME, DATANASCIMENTO FROM (" + TCadsocial::Classe().Get_SQL(kSGBD, 2) + ")",
+  dm().AbreConsulta(cds, "SELECT NMATRICULA, NOME, DATANASCIMENTO FROM (" + TCadsocial::Classe().Get_SQL(kSGBD, 2) + ")",
                 {{"NMATRICULA", *n}});
   if (cds.IsEmpty()) return std::nullopt;
   const data::TField& nasc = cds.FieldByName("DATANASCIMENTO");
@@ -181,7 +168,7 @@ void TfrmPaciente_Historico::btnPesquisaClick() {
     btnPesquisaPacienteClick();
     return;
   }
-  AbreHistorico(cdsHistorico, def_.sql(), {{"NMATRICULA", *numero}});
+  dm().AbreConsulta(cdsHistorico, def_.sql(), {{"NMATRICULA", *numero}});
   cdsHistorico.First();
   btnCancelar->SetFocus();
 }

@@ -49,9 +49,6 @@ struct TEntradaPaciente {
   void Escolhe();
 };
 
-// Opens `destino` with `sql` through the shared reader, values bound.
-void AbreHistorico(data::TClientDataSet& destino, const std::string& sql, std::vector<data::TParam> params);
-
 // --- The visit and drug histories ---
 
 struct TColunaHistorico {

@@ -198,6 +198,18 @@ void Tdm::OpenSetDataTo(data::TClientDataSet& reader, data::TClientDataSet& Dest
   }
 }
 
+void Tdm::AbreConsulta(data::TClientDataSet& Destino, const std::string& sql, std::vector<data::TParam> params) {
+  cdsGet_Data.CommandText = sql;
+  cdsGet_Data.Params = std::move(params);
+  try {
+    OpenSetDataTo(cdsGet_Data, Destino);
+  } catch (...) {
+    cdsGet_Data.Params.clear();
+    throw;
+  }
+  cdsGet_Data.Params.clear();
+}
+
 void Tdm::AbreLeitor(data::TClientDataSet& leitor, const std::string& sql, std::vector<data::TParam> params) {
   leitor.Close();
   leitor.CommandText = sql;

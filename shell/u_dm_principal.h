@@ -89,6 +89,9 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
   // --- Shared reader and SQL runners ---
   // Loads the reader's command text (with its parameters) into `Destino`; one silent retry.
   void OpenSetDataTo(data::TClientDataSet& reader, data::TClientDataSet& Destino);
+  // Opens `Destino` with the rows of `sql`, values bound, through the shared reader (cdsGet_Data), whose
+  // parameters are cleared again either way.
+  void AbreConsulta(data::TClientDataSet& Destino, const std::string& sql, std::vector<data::TParam> params = {});
   // Opens the shared reader `leitor` on `sql` with its values bound; the caller reads it, then FechaLeitor.
   void AbreLeitor(data::TClientDataSet& leitor, const std::string& sql, std::vector<data::TParam> params = {});
   static void FechaLeitor(data::TClientDataSet& leitor);

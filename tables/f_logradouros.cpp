@@ -183,10 +183,7 @@ TfrmLogradouros::TfrmLogradouros()
 void TfrmLogradouros::CarregaTipos() {
   data::TClientDataSet& tipos = dmLista().Lista("cdsLisTipLogr");
   if (!tipos.Active()) {
-    Tdm& d = dm();
-    d.cdsGet_Data.CommandText = TTipologr::Classe().Get_SQL(kSGBD, 0);
-    d.cdsGet_Data.Params.clear();
-    d.OpenSetDataTo(d.cdsGet_Data, tipos);
+    dm().AbreConsulta(tipos, TTipologr::Classe().Get_SQL(kSGBD, 0));
   }
   std::vector<std::string> textos, valores;
   tipos.DisableControls();

@@ -406,9 +406,7 @@ void TfrmProcedimentos::UniFormShow() {
 
   Tdm& d = dm();
   data::TClientDataSet tabelas("cdsTabelas");
-  d.cdsGet_Data.CommandText = TTabelas::Classe().Get_SQL(kSGBD, 0) + " ORDER BY 1";
-  d.cdsGet_Data.Params.clear();
-  d.OpenSetDataTo(d.cdsGet_Data, tabelas);
+  d.AbreConsulta(tabelas, TTabelas::Classe().Get_SQL(kSGBD, 0) + " ORDER BY 1");
   std::vector<std::string> itens;
   for (tabelas.First(); !tabelas.Eof(); tabelas.Next()) itens.push_back(tabelas.FieldByName("CD_TABELA").AsString());
   cbTabelas->SetItems(itens);

@@ -119,9 +119,7 @@ TfrmTabelas::TfrmTabelas()
 void TfrmTabelas::CarregaTabTiss() {
   Tdm& d = dm();
   data::TClientDataSet& tiss = dmLista().Lista("cdsTabTiss");
-  d.cdsGet_Data.CommandText = TTiss_tabela::Classe().Get_SQL(kSGBD, 0);
-  d.cdsGet_Data.Params.clear();
-  d.OpenSetDataTo(d.cdsGet_Data, tiss);
+  d.AbreConsulta(tiss, TTiss_tabela::Classe().Get_SQL(kSGBD, 0));
   std::vector<std::string> textos, valores;
   tiss.DisableControls();
   for (tiss.First(); !tiss.Eof(); tiss.Next()) {

@@ -11,11 +11,7 @@ namespace orv {
 
 void AbreConsulta(const TClasse_Base& classe, int indice, std::vector<data::TParam> params,
                   data::TClientDataSet& destino) {
-  Tdm& d = dm();
-  d.cdsGet_Data.CommandText = classe.Get_SQL(kSGBD, indice);
-  d.cdsGet_Data.Params = std::move(params);
-  d.OpenSetDataTo(d.cdsGet_Data, destino);
-  d.cdsGet_Data.Params.clear();
+  dm().AbreConsulta(destino, classe.Get_SQL(kSGBD, indice), std::move(params));
 }
 
 int PosicaoAposPesquisa(int anterior, int total) {
@@ -126,11 +122,7 @@ void TfrmCadastro::Estado(bool edicao) {
 }
 
 void TfrmCadastro::AbreRegistro(int indice, std::vector<data::TParam> params) {
-  Tdm& d = dm();
-  d.cdsGet_Data.CommandText = def_.classe->Get_SQL(kSGBD, indice);
-  d.cdsGet_Data.Params = std::move(params);
-  d.OpenSetDataTo(d.cdsGet_Data, registro_);
-  d.cdsGet_Data.Params.clear();
+  AbreConsulta(*def_.classe, indice, std::move(params), registro_);
   AposAbrirRegistro();
 }
 
@@ -157,18 +149,13 @@ void TfrmCadastro::Pesquisa(int registro) {
   std::string sql = def_.classe->Get_SQL(kSGBD, 3);
   std::vector<data::TParam> params;
   MontaPesquisa(sql, params);
-  Tdm& d = dm();
-  d.cdsGet_Data.CommandText = sql;
-  d.cdsGet_Data.Params = std::move(params);
   cdsLista.DisableControls();
   try {
-    d.OpenSetDataTo(d.cdsGet_Data, cdsLista);
+    dm().AbreConsulta(cdsLista, sql, std::move(params));
   } catch (...) {
-    d.cdsGet_Data.Params.clear();
     cdsLista.EnableControls();
     throw;
   }
-  d.cdsGet_Data.Params.clear();
   if (!def_.ordem.empty()) {
     cdsLista.SetIndexFieldNames(def_.ordem);
   } else if (def_.ordena_pela_chave && cdsLista.IndexFieldNames().empty() && cdsLista.IndexName().empty())

@@ -109,15 +109,7 @@ std::string TfrmPesquisa::Onde(const std::vector<std::string>& condicoes) {
 void TfrmPesquisa::AbreLista(const std::string& sql, std::vector<data::TParam> params, const std::string& indice) {
   Tdm& d = dm();
   cdsPesquisa.SetIndexFieldNames(indice);
-  d.cdsGet_Data.CommandText = sql;
-  d.cdsGet_Data.Params = std::move(params);
-  try {
-    d.OpenSetDataTo(d.cdsGet_Data, cdsPesquisa);
-  } catch (...) {
-    d.cdsGet_Data.Params.clear();
-    throw;
-  }
-  d.cdsGet_Data.Params.clear();
+  d.AbreConsulta(cdsPesquisa, sql, std::move(params));
   cdsPesquisa.First();
   MostraPosicao();
   btnok->SetEnabled(!cdsPesquisa.IsEmpty());
