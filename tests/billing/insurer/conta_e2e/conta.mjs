@@ -25,7 +25,10 @@ try {
     await conta.getByTitle('.: Pesquisa Caráter de Internação').click();
     const lista = janela(page);
     await lista.getByText('.: Pesquisa Caráter de Internação').waitFor();
-    await lista.locator('.orv-grid tbody tr').getByText('URGENCIA', { exact: true }).dblclick();
+    // The row made current first, as a user's eye would wait for the list to settle.
+    await lista.locator('.orv-grid tbody tr').getByText('URGENCIA', { exact: true }).click();
+    await lista.locator('.orv-grid tbody tr.orv-cur').getByText('URGENCIA', { exact: true }).waitFor();
+    await lista.locator('.orv-grid tbody tr.orv-cur').getByText('URGENCIA', { exact: true }).dblclick();
     await page.waitForFunction(() => [...document.querySelectorAll('input')].some((i) => i.value === 'URGÊNCIA'));
     assert.equal(await page.getByLabel('Caráter', { exact: true }).inputValue(), 'U');
     await page.getByRole('button', { name: 'Salvar', exact: true }).click();
