@@ -1,6 +1,6 @@
 #include "app/registro.h"
 
-#include "billing/insurer/u_registro_convenio.h"
+#include "insurer/u_registro_convenio.h"
 #include "reports/engine/u_relatorio_sessao.h"
 #include "tables/u_registro_tabelas.h"
 

@@ -8,8 +8,11 @@ set(ORV_LAYERS
   "platform/web platform/report"
   "model"
   "shell"
-  "billing billing/insurer billing/tiss billing/hospital billing/outpatient tables patients \
-   reports/engine reports/forms admin")
+  "billing reports/engine"
+  "tables"
+  "patients"
+  "insurer tiss hospital outpatient reports/forms"
+  "admin")
 
 # The layer number and folder of the project library `name`; both empty for a name outside the list.
 function(orv_layer_of name out_layer out_folder)

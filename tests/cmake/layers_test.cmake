@@ -36,18 +36,23 @@ configure_case(ordered ok
   "platform/base: orv_library(platform_base)"
   "model: orv_library(model DEPS platform_base)"
   "shell: orv_library(shell DEPS model platform_base tables)"
-  "billing: orv_library(billing DEPS shell patients)"
-  "patients: orv_library(patients DEPS shell)"
+  "billing: orv_library(billing DEPS shell)"
+  "patients: orv_library(patients DEPS billing)"
+  "insurer: orv_library(insurer DEPS patients)"
+  "tiss: orv_library(tiss DEPS insurer billing)"
   "tables: # orv_library(tables)")
+configure_case(subsystem_below_tables "tables links insurer, a library of a higher layer"
+  "insurer: orv_library(insurer)"
+  "tables: orv_library(tables DEPS insurer)")
 configure_case(upward "model links shell, a library of a higher layer"
   "model: orv_library(model DEPS shell)"
   "shell: orv_library(shell)")
 configure_case(upward_by_hand "platform_db links shell, a library of a higher layer"
   "platform/db: orv_library(platform_db)"
   "shell: orv_library(shell)\ntarget_link_libraries(platform_db PUBLIC shell)")
-configure_case(same_layer_cycle "links (billing|tables), which links (billing|tables) back"
-  "billing: orv_library(billing DEPS tables)"
-  "tables: orv_library(tables DEPS billing)")
+configure_case(same_layer_cycle "links (insurer|tiss), which links (insurer|tiss) back"
+  "insurer: orv_library(insurer DEPS tiss)"
+  "tiss: orv_library(tiss DEPS insurer)")
 configure_case(unknown_name "\"platform_dta\" is neither a target nor a library of the project"
   "platform/data: orv_library(platform_data)"
   "shell: orv_library(shell DEPS platform_dta)")

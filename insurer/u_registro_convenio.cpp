@@ -1,0 +1,13 @@
+#include "insurer/u_registro_convenio.h"
+
+#include "insurer/f_medicamento_material_tiss.h"
+#include "insurer/f_resumo_convenio.h"
+
+namespace orv {
+
+void RegistraConvenio(TRegistroFormularios& registro) {
+  registro.RegistraAba<TfrmResumo_Convenio>("F_Lancar_Fatura_Convenio");
+  registro.RegistraAba<TfrmMedMat_TISS>("F_Medmat_tiss");
+}
+
+}  // namespace orv
