@@ -204,7 +204,8 @@ TEST_F(SIGTAP, EachUploadIsUnpackedIntoAnEmptiedFolderOfItsOwn) {
   std::filesystem::path primeira = Form(*c).CaminhoArquivo();
   ASSERT_FALSE(primeira.empty());
   EXPECT_TRUE(std::filesystem::exists(primeira / "tb_extra.txt"));
-  EXPECT_EQ(c->Text("edCaminho"), primeira.string());
+  // The box's text reaches the client after the handler returns.
+  EXPECT_TRUE(c->WaitFor([&] { return c->Text("edCaminho") == primeira.string(); })) << c->Text("edCaminho");
   Envia<TfrmAtualiza_SIGTAP>(*c, dir / "b.zip", "b.zip");
   std::filesystem::path segunda = Form(*c).CaminhoArquivo();
   EXPECT_NE(segunda, primeira);
