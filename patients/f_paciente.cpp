@@ -1513,24 +1513,7 @@ void TfrmPaciente::edMatriculaF3() {
 
 void TfrmPaciente::LigaRegras() {
   // The code lookups and the telephone rule of the record's columns.
-  cdsPaciente.AfterOpen = [](data::TClientDataSet& p) {
-    const std::pair<const char*, void (*)(data::TField&)> buscas[] = {
-        {"CEP", &TChange_principal::CEP_OnChange},
-        {"CD_MUNICIPIO", &TChange_principal::CD_MUNICIPIO_OnChange},
-        {"CD_BAIRRO", &TChange_principal::CD_BAIRRO_OnChange},
-        {"CD_NACIONALIDADE", &TChange_principal::CD_NACIONALIDADE_OnChange},
-        {"MUNNASCTO", &TChange_principal::MUNNASCTO_OnChange},
-        {"CD_CONVENIO", &TChange_principal::CD_CONVENIO_PAC_OnChange},
-        {"CD_PLANO", &TChange_principal::CD_PLANO_OnChange},
-        {"CD_ETNIA", &TChange_principal::CD_ETNIA_OnChange},
-        {"ESUS_CD_COMUNIT", &TChange_principal::CD_COMUNIT_OnChange},
-        {"CD_UNIDADE_ORIGEM", &TChange_principal::CD_UNIDADE_OnChange},
-        {"CD_CBO_PROFISSAO", &TChange_principal::CD_CBO_PROFISSAO_OnChange}};
-    for (const auto& [campo, regra] : buscas)
-      if (data::TField* f = p.FindField(campo)) f->OnChange = regra;
-    for (const char* campo : {"FONE", "FONE2", "CELULAR"})
-      if (data::TField* f = p.FindField(campo)) f->OnSetText = &TChange_principal::CorrigeTELEFONE;
-  };
+  cdsPaciente.AfterOpen = [](data::TClientDataSet& p) { Tdm::AplicaRegrasDeCampo(p, "cdsPaciente"); };
 
   auto saida = [this](const char* nome, std::function<void()> regra) {
     auto* c = dynamic_cast<web::InputControl*>(Caixa(nome));

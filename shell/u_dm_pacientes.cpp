@@ -66,13 +66,6 @@ void Tdm::CriaPacientes() {
     if (cdsUA.Active()) d.FieldByName("CD_UNIDADE").SetValue(cdsUA.FieldByName("CD_UNIDADE").Value());
   };
   cdsPacFot.OnNewRecord = [](data::TClientDataSet& d) { d.FieldByName("NMATRICULA").SetAsInteger(0); };
-  // The household's neighbourhood and municipality bring their names; its phones are typed as numbers.
-  cdsFamilia.AfterOpen = [](data::TClientDataSet& d) {
-    if (data::TField* f = d.FindField("CD_BAIRRO")) f->OnChange = &TChange_principal::CD_BAIRRO_OnChange;
-    if (data::TField* f = d.FindField("CD_MUNICIPIO")) f->OnChange = &TChange_principal::CD_MUNICIPIO_OnChange;
-    for (const char* fone : {"FONE", "FONE2"})
-      if (data::TField* f = d.FindField(fone)) f->OnSetText = &TChange_principal::CorrigeTELEFONE;
-  };
   cdsFamilia.BeforePost = [this](data::TClientDataSet& d) {
     if (d.State() == data::dsEdit) d.FieldByName("DT_ATUALIZACAO").SetAsDate(Relogio().date);
   };

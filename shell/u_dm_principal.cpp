@@ -423,8 +423,9 @@ int Tdm::Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSe
 
 void Tdm::IniciaGravacao(const std::vector<data::TClientDataSet*>& datasets) {
   for (TDataModule* m : modulos_) m->IniciaGravacao();
-  // A document's key lasts for the save that made it.
-  if (data::TSQLProvider* anexo = FindProvider("dspAnexo")) anexo->Tag = 0;
+  // A document's or prescription model's key lasts for the save that made it.
+  for (const char* pai : {"dspAnexo", "dspMPre"})
+    if (data::TSQLProvider* p = FindProvider(pai)) p->Tag = 0;
   for (data::TClientDataSet* d : datasets) {
     if (d->Provider || d->ProviderName.find('.') == std::string::npos) continue;
     // A name that matches no provider leaves the dataset unbound: its apply fails inside the save.
@@ -540,19 +541,21 @@ void Tdm::ConfiguraProvider(data::TSQLProvider& provider, const TClasse_Base* cl
       ReservaIDs(tabela, novas);
     };
   }
-  provider.BeforeUpdateRecord = [this, classe, tabela, regra](data::TSQLProvider& p, data::TDeltaRecord& delta,
-                                                             data::UpdateKind kind, bool&) {
+  provider.BeforeUpdateRecord = [this, classe, tabela, regra, apos](data::TSQLProvider& p, data::TDeltaRecord& delta,
+                                                                   data::UpdateKind kind, bool&) {
     if (classe) classe->SetProviderFlags(delta);
+    if (apos == TrabalhoApos::CampoCustomizado) ValidaCampoCustomizado(delta, kind);
     AplicaRegraChave(regra, tabela, p, delta, kind);
   };
   if (registra_log || apos != TrabalhoApos::Nenhum) {
-    provider.AfterUpdateRecord = [this, tabela, registra_log, apos](data::TSQLProvider&, data::TDeltaRecord& delta,
+    provider.AfterUpdateRecord = [this, tabela, registra_log, apos](data::TSQLProvider& p, data::TDeltaRecord& delta,
                                                                     data::UpdateKind kind) {
       // A failed clean-up is reported by ExecutaSQL's result only; the row stands.
       if (apos == TrabalhoApos::LimpaPermissoes) ExecutaSQL(TPermissao::Classe().Get_SQL(kSGBD, 9));
+      if (apos == TrabalhoApos::CampoCustomizado) AjustaCampoCustomizado(delta, kind);
       // The patient's work writes its own record entry, for modifications only.
       if (apos == TrabalhoApos::Paciente) DepoisDoPaciente(delta, kind);
-      else if (registra_log) Log(UniMainModule.US_LOGIN, tabela, kind, delta);
+      else if (registra_log) Log(UniMainModule.US_LOGIN, tabela, kind, delta, p.Connection);
     };
   }
 }
@@ -566,8 +569,11 @@ void Tdm::ConfiguraProvider(data::TSQLProvider& provider, const TClasse_Base& cl
 
 // ---- Change log ----
 
-const std::vector<std::string>& Tdm::ChavePrimaria(const std::string& tabela) {
-  auto it = chaves_.find(tabela);
+const std::vector<std::string>& Tdm::ChavePrimaria(const std::string& tabela, data::TSQLConnection* cnx) {
+  if (!cnx) cnx = &Conexao;
+  // The photo database's tables are looked up there; the cache keeps each database's apart.
+  const std::string chave = cnx == &Conexao ? tabela : cnx->Name + ":" + tabela;
+  auto it = chaves_.find(chave);
   if (it != chaves_.end()) return it->second;
   static const char* const kConsulta =
       "SELECT C.RDB$RELATION_NAME AS TABELA, I.RDB$FIELD_NAME AS CAMPO, I.RDB$FIELD_POSITION AS POSICAO, "
@@ -578,12 +584,12 @@ const std::vector<std::string>& Tdm::ChavePrimaria(const std::string& tabela) {
       "F.RDB$FIELD_NAME= R.RDB$FIELD_SOURCE LEFT JOIN RDB$TYPES T ON T.RDB$TYPE = F.RDB$FIELD_TYPE AND "
       "T.RDB$FIELD_NAME = 'RDB$FIELD_TYPE'";
   data::TClientDataSet pk("qrPK");
-  pk.SetData(Conexao.Query(kConsulta, {{"TABELA", data::Variant(tabela)}}));
+  pk.SetData(cnx->Query(kConsulta, {{"TABELA", data::Variant(tabela)}}));
   // The order of the key is the index's own.
   pk.SetIndexFieldNames("POSICAO");
   std::vector<std::string> campos;
   for (pk.First(); !pk.Eof(); pk.Next()) campos.push_back(Trim(pk.FieldByName("CAMPO").AsString()));
-  return chaves_.emplace(tabela, std::move(campos)).first->second;
+  return chaves_.emplace(chave, std::move(campos)).first->second;
 }
 
 std::vector<std::string_view> Tdm::SecretosDe(const std::string& tabela) const {
@@ -616,7 +622,7 @@ bool Secreto(const std::vector<std::string_view>& padroes, std::string_view camp
 }  // namespace
 
 EntradaLog Tdm::MontaLog(const std::string& Usuario, const std::string& TabelaIn, data::UpdateKind kind,
-                         data::TDeltaRecord& delta) {
+                         data::TDeltaRecord& delta, data::TSQLConnection* cnx) {
   EntradaLog e;
   const std::string Tabela = UpperAscii(Trim(TabelaIn));
   e.usuario = Utf8Left(Usuario, 30);
@@ -626,7 +632,7 @@ EntradaLog Tdm::MontaLog(const std::string& Usuario, const std::string& TabelaIn
   log.reserve(64 + 32 * delta.FieldCount());
   auto fim = [&log] { log += kLinha; };
 
-  const std::vector<std::string>& chaves = ChavePrimaria(Tabela);
+  const std::vector<std::string>& chaves = ChavePrimaria(Tabela, cnx);
   if (chaves.empty()) {
     log += "Tabela não existe... Erro no processo de LOG";
   } else {
@@ -708,8 +714,8 @@ EntradaLog Tdm::MontaLog(const std::string& Usuario, const std::string& TabelaIn
 }
 
 void Tdm::Log(const std::string& Usuario, const std::string& Tabela, data::UpdateKind kind,
-              data::TDeltaRecord& delta) {
-  Registra(MontaLog(Usuario, Tabela, kind, delta));
+              data::TDeltaRecord& delta, data::TSQLConnection* cnx) {
+  Registra(MontaLog(Usuario, Tabela, kind, delta, cnx));
 }
 
 void Tdm::Registra(EntradaLog entrada) {

@@ -147,6 +147,10 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
   // --- Shared registers (u_dm_registros.cpp) ---
   // The cdsProfEspec rule before a lotation is posted; a refusal shows its message and aborts silently.
   void cdsProfEspecBeforePost(data::TClientDataSet& cds);
+  // The field rules of every register dataset, attached when it opens; a form's own copy of a register
+  // dataset takes the rows of the dataset it copies.
+  static const std::vector<RegraCampo>& RegrasDeCampo();
+  static void AplicaRegrasDeCampo(data::TClientDataSet& d, const std::string& dataset);
 
   // --- Patient register (u_dm_pacientes.cpp) ---
   // The patient number a new patient-unit link starts with; 0 takes the key of the patient saved
@@ -190,10 +194,12 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
   }
 
   // --- Change log ---
-  void Log(const std::string& Usuario, const std::string& Tabela, data::UpdateKind kind, data::TDeltaRecord& delta);
+  // `cnx`: the connection the row was applied on, whose database holds the table's key (main when null).
+  void Log(const std::string& Usuario, const std::string& Tabela, data::UpdateKind kind, data::TDeltaRecord& delta,
+           data::TSQLConnection* cnx = nullptr);
   // The record entry's text as Log writes it (for the change log's readers and tests).
   EntradaLog MontaLog(const std::string& Usuario, const std::string& Tabela, data::UpdateKind kind,
-                      data::TDeltaRecord& delta);
+                      data::TDeltaRecord& delta, data::TSQLConnection* cnx = nullptr);
   void Log_SQL(const std::string& Usuario, const std::string& Log, TAcao Acao);
   void Log_SQL_Simples(const std::string& Usuario, const std::string& Log) { Log_SQL(Usuario, Log, TAcao::acSQL); }
   void Log_Login_Modulo(const std::string& Usuario_Codigo, const std::string& Usuario, const std::string& Unidade_Nome,
@@ -264,6 +270,12 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
              data::TTransactionScope::TMode modo = data::TTransactionScope::TMode::TakeOver);
   // The register providers and the behaviour of their datasets (u_dm_registros.cpp).
   void CriaRegistros();
+  // Nationalities, suppliers, prescription models, questionnaires and custom fields.
+  void CriaOutrosRegistros();
+  void LigaRegrasDeCampo();
+  // A custom field's name, table and size, checked before any column statement is built from them.
+  void ValidaCampoCustomizado(data::TDeltaRecord& delta, data::UpdateKind kind);
+  void AjustaCampoCustomizado(data::TDeltaRecord& delta, data::UpdateKind kind);
   void AplicaRegraChave(const RegraChave& regra, const std::string& tabela, data::TSQLProvider& provider,
                         data::TDeltaRecord& delta, data::UpdateKind kind);
   // The patient datasets' rules and the patient providers' keys and after-work (u_dm_pacientes.cpp).
@@ -278,7 +290,8 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
   std::string LinhasMaquina();
   // The column patterns of CamposSecretos that apply to `tabela`.
   std::vector<std::string_view> SecretosDe(const std::string& tabela) const;
-  const std::vector<std::string>& ChavePrimaria(const std::string& tabela);
+  // The key columns of `tabela` in the database of `cnx` (the main one when null).
+  const std::vector<std::string>& ChavePrimaria(const std::string& tabela, data::TSQLConnection* cnx = nullptr);
   // Takes `quantidade` numbers of counter T by compare-and-set; returns the first.
   int64_t ReservaBloco(const std::string& T, int64_t quantidade);
 

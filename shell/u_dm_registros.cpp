@@ -1,6 +1,8 @@
 // The register providers of the main data module as one table, their key rules, and the field
 // creation, defaults and posting rules of their client datasets.
+#include <set>
 #include <optional>
+#include <stdexcept>
 
 #include "model/u_classe_Recado.h"
 #include "model/u_classe_Relatorio.h"
@@ -9,6 +11,14 @@
 #include "model/u_classe_anexos.h"
 #include "model/u_classe_arquivos_android.h"
 #include "model/u_classe_cadest_outros.h"
+#include "model/u_classe_campo_customizado.h"
+#include "model/u_classe_desenho_campo_customizado.h"
+#include "model/u_classe_desfor.h"
+#include "model/u_classe_medico_convenio.h"
+#include "model/u_classe_nacionalidade.h"
+#include "model/u_classe_prescricao_modelo.h"
+#include "model/u_classe_prescricao_modelo_item.h"
+#include "model/u_classe_questionario.h"
 #include "model/u_classe_cadsocial_continuo.h"
 #include "model/u_classe_documento_anexo.h"
 #include "model/u_classe_tipo_anexo.h"
@@ -39,6 +49,7 @@
 #include "model/u_classe_usuario_unidade.h"
 #include "model/u_classe_usuarios.h"
 #include "platform/base/text.h"
+#include "platform/web/session.h"
 #include "shell/u_change_principal.h"
 #include "shell/u_dm_principal.h"
 #include "shell/u_funcoes.h"
@@ -81,7 +92,111 @@ const char* const kMicroareaOcupada =
     "AND CD_MEDICO <> :CD_MEDICO";
 const char* const kAreasDaUnidade = "SELECT AREA FROM CADUNI_PSF WHERE CD_UNIDADE = :CD_UNIDADE";
 
+using C = TChange_principal;
+using E = RegraCampo::Evento;
+constexpr auto kTexto = E::Texto;
+
+RegraCampo Muda(const char* ds, const char* campo, void (*h)(data::TField&)) {
+  return {ds, campo, E::Alteracao, h, nullptr};
+}
+RegraCampo Texto(const char* ds, const char* campo, void (*h)(data::TField&, const std::string&)) {
+  return {ds, campo, kTexto, nullptr, h};
+}
+
 }  // namespace
+
+const std::vector<RegraCampo>& Tdm::RegrasDeCampo() {
+  static const std::vector<RegraCampo> kRegras = {
+      Muda("cdsProfEspec", "CD_UNIDADE", &C::CD_UNIDADE_OnChange),
+      Muda("cdsProfEspec", "CD_ESPEC", &C::CD_ESPEC_OnChange),
+      Muda("cdsProfissional", "CARGO", &C::CARGO_OnChange),
+      Muda("cdsProfUni", "CD_UNIDADE", &C::CD_UNIDADE_OnChange),
+      Muda("cdsBairro", "CD_MUNICIPIO", &C::CD_MUNICIPIO_OnChange),
+      Muda("cdsEntidade", "CD_MUNICIPIO", &C::CD_MUNICIPIO_OnChange),
+      Muda("cdsEntidade", "CD_UNIDADE", &C::CD_UNIDADE_OnChange),
+      Muda("cdsLogradouro", "CD_BAIRRO", &C::CD_BAIRRO_OnChange),
+      Muda("cdsLogradouro", "CD_MUNICIPIO", &C::CD_MUNICIPIO_OnChange),
+      Muda("cdsInstituicao", "CD_UNIDADE_ESTOQUE", &C::CD_UNIDADE_ESTOQUE_OnChange),
+      Muda("cdsInstituicao", "CD_UNIDADE_INTERNA", &C::CD_UNIDADE_INTERNA_OnChange),
+      Muda("cdsInstituicao", "ID_ENCA_STATUS", &C::ID_ENCA_STATUS_OnChange),
+      Muda("cdsInstituicao", "ID_ENCA_STATUS_RESULTADO", &C::ID_STATUS_GUIA_RESULTADO_OnChange),
+      Muda("cdsInstituicao", "ID_STATUS_GUIA_AGENDADA", &C::ID_STATUS_GUIA_AGENDADA_OnChange),
+      Muda("cdsInstituicao", "ID_STATUS_GUIA_AGEND_EXC", &C::ID_STATUS_GUIA_AGEND_EXC_OnChange),
+      Muda("cdsInstituicao", "ID_ENCA_STATUS_INICIAL", &C::ID_ENCA_STATUS_INICIAL_OnChange),
+      Muda("cdsInstituicao", "CD_MEDICO_OVL_SADT", &C::CD_MEDICO_SADT_OnChange),
+      Muda("cdsItMPre", "CADPRO", &C::CADPRO_MOnChange),
+      Muda("cdsItMPre", "CD_SERVICO", &C::CD_SERVICO_MOnChange),
+      Muda("cdsItMPre", "CD_APLICACAO", &C::CD_APLICACAO_MOnChange),
+      Muda("cdsUnidade", "CD_MUNICIPIO", &C::CD_MUNICIPIO_OnChange),
+      Muda("cdsUnidade", "CD_TIPOPREST", &C::CD_TIPOPREST_OnChange),
+      Muda("cdsUnidade", "CD_TIPOUNI", &C::CD_TIPOUNI_OnChange),
+      Muda("cdsUnidade", "CD_TURNO", &C::CD_TURNO_OnChange),
+      Muda("cdsUnidade", "CD_UNIDADE_CADASTRO", &C::CD_UNIDADE_CADASTRO_OnChange),
+      Muda("cdsUnidade", "CD_AUDITOR", &C::CD_AUDITOR_OnChange),
+      Muda("cdsUsuario", "CD_MEDICO", &C::CD_MEDICO_OnChange),
+      Muda("cdsUsuario", "CD_PROF", &C::CD_PROF_OnChange),
+      Muda("cdsUsuario", "CD_RX_PROF", &C::CD_PROF_RX_OnChange),
+      // The patient register and its satellites.
+      Muda("cdsPaciente", "CEP", &C::CEP_OnChange),
+      Muda("cdsPaciente", "CD_MUNICIPIO", &C::CD_MUNICIPIO_OnChange),
+      Muda("cdsPaciente", "CD_BAIRRO", &C::CD_BAIRRO_OnChange),
+      Muda("cdsPaciente", "CD_NACIONALIDADE", &C::CD_NACIONALIDADE_OnChange),
+      Muda("cdsPaciente", "MUNNASCTO", &C::MUNNASCTO_OnChange),
+      Muda("cdsPaciente", "CD_CONVENIO", &C::CD_CONVENIO_PAC_OnChange),
+      Muda("cdsPaciente", "CD_PLANO", &C::CD_PLANO_OnChange),
+      Muda("cdsPaciente", "CD_ETNIA", &C::CD_ETNIA_OnChange),
+      Muda("cdsPaciente", "ESUS_CD_COMUNIT", &C::CD_COMUNIT_OnChange),
+      Muda("cdsPaciente", "CD_UNIDADE_ORIGEM", &C::CD_UNIDADE_OnChange),
+      Muda("cdsPaciente", "CD_CBO_PROFISSAO", &C::CD_CBO_PROFISSAO_OnChange),
+      Texto("cdsPaciente", "FONE", &C::CorrigeTELEFONE),
+      Texto("cdsPaciente", "FONE2", &C::CorrigeTELEFONE),
+      Texto("cdsPaciente", "CELULAR", &C::CorrigeTELEFONE),
+      Muda("cdsFlutuante", "CD_LOGRADOURO", &C::CD_LOGRADOURO_OnChange),
+      Muda("cdsFlutuante", "CD_BAIRRO", &C::CD_BAIRRO_OnChange),
+      Muda("cdsFlutuante", "CD_MUNICIPIO", &C::CD_MUNICIPIO_OnChange),
+      Muda("cdsFlutuante", "CD_ETNIA", &C::CD_ETNIA_OnChange),
+      Muda("cdsFlutuante", "CD_CONVENIO", &C::CD_CONVENIO_OnChange),
+      Muda("cdsFlutuante", "CD_PLANO", &C::CD_PLANO_OnChange),
+      Texto("cdsFlutuante", "FONE", &C::CorrigeTELEFONE),
+      Texto("cdsFlutuante", "FONE2", &C::CorrigeTELEFONE),
+      Texto("cdsFlutuante", "CELULAR", &C::CorrigeTELEFONE),
+      Muda("cdsPacUso", "CADPRO", &C::CADPRO_PACUSO_OnChange),
+      Muda("cdsPacUso", "CD_MEDICAMENTO", &C::CD_MEDICAMENTO_PACUSO_OnChange),
+      Muda("cdsFamilia", "CD_MUNICIPIO", &C::CD_MUNICIPIO_OnChange),
+      Muda("cdsFamilia", "CD_BAIRRO", &C::CD_BAIRRO_OnChange),
+      Texto("cdsFamilia", "FONE", &C::CorrigeTELEFONE),
+      Texto("cdsFamilia", "FONE2", &C::CorrigeTELEFONE),
+  };
+  return kRegras;
+}
+
+void Tdm::AplicaRegrasDeCampo(data::TClientDataSet& d, const std::string& dataset) {
+  for (const RegraCampo& r : RegrasDeCampo()) {
+    if (r.dataset != dataset) continue;
+    data::TField* f = d.FindField(r.campo);
+    if (!f) continue;
+    if (r.evento == RegraCampo::Evento::Alteracao) f->OnChange = r.alteracao;
+    else f->OnSetText = r.texto;
+  }
+}
+
+void Tdm::LigaRegrasDeCampo() {
+  std::set<std::string> nomes;
+  for (const RegraCampo& r : RegrasDeCampo()) nomes.insert(r.dataset);
+  for (const std::string& nome : nomes) {
+    data::TClientDataSet* cds = nullptr;
+    for (data::TClientDataSet* d : DataSets())
+      if (d->Name == nome) cds = d;
+    if (!cds) throw std::logic_error("regra de campo de um dataset que o módulo não tem: " + nome);
+    // Attached after whatever else the dataset does when it opens (its fields are made by then).
+    cds->AfterOpen = [nome, anterior = cds->AfterOpen](data::TClientDataSet& d) {
+      if (anterior) anterior(d);
+      // The rules look values up and speak through the session; a module used outside one (its own
+      // tests, tools) opens its registers without them.
+      if (web::Session::CurrentOrNull()) AplicaRegrasDeCampo(d, nome);
+    };
+  }
+}
 
 void Tdm::CriaRegistros() {
   const RegraChave nenhuma;
@@ -160,6 +275,22 @@ void Tdm::CriaRegistros() {
        TrabalhoApos::Nenhum, &cdsOutMed},
       {"dspPacFields", "CADSOCIAL_OBRIGATORIOS", &TCadsocial_obrigatorios::Classe(), &Conexao, nenhuma,
        TrabalhoApos::Nenhum, &cdsPacFields},
+      {"dspPais", "NACIONALIDADE", &TNacionalidade::Classe(), &Conexao, nenhuma, TrabalhoApos::Nenhum, &cdsPais},
+      {"dspProfConv", "MEDICO_CONVENIO", &TMedico_convenio::Classe(), &Conexao, nenhuma, TrabalhoApos::Nenhum,
+       nullptr},
+      {"dspFornecedor", "DESFOR", &TDesfor::Classe(), &Conexao, {Tipo::GeraIDSeZeroOuMenos, "CODIF"},
+       TrabalhoApos::Nenhum, &cdsFornecedor},
+      // The model comes before its items in a save: the items take its new key from its tag.
+      {"dspMPre", "PRESCRICAO_MODELO", &TPrescricao_modelo::Classe(), &Conexao,
+       {Tipo::GeraIDSeZero, "CD_PRESCRICAO_MODELO"}, TrabalhoApos::Nenhum, &cdsMPre},
+      {"dspItMPre", "PRESCRICAO_MODELO_ITEM", &TPrescricao_modelo_item::Classe(), &Conexao,
+       {Tipo::DoModelo, "CD_PRESCRICAO_MODELO"}, TrabalhoApos::Nenhum, &cdsItMPre},
+      {"dspQuest", "QUESTIONARIO", &TQuestionario::Classe(), &Conexao, {Tipo::Questionario, "CD_QUESTIONARIO"},
+       TrabalhoApos::Nenhum, &cdsQuest},
+      {"dspCampo", "CAMPO_CUSTOMIZADO", &TCampo_customizado::Classe(), &Conexao, {Tipo::GeraID, "ID_CAMPO"},
+       TrabalhoApos::CampoCustomizado, &cdsCampo},
+      {"dspDesenho", "DESENHO_CAMPO_CUSTOMIZADO", &TDesenho_campo_customizado::Classe(), &Conexao, nenhuma,
+       TrabalhoApos::Nenhum, &cdsDesenho},
   };
   for (const ProvedorRegistro& r : kRegistros) {
     data::TSQLProvider& p = AddProvider(r.provider, r.conexao);
@@ -261,14 +392,6 @@ void Tdm::CriaRegistros() {
     if (cdsUA.Active()) d.FieldByName("CD_UNIDADE").SetValue(cdsUA.FieldByName("CD_UNIDADE").Value());
   };
 
-  // Field-change rules of the street register, attached when it opens. The neighbourhood register attaches
-  // its municipality rule itself: RetornaBairro registers through cdsBairro with the code it was given.
-  cdsLogradouro.AfterOpen = [](data::TClientDataSet& d) {
-    for (const auto& [campo, regra] : {std::pair{"CD_BAIRRO", &TChange_principal::CD_BAIRRO_OnChange},
-                                       std::pair{"CD_MUNICIPIO", &TChange_principal::CD_MUNICIPIO_OnChange}})
-      if (data::TField* f = d.FindField(campo)) f->OnChange = regra;
-  };
-
   // Posting rules.
   cdsProfEspec.BeforePost = [this](data::TClientDataSet& d) { cdsProfEspecBeforePost(d); };
   cdsValidaPSF.BeforePost = [](data::TClientDataSet& d) {
@@ -281,6 +404,60 @@ void Tdm::CriaRegistros() {
     }
   };
   CriaPacientes();
+  CriaOutrosRegistros();
+  LigaRegrasDeCampo();
+}
+
+void Tdm::CriaOutrosRegistros() {
+  auto campos = [](data::TClientDataSet& cds, const TClasse_Base& classe) {
+    cds.BeforeOpen = [&classe](data::TClientDataSet& d) {
+      TClasse_Base::AddFields(d);
+      classe.SetFieldsProperties(d);
+    };
+  };
+  campos(cdsCampo, TCampo_customizado::Classe());
+  campos(cdsDesenho, TDesenho_campo_customizado::Classe());
+  campos(cdsMPre, TPrescricao_modelo::Classe());
+  campos(cdsItMPre, TPrescricao_modelo_item::Classe());
+  cdsCampo.SetIndexFieldNames("FLAG_ORDEM;ID_CAMPO");
+
+  auto zero = [](data::TClientDataSet& cds, const char* campo) {
+    cds.OnNewRecord = [campo](data::TClientDataSet& d) { d.FieldByName(campo).SetAsInteger(0); };
+  };
+  zero(cdsCampo, "ID_CAMPO");
+  zero(cdsFornecedor, "CODIF");
+  zero(cdsMPre, "CD_PRESCRICAO_MODELO");
+
+  // Tag 99: the form gives the questionnaires their keys; any other tag is cleared on each open.
+  cdsQuest.AfterOpen = [](data::TClientDataSet& d) {
+    if (d.Tag != 99) d.Tag = 0;
+  };
+  cdsQuest.OnNewRecord = [](data::TClientDataSet& d) {
+    if (d.Tag != 99) d.FieldByName("CD_QUESTIONARIO").SetAsInteger(0);
+  };
+
+  // The items of a model are numbered from the highest in use, kept in the tag; cancelling or deleting
+  // the last one frees its number.
+  cdsItMPre.AfterOpen = [](data::TClientDataSet& d) {
+    d.Tag = 0;
+    if (d.IsEmpty()) return;
+    d.DisableControls();
+    d.Last();
+    d.Tag = d.FieldByName("CD_PRESCRICAO_ITEM").AsInteger();
+    d.First();
+    d.EnableControls();
+  };
+  cdsItMPre.OnNewRecord = [this](data::TClientDataSet& d) {
+    if (cdsMPre.Active())
+      d.FieldByName("CD_PRESCRICAO_MODELO").SetValue(cdsMPre.FieldByName("CD_PRESCRICAO_MODELO").Value());
+    d.FieldByName("CD_PRESCRICAO_ITEM").SetAsInteger(++d.Tag);
+  };
+  auto libera = [](data::TClientDataSet& d) {
+    if (!d.FieldByName("CD_PRESCRICAO_ITEM").IsNull() && d.FieldByName("CD_PRESCRICAO_ITEM").AsInteger() == d.Tag)
+      --d.Tag;
+  };
+  cdsItMPre.BeforeCancel = libera;
+  cdsItMPre.BeforeDelete = libera;
 }
 
 void Tdm::AplicaRegraChave(const RegraChave& regra, const std::string& tabela, data::TSQLProvider& provider,
@@ -350,6 +527,20 @@ void Tdm::AplicaRegraChave(const RegraChave& regra, const std::string& tabela, d
       chave.SetNewValue(data::Variant(static_cast<int64_t>(anexo->Tag)));
       return;
     }
+    case Tipo::DoModelo: {
+      if (!inclusao) return;
+      data::TDeltaField& chave = delta.FieldByName(regra.campo);
+      if (Numero(chave.Value()) != 0) return;
+      const data::TSQLProvider* modelo = FindProvider("dspMPre");
+      if (!modelo || modelo->Tag <= 0)
+        throw data::EDatabaseError("Os itens do modelo de prescrição precisam ser gravados junto com o seu modelo!");
+      chave.SetNewValue(data::Variant(static_cast<int64_t>(modelo->Tag)));
+      return;
+    }
+    case Tipo::Questionario:
+      // Tag 99: the form gives the questionnaire its key.
+      if (inclusao && cdsQuest.Tag != 99) gera(delta.FieldByName(regra.campo));
+      return;
   }
 }
 

@@ -22,7 +22,9 @@ struct RegraChave {
     Paciente,              // a new patient's number from the counter of its registration unit, kept in the tag
     Flutuante,             // a new floating patient's number, above 1000000
     DoPaciente,            // insert, when the new `campo` is 0: dspPaciente's tag
-    DoAnexo                // insert, when `campo` is 0 or less: dspAnexo's tag (the document saved before it)
+    DoAnexo,               // insert, when `campo` is 0 or less: dspAnexo's tag (the document saved before it)
+    DoModelo,              // insert, when `campo` is 0: dspMPre's tag (the prescription model saved before it)
+    Questionario           // insert, unless cdsQuest's tag is 99: `campo` := GeraID of the table
   };
   Tipo tipo = Tipo::Nenhuma;
   std::string campo;
@@ -33,6 +35,18 @@ enum class TrabalhoApos {
   Nenhum,
   LimpaPermissoes,  // users with a profile keep no permission rows of their own
   Paciente,         // address history, record entry, merge note and household of a patient row
+  CampoCustomizado,  // the column of a custom field added to, changed in or dropped from its table
+};
+
+// A field rule of a register: the shared handler attached to one of the dataset's fields each time the
+// dataset opens.
+struct RegraCampo {
+  enum class Evento { Alteracao, Texto };  // the field's OnChange or its OnSetText
+  const char* dataset;
+  const char* campo;
+  Evento evento;
+  void (*alteracao)(data::TField&);
+  void (*texto)(data::TField&, const std::string&);
 };
 
 // The register datasets of the main data module (a base of Tdm, so that they read dm.cdsUsuario).
@@ -71,6 +85,13 @@ struct TDatasetsRegistros {
   data::TClientDataSet cdsImagem{"cdsImagem"};
   data::TClientDataSet cdsTipAnex{"cdsTipAnex"};
   data::TClientDataSet cdsOutMed{"cdsOutMed"};
+  data::TClientDataSet cdsPais{"cdsPais"};
+  data::TClientDataSet cdsFornecedor{"cdsFornecedor"};
+  data::TClientDataSet cdsMPre{"cdsMPre"};
+  data::TClientDataSet cdsItMPre{"cdsItMPre"};
+  data::TClientDataSet cdsQuest{"cdsQuest"};
+  data::TClientDataSet cdsCampo{"cdsCampo"};
+  data::TClientDataSet cdsDesenho{"cdsDesenho"};
   // Holders without a provider: report layouts, and the family-health rows other rules read.
   data::TClientDataSet cdsLayout{"cdsLayout"};
   data::TClientDataSet cdsValidaPSF{"cdsValidaPSF"};
