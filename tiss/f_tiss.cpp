@@ -380,17 +380,23 @@ void TfrmTISS::btnGerarClick() {
   std::vector<std::string> avisos;
   bool completo = true;
   cdsContas.DisableControls();
-  if (Mais_Que_Limite) {
-    while (cdsContas.Active() && Selecionar(limite) > 0) {
-      if (!Gera(*versao, lotes, sem_guia, avisos)) {
-        completo = false;
-        break;
+  try {
+    if (Mais_Que_Limite) {
+      while (cdsContas.Active() && Selecionar(limite) > 0) {
+        if (!Gera(*versao, lotes, sem_guia, avisos)) {
+          completo = false;
+          break;
+        }
+        if (!AtualizarLista()) break;
+        cdsContas.DisableControls();
       }
-      if (!AtualizarLista()) break;
-      cdsContas.DisableControls();
+    } else {
+      completo = Gera(*versao, lotes, sem_guia, avisos);
     }
-  } else {
-    completo = Gera(*versao, lotes, sem_guia, avisos);
+  } catch (...) {
+    // The lots already made stay; the list shows what is still unsent.
+    AtualizarLista();
+    throw;
   }
   std::vector<int> numeros;
   for (const TLoteTiss& l : lotes) numeros.insert(numeros.end(), l.lotes.begin(), l.lotes.end());
