@@ -135,7 +135,7 @@ TEST_F(FormTiss, TheInstitutionSwitchSendsSheetsAsSadt) {
   Fichas(1, 2);
   b_.Executa("UPDATE DADOSMUNICIPIOS SET FLG_FA_TISS = 'S'");
   auto c = Abre();
-  c->Change("cbTiss", "9");
+  c->Change("cbTiss", "V4.01.00");
   AbreContas(*c);
   c->Click("btnGerar");
   ASSERT_TRUE(c->WaitFor([&] { return !Mensagens(*c).empty(); }, std::chrono::seconds(60)));
@@ -155,6 +155,57 @@ TEST_F(FormTiss, ResendingClearsEveryListedAccount) {
   c->Run([] { frmTISS().ReenviarTodas(); });
   EXPECT_EQ(b_.Linhas("SELECT COUNT(*) FROM CONTAS WHERE LOTE_ENVIO_TISS IS NULL AND LOTE_ENVIO_TISS_DATA IS NULL"),
             std::vector<std::string>{"3"});
+}
+
+// The saved version and lot size come back at show; one outside the table opens V3.04.01; closing
+// saves them.
+TEST_F(FormTiss, VersionAndLotSizeAreSavedPerUser) {
+  b_.Executa("INSERT INTO USUARIOS (CODIGO, NOME) VALUES (1, 'TESTE')");
+  struct Caso {
+    const char* versao;
+    const char* lotes;
+    const char* cbTiss;
+    const char* cbLote;
+  };
+  const Caso casos[] = {{"9", "2", "V4.01.00", "Selecionadas"},
+                        {"12", "7", "V3.04.01", "Com até 100 Contas"},
+                        {"X", "1", "V3.04.01", "Com até 50 Contas"}};
+  for (const Caso& caso : casos) {
+    b_.Executa("DELETE FROM USUARIO_PREFERENCIA");
+    b_.Executa(std::string("INSERT INTO USUARIO_PREFERENCIA (CD_USUARIO, TELA, OPCAO, VALOR) VALUES (1, 'GERA_TISS', "
+                           "'VERSAO', '") + caso.versao + "')");
+    b_.Executa(std::string("INSERT INTO USUARIO_PREFERENCIA (CD_USUARIO, TELA, OPCAO, VALOR) VALUES (1, 'GERA_TISS', "
+                           "'LOTES', '") + caso.lotes + "')");
+    auto c = Abre();
+    EXPECT_EQ(c->Text("cbTiss"), caso.cbTiss) << caso.versao;
+    EXPECT_EQ(c->Text("cbLote"), caso.cbLote) << caso.lotes;
+  }
+  auto c = Abre();
+  c->Change("cbTiss", "V3.03.01");
+  c->Run([] { frmTISS().Close(); });
+  EXPECT_EQ(b_.Linhas("SELECT OPCAO, VALOR FROM USUARIO_PREFERENCIA ORDER BY OPCAO"),
+            (std::vector<std::string>{"LOTES|1", "VERSAO|3"}));
+}
+
+// "Selecionadas" takes every marked row in one run (a click on a row leaves it out); no message passes
+// 100 guides, so 119 guides go in lots of 100 and 19.
+TEST_F(FormTiss, SelectedRowsGoInOneLot) {
+  Fichas(1, 120);
+  auto c = Abre();
+  c->Change("cbLote", "Selecionadas");
+  AbreContas(*c);
+  c->Send(c->Id("dbgContas"), "rowclick", "2", {}, {{"f", "CD_CONTA"}});
+  c->WaitIdle();
+  c->Click("btnGerar");
+  ASSERT_TRUE(c->WaitFor([&] {
+    for (const std::string& m : Mensagens(*c))
+      if (m.rfind("Arquivos gerados com sucesso!", 0) == 0) return true;
+    return false;
+  }, std::chrono::seconds(60)));
+  EXPECT_EQ(Lotes(), (std::vector<std::string>{"100|1", "19|102"}));
+  const auto m = Mensagens(*c);
+  EXPECT_EQ(std::count_if(m.begin(), m.end(), [](const std::string& t) { return t.rfind("Devido", 0) == 0; }), 0);
+  EXPECT_EQ(b_.Linhas("SELECT CD_CONTA FROM CONTAS WHERE LOTE_ENVIO_TISS IS NULL"), std::vector<std::string>{"2"});
 }
 
 }  // namespace
