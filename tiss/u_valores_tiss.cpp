@@ -49,10 +49,8 @@ std::string TextoTiss(std::string_view texto) {
 bool CabeEmLatin1(std::string_view texto) {
   size_t pos = 0;
   while (pos < texto.size()) {
-    const size_t inicio = pos;
-    const char32_t cp = NextCodePoint(texto, pos);
     // A malformed byte decodes as U+FFFD, which is outside too.
-    if (cp > 0xFF) return false;
+    if (NextCodePoint(texto, pos) > 0xFF) return false;
   }
   return true;
 }
