@@ -1,7 +1,8 @@
-// 5,000 accounts sent in lots of 99 through the generator (numbers, passes, hash, serialisation,
-// validation, files, marking, progress) against the same list reads and the same guide routine building,
-// hashing and serialising the same trees without validating, writing or marking; each side on fresh
-// embedded databases in the same run. Prints both times and the ratio; exits non-zero above 1.5.
+// 5,000 accounts sent in lots of 99 through the batch form's run in a session with a connected client
+// (numbers, passes, hash, serialisation, validation, files, marking, progress pushed) against the same
+// list reads and the same guide routine building, hashing and serialising the same trees without
+// validating, writing or marking; each side on fresh embedded databases in the same run. Prints both
+// times and the ratio; exits non-zero above 1.5.
 #include <chrono>
 #include <cstdio>
 
@@ -9,9 +10,12 @@
 #include "billing/u_hash_tiss.h"
 #include "model/u_classe_contas_lanctos.h"
 #include "shell/u_dm_principal.h"
+#include "shell/u_sessao.h"
 #include "tests/billing/ovlu_teste.h"
+#include "tests/tables/sessao_tabelas.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tiss/guia_teste.h"
+#include "tiss/f_tiss.h"
 #include "tiss/u_gerador_tiss.h"
 #include "tiss/u_lista_contas_tiss.h"
 
@@ -23,19 +27,22 @@ constexpr int kLote = 99;
 
 using Clock = std::chrono::steady_clock;
 
+// The fixture of both sides: a unit, an insurer and the accounts, each with one launch.
+template <class Banco>
+void Preenche(Banco& b) {
+  b.Executa("INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA, CGC, CD_MUNICIPIO) "
+            "VALUES (1, 'HOSPITAL DEMO', '12.345.678/0002-90', '3199990')");
+  b.Executa("INSERT INTO CONVENIOS (CD_CONVENIO, NOME, REGISTRO_ANS, CD_HOSP_CONVENIO, CD_CONVENIO_TISS) "
+            "VALUES (1, 'PLANO DEMO', '123456', '4567', '123')");
+  b.Executa("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + std::to_string(kContas) +
+            ") DO BEGIN INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NFICHA, "
+            "TOTAL_GERAL) VALUES (:I, 1, 1, '03/2025', :I, 85.50); "
+            "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, QTD_REAL, VALOR_UNIT, VALOR_TOTAL) "
+            "VALUES (:I, 101, 1, 85.50, 85.50); I = I + 1; END END");
+}
+
 struct Banco {
-  Banco() : t(test::OvluTeste::Cria(false)) {
-    t->Executa("INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA, CGC, CD_MUNICIPIO) "
-               "VALUES (1, 'HOSPITAL DEMO', '12.345.678/0002-90', '3199990')");
-    t->Executa("INSERT INTO CONVENIOS (CD_CONVENIO, NOME, REGISTRO_ANS, CD_HOSP_CONVENIO, CD_CONVENIO_TISS) "
-               "VALUES (1, 'PLANO DEMO', '123456', '4567', '123')");
-    std::string bloco = "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + std::to_string(kContas) +
-                        ") DO BEGIN INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NFICHA, "
-                        "TOTAL_GERAL) VALUES (:I, 1, 1, '03/2025', :I, 85.50); "
-                        "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, QTD_REAL, VALOR_UNIT, VALOR_TOTAL) "
-                        "VALUES (:I, 101, 1, 85.50, 85.50); I = I + 1; END END";
-    t->Executa(bloco);
-  }
+  Banco() : t(test::OvluTeste::Cria(false)) { Preenche(*t); }
   // The list of unsent accounts, the first `kLote` not yet taken marked 'N'.
   void Lista(int pular) {
     TFiltroContasTiss f;
@@ -80,32 +87,53 @@ TVersaoTiss Versao() {
   return v;
 }
 
-double Gerador(int& lotes, int& avisos) {
-  Banco b;
-  test::TempDir pasta;
-  const TVersaoTiss v = Versao();
-  TRotinasGuia rotinas;
-  rotinas.consulta = Rotina;
-  const auto inicio = Clock::now();
-  for (;;) {
-    b.Lista(0);
-    if (b.contas.IsEmpty()) break;
-    TContextoTiss ctx;
-    ctx.dm = &b.t->dm();
-    ctx.calcula_hash = [&b](const std::string& s) { return b.t->ovlu().CalcHASH(s); };
-    ctx.contas = &b.contas;
-    ctx.procr = &b.procr;
-    ctx.honorarios = &b.honorarios;
-    ctx.pasta = pasta.path();
-    ctx.progresso = [&avisos](const std::string&) { ++avisos; };
-    const TResultadoTiss r = GeraTiss(v, ctx, rotinas);
-    if (r.lotes.size() != 1 || !r.erro.empty() || !r.recusas.empty()) {
-      std::fprintf(stderr, "lot failed: %s\n", r.erro.c_str());
-      std::exit(2);
-    }
-    ++lotes;
+class TfrmHospedeiroTiss : public web::Form {
+ public:
+  TfrmHospedeiroTiss() : web::Form("frmHospedeiroTiss") {
+    Add<web::Button>("btnAbre", "TISS")->OnClick = [] {
+      dm().AbreUnidadeAtual(1);
+      frmTISS().Show();
+    };
   }
-  return std::chrono::duration<double>(Clock::now() - inicio).count();
+};
+
+bool Mostrou(web::test::TestClient& c, const std::string& inicio) {
+  for (const std::string& m : test::Mensagens(c))
+    if (m.rfind(inicio, 0) == 0) return true;
+  return false;
+}
+
+// The form's run: "Com até 100 Contas" over the listed accounts, from the click to its closing message.
+double Formulario(int& lotes, int& quadros) {
+  test::BancosTabelas b;
+  Preenche(b);
+  RotinasGuiaTiss().consulta = Rotina;
+  auto c = b.Abre("1", [] { return std::unique_ptr<web::Form>(std::make_unique<TfrmHospedeiroTiss>()); });
+  c->WaitFor([&] { return c->Has("btnAbre"); });
+  c->Click("btnAbre");
+  c->WaitFor([&] { return c->Has("btnGerar"); });
+  c->Change("cbTiss", "V4.01.00");
+  c->Change("cbLote", "Com até 100 Contas");
+  c->Change("edMes", "03/2025");
+  c->Change("edConvenio", "1");
+  c->Click("btnAbrir");
+  c->WaitIdle();
+  const size_t antes = c->Frames().size();
+  const auto inicio = Clock::now();
+  c->Click("btnGerar");
+  if (!c->WaitFor([&] { return Mostrou(*c, "Arquivos gerados com sucesso!"); }, std::chrono::minutes(20))) {
+    std::fprintf(stderr, "the run did not end\n");
+    std::exit(2);
+  }
+  const double tempo = std::chrono::duration<double>(Clock::now() - inicio).count();
+  quadros = static_cast<int>(c->Frames().size() - antes);
+  lotes = std::stoi(b.Linhas("SELECT COUNT(DISTINCT LOTE_ENVIO_TISS) FROM CONTAS")[0]);
+  if (b.Linhas("SELECT COUNT(*) FROM CONTAS WHERE LOTE_ENVIO_TISS IS NULL")[0] != "0") {
+    std::fprintf(stderr, "accounts left unsent\n");
+    std::exit(2);
+  }
+  RotinasGuiaTiss() = TRotinasGuia{};
+  return tempo;
 }
 
 // The lists it reads are the generator's: the accounts of each lot are set aside (off the clock) so that
@@ -144,17 +172,17 @@ double Base(int& lotes) {
 
 int main() {
   using namespace orv;
-  int lotes_base = 0, lotes = 0, avisos = 0;
+  int lotes_base = 0, lotes = 0, quadros = 0;
   const double base = Base(lotes_base);
-  const double gerador = Gerador(lotes, avisos);
+  const double gerador = Formulario(lotes, quadros);
   std::printf("tiss: %d accounts in lots of %d\n", kContas, kLote);
   std::printf("  baseline (build, hash, serialise): %d lots in %.3f s\n", lotes_base, base);
-  std::printf("  generator (numbers, validation, files, marking): %d lots in %.3f s, %d progress pushes\n", lotes,
-              gerador, avisos);
+  std::printf("  form's run (numbers, validation, files, marking): %d lots in %.3f s, %d frames pushed\n", lotes,
+              gerador, quadros);
   const double razao = gerador / base;
   std::printf("  ratio %.2f\n", razao);
   bench::Targets alvos;
-  alvos.AtMost("generator / baseline", razao, 1.5);
+  alvos.AtMost("form run / baseline", razao, 1.5);
   alvos.AtLeast("lots made", lotes, lotes_base);
   return alvos.Finish();
 }
