@@ -356,6 +356,25 @@ TEST_F(GeradorTiss, ARefusedLotWritesSendsAndMarksNothing) {
   EXPECT_EQ(Arquivos(outra.path()), std::vector<std::string>{"arquivo"});
 }
 
+// A schema that does not compile stops the run before any number, file or mark.
+TEST_F(GeradorTiss, AnUnavailableSchemaStopsTheRunBeforeAnyNumber) {
+  Contas(1, 3);
+  TVersaoTiss v = ComoConsulta(*VersaoTissPorTexto("4.01.00"));
+  v.indice = 90;  // a schema of its own, outside the ten
+  v.esquema = "tissV9_99_99.xsd";
+  AbreLista();
+  TContextoTiss ctx = Contexto();
+  try {
+    GeraTiss(v, ctx, Rotinas());
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Esquema TISS da versão 4.01.00 indisponível: ", 0), 0u) << e.what();
+  }
+  EXPECT_EQ(t_->Linhas("SELECT COUNT(*) FROM PK")[0], "0");
+  EXPECT_TRUE(Arquivos(pasta_.path()).empty());
+  EXPECT_EQ(t_->Linhas("SELECT COUNT(*) FROM CONTAS WHERE LOTE_ENVIO_TISS IS NOT NULL")[0], "0");
+}
+
 // With chZipar each pass's zip holds its one XML; a kind without a routine names itself and its
 // accounts stay unsent.
 TEST_F(GeradorTiss, ZipsAndKindsWithoutRoutine) {
