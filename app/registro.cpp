@@ -3,6 +3,7 @@
 #include "insurer/u_registro_convenio.h"
 #include "reports/engine/u_relatorio_sessao.h"
 #include "tables/u_registro_tabelas.h"
+#include "tiss/u_registro_tiss.h"
 
 namespace orv::app {
 
@@ -13,6 +14,7 @@ void RegistraFormularios(TRegistroFormularios& registro) {
   });
   RegistraTabelas(registro);
   RegistraConvenio(registro);
+  RegistraTiss(registro);
 }
 
 }  // namespace orv::app

@@ -328,6 +328,7 @@ void DBGrid::HandleEvent(const ClientEvent& ev) {
     Changed();
   } else if (ev.name == "rowclick") {
     GoTo(rec);
+    if (OnCellClick && !ParamFlag(ev, "ctrl") && !ParamFlag(ev, "shift") && !ParamFlag(ev, "check")) OnCellClick();
     if (multi_select_ && (ParamFlag(ev, "ctrl") || ParamFlag(ev, "shift") || ParamFlag(ev, "check"))) {
       ToggleSelection(rec, ParamFlag(ev, "shift"));
     } else if (multi_select_) {

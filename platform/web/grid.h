@@ -95,6 +95,8 @@ class DBGrid : public Control {
   std::function<void(orv::data::TClientDataSet&, int& background, int& font)> OnRowColor;
   std::function<void(orv::data::TClientDataSet&, const GridColumn&, int& background, int& font)> OnCellColor;
   std::function<void()> OnDblClick;
+  // A plain click on a cell, with the record on its row and CurrentField() its column.
+  std::function<void()> OnCellClick;
   std::function<void()> OnEnterKey;
   std::function<void()> OnEscapeKey;
   // F2, F3, F4, F7, F8, Insert, Delete, Backspace (GridKey) with the current record on the row the key was

@@ -1,0 +1,44 @@
+#include "tests/tiss/guia_teste.h"
+
+#include <pugixml.hpp>
+
+#include "tiss/u_codigos_tiss.h"
+#include "tiss/u_valores_tiss.h"
+#include "tiss/u_versao_tiss.h"
+
+namespace orv::test {
+
+const TPassoTiss& PassoConsultaTeste() {
+  static const TPassoTiss passo{TTipoPasso::Consulta, "_CONSULTA", TCandidatoPasso::FichaConsulta,
+                                TextoProgresso(TTipoPasso::Consulta), "guiaConsulta"};
+  return passo;
+}
+
+void EscreveGuiaConsultaTeste(TMensagemTiss& m, const GuiaTeste& g) {
+  const std::string numero = std::to_string(g.conta);
+  pugi::xml_node guia = m.NovaGuia(g.conta, numero);
+  m.Escreve(guia, "cabecalhoConsulta/registroANS", "123456");
+  m.Escreve(guia, "cabecalhoConsulta/numeroGuiaPrestador", numero);
+  m.Escreve(guia, "dadosBeneficiario/numeroCarteira", "0012345678901");
+  m.Escreve(guia, "dadosBeneficiario/atendimentoRN", "N");
+  const bool v4 = m.Versao().versao >= "4.00.00";  // names of beneficiary and provider left 4.00.00
+  if (!v4) m.Escreve(guia, "dadosBeneficiario/nomeBeneficiario", NomeTiss(g.nome));
+  m.Escreve(guia, "contratadoExecutante/codigoPrestadorNaOperadora", "1234567");
+  if (!v4) m.Escreve(guia, "contratadoExecutante/nomeContratado", "HOSPITAL DEMO");
+  m.Escreve(guia, "contratadoExecutante/CNES", "0234567");
+  m.Escreve(guia, "profissionalExecutante/nomeProfissional", NomeTiss(g.nome));
+  m.Escreve(guia, "profissionalExecutante/conselhoProfissional", RetornaConselho(g.conselho, m.Versao()));
+  m.Escreve(guia, "profissionalExecutante/numeroConselhoProfissional", "12345");
+  m.Escreve(guia, "profissionalExecutante/UF", RetornaUF(g.uf, "3199990").value_or(""));
+  m.Escreve(guia, "profissionalExecutante/CBOS", g.cbo);
+  m.Escreve(guia, "indicacaoAcidente", "9");
+  if (m.Versao().versao >= "4.01.00") m.Escreve(guia, "dadosAtendimento/regimeAtendimento", "01");
+  m.Escreve(guia, "dadosAtendimento/dataAtendimento", DataTiss(Date::FromYMD(2025, 3, 1)));
+  m.Escreve(guia, "dadosAtendimento/tipoConsulta", "1");
+  m.Escreve(guia, "dadosAtendimento/procedimento/codigoTabela", "22");
+  m.Escreve(guia, "dadosAtendimento/procedimento/codigoProcedimento", "10101012");
+  m.Escreve(guia, "dadosAtendimento/procedimento/valorProcedimento", ValorTiss(Decimal::Parse(g.valor)));
+  if (!g.observacao.empty()) m.Escreve(guia, "observacao", g.observacao);
+}
+
+}  // namespace orv::test

@@ -1,0 +1,58 @@
+#include "tiss/u_valores_tiss.h"
+
+#include "platform/base/charset.h"
+#include "platform/base/text.h"
+#include "shell/u_funcoes.h"
+
+namespace orv {
+
+std::string ValorTiss(const std::optional<Decimal>& valor) {
+  if (!valor) return "0.00";
+  return valor->Rescale(2, Rounding::HalfAwayFromZero).ToString();
+}
+
+std::string TotalNomeTiss(const Decimal& total) {
+  std::string t = total.Rescale(2, Rounding::HalfAwayFromZero).ToString();
+  t.erase(t.find('.'), 1);
+  return t;
+}
+
+std::string DataTiss(const Date& data) { return data.FormatISO(); }
+
+std::string HoraTiss(const Time& hora) { return hora.Format(); }
+
+std::string DigitosTiss(std::string_view texto) { return SomenteNumeros(texto); }
+
+std::string NomeTiss(std::string_view texto) { return Trim(TextoTiss(RemoveAcentosEspeciais(texto))); }
+
+std::string TextoTiss(std::string_view texto) {
+  std::string out;
+  out.reserve(texto.size());
+  size_t pos = 0;
+  while (pos < texto.size()) {
+    const size_t inicio = pos;
+    const char32_t cp = NextCodePoint(texto, pos);
+    if (cp == '\r') {
+      out.push_back('\n');
+      if (pos < texto.size() && texto[pos] == '\n') ++pos;
+    } else if (cp == '\n') {
+      out.push_back('\n');
+    } else if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F)) {
+      continue;
+    } else {
+      out.append(texto.substr(inicio, pos - inicio));
+    }
+  }
+  return out;
+}
+
+bool CabeEmLatin1(std::string_view texto) {
+  size_t pos = 0;
+  while (pos < texto.size()) {
+    // A malformed byte decodes as U+FFFD, which is outside too.
+    if (NextCodePoint(texto, pos) > 0xFF) return false;
+  }
+  return true;
+}
+
+}  // namespace orv
