@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "model/u_classe_base.h"
+#include "model/u_tipo_bpa.h"
 
 namespace orv::extracao {
 namespace {
@@ -18,6 +19,10 @@ struct Origem {
   const char* idade_c;   // age of the consolidated bulletin
   const char* qtd_c;     // quantity of the consolidated bulletin
   const char* qtd_conf;  // quantity of the production check
+  // The sheet type's join and what the bulletins leave out: sheets whose type is not sent to the
+  // BPA, absences, and entries on a sheet of such a type.
+  const char* tipo;
+  const char* envia;
 };
 
 const Origem& DaFonte(Fonte fonte) {
@@ -29,7 +34,9 @@ const Origem& DaFonte(Fonte fonte) {
       "F.IDADE",
       "F.IDADE",
       "COUNT(*)",
-      "COUNT(*)"};
+      "COUNT(*)",
+      "LEFT JOIN TIPOFICHA TF ON TF.CD_TIPOFICHA = F.CD_TIPOFICHA ",
+      "AND COALESCE(TF.FLG_ENVIAR_BPA, 'S') <> 'N' AND F.CD_MOTIVO_FALTA IS NULL "};
   static const Origem sadt{
       "FROM PROCEDSADT PS INNER JOIN SADT S ON S.CD_UNIDADE = PS.CD_UNIDADE AND S.NFICHA = PS.NFICHA ",
       "PS",
@@ -38,7 +45,9 @@ const Origem& DaFonte(Fonte fonte) {
       "S.IDADE",
       "S.IDADE",
       "SUM(COALESCE(PS.QTD,1))",
-      "COUNT(*)"};
+      "COUNT(*)",
+      "",
+      ""};
   // An entry takes the insurer of the sheet it names; without a sheet it has none.
   static const Origem producao{
       "FROM PRODUCAO PD LEFT JOIN FICHAATENDIMENTO F ON F.CD_UNIDADE = PD.CD_UNIDADE AND F.NFICHA = PD.NFICHA ",
@@ -48,7 +57,9 @@ const Origem& DaFonte(Fonte fonte) {
       "PD.IDADE",
       "COALESCE(PD.IDADE, F.IDADE)",
       "SUM(COALESCE(PD.QTD,1))",
-      "SUM(PD.QTD)"};
+      "SUM(PD.QTD)",
+      "LEFT JOIN TIPOFICHA TF ON TF.CD_TIPOFICHA = F.CD_TIPOFICHA ",
+      "AND COALESCE(TF.FLG_ENVIAR_BPA, 'S') <> 'N' "};
   switch (fonte) {
     case Fonte::Ficha: return ficha;
     case Fonte::Sadt: return sadt;
@@ -73,34 +84,22 @@ std::string Faturado(const Origem& o) { return std::string("COALESCE(CP.CD_BPA, 
 std::string Registro(const std::string& codigo, const char* registros) {
   return "EXISTS (SELECT 1 FROM PR WHERE PR.CD_PROCED = " + codigo + " AND PR.CD_REGISTRO IN (" + registros + "))";
 }
-std::string Regra(const std::string& codigo, const char* regra) {
-  return "EXISTS (SELECT 1 FROM PREG WHERE PREG.CD_PROCED = " + codigo + " AND PREG.CD_REGRA = '" + regra + "')";
-}
-std::string SemRegra(const std::string& codigo) {
-  return "NOT EXISTS (SELECT 1 FROM PREG WHERE PREG.CD_PROCED = " + codigo + ")";
-}
-const std::string kHabilitacaoA =
-    "EXISTS (SELECT 1 FROM CADUNI_HABILITACAO H WHERE H.CD_UNIDADE = U.CD_UNIDADE AND H.CD_HABILITACAO IN "
-    "('0403', '0404', '0405'))";
-const std::string kHabilitacaoB =
-    "EXISTS (SELECT 1 FROM CADUNI_HABILITACAO H WHERE H.CD_UNIDADE = U.CD_UNIDADE AND (H.CD_HABILITACAO LIKE '02%' "
-    "OR H.CD_HABILITACAO LIKE '03%'))";
 const std::string kPrioritaria = "U.FLG_PRIORIDADE_BPI = 'S'";
-const std::string kNaoPrioritaria = "COALESCE(U.FLG_PRIORIDADE_BPI, 'N') <> 'S'";
 const char* const kDecididos = "'BB', 'CC', 'DD'";
 
-// The cases of one bulletin are alternatives of one condition, so a row counts once in it; a row
-// may still reach both bulletins (rule '0012' at a priority unit).
-std::string CondicaoConsolidado(const std::string& x) {
-  return "(" + Registro(x, "'01'") + " OR (" + Registro(x, kDecididos) + " AND (" + Regra(x, "0012") + " OR (" +
-         kNaoPrioritaria + " AND (" + SemRegra(x) + " OR (" + Regra(x, "0001") + " AND NOT " + kHabilitacaoA +
-         ") OR (" + Regra(x, "0004") + " AND NOT " + kHabilitacaoB + "))))))";
-}
 std::string CasoPrioritario(const std::string& x) { return kPrioritaria + " AND " + Registro(x, kDecididos); }
-std::string CondicaoIndividual(const std::string& x) {
-  return "(" + Registro(x, "'02', '03'") + " OR (" + Registro(x, kDecididos) + " AND (" + kPrioritaria + " OR (" +
-         Regra(x, "0001") + " AND " + kHabilitacaoA + ") OR (" + Regra(x, "0004") + " AND " + kHabilitacaoB +
-         "))))";
+
+// The bulletin a row reaches is its BPA kind, the one the production list shows: at most one.
+tipo_bpa::Origem OrigemDe(Fonte fonte) {
+  switch (fonte) {
+    case Fonte::Ficha: return tipo_bpa::Origem::FA;
+    case Fonte::Sadt: return tipo_bpa::Origem::SADT;
+    case Fonte::Producao: break;
+  }
+  return tipo_bpa::Origem::PROD;
+}
+std::string DoTipo(Fonte fonte, const std::string& x, const char* tipo) {
+  return tipo_bpa::CasoTipo(x, "U.CD_UNIDADE", OrigemDe(fonte)) + " = '" + tipo + "' ";
 }
 
 // The row of the unit in the period, with unit, specialty and launched procedure.
@@ -110,7 +109,7 @@ std::string Periodo(const Origem& o) {
 std::string Base(const Origem& o, const char* juncao_cadproced) {
   return std::string(o.de) + "INNER JOIN CADUNI U ON U.CD_UNIDADE = " + o.cab +
          ".CD_UNIDADE INNER JOIN ESPECIALIDADES E ON E.CD_ESPEC = " + o.cab + ".CD_ESPEC " + juncao_cadproced +
-         " CADPROCED CP ON CP.CD_PROCED = " + o.linha + ".CD_PROCED " + o.convenio;
+         " CADPROCED CP ON CP.CD_PROCED = " + o.linha + ".CD_PROCED " + o.convenio + o.tipo;
 }
 const char* const kSus = "AND COALESCE(CO.TIPO_CIH, '0') = '0' AND E.CD_CBO IS NOT NULL ";
 
@@ -159,7 +158,7 @@ std::string BpaConsolidado(Fonte fonte, Regras regras) {
   return "SELECT " + x + " AS CD_PROCED, COALESCE(CP2.VALIDA_IDADE, CP.VALIDA_IDADE) AS VALIDA_IDADE, E.CD_CBO, " +
          o.idade_c + " AS IDADE, " + o.qtd_c + " AS QTD " + Base(o, "INNER JOIN") +
          "LEFT JOIN CADPROCED CP2 ON CP2.CD_PROCED = CP.CD_BPA " + Periodo(o) + kSus +
-         (regras == Regras::Com ? "AND " + CondicaoConsolidado(x) : std::string()) + Agrupa(4);
+         o.envia + (regras == Regras::Com ? "AND " + DoTipo(fonte, x, "C") : std::string()) + Agrupa(4);
 }
 
 std::string BpaIndividual(Fonte fonte, Regras regras) {
@@ -189,10 +188,31 @@ std::string BpaIndividual(Fonte fonte, Regras regras) {
   s += Base(o, "LEFT JOIN") + "INNER JOIN CADMEDICO M ON M.CD_MEDICO = " + c + ".CD_MEDICO " + Pessoas(c.c_str()) +
        Periodo(o) + kSus + "AND COALESCE(M.CNS, '') <> '' ";
   if (ficha) s += "AND COALESCE(F.FLG_APAC, 'N') <> 'S' ";
-  if (regras == Regras::Com) s += "AND " + CondicaoIndividual(x);
+  s += o.envia;
+  if (regras == Regras::Com) s += "AND " + DoTipo(fonte, x, "I");
   // Identical lines of one sheet collapse into one with their count.
   if (ficha) s += Agrupa(34);
   return s;
+}
+
+namespace {
+const char* const kVigilancia =
+    "FROM VS_PRODUCAO V INNER JOIN VS_TBPROC VT ON VT.PR_CODIGO = V.CD_PROCEDIMENTO "
+    "INNER JOIN ESPECIALIDADES E ON E.CD_ESPEC = VT.CD_ESPEC INNER JOIN CADPROCED CP ON CP.CD_PROCED = VT.CD_PROCED "
+    "WHERE V.CD_UNIDADE = :CD_UNIDADE AND V.DATA BETWEEN :DATA1 AND :DATA2 ";
+}  // namespace
+
+std::string ConferenciaVigilancia() {
+  return std::string("SELECT VT.CD_PROCED, E.CD_CBO, CAST(NULL AS INTEGER) AS IDADE, SUM(COALESCE(V.QTD,1)) AS QTD ") +
+         kVigilancia + "AND " + Registro("VT.CD_PROCED", "'01', '02', '03', 'BB', 'CC', 'DD'") + Agrupa(2);
+}
+
+std::string BpaVigilancia() {
+  return std::string(
+             "SELECT VT.CD_PROCED, CP.VALIDA_IDADE, E.CD_CBO, VT.CD_SERVICO, VT.CD_CLASS, CAST(NULL AS INTEGER) AS "
+             "IDADE, SUM(COALESCE(V.QTD,1)) AS QTD ") +
+         kVigilancia + "AND E.CD_CBO IS NOT NULL AND " + Registro("VT.CD_PROCED", "'01', 'BB', 'CC', 'DD'") + " AND " +
+         tipo_bpa::CasoTipo("VT.CD_PROCED", "V.CD_UNIDADE", tipo_bpa::Origem::VISA) + " IN ('C', 'I')" + Agrupa(5);
 }
 
 std::string RaasConferencia() {

@@ -23,6 +23,11 @@ std::string ConferenciaBpa(Fonte fonte);
 std::string BpaConsolidado(Fonte fonte, Regras regras = Regras::Com);
 // The lines of the individual bulletin (25, 15, 19).
 std::string BpaIndividual(Fonte fonte, Regras regras = Regras::Com);
+// Surveillance production (VS_PRODUCAO by its action's code, specialty, service and class): the
+// fourth text of the production check, and the consolidated bulletin of the lines whose kind is
+// "C" or "I" and whose code has register '01', 'BB', 'CC' or 'DD'.
+std::string ConferenciaVigilancia();
+std::string BpaVigilancia();
 // Sheets of the psychosocial record: the check (26) and the detail lines (27).
 std::string RaasConferencia();
 std::string RaasDetalhe();
