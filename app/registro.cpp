@@ -1,6 +1,7 @@
 #include "app/registro.h"
 
 #include "insurer/u_registro_convenio.h"
+#include "outpatient/u_registro_ambulatorial.h"
 #include "reports/engine/u_relatorio_sessao.h"
 #include "tables/u_registro_tabelas.h"
 
@@ -13,6 +14,7 @@ void RegistraFormularios(TRegistroFormularios& registro) {
   });
   RegistraTabelas(registro);
   RegistraConvenio(registro);
+  RegistraAmbulatorial(registro);
 }
 
 }  // namespace orv::app

@@ -215,6 +215,154 @@ std::string BpaVigilancia() {
          tipo_bpa::CasoTipo("VT.CD_PROCED", "V.CD_UNIDADE", tipo_bpa::Origem::VISA) + " IN ('C', 'I')" + Agrupa(5);
 }
 
+namespace {
+
+// Where each source of the list keeps its values; null is none.
+struct FonteDaLista {
+  const char* tipo;
+  const char* origem;
+  const char* de;
+  const char* cab;  // unit, number and date
+  const char* id;
+  const char* idade;
+  const char* paciente;
+  const char* nome;
+  const char* sexo;
+  const char* nascimento;
+  const char* cartao;
+  const char* medico;
+  const char* cns;
+  const char* linha;  // CID, service and class
+  const char* cid;
+  const char* procedimento;
+  const char* descricao;
+  const char* conferido;
+  const char* ok;
+  const char* fixa;
+  const char* f_medico;  // the professional the filter reads
+  bool efetivo;          // the kind and the checks read the effective code
+  tipo_bpa::Origem kind;
+};
+
+const char* const kPessoaFicha =
+    "LEFT JOIN CADSOCIAL P ON P.NMATRICULA = L.NMATRICULA LEFT JOIN CADMEDICO M ON M.CD_MEDICO = L.CD_MEDICO "
+    "LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = L.CD_ESPEC LEFT JOIN TU_CBO TC ON TC.CD_CBO = E.CD_CBO ";
+const char* const kSusLista = " AND COALESCE(CO.TIPO_CIH, '0') = '0'";
+const char* const kGenerico = "CASE WHEN M.FLG_GENERICO = 'S' THEN 'N' ELSE 'S' END";
+
+const FonteDaLista& DaLista(FonteLista f) {
+  static const FonteDaLista fa{
+      "FA", "NULL",
+      "FROM FICHAATENDIMENTO F LEFT JOIN PROCEDFICHA L ON L.CD_UNIDADE = F.CD_UNIDADE AND L.NFICHA = F.NFICHA "
+      "LEFT JOIN CADPROCED CP ON CP.CD_PROCED = L.CD_PROCED LEFT JOIN CADSOCIAL P ON P.NMATRICULA = F.NMATRICULA "
+      "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = F.CD_MEDICO LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = F.CD_ESPEC "
+      "LEFT JOIN TU_CBO TC ON TC.CD_CBO = E.CD_CBO LEFT JOIN CONVENIOS CO ON CO.CD_CONVENIO = F.CD_CONVENIO "
+      "LEFT JOIN TIPOFICHA TF ON TF.CD_TIPOFICHA = F.CD_TIPOFICHA ",
+      "F", "F.NFICHA", "F.IDADE", "F.NMATRICULA", "P.NOME", "P.SEXO", "P.DATANASCIMENTO", "P.NCARTAO", "M.NOME",
+      "M.CNS", "L", "L.CD_CID", "L.CD_PROCED", "CP.NOME", "F.FLG_CONFERIDO", "COALESCE(F.POSCONSULTA, 'N')",
+      " AND COALESCE(TF.FLG_ENVIAR_BPA, 'S') <> 'N' AND COALESCE(F.FLG_APAC, 'N') <> 'S' AND F.CD_MOTIVO_FALTA IS "
+      "NULL",
+      "F.CD_MEDICO", true, tipo_bpa::Origem::FA};
+  static const FonteDaLista fa_producao{
+      "FA*", "NULL",
+      "FROM FICHAATENDIMENTO F INNER JOIN PRODUCAO L ON L.CD_UNIDADE = F.CD_UNIDADE AND L.NFICHA = F.NFICHA "
+      "LEFT JOIN CADPROCED CP ON CP.CD_PROCED = L.CD_PROCED LEFT JOIN CONVENIOS CO ON CO.CD_CONVENIO = F.CD_CONVENIO "
+      "LEFT JOIN TIPOFICHA TF ON TF.CD_TIPOFICHA = F.CD_TIPOFICHA ",
+      "F", "F.NFICHA", "COALESCE(L.IDADE, F.IDADE)", "L.NMATRICULA", "P.NOME", "P.SEXO", "P.DATANASCIMENTO",
+      "P.NCARTAO", "M.NOME", "M.CNS", "L", "L.CD_CID", "L.CD_PROCED", "CP.NOME", "F.FLG_CONFERIDO", "'S'",
+      " AND COALESCE(TF.FLG_ENVIAR_BPA, 'S') <> 'N'", "F.CD_MEDICO", true, tipo_bpa::Origem::FAProducao};
+  static const FonteDaLista prod{
+      "PROD",
+      "CASE WHEN L.CD_VIAGEM IS NOT NULL THEN 'VIAG' WHEN L.CD_EVOLUCAO IS NOT NULL THEN 'EVOL' WHEN "
+      "L.ID_CRONOGRAMA IS NOT NULL THEN 'PRESC' WHEN L.NCOLETIVA IS NOT NULL THEN 'COLET' END",
+      "FROM PRODUCAO L LEFT JOIN CADPROCED CP ON CP.CD_PROCED = L.CD_PROCED ",
+      "L", "L.NPRODUCAO", "L.IDADE", "L.NMATRICULA", "P.NOME", "P.SEXO", "P.DATANASCIMENTO", "P.NCARTAO", "M.NOME",
+      "M.CNS", "L", "L.CD_CID", "L.CD_PROCED", "CP.NOME", "L.FLG_CONFERIDO", kGenerico, " AND L.NFICHA IS NULL",
+      "L.CD_MEDICO", true, tipo_bpa::Origem::PROD};
+  static const FonteDaLista sadt{
+      "SADT",
+      "CASE WHEN S.NR_REQUI IS NOT NULL THEN 'LABO' WHEN S.RX_REQ_NUMERO IS NOT NULL THEN 'RADIO' END",
+      "FROM SADT S INNER JOIN PROCEDSADT L ON L.CD_UNIDADE = S.CD_UNIDADE AND L.NFICHA = S.NFICHA "
+      "LEFT JOIN CADPROCED CP ON CP.CD_PROCED = L.CD_PROCED LEFT JOIN CADSOCIAL P ON P.NMATRICULA = S.NMATRICULA "
+      "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = S.CD_MEDICO LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = S.CD_ESPEC "
+      "LEFT JOIN TU_CBO TC ON TC.CD_CBO = E.CD_CBO LEFT JOIN CONVENIOS CO ON CO.CD_CONVENIO = S.CD_CONVENIO ",
+      "S", "S.NFICHA", "S.IDADE", "S.NMATRICULA", "P.NOME", "P.SEXO", "P.DATANASCIMENTO", "P.NCARTAO", "M.NOME",
+      "M.CNS", "L", "L.CD_CID", "L.CD_PROCED", "CP.NOME", "S.FLG_CONFERIDO", kGenerico, kSusLista, "S.CD_MEDICO",
+      true, tipo_bpa::Origem::SADT};
+  static const FonteDaLista visa{
+      "VISA", "CASE WHEN V.CD_VISITA IS NOT NULL THEN 'VISIT' ELSE 'PROD' END",
+      "FROM VS_PRODUCAO V INNER JOIN VS_TBPROC L ON L.PR_CODIGO = V.CD_PROCEDIMENTO "
+      "INNER JOIN CADPROCED CP ON CP.CD_PROCED = L.CD_PROCED "
+      "LEFT JOIN VS_ESTABELECIMENTO ES ON ES.CD_ESTABELECIMENTO = V.CD_ESTABELECIMENTO "
+      "LEFT JOIN AGENTES AG ON AG.CD_AGENTE = V.CD_AGENTE LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = L.CD_ESPEC "
+      "LEFT JOIN TU_CBO TC ON TC.CD_CBO = E.CD_CBO ",
+      "V", "V.NPRODUCAO", "NULL", "NULL", "ES.NOME_FANTASIA", "NULL", "NULL", "NULL", "AG.NOME", "NULL", "L", "NULL",
+      "L.CD_PROCED", "L.PR_DESCRI", "V.FLG_CONFERIDO", "'S'", "", nullptr, false, tipo_bpa::Origem::VISA};
+  switch (f) {
+    case FonteLista::FA: return fa;
+    case FonteLista::FAProducao: return fa_producao;
+    case FonteLista::PROD: return prod;
+    case FonteLista::SADT: return sadt;
+    case FonteLista::VISA: break;
+  }
+  return visa;
+}
+
+std::string Como(const std::string& expressao, const char* tipo, const char* nome) {
+  return "CAST(" + expressao + " AS " + tipo + ") AS " + nome;
+}
+
+}  // namespace
+
+std::string ListaProducao(FonteLista fonte, const FiltroLista& filtro) {
+  const FonteDaLista& o = DaLista(fonte);
+  const std::string c = o.cab, l = o.linha;
+  // The checks and the kind read the code the BPA gets, except for surveillance.
+  const std::string x = o.efetivo ? "COALESCE(CP.CD_BPA, " + std::string(o.procedimento) + ")" : o.procedimento;
+  const std::string unidade = c + ".CD_UNIDADE";
+  std::string s = "SELECT " + Como(std::string("'") + o.tipo + "'", "VARCHAR(5)", "TIPO") + ", " +
+                  Como(o.origem, "VARCHAR(5)", "ORIGEM") + ", " + Como(unidade, "INTEGER", "CD_UNIDADE") + ", " +
+                  Como(o.id, "INTEGER", "ID") + ", " + Como(o.id, "INTEGER", "CODIGO") + ", " +
+                  Como(c + ".DATA", "DATE", "DATA") + ", " + Como(o.paciente, "INTEGER", "NMATRICULA") + ", " +
+                  Como(o.idade, "INTEGER", "IDADE") + ", " + Como(o.nome, "VARCHAR(70)", "NOME") + ", " +
+                  Como(o.sexo, "VARCHAR(1)", "SEXO") + ", " + Como(o.nascimento, "DATE", "DATANASCIMENTO") + ", " +
+                  Como(o.cartao, "VARCHAR(15)", "NCARTAO") + ", " + Como(o.medico, "VARCHAR(70)", "MEDICO") + ", " +
+                  Como(o.cns, "VARCHAR(15)", "CNS") + ", " + Como(o.cid, "VARCHAR(5)", "CD_CID") + ", " +
+                  Como(l + ".CD_SERVICO", "VARCHAR(3)", "CD_SERVICO") + ", " +
+                  Como(l + ".CD_CLASS", "VARCHAR(3)", "CD_CLASS") + ", " + Como("E.CD_CBO", "VARCHAR(6)", "CD_CBO") +
+                  ", " + Como("TC.DE_CBO", "VARCHAR(150)", "DE_CBO") + ", " +
+                  Como(o.procedimento, "VARCHAR(11)", "CD_PROCED") + ", " +
+                  Como("COALESCE(CP.CD_BPA, " + std::string(o.procedimento) + ")", "VARCHAR(11)", "CD_BPA") + ", " +
+                  Como(o.descricao, "VARCHAR(250)", "DE_PROCED") + ", " +
+                  Como("CP.VALIDA_IDADE", "VARCHAR(1)", "FLG_VALIDA_IDADE") + ", " +
+                  Como("CP.IDADE_MIN", "INTEGER", "IDADE_MIN") + ", " + Como("CP.IDADE_MAX", "INTEGER", "IDADE_MAX") +
+                  ", " +
+                  Como("CASE WHEN CP.SEXO IN ('M', 'F') THEN 'S' ELSE 'N' END", "VARCHAR(1)", "FLG_VALIDA_SEXO") +
+                  ", " + Como("CASE WHEN CP.SEXO IN ('M', 'F') THEN CP.SEXO END", "VARCHAR(1)", "SEXO_VALIDO") + ", " +
+                  Como("CASE WHEN EXISTS (SELECT 1 FROM PC WHERE PC.CD_PROCED = " + x + ") THEN 'S' ELSE 'N' END",
+                       "VARCHAR(1)", "FLG_EXIGE_CID") +
+                  ", " +
+                  Como("CASE WHEN EXISTS (SELECT 1 FROM PSRV WHERE PSRV.CD_PROCED = " + x + ") THEN 'S' ELSE 'N' END",
+                       "VARCHAR(1)", "FLG_EXIGE_SC") +
+                  ", " + tipo_bpa::CasoRegistro(x, unidade, o.kind) + " AS FLG_BPA_ORIGINAL, " +
+                  Como(tipo_bpa::CasoTipo(x, unidade, o.kind), "VARCHAR(1)", "FLG_BPA") + ", " +
+                  Como(std::string("COALESCE(") + o.conferido + ", 'N')", "VARCHAR(1)", "FLG_CONFERIDO") + ", " +
+                  Como(o.ok, "VARCHAR(1)", "FLG_OK") + " " + o.de;
+  if (fonte == FonteLista::FAProducao || fonte == FonteLista::PROD) s += kPessoaFicha;
+  s += "WHERE " + unidade + " = :CD_UNIDADE AND " + c + ".DATA BETWEEN :DATA1 AND :DATA2" + o.fixa;
+  if (fonte == FonteLista::FA || fonte == FonteLista::FAProducao) s += kSusLista;
+  if (filtro.codigo) s += std::string(" AND ") + o.id + " = :CODIGO";
+  if (filtro.profissional && o.f_medico) s += std::string(" AND ") + o.f_medico + " = :CD_MEDICO";
+  if (filtro.paciente && fonte != FonteLista::VISA) s += std::string(" AND ") + o.paciente + " = :NMATRICULA";
+  if (filtro.cbo) s += " AND E.CD_CBO = :CD_CBO";
+  if (filtro.procedimento) s += std::string(" AND ") + o.procedimento + " = :CD_PROCED";
+  if (!filtro.posconsulta.empty() && fonte == FonteLista::FA)
+    s += filtro.posconsulta == "S" ? " AND F.POSCONSULTA = 'S'" : " AND COALESCE(F.POSCONSULTA, 'N') = 'N'";
+  if (!filtro.conferido.empty())
+    s += std::string(" AND COALESCE(") + o.conferido + ", 'N') = " + (filtro.conferido == "S" ? "'S'" : "'N'");
+  return s;
+}
+
 std::string RaasConferencia() {
   return "SELECT PFI.CD_PROCED, E.CD_CBO, F.IDADE, COUNT(*) AS QTD " + std::string(DaFonte(Fonte::Ficha).de) +
          "INNER JOIN ESPECIALIDADES E ON E.CD_ESPEC = F.CD_ESPEC INNER JOIN CADPROCED CP ON CP.CD_PROCED = "

@@ -111,11 +111,12 @@ TEST_F(FaturamentoBpa, ConsolidatedRowsMergeTheFourSources) {
   const Execucao r = Fatura(*c, 21, kCamposC, true, true);
   ASSERT_EQ(r.erro, "");
   EXPECT_TRUE(r.existe);
-  EXPECT_EQ(r.linhas, (Lista{"C|T01|223505|030|1", "C|T0N|223505|000|10"}));
+  // T04 at a unit without habilitation B is consolidated; T99 has no register and bills nowhere.
+  EXPECT_EQ(r.linhas, (Lista{"C|T01|223505|030|2", "C|T04|223505|000|1", "C|T0N|223505|000|11"}));
   // An empty table gives key 1; 'C' rows are keyed in index order.
   EXPECT_EQ(b_->Linhas("SELECT ID_FATURA_BPA_TU, CD_UNIDADE, ANO, MES, CD_PROCED, IDADE, QTD, TIPO_BPA, NAUT, "
                        "CNS_MEDICO FROM FATURA_BPA_TU ORDER BY 1"),
-            (Lista{"1|21|2024|03|T01|030|1|C||", "2|21|2024|03|T0N|000|10|C||"}));
+            (Lista{"1|21|2024|03|T01|030|2|C||", "2|21|2024|03|T04|000|1|C||", "3|21|2024|03|T0N|000|11|C||"}));
 }
 
 // Individual rows, billed from a session working at unit 21: the card only without a CPF, the
@@ -164,10 +165,10 @@ TEST_F(FaturamentoBpa, CounterBehindTheTableIsRaised) {
   auto c = Sessao();
   ASSERT_EQ(Fatura(*c, 21, kCamposC, true, true).erro, "");
   EXPECT_EQ(b_->Linhas("SELECT ID_FATURA_BPA_TU, CD_PROCED FROM FATURA_BPA_TU ORDER BY 1"),
-            (Lista{"50|X", "51|T01", "52|T0N"}));
+            (Lista{"50|X", "51|T01", "52|T04", "53|T0N"}));
   ASSERT_EQ(Fatura(*c, 21, kCamposC, true, true).erro, "");
   EXPECT_EQ(b_->Linhas("SELECT ID_FATURA_BPA_TU, CD_UNIDADE, CD_PROCED, QTD FROM FATURA_BPA_TU ORDER BY 1"),
-            (Lista{"50|22|X|1", "53|21|T01|1", "54|21|T0N|10"}));
+            (Lista{"50|22|X|1", "54|21|T01|2", "55|21|T04|1", "56|21|T0N|11"}));
 }
 
 // Two sessions closing at the same moment take disjoint keys.
@@ -180,7 +181,7 @@ TEST_F(FaturamentoBpa, TwoSessionsGetDisjointKeys) {
   tb.join();
   ASSERT_EQ(ra.erro, "");
   ASSERT_EQ(rb.erro, "");
-  EXPECT_EQ(b_->Linhas("SELECT COUNT(*), COUNT(DISTINCT ID_FATURA_BPA_TU) FROM FATURA_BPA_TU"), Lista{"6|6"});
+  EXPECT_EQ(b_->Linhas("SELECT COUNT(*), COUNT(DISTINCT ID_FATURA_BPA_TU) FROM FATURA_BPA_TU"), Lista{"7|7"});
 }
 
 // Without billable lines in the period the test says so.
