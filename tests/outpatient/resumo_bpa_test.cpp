@@ -166,6 +166,58 @@ TEST_F(ResumoBpa, EachLineReachesTheBulletinItsKindNames) {
   }
 }
 
+// The rows the four passes leave for each unit of tests/model/producao.sql, worked by hand from it:
+// TIPO|CD_PROCED|CD_CBO|IDADE|QTD|NAUT; NAUT names the billed unit, not the session's (11).
+TEST_F(ResumoBpa, RowsOfEachUnitAfterThePasses) {
+  const std::string A = "|225125|";
+  const struct {
+    int unidade;
+    Lista linhas;
+  } casos[] = {
+      {11,
+       {"C|R01" + A + "000|1|",  "C|R01" + A + "030|6|",  "C|R01" + A + "042|9|",  "C|R01" + A + "043|1|",
+        "C|R01" + A + "044|3|",  "C|R01" + A + "046|6|",  "C|R01" + A + "049|1|",  "C|RCC" + A + "000|1|",
+        "I|BB1" + A + "030|1|105-11", "I|BB1" + A + "030|1|205-11", "I|BB1" + A + "030|1|305-11",
+        "I|R02" + A + "030|1|102-11", "I|R02" + A + "030|1|202-11", "I|R02" + A + "030|1|302-11",
+        "I|R02" + A + "047|1|512-11", "I|R02" + A + "047|1|513-11", "I|R02" + A + "047|1|611-11",
+        "I|R02" + A + "047|1|611-11", "I|R02" + A + "047|2|411-11", "I|R02" + A + "048|1|412-11",
+        "I|R02" + A + "048|1|514-11", "I|R02" + A + "048|1|612-11"}},
+      // The priority unit bills BB, BB1 and BB12 individual only.
+      {12,
+       {"I|BB" + A + "030|1|104-12",   "I|BB" + A + "030|1|204-12",   "I|BB" + A + "030|1|304-12",
+        "I|BB" + A + "050|1|516-12",   "I|BB1" + A + "030|1|107-12",  "I|BB1" + A + "030|1|207-12",
+        "I|BB1" + A + "030|1|307-12",  "I|BB12" + A + "030|1|108-12", "I|BB12" + A + "030|1|208-12",
+        "I|BB12" + A + "030|1|308-12", "I|R02" + A + "000|1|517-12"}},
+      {13,
+       {"C|BB" + A + "000|3|", "C|BB1" + A + "000|3|", "C|BB112" + A + "000|3|", "C|R01" + A + "060|3|",
+        "I|R02" + A + "060|1|443-13"}},
+  };
+  auto c = b_->Abre("1");
+  for (const auto& k : casos) {
+    Lista linhas;
+    c->Run([&] {
+      dm().AbreUnidadeAtual(11);
+      const std::string u = std::to_string(k.unidade);
+      BPA_Preparar_Orvalune(u, "03", "2024");
+      BPA_Faturar_FA(u, "01/03/2024", "31/03/2024", "03", "2024");
+      BPA_Faturar_SADT(u, "01/03/2024", "31/03/2024", "03", "2024");
+      BPA_Faturar_OUTROS(u, "01/03/2024", "31/03/2024", "03", "2024");
+      BPA_Faturar_Vigilancia(u, "01/03/2024", "31/03/2024", "03", "2024");
+      data::TClientDataSet& s = dmOvlu().cdsBPA_Salvar;
+      for (s.First(); !s.Eof(); s.Next()) {
+        std::string l;
+        for (const char* n : {"TIPO_BPA", "CD_PROCED", "CD_CBO", "IDADE", "QTD", "NAUT"})
+          l += (l.empty() ? "" : "|") + s.FieldByName(n).AsString();
+        linhas.push_back(l);
+      }
+    });
+    Lista esperadas = k.linhas;
+    std::sort(linhas.begin(), linhas.end());
+    std::sort(esperadas.begin(), esperadas.end());
+    EXPECT_EQ(linhas, esperadas) << "unidade " << k.unidade;
+  }
+}
+
 // The five sources at unit 21: a sheet without procedures is one line; an entry on a sheet is "FA*"
 // only, with the sheet's number; a code without register is "X" in "PROD" and "VISA" and empty
 // elsewhere; rule 0004 gives surveillance no kind.
