@@ -314,7 +314,7 @@ std::string Como(const std::string& expressao, const char* tipo, const char* nom
 
 }  // namespace
 
-std::string ListaProducao(FonteLista fonte, const FiltroLista& filtro) {
+std::string ListaProducao(FonteLista fonte, const FiltroLista& filtro, Regras regras) {
   const FonteDaLista& o = DaLista(fonte);
   const std::string c = o.cab, l = o.linha;
   // The checks and the kind read the code the BPA gets, except for surveillance.
@@ -344,8 +344,11 @@ std::string ListaProducao(FonteLista fonte, const FiltroLista& filtro) {
                   ", " +
                   Como("CASE WHEN EXISTS (SELECT 1 FROM PSRV WHERE PSRV.CD_PROCED = " + x + ") THEN 'S' ELSE 'N' END",
                        "VARCHAR(1)", "FLG_EXIGE_SC") +
-                  ", " + tipo_bpa::CasoRegistro(x, unidade, o.kind) + " AS FLG_BPA_ORIGINAL, " +
-                  Como(tipo_bpa::CasoTipo(x, unidade, o.kind), "VARCHAR(1)", "FLG_BPA") + ", " +
+                  ", " +
+                  (regras == Regras::Com ? tipo_bpa::CasoRegistro(x, unidade, o.kind) : "CAST(NULL AS VARCHAR(2))") +
+                  " AS FLG_BPA_ORIGINAL, " +
+                  Como(regras == Regras::Com ? tipo_bpa::CasoTipo(x, unidade, o.kind) : "NULL", "VARCHAR(1)", "FLG_BPA") +
+                  ", " +
                   Como(std::string("COALESCE(") + o.conferido + ", 'N')", "VARCHAR(1)", "FLG_CONFERIDO") + ", " +
                   Como(o.ok, "VARCHAR(1)", "FLG_OK") + " " + o.de;
   if (fonte == FonteLista::FAProducao || fonte == FonteLista::PROD) s += kPessoaFicha;

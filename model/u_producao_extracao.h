@@ -38,7 +38,8 @@ struct FiltroLista {
   std::string posconsulta;  // "N" or "S": the sheet's POSCONSULTA ("FA" only)
   std::string conferido;    // "N" or "S": the record's FLG_CONFERIDO
 };
-std::string ListaProducao(FonteLista fonte, const FiltroLista& filtro);
+// Without the rules (the benchmark's baseline) both kind columns are null.
+std::string ListaProducao(FonteLista fonte, const FiltroLista& filtro, Regras regras = Regras::Com);
 // Sheets of the psychosocial record: the check (26) and the detail lines (27).
 std::string RaasConferencia();
 std::string RaasDetalhe();

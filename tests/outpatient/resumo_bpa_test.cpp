@@ -14,6 +14,7 @@
 #include "billing/u_dm_ovlu.h"
 #include "model/u_producao_extracao.h"
 #include "outpatient/f_resumo_fatura_bpa.h"
+#include "outpatient/u_cores_producao.h"
 #include "outpatient/u_faturamento_bpa.h"
 #include "schema/schema.h"
 #include "shell/u_sessao.h"
@@ -245,6 +246,20 @@ TEST_F(ResumoBpa, SourcesAndKinds) {
                             "VISA|2403|T04|CC|",
                         }));
   EXPECT_TRUE(Mensagens(*c).empty());
+  // The sheet without procedures keeps the plain colours where a procedure would be checked.
+  std::vector<std::pair<std::string, int>> cores;
+  NoForm(*c, [&](TfrmResumo_BPA& f) {
+    ASSERT_TRUE(f.cdsLista.Locate("CODIGO", data::Variant(2103)));
+    for (const char* campo : {"SEXO", "IDADE", "CNS", "CD_CID", "CD_SERVICO", "CD_CLASS"})
+      cores.push_back({campo, CorCelulaProducao(campo, [&](std::string_view n) {
+                                const data::TField* x = f.cdsLista.FindField(n);
+                                return x && !x->IsNull() ? x->AsString() : std::string();
+                              }).fundo});
+  });
+  for (const auto& [campo, fundo] : cores) {
+    EXPECT_NE(fundo, cor::kVermelho) << campo;
+    EXPECT_NE(fundo, cor::kAmarelo) << campo;
+  }
 }
 
 TEST_F(ResumoBpa, SituationsKindsAndFilters) {
