@@ -1,6 +1,7 @@
 #include "app/registro.h"
 
 #include "insurer/u_registro_convenio.h"
+#include "outpatient/u_registro_ambulatorial.h"
 #include "reports/engine/u_relatorio_sessao.h"
 #include "tables/u_registro_tabelas.h"
 #include "tiss/u_registro_tiss.h"
@@ -15,6 +16,7 @@ void RegistraFormularios(TRegistroFormularios& registro) {
   RegistraTabelas(registro);
   RegistraConvenio(registro);
   RegistraTiss(registro);
+  RegistraAmbulatorial(registro);
 }
 
 }  // namespace orv::app

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "model/u_classe_base.h"
+#include "model/u_tipo_bpa.h"
 
 namespace orv::extracao {
 namespace {
@@ -18,6 +19,10 @@ struct Origem {
   const char* idade_c;   // age of the consolidated bulletin
   const char* qtd_c;     // quantity of the consolidated bulletin
   const char* qtd_conf;  // quantity of the production check
+  // The sheet type's join and what the bulletins leave out: sheets whose type is not sent to the
+  // BPA, absences, and entries on a sheet of such a type.
+  const char* tipo;
+  const char* envia;
 };
 
 const Origem& DaFonte(Fonte fonte) {
@@ -29,7 +34,9 @@ const Origem& DaFonte(Fonte fonte) {
       "F.IDADE",
       "F.IDADE",
       "COUNT(*)",
-      "COUNT(*)"};
+      "COUNT(*)",
+      "LEFT JOIN TIPOFICHA TF ON TF.CD_TIPOFICHA = F.CD_TIPOFICHA ",
+      "AND COALESCE(TF.FLG_ENVIAR_BPA, 'S') <> 'N' AND F.CD_MOTIVO_FALTA IS NULL "};
   static const Origem sadt{
       "FROM PROCEDSADT PS INNER JOIN SADT S ON S.CD_UNIDADE = PS.CD_UNIDADE AND S.NFICHA = PS.NFICHA ",
       "PS",
@@ -38,7 +45,9 @@ const Origem& DaFonte(Fonte fonte) {
       "S.IDADE",
       "S.IDADE",
       "SUM(COALESCE(PS.QTD,1))",
-      "COUNT(*)"};
+      "COUNT(*)",
+      "",
+      ""};
   // An entry takes the insurer of the sheet it names; without a sheet it has none.
   static const Origem producao{
       "FROM PRODUCAO PD LEFT JOIN FICHAATENDIMENTO F ON F.CD_UNIDADE = PD.CD_UNIDADE AND F.NFICHA = PD.NFICHA ",
@@ -48,7 +57,9 @@ const Origem& DaFonte(Fonte fonte) {
       "PD.IDADE",
       "COALESCE(PD.IDADE, F.IDADE)",
       "SUM(COALESCE(PD.QTD,1))",
-      "SUM(PD.QTD)"};
+      "SUM(PD.QTD)",
+      "LEFT JOIN TIPOFICHA TF ON TF.CD_TIPOFICHA = F.CD_TIPOFICHA ",
+      "AND COALESCE(TF.FLG_ENVIAR_BPA, 'S') <> 'N' "};
   switch (fonte) {
     case Fonte::Ficha: return ficha;
     case Fonte::Sadt: return sadt;
@@ -73,34 +84,22 @@ std::string Faturado(const Origem& o) { return std::string("COALESCE(CP.CD_BPA, 
 std::string Registro(const std::string& codigo, const char* registros) {
   return "EXISTS (SELECT 1 FROM PR WHERE PR.CD_PROCED = " + codigo + " AND PR.CD_REGISTRO IN (" + registros + "))";
 }
-std::string Regra(const std::string& codigo, const char* regra) {
-  return "EXISTS (SELECT 1 FROM PREG WHERE PREG.CD_PROCED = " + codigo + " AND PREG.CD_REGRA = '" + regra + "')";
-}
-std::string SemRegra(const std::string& codigo) {
-  return "NOT EXISTS (SELECT 1 FROM PREG WHERE PREG.CD_PROCED = " + codigo + ")";
-}
-const std::string kHabilitacaoA =
-    "EXISTS (SELECT 1 FROM CADUNI_HABILITACAO H WHERE H.CD_UNIDADE = U.CD_UNIDADE AND H.CD_HABILITACAO IN "
-    "('0403', '0404', '0405'))";
-const std::string kHabilitacaoB =
-    "EXISTS (SELECT 1 FROM CADUNI_HABILITACAO H WHERE H.CD_UNIDADE = U.CD_UNIDADE AND (H.CD_HABILITACAO LIKE '02%' "
-    "OR H.CD_HABILITACAO LIKE '03%'))";
 const std::string kPrioritaria = "U.FLG_PRIORIDADE_BPI = 'S'";
-const std::string kNaoPrioritaria = "COALESCE(U.FLG_PRIORIDADE_BPI, 'N') <> 'S'";
 const char* const kDecididos = "'BB', 'CC', 'DD'";
 
-// The cases of one bulletin are alternatives of one condition, so a row counts once in it; a row
-// may still reach both bulletins (rule '0012' at a priority unit).
-std::string CondicaoConsolidado(const std::string& x) {
-  return "(" + Registro(x, "'01'") + " OR (" + Registro(x, kDecididos) + " AND (" + Regra(x, "0012") + " OR (" +
-         kNaoPrioritaria + " AND (" + SemRegra(x) + " OR (" + Regra(x, "0001") + " AND NOT " + kHabilitacaoA +
-         ") OR (" + Regra(x, "0004") + " AND NOT " + kHabilitacaoB + "))))))";
-}
 std::string CasoPrioritario(const std::string& x) { return kPrioritaria + " AND " + Registro(x, kDecididos); }
-std::string CondicaoIndividual(const std::string& x) {
-  return "(" + Registro(x, "'02', '03'") + " OR (" + Registro(x, kDecididos) + " AND (" + kPrioritaria + " OR (" +
-         Regra(x, "0001") + " AND " + kHabilitacaoA + ") OR (" + Regra(x, "0004") + " AND " + kHabilitacaoB +
-         "))))";
+
+// The bulletin a row reaches is its BPA kind, the one the production list shows: at most one.
+tipo_bpa::Origem OrigemDe(Fonte fonte) {
+  switch (fonte) {
+    case Fonte::Ficha: return tipo_bpa::Origem::FA;
+    case Fonte::Sadt: return tipo_bpa::Origem::SADT;
+    case Fonte::Producao: break;
+  }
+  return tipo_bpa::Origem::PROD;
+}
+std::string DoTipo(Fonte fonte, const std::string& x, const char* tipo) {
+  return tipo_bpa::CasoTipo(x, "U.CD_UNIDADE", OrigemDe(fonte)) + " = '" + tipo + "' ";
 }
 
 // The row of the unit in the period, with unit, specialty and launched procedure.
@@ -110,7 +109,7 @@ std::string Periodo(const Origem& o) {
 std::string Base(const Origem& o, const char* juncao_cadproced) {
   return std::string(o.de) + "INNER JOIN CADUNI U ON U.CD_UNIDADE = " + o.cab +
          ".CD_UNIDADE INNER JOIN ESPECIALIDADES E ON E.CD_ESPEC = " + o.cab + ".CD_ESPEC " + juncao_cadproced +
-         " CADPROCED CP ON CP.CD_PROCED = " + o.linha + ".CD_PROCED " + o.convenio;
+         " CADPROCED CP ON CP.CD_PROCED = " + o.linha + ".CD_PROCED " + o.convenio + o.tipo;
 }
 const char* const kSus = "AND COALESCE(CO.TIPO_CIH, '0') = '0' AND E.CD_CBO IS NOT NULL ";
 
@@ -159,7 +158,7 @@ std::string BpaConsolidado(Fonte fonte, Regras regras) {
   return "SELECT " + x + " AS CD_PROCED, COALESCE(CP2.VALIDA_IDADE, CP.VALIDA_IDADE) AS VALIDA_IDADE, E.CD_CBO, " +
          o.idade_c + " AS IDADE, " + o.qtd_c + " AS QTD " + Base(o, "INNER JOIN") +
          "LEFT JOIN CADPROCED CP2 ON CP2.CD_PROCED = CP.CD_BPA " + Periodo(o) + kSus +
-         (regras == Regras::Com ? "AND " + CondicaoConsolidado(x) : std::string()) + Agrupa(4);
+         o.envia + (regras == Regras::Com ? "AND " + DoTipo(fonte, x, "C") : std::string()) + Agrupa(4);
 }
 
 std::string BpaIndividual(Fonte fonte, Regras regras) {
@@ -189,9 +188,181 @@ std::string BpaIndividual(Fonte fonte, Regras regras) {
   s += Base(o, "LEFT JOIN") + "INNER JOIN CADMEDICO M ON M.CD_MEDICO = " + c + ".CD_MEDICO " + Pessoas(c.c_str()) +
        Periodo(o) + kSus + "AND COALESCE(M.CNS, '') <> '' ";
   if (ficha) s += "AND COALESCE(F.FLG_APAC, 'N') <> 'S' ";
-  if (regras == Regras::Com) s += "AND " + CondicaoIndividual(x);
+  s += o.envia;
+  if (regras == Regras::Com) s += "AND " + DoTipo(fonte, x, "I");
   // Identical lines of one sheet collapse into one with their count.
   if (ficha) s += Agrupa(34);
+  return s;
+}
+
+namespace {
+const char* const kVigilancia =
+    "FROM VS_PRODUCAO V INNER JOIN VS_TBPROC VT ON VT.PR_CODIGO = V.CD_PROCEDIMENTO "
+    "INNER JOIN ESPECIALIDADES E ON E.CD_ESPEC = VT.CD_ESPEC INNER JOIN CADPROCED CP ON CP.CD_PROCED = VT.CD_PROCED "
+    "WHERE V.CD_UNIDADE = :CD_UNIDADE AND V.DATA BETWEEN :DATA1 AND :DATA2 ";
+}  // namespace
+
+std::string ConferenciaVigilancia() {
+  return std::string("SELECT VT.CD_PROCED, E.CD_CBO, CAST(NULL AS INTEGER) AS IDADE, SUM(COALESCE(V.QTD,1)) AS QTD ") +
+         kVigilancia + "AND " + Registro("VT.CD_PROCED", "'01', '02', '03', 'BB', 'CC', 'DD'") + Agrupa(2);
+}
+
+std::string BpaVigilancia() {
+  return std::string(
+             "SELECT VT.CD_PROCED, CP.VALIDA_IDADE, E.CD_CBO, VT.CD_SERVICO, VT.CD_CLASS, CAST(NULL AS INTEGER) AS "
+             "IDADE, SUM(COALESCE(V.QTD,1)) AS QTD ") +
+         kVigilancia + "AND E.CD_CBO IS NOT NULL AND " + Registro("VT.CD_PROCED", "'01', 'BB', 'CC', 'DD'") + " AND " +
+         tipo_bpa::CasoTipo("VT.CD_PROCED", "V.CD_UNIDADE", tipo_bpa::Origem::VISA) + " IN ('C', 'I')" + Agrupa(5);
+}
+
+namespace {
+
+// Where each source of the list keeps its values; null is none.
+struct FonteDaLista {
+  const char* tipo;
+  const char* origem;
+  const char* de;
+  const char* cab;  // unit, number and date
+  const char* id;
+  const char* idade;
+  const char* paciente;
+  const char* nome;
+  const char* sexo;
+  const char* nascimento;
+  const char* cartao;
+  const char* medico;
+  const char* cns;
+  const char* linha;  // CID, service and class
+  const char* cid;
+  const char* procedimento;
+  const char* descricao;
+  const char* conferido;
+  const char* ok;
+  const char* fixa;
+  const char* f_medico;  // the professional the filter reads
+  bool efetivo;          // the kind and the checks read the effective code
+  tipo_bpa::Origem kind;
+};
+
+const char* const kPessoaFicha =
+    "LEFT JOIN CADSOCIAL P ON P.NMATRICULA = L.NMATRICULA LEFT JOIN CADMEDICO M ON M.CD_MEDICO = L.CD_MEDICO "
+    "LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = L.CD_ESPEC LEFT JOIN TU_CBO TC ON TC.CD_CBO = E.CD_CBO ";
+const char* const kSusLista = " AND COALESCE(CO.TIPO_CIH, '0') = '0'";
+const char* const kGenerico = "CASE WHEN M.FLG_GENERICO = 'S' THEN 'N' ELSE 'S' END";
+
+const FonteDaLista& DaLista(FonteLista f) {
+  static const FonteDaLista fa{
+      "FA", "NULL",
+      "FROM FICHAATENDIMENTO F LEFT JOIN PROCEDFICHA L ON L.CD_UNIDADE = F.CD_UNIDADE AND L.NFICHA = F.NFICHA "
+      "LEFT JOIN CADPROCED CP ON CP.CD_PROCED = L.CD_PROCED LEFT JOIN CADSOCIAL P ON P.NMATRICULA = F.NMATRICULA "
+      "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = F.CD_MEDICO LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = F.CD_ESPEC "
+      "LEFT JOIN TU_CBO TC ON TC.CD_CBO = E.CD_CBO LEFT JOIN CONVENIOS CO ON CO.CD_CONVENIO = F.CD_CONVENIO "
+      "LEFT JOIN TIPOFICHA TF ON TF.CD_TIPOFICHA = F.CD_TIPOFICHA ",
+      "F", "F.NFICHA", "F.IDADE", "F.NMATRICULA", "P.NOME", "P.SEXO", "P.DATANASCIMENTO", "P.NCARTAO", "M.NOME",
+      "M.CNS", "L", "L.CD_CID", "L.CD_PROCED", "CP.NOME", "F.FLG_CONFERIDO", "COALESCE(F.POSCONSULTA, 'N')",
+      " AND COALESCE(TF.FLG_ENVIAR_BPA, 'S') <> 'N' AND COALESCE(F.FLG_APAC, 'N') <> 'S' AND F.CD_MOTIVO_FALTA IS "
+      "NULL",
+      "F.CD_MEDICO", true, tipo_bpa::Origem::FA};
+  static const FonteDaLista fa_producao{
+      "FA*", "NULL",
+      "FROM FICHAATENDIMENTO F INNER JOIN PRODUCAO L ON L.CD_UNIDADE = F.CD_UNIDADE AND L.NFICHA = F.NFICHA "
+      "LEFT JOIN CADPROCED CP ON CP.CD_PROCED = L.CD_PROCED LEFT JOIN CONVENIOS CO ON CO.CD_CONVENIO = F.CD_CONVENIO "
+      "LEFT JOIN TIPOFICHA TF ON TF.CD_TIPOFICHA = F.CD_TIPOFICHA ",
+      "F", "F.NFICHA", "COALESCE(L.IDADE, F.IDADE)", "L.NMATRICULA", "P.NOME", "P.SEXO", "P.DATANASCIMENTO",
+      "P.NCARTAO", "M.NOME", "M.CNS", "L", "L.CD_CID", "L.CD_PROCED", "CP.NOME", "F.FLG_CONFERIDO", "'S'",
+      " AND COALESCE(TF.FLG_ENVIAR_BPA, 'S') <> 'N'", "F.CD_MEDICO", true, tipo_bpa::Origem::FAProducao};
+  static const FonteDaLista prod{
+      "PROD",
+      "CASE WHEN L.CD_VIAGEM IS NOT NULL THEN 'VIAG' WHEN L.CD_EVOLUCAO IS NOT NULL THEN 'EVOL' WHEN "
+      "L.ID_CRONOGRAMA IS NOT NULL THEN 'PRESC' WHEN L.NCOLETIVA IS NOT NULL THEN 'COLET' END",
+      "FROM PRODUCAO L LEFT JOIN CADPROCED CP ON CP.CD_PROCED = L.CD_PROCED ",
+      "L", "L.NPRODUCAO", "L.IDADE", "L.NMATRICULA", "P.NOME", "P.SEXO", "P.DATANASCIMENTO", "P.NCARTAO", "M.NOME",
+      "M.CNS", "L", "L.CD_CID", "L.CD_PROCED", "CP.NOME", "L.FLG_CONFERIDO", kGenerico, " AND L.NFICHA IS NULL",
+      "L.CD_MEDICO", true, tipo_bpa::Origem::PROD};
+  static const FonteDaLista sadt{
+      "SADT",
+      "CASE WHEN S.NR_REQUI IS NOT NULL THEN 'LABO' WHEN S.RX_REQ_NUMERO IS NOT NULL THEN 'RADIO' END",
+      "FROM SADT S INNER JOIN PROCEDSADT L ON L.CD_UNIDADE = S.CD_UNIDADE AND L.NFICHA = S.NFICHA "
+      "LEFT JOIN CADPROCED CP ON CP.CD_PROCED = L.CD_PROCED LEFT JOIN CADSOCIAL P ON P.NMATRICULA = S.NMATRICULA "
+      "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = S.CD_MEDICO LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = S.CD_ESPEC "
+      "LEFT JOIN TU_CBO TC ON TC.CD_CBO = E.CD_CBO LEFT JOIN CONVENIOS CO ON CO.CD_CONVENIO = S.CD_CONVENIO ",
+      "S", "S.NFICHA", "S.IDADE", "S.NMATRICULA", "P.NOME", "P.SEXO", "P.DATANASCIMENTO", "P.NCARTAO", "M.NOME",
+      "M.CNS", "L", "L.CD_CID", "L.CD_PROCED", "CP.NOME", "S.FLG_CONFERIDO", kGenerico, kSusLista, "S.CD_MEDICO",
+      true, tipo_bpa::Origem::SADT};
+  static const FonteDaLista visa{
+      "VISA", "CASE WHEN V.CD_VISITA IS NOT NULL THEN 'VISIT' ELSE 'PROD' END",
+      "FROM VS_PRODUCAO V INNER JOIN VS_TBPROC L ON L.PR_CODIGO = V.CD_PROCEDIMENTO "
+      "INNER JOIN CADPROCED CP ON CP.CD_PROCED = L.CD_PROCED "
+      "LEFT JOIN VS_ESTABELECIMENTO ES ON ES.CD_ESTABELECIMENTO = V.CD_ESTABELECIMENTO "
+      "LEFT JOIN AGENTES AG ON AG.CD_AGENTE = V.CD_AGENTE LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = L.CD_ESPEC "
+      "LEFT JOIN TU_CBO TC ON TC.CD_CBO = E.CD_CBO ",
+      "V", "V.NPRODUCAO", "NULL", "NULL", "ES.NOME_FANTASIA", "NULL", "NULL", "NULL", "AG.NOME", "NULL", "L", "NULL",
+      "L.CD_PROCED", "L.PR_DESCRI", "V.FLG_CONFERIDO", "'S'", "", nullptr, false, tipo_bpa::Origem::VISA};
+  switch (f) {
+    case FonteLista::FA: return fa;
+    case FonteLista::FAProducao: return fa_producao;
+    case FonteLista::PROD: return prod;
+    case FonteLista::SADT: return sadt;
+    case FonteLista::VISA: break;
+  }
+  return visa;
+}
+
+std::string Como(const std::string& expressao, const char* tipo, const char* nome) {
+  return "CAST(" + expressao + " AS " + tipo + ") AS " + nome;
+}
+
+}  // namespace
+
+std::string ListaProducao(FonteLista fonte, const FiltroLista& filtro, Regras regras) {
+  const FonteDaLista& o = DaLista(fonte);
+  const std::string c = o.cab, l = o.linha;
+  // The checks and the kind read the code the BPA gets, except for surveillance.
+  const std::string x = o.efetivo ? "COALESCE(CP.CD_BPA, " + std::string(o.procedimento) + ")" : o.procedimento;
+  const std::string unidade = c + ".CD_UNIDADE";
+  std::string s = "SELECT " + Como(std::string("'") + o.tipo + "'", "VARCHAR(5)", "TIPO") + ", " +
+                  Como(o.origem, "VARCHAR(5)", "ORIGEM") + ", " + Como(unidade, "INTEGER", "CD_UNIDADE") + ", " +
+                  Como(o.id, "INTEGER", "ID") + ", " + Como(o.id, "INTEGER", "CODIGO") + ", " +
+                  Como(c + ".DATA", "DATE", "DATA") + ", " + Como(o.paciente, "INTEGER", "NMATRICULA") + ", " +
+                  Como(o.idade, "INTEGER", "IDADE") + ", " + Como(o.nome, "VARCHAR(70)", "NOME") + ", " +
+                  Como(o.sexo, "VARCHAR(1)", "SEXO") + ", " + Como(o.nascimento, "DATE", "DATANASCIMENTO") + ", " +
+                  Como(o.cartao, "VARCHAR(15)", "NCARTAO") + ", " + Como(o.medico, "VARCHAR(70)", "MEDICO") + ", " +
+                  Como(o.cns, "VARCHAR(15)", "CNS") + ", " + Como(o.cid, "VARCHAR(5)", "CD_CID") + ", " +
+                  Como(l + ".CD_SERVICO", "VARCHAR(3)", "CD_SERVICO") + ", " +
+                  Como(l + ".CD_CLASS", "VARCHAR(3)", "CD_CLASS") + ", " + Como("E.CD_CBO", "VARCHAR(6)", "CD_CBO") +
+                  ", " + Como("TC.DE_CBO", "VARCHAR(150)", "DE_CBO") + ", " +
+                  Como(o.procedimento, "VARCHAR(11)", "CD_PROCED") + ", " +
+                  Como("COALESCE(CP.CD_BPA, " + std::string(o.procedimento) + ")", "VARCHAR(11)", "CD_BPA") + ", " +
+                  Como(o.descricao, "VARCHAR(250)", "DE_PROCED") + ", " +
+                  Como("CP.VALIDA_IDADE", "VARCHAR(1)", "FLG_VALIDA_IDADE") + ", " +
+                  Como("CP.IDADE_MIN", "INTEGER", "IDADE_MIN") + ", " + Como("CP.IDADE_MAX", "INTEGER", "IDADE_MAX") +
+                  ", " +
+                  Como("CASE WHEN CP.SEXO IN ('M', 'F') THEN 'S' ELSE 'N' END", "VARCHAR(1)", "FLG_VALIDA_SEXO") +
+                  ", " + Como("CASE WHEN CP.SEXO IN ('M', 'F') THEN CP.SEXO END", "VARCHAR(1)", "SEXO_VALIDO") + ", " +
+                  Como("CASE WHEN EXISTS (SELECT 1 FROM PC WHERE PC.CD_PROCED = " + x + ") THEN 'S' ELSE 'N' END",
+                       "VARCHAR(1)", "FLG_EXIGE_CID") +
+                  ", " +
+                  Como("CASE WHEN EXISTS (SELECT 1 FROM PSRV WHERE PSRV.CD_PROCED = " + x + ") THEN 'S' ELSE 'N' END",
+                       "VARCHAR(1)", "FLG_EXIGE_SC") +
+                  ", " +
+                  (regras == Regras::Com ? tipo_bpa::CasoRegistro(x, unidade, o.kind) : "CAST(NULL AS VARCHAR(2))") +
+                  " AS FLG_BPA_ORIGINAL, " +
+                  Como(regras == Regras::Com ? tipo_bpa::CasoTipo(x, unidade, o.kind) : "NULL", "VARCHAR(1)", "FLG_BPA") +
+                  ", " +
+                  Como(std::string("COALESCE(") + o.conferido + ", 'N')", "VARCHAR(1)", "FLG_CONFERIDO") + ", " +
+                  Como(o.ok, "VARCHAR(1)", "FLG_OK") + " " + o.de;
+  if (fonte == FonteLista::FAProducao || fonte == FonteLista::PROD) s += kPessoaFicha;
+  s += "WHERE " + unidade + " = :CD_UNIDADE AND " + c + ".DATA BETWEEN :DATA1 AND :DATA2" + o.fixa;
+  if (fonte == FonteLista::FA || fonte == FonteLista::FAProducao) s += kSusLista;
+  if (filtro.codigo) s += std::string(" AND ") + o.id + " = :CODIGO";
+  if (filtro.profissional && o.f_medico) s += std::string(" AND ") + o.f_medico + " = :CD_MEDICO";
+  if (filtro.paciente && fonte != FonteLista::VISA) s += std::string(" AND ") + o.paciente + " = :NMATRICULA";
+  if (filtro.cbo) s += " AND E.CD_CBO = :CD_CBO";
+  if (filtro.procedimento) s += std::string(" AND ") + o.procedimento + " = :CD_PROCED";
+  if (!filtro.posconsulta.empty() && fonte == FonteLista::FA)
+    s += filtro.posconsulta == "S" ? " AND F.POSCONSULTA = 'S'" : " AND COALESCE(F.POSCONSULTA, 'N') = 'N'";
+  if (!filtro.conferido.empty())
+    s += std::string(" AND COALESCE(") + o.conferido + ", 'N') = " + (filtro.conferido == "S" ? "'S'" : "'N'");
   return s;
 }
 

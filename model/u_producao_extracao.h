@@ -23,6 +23,23 @@ std::string ConferenciaBpa(Fonte fonte);
 std::string BpaConsolidado(Fonte fonte, Regras regras = Regras::Com);
 // The lines of the individual bulletin (25, 15, 19).
 std::string BpaIndividual(Fonte fonte, Regras regras = Regras::Com);
+// Surveillance production (VS_PRODUCAO by its action's code, specialty, service and class): the
+// fourth text of the production check, and the consolidated bulletin of the lines whose kind is
+// "C" or "I" and whose code has register '01', 'BB', 'CC' or 'DD'.
+std::string ConferenciaVigilancia();
+std::string BpaVigilancia();
+// The production list of one unit and period (:CD_UNIDADE, :DATA1, :DATA2), one line per launched
+// procedure, each source's text with the same columns; a filter set adds its fixed clause and its value
+// is bound: :CODIGO, :CD_MEDICO, :NMATRICULA, :CD_CBO, :CD_PROCED. FLG_BPA is the BPA kind by which the
+// bulletins bill the line, FLG_BPA_ORIGINAL the register shown beside it.
+enum class FonteLista { FA, FAProducao, PROD, SADT, VISA };
+struct FiltroLista {
+  bool codigo = false, profissional = false, paciente = false, cbo = false, procedimento = false;
+  std::string posconsulta;  // "N" or "S": the sheet's POSCONSULTA ("FA" only)
+  std::string conferido;    // "N" or "S": the record's FLG_CONFERIDO
+};
+// Without the rules (the benchmark's baseline) both kind columns are null.
+std::string ListaProducao(FonteLista fonte, const FiltroLista& filtro, Regras regras = Regras::Com);
 // Sheets of the psychosocial record: the check (26) and the detail lines (27).
 std::string RaasConferencia();
 std::string RaasDetalhe();

@@ -1,6 +1,7 @@
 // The BPA texts of sheets, orders and entries for every unit and month of 400,000 sheet lines
 // (100,000 order lines, 100,000 entries) over 20 units and two months, beside the same joins
-// without the register, rule and qualification tests, in one run.
+// without the register, rule and qualification tests, in one run; and the production list's five
+// sources the same way, with and without the BPA kind.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -133,6 +134,32 @@ std::vector<std::string> Textos(Regras regras) {
   return r;
 }
 
+std::vector<std::string> Lista(Regras regras) {
+  using extracao::FonteLista;
+  std::vector<std::string> r;
+  for (FonteLista f : {FonteLista::FA, FonteLista::FAProducao, FonteLista::PROD, FonteLista::SADT, FonteLista::VISA})
+    r.push_back(extracao::ListaProducao(f, {}, regras));
+  return r;
+}
+
+// The better of two rounds of each side, and the ratio printed against its target.
+bool Compara(db::Attachment& att, const char* titulo, const std::vector<std::string>& com,
+             const std::vector<std::string>& sem) {
+  Roda(att, sem);  // warm the cache
+  Resultado melhor_com{1e9, 0}, melhor_sem{1e9, 0};
+  for (int rodada = 0; rodada < 2; ++rodada) {
+    Resultado a = Roda(att, com), b = Roda(att, sem);
+    if (a.segundos < melhor_com.segundos) melhor_com = a;
+    if (b.segundos < melhor_sem.segundos) melhor_sem = b;
+  }
+  const double razao = melhor_com.segundos / melhor_sem.segundos;
+  std::printf("%s, %d units x 2 months\n", titulo, kUnidades);
+  std::printf("  with registers, rules, qualifications : %.3f s (%ld rows)\n", melhor_com.segundos, melhor_com.linhas);
+  std::printf("  the same joins without them          : %.3f s (%ld rows)\n", melhor_sem.segundos, melhor_sem.linhas);
+  std::printf("  ratio                                : %.2f (target <= 4)\n", razao);
+  return razao <= 4;
+}
+
 }  // namespace
 
 int main() {
@@ -155,20 +182,11 @@ int main() {
   }
   std::printf("load: %.1f s\n", Seconds(t0));
 
-  const auto com = Textos(Regras::Com), sem = Textos(Regras::Sem);
-  Roda(*att, sem);  // warm the cache
-  Resultado melhor_com{1e9, 0}, melhor_sem{1e9, 0};
-  for (int rodada = 0; rodada < 2; ++rodada) {
-    Resultado a = Roda(*att, com), b = Roda(*att, sem);
-    if (a.segundos < melhor_com.segundos) melhor_com = a;
-    if (b.segundos < melhor_sem.segundos) melhor_sem = b;
-  }
-  const double razao = melhor_com.segundos / melhor_sem.segundos;
-  std::printf("BPA-C and BPA-I of sheets, orders and entries, %d units x 2 months\n", kUnidades);
-  std::printf("  with registers, rules, qualifications : %.3f s (%ld rows)\n", melhor_com.segundos, melhor_com.linhas);
-  std::printf("  the same joins without them          : %.3f s (%ld rows)\n", melhor_sem.segundos, melhor_sem.linhas);
-  std::printf("  ratio                                : %.2f (target <= 4)\n", razao);
-  const bool ok = razao <= 4;
+  const bool boletins =
+      Compara(*att, "BPA-C and BPA-I of sheets, orders and entries", Textos(Regras::Com), Textos(Regras::Sem));
+  const bool lista = Compara(*att, "The production list's five sources", Lista(Regras::Com), Lista(Regras::Sem));
+  const bool ok = boletins && lista;
+
   std::printf("%s\n", ok ? "target met" : "target NOT met");
   return ok ? 0 : 1;
 }

@@ -82,8 +82,9 @@ const Fonte kFontes[] = {{"TProcedficha"}, {"TProcedsadt"}, {"TProducao"}};
 const std::vector<std::string> kColunasC = {"CD_PROCED", "VALIDA_IDADE", "CD_CBO", "IDADE", "QTD"};
 const std::vector<std::string> kColunasI = {"NFICHA", "CD_PROCED", "IDADE", "CPF", "NCARTAO", "QTD"};
 
-// Which unit bills which code in which bulletin, the same for every source; a row counts once per
-// bulletin whatever number of its cases hold. At A a local code L is billed as R01.
+// Which unit bills which code in which bulletin, the same for every source; a row counts once and in
+// one bulletin at most, whatever number of its cases hold (rule '0012' at the priority unit B is
+// individual only). At A a local code L is billed as R01.
 TEST_F(Producao, DocumentChoiceOfEverySource) {
   const std::string R01 = "R01", S = "S", CBO = "225125";
   const struct {
@@ -92,7 +93,7 @@ TEST_F(Producao, DocumentChoiceOfEverySource) {
     std::vector<std::pair<std::string, std::string>> individual;  // NFICHA ending and code
   } casos[] = {
       {11, {{"R01", "S", CBO, "30", "2"}}, {{"02", "R02"}, {"05", "BB1"}}},
-      {12, {{"BB12", "", CBO, "30", "1"}}, {{"04", "BB"}, {"07", "BB1"}, {"08", "BB12"}}},
+      {12, {}, {{"04", "BB"}, {"07", "BB1"}, {"08", "BB12"}}},
       {13, {{"BB", "", CBO, "30", "1"}, {"BB1", "", CBO, "30", "1"}, {"BB112", "", CBO, "30", "1"}}, {}},
   };
   for (const Fonte& f : kFontes) {
@@ -131,6 +132,30 @@ TEST_F(Producao, ConsolidatedLinesAtA) {
     const Fonte f{c.classe};
     EXPECT_EQ(Colunas(Classe(c.classe).Get_SQL("FB", f.Indice(kBpaC)), Periodo(11), kColunasC), Ordenada(c.linhas))
         << c.classe;
+  }
+}
+
+// Sheets of a type not sent to the BPA and absences bill nothing, nor entries on a sheet of such a
+// type; a type sent or without the switch bills as before (age 60 at C).
+TEST_F(Producao, SheetsTheListLeavesOutAreNotBilled) {
+  const std::string CBO = "225125";
+  const struct {
+    const char* classe;
+    Tabela consolidado;
+    std::vector<std::string> individual;  // NFICHA
+  } casos[] = {{"TProcedficha", {{"R01", "S", CBO, "60", "1"}}, {"443"}},
+               {"TProducao", {{"R01", "S", CBO, "60", "2"}}, {}},
+               {"TProcedsadt", {}, {}}};
+  for (const auto& c : casos) {
+    const Fonte f{c.classe};
+    Tabela consolidado;
+    for (const auto& l : Colunas(Classe(c.classe).Get_SQL("FB", f.Indice(kBpaC)), Periodo(13), kColunasC))
+      if (l[3] == "60") consolidado.push_back(l);
+    EXPECT_EQ(consolidado, c.consolidado) << c.classe;
+    std::vector<std::string> individual;
+    for (const auto& l : Colunas(Classe(c.classe).Get_SQL("FB", f.Indice(kBpaI)), Periodo(13), kColunasI))
+      if (l[2] == "60") individual.push_back(l[0]);
+    EXPECT_EQ(individual, c.individual) << c.classe;
   }
 }
 

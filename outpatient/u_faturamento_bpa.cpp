@@ -1,0 +1,313 @@
+#include "outpatient/u_faturamento_bpa.h"
+
+#include <stdexcept>
+
+#include "billing/u_dm_ovlu.h"
+#include "model/u_classe_fatura_bpa_tu.h"
+#include "model/u_classe_procedficha.h"
+#include "model/u_classe_procedsadt.h"
+#include "model/u_classe_producao.h"
+#include "model/u_producao_extracao.h"
+#include "platform/base/charset.h"
+#include "platform/base/datetime.h"
+#include "platform/base/text.h"
+#include "shell/u_funcoes.h"
+#include "shell/u_sessao.h"
+
+namespace orv {
+namespace {
+
+using data::TClientDataSet;
+using data::Variant;
+
+const char* const kContador = "FATURA_BPA_TU";
+
+// The columns of FATURA_BPA_TU a row carries, with their widths; only the names and the address are cut
+// to fit, any other value too long stops the run.
+struct Coluna {
+  const char* nome;
+  size_t largura;
+  bool corta;
+};
+const Coluna kColunas[] = {
+    {"ANO", 4, false},           {"MES", 2, false},           {"CD_PROCED", 11, false},
+    {"CD_CBO", 6, false},        {"IDADE", 3, false},         {"TIPO_BPA", 1, false},
+    {"CNS_MEDICO", 15, false},   {"CNS_PACIENTE", 15, false}, {"CPF_PACIENTE", 15, false},
+    {"SEXO", 1, false},          {"CD_MUNICIPIO", 7, false},  {"CD_CID", 5, false},
+    {"CD_CARATER_ATEND", 2, false}, {"NAUT", 13, false},      {"PACIENTE", 30, true},
+    {"CD_RACA", 2, false},       {"CD_ETNIA", 4, false},      {"CD_NACIONALIDADE", 3, false},
+    {"PRD_SERVICO", 3, false},   {"PRD_CLASS", 3, false},     {"PRD_EQUIPE", 12, false},
+    {"PRD_LOGRAD_PCNTE", 3, false}, {"PRD_END_PCNTE", 30, true}, {"PRD_NUM_PCNTE", 5, true},
+    {"PRD_COMPL_PCNTE", 10, true}, {"PRD_CEP_PCNTE", 8, false}, {"PRD_BAIRRO_PCNTE", 30, true},
+    {"PRD_DDTEL_PCNTE", 2, false}, {"PRD_TEL_PCNTE", 9, false}, {"PRD_EMAIL_PCNTE", 40, true},
+    {"MEDICO", 50, true},
+};
+
+const Coluna& ColunaDe(const std::string& nome) {
+  for (const Coluna& c : kColunas)
+    if (nome == c.nome) return c;
+  throw std::logic_error("FATURA_BPA_TU." + nome);
+}
+
+// The nine columns of a 'C' row, then those only an 'I' row fills, in the insert's order.
+const char* const kComuns[] = {"CD_UNIDADE", "ANO", "MES", "CD_PROCED", "CD_CBO", "IDADE", "QTD", "TIPO_BPA"};
+const char* const kIndividuais[] = {
+    "CNS_MEDICO",       "DATA_ATEND",      "CNS_PACIENTE",    "CPF_PACIENTE",     "SEXO",
+    "CD_MUNICIPIO",     "CD_CID",          "CD_CARATER_ATEND", "NAUT",            "PACIENTE",
+    "DTNASCTO",         "CD_RACA",         "CD_ETNIA",        "CD_NACIONALIDADE", "PRD_SERVICO",
+    "PRD_CLASS",        "PRD_EQUIPE",      "PRD_LOGRAD_PCNTE", "PRD_END_PCNTE",   "PRD_NUM_PCNTE",
+    "PRD_COMPL_PCNTE",  "PRD_CEP_PCNTE",   "PRD_BAIRRO_PCNTE", "PRD_DDTEL_PCNTE", "PRD_TEL_PCNTE",
+    "PRD_EMAIL_PCNTE",  "MEDICO"};
+
+std::string Insercao(bool individual) {
+  std::string colunas = "ID_FATURA_BPA_TU", valores = ":ID_FATURA_BPA_TU";
+  auto junta = [&](const char* c) {
+    colunas += std::string(", ") + c;
+    valores += std::string(", :") + c;
+  };
+  for (const char* c : kComuns) junta(c);
+  if (individual)
+    for (const char* c : kIndividuais) junta(c);
+  return "INSERT INTO FATURA_BPA_TU (" + colunas + ") VALUES (" + valores + ")";
+}
+
+bool SoDigitos(const std::string& t) { return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos; }
+
+int Inteiro(const std::string& texto, const char* nome) {
+  const std::string t = Trim(texto);
+  if (SoDigitos(t) && t.size() <= 9) return std::stoi(t);
+  throw std::runtime_error(std::string(nome) + " inválido: \"" + texto + "\"");
+}
+
+Date Dia(const std::string& texto) {
+  if (auto d = Date::ParseBR(Trim(texto))) return *d;
+  throw std::runtime_error("Data inválida: \"" + texto + "\"");
+}
+
+std::vector<data::TParam> Periodo(const std::string& Unidade, const std::string& DataIni, const std::string& DataFim) {
+  return {{"CD_UNIDADE", Variant(static_cast<int64_t>(Inteiro(Unidade, "Unidade")))},
+          {"DATA1", Variant(Dia(DataIni))},
+          {"DATA2", Variant(Dia(DataFim))}};
+}
+
+void Carrega(const std::string& sql, const std::vector<data::TParam>& params) {
+  dm().AbreConsulta(dmOvlu().cdsBPA_TU, sql, params);
+}
+
+std::string Texto(const TClientDataSet& cds, const char* campo) {
+  const data::TField* f = cds.FindField(campo);
+  return f && !f->IsNull() ? Trim(f->AsString()) : std::string();
+}
+
+// The row being appended and what its refusal names.
+struct Linha {
+  TClientDataSet& s;
+  std::string unidade, origem, referencia;
+
+  void Poe(const char* nome, const std::string& valor) {
+    if (valor.empty()) return;
+    const Coluna& c = ColunaDe(nome);
+    if (Utf8Length(valor) <= c.largura) {
+      s.FieldByName(nome).SetAsString(valor);
+    } else if (c.corta) {
+      s.FieldByName(nome).SetAsString(Utf8Left(valor, c.largura));
+    } else {
+      s.Cancel();
+      throw std::runtime_error("Não foi possível faturar a unidade " + unidade + " (" + origem + ", " + referencia +
+                               "): o campo " + nome + " aceita " + std::to_string(c.largura) +
+                               " caracteres e recebeu \"" + valor + "\" (" + std::to_string(Utf8Length(valor)) +
+                               ").");
+    }
+  }
+};
+
+// Race in the BPA coding: 3 and 4 swap, 1 to 5 keep their number, anything else is 1.
+std::string Raca(const std::string& valor) {
+  if (!SoDigitos(valor) || valor.size() > 2) return "01";
+  const int n = std::stoi(valor);
+  if (n == 3) return "04";
+  if (n == 4) return "03";
+  return n > 5 ? "01" : ComZeros(n, 2);
+}
+
+// A number given as text, zero-filled to `digitos`; a text that is no number stays as it is.
+std::string Zeros(const std::string& valor, int digitos) {
+  if (!SoDigitos(valor)) return valor;
+  return CompletaZeros(valor, std::max<int>(digitos, static_cast<int>(valor.size())));
+}
+
+void Consolida(const std::string& Unidade, const std::string& Mes, const std::string& Ano, const std::string& Origem) {
+  TClientDataSet& tu = dmOvlu().cdsBPA_TU;
+  TClientDataSet& s = dmOvlu().cdsBPA_Salvar;
+  for (tu.First(); !tu.Eof(); tu.Next()) {
+    const std::string idade = Texto(tu, "VALIDA_IDADE") == "S" && !tu.FieldByName("IDADE").IsNull()
+                                  ? ComZeros(tu.FieldByName("IDADE").AsInteger(), 3)
+                                  : "000";
+    if (s.Locate("TIPO_BPA;CD_PROCED;CD_CBO;IDADE",
+                 {Variant("C"), Variant(Texto(tu, "CD_PROCED")), Variant(Texto(tu, "CD_CBO")), Variant(idade)})) {
+      s.Edit();
+      s.FieldByName("QTD").SetAsInteger(s.FieldByName("QTD").AsInteger() + tu.FieldByName("QTD").AsInteger());
+      s.Post();
+    } else {
+      BPA_Inserir_Salvar("C", Unidade, Mes, Ano, Origem);
+    }
+  }
+  tu.Close();
+}
+
+void Passe(const TClasse_Base& classe, int consolidado, int individual, const char* origem, const std::string& Unidade,
+           const std::string& DataIni, const std::string& DataFim, const std::string& Mes, const std::string& Ano) {
+  const auto params = Periodo(Unidade, DataIni, DataFim);
+  Carrega(classe.Get_SQL(kSGBD, consolidado), params);
+  Consolida(Unidade, Mes, Ano, origem);
+  Carrega(classe.Get_SQL(kSGBD, individual), params);
+  TClientDataSet& tu = dmOvlu().cdsBPA_TU;
+  for (tu.First(); !tu.Eof(); tu.Next()) BPA_Inserir_Salvar("I", Unidade, Mes, Ano, origem);
+  tu.Close();
+}
+
+// A counter left behind the table's highest key (rows keyed by MAX + 1 before) is raised to it first.
+void AlinhaContador(Tdm& d) {
+  const data::TDataPacket maximo = d.Conexao.Query(TFatura_bpa_tu::Classe().Get_SQL(kSGBD, 6));
+  TClientDataSet cds("cdsMaximo");
+  cds.SetData(maximo);
+  if (cds.Eof() || cds.FieldByName("CODIGO").IsNull()) return;
+  const int64_t m = cds.FieldByName("CODIGO").AsLargeInt();
+  d.Conexao.ExecuteDirect("UPDATE PK SET ID = :MAXIMO WHERE TABELA = :TABELA AND (ID IS NULL OR ID < :LIMITE)",
+                          {{"MAXIMO", Variant(m)}, {"TABELA", Variant(kContador)}, {"LIMITE", Variant(m)}});
+}
+
+}  // namespace
+
+bool BPA_Verificar_Existencia_Producao(const std::string& Unidade, const std::string& DataIni,
+                                       const std::string& DataFim) {
+  const auto params = Periodo(Unidade, DataIni, DataFim);
+  const std::string textos[] = {TProcedficha::Classe().Get_SQL(kSGBD, 23), TProcedsadt::Classe().Get_SQL(kSGBD, 13),
+                                TProducao::Classe().Get_SQL(kSGBD, 17), extracao::ConferenciaVigilancia()};
+  TClientDataSet& tu = dmOvlu().cdsBPA_TU;
+  for (const std::string& sql : textos) {
+    Carrega(sql, params);
+    if (!tu.IsEmpty()) return true;
+  }
+  tu.Close();
+  return false;
+}
+
+void BPA_Preparar_Orvalune(const std::string& Unidade, const std::string& Mes, const std::string& Ano) {
+  dm().Conexao.ExecuteDirect("DELETE FROM FATURA_BPA_TU WHERE CD_UNIDADE = :CD_UNIDADE AND ANO = :ANO AND MES = :MES",
+                             {{"CD_UNIDADE", Variant(static_cast<int64_t>(Inteiro(Unidade, "Unidade")))},
+                              {"ANO", Variant(Ano)},
+                              {"MES", Variant(Mes)}});
+  TClientDataSet& s = dmOvlu().cdsBPA_Salvar;
+  s.Close();
+  s.SetIndexFieldNames("");
+  s.CreateDataSet();
+  s.SetIndexFieldNames("TIPO_BPA;CD_PROCED;CD_CBO;IDADE");
+}
+
+void BPA_Faturar_FA(const std::string& Unidade, const std::string& DataIni, const std::string& DataFim,
+                    const std::string& Mes, const std::string& Ano) {
+  Passe(TProcedficha::Classe(), 24, 25, "FA", Unidade, DataIni, DataFim, Mes, Ano);
+}
+
+void BPA_Faturar_SADT(const std::string& Unidade, const std::string& DataIni, const std::string& DataFim,
+                      const std::string& Mes, const std::string& Ano) {
+  Passe(TProcedsadt::Classe(), 14, 15, "SADT", Unidade, DataIni, DataFim, Mes, Ano);
+}
+
+void BPA_Faturar_OUTROS(const std::string& Unidade, const std::string& DataIni, const std::string& DataFim,
+                        const std::string& Mes, const std::string& Ano) {
+  Passe(TProducao::Classe(), 18, 19, "PROD", Unidade, DataIni, DataFim, Mes, Ano);
+}
+
+void BPA_Faturar_Vigilancia(const std::string& Unidade, const std::string& DataIni, const std::string& DataFim,
+                            const std::string& Mes, const std::string& Ano) {
+  Carrega(extracao::BpaVigilancia(), Periodo(Unidade, DataIni, DataFim));
+  Consolida(Unidade, Mes, Ano, "VISA");
+}
+
+void BPA_Inserir_Salvar(const std::string& Tipo, const std::string& Unidade, const std::string& Mes,
+                        const std::string& Ano, const std::string& Origem) {
+  TClientDataSet& tu = dmOvlu().cdsBPA_TU;
+  TClientDataSet& s = dmOvlu().cdsBPA_Salvar;
+  const bool individual = Tipo == "I";
+  const std::string codigo = Texto(tu, "CD_PROCED"), ficha = Texto(tu, "NFICHA");
+  Linha l{s, Unidade, Origem.empty() ? Tipo : Origem,
+          individual ? (Origem == "PROD" ? "produção " : "ficha ") + ficha : "procedimento " + codigo};
+  s.Append();
+  s.FieldByName("CD_UNIDADE").SetAsInteger(Inteiro(Unidade, "Unidade"));
+  l.Poe("ANO", Ano);
+  l.Poe("MES", Mes);
+  l.Poe("CD_PROCED", codigo);
+  l.Poe("CD_CBO", Texto(tu, "CD_CBO"));
+  const data::TField& idade = tu.FieldByName("IDADE");
+  const bool com_idade = !idade.IsNull() && (individual || Texto(tu, "VALIDA_IDADE") == "S");
+  l.Poe("IDADE", com_idade ? ComZeros(idade.AsInteger(), 3) : "000");
+  s.FieldByName("QTD").SetAsInteger(tu.FieldByName("QTD").IsNull() ? 0 : tu.FieldByName("QTD").AsInteger());
+  l.Poe("TIPO_BPA", individual ? "I" : "C");
+  if (individual) {
+    l.Poe("MEDICO", Texto(tu, "MEDICO"));
+    l.Poe("CNS_MEDICO", Texto(tu, "CNS_MEDICO"));
+    if (!tu.FieldByName("DATA").IsNull()) s.FieldByName("DATA_ATEND").SetAsDate(tu.FieldByName("DATA").AsDate());
+    const std::string cpf = SomenteNumeros(Texto(tu, "CPF"));
+    l.Poe("CPF_PACIENTE", cpf);
+    if (cpf.empty()) l.Poe("CNS_PACIENTE", Texto(tu, "NCARTAO"));
+    l.Poe("SEXO", Texto(tu, "SEXO"));
+    l.Poe("CD_MUNICIPIO", Texto(tu, "CD_MUNICIPIO"));
+    l.Poe("CD_ETNIA", Texto(tu, "CD_ETNIA"));
+    l.Poe("CD_CID", Texto(tu, "CD_CID"));
+    const std::string carater = Texto(tu, "CD_CARATER_ATEND");
+    l.Poe("CD_CARATER_ATEND", carater.empty() ? "01" : carater);
+    // The billed unit's code, not the session's: a run over several units keeps each sheet's own.
+    l.Poe("NAUT", ficha + "-" + Trim(Unidade));
+    l.Poe("PACIENTE", Texto(tu, "NOME"));
+    if (!tu.FieldByName("DATANASCIMENTO").IsNull())
+      s.FieldByName("DTNASCTO").SetAsDate(tu.FieldByName("DATANASCIMENTO").AsDate());
+    l.Poe("CD_RACA", Raca(Texto(tu, "CD_RACA")));
+    const std::string nacionalidade = Texto(tu, "CD_NACIONALIDADE");
+    l.Poe("CD_NACIONALIDADE", nacionalidade.empty() ? "010" : Zeros(nacionalidade, 3));
+    l.Poe("PRD_SERVICO", Texto(tu, "CD_SERVICO"));
+    l.Poe("PRD_CLASS", Texto(tu, "CD_CLASS"));
+    const std::string logradouro = Texto(tu, "CD_TIPOLOGR");
+    l.Poe("PRD_LOGRAD_PCNTE", Zeros(logradouro.empty() ? "81" : logradouro, 3));
+    l.Poe("PRD_END_PCNTE", Texto(tu, "ENDERECO"));
+    l.Poe("PRD_NUM_PCNTE", Texto(tu, "NUMERO"));
+    l.Poe("PRD_COMPL_PCNTE", Texto(tu, "COMPLEMENTO"));
+    l.Poe("PRD_CEP_PCNTE", SomenteNumeros(Texto(tu, "CEP")));
+    l.Poe("PRD_BAIRRO_PCNTE", Texto(tu, "BAIRRO"));
+    l.Poe("PRD_EMAIL_PCNTE", Texto(tu, "EMAIL"));
+    // Ten digits or more carry the area code in the first two.
+    const std::string fone = SomenteNumeros(Texto(tu, "FONE"));
+    if (fone.size() >= 10) {
+      l.Poe("PRD_DDTEL_PCNTE", fone.substr(0, 2));
+      l.Poe("PRD_TEL_PCNTE", fone.substr(2));
+    } else {
+      l.Poe("PRD_TEL_PCNTE", fone);
+    }
+  }
+  s.Post();
+}
+
+void BPA_Salvar_Producao() {
+  Tdm& d = dm();
+  TClientDataSet& s = dmOvlu().cdsBPA_Salvar;
+  if (!s.Active() || s.IsEmpty()) return;
+  db::Transaction& tx = d.Conexao.Transaction();
+  AlinhaContador(d);
+  d.ReservaIDs(kContador, s.RecordCount());
+  auto consolidado = d.Conexao.Attachment().Prepare(tx, Insercao(false));
+  auto individual = d.Conexao.Attachment().Prepare(tx, Insercao(true));
+  // Index order: kind first, so 'C' rows take the lower keys.
+  for (s.First(); !s.Eof(); s.Next()) {
+    const bool i = s.FieldByName("TIPO_BPA").AsString() == "I";
+    std::vector<data::TParam> params{{"ID_FATURA_BPA_TU", Variant(static_cast<int64_t>(d.GeraID(kContador)))}};
+    for (const char* c : kComuns) params.push_back({c, s.FieldByName(c).Value()});
+    if (i)
+      for (const char* c : kIndividuais) params.push_back({c, s.FieldByName(c).Value()});
+    auto& stmt = i ? *individual : *consolidado;
+    data::BindParams(stmt, params);
+    stmt.Execute(tx);
+  }
+}
+
+}  // namespace orv

@@ -1,0 +1,28 @@
+#include "outpatient/u_registro_ambulatorial.h"
+
+#include <utility>
+
+#include "outpatient/f_resumo_fatura_bpa.h"
+
+namespace orv {
+namespace {
+
+// Set once at start, before any session runs.
+LancamentoBpa& Lancamento() {
+  static LancamentoBpa lancamento;
+  return lancamento;
+}
+
+}  // namespace
+
+void RegistraAmbulatorial(TRegistroFormularios& registro) { registro.RegistraAba<TfrmResumo_BPA>("F_Resumo_BPA"); }
+
+void RegistraLancamentoBpa(LancamentoBpa lancamento) { Lancamento() = std::move(lancamento); }
+
+bool MostraLancamentoBpa(int Ficha, int Tag) {
+  if (!Lancamento()) return false;
+  Lancamento()(Ficha, Tag);
+  return true;
+}
+
+}  // namespace orv
