@@ -1,10 +1,12 @@
 #include "hospital/u_registro_hospital.h"
 
 #include "hospital/f_fatura_aih.h"
+#include "hospital/f_recalcular_valores_aihs.h"
 
 namespace orv {
 
 void RegistraHospital(TRegistroFormularios& registro) {
+  registro.RegistraAba<TfrmRecalcular_Valores_AIH>("F_AIH_ApurarValores");
   registro.RegistraAba<TfrmExporta_AIH>("F_Fatura_aih");
 }
 
