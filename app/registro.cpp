@@ -1,5 +1,6 @@
 #include "app/registro.h"
 
+#include "hospital/u_registro_hospital.h"
 #include "insurer/u_registro_convenio.h"
 #include "outpatient/u_registro_ambulatorial.h"
 #include "reports/engine/u_relatorio_sessao.h"
@@ -17,6 +18,7 @@ void RegistraFormularios(TRegistroFormularios& registro) {
   RegistraConvenio(registro);
   RegistraTiss(registro);
   RegistraAmbulatorial(registro);
+  RegistraHospital(registro);
 }
 
 }  // namespace orv::app

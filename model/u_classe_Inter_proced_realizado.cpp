@@ -54,6 +54,10 @@ std::map<int, std::string> Textos() {
           "P.ID_PROCED = PR.ID_PROCED WHERE PR.ID_INTERNACAO = :NFICHA UNION SELECT P.CD_PROCED, P.DE_PROCED "
           "FROM CONTAS_LANCTOS CL INNER JOIN CONTAS C ON C.CD_CONTA = CL.CD_CONTA INNER JOIN PROCEDIMENTO P ON "
           "P.ID_PROCED = CL.ID_PROCED WHERE C.ID_INTERNACAO = :NFICHA"},
+      // The lines of every AIH of a presentation month of a unit, AIH by AIH, each in line order.
+      {8, kBase + " WHERE PR.ID_INTERNACAO IN (SELECT I.ID_INTERNACAO FROM INTERNACAO I WHERE I.APRESENTACAO = "
+                  ":APRESENTACAO AND I.CD_UNIDADE = :CD_UNIDADE AND I.AIH IS NOT NULL) "
+                  "ORDER BY PR.ID_INTERNACAO, PR.ID_ITEM "},
   };
 }
 
@@ -83,6 +87,8 @@ const std::vector<CampoPropriedade> kCampos = {
     {"LINHA_AIH", "Linha OPM AIH", 3},
     {"CD_SERVICO", "CD_SERVICO", 3},
     {"CD_CLASS", "CD_CLASS", 3},
+    {"CMPT", "Competência", 7, "!99/9999;1;_"},
+    {"OPM_CNPJ_FORN", "OPM CNPJ Fornecedor", 18, "!99\\.999\\.999\\/9999\\-99;1;_"},
 };
 
 }  // namespace

@@ -217,7 +217,7 @@ TEST_F(Atendimentos, EveryListedIndexAndKind) {
   const Caso casos[] = {
       {"TInternacao", internacao, false},
       {"TInter_proced_autorizado", {0, 1, 2, 9}, false},
-      {"TInter_proced_realizado", {0, 1, 2, 3, 4, 5, 6, 7, 9}, false},
+      {"TInter_proced_realizado", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, false},
       {"TContas", {0, 1, 2, 3, 4, 5, 9, 10, 11, 12, 13, 14, 15}, false},
       {"TCih", {0, 1, 2, 3, 4, 5, 9}, false},
       {"TConvenios", {0, 1, 2, 3, 8, 9, 90}, false},

@@ -47,6 +47,7 @@
 #include "model/u_classe_tipo_anexo.h"
 #include "model/u_classe_Inter_proced_autorizado.h"
 #include "model/u_classe_Inter_proced_realizado.h"
+#include "model/u_classe_logica_fatura_aih.h"
 #include "model/u_classe_Internacao.h"
 #include "model/u_classe_itens.h"
 #include "model/u_classe_medico_proced.h"
@@ -241,6 +242,7 @@ const std::vector<ClasseEntidade>& Entidades() {
       {"TVs_producao", TVs_producao::Classe()},
       {"TFatura_bpa_tu", TFatura_bpa_tu::Classe()},
       {"TFatura_raas_tu", TFatura_raas_tu::Classe()},
+      {"TFatura_aih", TFatura_aih::Classe()},
   };
   return entidades;
 }

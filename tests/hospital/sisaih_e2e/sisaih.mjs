@@ -1,0 +1,86 @@
+// The hospital forms in headless Chromium (hospital_sisaih_e2e_server), as a new user finds them in the
+// menu: "03.04. Gerar Arquivo SISAIH" downloads the month's file, equal to the one made by hand; two AIHs
+// are marked and re-presented; the month is revalued and its log read.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { launchBrowser, runner, startServer } from '../../support/browser.mjs';
+
+const browser = await launchBrowser();
+const { test, finish } = runner();
+let server = null;
+
+const abre = async (page, entrada, aba) => {
+  await page.locator('.orv-menubar').getByText('03. Hospitalar-SUS', { exact: true }).click();
+  await page.getByText(entrada, { exact: true }).click();
+  await page.locator('.orv-tab', { hasText: aba }).first().waitFor();
+};
+const mes = async (page, rotulo, texto) => {
+  const campo = page.getByLabel(rotulo, { exact: true }).and(page.locator(':visible'));
+  await campo.click();
+  await campo.press('Home');
+  await page.keyboard.type(texto);
+};
+const ok = async (page, texto) => {
+  await page.getByText(texto).waitFor();
+  await page.getByRole('button', { name: 'OK', exact: true }).click();
+};
+
+try {
+  server = await startServer(process.env.ORV_E2E_SERVER);
+  const context = await browser.newContext({ acceptDownloads: true });
+  const page = await context.newPage();
+  page.setDefaultTimeout(15000);
+  await page.goto(`${server.url}?user=teste`);
+  await page.getByText('Usuário: ').waitFor();
+
+  await test('the month\'s SISAIH01 file is downloaded as made by hand', async () => {
+    await abre(page, '03.04. Gerar Arquivo SISAIH', 'Exp. AIH');
+    await mes(page, 'Apresentação', '102025');
+    await page.getByText('Prof. Solicitante = Prof. Responsável na Exportação').click();
+    await page.getByLabel('Justificativa Padrão para os Pacientes sem CNS informado').fill('PACIENTE SEM DOCUMENTO');
+    const baixado = page.waitForEvent('download');
+    await page.getByRole('button', { name: 'Faturar e Criar Arquivo', exact: true }).click();
+    const download = await baixado;
+    assert.equal(download.suggestedFilename(), 'AIH202510.TXT');
+    const recebido = readFileSync(await download.path());
+    assert.ok(recebido.equals(readFileSync(process.env.ORV_EXPECTED)), 'the file differs from the expected one');
+    await ok(page, 'Arquivo de Exportação do SISAIH gerado com sucesso!');
+  });
+
+  await test('two marked AIHs are re-presented in the next month', async () => {
+    await abre(page, '03.02. Reapresentar AIH\'s', 'Reapresentar AIHs');
+    await mes(page, 'Apresentação', '102025');
+    await page.getByRole('button', { name: 'Abrir AIH(s)', exact: true }).click();
+    await page.getByText('AIH(s) apresentada(s): 4').waitFor();
+    for (const aih of ['3525100000022', '3525100000033']) {
+      await page.locator('.orv-grid tbody tr', { hasText: aih }).dblclick();
+      await page.locator('.orv-grid tbody tr', { hasText: aih }).getByText('S', { exact: true }).waitFor();
+    }
+    await mes(page, 'Reapresentação', '112025');
+    await page.getByRole('button', { name: 'Reapresentar AIH(s) Selecionada(s)', exact: true }).click();
+    await page.getByText('Confirma Reapresentação da(s) AIH(s) selecionada(s) para o mês 11/2025?').waitFor();
+    await page.getByRole('button', { name: 'Sim', exact: true }).click();
+    // The copies' code lookups warn of the codes this database's tables lack; the run ends with its message.
+    await page.getByText('AIH(s) reapresentada(s) com sucesso!').waitFor();
+    const botoes = page.getByRole('button', { name: 'OK', exact: true });
+    while (await botoes.count()) await botoes.last().click();
+    const linhas = page.locator('.orv-grid tbody tr', { hasText: 'Ok! AIH Reapresentada...' });
+    await linhas.nth(1).waitFor();
+    assert.equal(await linhas.count(), 2);
+  });
+
+  await test('the month is revalued and the log tells each admission', async () => {
+    await abre(page, '03.03. Atualizar Valores das AIH\'s Lançadas', 'Recalcular Valores AIH');
+    await mes(page, 'Mês de Apresentação:', '102025');
+    await page.getByRole('button', { name: 'Atualizar', exact: true }).click();
+    const log = page.locator('textarea:visible');
+    await page.waitForFunction(() => [...document.querySelectorAll('textarea')].some((t) => t.value.includes('---> Finalizado em')));
+    const texto = await log.inputValue();
+    for (const linha of ['Internação: 12   AIH: 3525100000011  -> OK ', 'Total de Internações atualizadas: 5'])
+      assert.ok(texto.includes(linha), `${linha} not in the log:\n${texto}`);
+  });
+} finally {
+  await browser.close();
+  if (server) await server.stop();
+}
+process.exit(finish());

@@ -1,0 +1,29 @@
+// The server of the hospital end-to-end test: fresh embedded demo databases holding the month 10/2025 of
+// the SISAIH01 tests in unit 1; sessions of the administrator in unit 1 showing the main form with the
+// hospital forms registered. Prints "PORT <n>" and serves until stdin closes.
+#include "hospital/u_registro_hospital.h"
+#include "platform/web/formats.h"
+#include "shell/f_main.h"
+#include "tests/hospital/dados_sisaih.h"
+#include "tests/shell/sessao_busca.h"
+#include "tests/support/e2e_server.h"
+#include "tests/support/test_database.h"
+
+int main() {
+  using namespace orv;
+  // One unit for the administrator: no chooser.
+  test::BancosTeste bancos({"DELETE FROM USUARIO_UNIDADE WHERE CODIGO = 1 AND CD_UNIDADE <> 1"});
+  {
+    auto att = bancos.principal.Open();
+    auto tx = att->Start();
+    for (const std::string& sql : test::MesSobreUnidades()) att->Execute(*tx, sql);
+    for (const std::string& sql : test::LinhasDoMes()) att->Execute(*tx, sql);
+    tx->Commit();
+  }
+  web::ConfiguraServidor();
+  auto registro = std::make_shared<TRegistroFormularios>();
+  RegistraHospital(*registro);
+  web::ServerOptions options;
+  return test::ServeForTests(
+      options, test::SessaoBusca(bancos.config, [] { return std::make_unique<TMainForm>(); }, registro));
+}

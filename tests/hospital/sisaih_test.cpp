@@ -1,0 +1,262 @@
+// The SISAIH01 file: the record tables, the line rules, the month's file byte for byte against one made by
+// hand, and the refusals that leave no file behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "hospital/f_fatura_aih.h"
+#include "hospital/u_registros_sisaih.h"
+#include "shell/u_sessao.h"
+#include "tests/hospital/dados_sisaih.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tables/sessao_tabelas.h"
+
+namespace orv {
+namespace {
+
+using test::BancosTabelas;
+using test::kMes;
+using test::LinhasDoMes;
+using test::Realizado;
+using test::Clica;
+using test::UltimaMensagem;
+using web::test::TestClient;
+
+TEST(RegistrosSisaih, EveryTableRunsFromOneToItsLength) {
+  EXPECT_EQ(ConfereLayoutSaida(sisaih::Registro01()), "");
+  EXPECT_EQ(ConfereLayoutSaida(sisaih::Registro03()), "");
+  EXPECT_EQ(ConfereLayoutSaida(sisaih::Registro04()), "");
+  EXPECT_EQ(ConfereLayoutSaida(sisaih::Registro07()), "");
+  EXPECT_EQ(ConfereLayoutSaida(sisaih::LinhaRegistro()), "");
+  EXPECT_EQ(ConfereLayoutSaida(sisaih::SlotNascimento()), "");
+  EXPECT_EQ(ConfereLayoutSaida(sisaih::SlotOpm()), "");
+  EXPECT_EQ(sisaih::Registro01().Tamanho, 1799);
+}
+
+sisaih::LinhaProcedimento Linha(const char* tipo, const char* cpf, const char* cns, const char* vinc,
+                                const char* credor) {
+  sisaih::LinhaProcedimento l;
+  l.FLG_TIPO = tipo;
+  l.MEDICO_CPF = cpf;
+  l.MEDICO_CNS = cns;
+  l.VINC_PROF = vinc;
+  l.FLG_CREDOR = credor;
+  l.CD_CBO = "225125";
+  l.CnesUnidade = "12345";
+  return l;
+}
+
+TEST(RegistrosSisaih, DocumentsOfALine) {
+  using D = sisaih::Documento;
+  struct Caso {
+    const char* nome;
+    sisaih::LinhaProcedimento l;
+    D profissional, prestador, executor;
+    const char* cbo;
+  };
+  const Caso casos[] = {
+      {"person with CNS, hospital credit", Linha("P", "123.456.789-01", "898001160458337", "01", "H"),
+       {"2", "898001160458337"}, {"5", "12345"}, {"5", "12345"}, "225125"},
+      {"person without CNS, PA bond", Linha("P", "98765432100", "", "PA", "P"), {"1", "98765432100"}, {"0", ""},
+       {"1", "98765432100"}, "225125"},
+      {"ten-digit CPF", Linha("P", "8765432100", "", "", ""), {"1", "8765432100"}, {"5", "12345"},
+       {"1", "8765432100"}, "225125"},
+      {"laboratory with CNPJ", Linha("L", "12.345.678/0001-90", "", "", ""), {"0", ""}, {"3", "12345678000190"},
+       {"3", "12345678000190"}, ""},
+      {"person with a CNES in the CPF column", Linha("P", "1234567", "", "", ""), {"0", ""}, {"5", "1234567"},
+       {"5", "1234567"}, ""},
+      {"provider with CPF", Linha("S", "11122233344", "", "", ""), {"0", ""}, {"3", "11122233344"},
+       {"1", "11122233344"}, ""},
+      {"CNS of 14 digits", Linha("P", "11122233344", "89800116045833", "", ""), {"1", "11122233344"},
+       {"5", "12345"}, {"1", "11122233344"}, "225125"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::string cbo = "x";
+    EXPECT_EQ(sisaih::ProfissionalLinha(c.l, &cbo), c.profissional);
+    EXPECT_EQ(cbo, c.cbo);
+    EXPECT_EQ(sisaih::PrestadorLinha(c.l), c.prestador);
+    EXPECT_EQ(sisaih::ExecutorLinha(c.l), c.executor);
+  }
+}
+
+TEST(RegistrosSisaih, RoleCompetenceAndCidOfALine) {
+  struct Papel {
+    bool check;
+    const char* equipe;
+    const char* esperado;
+  };
+  for (const Papel& p : {Papel{true, "2", "2"}, Papel{true, "", "0"}, Papel{false, "1", "0"}}) {
+    sisaih::LinhaProcedimento l;
+    l.Check10008 = p.check;
+    l.CD_EQUIPE = p.equipe;
+    EXPECT_EQ(sisaih::PapelLinha(l), p.esperado) << p.check << " " << p.equipe;
+  }
+  struct Competencia {
+    const char* cmpt;
+    Date interna;
+    const char* esperado;
+  };
+  const Competencia competencias[] = {
+      {"09/2025", Date::FromYMD(2025, 10, 2), "202509"},
+      {"", Date::FromYMD(2025, 10, 2), "202510"},
+      {"/", Date::FromYMD(2011, 5, 1), "201105"},
+      {"09/2025", Date::FromYMD(2011, 4, 30), "      "},
+  };
+  for (const Competencia& c : competencias) {
+    sisaih::LinhaProcedimento l;
+    l.CMPT = c.cmpt;
+    l.DT_INTERNA = c.interna;
+    EXPECT_EQ(sisaih::CompetenciaLinha(l), c.esperado) << c.cmpt << " " << c.interna.FormatBR();
+  }
+  const std::set<std::string> cids = {"A01.0", "J18", "K35.8"};
+  const std::pair<const char*, const char*> formas[] = {
+      {"A01", "A010"}, {"A01.0", "A010"}, {"B02", "B02"}, {"", ""}, {"  ", ""}, {"K358", "K358"}, {"J18.", "J18"}};
+  for (const auto& [codigo, esperado] : formas) EXPECT_EQ(sisaih::FormaCid(codigo, cids), esperado) << codigo;
+}
+
+class THospedeiroSisaih : public web::Form {
+ public:
+  THospedeiroSisaih() : web::Form("frmHospedeiroSisaih") {
+    Add<web::Button>("btnAbre", "SISAIH")->OnClick = [] {
+      dm().AbreUnidadeAtual(1);
+      frmExporta_AIH().Show();
+    };
+  }
+};
+
+class ArquivoSisaih : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const std::string& sql : kMes) b_.Executa(sql);
+    for (const std::string& sql : LinhasDoMes()) b_.Executa(sql);
+  }
+  std::unique_ptr<TestClient> Abre() {
+    auto c = b_.Abre("1", [] { return std::unique_ptr<web::Form>(std::make_unique<THospedeiroSisaih>()); });
+    EXPECT_TRUE(c->WaitFor([&] { return c->Has("btnAbre"); }));
+    c->Click("btnAbre");
+    EXPECT_TRUE(c->WaitFor([&] { return c->Has("btnSalvar"); }));
+    return c;
+  }
+  // Runs the export for `mes`; the name of the file offered ("" when none).
+  static std::string Exporta(TestClient& c, const std::string& mes, bool solicitante = true,
+                             const std::string& justificativa = "PACIENTE SEM DOCUMENTO") {
+    const size_t antes = c.Ops().size();
+    Clica(c, "btnSalvar",
+          {{"edApresentacao", mes},
+           {"chSolicitante", solicitante ? "true" : "false"},
+           {"edJustificativa", justificativa}});
+    std::vector<nlohmann::json> ops = c.Ops();
+    for (size_t k = antes; k < ops.size(); ++k)
+      if (ops[k]["op"] == "download") return ops[k]["name"];
+    return "";
+  }
+  static std::vector<std::string> Arquivos(TestClient& c) {
+    std::vector<std::string> nomes;
+    for (const auto& e : std::filesystem::directory_iterator(c.session().CacheDir()))
+      nomes.push_back(e.path().filename().string());
+    std::sort(nomes.begin(), nomes.end());
+    return nomes;
+  }
+  BancosTabelas b_;
+};
+
+TEST_F(ArquivoSisaih, TheMonthsFileEqualsTheOneMadeByHand) {
+  auto c = Abre();
+  const std::string esperado = test::ReadFile(test::SourceDir() / "tests/fixtures/hospital/AIH202510.TXT");
+  ASSERT_EQ(Exporta(*c, "10/2025"), "AIH202510.TXT") << UltimaMensagem(*c);
+  EXPECT_EQ(UltimaMensagem(*c), "Arquivo de Exportação do SISAIH gerado com sucesso!");
+  const std::string gerado = test::ReadFile(c->session().CacheDir() / "AIH202510.TXT");
+  ASSERT_EQ(gerado.size(), esperado.size());
+  // The first differing position, for a readable failure.
+  size_t k = 0;
+  while (k < gerado.size() && gerado[k] == esperado[k]) ++k;
+  EXPECT_EQ(k, gerado.size()) << "first difference at byte " << k << ": got \"" << gerado.substr(k, 40)
+                              << "\", expected \"" << esperado.substr(k, 40) << "\"";
+  // A second run writes the same bytes over the first.
+  ASSERT_EQ(Exporta(*c, "10/2025"), "AIH202510.TXT");
+  EXPECT_EQ(test::ReadFile(c->session().CacheDir() / "AIH202510.TXT"), esperado);
+  EXPECT_EQ(Arquivos(*c), std::vector<std::string>{"AIH202510.TXT"});
+}
+
+TEST_F(ArquivoSisaih, MonthsThatAreNoneOrEmpty) {
+  auto c = Abre();
+  struct Caso {
+    const char* mes;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"", "Informe o mês de apresentação das AIHs!"},
+      {"13/2025", "Informe o mês de apresentação das AIHs!"},
+      {"00/2025", "Informe o mês de apresentação das AIHs!"},
+      {"1/20255", "Informe o mês de apresentação das AIHs!"},
+      // The message box shows the text as HTML.
+      {"11/2025", "Não existem AIH&#39;s para o mês informado!"},
+  };
+  for (const Caso& k : casos) {
+    EXPECT_EQ(Exporta(*c, k.mes), "") << k.mes;
+    EXPECT_EQ(UltimaMensagem(*c), k.mensagem) << k.mes;
+  }
+  EXPECT_TRUE(Arquivos(*c).empty());
+}
+
+TEST_F(ArquivoSisaih, RefusalsNameTheAihAndFieldAndLeaveTheOlderFile) {
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> sql;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"QTD_ATO 1000",
+       {"UPDATE INTER_PROCED_REALIZADO SET QTD_ATO = 1000 WHERE ID_INTERNACAO = 104 AND ID_ITEM = 5"},
+       "AIH 3525100000044 (internação 15): QTD_ATO com 4 posições, o campo tem 3. Nenhum arquivo foi gerado."},
+      {"eleven OPM lines",
+       {"UPDATE INTER_PROCED_REALIZADO SET ID_PROCED = 11 WHERE ID_INTERNACAO = 104",
+        Realizado(104, 10, 11, "LAB", nullptr, nullptr, 1, nullptr),
+        Realizado(104, 11, 11, "LAB", nullptr, nullptr, 1, nullptr)},
+       "AIH 3525100000044 (internação 15): OPM com 11 linhas, o registro 07 tem 10. Nenhum arquivo foi gerado."},
+      {"NRO_VIVOS 10", {"UPDATE INTERNACAO SET NRO_VIVOS = 10 WHERE ID_INTERNACAO = 105"},
+       "AIH 3525100000022 (internação 13): NRO_VIVOS com 2 posições, o campo tem 1. Nenhum arquivo foi gerado."},
+      {"a 13-digit phone in the AIH without lines",
+       {"UPDATE CADSOCIAL SET FONE = '5516333344445' WHERE NMATRICULA = 1"},
+       "AIH 3525100000011 (internação 12): FONE com 13 posições, o campo tem 11. Nenhum arquivo foi gerado."},
+      {"FILHOS 100", {"UPDATE INTERNACAO SET FILHOS = 100 WHERE ID_INTERNACAO = 103"},
+       "AIH 3525100000033 (internação 14): FILHOS com 3 posições, o campo tem 2. Nenhum arquivo foi gerado."},
+      {"a setting naming no column", {"INSERT INTO DADOSMUNICIPIOS (CONT, PRONTUARIO_SISAIH) VALUES (1, 'PRONTUARIO')"},
+       "PRONTUARIO_SISAIH: a coluna PRONTUARIO não existe na consulta das AIHs. Nenhum arquivo foi gerado."},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.nome);
+    BancosTabelas b;
+    for (const std::string& sql : kMes) b.Executa(sql);
+    for (const std::string& sql : LinhasDoMes()) b.Executa(sql);
+    auto c = b.Abre("1", [] { return std::unique_ptr<web::Form>(std::make_unique<THospedeiroSisaih>()); });
+    ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnAbre"); }));
+    // An older file of the month stays as it was.
+    test::WriteFile(c->session().CacheDir() / "AIH202510.TXT", "anterior");
+    for (const std::string& sql : k.sql) b.Executa(sql);
+    const std::vector<std::string> antes = b.Linhas("SELECT ID_INTERNACAO, FLG_GLOSADA FROM INTERNACAO ORDER BY 1");
+    c->Click("btnAbre");
+    ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSalvar"); }));
+    EXPECT_EQ(Exporta(*c, "10/2025"), "");
+    EXPECT_EQ(UltimaMensagem(*c), k.mensagem);
+    EXPECT_EQ(test::ReadFile(c->session().CacheDir() / "AIH202510.TXT"), "anterior");
+    EXPECT_EQ(Arquivos(*c), std::vector<std::string>{"AIH202510.TXT"});
+    EXPECT_EQ(b.Linhas("SELECT ID_INTERNACAO, FLG_GLOSADA FROM INTERNACAO ORDER BY 1"), antes);
+  }
+}
+
+TEST_F(ArquivoSisaih, MoreAihsThanTheFileNumbersAreRefused) {
+  for (int n = 0; n < 996; ++n)
+    b_.Executa("INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, AIH, APRESENTACAO) "
+               "VALUES (" + std::to_string(1000 + n) + ", 1, " + std::to_string(1000 + n) + ", 3, '35251" +
+               std::to_string(10000000 + n) + "', '10/2025')");
+  auto c = Abre();
+  EXPECT_EQ(Exporta(*c, "10/2025"), "");
+  EXPECT_EQ(UltimaMensagem(*c),
+            "O arquivo do SISAIH01 comporta até 999 AIHs; o mês tem 1000. Nenhum arquivo foi gerado.");
+  EXPECT_TRUE(Arquivos(*c).empty());
+}
+
+}  // namespace
+}  // namespace orv
