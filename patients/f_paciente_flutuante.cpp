@@ -248,6 +248,8 @@ void TfrmPaciente_Flutuante::LigaRegrasCampos() {
     if (data::TField* f = r.FindField(campo)) f->OnChange = regra;
   for (const char* campo : {"FONE", "FONE2", "CELULAR"})
     if (data::TField* f = r.FindField(campo)) f->OnSetText = &TChange_principal::CorrigeTELEFONE;
+  // The street is looked up when its box is left (RegraLogradouro), with its number range.
+  if (data::TField* f = r.FindField("CD_LOGRADOURO")) f->OnChange = nullptr;
 }
 
 void TfrmPaciente_Flutuante::LigaSaidas() {

@@ -40,7 +40,10 @@ try {
     await page.keyboard.press('Enter');
     await dlg.getByText('1/2', { exact: true }).waitFor();
     assert.equal(await dlg.locator('.orv-grid tbody tr').count(), 2);
-    await dlg.locator('.orv-grid tbody tr').getByText('CONSULTA EM DOMICILIO', { exact: true }).dblclick();
+    // The row made current first, as a user's eye would wait for the list to settle.
+    await dlg.locator('.orv-grid tbody tr').getByText('CONSULTA EM DOMICILIO', { exact: true }).click();
+    await dlg.locator('.orv-grid tbody tr.orv-cur').getByText('CONSULTA EM DOMICILIO', { exact: true }).waitFor();
+    await dlg.locator('.orv-grid tbody tr.orv-cur').getByText('CONSULTA EM DOMICILIO', { exact: true }).dblclick();
     await page.locator('.orv-overlay.orv-modal').waitFor({ state: 'detached' });
     await page.waitForFunction(() => [...document.querySelectorAll('input')].some((i) => i.value === '9011'));
     assert.equal(await page.getByLabel('ID do procedimento', { exact: true }).inputValue(), '9011');
