@@ -82,6 +82,8 @@ class TfrmLancar_AIH : public TfrmLancar_AIHDados, public web::Form {
   // The realised rows with the principal procedure first, numbered anew in the save's changes.
   void PrincipalPrimeiro();
   void Termina();
+  // Posts the authorised row being edited.
+  void PostaAutorizado();
 
   std::vector<std::unique_ptr<web::FieldBinding>> listas_;
 };
