@@ -265,5 +265,282 @@ TEST_F(LancarAIH, AuthorisedProceduresThroughButtonsKeysAndTheInsurerQuestion) {
   }
 }
 
+
+// The admission the save tests start from: every header field a save asks for already valid.
+std::map<std::string, std::string> Valida(const std::string& paciente = "101") {
+  return {{"NMATRICULA", paciente},
+          {"APRESENTACAO", "'04/2025'"},
+          {"CD_MODALIDADE", "'02'"},
+          {"CD_CID_PRINC", "'K650'"},
+          {"CD_CARATER_INTERNA", "'01'"},
+          {"CD_AUDITOR", "'900'"},
+          {"INFEC_HOSP", "'N'"},
+          {"FLG_MUDANCA_PROC", "'N'"},
+          {"CD_AUTORIZACAO_GESTOR", "'134'"}};
+}
+
+TEST_F(LancarAIH, SaveChecksRunInOrderWithTheirTabAndControlAndWriteNothing) {
+  test::Internacao(*b_, 30, 5030, {{"NMATRICULA", "100"}});
+  struct Caso {
+    std::vector<std::pair<std::string, std::string>> campos;  // after every field was made valid
+    std::string mensagem, aba, foco;
+  } casos[] = {
+      {{{"APRESENTACAO", ""}}, "O mês de apresentação é obrigatório!", "tsInternacao", "dbeAPRESENTACAO"},
+      {{{"APRESENTACAO", "  /    "}, {"AIH", ""}}, "O mês de apresentação é obrigatório!", "tsInternacao",
+       "dbeAPRESENTACAO"},
+      {{{"AIH", ""}}, "O número da AIH é obrigatório!", "tsInternacao", "dbeAIH"},
+      {{{"AIH", "1234567890123"}, {"APRESENTACAO", "13/2025"}}, "Digito verificador da AIH inválido!",
+       "tsInternacao", "dbeAIH"},
+      {{{"APRESENTACAO", "13/2025"}, {"CD_MODALIDADE", ""}}, "Mês de apresentação inválido!", "tsInternacao",
+       "dbeAPRESENTACAO"},
+      {{{"APRESENTACAO", "03/2025"}}, "O mês de apresentação deve ser maior do que a data da alta!", "tsInternacao",
+       "dbeAPRESENTACAO"},
+      {{{"CD_MODALIDADE", ""}, {"CD_CID_PRINC", ""}}, "A modalidade da internação é obrigatória!", "tsInternacao",
+       "dbeCD_MODALIDADE"},
+      {{{"ID_PROCED_REA", ""}, {"CD_CID_PRINC", ""}}, "O procedimento principal é obrigatório!", "tsInternacao",
+       "dbeID_PROCED_REA"},
+      {{{"CD_CID_PRINC", ""}, {"CD_CARATER_INTERNA", ""}}, "O CID principal é obrigatório!", "tsInternacao",
+       "dbeCD_CID_PRINC"},
+      {{{"CD_CARATER_INTERNA", ""}, {"CD_AUDITOR", "901"}}, "O caráter da internação é obrigatório!", "tsInternacao",
+       "dbeCD_CARATER_INTERNA"},
+      {{{"CD_AUDITOR", "901"}, {"CD_COBRANCA", "41"}},
+       "O auditor deve ser diferente do profissional responsável pela internação !", "tsAutorizacao",
+       "dbeCD_AUDITOR"},
+      {{{"CD_COBRANCA", "41"}, {"NRO_VIVOS", "2"}}, "O CID do óbito é obrigatório!", "tsInternacao", "dbeCD_CID_MORTE"},
+      {{{"NRO_VIVOS", "2"}, {"NRO_ALTAS", "1"}}, "A quantidade de Nascidos não bate com a de Saídas!", "tsParto",
+       "dbeNRO_VIVOS"},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.mensagem + " " + k.campos.front().first);
+    auto c = Abre(5030);
+    Completa(*c);
+    Define(*c, k.campos);
+    c->Run([] { frmLancar_AIH().pcInternacao->SetActivePage(frmLancar_AIH().tsRealizados); });
+    const size_t antes = Mensagens(*c).size();
+    Clica(*c, "btnSalvar");
+    ASSERT_TRUE(c->WaitFor([&] { return Mensagens(*c).size() > antes; }));
+    EXPECT_EQ(UltimaMensagem(*c), k.mensagem);
+    EXPECT_EQ(AbaAtiva(*c), k.aba);
+    EXPECT_EQ(UltimoFoco(*c), c->Id(k.foco));
+    EXPECT_EQ(c->Text("lblResultado"), "aberto");
+  }
+  EXPECT_EQ(Linha("SELECT COALESCE(AIH, '-') || COALESCE(APRESENTACAO, '-') FROM INTERNACAO WHERE ID_INTERNACAO = 30"),
+            "--");
+}
+
+TEST_F(LancarAIH, SaveQuestionsOfTheCardTheSyphilisTestAndTheCompanion) {
+  {
+    SCOPED_TRACE("no card: Yes asks for the release and stops, the next save asks nothing");
+    auto campos = Valida();
+    campos.erase("CD_AUTORIZACAO_GESTOR");
+    test::Internacao(*b_, 40, 5040, campos);
+    auto c = Abre(5040);
+    Define(*c, {{"AIH", "2612100000081"}});
+    c->Send(c->Id("btnSalvar"), "click");
+    ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSim"); }));
+    EXPECT_NE(UltimaMensagem(*c).find("O CNS do paciente não está informado!"), std::string::npos);
+    Responde(*c, true);
+    EXPECT_EQ(Campo(*c, "CD_AUTORIZACAO_GESTOR"), "134");
+    EXPECT_EQ(AbaAtiva(*c), "tsCritica");
+    EXPECT_EQ(Linha("SELECT COALESCE(AIH, '-') FROM INTERNACAO WHERE ID_INTERNACAO = 40"), "-");
+    Clica(*c, "btnSalvar");
+    ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; }));
+    EXPECT_EQ(Linha("SELECT AIH || '|' || CD_AUTORIZACAO_GESTOR FROM INTERNACAO WHERE ID_INTERNACAO = 40"),
+              "2612100000081|134");
+  }
+  {
+    SCOPED_TRACE("a delivery without the syphilis test asks once, No goes on and saves");
+    test::Internacao(*b_, 41, 5041, Valida());
+    b_->Executa("INSERT INTO INTER_PROCED_REALIZADO (ID_INTERNACAO, ID_ITEM, ID_PROCED, QTD_ATO) VALUES (41, 1, " +
+                test::IdProced(*b_, "0411010034") + ", 1)");
+    auto c = Abre(5041);
+    Define(*c, {{"AIH", "1000000000000"}});
+    c->Send(c->Id("btnSalvar"), "click");
+    ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSim"); }));
+    EXPECT_NE(UltimaMensagem(*c).find("O procedimento 0202031179 (VDRL P/ DETECÇÃO DE SIFILIS EM GESTANTE)"),
+              std::string::npos);
+    Responde(*c, false);
+    ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; }));
+    int perguntas = 0;
+    for (const std::string& m : Mensagens(*c)) perguntas += m.find("0202031179") != std::string::npos;
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_EQ(Linha("SELECT AIH FROM INTERNACAO WHERE ID_INTERNACAO = 41"), "1000000000000");
+  }
+  {
+    SCOPED_TRACE("61 at discharge: Yes puts the companion's daily rate into the entry and stops");
+    test::Internacao(*b_, 42, 5042, Valida("100"));
+    auto c = Abre(5042);
+    Define(*c, {{"AIH", "1234567890127"}});
+    c->Send(c->Id("btnSalvar"), "click");
+    ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSim"); }));
+    EXPECT_NE(UltimaMensagem(*c).find("O procedimento 0802010040 (DIARIA DE ACOMPANHANTE DE IDOSOS C/ PERNOITE)"),
+              std::string::npos);
+    Responde(*c, true);
+    std::string procedimento;
+    c->Run([&] { procedimento = frmLancar_AIH().edID_PROCED->Text(); });
+    EXPECT_EQ(procedimento, "0802010040");
+    EXPECT_EQ(AbaAtiva(*c), "tsRealizados");
+    EXPECT_EQ(UltimoFoco(*c), c->Id("edCD_SERVICO"));
+    EXPECT_EQ(c->Text("lblResultado"), "aberto");
+    EXPECT_EQ(Linha("SELECT COALESCE(AIH, '-') FROM INTERNACAO WHERE ID_INTERNACAO = 42"), "-");
+  }
+}
+
+TEST_F(LancarAIH, NoChangeClosesWithoutAWriteAndCancelWritesNothing) {
+  auto campos = Valida();
+  campos["AIH"] = "'2612100000026'";
+  campos["ID_PROCED_REA"] = test::IdProced(*b_, "0407040161");
+  test::Internacao(*b_, 50, 5050, campos);
+  const std::string log = "SELECT COUNT(*) FROM LOG WHERE TABELA = 'INTERNACAO'";
+  const Lista antes = b_->Linhas(log, true);
+  {
+    auto c = Abre(5050);
+    Clica(*c, "btnSalvar");
+    ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; })) << UltimaMensagem(*c);
+    EXPECT_TRUE(Mensagens(*c).empty()) << UltimaMensagem(*c);
+  }
+  {
+    auto c = Abre(5050);
+    Define(*c, {{"NRO_DECL_OBITO", "123"}});
+    Clica(*c, "btnCancelar");
+    ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; }));
+  }
+  EXPECT_EQ(b_->Linhas(log, true), antes);
+  EXPECT_EQ(Linha("SELECT COALESCE(NRO_DECL_OBITO, '-') FROM INTERNACAO WHERE ID_INTERNACAO = 50"), "-");
+}
+
+// The realised rows of an admission as "item:code:quantity", in item order.
+Lista Realizados(BancosTabelas& b, int id) {
+  return b.Linhas("SELECT R.ID_ITEM || ':' || P.CD_PROCED || ':' || CAST(R.QTD_ATO AS INTEGER) FROM INTER_PROCED_REALIZADO R JOIN "
+                  "PROCEDIMENTO P ON P.ID_PROCED = R.ID_PROCED WHERE R.ID_INTERNACAO = " +
+                  std::to_string(id) + " ORDER BY R.ID_ITEM");
+}
+
+TEST_F(LancarAIH, PrincipalFirstForNewRowsAndForStoredRows) {
+  const std::string principal = test::IdProced(*b_, "0407040161");
+  // Aged 61, with the companion's daily rate among the rows.
+  auto campos = Valida("100");
+  campos["ID_PROCED_REA"] = principal;
+  {
+    SCOPED_TRACE("new rows");
+    test::Internacao(*b_, 60, 5060, campos);
+    auto c = Abre(5060);
+    Define(*c, {{"AIH", "2612100000037"}});
+    c->Run([&] {
+      TClientDataSet& rea = dmOvlu().cdsIntPRea;
+      for (const char* codigo : {"0202031179", "0407040161", "0802010040"}) {
+        rea.Append();
+        rea.FieldByName("ID_PROCED").SetAsString(test::IdProced(*b_, codigo));
+        rea.Post();
+      }
+    });
+    EXPECT_TRUE(Mensagens(*c).empty()) << UltimaMensagem(*c);
+    Clica(*c, "btnSalvar");
+    ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; })) << UltimaMensagem(*c);
+    EXPECT_EQ(Realizados(*b_, 60), (Lista{"1:0407040161:1", "2:0202031179:1", "3:0802010040:1"}));
+  }
+  {
+    SCOPED_TRACE("stored rows saved earlier, one of them changed");
+    campos["AIH"] = "'1234567890127'";
+    test::Internacao(*b_, 61, 5061, campos);
+    const char* codigos[] = {"0202031179", "0407040161", "0802010040"};
+    for (int i = 0; i < 3; ++i)
+      b_->Executa("INSERT INTO INTER_PROCED_REALIZADO (ID_INTERNACAO, ID_ITEM, ID_PROCED, QTD_ATO, CD_MEDICO) VALUES "
+                  "(61, " + std::to_string(i + 1) + ", " + test::IdProced(*b_, codigos[i]) + ", 1, '90" +
+                  std::to_string(i) + "')");
+    auto c = Abre(5061);
+    c->Run([&] {
+      TClientDataSet& rea = dmOvlu().cdsIntPRea;
+      rea.Locate("ID_ITEM", data::Variant(int64_t{3}));
+      rea.Edit();
+      rea.FieldByName("QTD_ATO").SetAsInteger(2);
+      rea.Post();
+    });
+    Clica(*c, "btnSalvar");
+    ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; })) << UltimaMensagem(*c);
+    EXPECT_EQ(Realizados(*b_, 61), (Lista{"1:0407040161:1", "2:0202031179:1", "3:0802010040:2"}));
+    // Each row keeps what it held besides its number.
+    EXPECT_EQ(b_->Linhas("SELECT ID_ITEM || ':' || CD_MEDICO FROM INTER_PROCED_REALIZADO WHERE ID_INTERNACAO = 61 "
+                         "ORDER BY ID_ITEM"),
+              (Lista{"1:901", "2:900", "3:902"}));
+  }
+}
+
+TEST_F(LancarAIH, FailedSaveKeepsTheFormOpenWithEveryTypedChange) {
+  b_->Executa("CREATE EXCEPTION E_RECUSA_AIH 'recusado pelo teste'");
+  b_->Executa("CREATE TRIGGER T_RECUSA_AIH FOR INTERNACAO BEFORE UPDATE AS BEGIN IF (NEW.NRO_DECL_OBITO = 'RECUSA') "
+              "THEN EXCEPTION E_RECUSA_AIH; END");
+  auto campos = Valida();
+  campos["ID_PROCED_REA"] = test::IdProced(*b_, "0407040161");
+  test::Internacao(*b_, 70, 5070, campos);
+  auto c = Abre(5070);
+  Define(*c, {{"AIH", "2612100000048"}, {"NRO_DECL_OBITO", "RECUSA"}});
+  c->Run([&] {
+    TClientDataSet& aut = frmLancar_AIH().cdsIntPAut;
+    aut.Append();
+    aut.FieldByName("ID_PROCED").SetAsString(test::IdProced(*b_, "0407040161"));
+    aut.Post();
+  });
+  const size_t antes = Mensagens(*c).size();
+  Clica(*c, "btnSalvar");
+  ASSERT_TRUE(c->WaitFor([&] { return Mensagens(*c).size() > antes; }));
+  EXPECT_EQ(c->Text("lblResultado"), "aberto");
+  EXPECT_EQ(Campo(*c, "AIH"), "2612100000048");
+  EXPECT_EQ(Campo(*c, "NRO_DECL_OBITO"), "RECUSA");
+  Lista estado;
+  c->Run([&] {
+    TfrmLancar_AIH& f = frmLancar_AIH();
+    estado = {std::to_string(f.cdsIntPAut.RecordCount()), std::to_string(static_cast<int>(dmOvlu().cdsInterna.State())),
+              f.btnSalvar->Enabled() ? "salvar" : "-"};
+  });
+  EXPECT_EQ(estado, (Lista{"1", std::to_string(static_cast<int>(data::dsEdit)), "salvar"}));
+  EXPECT_EQ(Linha("SELECT COALESCE(AIH, '-') FROM INTERNACAO WHERE ID_INTERNACAO = 70"), "-");
+  EXPECT_EQ(Linha("SELECT COUNT(*) FROM INTER_PROCED_AUTORIZADO WHERE ID_INTERNACAO = 70"), "0");
+  // Mended, the same work is saved.
+  Define(*c, {{"NRO_DECL_OBITO", "777"}});
+  Clica(*c, "btnSalvar");
+  ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; })) << UltimaMensagem(*c);
+  EXPECT_EQ(Linha("SELECT AIH || '|' || NRO_DECL_OBITO FROM INTERNACAO WHERE ID_INTERNACAO = 70"),
+            "2612100000048|777");
+  EXPECT_EQ(Linha("SELECT COUNT(*) FROM INTER_PROCED_AUTORIZADO WHERE ID_INTERNACAO = 70"), "1");
+}
+
+TEST_F(LancarAIH, DeleteKeepsAFirstPresentationWithoutItsAIHAndRemovesARepresentation) {
+  const struct {
+    int id;
+    const char* reapresentacao;
+    std::string restante;
+    const char* aih;
+  } casos[] = {{80, "'N'", "80:-:-", "'2612100000059'"}, {81, "'S'", "(nenhuma)", "'2612100000060'"}};
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.id);
+    auto campos = Valida();
+    campos["AIH"] = k.aih;
+    campos["FLG_REAPRESENTACAO"] = k.reapresentacao;
+    campos["ID_PROCED_REA"] = test::IdProced(*b_, "0407040161");
+    test::Internacao(*b_, k.id, 5000 + k.id, campos);
+    const std::string id = std::to_string(k.id);
+    b_->Executa("INSERT INTO INTER_PROCED_AUTORIZADO (ID_INTERNACAO, ID_ITEM, ID_PROCED) VALUES (" + id + ", 1, " +
+                test::IdProced(*b_, "0407040161") + ")");
+    b_->Executa("INSERT INTO INTER_PROCED_REALIZADO (ID_INTERNACAO, ID_ITEM, ID_PROCED, QTD_ATO) VALUES (" + id +
+                ", 1, " + test::IdProced(*b_, "0407040161") + ", 1)");
+    auto c = Abre(5000 + k.id);
+    c->Send(c->Id("btnExcluir"), "click");
+    ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSim"); }));
+    EXPECT_EQ(UltimaMensagem(*c), "Deseja excluir o orvalune nº " + id + " ?");
+    Responde(*c, true);
+    ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSim"); }));
+    Responde(*c, true);
+    ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; })) << UltimaMensagem(*c);
+    EXPECT_EQ(Linha("SELECT ID_INTERNACAO || ':' || COALESCE(AIH, '-') || ':' || COALESCE(APRESENTACAO, '-') FROM "
+                    "INTERNACAO WHERE ID_INTERNACAO = " + id),
+              k.restante);
+    EXPECT_EQ(Linha("SELECT (SELECT COUNT(*) FROM INTER_PROCED_AUTORIZADO WHERE ID_INTERNACAO = " + id +
+                    ") + (SELECT COUNT(*) FROM INTER_PROCED_REALIZADO WHERE ID_INTERNACAO = " + id +
+                    ") FROM RDB$DATABASE"),
+              "0");
+  }
+}
+
 }  // namespace
 }  // namespace orv
