@@ -30,26 +30,26 @@ TfrmRN& frmRN() { return web::Session::Current().Single<TfrmRN>(); }
 
 TfrmRN::TfrmRN() : web::Form("frmRN") {
   SetCaption(".: Parto ou Cesariana");
-  Add<web::DBEdit>("dbePRE_NATAL")->SetFieldLabel("Cartão SISPRENATAL");
+  Add<web::DBEdit>("rnPRE_NATAL")->SetFieldLabel("Cartão SISPRENATAL");
   auto* nascidos = Add<web::Panel>("pnNascidos", web::Panel::Direction::kRow);
   nascidos->SetTitle("Nº de Nascidos");
-  for (const Campo& c : kNascidos) nascidos->Add<web::DBEdit>(std::string("dbe") + c.coluna)->SetFieldLabel(c.rotulo);
+  for (const Campo& c : kNascidos) nascidos->Add<web::DBEdit>(std::string("rn") + c.coluna)->SetFieldLabel(c.rotulo);
   auto* saidas = Add<web::Panel>("pnSaidas", web::Panel::Direction::kRow);
   saidas->SetTitle("Nº de Saídas");
-  for (const Campo& c : kSaidas) saidas->Add<web::DBEdit>(std::string("dbe") + c.coluna)->SetFieldLabel(c.rotulo);
+  for (const Campo& c : kSaidas) saidas->Add<web::DBEdit>(std::string("rn") + c.coluna)->SetFieldLabel(c.rotulo);
   auto* registro = Add<web::Panel>("pnRegistro");
   registro->SetTitle("Informações de Registro dos Nascidos Vivos");
   pcFilhos = registro->Add<web::PageControl>("pcFilhos");
   for (int n = 1; n <= 5; ++n) {
     web::TabSheet* t = pcFilhos->AddPage("tsFilho" + std::to_string(n), "   Filho " + std::to_string(n) + "   ");
     tsFilho[n - 1] = t;
-    t->Add<web::DBEdit>("dbe" + Coluna("NRO_DECL_NASCTO", n))->SetFieldLabel("Nº Decl. Nascimento");
-    t->Add<web::DBDateEdit>("dbe" + Coluna("DATA_EMISSAO_RN", n))->SetFieldLabel("Data Emissão");
-    t->Add<web::DBEdit>("dbe" + Coluna("NRO_MATRICULA_RN", n))->SetFieldLabel("Matrícula do RN");
+    t->Add<web::DBEdit>("rn" + Coluna("NRO_DECL_NASCTO", n))->SetFieldLabel("Nº Decl. Nascimento");
+    t->Add<web::DBDateEdit>("rn" + Coluna("DATA_EMISSAO_RN", n))->SetFieldLabel("Data Emissão");
+    t->Add<web::DBEdit>("rn" + Coluna("NRO_MATRICULA_RN", n))->SetFieldLabel("Matrícula do RN");
   }
   btnSalvar = Add<web::Button>("btnSalvarRN", "Salvar");
   btnSalvar->SetModalResult(web::mrOk);
-  if (auto* vivos = dynamic_cast<web::InputControl*>(FindComponent("dbeNRO_VIVOS")))
+  if (auto* vivos = dynamic_cast<web::InputControl*>(FindComponent("rnNRO_VIVOS")))
     vivos->OnExit = [this] { MostraFilhos(); };
   OnShow = [this] { UniFormShow(); };
 }
@@ -62,7 +62,7 @@ void TfrmRN::SetDataSource(data::TClientDataSet* DataSource) {
   for (int n = 1; n <= 5; ++n)
     for (const char* nome : {"NRO_DECL_NASCTO", "DATA_EMISSAO_RN", "NRO_MATRICULA_RN"}) colunas.push_back(Coluna(nome, n));
   for (const std::string& coluna : colunas) {
-    web::Control* c = FindComponent("dbe" + coluna);
+    web::Control* c = FindComponent("rn" + coluna);
     if (auto* e = dynamic_cast<web::DBEdit*>(c))
       e->SetField(ds_ ? web::DataField(*ds_, coluna) : nullptr);
     else if (auto* d = dynamic_cast<web::DBDateEdit*>(c))
@@ -71,7 +71,7 @@ void TfrmRN::SetDataSource(data::TClientDataSet* DataSource) {
 }
 
 void TfrmRN::UniFormShow() {
-  if (web::Control* c = FindComponent("dbePRE_NATAL")) c->SetFocus();
+  if (web::Control* c = FindComponent("rnPRE_NATAL")) c->SetFocus();
   MostraFilhos();
 }
 

@@ -7,6 +7,7 @@
 
 #include "billing/u_dm_ovlu.h"
 #include "hospital/f_lancar_fatura_aih.h"
+#include "hospital/f_registro_nascimento.h"
 #include "hospital/f_seleciona_aih_apresentacao.h"
 #include "platform/web/grid.h"
 #include "shell/u_dm_principal.h"
@@ -540,6 +541,60 @@ TEST_F(LancarAIH, DeleteKeepsAFirstPresentationWithoutItsAIHAndRemovesARepresent
                     ") FROM RDB$DATABASE"),
               "0");
   }
+}
+
+TEST_F(LancarAIH, BirthsDialogShowsOneTabPerLiveBirthAndTheFormSavesItsValues) {
+  auto campos = Valida();
+  campos["AIH"] = "'2612100000070'";
+  campos["ID_PROCED_REA"] = test::IdProced(*b_, "0407040161");
+  test::Internacao(*b_, 90, 5090, campos);
+  auto c = Abre(5090);
+  Clica(*c, "btnInformacoes");
+  ASSERT_TRUE(c->WaitFor([&] { return c->Has("frmRN"); }));
+  auto abas = [&] {
+    Lista v;
+    c->Run([&] {
+      TfrmRN& f = frmRN();
+      if (!f.pcFilhos->Visible()) return;
+      for (web::TabSheet* t : f.tsFilho)
+        if (t->TabVisible()) v.push_back(t->Caption());
+    });
+    return v;
+  };
+  EXPECT_EQ(UltimoFoco(*c), c->Id("rnPRE_NATAL"));
+  const struct {
+    const char* vivos;
+    Lista abas;
+  } casos[] = {
+      {"", {}},
+      {"0", {}},
+      {"7", {"   Filho 1   ", "   Filho 2   ", "   Filho 3   ", "   Filho 4   ", "   Filho 5   "}},
+      {"2", {"   Filho 1   ", "   Filho 2   "}},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.vivos);
+    c->Change("rnNRO_VIVOS", k.vivos);
+    c->WaitIdle();
+    Sai(*c, "rnNRO_VIVOS");
+    EXPECT_EQ(abas(), k.abas);
+  }
+  // Typed into the dialog's controls, which edit the admission row itself.
+  for (const auto& [controle, valor] : std::vector<std::pair<std::string, std::string>>{
+           {"rnNRO_ALTAS", "2"},
+           {"rnPRE_NATAL", "123456789012"},
+           {"rnNRO_DECL_NASCTO", "11111"},
+           {"rnNRO_DECL_NASCTO2", "22222"},
+           {"rnDATA_EMISSAO_RN2", "16/03/2025"}}) {
+    c->Change(controle, valor);
+    c->WaitIdle();
+  }
+  Clica(*c, "btnSalvarRN");
+  ASSERT_TRUE(c->WaitFor([&] { return !c->Has("frmRN"); }));
+  Clica(*c, "btnSalvar");
+  ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; })) << UltimaMensagem(*c);
+  EXPECT_EQ(Linha("SELECT NRO_VIVOS || '|' || NRO_ALTAS || '|' || PRE_NATAL || '|' || NRO_DECL_NASCTO || '|' || "
+                  "NRO_DECL_NASCTO2 || '|' || DATA_EMISSAO_RN2 FROM INTERNACAO WHERE ID_INTERNACAO = 90"),
+            "2|2|123456789012|11111|22222|2025-03-16");
 }
 
 }  // namespace
