@@ -6,7 +6,11 @@
 #include <fstream>
 #include <set>
 
+#include "hospital/f_equipe_aih.h"
 #include "hospital/f_lancar_fatura_aih.h"
+#include "model/u_classe_Inter_proced_realizado.h"
+#include "shell/u_dm_principal.h"
+#include "shell/u_sessao.h"
 #include "shell/u_arquivos.h"
 #include "tables/f_atualiza_sigtap.h"
 #include "tests/support/temp_dir.h"
@@ -61,8 +65,14 @@ const char* const kCadastros[] = {
     "INSERT INTO CADMEDICO (CD_MEDICO, NOME, TIPCODIGO, CNS, CPF, FLG_TIPO) VALUES ('900', 'DRA AUDITORA', 'CRM', "
     "'700000000000005', '39053344705', 'P')",
     "INSERT INTO CADMEDICO (CD_MEDICO, NOME, CPF, FLG_TIPO) VALUES ('901', 'DR RESPONSAVEL', '23100299900', 'P')",
+    "INSERT INTO CADMEDICO (CD_MEDICO, NOME, CPF, FLG_TIPO) VALUES ('902', 'DR CIRURGIAO', '39053344705', 'L')",
+    "INSERT INTO CADMEDICO (CD_MEDICO, NOME, CPF, FLG_TIPO) VALUES ('903', 'DRA AUXILIAR', '23100299900', 'L')",
+    "INSERT INTO TU_CBO (CD_CBO, DE_CBO, FLG_ATIVO) VALUES ('225125', 'MEDICO CLINICO', 'T')",
+    "INSERT INTO TU_CBO (CD_CBO, DE_CBO, FLG_ATIVO) VALUES ('225250', 'MEDICO GINECOLOGISTA', 'T')",
+    "INSERT INTO ESPECIALIDADES (CD_ESPEC, ESPECIFICACAO, CD_CBO) VALUES ('010', 'CLINICA MEDICA', '225125')",
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA, CD_AUDITOR) VALUES (1, 'HOSPITAL UM', '900')",
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (2, 'HOSPITAL DOIS')",
+    "INSERT INTO UNIDADE_PROF_ESPEC (CD_UNIDADE, CD_MEDICO, CD_ESPEC) VALUES (1, '901', '010')",
     "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, TIPO_CIH, CD_TAB_PROF, CD_TAB_HOSP) VALUES (1, 'SUS', '0', "
     "'UNIFICADA', 'UNIFICADA')",
     "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, TIPO_CIH, CD_TAB_PROF) VALUES (2, 'PARTICULAR', '1', 'AMB92')",
@@ -98,6 +108,16 @@ TfrmAbreAIHTeste::TfrmAbreAIHTeste() : Form("frmAbreAIHTeste") {
     f.SetTag(1);
     f.ShowModal();
     lblResultado->SetCaption("fechado");
+  };
+  auto* procedimento = Add<web::Edit>("edProcedimento");
+  auto* reedicao = Add<web::Edit>("edReedicao");
+  Add<web::Button>("btnEquipe", "Equipe")->OnClick = [this, procedimento, reedicao] {
+    TfrmEquipe& f = frmEquipe();
+    f.cdProced->SetCaption(procedimento->Text());
+    if (!reedicao->Text().empty())
+      dm().AbreConsulta(f.cdsAux, TInter_proced_realizado::Classe().Get_SQL(kSGBD, 2),
+                        {{"ID_INTERNACAO", data::Variant(static_cast<int64_t>(std::stoi(reedicao->Text())))}});
+    lblResultado->SetCaption(std::to_string(f.ShowModal()));
   };
 }
 

@@ -14,6 +14,8 @@
 
 namespace orv::test {
 
+// Also opens the team dialog on the procedure typed in edProcedimento, with the realised rows of the
+// admission key typed in edReedicao copied into its cdsAux (blank: a new team); lblResultado tells its result.
 class TfrmAbreAIHTeste : public web::Form {
  public:
   TfrmAbreAIHTeste();

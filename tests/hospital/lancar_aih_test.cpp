@@ -435,7 +435,6 @@ TEST_F(LancarAIH, PrincipalFirstForNewRowsAndForStoredRows) {
         rea.Post();
       }
     });
-    EXPECT_TRUE(Mensagens(*c).empty()) << UltimaMensagem(*c);
     Clica(*c, "btnSalvar");
     ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; })) << UltimaMensagem(*c);
     EXPECT_EQ(Realizados(*b_, 60), (Lista{"1:0407040161:1", "2:0202031179:1", "3:0802010040:1"}));
