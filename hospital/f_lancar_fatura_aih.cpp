@@ -355,6 +355,7 @@ void MontaCampos(TfrmLancar_AIH& form, web::Container* pai, const std::vector<Ca
       const Pesquisa& p = kPesquisas[c.pesquisa];
       auto* botao = linha->Add<web::Button>(p.botao, "...");
       botao->SetTag(kEmEdicao);
+      botao->SetHint(c.rotulo);
       botao->OnClick = [&p, edit, &form] {
         edit->SetFocus();
         PesquisaCampoSimples(p.descricao, p.tabela, p.codigo, p.nome, Interna().FieldByName(p.coluna));
@@ -364,6 +365,7 @@ void MontaCampos(TfrmLancar_AIH& form, web::Container* pai, const std::vector<Ca
     } else if (c.pesquisa == kPesquisaProcedimento) {
       auto* botao = linha->Add<web::Button>("btnProcedimentoRealizado", "...");
       botao->SetTag(kEmEdicao);
+      botao->SetHint(c.rotulo);
       botao->OnClick = [edit] {
         edit->SetFocus();
         TfrmPesq_Procedimento_Geral& f = frmPesq_Procedimento_Geral();
@@ -424,40 +426,33 @@ void TfrmLancar_AIH::MontaInternacao() {
   };
   saida("AIH", [this] {
     const std::string aih = Texto(Interna(), "AIH");
-    if (!aih.empty() && !ValidaDigitoAIH(aih)) {
-      MostraMensagem(aih::kDigitoInvalido, 2);
-      Controle("AIH")->SetFocus();
-    }
+    AvisoDeSaida("AIH", aih, !aih.empty() && !ValidaDigitoAIH(aih) ? aih::kDigitoInvalido : "");
   });
   saida("APRESENTACAO", [this] {
     const std::string mes = Texto(Interna(), "APRESENTACAO");
-    if (MesVazio(mes)) return;
-    if (const auto erro = aih::ErroMesApresentacao(mes, DataDe(Interna(), "DT_SAIDA"))) {
-      MostraMensagem(*erro, 2);
-      Controle("APRESENTACAO")->SetFocus();
-    }
+    const auto erro = MesVazio(mes) ? std::nullopt : aih::ErroMesApresentacao(mes, DataDe(Interna(), "DT_SAIDA"));
+    AvisoDeSaida("APRESENTACAO", mes, erro.value_or(""));
   });
   saida("CD_CID_SEC", [this] {
-    const std::string principal = Texto(Interna(), "CD_CID_PRINC");
-    if (!principal.empty() && principal == Texto(Interna(), "CD_CID_SEC")) {
-      MostraMensagem("CID Secundário não pode ser igual o CID Principal!", 2);
-      Controle("CD_CID_SEC")->SetFocus();
-    }
+    const std::string principal = Texto(Interna(), "CD_CID_PRINC"), secundario = Texto(Interna(), "CD_CID_SEC");
+    AvisoDeSaida("CD_CID_SEC", principal + "|" + secundario,
+                 !principal.empty() && principal == secundario ? "CID Secundário não pode ser igual o CID Principal!"
+                                                               : "");
   });
   saida("CD_MODALIDADE", [this] {
     pcInternacao->SetActivePage(tsRealizados);
     edID_PROCED->SetFocus();
   });
   saida("ID_PROCED_REA", [this] {
-    if (Texto(Interna(), "ID_PROCED_REA").empty()) return;
-    const std::string proced = Texto(Interna(), "CD_PROCED_REA");
-    if (!ValidaModalidade(proced)) {
-      MostraMensagem("Procedimento incompatível com a Modalidade Hospitalar!", 2);
-      Controle("ID_PROCED_REA")->SetFocus();
-    } else if (!ValidaClinica(proced, Texto(Interna(), "CD_CLINICA"))) {
-      MostraMensagem("Procedimento incompatível com a Especialidade Clínica da Internação!", 2);
-      Controle("ID_PROCED_REA")->SetFocus();
+    const std::string proced = Texto(Interna(), "CD_PROCED_REA"), clinica = Texto(Interna(), "CD_CLINICA");
+    std::string erro;
+    if (!Texto(Interna(), "ID_PROCED_REA").empty()) {
+      if (!ValidaModalidade(proced))
+        erro = "Procedimento incompatível com a Modalidade Hospitalar!";
+      else if (!ValidaClinica(proced, clinica))
+        erro = "Procedimento incompatível com a Especialidade Clínica da Internação!";
     }
+    AvisoDeSaida("ID_PROCED_REA", proced + "|" + clinica, erro);
   });
   saida("FLG_MUDANCA_PROC", [] {
     TClientDataSet& adm = Interna();
@@ -596,6 +591,19 @@ void TfrmLancar_AIH::MontaCritica() {
   auto* p = tsCritica->Add<web::Panel>("pnCritica");
   p->SetTitle("Solicitação de Liberação de Crítica");
   ListaDeCodigos(p, "dbeCD_AUTORIZACAO_GESTOR", "CD_AUTORIZACAO_GESTOR", "", kAutorizacaoCritica);
+}
+
+void TfrmLancar_AIH::AvisoDeSaida(const std::string& Coluna, const std::string& Valor, const std::string& Mensagem) {
+  if (Mensagem.empty()) {
+    recusados_.erase(Coluna);
+    return;
+  }
+  // Leaving the field again for the message box itself must not show the message once more.
+  const auto it = recusados_.find(Coluna);
+  if (it != recusados_.end() && it->second == Valor) return;
+  recusados_[Coluna] = Valor;
+  MostraMensagem(Mensagem, 2);
+  if (web::Control* c = Controle(Coluna)) c->SetFocus();
 }
 
 web::Control* TfrmLancar_AIH::Controle(const std::string& Coluna) const { return FindComponent("dbe" + Coluna); }
@@ -966,6 +974,7 @@ void TfrmLancar_AIH::PrincipalPrimeiro() {
 }
 
 void TfrmLancar_AIH::FechaInternacao() {
+  recusados_.clear();
   Interna().Close();
   cdsIntPAut.Close();
   IntPRea().Close();

@@ -2,6 +2,7 @@
 // authorised for it and those realised, saved together in one transaction, or its AIH withdrawn.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,7 +86,13 @@ class TfrmLancar_AIH : public TfrmLancar_AIHDados, public web::Form {
   // Posts the authorised row being edited.
   void PostaAutorizado();
 
+  // A header check on leaving a field: `Mensagem` (empty: the value passes) shown once for the same value,
+  // the focus back in the field.
+  void AvisoDeSaida(const std::string& Coluna, const std::string& Valor, const std::string& Mensagem);
+
   std::vector<std::unique_ptr<web::FieldBinding>> listas_;
+  // The value each header field was last refused with.
+  std::map<std::string, std::string> recusados_;
 };
 
 TfrmLancar_AIH& frmLancar_AIH();
