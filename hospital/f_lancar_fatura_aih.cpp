@@ -746,7 +746,8 @@ void TfrmLancar_AIH::Id_Proced_Aut_OnChange(TField& Sender) {
 void TfrmLancar_AIH::PostaAutorizado() {
   if (!cdsIntPAut.Active() || !Editando(cdsIntPAut)) return;
   // A row appended and left without a procedure is dropped, not written empty.
-  if (cdsIntPAut.State() == data::dsInsert && Texto(cdsIntPAut, "ID_PROCED").empty())
+  const TField& proced = cdsIntPAut.FieldByName("ID_PROCED");
+  if (cdsIntPAut.State() == data::dsInsert && (proced.IsNull() || Trim(proced.AsString()).empty()))
     cdsIntPAut.Cancel();
   else
     cdsIntPAut.Post();

@@ -207,6 +207,8 @@ TEST_F(LancarAIH, HeaderExitChecks) {
   EXPECT_EQ(Campo(*c, "CD_CLINICA"), "02");
 }
 
+std::map<std::string, std::string> Valida(const std::string& paciente = "101");
+
 TEST_F(LancarAIH, AuthorisedProceduresThroughButtonsKeysAndTheInsurerQuestion) {
   test::Internacao(*b_, 20, 5020);
   // The realised principal already given: its default would ask the insurer question of its own.
@@ -245,6 +247,25 @@ TEST_F(LancarAIH, AuthorisedProceduresThroughButtonsKeysAndTheInsurerQuestion) {
     EXPECT_TRUE(Mensagens(*c).empty()) << UltimaMensagem(*c);
   }
   {
+    SCOPED_TRACE("the row added is written by the save");
+    auto campos = Valida();
+    campos["AIH"] = "'2612100000059'";
+    campos["ID_PROCED_REA"] = test::IdProced(*b_, "0407040161");
+    test::Internacao(*b_, 22, 5022, campos);
+    auto c = Abre(5022);
+    Clica(*c, "btnIncluirAut");
+    ASSERT_TRUE(c->WaitFor([&] { return c->Has("frmPesq_Procedimento_Geral"); }));
+    Clica(*c, "btnPesquisa", {{"cmbCampo", "Código"}, {"edConteudo", "0407040161"}});
+    ASSERT_TRUE(c->WaitFor([&] { return c->Prop("btnok", "disabled") != true; }));
+    Clica(*c, "btnok");
+    ASSERT_TRUE(c->WaitFor([&] { return !c->Has("frmPesq_Procedimento_Geral"); }));
+    Clica(*c, "btnSalvar");
+    ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; })) << UltimaMensagem(*c);
+    EXPECT_EQ(b_->Linhas("SELECT A.ID_ITEM || ':' || P.CD_PROCED FROM INTER_PROCED_AUTORIZADO A JOIN PROCEDIMENTO P ON "
+                         "P.ID_PROCED = A.ID_PROCED WHERE A.ID_INTERNACAO = 22"),
+              Lista{"1:0407040161"});
+  }
+  {
     SCOPED_TRACE("an insurer without the SUS table, No");
     auto c = Abre(5021);
     c->Run([&] {
@@ -268,7 +289,7 @@ TEST_F(LancarAIH, AuthorisedProceduresThroughButtonsKeysAndTheInsurerQuestion) {
 
 
 // The admission the save tests start from: every header field a save asks for already valid.
-std::map<std::string, std::string> Valida(const std::string& paciente = "101") {
+std::map<std::string, std::string> Valida(const std::string& paciente) {
   return {{"NMATRICULA", paciente},
           {"APRESENTACAO", "'04/2025'"},
           {"CD_MODALIDADE", "'02'"},
