@@ -617,5 +617,63 @@ TEST_F(LancarAIH, BirthsDialogShowsOneTabPerLiveBirthAndTheFormSavesItsValues) {
             "2|2|123456789012|11111|22222|2025-03-16");
 }
 
+TEST_F(LancarAIH, FailedDeleteGivesTheFormBackAsItWas) {
+  b_->Executa("CREATE EXCEPTION E_RECUSA_EXCLUSAO 'recusado pelo teste'");
+  b_->Executa("CREATE TRIGGER T_RECUSA_EXCLUSAO FOR INTER_PROCED_REALIZADO BEFORE DELETE AS BEGIN IF "
+              "(OLD.ID_INTERNACAO = 82) THEN EXCEPTION E_RECUSA_EXCLUSAO; END");
+  auto campos = Valida();
+  campos["AIH"] = "'2612100000070'";
+  campos["ID_PROCED_REA"] = test::IdProced(*b_, "0407040161");
+  test::Internacao(*b_, 82, 5082, campos);
+  b_->Executa("INSERT INTO INTER_PROCED_AUTORIZADO (ID_INTERNACAO, ID_ITEM, ID_PROCED) VALUES (82, 1, " +
+              test::IdProced(*b_, "0407040161") + ")");
+  b_->Executa("INSERT INTO INTER_PROCED_REALIZADO (ID_INTERNACAO, ID_ITEM, ID_PROCED, QTD_ATO) VALUES (82, 1, " +
+              test::IdProced(*b_, "0407040161") + ", 1)");
+  auto c = Abre(5082);
+  Define(*c, {{"NRO_DECL_OBITO", "555"}});
+  c->Send(c->Id("btnExcluir"), "click");
+  Responde(*c, true);
+  Responde(*c, true);
+  ASSERT_TRUE(c->WaitFor([&] { return UltimaMensagem(*c) == "Impossível excluir este registro!"; }))
+      << UltimaMensagem(*c);
+  EXPECT_EQ(c->Text("lblResultado"), "aberto");
+  Lista estado;
+  c->Run([&] {
+    TfrmLancar_AIH& f = frmLancar_AIH();
+    TClientDataSet& adm = dmOvlu().cdsInterna;
+    estado = {adm.FieldByName("AIH").AsString(), adm.FieldByName("APRESENTACAO").AsString(),
+              adm.FieldByName("NRO_DECL_OBITO").AsString(), std::to_string(static_cast<int>(adm.State())),
+              std::to_string(f.cdsIntPAut.RecordCount()), std::to_string(dmOvlu().cdsIntPRea.RecordCount())};
+  });
+  EXPECT_EQ(estado, (Lista{"2612100000070", "04/2025", "555", std::to_string(static_cast<int>(data::dsEdit)), "1",
+                           "1"}));
+  EXPECT_EQ(Linha("SELECT AIH || ':' || APRESENTACAO FROM INTERNACAO WHERE ID_INTERNACAO = 82"),
+            "2612100000070:04/2025");
+  EXPECT_EQ(Linha("SELECT COUNT(*) FROM INTER_PROCED_AUTORIZADO WHERE ID_INTERNACAO = 82"), "1");
+}
+
+TEST_F(LancarAIH, BothCritiqueListsEditOneColumnAndKeepACodeOfTheOther) {
+  test::Internacao(*b_, 91, 5091);
+  auto c = Abre(5091);
+  auto listas = [&] {
+    Lista v;
+    c->Run([&] {
+      for (const char* nome : {"cbCD_AUTORIZACAO_GESTOR_PARTO", "dbeCD_AUTORIZACAO_GESTOR"})
+        v.push_back(dynamic_cast<web::ComboBox*>(frmLancar_AIH().FindComponent(nome))->Text());
+    });
+    return v;
+  };
+  // A code of the critique list: the births tab's list shows it as it is.
+  Define(*c, {{"CD_AUTORIZACAO_GESTOR", "134"}});
+  EXPECT_EQ(listas(), (Lista{"134", "134 - CNS DO PACIENTE"}));
+  c->Change("cbCD_AUTORIZACAO_GESTOR_PARTO", "002 - Idade do paciente menor que faixa etária");
+  c->WaitIdle();
+  EXPECT_EQ(Campo(*c, "CD_AUTORIZACAO_GESTOR"), "002");
+  EXPECT_EQ(listas(), (Lista{"002 - Idade do paciente menor que faixa etária", "002"}));
+  c->Change("dbeFLG_MUDANCA_PROC", "Sim");
+  c->WaitIdle();
+  EXPECT_EQ(Campo(*c, "FLG_MUDANCA_PROC"), "S");
+}
+
 }  // namespace
 }  // namespace orv
