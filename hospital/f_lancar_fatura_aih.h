@@ -1,0 +1,100 @@
+// The AIH entry form: one presentation of a discharged SUS admission, its AIH header, the procedures
+// authorised for it and those realised, saved together in one transaction, or its AIH withdrawn.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/data/dataset.h"
+#include "platform/web/controls.h"
+#include "platform/web/db_controls.h"
+#include "platform/web/form.h"
+#include "platform/web/grid.h"
+
+namespace orv {
+
+// The form's own dataset, in a base listed before the form so that it outlives the grid bound to it.
+struct TfrmLancar_AIHDados {
+  data::TClientDataSet cdsIntPAut{"cdsIntPAut"};
+};
+
+class TfrmLancar_AIH : public TfrmLancar_AIHDados, public web::Form {
+ public:
+  TfrmLancar_AIH();
+  ~TfrmLancar_AIH() override;
+
+  // The admission code (CD_INTERNACAO) to open, set by the opener before showing.
+  int _Internacao = 0;
+
+  void UniFormShow();
+  // Reads the presentations of _Internacao and opens the one chosen.
+  void btnAbrirLancamentosClick();
+  // Loads one presentation with its authorised and realised procedures; false when it could not be read.
+  bool AbrirInternacao(const data::Variant& IdInternacao);
+  bool ValidaDigitoAIH(const std::string& Aih) const;
+  bool ValidaSaidas() const;
+  bool ValidaModalidade(const std::string& Procedimento);
+  bool ValidaClinica(const std::string& Procedimento, const std::string& Clinica);
+  void Id_Proced_Aut_OnChange(data::TField& Sender);
+
+  void btnSalvarClick();
+  void btnCancelarClick();
+  void btnExcluirClick();
+  void btnIncluirAutClick();
+  void btnProcedimentoAutClick();
+  void btnExcluirAutClick();
+  void dbgIntPAutKeyDown(int Key);
+  void dbgIntPAutArrow(int Key, bool& Move);
+  void btnInformacoesClick();
+
+  // The header control of a column of INTERNACAO (null for none).
+  web::Control* Controle(const std::string& Coluna) const;
+
+  web::PageControl* pcInternacao;
+  web::TabSheet *tsInternacao, *tsAutorizacao, *tsRealizados, *tsParto, *tsCritica;
+  web::DBGrid *dbgIntPAut, *dbgIntPRea;
+  web::Button *btnIncluirAut, *btnProcedimentoAut, *btnExcluirAut;
+  // Entry fields of the realised procedures.
+  web::Edit *edID_PROCED, *edCD_PROCED, *edDE_PROCED, *edCD_SERVICO, *edCD_CLASS, *edCMPT, *edCD_MEDICO,
+      *edDE_MEDICO, *edDOCUMENTO, *edCD_CBO, *edQUANTIDADE, *edNF_OPM, *edSERIE_OPM, *edLOTE_OPM, *edCNPJ_OPM,
+      *edREGISTRO_OPM;
+  web::Panel *pnOPM, *pnCBO;
+  web::Button *btnIncluirRea, *btnExcluirRea, *btnProcedimentosRea, *btnInformacoes;
+  web::Button *btnSalvar, *btnCancelar, *btnExcluir, *btnSair, *btnAbrirLancamentos;
+
+ private:
+  void MontaCabecalho();
+  void MontaInternacao();
+  void MontaAutorizacao();
+  void MontaRealizados();
+  void MontaParto();
+  void MontaCritica();
+  // A list box of codes over `coluna`, shown as `itens` ("code - text" or "code-text").
+  web::ComboBox* ListaDeCodigos(web::Container* pai, const std::string& nome, const std::string& coluna,
+                                const std::string& rotulo, const std::vector<std::string>& itens);
+  void Estado();
+  void FechaInternacao();
+  // A save check failed: the alert, its tab, its control.
+  void Recusa(const std::string& Mensagem, web::TabSheet* Aba, const std::string& Coluna);
+  // The realised procedure asked for by a save question goes into the entry fields.
+  void LancaSugerido(const std::string& Procedimento);
+  // The realised rows with the principal procedure first, numbered anew in the save's changes.
+  void PrincipalPrimeiro();
+  void Termina();
+  // Posts the authorised row being edited.
+  void PostaAutorizado();
+
+  // A header check on leaving a field: `Mensagem` (empty: the value passes) shown once for the same value,
+  // the focus back in the field.
+  void AvisoDeSaida(const std::string& Coluna, const std::string& Valor, const std::string& Mensagem);
+
+  std::vector<std::unique_ptr<web::FieldBinding>> listas_;
+  // The value each header field was last refused with.
+  std::map<std::string, std::string> recusados_;
+};
+
+TfrmLancar_AIH& frmLancar_AIH();
+
+}  // namespace orv

@@ -1,0 +1,92 @@
+// The AIH entry form in headless Chromium (hospital_aih_e2e_server), as a new user meets it: the chooser of
+// an admission with two presentations left with Esc, a wrong AIH digit refused on leaving the field, the
+// CID picked by its search, an authorised procedure added with its button and the procedure search, two
+// live births given in the births dialog, and the save closing the form with everything written.
+import assert from 'node:assert/strict';
+import { launchBrowser, runner, startServer } from '../../support/browser.mjs';
+
+const browser = await launchBrowser();
+const { test, finish } = runner();
+let server = null;
+
+const janela = (page) => page.locator('.orv-overlay.orv-modal .orv-window').last();
+
+try {
+  server = await startServer(process.env.ORV_E2E_SERVER);
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  page.setDefaultTimeout(15000);
+  await page.goto(`${server.url}?user=teste`);
+  await page.getByRole('button', { name: 'Abrir internação', exact: true }).waitFor();
+
+  const aba = (form, titulo) => form.locator('.orv-tab-caption', { hasText: titulo }).click();
+  // A lookup: its text typed and searched, then the row double-clicked.
+  const escolhe = async (titulo, busca, linha) => {
+    const dlg = janela(page);
+    await dlg.getByText(titulo).first().waitFor();
+    await dlg.locator('input[type="text"]:visible').first().fill(busca);
+    await dlg.getByRole('button', { name: 'Pesquisa', exact: true }).click();
+    await dlg.locator('.orv-grid tbody tr').getByText(linha, { exact: true }).dblclick();
+    await page.getByText(titulo).first().waitFor({ state: 'detached' });
+  };
+
+  await test('an AIH is billed from the chooser to the save', async () => {
+    await page.getByRole('button', { name: 'Abrir internação', exact: true }).click();
+    const escolha = janela(page);
+    await escolha.getByText('.: Escolha o mês de Apresentação da Internação').waitFor();
+    await escolha.getByText('Quantidade de apresentações: 2').waitFor();
+    await escolha.locator('.orv-grid tbody tr.orv-cur').waitFor();
+    await escolha.locator('.orv-grid').focus();
+    await page.keyboard.press('Escape');
+    await page.getByText('.: Escolha o mês de Apresentação da Internação').waitFor({ state: 'detached' });
+
+    const form = page.locator('.orv-window', { hasText: '.: Lançar Orvalune de AIH' }).last();
+    await form.getByText('.: Lançar Orvalune de AIH').waitFor();
+    const aih = form.getByLabel('AIH', { exact: true });
+    assert.equal(await form.getByLabel('Apresentação', { exact: true }).inputValue(), '04/2025');
+    assert.equal(await aih.isEditable(), true);
+
+    await aih.fill('1234567890123');
+    await aih.press('Tab');
+    const aviso = page.locator('.orv-window', { hasText: 'Digito verificador da AIH inválido!' }).last();
+    await aviso.waitFor();
+    await aviso.getByRole('button', { name: 'OK', exact: true }).click();
+    await page.getByText('Digito verificador da AIH inválido!').waitFor({ state: 'detached' });
+    // Tab had passed through "Modalidade", whose exit shows the realised procedures: back to the first tab.
+    await aba(form, 'Informações da Internação');
+    await aih.fill('2612100000015');
+
+    await form.getByTitle('CID Principal', { exact: true }).click();
+    await escolhe('.: Pesquisando CID', 'PERITONITE', 'PERITONITE AGUDA');
+    await page.waitForFunction(() => [...document.querySelectorAll('input')].some((i) => i.value === 'PERITONITE AGUDA'));
+
+    await aba(form, 'Autorização');
+    await form.getByRole('button', { name: '[Insert] - Incluir', exact: true }).click();
+    await escolhe('.: Pesquisa Procedimento', 'LAPAROTOMIA', 'LAPAROTOMIA EXPLORADORA');
+    await form.locator('.orv-grid tbody tr').getByText('0407040161', { exact: true }).first().waitFor();
+
+    await aba(form, 'Parto / Laqueadura / Vasectomia');
+    await form.getByRole('button', { name: 'Informações Complementares', exact: true }).click();
+    const rn = janela(page);
+    await rn.getByText('.: Parto ou Cesariana').waitFor();
+    await rn.getByLabel('Vivos', { exact: true }).fill('2');
+    await rn.getByLabel('Vivos', { exact: true }).press('Tab');
+    await rn.locator('.orv-tab-caption', { hasText: 'Filho 2' }).waitFor();
+    assert.equal(await rn.locator('.orv-tab-caption:visible', { hasText: 'Filho 3' }).count(), 0);
+    await rn.getByLabel('Alta', { exact: true }).fill('2');
+    await rn.getByLabel('Alta', { exact: true }).press('Tab');
+    await rn.getByLabel('Nº Decl. Nascimento', { exact: true }).first().fill('11111');
+    await rn.getByLabel('Nº Decl. Nascimento', { exact: true }).first().press('Tab');
+    await rn.getByRole('button', { name: 'Salvar', exact: true }).click();
+    await page.getByText('.: Parto ou Cesariana').waitFor({ state: 'detached' });
+
+    await form.getByRole('button', { name: 'Salvar', exact: true }).click();
+    await page.getByText('.: Lançar Orvalune de AIH').waitFor({ state: 'detached' });
+    await page.getByText(/^gravado:/).waitFor();
+    assert.equal(await page.getByText(/^gravado:/).textContent(), 'gravado: 2612100000015 K650 1 2 11111');
+  });
+} finally {
+  await browser.close();
+  if (server) await server.stop();
+}
+process.exit(finish());
