@@ -1,5 +1,6 @@
 #include "app/registro.h"
 
+#include "admin/u_registro_admin.h"
 #include "insurer/u_registro_convenio.h"
 #include "reports/engine/u_relatorio_sessao.h"
 #include "tables/u_registro_tabelas.h"
@@ -13,6 +14,7 @@ void RegistraFormularios(TRegistroFormularios& registro) {
   });
   RegistraTabelas(registro);
   RegistraConvenio(registro);
+  RegistraAdmin(registro);
 }
 
 }  // namespace orv::app

@@ -269,6 +269,14 @@ void Tdm::CriaRegistros() {
       if (data::TField* f = d.FindField(campo)) f->OnChange = regra;
   };
 
+  // The user's links to professionals look their names up as they are typed.
+  cdsUsuario.AfterOpen = [](data::TClientDataSet& d) {
+    for (const auto& [campo, regra] : {std::pair{"CD_MEDICO", &TChange_principal::CD_MEDICO_OnChange},
+                                       std::pair{"CD_PROF", &TChange_principal::CD_PROF_OnChange},
+                                       std::pair{"CD_RX_PROF", &TChange_principal::CD_PROF_RX_OnChange}})
+      if (data::TField* f = d.FindField(campo); f && !f->OnChange) f->OnChange = regra;
+  };
+
   // Posting rules.
   cdsProfEspec.BeforePost = [this](data::TClientDataSet& d) { cdsProfEspecBeforePost(d); };
   cdsValidaPSF.BeforePost = [](data::TClientDataSet& d) {
