@@ -377,16 +377,26 @@ void TfrmUsuarios::MostraAbaPermissoes(bool visivel) {
 
 void TfrmUsuarios::AbreUsuario(const data::Variant& codigo) {
   data::TClientDataSet& u = dm().cdsUsuario;
-  dm().AbreConsulta(u, TUsuario::Classe().Get_SQL(kSGBD, 2), {{"CODIGO", codigo}});
+  // The controls see the row once its fields are set up.
+  u.DisableControls();
+  try {
+    dm().AbreConsulta(u, TUsuario::Classe().Get_SQL(kSGBD, 2), {{"CODIGO", codigo}});
+  } catch (...) {
+    u.EnableControls();
+    throw;
+  }
   TUsuario::Classe().SetFieldsProperties(u);
   for (const char* hora : {"HORA_DE", "HORA_ATE"})
     if (data::TField* f = u.FindField(hora)) {
-      f->DisplayFormat = "hh:nn";
-      f->EditFormat = "hh:nn";
+      // Hours are typed and shown "hh:mm".
+      f->OnGetText = [](data::TField& campo, std::string& texto, bool) {
+        if (!campo.IsNull() && texto.size() > 5) texto.resize(5);
+      };
       f->Required = false;
     }
   for (const char* opcional : {"CPF", "EMAIL", "NOMECOMPLETO", "NOME", "SENHA"})
     if (data::TField* f = u.FindField(opcional)) f->Required = false;
+  u.EnableControls();
 }
 
 void TfrmUsuarios::CarregaLinha() {

@@ -152,10 +152,15 @@ TEST_F(Usuarios, TheChecksOfASaveInOrder) {
     EXPECT_TRUE(c->Prop("btnSalvar", "disabled").is_null()) << "still editing";
   }
   EXPECT_EQ(Estado()[0], "Operador Sem Perfil|T");
-  Clica(*c, "btnSalvar", {{"dbeEMAIL", "Novo@Santa.Example "}});
+  // The working hours typed "hh:mm" and the days ticked are saved with the rest.
+  c->Change("dbxFLG_SEG", "true");
+  c->Change("dbxFLG_SAB", "true");
+  Clica(*c, "btnSalvar", {{"dbeEMAIL", "Novo@Santa.Example "}, {"dbeHORA_DE", "07:30"}, {"dbeHORA_ATE", "17:00"}});
   EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
-  EXPECT_EQ(b_.Linhas("SELECT NOMECOMPLETO, CPF, EMAIL, FLG_VERIFICAR_SENHA FROM USUARIOS WHERE CODIGO = 5"),
-            Linhas{"Operador|52998224725|novo@santa.example|N"});
+  EXPECT_EQ(b_.Linhas("SELECT NOMECOMPLETO, CPF, EMAIL, FLG_VERIFICAR_SENHA, HORA_DE, HORA_ATE, FLG_SEG, "
+                      "COALESCE(FLG_TER, '-'), FLG_SAB FROM USUARIOS WHERE CODIGO = 5"),
+            Linhas{"Operador|52998224725|novo@santa.example|N|07:30:00|17:00:00|S|-|S"});
+  EXPECT_EQ(c->Text("dbeHORA_DE"), "07:30");
 }
 
 TEST_F(Usuarios, ARefusedSaveLeavesUserRightsAndCertificateAsTheyWere) {
