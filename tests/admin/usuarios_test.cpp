@@ -229,6 +229,40 @@ TEST_F(Usuarios, ThePasswordGoesToTheServiceOnlyForALinkedUserWithPassword) {
   EXPECT_EQ(c->Prop("btnSalvar", "disabled"), true);
 }
 
+TEST_F(Usuarios, TheRadiologyProfessionalIsLookedUpAsTyped) {
+  b_.Executa("INSERT INTO RX_PROFISSIONAL (CD_RX_PROF, DE_RX_PROF) VALUES (7, 'DRA. ANA RADIOLOGIA')");
+  auto c = Abre();
+  Seleciona(*c, "operador");
+  Clica(*c, "btnAlterar");
+  struct Caso {
+    const char* codigo;
+    const char* codigo_depois;
+    const char* nome;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"7", "7", "DRA. ANA RADIOLOGIA", ""},
+      {"99", "", "", "Profissional de radiologia não encontrado!"},
+      {"7", "7", "DRA. ANA RADIOLOGIA", ""},
+  };
+  for (const Caso& k : casos) {
+    const size_t antes = Mensagens(*c).size();
+    c->Change("dbeCD_PROF_RX", k.codigo);
+    c->WaitIdle();
+    Linhas linha;
+    c->Run([&] {
+      data::TClientDataSet& u = dm().cdsUsuario;
+      linha.push_back(u.FieldByName("CD_RX_PROF").AsString() + "|" + u.FieldByName("PROFISSIONAL_RX").AsString());
+    });
+    EXPECT_EQ(linha, Linhas{std::string(k.codigo_depois) + "|" + k.nome}) << k.codigo;
+    const auto m = Mensagens(*c);
+    EXPECT_EQ(m.size() > antes ? m.back() : "", k.mensagem) << k.codigo;
+  }
+  Clica(*c, "btnSalvar");
+  EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
+  EXPECT_EQ(b_.Linhas("SELECT CD_RX_PROF FROM USUARIOS WHERE CODIGO = 5"), Linhas{"7"});
+}
+
 TEST_F(Usuarios, BloquearSenhaForcesTheChange) {
   auto c = Abre();
   b_.Executa("UPDATE USUARIOS SET FLG_VERIFICAR_SENHA = 'N' WHERE CODIGO IN (3, 5)");
