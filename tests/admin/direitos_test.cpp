@@ -6,6 +6,7 @@
 #include "admin/f_usuarios.h"
 #include "admin/u_direitos.h"
 #include "billing/u_dm_listas.h"
+#include "shell/f_main.h"
 #include "shell/u_sessao.h"
 #include "tests/admin/sessao_admin.h"
 
@@ -96,6 +97,24 @@ TEST_F(Direitos, TheListHoldsEachActionOfTheMenuOnce) {
   Clica(*c, "btnSair");
   test::AbreCadastro(*c, "btnPerfis");
   EXPECT_EQ(ListaDireitos(*c, "CODIGO|ACAO|ACTION|MENU|MANUTENCAO"), esperado) << "each action once";
+}
+
+// The main form's actions: 0 for the screens that keep records, whose insert, alter and delete marks the
+// grid offers; 1 for the others.
+TEST(TagsDasAcoes, RegistersImportsAndProductionFormsTakeZero) {
+  const std::pair<const char*, int> casos[] = {
+      {"F_Convenios", 0},      {"F_CID", 0},         {"F_Medmat_tiss", 0},       {"F_Atualiza_SIGTAP", 0},
+      {"F_Atualiza_CID", 0},   {"F_Usuario", 0},     {"Ovlu_Atualizacao", 0},    {"F_Resumo_BPA", 0},
+      {"F_Resumo_RAAS", 0},    {"F_Competencia", 1}, {"F_Orvalune_SIA", 1},      {"F_Tiss", 1},
+      {"F_Rel_Fatura_BPAMAG", 1}, {"F_Lancar_Fatura_Convenio", 1}, {"F_Grupo_Lancto", 1},
+  };
+  for (const auto& [nome, tag] : casos) {
+    const DefinicaoAcao* achada = nullptr;
+    for (const DefinicaoAcao& d : AcoesDoModulo())
+      if (std::string(d.nome) == nome) achada = &d;
+    ASSERT_NE(achada, nullptr) << nome;
+    EXPECT_EQ(TagDaAcao(*achada), tag) << nome;
+  }
 }
 
 TEST_F(Direitos, AModuleWithoutRowOpensNothing) {
