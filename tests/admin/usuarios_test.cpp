@@ -13,6 +13,7 @@
 #include "model/u_classe_usuarios.h"
 #include "shell/u_sessao.h"
 #include "tests/admin/sessao_admin.h"
+#include "tests/platform/report/run_tool.h"
 
 namespace orv {
 namespace {
@@ -360,9 +361,32 @@ TEST_F(Usuarios, ThePrintHasTheListsRows) {
   c->WaitIdle();
   std::filesystem::path pasta;
   c->Run([&] { pasta = web::Session::Current().CacheDir(); });
-  bool pdf = false;
-  for (const auto& e : std::filesystem::directory_iterator(pasta)) pdf = pdf || e.path().extension() == ".pdf";
-  EXPECT_TRUE(pdf);
+  std::filesystem::path pdf;
+  for (const auto& e : std::filesystem::directory_iterator(pasta))
+    if (e.path().extension() == ".pdf") pdf = e.path();
+  ASSERT_FALSE(pdf.empty());
+  const std::string texto = report::test::PdfText(pdf);
+  for (const char* parte : {"Relação de Usuários", "PREFEITURA MUNICIPAL DE SANTA AURORA DO VALE", "ADMIN", "FATURISTA",
+                            "FATURAMENTO", "ADMINISTRADOR", "Quantidade:"})
+    EXPECT_NE(texto.find(parte), std::string::npos) << parte << "\n" << texto;
+  EXPECT_EQ(texto.find("DEMO"), std::string::npos) << "no password";
+
+  // "Layout": the manager of the key "LIS_USUARIOS" on the report, with its data read.
+  Clica(*c, "BitLayout");
+  ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnPadrao"); }));
+  std::string origem;
+  c->Run([&] {
+    if (dm().cdsRelatorio.Active() && !dm().cdsRelatorio.IsEmpty())
+      origem = dm().cdsRelatorio.FieldByName("ORIGEM").AsString();
+  });
+  EXPECT_TRUE(origem.empty() || origem == "LIS_USUARIOS") << origem;
+  std::string sair;
+  c->Run([&] {
+    for (web::Form* f : web::Session::Current().ModalForms())
+      if (web::Control* b = f->FindComponent("btnSair")) sair = b->Id();
+  });
+  c->Send(sair, "click");
+  c->WaitIdle();
   Clica(*c, "BitSair");
 
   // Rows gone from the database since the search: the print finds nothing.
