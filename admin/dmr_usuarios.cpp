@@ -26,9 +26,9 @@ Tdmr_usuarios::Tdmr_usuarios(pdmusuarios parametros)
                   parametros.titulo),
       parametros_(std::move(parametros)) {
   ppCab_ = std::make_unique<report::DataSetPipeline>(qrCab, "ppCab", "Cabecalho", "dmr_usuarios",
-                                                      report::OwnerKind::DataModule);
+                                                     report::OwnerKind::DataModule);
   ppRel_ = std::make_unique<report::DataSetPipeline>(qrRel, "ppRel", "Usuarios", "dmr_usuarios",
-                                                      report::OwnerKind::DataModule);
+                                                     report::OwnerKind::DataModule);
   repUsuarios.Relatorio.SetPipeline("Cabecalho", ppCab_.get());
   repUsuarios.Relatorio.SetPipeline("Usuarios", ppRel_.get());
   repUsuarios.SalvaPadrao();

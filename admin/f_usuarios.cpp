@@ -50,7 +50,9 @@ std::string Minusculas(std::string texto) {
   return texto;
 }
 
-bool SemSenha(const data::TClientDataSet& d) { return d.FieldByName("SENHA").IsNull() || d.FieldByName("SENHA").AsString().empty(); }
+bool SemSenha(const data::TClientDataSet& d) {
+  return d.FieldByName("SENHA").IsNull() || d.FieldByName("SENHA").AsString().empty();
+}
 
 // The colour a profile keeps as text; -1 for none.
 int CorPerfil(const data::TClientDataSet& d) {
@@ -403,7 +405,8 @@ void TfrmUsuarios::CarregaLinha() {
   MostraPosicao();
   AbreUsuario(cdsLista.FieldByName("CODIGO").Value());
   const bool com_perfil = !cdsLista.FieldByName("CD_PERFIL").IsNull();
-  const int dono = com_perfil ? cdsLista.FieldByName("CD_PERFIL").AsInteger() : cdsLista.FieldByName("CODIGO").AsInteger();
+  const int dono =
+      com_perfil ? cdsLista.FieldByName("CD_PERFIL").AsInteger() : cdsLista.FieldByName("CODIGO").AsInteger();
   MarcaDireitosDono(dono, vModulo);
   MostraAbaPermissoes(!com_perfil);
 }
@@ -551,9 +554,7 @@ void TfrmUsuarios::btnBloquearClick() {
   dm().GravaDados({&u});
 }
 
-void TfrmUsuarios::dblCD_PERFILExit() {
-  MostraAbaPermissoes(dm().cdsUsuario.FieldByName("CD_PERFIL").IsNull());
-}
+void TfrmUsuarios::dblCD_PERFILExit() { MostraAbaPermissoes(dm().cdsUsuario.FieldByName("CD_PERFIL").IsNull()); }
 
 void TfrmUsuarios::btnRemoverPerfilClick() {
   data::TClientDataSet& u = dm().cdsUsuario;

@@ -124,8 +124,7 @@ void MarcaTodos(data::TClientDataSet& lista, bool marca) {
   lista.EnableControls();
 }
 
-void EscreveDireitos(data::TClientDataSet& lista, data::TClientDataSet& direitos, int dono,
-                     const std::string& modulo) {
+void EscreveDireitos(data::TClientDataSet& lista, data::TClientDataSet& direitos, int dono, const std::string& modulo) {
   lista.DisableControls();
   for (lista.First(); !lista.Eof(); lista.Next()) {
     const std::string acao = lista.FieldByName("ACTION").AsString();

@@ -43,8 +43,7 @@ void MarcaTodos(data::TClientDataSet& lista, bool marca);
 // The owner's rights rows in `direitos` (its module's and those without module, as read) made to
 // follow the list: a granted action's row edited or appended with the module, a row of an action not
 // granted deleted; rows of other modules and of actions the list does not hold stay.
-void EscreveDireitos(data::TClientDataSet& lista, data::TClientDataSet& direitos, int dono,
-                     const std::string& modulo);
+void EscreveDireitos(data::TClientDataSet& lista, data::TClientDataSet& direitos, int dono, const std::string& modulo);
 // Deletes every row of `direitos`.
 void ApagaDireitos(data::TClientDataSet& direitos);
 

@@ -165,8 +165,8 @@ TEST_F(Certificado, TheFileIsReadWithItsPassword) {
     std::stringstream conteudo;
     conteudo << f.rdbuf();
     const std::string t = conteudo.str();
-    for (const std::string& segredo : {rc2.pfx.substr(0, 64), rc2.chave_pem.substr(40, 64), std::string("sênha çedilha"),
-                                       aes.pfx.substr(0, 64)})
+    for (const std::string& segredo :
+         {rc2.pfx.substr(0, 64), rc2.chave_pem.substr(40, 64), std::string("sênha çedilha"), aes.pfx.substr(0, 64)})
       EXPECT_EQ(t.find(segredo), std::string::npos) << e.path();
   }
   for (const std::string& l : b_.Linhas("SELECT LOG FROM LOG", true)) {

@@ -21,7 +21,8 @@ using web::test::TestClient;
 using Linhas = std::vector<std::string>;
 
 Linhas ListaDireitos(TestClient& c, const std::string& campos) {
-  return Coluna(c, []() -> data::TClientDataSet& { return dmLista().Lista("cdsLisAcao"); }, campos);
+  return Coluna(
+      c, []() -> data::TClientDataSet& { return dmLista().Lista("cdsLisAcao"); }, campos);
 }
 
 // The granted rows as "ACTION|INCLUIR|ALTERAR|EXCLUIR".
@@ -59,10 +60,13 @@ class Direitos : public ::testing::Test {
     for (const char* sql : {
              "INSERT INTO USUARIOS (CODIGO, NOME, NOMECOMPLETO, SENHA, FLG_PERFIL, CPF, EMAIL) "
              "VALUES (5, 'operador', 'Operador Sem Perfil', 'X', 'N', '52998224725', 'op@santa.example')",
-             "INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) VALUES (5, 'acModulo_Ovl', NULL, 'S', 'S', 'S')",
-             "INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) VALUES (5, 'F_Convenios', 'OVLU', 'S', 'N', 'N')",
+             "INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) VALUES (5, 'acModulo_Ovl', NULL, 'S', 'S', "
+             "'S')",
+             "INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) VALUES (5, 'F_Convenios', 'OVLU', 'S', 'N', "
+             "'N')",
              "INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) VALUES (5, 'F_CID', NULL, 'N', 'N', 'N')",
-             "INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) VALUES (5, 'F_Convenios_X', 'SIGA', 'S', 'S', 'S')",
+             "INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) VALUES (5, 'F_Convenios_X', 'SIGA', 'S', "
+             "'S', 'S')",
              // A row of the user with a profile: the profile's rights count, his own go at the next save.
              "INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) VALUES (4, 'F_CBO', 'OVLU', 'S', 'S', 'S')",
          })
@@ -103,10 +107,14 @@ TEST_F(Direitos, TheListHoldsEachActionOfTheMenuOnce) {
 // grid offers; 1 for the others.
 TEST(TagsDasAcoes, RegistersImportsAndProductionFormsTakeZero) {
   const std::pair<const char*, int> casos[] = {
-      {"F_Convenios", 0},      {"F_CID", 0},         {"F_Medmat_tiss", 0},       {"F_Atualiza_SIGTAP", 0},
-      {"F_Atualiza_CID", 0},   {"F_Usuario", 0},     {"Ovlu_Atualizacao", 0},    {"F_Resumo_BPA", 0},
-      {"F_Resumo_RAAS", 0},    {"F_Competencia", 1}, {"F_Orvalune_SIA", 1},      {"F_Tiss", 1},
-      {"F_Rel_Fatura_BPAMAG", 1}, {"F_Lancar_Fatura_Convenio", 1}, {"F_Grupo_Lancto", 1},
+      {"F_Convenios", 0},         {"F_CID", 0},
+      {"F_Medmat_tiss", 0},       {"F_Atualiza_SIGTAP", 0},
+      {"F_Atualiza_CID", 0},      {"F_Usuario", 0},
+      {"Ovlu_Atualizacao", 0},    {"F_Resumo_BPA", 0},
+      {"F_Resumo_RAAS", 0},       {"F_Competencia", 1},
+      {"F_Orvalune_SIA", 1},      {"F_Tiss", 1},
+      {"F_Rel_Fatura_BPAMAG", 1}, {"F_Lancar_Fatura_Convenio", 1},
+      {"F_Grupo_Lancto", 1},
   };
   for (const auto& [nome, tag] : casos) {
     const DefinicaoAcao* achada = nullptr;
@@ -226,17 +234,20 @@ TEST_F(Direitos, ASaveWritesTheOwnersRows) {
   Seleciona(*c, &frmUsuarios, "operador");
   EXPECT_EQ(Marcados(*c), Linhas{"F_CID|S|S|N"});
   Seleciona(*c, &frmUsuarios, "FATURISTA");
-  EXPECT_EQ(Marcados(*c), (Linhas{"F_Convenios|N|N|N", "F_Procedimentos|N|S|N", "F_Competencia|S|S|N",
-                                  "F_Resumo_BPA|S|S|S"}));
+  EXPECT_EQ(Marcados(*c),
+            (Linhas{"F_Convenios|N|N|N", "F_Procedimentos|N|S|N", "F_Competencia|S|S|N", "F_Resumo_BPA|S|S|S"}));
 }
 
 TEST_F(Direitos, TheProfileRegisterWritesTheProfilesRows) {
   auto c = test::AbreAdmin(b_);
   test::AbreCadastro(*c, "btnPerfis");
-  EXPECT_EQ(Coluna(*c, [] () -> data::TClientDataSet& { return frmPerfis().Lista(); }, "CODIGO"), Linhas{})
+  EXPECT_EQ(Coluna(
+                *c, []() -> data::TClientDataSet& { return frmPerfis().Lista(); }, "CODIGO"),
+            Linhas{})
       << "empty until the first search";
   Clica(*c, "btnPesquisa");
-  EXPECT_EQ(Coluna(*c, [] () -> data::TClientDataSet& { return frmPerfis().Lista(); }, "CODIGO"),
+  EXPECT_EQ(Coluna(
+                *c, []() -> data::TClientDataSet& { return frmPerfis().Lista(); }, "CODIGO"),
             (Linhas{"2", "3"}));
   Seleciona(*c, &frmPerfis, "FATURAMENTO");
   Clica(*c, "btnAlterar");
@@ -246,7 +257,7 @@ TEST_F(Direitos, TheProfileRegisterWritesTheProfilesRows) {
   EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
   // The upper-case option is written again with the action's name; the access row stays.
   EXPECT_EQ(DireitosDe(3), (Linhas{"F_CBO|OVLU|S|S|S", "F_Convenios|OVLU|N|N|N", "F_Procedimentos|OVLU|N|S|N",
-                                 "F_Resumo_BPA|OVLU|S|S|S", "acModulo_Ovl|-|S|S|S"}));
+                                   "F_Resumo_BPA|OVLU|S|S|S", "acModulo_Ovl|-|S|S|S"}));
 
   // A missing description stops the save.
   Clica(*c, "btnAlterar");

@@ -27,7 +27,8 @@ using web::test::TestClient;
 using Linhas = std::vector<std::string>;
 
 Linhas ListaUsuarios(TestClient& c, const std::string& campos = "CODIGO") {
-  return Coluna(c, []() -> data::TClientDataSet& { return frmUsuarios().Lista(); }, campos);
+  return Coluna(
+      c, []() -> data::TClientDataSet& { return frmUsuarios().Lista(); }, campos);
 }
 
 void Seleciona(TestClient& c, const std::string& login) {
@@ -59,16 +60,19 @@ class Usuarios : public ::testing::Test {
              "'op@santa.example', 77, 'T')",
              "INSERT INTO USUARIOS (CODIGO, NOME, NOMECOMPLETO, FLG_PERFIL, CPF, EMAIL, ID_TREVINUS) "
              "VALUES (6, 'inativo', 'Usuário Sem Senha', 'N', '52998224725', 'in@santa.example', 78)",
-             "INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) VALUES (5, 'ACMODULO_OVL', NULL, 'S', 'S', 'S')",
-             "INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) VALUES (6, 'acModulo_Ovl', NULL, 'S', 'S', 'S')",
-             "INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) VALUES (5, 'F_Convenios', 'OVLU', 'S', 'N', 'N')",
+             "INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) VALUES (5, 'ACMODULO_OVL', NULL, 'S', 'S', "
+             "'S')",
+             "INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) VALUES (6, 'acModulo_Ovl', NULL, 'S', 'S', "
+             "'S')",
+             "INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) VALUES (5, 'F_Convenios', 'OVLU', 'S', 'N', "
+             "'N')",
              "INSERT INTO USUARIO_CERTIFICADO (CD_USUARIO, CR_TIPO, CR_ID, CR_SERIAL, CR_NOME_RAZAO) "
              "VALUES (5, '1', 'AB12', '01', 'OPERADOR')",
          })
       b_.Executa(sql);
     DefineAlteracaoSenhaTrevinus([this](int64_t id, const std::string& senha) {
-      Linhas gravado = b_.Linhas("SELECT NOMECOMPLETO, FLG_VERIFICAR_SENHA FROM USUARIOS WHERE ID_TREVINUS = " +
-                                 std::to_string(id));
+      Linhas gravado =
+          b_.Linhas("SELECT NOMECOMPLETO, FLG_VERIFICAR_SENHA FROM USUARIOS WHERE ID_TREVINUS = " + std::to_string(id));
       std::lock_guard<std::mutex> l(trava_);
       chamadas_.push_back({id, senha, gravado});
       if (!causa_.empty()) throw std::runtime_error(causa_);
@@ -106,11 +110,10 @@ TEST_F(Usuarios, TheListShowsTheModulesUsersAndProfiles) {
     Linhas codigos;
   };
   // A user with a profile is listed through his profile's access row; the option's case does not matter.
-  const Caso casos[] = {
-      {"Todos", {"1", "2", "3", "4", "5", "6"}},
-      {"Usuários Ativos", {"1", "4", "5"}},
-      {"Usuários", {"1", "4", "5", "6"}},
-      {"Perfis", {"2", "3"}}};
+  const Caso casos[] = {{"Todos", {"1", "2", "3", "4", "5", "6"}},
+                        {"Usuários Ativos", {"1", "4", "5"}},
+                        {"Usuários", {"1", "4", "5", "6"}},
+                        {"Perfis", {"2", "3"}}};
   for (const Caso& k : casos) {
     c->Change("cbFiltro", k.filtro);
     c->WaitIdle();
@@ -282,7 +285,8 @@ TEST_F(Usuarios, BloquearSenhaForcesTheChange) {
 
 TEST_F(Usuarios, ForgedEventsAreRefusedOnTheServer) {
   // The demo user of the billing profile may not alter users.
-  b_.Executa("INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) VALUES (3, 'F_Usuario', 'OVLU', 'N', 'N', 'N')");
+  b_.Executa(
+      "INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) VALUES (3, 'F_Usuario', 'OVLU', 'N', 'N', 'N')");
   auto c = Abre("4");
   EXPECT_EQ(c->Prop("btnAlterar", "hidden"), true);
   EXPECT_EQ(c->Prop("btnBloquear", "hidden"), true);
@@ -305,7 +309,8 @@ TEST_F(Usuarios, ARightRevokedAfterAlterarStopsTheSave) {
   auto c = Abre("1");
   Seleciona(*c, "operador");
   Clica(*c, "btnAlterar");
-  b_.Executa("INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) VALUES (2, 'F_Usuario', 'OVLU', 'S', 'N', 'N')");
+  b_.Executa(
+      "INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) VALUES (2, 'F_Usuario', 'OVLU', 'S', 'N', 'N')");
   const Linhas antes = Estado();
   Clica(*c, "btnSalvar", {{"dbeNOMECOMPLETO", "Outro"}});
   EXPECT_EQ(UltimaMensagem(*c), "Você não tem permissão para alterar este cadastro!");
@@ -341,7 +346,8 @@ TEST_F(Usuarios, ThePrintHasTheListsRows) {
     const PesquisaUsuarios& p = frmUsuarios().vPesquisa;
     Tdmr_usuarios r({"Listagem dos Usuários", p.sql, p.nome, p.opcao, "OVLU"});
     dm().AbreConsulta(r.qrRel, ConsultaImpressaoUsuarios(p.sql),
-                      {{"NOME", data::Variant(p.nome)}, {"OPCAO", data::Variant(p.opcao)},
+                      {{"NOME", data::Variant(p.nome)},
+                       {"OPCAO", data::Variant(p.opcao)},
                        {"MODULO", data::Variant(std::string("OVLU"))}});
     for (r.qrRel.First(); !r.qrRel.Eof(); r.qrRel.Next())
       linhas.push_back(r.qrRel.FieldByName("CODIGO").AsString() + "|" + r.qrRel.FieldByName("ATIVO").AsString() + "|" +

@@ -20,12 +20,12 @@ int main(int argc, char** argv) {
   test::TempDir pasta;
   if (argc > 1) {
     const test::CertificadoTeste autoridade = test::CriaCertificadoTeste(pasta.path(), "autoridade");
-    const test::CertificadoClienteTeste pfx =
-        test::CriaCertificadoCliente(autoridade, "segredo", test::CifraPFX::AES256, false, "MARIA DA SILVA:52998224725");
+    const test::CertificadoClienteTeste pfx = test::CriaCertificadoCliente(
+        autoridade, "segredo", test::CifraPFX::AES256, false, "MARIA DA SILVA:52998224725");
     std::ofstream(argv[1], std::ios::binary) << pfx.pfx;
   }
   web::ServerOptions options;
   return test::ServeForTests(options, test::SessaoBusca(bancos.config, [] {
-    return std::unique_ptr<web::Form>(std::make_unique<test::TfrmHospedeiroAdmin>());
-  }));
+                               return std::unique_ptr<web::Form>(std::make_unique<test::TfrmHospedeiroAdmin>());
+                             }));
 }
