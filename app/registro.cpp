@@ -1,5 +1,6 @@
 #include "app/registro.h"
 
+#include "admin/u_registro_admin.h"
 #include "hospital/u_registro_hospital.h"
 #include "insurer/u_registro_convenio.h"
 #include "outpatient/u_registro_ambulatorial.h"
@@ -19,6 +20,7 @@ void RegistraFormularios(TRegistroFormularios& registro) {
   RegistraTiss(registro);
   RegistraAmbulatorial(registro);
   RegistraHospital(registro);
+  RegistraAdmin(registro);
 }
 
 }  // namespace orv::app

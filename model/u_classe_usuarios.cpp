@@ -15,7 +15,12 @@ const std::string kBase =
 
 // Users and profiles holding a right row for the option.
 const std::string kDireito = "INNER JOIN PERMISSAO P ON P.CODIGO = U.CODIGO WHERE (P.OPCAO = :OPCAO) ";
-const std::string kDireitoNome = kBase + kDireito + "AND (U.NOME LIKE :NOME) ";
+// The register lists: users and profiles holding the module-access row, a user through his profile's
+// row when he has one (his own rows go at every save), the action compared without regard to case.
+const std::string kAcessoNome =
+    kBase +
+    "WHERE EXISTS (SELECT 1 FROM PERMISSAO P WHERE P.CODIGO = COALESCE(U.CD_PERFIL, U.CODIGO) "
+    "AND UPPER(P.OPCAO) = UPPER(:OPCAO)) AND (U.NOME LIKE :NOME) ";
 
 // The user list of the rights register; the count of actions is filled in per index.
 std::string ListaDireitos(const std::string& modulo) {
@@ -60,7 +65,23 @@ TUsuario::TUsuario()
                      {"FLG_PERFIL", "FLG_PERFIL"},
                      {"CD_PERFIL", "CD_PERFIL"},
                      {"FOTO", "FOTO"},
-                     {"CD_UNIDADE", "CD_UNIDADE"}},
+                     {"CD_UNIDADE", "CD_UNIDADE"},
+                     {"CPF", "CPF", 14},
+                     {"EMAIL", "E-mail", 100},
+                     {"FLG_LIBERAR_RELATORIOS", "Liberar filtros por profissional", 1},
+                     {"PERMITE_PUBLICAR_REL", "Publicar relatórios", 1},
+                     {"CD_RX_PROF", "Profissional Radiologia"},
+                     {"PROFISSIONAL_RX", "Profissional de radiologia", 60},
+                     {"HORA_DE", "De"},
+                     {"HORA_ATE", "Até"},
+                     {"FLG_SEG", "Segunda-Feira", 1},
+                     {"FLG_TER", "Terça-Feira", 1},
+                     {"FLG_QUA", "Quarta-Feira", 1},
+                     {"FLG_QUI", "Quinta-Feira", 1},
+                     {"FLG_SEX", "Sexta-Feira", 1},
+                     {"FLG_SAB", "Sábado", 1},
+                     {"FLG_DOM", "Domingo", 1},
+                     {"ID_TREVINUS", "Id. Trevinus"}},
           .sgbds = Sgbds::Qualquer,
           .sql = {{0, kBase},
                   {1, kBase + "WHERE (U.CODIGO IS NULL) "},
@@ -70,15 +91,15 @@ TUsuario::TUsuario()
                   {5, kBase + kDireito},
                   {6, kBase + "WHERE (U.FLG_PERFIL = 'S')"},
                   {10, kBase + "WHERE (U.FLG_PERFIL = 'S')"},
-                  {7, kDireitoNome},
+                  {7, kAcessoNome},
                   {8, "SELECT CODIGO, NOMECOMPLETO FROM USUARIOS WHERE SENHA IS NOT NULL ORDER BY NOMECOMPLETO"},
                   {9, std::string("SELECT U.*, ") + kSessao + " AS SESSAO FROM USUARIOS U WHERE U.CODIGO = 1"},
-                  {11, kDireitoNome + "AND (COALESCE(U.FLG_PERFIL,'N') = 'N')"},
+                  {11, kAcessoNome + "AND (COALESCE(U.FLG_PERFIL,'N') = 'N')"},
                   {13, kBase + "WHERE (U.NOME = :NOME) " + "AND (U.FLG_PERFIL = 'S')"},
                   {14, kBase + "WHERE (U.NOME LIKE :NOME) " + "AND (U.FLG_PERFIL = 'S')"},
                   {15, kBase + kDireito + "AND (U.FLG_PERFIL = 'S')"},
-                  {16, kDireitoNome + "AND (U.SENHA IS NOT NULL) "},
-                  {17, kDireitoNome + "AND (U.FLG_PERFIL = 'S')"},
+                  {16, kAcessoNome + "AND (U.SENHA IS NOT NULL) "},
+                  {17, kAcessoNome + "AND (U.FLG_PERFIL = 'S')"},
                   {18, "SELECT NOME, FLG_PERFIL FROM USUARIOS WHERE NOME = :NOME AND CODIGO <> :CODIGO "},
                   {19,
                    "SELECT CODIGO, NOME, NOMECOMPLETO, SENHA, DE_CARGO, FLG_VERIFICAR_SENHA, FOTO FROM USUARIOS "

@@ -108,6 +108,15 @@ const std::vector<DefinicaoAcao>& AcoesDoModulo() {
   return acoes;
 }
 
+int TagDaAcao(const DefinicaoAcao& acao) {
+  const std::string nome = acao.nome;
+  const std::string grupo = acao.grupo;
+  if (grupo.rfind("01.", 0) == 0 || grupo.rfind("06.", 0) == 0) return 0;
+  for (const char* cadastro : {"F_Usuario", "Ovlu_Atualizacao", "F_Resumo_BPA", "F_Resumo_RAAS"})
+    if (nome == cadastro) return 0;
+  return 1;
+}
+
 namespace {
 
 // Quick-access tree: groups and the node texts of their actions.
@@ -249,7 +258,7 @@ void TMainForm::UniFormCreate() {
     GetSession().Terminate(web::kTextoSessaoEncerrada);
   };
   for (const auto& d : AcoesDoModulo()) {
-    web::TAction& a = ActionList.Add(d.nome, d.caption, 0);
+    web::TAction& a = ActionList.Add(d.nome, d.caption, TagDaAcao(d));
     std::string titulo = d.titulo;
     a.OnExecute = [this, titulo](web::TAction& acao) { AbreFormulario(acao.Name(), titulo); };
   }

@@ -24,6 +24,9 @@ struct DefinicaoAcao {
   const char* titulo;
 };
 const std::vector<DefinicaoAcao>& AcoesDoModulo();
+// The action's tag: 0 for the screens that keep records (registers, imports, the BPA and RAAS production
+// forms), whose insert, alter and delete rights the rights grid offers; 1 for every other action.
+int TagDaAcao(const DefinicaoAcao& acao);
 
 // The actions outlive the menus and the tree that show them.
 struct TMainFormAcoes {

@@ -130,7 +130,7 @@ TfrmTISS::TfrmTISS() : web::Form("frmTISS") {
   };
   cbNaoEnviadas->OnClick = [this] { cbNaoEnviadasClick(); };
   cbLote->OnChange = [this] { cbLoteChange(); };
-  dbgContas->OnCellClick = [this] { AlternaMarca(); };
+  dbgContas->OnCellClick = [this](const web::GridColumn&) { AlternaMarca(); };
   pmGrid->OnItemClick = [this](web::MenuItem& item) {
     if (!cdsContas.Active() || cdsContas.IsEmpty()) return;
     const std::string c = item.Caption();

@@ -1,5 +1,6 @@
 #include "platform/web/certificado_cliente.h"
 
+#include <openssl/bn.h>
 #include <openssl/err.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -7,8 +8,10 @@
 #include <openssl/provider.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <ctime>
+#include <string_view>
 #include <mutex>
 
 namespace orv::web {
@@ -25,6 +28,48 @@ std::string ErroOpenSSL() {
   }
   ERR_clear_error();
   return texto;
+}
+
+std::string TextoAsn1(const ASN1_STRING* texto) {
+  if (!texto) return {};
+  unsigned char* utf8 = nullptr;
+  const int n = ASN1_STRING_to_UTF8(&utf8, texto);
+  if (n < 0) return {};
+  std::string out(reinterpret_cast<char*>(utf8), static_cast<size_t>(n));
+  OPENSSL_free(utf8);
+  return out;
+}
+
+std::string NomeComum(const X509_NAME* nome) {
+  const int i = X509_NAME_get_index_by_NID(nome, NID_commonName, -1);
+  if (i < 0) return {};
+  return TextoAsn1(X509_NAME_ENTRY_get_data(X509_NAME_get_entry(nome, i)));
+}
+
+std::string Digitos(std::string_view texto) {
+  std::string out;
+  for (char c : texto)
+    if (c >= '0' && c <= '9') out.push_back(c);
+  return out;
+}
+
+// The value of the subject's otherName `oid`, empty when it has none.
+std::string OutroNome(X509* certificado, const char* oid) {
+  auto* nomes = static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(certificado, NID_subject_alt_name, nullptr, nullptr));
+  if (!nomes) return {};
+  std::string out;
+  for (int i = 0; i < sk_GENERAL_NAME_num(nomes) && out.empty(); ++i) {
+    const GENERAL_NAME* g = sk_GENERAL_NAME_value(nomes, i);
+    if (g->type != GEN_OTHERNAME) continue;
+    char texto[80];
+    OBJ_obj2txt(texto, sizeof texto, g->d.otherName->type_id, 1);
+    if (std::string_view(texto) != oid) continue;
+    const ASN1_TYPE* valor = g->d.otherName->value;
+    if (valor && valor->type != V_ASN1_NULL && valor->type != V_ASN1_BOOLEAN && valor->type != V_ASN1_OBJECT)
+      out = TextoAsn1(valor->value.asn1_string);
+  }
+  GENERAL_NAMES_free(nomes);
+  return out;
 }
 
 }  // namespace
@@ -90,6 +135,34 @@ std::string CertificadoCliente::Impressao() const {
   OPENSSL_buf2hexstr_ex(out.data(), out.size(), &tamanho, md, n, '\0');
   out.resize(2 * n);
   return out;
+}
+
+DescricaoCertificado CertificadoCliente::Descricao() const {
+  X509* x = dados_->certificado;
+  DescricaoCertificado d;
+  d.impressao = Impressao();
+  d.certificadora = NomeComum(X509_get_issuer_name(x));
+  if (BIGNUM* serie = ASN1_INTEGER_to_BN(X509_get0_serialNumber(x), nullptr)) {
+    if (char* hexa = BN_bn2hex(serie)) {
+      d.serial = hexa;
+      OPENSSL_free(hexa);
+    }
+    BN_free(serie);
+  }
+  const std::string cn = NomeComum(X509_get_subject_name(x));
+  const size_t dois_pontos = cn.rfind(':');
+  d.titular = dois_pontos == std::string::npos ? cn : cn.substr(0, dois_pontos);
+  const std::string pessoa = OutroNome(x, "2.16.76.1.3.1");
+  const std::string empresa = OutroNome(x, "2.16.76.1.3.3");
+  if (pessoa.size() >= 19) {
+    d.cpf_cnpj = pessoa.substr(8, 11);
+  } else if (!Digitos(empresa).empty()) {
+    d.cpf_cnpj = Digitos(empresa);
+  } else if (dois_pontos != std::string::npos) {
+    d.cpf_cnpj = Digitos(cn.substr(dois_pontos + 1));
+  }
+  d.validade = Validade();
+  return d;
 }
 
 bool CertificadoCliente::AplicaEm(void* contexto) const {

@@ -23,6 +23,18 @@ class ECertificadoCliente : public std::runtime_error {
   bool senha_errada_;
 };
 
+// What a certificate says of itself (ICP-Brasil names read where it has them).
+struct DescricaoCertificado {
+  std::string impressao;      // SHA-1 of the DER bytes: 40 upper-case hex digits
+  std::string certificadora;  // the issuer's CN
+  std::string serial;         // upper-case hex
+  std::string titular;        // the subject's CN, before its last ":" when it has one
+  // The CPF of otherName 2.16.76.1.3.1 (its characters 9 to 19), else the CNPJ of 2.16.76.1.3.3, else the
+  // digits after the CN's last ":".
+  std::string cpf_cnpj;
+  std::chrono::system_clock::time_point validade;
+};
+
 class CertificadoCliente {
  public:
   // Reads the PFX bytes with `senha`; raises ECertificadoCliente.
@@ -35,6 +47,7 @@ class CertificadoCliente {
   std::chrono::system_clock::time_point Validade() const;
   // SHA-1 of the certificate's DER bytes: 40 upper-case hex digits.
   std::string Impressao() const;
+  DescricaoCertificado Descricao() const;
   // Puts certificate, key and chain into an OpenSSL SSL_CTX; false when OpenSSL refuses them.
   bool AplicaEm(void* ssl_ctx) const;
 

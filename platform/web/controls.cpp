@@ -110,7 +110,8 @@ void Edit::ListEvents(std::vector<const char*>& events) const {
 
 void Edit::WriteProps(JsonOut& out) const {
   InputControl::WriteProps(out);
-  out.Field("value", text_);
+  // What is typed in a password edit stays on the server.
+  out.Field("value", password_ ? std::string() : text_);
   if (!mask_.empty()) out.Field("mask", mask_);
   if (password_) out.Field("password", true);
   if (max_length_ > 0) out.Field("maxlen", max_length_);
@@ -536,7 +537,7 @@ std::vector<std::string> FileUpload::FilterExtensions(const std::string& filter)
 
 void FileUpload::Execute() {
   Session& s = GetSession();
-  s.OpenUploadSlot(Id(), UploadSlot{max_size_, filter_});
+  s.OpenUploadSlot(Id(), UploadSlot{max_size_, filter_, in_memory_});
   std::string accept;
   for (const auto& e : FilterExtensions(filter_)) accept += (accept.empty() ? "" : ",") + e;
   JsonOut op;

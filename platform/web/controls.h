@@ -419,8 +419,12 @@ class FileUpload : public Control {
   // Shown when the file is larger than the limit.
   void SetMaxSizeMessage(const std::string& message) { max_size_message_ = message; }
   const std::string& MaxSizeMessage() const { return max_size_message_; }
+  // Private files (certificates): the body is received into memory up to the size limit and handed to
+  // OnReceived; nothing is written to disk, and the bytes are wiped once the handler returns.
+  void SetInMemory(bool on) { in_memory_ = on; }
   void Execute();
   std::function<void(const std::string& file_name, const std::filesystem::path& saved)> OnCompleted;
+  std::function<void(const std::string& file_name, std::string& bytes)> OnReceived;
   // A send that failed (refused by the server or cut off); with it set, the dialog closes on failure
   // and this runs with the browser's text of the failure.
   std::function<void(const std::string& message)> OnError;
@@ -432,6 +436,7 @@ class FileUpload : public Control {
   std::string title_ = "Enviar arquivo";
   std::string filter_;
   int64_t max_size_ = 0;
+  bool in_memory_ = false;
   std::string max_size_message_ = "Arquivo ultrapassa o tamanho máximo permitido!";
 };
 

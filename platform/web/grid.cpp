@@ -328,7 +328,14 @@ void DBGrid::HandleEvent(const ClientEvent& ev) {
     Changed();
   } else if (ev.name == "rowclick") {
     GoTo(rec);
-    if (OnCellClick && !ParamFlag(ev, "ctrl") && !ParamFlag(ev, "shift") && !ParamFlag(ev, "check")) OnCellClick();
+    // A plain click on a cell: a click that marks rows of a multi-selection is no cell click.
+    if (auto f = ev.params.find("f"); OnCellClick && f != ev.params.end() && !ParamFlag(ev, "ctrl") &&
+                                      !ParamFlag(ev, "shift") && !ParamFlag(ev, "check")) {
+      if (GridColumn* col = FindColumn(f->second); col && col->Visible) {
+        const GridColumn clicada = *col;
+        OnCellClick(clicada);
+      }
+    }
     if (multi_select_ && (ParamFlag(ev, "ctrl") || ParamFlag(ev, "shift") || ParamFlag(ev, "check"))) {
       ToggleSelection(rec, ParamFlag(ev, "shift"));
     } else if (multi_select_) {
@@ -421,6 +428,7 @@ void DBGrid::WriteRow(JsonOut& out, int rec_no, bool current) const {
   for (const auto& col : columns_) {
     if (!col.Visible) continue;
     std::string text = CellText(col);
+    if (OnCellText) OnCellText(*dataset_, col, text);
     if (col.Image && !col.ImageUrls.empty()) {
       int i = ToInt(text, -1);
       text = i >= 0 && i < static_cast<int>(col.ImageUrls.size()) ? col.ImageUrls[i] : std::string();

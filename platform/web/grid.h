@@ -94,9 +94,11 @@ class DBGrid : public Control {
   // Colours read with the dataset on the row being drawn (fields show that row): -1 keeps the default.
   std::function<void(orv::data::TClientDataSet&, int& background, int& font)> OnRowColor;
   std::function<void(orv::data::TClientDataSet&, const GridColumn&, int& background, int& font)> OnCellColor;
+  // The text a cell sends, from the field's (before an image column maps it to its picture).
+  std::function<void(orv::data::TClientDataSet&, const GridColumn&, std::string& text)> OnCellText;
   std::function<void()> OnDblClick;
-  // A plain click on a cell, with the record on its row and CurrentField() its column.
-  std::function<void()> OnCellClick;
+  // A plain click on a cell, after the row clicked became the current record (CurrentField() its column).
+  std::function<void(const GridColumn&)> OnCellClick;
   std::function<void()> OnEnterKey;
   std::function<void()> OnEscapeKey;
   // F2, F3, F4, F7, F8, Insert, Delete, Backspace (GridKey) with the current record on the row the key was

@@ -9,6 +9,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
+#include <openssl/crypto.h>
 
 #include "platform/web/controls.h"
 #include "platform/web/files.h"
@@ -349,6 +350,17 @@ class HttpConn : public std::enable_shared_from_this<HttpConn> {
     upload_session_ = session;
     upload_control_ = control;
     upload_name_ = *name;
+    if (slot->in_memory) {
+      // A limit is a must: the body lives in memory.
+      if (slot->max_size <= 0) return Text(http::status::forbidden, "Envio de arquivo não solicitado.", false);
+      upload_memoria_.emplace(std::move(*header_));
+      upload_memoria_->body_limit(static_cast<std::uint64_t>(limit));
+      stream_.expires_after(std::chrono::minutes(5));
+      http::async_read(stream_, buffer_, *upload_memoria_, [self = shared_from_this()](beast::error_code ec, size_t) {
+        self->OnUploadedMemoria(ec);
+      });
+      return;
+    }
     upload_temp_ = session->CacheDir() / (".envio-" + NewSessionId());
     upload_.emplace(std::move(*header_));
     upload_->body_limit(static_cast<std::uint64_t>(limit));
@@ -359,6 +371,40 @@ class HttpConn : public std::enable_shared_from_this<HttpConn> {
     http::async_read(stream_, buffer_, *upload_, [self = shared_from_this()](beast::error_code ec, size_t) {
       self->OnUploaded(ec);
     });
+  }
+
+  void OnUploadedMemoria(beast::error_code ec) {
+    auto bytes = std::make_shared<std::string>(std::move(upload_memoria_->get().body()));
+    upload_memoria_.reset();
+    // The connection's read buffer held the body on its way: its whole storage is wiped.
+    buffer_.consume(buffer_.size());
+    if (buffer_.capacity() > 0) {
+      auto area = buffer_.prepare(buffer_.capacity());
+      OPENSSL_cleanse(area.data(), area.size());
+    }
+    auto apaga = [](std::string& b) {
+      if (!b.empty()) OPENSSL_cleanse(b.data(), b.size());
+      b.clear();
+    };
+    if (ec) {
+      apaga(*bytes);
+      if (ec == http::error::body_limit) return Text(http::status::payload_too_large, "Arquivo grande demais.", false);
+      return Shutdown();
+    }
+    upload_session_->CloseUploadSlot(upload_control_);
+    auto* s = upload_session_.get();
+    s->Post([s, control = upload_control_, name = upload_name_, bytes, apaga] {
+      auto* up = dynamic_cast<FileUpload*>(s->FindControl(control));
+      try {
+        if (up && up->OnReceived) up->OnReceived(name, *bytes);
+      } catch (...) {
+        apaga(*bytes);
+        throw;
+      }
+      apaga(*bytes);
+    });
+    upload_session_.reset();
+    Text(http::status::ok, "ok", false);
   }
 
   void OnUploaded(beast::error_code ec) {
@@ -456,6 +502,7 @@ class HttpConn : public std::enable_shared_from_this<HttpConn> {
   beast::flat_buffer buffer_;
   std::optional<HeaderParser> header_;
   std::optional<http::request_parser<http::file_body>> upload_;
+  std::optional<http::request_parser<http::string_body>> upload_memoria_;
   std::shared_ptr<Session> upload_session_;
   std::string upload_control_;
   std::string upload_name_;

@@ -64,6 +64,7 @@ struct SessionConfig {
 struct UploadSlot {
   int64_t max_size = 0;   // bytes; 0 for no limit
   std::string filter;     // ".txt,.zip": accepted extensions; empty for any
+  bool in_memory = false;  // the body goes to the control in memory, never to a file
 };
 
 class Session {

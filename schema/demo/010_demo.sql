@@ -48,3 +48,8 @@ INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) VALUES (3, 'F_Resum
 -- New keys continue after the demo rows.
 INSERT INTO PK (TABELA, ID) VALUES ('USUARIOS', 4);
 INSERT INTO PK (TABELA, ID) VALUES ('CADUNI', 2);
+
+-- The module-access row of both profiles, without a module: the user and profile registers list them,
+-- while the menu, which reads the module's own rows, is unchanged.
+INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) VALUES (2, 'acModulo_Ovl', NULL, 'S', 'S', 'S');
+INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) VALUES (3, 'acModulo_Ovl', NULL, 'S', 'S', 'S');

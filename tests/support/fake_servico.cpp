@@ -149,7 +149,8 @@ CertificadoTeste CriaCertificadoTeste(const std::filesystem::path& pasta, const 
 }
 
 CertificadoClienteTeste CriaCertificadoCliente(const CertificadoTeste& autoridade, const std::string& senha,
-                                               CifraPFX cifra, bool vencido) {
+                                               CifraPFX cifra, bool vencido, const std::string& cn,
+                                               const std::string& pessoa_fisica) {
   // RC2-40 lives in the legacy provider; the support library does not link the web layer that loads it.
   static std::once_flag provedores;
   std::call_once(provedores, [] {
@@ -176,11 +177,13 @@ CertificadoClienteTeste CriaCertificadoCliente(const CertificadoTeste& autoridad
   X509_gmtime_adj(X509_getm_notAfter(x), vencido ? -24L * 3600 : 365L * 24 * 3600);
   X509_NAME* sujeito = X509_get_subject_name(x);
   X509_NAME_add_entry_by_txt(sujeito, "CN", MBSTRING_UTF8,
-                             reinterpret_cast<const unsigned char*>("PREFEITURA DE TESTE:12345678000195"), -1, -1, 0);
+                             reinterpret_cast<const unsigned char*>(cn.c_str()), -1, -1, 0);
   X509_set_issuer_name(x, X509_get_subject_name(ca.get()));
   X509_set_pubkey(x, chave.get());
   Extensao(x, NID_key_usage, "critical,digitalSignature,keyEncipherment");
   Extensao(x, NID_ext_key_usage, "clientAuth");
+  if (!pessoa_fisica.empty())
+    Extensao(x, NID_subject_alt_name, ("otherName:2.16.76.1.3.1;PRINTABLESTRING:" + pessoa_fisica).c_str());
   Verifica(X509_sign(x, ca_chave.get(), EVP_sha256()) > 0, "assinatura do cliente");
 
   const int nid = cifra == CifraPFX::AES256 ? NID_aes_256_cbc : NID_pbe_WithSHA1And40BitRC2_CBC;

@@ -40,8 +40,12 @@ struct CertificadoClienteTeste {
   std::string impressao;  // SHA-1, 40 upper-case hex digits
   std::string chave_pem;  // the private key, to look for it in files
 };
+// `cn` is the subject's common name; a non-empty `pessoa_fisica` becomes the ICP-Brasil otherName
+// 2.16.76.1.3.1 (birth date, CPF, ...) of its subject alternative name.
 CertificadoClienteTeste CriaCertificadoCliente(const CertificadoTeste& autoridade, const std::string& senha,
-                                               CifraPFX cifra, bool vencido = false);
+                                               CifraPFX cifra, bool vencido = false,
+                                               const std::string& cn = "PREFEITURA DE TESTE:12345678000195",
+                                               const std::string& pessoa_fisica = "");
 
 // A body compressed as "gzip", "deflate" (zlib) or "br".
 std::string Comprime(const std::string& corpo, const std::string& codificacao);

@@ -85,7 +85,7 @@ class TfrmHospedeiro : public web::Form {
 
 }  // namespace
 
-BancosTabelas::BancosTabelas() = default;
+BancosTabelas::BancosTabelas(bool demo) : principal_(schema::DatabaseKind::Main, demo) {}
 
 void BancosTabelas::Executa(const std::string& sql) {
   auto att = principal_.Open();

@@ -17,7 +17,8 @@ namespace orv::test {
 
 class BancosTabelas {
  public:
-  BancosTabelas();
+  // With `demo`, the main database holds the demo data.
+  explicit BancosTabelas(bool demo = false);
   void Executa(const std::string& sql);
   std::vector<std::string> Linhas(const std::string& sql, bool log = false) const;
   // A client of a session of user `usuario` (US_CODIGO) showing the host form, or the form `principal` makes.
@@ -25,7 +26,7 @@ class BancosTabelas {
                                               std::function<std::unique_ptr<web::Form>()> principal = {});
 
  private:
-  TestDatabase principal_{schema::DatabaseKind::Main};
+  TestDatabase principal_;
   TestDatabase log_{schema::DatabaseKind::Log};
 };
 

@@ -46,7 +46,19 @@ class TfrmRede : public Form {
     upFalha->OnError = [this](const std::string& message) { lblEco->SetCaption("falhou:" + message); };
     btnEnviarFalha = Add<Button>("btnEnviarFalha", "Enviar");
     btnEnviarFalha->OnClick = [this] { upFalha->Execute(); };
+    // A private file: received in memory, its size and first bytes echoed.
+    upPrivado = Add<FileUpload>("upPrivado");
+    upPrivado->SetFilter("*.pfx");
+    upPrivado->SetMaxAllowedSize(16);
+    upPrivado->SetInMemory(true);
+    upPrivado->OnReceived = [this](const std::string& name, std::string& bytes) {
+      lblEco->SetCaption("memoria:" + name + ":" + bytes);
+    };
+    btnEnviarPrivado = Add<Button>("btnEnviarPrivado", "Enviar");
+    btnEnviarPrivado->OnClick = [this] { upPrivado->Execute(); };
   }
+  FileUpload* upPrivado;
+  Button* btnEnviarPrivado;
   Edit* edtValor;
   Label* lblEco;
   Button* btnBaixar;
@@ -320,6 +332,27 @@ TEST_F(ServerTest, CacheFilesAreServedOnlyToTheirSession) {
       {base + "inexistente.txt", b.tab.cookie, 404},
   };
   for (const auto& cs : cases) EXPECT_EQ(HttpRequest(port, "GET", cs.target, cs.cookie).status, cs.status) << cs.target;
+}
+
+TEST_F(ServerTest, APrivateUploadIsHandedOverInMemoryAndNeverWritten) {
+  Browser b;
+  b.Open(port);
+  b.Until([](const nlohmann::json& f) { return f.dump().find("btnEnviarPrivado") != std::string::npos; });
+  const std::string url = "/s/" + b.tab.sid + "/upload/" + b.ids["upPrivado"];
+  auto post = [&](const std::string& name, const std::string& body) {
+    return HttpRequest(port, "POST", url, b.tab.cookie, body, {{"X-File-Name", name}}).status;
+  };
+  EXPECT_EQ(post("a.pfx", "abc"), 403);  // nobody asked for a file
+  b.Event("btnEnviarPrivado", "click");
+  b.UntilAck();
+  EXPECT_EQ(post("a.pfx", "01234567890123456789"), 413);
+  EXPECT_EQ(post("a.pfx", "SEGREDO-PFX"), 200);
+  auto done = b.Until([](const nlohmann::json& f) { return f.dump().find("memoria:a.pfx:SEGREDO-PFX") != std::string::npos; });
+  EXPECT_FALSE(done.is_null());
+  if (std::filesystem::exists(cache.path() / b.tab.sid))
+    for (const auto& e : std::filesystem::recursive_directory_iterator(cache.path() / b.tab.sid))
+      EXPECT_FALSE(e.is_regular_file()) << e.path();
+  EXPECT_EQ(post("b.pfx", "x"), 403);  // one file per dialog
 }
 
 TEST_F(ServerTest, UploadsNeedTheDialogOpenAndMeetTheFilterAndTheLimit) {

@@ -1,0 +1,257 @@
+#include "admin/f_perfis.h"
+
+#include "admin/u_direitos.h"
+#include "billing/u_dm_listas.h"
+#include "insurer/f_pesq_ficha_atendimento.h"
+#include "model/u_classe_usuarios.h"
+#include "platform/base/text.h"
+#include "platform/web/data_field.h"
+#include "platform/web/session.h"
+#include "shell/u_configura_form.h"
+#include "shell/u_funcoes_dataset.h"
+#include "shell/u_mensagens.h"
+#include "shell/u_sessao.h"
+
+namespace orv {
+
+TfrmPerfis& frmPerfis() { return web::Session::Current().Single<TfrmPerfis>(); }
+
+namespace {
+
+constexpr int kCorBotao = 0xF0F0F0;  // the button face
+
+int CorDoCampo(const data::TClientDataSet& d, const char* campo) {
+  const data::TField* cor = d.FindField(campo);
+  return cor && !cor->IsNull() ? CorDoTexto(cor->AsString()) : -1;
+}
+
+}  // namespace
+
+TfrmPerfis::TfrmPerfis() : web::Form("frmPerfis") {
+  SetCaption(".: Cadastro Perfis de Usuários");
+  data::TClientDataSet& perfil = dm().cdsUsuario;
+
+  auto* pnTopo = Add<web::Panel>("pnTopo", web::Panel::Direction::kRow);
+  btnAlterar = pnTopo->Add<web::Button>("btnAlterar", "Alterar");
+
+  auto* pnPrincipal = Add<web::Panel>("pnPrincipal");
+  pnPrincipal->SetAlign(web::Align::Client);
+  pgcPrincipal = pnPrincipal->Add<web::PageControl>("pgcPrincipal");
+  tsVisualizar = pgcPrincipal->AddPage("tsVisualizar", "   Visualizar   ");
+  tsCadastro = pgcPrincipal->AddPage("tsCadastro", "   Cadastro   ");
+
+  auto* pnBusca = tsVisualizar->Add<web::Panel>("pnBusca", web::Panel::Direction::kRow);
+  edLogin = pnBusca->Add<web::Edit>("edLogin");
+  edLogin->SetFieldLabel("Descrição");
+  edLogin->SetTag(3);
+  btnPesquisa = pnBusca->Add<web::Button>("btnPesquisa", "Pesquisa");
+  btnPesquisa->SetWaitText("Carregando...");
+  btnPesquisa->SetTag(88);
+  dbgLista = tsVisualizar->Add<web::DBGrid>("dbgLista");
+  dbgLista->SetTag(99);
+  dbgLista->SetReadOnly(true);
+  dbgLista->AddColumn("CODIGO", "Código");
+  dbgLista->AddColumn("NOME", "Descrição");
+  dbgLista->SetPageSize(15);
+  dbgLista->SetDataSet(&cdsLista);
+  dbgLista->OnRowColor = [](data::TClientDataSet& l, int& fundo, int& fonte) {
+    const int cor = CorDoCampo(l, "COR_PERFIL");
+    fundo = cor >= 0 ? cor : kCorBotao;
+    fonte = 0;
+  };
+
+  auto* pnDetalhes = tsCadastro->Add<web::Panel>("pnDetalhes", web::Panel::Direction::kRow);
+  pnDetalhes->SetTitle("Detalhes do Perfil");
+  dbeNOME = pnDetalhes->Add<web::DBEdit>("dbeNOME");
+  dbeNOME->SetFieldLabel("Descrição*");
+  dbeNOME->SetMaxLength(30);
+  dbeNOME->SetField(web::DataField(perfil, "NOME"));
+  dbeCOR_GRID = pnDetalhes->Add<web::DBEdit>("dbeCOR_GRID");
+  dbeCOR_GRID->SetFieldLabel("Cor no Grid");
+  dbeCOR_GRID->SetTag(1);
+  dbeCOR_GRID->SetField(web::DataField(perfil, "COR_GRID"));
+  btnCor = pnDetalhes->Add<web::Button>("btnCor", "...");
+  btnCor->SetTag(66);
+  auto* pnAcoes = tsCadastro->Add<web::Panel>("pnAcoes", web::Panel::Direction::kRow);
+  pnAcoes->SetTitle(" Permissões ");
+  btnTodasAcoes = pnAcoes->Add<web::Button>("btnTodasAcoes", "Todas");
+  btnNenhumaAcao = pnAcoes->Add<web::Button>("btnNenhumaAcao", "Nenhuma");
+  for (web::Button* b : {btnTodasAcoes, btnNenhumaAcao}) b->SetTag(55);
+  dbgPermissoes = tsCadastro->Add<web::DBGrid>("dbgPermissoes");
+  dbgPermissoes->SetTag(9);
+  ConfiguraGradeDireitos(*dbgPermissoes, dmLista().Lista("cdsLisAcao"));
+
+  auto* pnRodape = Add<web::Panel>("pnRodape", web::Panel::Direction::kRow);
+  pnNavegar = pnRodape->Add<web::Panel>("pnNavegar", web::Panel::Direction::kRow);
+  btnPrimeiro = pnNavegar->Add<web::Button>("btnPrimeiro", "|<");
+  btnAnterior = pnNavegar->Add<web::Button>("btnAnterior", "<");
+  lblRegistro = pnNavegar->Add<web::Label>("lblRegistro", "0/0");
+  btnProximo = pnNavegar->Add<web::Button>("btnProximo", ">");
+  btnUltimo = pnNavegar->Add<web::Button>("btnUltimo", ">|");
+  for (web::Button* b : {btnPrimeiro, btnAnterior, btnProximo, btnUltimo}) b->SetTag(1);
+  btnSalvar = pnRodape->Add<web::Button>("btnSalvar", "Salvar");
+  btnSalvar->SetWaitText("Aguarde ...");
+  btnCancelar = pnRodape->Add<web::Button>("btnCancelar", "Cancelar");
+  btnSair = pnRodape->Add<web::Button>("btnSair", "Sair");
+
+  btnAlterar->OnClick = [this] { btnAlterarClick(); };
+  btnSalvar->OnClick = [this] { btnSalvarClick(); };
+  btnCancelar->OnClick = [this] { btnCancelarClick(); };
+  btnSair->OnClick = [this] { Close(); };
+  btnPesquisa->OnClick = [this] { btnPesquisaClick(); };
+  edLogin->OnEnterKey = [this] { btnPesquisaClick(); };
+  btnPrimeiro->OnClick = [this] { Navega(-2); };
+  btnAnterior->OnClick = [this] { Navega(-1); };
+  btnProximo->OnClick = [this] { Navega(1); };
+  btnUltimo->OnClick = [this] { Navega(2); };
+  btnTodasAcoes->OnClick = [] { MarcaTodos(dmLista().Lista("cdsLisAcao"), true); };
+  btnNenhumaAcao->OnClick = [] { MarcaTodos(dmLista().Lista("cdsLisAcao"), false); };
+  dbgLista->OnDblClick = [this] { pgcPrincipal->SetActivePage(tsCadastro); };
+  cdsLista.AfterScroll = [this](data::TClientDataSet&) {
+    if (!cdsLista.IsEmpty()) CarregaLinha();
+  };
+  OnShow = [this] { UniFormShow(); };
+}
+
+TfrmPerfis::~TfrmPerfis() = default;
+
+bool TfrmPerfis::Prepara(const web::MenuItem* menu, const std::string& modulo) {
+  if (!ProcuraModulo(modulo)) {
+    MostraMensagem("Módulo " + modulo + " sem cadastro de usuários.", 0);
+    return false;
+  }
+  vMenuPrincipal = menu;
+  vModulo = modulo;
+  return true;
+}
+
+void TfrmPerfis::UniFormShow() {
+  const ModuloCadastro* modulo = ProcuraModulo(vModulo);
+  if (!modulo) return;
+  vAction = modulo->perfis;
+  ConfiguraFormulario(this, vAction);
+  pnNavegar->SetVisible(false);
+  pgcPrincipal->SetActivePage(tsVisualizar);
+  if (vMenuPrincipal) AbreListaDireitos(*vMenuPrincipal);
+  DesabilitaCampos(this);
+}
+
+void TfrmPerfis::btnPesquisaClick() { Pesquisa(); }
+
+void TfrmPerfis::Pesquisa() {
+  const ModuloCadastro* modulo = ProcuraModulo(vModulo);
+  if (!modulo) return;
+  const int registro = RegistroAtual(cdsLista);
+  cdsLista.DisableControls();
+  try {
+    dm().AbreConsulta(cdsLista, TUsuario::Classe().Get_SQL(kSGBD, 17),
+                      {{"NOME", data::Variant("%" + Trim(edLogin->Text()) + "%")},
+                       {"OPCAO", data::Variant(std::string(modulo->acesso))}});
+  } catch (...) {
+    cdsLista.EnableControls();
+    throw;
+  }
+  if (!lista_aberta_) {
+    CriaIndices(cdsLista);
+    lista_aberta_ = true;
+  }
+  PosicionaRegistro(cdsLista, registro);
+  cdsLista.EnableControls();
+  if (!cdsLista.IsEmpty()) {
+    CarregaLinha();
+  } else {
+    dm().cdsUsuario.Close();
+    lblRegistro->SetCaption(TextoPosicao(cdsLista));
+  }
+  pnNavegar->SetVisible(!cdsLista.IsEmpty());
+}
+
+void TfrmPerfis::Navega(int passo) {
+  if (!cdsLista.Active() || cdsLista.IsEmpty()) return;
+  switch (passo) {
+    case -2: cdsLista.First(); break;
+    case -1: cdsLista.Prior(); break;
+    case 1: cdsLista.Next(); break;
+    default: cdsLista.Last(); break;
+  }
+}
+
+void TfrmPerfis::AbrePerfil(const data::Variant& codigo) {
+  data::TClientDataSet& p = dm().cdsUsuario;
+  dm().AbreConsulta(p, TUsuario::Classe().Get_SQL(kSGBD, 2), {{"CODIGO", codigo}});
+  TUsuario::Classe().SetFieldsProperties(p);
+  for (size_t i = 0; i < p.FieldCount(); ++i) p.Fields(i).Required = false;
+  const int cor = CorDoCampo(p, "COR_GRID");
+  dbeCOR_GRID->SetColor(cor >= 0 ? cor : 0xFFFFFF);
+}
+
+void TfrmPerfis::CarregaLinha() {
+  lblRegistro->SetCaption(TextoPosicao(cdsLista));
+  AbrePerfil(cdsLista.FieldByName("CODIGO").Value());
+  MarcaDireitosDono(cdsLista.FieldByName("CODIGO").AsInteger(), vModulo);
+}
+
+bool TfrmPerfis::PodeAlterar() {
+  bool inc = true, alt = true, exc = true;
+  if (!dm().DireitosTela(UniMainModule().CodigoUsuario, vAction, inc, alt, exc) || alt) return true;
+  MostraMensagem("Você não tem permissão para alterar este cadastro!", 0);
+  return false;
+}
+
+void TfrmPerfis::btnAlterarClick() {
+  data::TClientDataSet& p = dm().cdsUsuario;
+  if (!p.Active() || p.IsEmpty()) {
+    MostraMensagem("Nenhum registro foi selecionado!", 2);
+    return;
+  }
+  try {
+    p.Edit();
+    HabilitaCampos(this);
+    pnNavegar->SetVisible(false);
+    pgcPrincipal->SetActivePage(tsCadastro);
+    dbeCOR_GRID->SetEnabled(false);
+    btnCor->SetEnabled(false);
+    dbgPermissoes->SetFocus();
+  } catch (const std::exception&) {
+    MostraMensagem("Impossível alterar registro!", 0);
+  }
+}
+
+void TfrmPerfis::btnSalvarClick() {
+  if (!PodeAlterar()) return;
+  Tdm& d = dm();
+  data::TClientDataSet& p = d.cdsUsuario;
+  if (Trim(p.FieldByName("NOME").AsString()).empty()) {
+    MostraMensagem("A descrição do perfil é obrigatória!", 0);
+    dbeNOME->SetFocus();
+    return;
+  }
+  PostaDataSet(p);
+  const int dono = p.FieldByName("CODIGO").AsInteger();
+  const std::string nome = p.FieldByName("NOME").AsString();
+  CarregaDireitosDono(dono, vModulo);
+  EscreveDireitos(dmLista().Lista("cdsLisAcao"), d.cdsUsuPerm, dono, vModulo);
+  ShowMask("Aguarde ...");
+  const int falhas = d.GravaDados({&p, &d.cdsUsuPerm});
+  HideMask();
+  if (falhas > 0) return;
+  DesabilitaCampos(this);
+  if (!cdsLista.Active() || cdsLista.IsEmpty()) edLogin->SetText(nome);
+  MostraMensagem("Registro salvo com sucesso!", 2);
+  Pesquisa();
+  if (cdsLista.Active()) cdsLista.Locate("NOME", data::Variant(nome));
+}
+
+void TfrmPerfis::btnCancelarClick() {
+  dm().cdsUsuario.Close();
+  pgcPrincipal->SetActivePage(tsCadastro);
+  DesabilitaCampos(this);
+  if (cdsLista.Active()) {
+    pnNavegar->SetVisible(!cdsLista.IsEmpty());
+    if (!cdsLista.IsEmpty()) AbrePerfil(cdsLista.FieldByName("CODIGO").Value());
+  } else {
+    pnNavegar->SetVisible(false);
+  }
+}
+
+}  // namespace orv

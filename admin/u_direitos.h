@@ -1,0 +1,62 @@
+// The rights grid shared by the user and the profile registers: the list of the main menu's actions, its
+// marks for one user or profile, the toggles, and the rights rows written from it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/data/dataset.h"
+
+namespace orv::web {
+class DBGrid;
+class MenuItem;
+}  // namespace orv::web
+
+namespace orv {
+
+// The actions a module's registers rest on.
+struct ModuloCadastro {
+  const char* modulo;    // "OVLU"
+  const char* acesso;    // the row that gives access to the module as a whole (the registers' lists)
+  const char* usuarios;  // the user register's action, whose rights its buttons follow
+  const char* perfis;    // the profile register's action
+};
+const std::vector<ModuloCadastro>& ModulosCadastro();
+// The module's row, or nullptr.
+const ModuloCadastro* ProcuraModulo(const std::string& modulo);
+
+// The columns of the list a click toggles.
+enum class MarcaDireito { Acesso, Incluir, Alterar, Excluir };
+
+// Empties `lista` and fills it with one row per action of the menu: a second-level entry with entries
+// gives a row for each of its entries with an action, one without entries a row for its own action.
+// Captions lose "&" and blanks around them and are cut to 80 characters.
+void MontaListaDireitos(data::TClientDataSet& lista, const web::MenuItem& menu);
+// Clears every mark, then marks the rows whose action names a rights row of `direitos` (OPCAO, INC,
+// ALT, EXC), without regard to case. The list ends on its first row in CODIGO order.
+void MarcaDireitos(data::TClientDataSet& lista, data::TClientDataSet& direitos);
+// A click on a mark of the current row: access sets or clears all four; the others flip only on a row
+// with access.
+void AlternaDireito(data::TClientDataSet& lista, MarcaDireito marca);
+// All four marks of every row set or cleared.
+void MarcaTodos(data::TClientDataSet& lista, bool marca);
+// The owner's rights rows in `direitos` (its module's and those without module, as read) made to
+// follow the list: a granted action's row edited or appended with the module, a row of an action not
+// granted deleted; rows of other modules and of actions the list does not hold stay.
+void EscreveDireitos(data::TClientDataSet& lista, data::TClientDataSet& direitos, int dono, const std::string& modulo);
+// Deletes every row of `direitos`.
+void ApagaDireitos(data::TClientDataSet& direitos);
+
+// The rights grid's columns, pictures, row colours and cell clicks over `lista`; `editando` tells
+// whether a click may change the marks.
+void ConfiguraGradeDireitos(web::DBGrid& grade, data::TClientDataSet& lista);
+
+// --- the session's datasets ---
+// The session's rights list (dmLista's cdsLisAcao) built from the menu.
+void AbreListaDireitos(const web::MenuItem& menu);
+// Marks the session's rights list for the owner's rows of the module.
+void MarcaDireitosDono(int dono, const std::string& modulo);
+// Reads the owner's rows of the module and those without module into the session's cdsUsuPerm.
+void CarregaDireitosDono(int dono, const std::string& modulo);
+
+}  // namespace orv

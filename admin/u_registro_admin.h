@@ -1,0 +1,10 @@
+// Hands the user and profile registers to the main form's action table.
+#pragma once
+
+#include "shell/u_registro_formularios.h"
+
+namespace orv {
+
+void RegistraAdmin(TRegistroFormularios& registro);
+
+}  // namespace orv
