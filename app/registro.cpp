@@ -2,6 +2,7 @@
 
 #include "insurer/u_registro_convenio.h"
 #include "reports/engine/u_relatorio_sessao.h"
+#include "reports/forms/u_registro_relatorios.h"
 #include "tables/u_registro_tabelas.h"
 
 namespace orv::app {
@@ -13,6 +14,7 @@ void RegistraFormularios(TRegistroFormularios& registro) {
   });
   RegistraTabelas(registro);
   RegistraConvenio(registro);
+  RegistraRelatorios(registro);
 }
 
 }  // namespace orv::app

@@ -337,6 +337,7 @@ void DBGrid::HandleEvent(const ClientEvent& ev) {
       Changed();
       if (OnSelectionChange) OnSelectionChange();
     }
+    if (OnCellClick) OnCellClick();
   } else if (ev.name == "selectall") {
     if (!multi_select_ || !dataset_->Active()) return;
     selected_.clear();

@@ -95,6 +95,8 @@ class DBGrid : public Control {
   std::function<void(orv::data::TClientDataSet&, int& background, int& font)> OnRowColor;
   std::function<void(orv::data::TClientDataSet&, const GridColumn&, int& background, int& font)> OnCellColor;
   std::function<void()> OnDblClick;
+  // A click on a cell, after the record moved to its row; CurrentField() is the cell's column.
+  std::function<void()> OnCellClick;
   std::function<void()> OnEnterKey;
   std::function<void()> OnEscapeKey;
   // F2, F3, F4, F7, F8, Insert, Delete, Backspace (GridKey) with the current record on the row the key was
