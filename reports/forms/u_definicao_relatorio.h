@@ -156,6 +156,7 @@ struct TDefinicaoRelatorio {
   std::function<int(const TfrmRel_Padrao&)> escolha = {};
   // Hooks: after the read (may refill the dataset), before a report prints.
   std::function<void(TfrmRel_Padrao&)> apos_leitura = {};
+  std::vector<const char*> colunas_apos_leitura = {};  // the columns the dataset has after that hook
   std::function<void(TfrmRel_Padrao&, TRelatorioPadrao&)> antes_imprimir = {};
   // A detail dataset re-read before each master row prints.
   struct Detalhe {

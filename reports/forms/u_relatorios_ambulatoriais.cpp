@@ -131,6 +131,7 @@ std::vector<TDefinicaoRelatorio> Monta() {
     r.mensagem_vazio = "Nada a Imprimir!";
     r.layout = VarianteLayout::SoDesenho;
     r.apos_leitura = MontaComparativo;
+    r.colunas_apos_leitura = {"CD_PROCED", "NOME", "QTD", "QTD_1", "QTD_2", "QTD_3", "SOMA"};
     d.push_back(std::move(r));
   }
   return d;
