@@ -57,8 +57,9 @@ TEST(DefinicoesRelatorios, EveryQueryPreparesAndEveryDesignFieldIsOneOfItsColumn
     EXPECT_EQ(uniao + 1, d.fontes.size()) << d.classe << ": every source read";
     for (const TCondicao& c : d.condicoes) {
       for (size_t f = 0; f < c.colunas.size(); ++f) {
-        if (*c.colunas[f] && c.comparacao != Comparacao::Marcada)
+        if (*c.colunas[f] && c.comparacao != Comparacao::Marcada) {
           EXPECT_NE(m.sql.find(c.colunas[f]), std::string::npos) << d.classe << ": " << c.controle;
+        }
       }
     }
     std::set<std::string> colunas;
