@@ -25,6 +25,15 @@ struct DefinicaoAcao {
 };
 const std::vector<DefinicaoAcao>& AcoesDoModulo();
 
+// A menu entry without an action: outside the permissions, shown once a form is registered under its
+// name (the form's class), which the entry creates, shows modally and frees.
+struct EntradaSemAcao {
+  const char* nome;
+  const char* caption;
+  const char* grupo;
+};
+const std::vector<EntradaSemAcao>& EntradasSemAcao();
+
 // The actions outlive the menus and the tree that show them.
 struct TMainFormAcoes {
   web::TActionList ActionList;

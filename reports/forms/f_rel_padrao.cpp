@@ -452,7 +452,7 @@ void TfrmRel_Padrao::Imprime() {
     }
     if (ok) continue;
     MostraMensagem(v.mensagem, v.tipo_mensagem);
-    foca(v.controle);
+    foca(*v.foco ? v.foco : v.controle);
     return;
   }
   // Dates that are typed but are no dates.

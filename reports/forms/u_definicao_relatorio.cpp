@@ -158,7 +158,7 @@ TConsultaMontada MontaConsulta(const TDefinicaoRelatorio& def,
   }
   for (size_t f = 0; f < def.fontes.size(); ++f) {
     const TFonte& fonte = def.fontes[f];
-    if (*fonte.caixa && valor(fonte.caixa) != "S") continue;
+    if (*fonte.caixa && valor(fonte.caixa) != fonte.valor_caixa) continue;
     std::string filtro;
     for (const std::string& c : por_fonte[f]) filtro += " AND " + c;
     std::string sql = fonte.sql;

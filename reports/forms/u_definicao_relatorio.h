@@ -76,6 +76,7 @@ struct TVerificacao {
   const char* mensagem;
   int tipo_mensagem = 2;
   std::vector<const char*> controles = {};
+  const char* foco = "";  // the control focused, when not the one checked
 };
 
 // --- Query ---
@@ -83,8 +84,9 @@ struct TVerificacao {
 // One source of the query. "{FILTRO}" stands where the conditions (" AND ...") go.
 struct TFonte {
   const char* sql;
-  const char* caixa = "";           // the box that includes the source; "" always read
+  const char* caixa = "";           // the box (or combo) that includes the source; "" always read
   const char* coluna_unidade = "";  // the column the unit selection applies to
+  const char* valor_caixa = "S";    // the box's value ("S") or the combo's index that includes it
 };
 
 enum class Comparacao {

@@ -10,6 +10,8 @@ void RegistraRelatorios(TRegistroFormularios& registro) {
       {"F_Rel_Fatura_BPAMAG", "TfrmRel_Amb_Fatura"},
       {"F_Rel_Fechamento", "TfrmRel_Amb_Fatura_Procedimentos"},
       {"F_Rel_Compara_BPAMAG", "TfrmRel_Amb_Fatura_Comparativo"},
+      // A menu entry without an action, registered under the form's class.
+      {"TfrmRel_Amb_BPA", "TfrmRel_Amb_BPA"},
   };
   for (const auto& [acao, classe] : formularios) {
     const TDefinicaoRelatorio* d = &DefinicaoRelatorio(classe);

@@ -32,6 +32,73 @@ const char* const kSqlComparativoBPA =
     "FROM FATURA_BPA_TU F LEFT JOIN CADPROCED P ON P.CD_PROCED = F.CD_PROCED "
     "WHERE F.ID_FATURA_BPA_TU IS NOT NULL{FILTRO} GROUP BY F.CD_PROCED, P.NOME";
 
+// A grouped source of the production bulletin: its columns (expression, name) with the quantity last,
+// grouped by all the others. The tables: the attendance row A with its procedure line L, patient S.
+struct ColunaBoletim {
+  const char* expressao;
+  const char* nome;
+};
+std::string FonteBoletim(const char* tipo, const char* codigo, const char* procedimento, const char* cid,
+                         const char* quantidade, const char* tabelas) {
+  const std::string proc = procedimento;
+  const std::vector<ColunaBoletim> colunas = {
+      {"A.CD_UNIDADE", "CD_UNIDADE"}, {codigo, "CODIGO"}, {"U.CNES", "CNES"}, {"U.NOMEFANTASIA", "NOMEFANTASIA"},
+      {"A.CD_MEDICO", "CD_MEDICO"}, {"M.CNS", "CNS"}, {"E.CD_CBO", "CD_CBO"}, {"S.NCARTAO", "NCARTAO"},
+      {"S.NOME", "NOME"}, {"S.DATANASCIMENTO", "DATANASCIMENTO"}, {"S.ENDERECO", "ENDERECO"},
+      {"S.NUMERO", "NUMERO"}, {"R.DESCRICAO", "BAIRRO"}, {"S.CD_MUNICIPIO", "CD_MUNICIPIO"}, {"S.FONE", "FONE"},
+      {"S.CELULAR", "CELULAR"}, {"S.SEXO", "SEXO"}, {"S.CPF", "CPF"}, {"C.NOME", "CONVENIO"},
+      {"C.ABRV_CONVENIO", "ABRV_CONVENIO"}, {"S.CONV_CARTEIRA", "CONV_CARTEIRA"},
+      {"S.CONV_CARTEIRA_VALIDADE", "CONV_CARTEIRA_VALIDADE"}, {"S.CONV_CARTEIRA_ADM", "CONV_CARTEIRA_ADM"},
+      {"A.DATA", "DATA"}, {procedimento, "CD_PROCED"}, {"COALESCE(P.CD_BPA, P.CD_PROCED)", "CD_BPA"},
+      {cid, "CD_CID"}, {"M.NOME", "MEDICO"}, {"RC.RACA", "RACA"}, {"CI.DESCRICAO", "DE_CID"},
+      {"A.IDADE", "IDADE"},
+      // The page key of the built-in design: a new page for each professional and CBO.
+      {"COALESCE(M.CNS, '') || '|' || COALESCE(A.CD_MEDICO, '') || '|' || COALESCE(E.CD_CBO, '')", "PAGINA"}};
+  std::string sql = std::string("SELECT CAST('") + tipo + "' AS VARCHAR(3)) AS TIPO";
+  std::string grupo;
+  for (const ColunaBoletim& c : colunas) {
+    sql += std::string(", ") + c.expressao + " AS " + c.nome;
+    grupo += (grupo.empty() ? "" : ", ") + std::string(c.expressao);
+  }
+  sql += std::string(", CAST(") + quantidade + " AS INTEGER) AS QTD FROM " + tabelas +
+         " JOIN CADUNI U ON U.CD_UNIDADE = A.CD_UNIDADE JOIN CADPROCED P ON P.CD_PROCED = " + proc +
+         " LEFT JOIN CADMEDICO M ON M.CD_MEDICO = A.CD_MEDICO"
+         " LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = A.CD_ESPEC"
+         " LEFT JOIN CADSOCIAL S ON S.NMATRICULA = A.NMATRICULA"
+         " LEFT JOIN RACA RC ON RC.CD_RACA = S.CD_RACA"
+         " LEFT JOIN REGIAO R ON R.CD_BAIRRO = S.CD_BAIRRO"
+         " LEFT JOIN CID CI ON CI.CD_CID = " + cid +
+         " WHERE COALESCE(C.TIPO_CIH, '0') = '0'{FILTRO} GROUP BY " + grupo;
+  return sql;
+}
+
+const char* FonteBoletimFA() {
+  static const std::string sql = FonteBoletim(
+      "FA", "A.NFICHA", "L.CD_PROCED", "L.CD_CID", "COUNT(*)",
+      "PROCEDFICHA L JOIN FICHAATENDIMENTO A ON A.CD_UNIDADE = L.CD_UNIDADE AND A.NFICHA = L.NFICHA"
+      " LEFT JOIN CONVENIOS C ON C.CD_CONVENIO = A.CD_CONVENIO");
+  return sql.c_str();
+}
+const char* FonteBoletimOA() {
+  static const std::string sql = FonteBoletim(
+      "OA", "A.NFICHA", "L.CD_PROCED", "L.CD_CID", "SUM(L.QTD)",
+      "PROCEDSADT L JOIN SADT A ON A.CD_UNIDADE = L.CD_UNIDADE AND A.NFICHA = L.NFICHA"
+      " LEFT JOIN CONVENIOS C ON C.CD_CONVENIO = A.CD_CONVENIO");
+  return sql.c_str();
+}
+// Daily production takes the insurer of the sheet it is tied to.
+const char* FonteBoletimPRD() {
+  static const std::string sql = FonteBoletim(
+      "PRD", "COALESCE(A.NFICHA, A.NPRODUCAO)", "A.CD_PROCED", "A.CD_CID", "SUM(A.QTD)",
+      "PRODUCAO A LEFT JOIN FICHAATENDIMENTO FT ON FT.CD_UNIDADE = A.CD_UNIDADE AND FT.NFICHA = A.NFICHA"
+      " LEFT JOIN CONVENIOS C ON C.CD_CONVENIO = FT.CD_CONVENIO");
+  return sql.c_str();
+}
+
+TRotulo Periodo(const char* componente, const char* de, const char* ate) {
+  return {componente, [de, ate](const TfrmRel_Padrao& f) { return f.TextoPeriodo(de, ate); }};
+}
+
 // The competence conditions of a query over FATURA_BPA_TU.
 std::vector<TCondicao> CondicoesCompetencia(const char* controle) {
   return {{controle, {"F.ANO"}, Comparacao::Ano}, {controle, {"F.MES"}, Comparacao::Mes}};
@@ -132,6 +199,45 @@ std::vector<TDefinicaoRelatorio> Monta() {
     r.layout = VarianteLayout::SoDesenho;
     r.apos_leitura = MontaComparativo;
     r.colunas_apos_leitura = {"CD_PROCED", "NOME", "QTD", "QTD_1", "QTD_2", "QTD_3", "SOMA"};
+    d.push_back(std::move(r));
+  }
+  {
+    TDefinicaoRelatorio r{"TfrmRel_Amb_BPA", "frmRel_Amb_BPA", ".: Boletim de Produção Ambulatorial"};
+    r.filtros = {
+        {TipoFiltro::Data, "edDataDe", "Periodo (De/Até)"},
+        {TipoFiltro::Data, "edDataAte", "Até"},
+        {TipoFiltro::Combo, "cbOpcoes", "Opções", {"Todos os lançamentos", "Apenas FA´S"}},
+        {TipoFiltro::Combo, "cbOrdem", "Ordem", {"Data", "Paciente"}},
+        {TipoFiltro::CodigoUnico, "edProfissional", "Profissional", {}, 0,
+         {TipoBusca::Simples, "CADMEDICO", "CD_MEDICO", "NOME"}, false, "Profissional não encontrado!"},
+        {TipoFiltro::CodigoUnico, "edEspecialidade", "Especialidade", {}, 0,
+         {TipoBusca::Simples, "ESPECIALIDADES", "CD_ESPEC", "ESPECIFICACAO"}, false, "Especialidade não encontrada!"},
+        {TipoFiltro::CodigoUnico, "edCBO", "CBO", {}, 0,
+         {TipoBusca::Simples, "TU_CBO", "CD_CBO", "DE_CBO", "(FLG_ATIVO <> 'F')"}, false, "CBO não encontrado!"},
+        {TipoFiltro::CodigoUnico, "edProcedimento", "Procedimento (aceita código parcial)", {}, 0,
+         {TipoBusca::Simples, "CADPROCED", "CD_PROCED", "NOME"}, false, "Procedimento não encontrado!"}};
+    r.verificacoes = {
+        {TipoVerificacao::Preenchida, "edDataDe", "Digite o período do atendimento!"},
+        {TipoVerificacao::Preenchida, "edDataAte", "Digite o período do atendimento!", 2, {}, "edDataDe"}};
+    r.data_invalida = "Data inválida!";
+    r.tipo_data_invalida = 2;
+    r.fontes = {{FonteBoletimFA(), "", "A.CD_UNIDADE"},
+                {FonteBoletimOA(), "cbOpcoes", "A.CD_UNIDADE", "0"},
+                {FonteBoletimPRD(), "cbOpcoes", "A.CD_UNIDADE", "0"}};
+    r.condicoes = {{"edDataDe", {"A.DATA", "A.DATA", "A.DATA"}, Comparacao::DataInicio},
+                   {"edDataAte", {"A.DATA", "A.DATA", "A.DATA"}, Comparacao::DataFim},
+                   {"edProfissional", {"A.CD_MEDICO", "A.CD_MEDICO", "A.CD_MEDICO"}, Comparacao::Igual},
+                   {"edProcedimento", {"L.CD_PROCED", "L.CD_PROCED", "A.CD_PROCED"}, Comparacao::Prefixo},
+                   {"edEspecialidade", {"A.CD_ESPEC", "A.CD_ESPEC", "A.CD_ESPEC"}, Comparacao::Igual},
+                   {"edCBO", {"E.CD_CBO", "E.CD_CBO", "E.CD_CBO"}, Comparacao::Igual}};
+    // A page per professional (CNS, then code) and CBO: the sort keeps each one's rows together.
+    r.relatorios = {{"repBoletim", "AMB_RBPA.json", "Rel", "AMB_RBPA", "rpt_rel_boletim_producao_bpa",
+                     "Boletim de Produção Ambulatorial",
+                     {"NOMEFANTASIA;CNS;CD_MEDICO;CD_CBO;DATA;", "NOMEFANTASIA;CNS;CD_MEDICO;CD_CBO;NOME;DATA;"},
+                     {Periodo("ppPeriodo", "edDataDe", "edDataAte")}}};
+    r.ordem = "cbOrdem";
+    r.mensagem_vazio = "Nada a imprimir";
+    r.primeiro_foco = "edDataDe";
     d.push_back(std::move(r));
   }
   return d;
