@@ -50,15 +50,16 @@ TfrmRel_Padrao::TfrmRel_Padrao(const TDefinicaoRelatorio& definicao)
     auto* linha = filtros->Add<web::Panel>(std::string("pn_") + f.nome, web::Panel::Direction::kRow);
     switch (f.tipo) {
       case TipoFiltro::Competencia: {
-        linha->Add<web::Label>(std::string("lbl_") + f.nome, f.legenda);
         auto* e = linha->Add<web::Edit>(f.nome);
+        e->SetFieldLabel(f.legenda);
         e->SetMask("99/9999");
         controles_[f.nome] = e;
         break;
       }
       case TipoFiltro::Data: {
-        linha->Add<web::Label>(std::string("lbl_") + f.nome, f.legenda);
-        controles_[f.nome] = linha->Add<web::DateEdit>(f.nome);
+        auto* d = linha->Add<web::DateEdit>(f.nome);
+        d->SetFieldLabel(f.legenda);
+        controles_[f.nome] = d;
         break;
       }
       case TipoFiltro::ListaCodigos:
@@ -84,8 +85,8 @@ TfrmRel_Padrao::TfrmRel_Padrao(const TDefinicaoRelatorio& definicao)
         break;
       }
       case TipoFiltro::Combo: {
-        linha->Add<web::Label>(std::string("lbl_") + f.nome, f.legenda);
         auto* c = linha->Add<web::ComboBox>(f.nome);
+        c->SetFieldLabel(f.legenda);
         c->SetItems(f.itens);
         c->SetItemIndex(f.padrao);
         controles_[f.nome] = c;
