@@ -100,6 +100,7 @@ TfrmRel_Padrao::TfrmRel_Padrao(const TDefinicaoRelatorio& definicao)
       }
     }
   }
+  if (definicao.monta_tela) definicao.monta_tela(*this, *filtros);
   if (*definicao.competencia_unidades)
     if (web::Edit* e = Edit(definicao.competencia_unidades)) e->OnExit = [this] { edCompetenciaExit(); };
 
@@ -251,8 +252,13 @@ int TfrmRel_Padrao::RelatorioEscolhido() const {
 }
 
 void TfrmRel_Padrao::UniFormShow() {
-  ConfiguraFormulario(this, "", true);
+  if (Definicao.configura) ConfiguraFormulario(this, "", true);
   for (auto& r : Relatorios) r->SalvaPadrao();
+  if (*Definicao.competencia_hoje) {
+    const Date hoje = dm().Relogio().date;
+    Edit(Definicao.competencia_hoje)->SetText((hoje.Month() < 10 ? "0" : "") + std::to_string(hoje.Month()) + "/" +
+                                              std::to_string(hoje.Year()));
+  }
   if (Definicao.periodo_padrao) {
     // The first date of the form starts the month, the others are today.
     const Date hoje = dm().Relogio().date;

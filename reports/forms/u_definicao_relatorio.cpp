@@ -82,7 +82,7 @@ TConsultaMontada MontaConsulta(const TDefinicaoRelatorio& def,
     const TCondicao& cond = def.condicoes[c];
     const std::string texto = valor(cond.controle);
     const std::string limpo = Trim(texto);
-    if (limpo.empty() && cond.comparacao != Comparacao::Valor) continue;
+    if (limpo.empty() && !cond.sempre && cond.comparacao != Comparacao::Valor) continue;
     const std::string nome = "F" + std::to_string(c + 1);
     // The condition of one source over `coluna`, with the parameters already bound.
     std::function<std::string(const std::string&)> sobre;

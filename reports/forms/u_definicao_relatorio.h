@@ -10,6 +10,10 @@
 
 #include "platform/data/dataset.h"
 
+namespace orv::web {
+class Panel;
+}
+
 namespace orv {
 
 class TfrmRel_Padrao;
@@ -108,6 +112,7 @@ struct TCondicao {
   const char* texto_filtro = "";     // the filter line's text before the value ("" none)
   std::vector<std::string> valores = {};
   int tamanho = 10;
+  bool sempre = false;  // applies with the control empty too (its text bound as it is)
 };
 
 // --- Reports ---
@@ -144,6 +149,8 @@ struct TDefinicaoRelatorio {
   const char* data_invalida = "Data Inválida!";
   int tipo_data_invalida = 1;
   bool periodo_padrao = false;            // first day of the month to today on show
+  const char* competencia_hoje = "";      // the competence edit set to "MM/YYYY" of today on show
+  bool configura = true;                  // ConfiguraFormulario on show
   std::vector<TFiltro> filtros = {};
   std::vector<TVerificacao> verificacoes = {};
   std::vector<TFonte> fontes = {};
@@ -156,7 +163,9 @@ struct TDefinicaoRelatorio {
   const char* primeiro_foco = "";
   // The report that prints (index into `relatorios`); the first when unset.
   std::function<int(const TfrmRel_Padrao&)> escolha = {};
-  // Hooks: after the read (may refill the dataset), before a report prints.
+  // Hooks: the form's own controls (after the filters), after the read (may refill the dataset),
+  // before a report prints.
+  std::function<void(TfrmRel_Padrao&, web::Panel& filtros)> monta_tela = {};
   std::function<void(TfrmRel_Padrao&)> apos_leitura = {};
   std::vector<const char*> colunas_apos_leitura = {};  // the columns the dataset has after that hook
   std::function<void(TfrmRel_Padrao&, TRelatorioPadrao&)> antes_imprimir = {};

@@ -10,6 +10,7 @@ void RegistraRelatorios(TRegistroFormularios& registro) {
       {"F_Rel_Fatura_BPAMAG", "TfrmRel_Amb_Fatura"},
       {"F_Rel_Fechamento", "TfrmRel_Amb_Fatura_Procedimentos"},
       {"F_Rel_Compara_BPAMAG", "TfrmRel_Amb_Fatura_Comparativo"},
+      {"F_Resumo_Fatura_AIH", "TfrmRel_Hosp_Resumo_AIH"},
       // A menu entry without an action, registered under the form's class.
       {"TfrmRel_Amb_BPA", "TfrmRel_Amb_BPA"},
   };

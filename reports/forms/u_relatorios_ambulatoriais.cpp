@@ -5,6 +5,7 @@
 #include "platform/base/text.h"
 #include "reports/forms/f_rel_comparativo_bpamag.h"
 #include "reports/forms/f_rel_padrao.h"
+#include "reports/forms/f_resumo_fatura_aih.h"
 
 namespace orv {
 namespace {
@@ -201,6 +202,25 @@ std::vector<TDefinicaoRelatorio> Monta() {
     r.colunas_apos_leitura = {"CD_PROCED", "NOME", "QTD", "QTD_1", "QTD_2", "QTD_3", "SOMA"};
     d.push_back(std::move(r));
   }
+  {
+    TDefinicaoRelatorio r{"TfrmRel_Hosp_Resumo_AIH", "frmRel_Hosp_Resumo_AIH", ".: Resumo da Fatura AIH"};
+    r.configura = false;
+    r.competencia_hoje = "edApresentacao";
+    r.filtros = {{TipoFiltro::Competencia, "edApresentacao", "Apresentação"}};
+    r.fontes = {{SqlResumoFaturaAIH(), "", "I.CD_UNIDADE"}};
+    // Compared as typed: a presentation left with blanks finds nothing.
+    r.condicoes = {{"edApresentacao", {"I.APRESENTACAO"}, Comparacao::Igual, "", {}, 10, true}};
+    r.relatorios = {{"repRel", "OVLU_AIH.json", "Rel", "OVLU_AIH", "rpt_resumo_fatura_aih",
+                     "Relatório de Resumo da Fatura AIH",
+                     {"CD_GRUPO_PROCED;CD_SUBGRUPO_PROCED;CD_FORMA_ORGANIZACAO"},
+                     {{"ppLabel23", [](const TfrmRel_Padrao& f) { return "Apresentação: " + f.Valor("edApresentacao"); }}}}};
+    r.mensagem_vazio = "";
+    r.layout = VarianteLayout::SoDesenho;
+    r.monta_tela = MontaTelaResumoAIH;
+    r.antes_imprimir = AntesImprimirResumoAIH;
+    d.push_back(std::move(r));
+  }
+
   {
     TDefinicaoRelatorio r{"TfrmRel_Amb_BPA", "frmRel_Amb_BPA", ".: Boletim de Produção Ambulatorial"};
     r.filtros = {

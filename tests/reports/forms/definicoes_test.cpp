@@ -117,6 +117,7 @@ TEST(DefinicoesRelatorios, LayoutKeysOutputNamesAndManagerTitles) {
        "Relatório de Procedimentos x Quantidade"},
       {"TfrmRel_Amb_Fatura_Comparativo", "repRel", "OVLU_COMPPROD", "rpt_comparativo_bpamag",
        "Relatório de Produção nas Últimas Competências"},
+      {"TfrmRel_Hosp_Resumo_AIH", "repRel", "OVLU_AIH", "rpt_resumo_fatura_aih", "Relatório de Resumo da Fatura AIH"},
       {"TfrmRel_Amb_BPA", "repBoletim", "AMB_RBPA", "rpt_rel_boletim_producao_bpa", "Boletim de Produção Ambulatorial"},
   };
   for (const Chaves& e : esperadas) {
