@@ -456,6 +456,10 @@ void TfrmRel_Padrao::Imprime() {
         ok = false;
         for (const char* c : v.controles) ok = ok || Valor(c) == "S";
         break;
+      case TipoVerificacao::AlgumaData:
+        ok = false;
+        for (const char* c : v.controles) ok = ok || !DataVazia(Valor(c));
+        break;
     }
     if (ok) continue;
     MostraMensagem(v.mensagem, v.tipo_mensagem);

@@ -73,6 +73,7 @@ enum class TipoVerificacao {
   Competencia,    // the trimmed text has 7 characters
   Preenchida,     // a date that is not empty
   AlgumaMarcada,  // at least one of the boxes `controles` ticked
+  AlgumaData,     // at least one of the dates `controles` not empty
 };
 struct TVerificacao {
   TipoVerificacao tipo;

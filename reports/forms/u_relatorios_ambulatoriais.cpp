@@ -1,5 +1,6 @@
 #include "reports/forms/u_relatorios_ambulatoriais.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/base/text.h"
@@ -98,6 +99,109 @@ const char* FonteBoletimPRD() {
 
 TRotulo Periodo(const char* componente, const char* de, const char* ate) {
   return {componente, [de, ate](const TfrmRel_Padrao& f) { return f.TextoPeriodo(de, ate); }};
+}
+
+// A source of the production by professional: the row A of origin `tipo` with its procedure code,
+// quantity, patient S (or the establishment), unit U, professional M and insurer C.
+struct FonteProfissional {
+  const char* tipo;
+  const char* nficha;
+  const char* paciente;   // NMATRICULA, NOME, SEXO, DATANASCIMENTO, CD_MUNICIPIO, CELULAR, FONE, CPF, NCARTAO, MUNICIPIO
+  const char* hora;
+  const char* procedimento;
+  const char* especialidade;
+  const char* idade;
+  const char* medico;     // CD_MEDICO, MEDICO, CD_TIPO_VINCULO
+  const char* cids;       // CD_CID_PROCED, CD_CID_PRIMEIRO
+  const char* quantidade;
+  const char* tabelas;
+  const char* condicao;
+};
+
+std::string SqlProfissional(const FonteProfissional& f) {
+  const std::string q = f.quantidade;
+  return std::string("SELECT A.CD_UNIDADE, ") + f.nficha + " AS NFICHA, " + f.paciente + ", A.DATA, " + f.hora +
+         " AS HORA, P.CD_PROCED, COALESCE(P.CD_BPA, P.CD_PROCED) AS CD_BPA, " + f.especialidade +
+         " AS CD_ESPEC, E.ESPECIFICACAO AS DE_ESPEC, E.CD_CBO, CB.DE_CBO, U.NOMEFANTASIA, " + f.idade +
+         " AS IDADE, P.NOME AS PROCEDIMENTO, " + f.medico + ", " + f.cids + ", " + q + " AS QTD, CAST('" + f.tipo +
+         "' AS VARCHAR(1)) AS TIPO, P.VALOR, COALESCE(P.VALOR, 0) AS VALOR_SUS, "
+         "CAST(" + q + " * COALESCE(P.VALOR, 0) AS NUMERIC(18,2)) AS SUBTOTAL_SUS, "
+         "CAST(" + q + " * P.VALOR AS NUMERIC(18,2)) AS SUBTOTAL, P.VALOR_PAR, "
+         "CAST(" + q + " * P.VALOR_PAR AS NUMERIC(18,2)) AS SUBTOTAL_PAR, PU.VALOR_UNI, "
+         "CAST(" + q + " * PU.VALOR_UNI AS NUMERIC(18,2)) AS SUBTOTAL_UNI "
+         "FROM " + f.tabelas +
+         " JOIN CADUNI U ON U.CD_UNIDADE = A.CD_UNIDADE"
+         " LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = " + f.especialidade +
+         " LEFT JOIN TU_CBO CB ON CB.CD_CBO = E.CD_CBO"
+         " LEFT JOIN CADPROCED_CADUNI PU ON PU.CD_PROCED = P.CD_PROCED AND PU.CD_UNIDADE = A.CD_UNIDADE"
+         " WHERE " + f.condicao + "{FILTRO}";
+}
+
+const char* const kPacienteProfissional =
+    "A.NMATRICULA, S.NOME, S.SEXO, S.DATANASCIMENTO, S.CD_MUNICIPIO, S.CELULAR, S.FONE, S.CPF, S.NCARTAO, "
+    "MU.MUNICIPIO";
+const char* const kMedicoProfissional = "A.CD_MEDICO, M.NOME AS MEDICO, M.CD_TIPO_VINCULO";
+const char* const kJuntaPaciente =
+    " LEFT JOIN CADSOCIAL S ON S.NMATRICULA = A.NMATRICULA LEFT JOIN CADMUN MU ON MU.CD_MUNICIPIO = S.CD_MUNICIPIO"
+    " LEFT JOIN CADMEDICO M ON M.CD_MEDICO = A.CD_MEDICO";
+
+const char* FonteProfissionalA() {
+  static const std::string sql = SqlProfissional(
+      {"A", "A.NFICHA", kPacienteProfissional, "A.HORA", "L.CD_PROCED", "A.CD_ESPEC", "A.IDADE", kMedicoProfissional,
+       "L.CD_CID AS CD_CID_PROCED, (SELECT FIRST 1 CF.CD_CID FROM CIDFICHA CF WHERE CF.CD_UNIDADE = A.CD_UNIDADE "
+       "AND CF.NFICHA = A.NFICHA) AS CD_CID_PRIMEIRO",
+       "1",
+       (std::string("PROCEDFICHA L JOIN FICHAATENDIMENTO A ON A.CD_UNIDADE = L.CD_UNIDADE AND A.NFICHA = L.NFICHA"
+                    " JOIN CADPROCED P ON P.CD_PROCED = L.CD_PROCED") +
+        kJuntaPaciente + " LEFT JOIN CONVENIOS C ON C.CD_CONVENIO = A.CD_CONVENIO")
+           .c_str(),
+       "COALESCE(C.TIPO_CIH, '0') = '0'"});
+  return sql.c_str();
+}
+const char* FonteProfissionalP() {
+  static const std::string sql = SqlProfissional(
+      {"P", "A.NPRODUCAO", kPacienteProfissional, "FT.HORA", "A.CD_PROCED", "A.CD_ESPEC", "A.IDADE",
+       kMedicoProfissional, "A.CD_CID AS CD_CID_PROCED, A.CD_CID AS CD_CID_PRIMEIRO", "COALESCE(A.QTD, 1)",
+       (std::string("PRODUCAO A JOIN CADPROCED P ON P.CD_PROCED = A.CD_PROCED"
+                    " LEFT JOIN FICHAATENDIMENTO FT ON FT.CD_UNIDADE = A.CD_UNIDADE AND FT.NFICHA = A.NFICHA") +
+        kJuntaPaciente + " LEFT JOIN CONVENIOS C ON C.CD_CONVENIO = FT.CD_CONVENIO")
+           .c_str(),
+       "COALESCE(C.TIPO_CIH, '0') = '0'"});
+  return sql.c_str();
+}
+// Surveillance: the establishment stands for the patient, the agent for the professional, the unit's
+// municipality for the patient's; only actions mapped to a procedure of registry 01 or 02.
+const char* FonteProfissionalG() {
+  static const std::string sql = SqlProfissional(
+      {"G", "A.NPRODUCAO",
+       "A.CD_ESTABELECIMENTO AS NMATRICULA, VE.NOME_FANTASIA AS NOME, CAST(NULL AS VARCHAR(1)) AS SEXO, "
+       "CAST(NULL AS DATE) AS DATANASCIMENTO, U.CD_MUNICIPIO, CAST(NULL AS VARCHAR(20)) AS CELULAR, "
+       "CAST(NULL AS VARCHAR(20)) AS FONE, CAST(NULL AS VARCHAR(14)) AS CPF, CAST(NULL AS VARCHAR(15)) AS NCARTAO, "
+       "MU.MUNICIPIO",
+       "CAST(NULL AS TIME)", "T.CD_PROCED", "T.CD_ESPEC", "CAST(NULL AS INTEGER)",
+       "A.CD_AGENTE AS CD_MEDICO, AG.NOME AS MEDICO, CAST(NULL AS VARCHAR(2)) AS CD_TIPO_VINCULO",
+       "CAST(NULL AS VARCHAR(5)) AS CD_CID_PROCED, CAST(NULL AS VARCHAR(5)) AS CD_CID_PRIMEIRO", "COALESCE(A.QTD, 1)",
+       "VS_PRODUCAO A JOIN VS_TBPROC T ON T.PR_CODIGO = A.CD_PROCEDIMENTO JOIN CADPROCED P ON P.CD_PROCED = T.CD_PROCED"
+       " LEFT JOIN VS_ESTABELECIMENTO VE ON VE.CD_ESTABELECIMENTO = A.CD_ESTABELECIMENTO"
+       " LEFT JOIN AGENTES AG ON AG.CD_AGENTE = A.CD_AGENTE"
+       " LEFT JOIN CADUNI UM ON UM.CD_UNIDADE = A.CD_UNIDADE LEFT JOIN CADMUN MU ON MU.CD_MUNICIPIO = UM.CD_MUNICIPIO",
+       "EXISTS (SELECT 1 FROM PR WHERE PR.CD_PROCED = T.CD_PROCED AND PR.CD_REGISTRO IN ('01', '02'))"});
+  return sql.c_str();
+}
+const char* FonteProfissionalS() {
+  static const std::string sql = SqlProfissional(
+      {"S", "A.NFICHA", kPacienteProfissional, "A.HORA", "L.CD_PROCED", "A.CD_ESPEC", "A.IDADE", kMedicoProfissional,
+       "L.CD_CID AS CD_CID_PROCED, L.CD_CID AS CD_CID_PRIMEIRO", "COALESCE(L.QTD, 1)",
+       (std::string("PROCEDSADT L JOIN SADT A ON A.CD_UNIDADE = L.CD_UNIDADE AND A.NFICHA = L.NFICHA"
+                    " JOIN CADPROCED P ON P.CD_PROCED = L.CD_PROCED") +
+        kJuntaPaciente + " LEFT JOIN CONVENIOS C ON C.CD_CONVENIO = A.CD_CONVENIO")
+           .c_str(),
+       "COALESCE(C.TIPO_CIH, '0') = '0'"});
+  return sql.c_str();
+}
+
+TRotulo Unidade(const char* componente) {
+  return {componente, [](const TfrmRel_Padrao& f) { return f.TextoUnidade(); }};
 }
 
 // The competence conditions of a query over FATURA_BPA_TU.
@@ -202,6 +306,61 @@ std::vector<TDefinicaoRelatorio> Monta() {
     r.colunas_apos_leitura = {"CD_PROCED", "NOME", "QTD", "QTD_1", "QTD_2", "QTD_3", "SOMA"};
     d.push_back(std::move(r));
   }
+  {
+    TDefinicaoRelatorio r{"TfrmRel_Amb_Honorarios", "frmRel_Amb_Honorarios", ".: Relatório de Orvalune por Profissional"};
+    r.unidades = SelecaoUnidades::Escolha;
+    r.periodo_padrao = true;
+    r.filtros = {
+        {TipoFiltro::Data, "edData1", "De"},
+        {TipoFiltro::Data, "edData2", "Até"},
+        {TipoFiltro::ListaCodigos, "edEspec", "Especialidade(s) ( Separar por vírgula se desejar mais de uma )", {}, 0,
+         {TipoBusca::Simples, "ESPECIALIDADES", "CD_ESPEC", "ESPECIFICACAO"}},
+        {TipoFiltro::ListaCodigos, "edProcedimento", "Procedimento(s) ( Separar por vírgula se desejar mais de um )", {},
+         0, {TipoBusca::Procedimento}},
+        {TipoFiltro::ListaCodigos, "edProfissional", "Profissional(is) ( Separar por vírgula se desejar mais de um )", {},
+         0, {TipoBusca::Profissional}},
+        {TipoFiltro::ListaCodigos, "edMunicipio", "Município(s) do Paciente ( Separar por vírgula se mais de um )", {}, 0,
+         {TipoBusca::Simples, "CADMUN", "CD_MUNICIPIO", "MUNICIPIO"}},
+        {TipoFiltro::Combo, "cbModelo", "Modelo de Impressão", {"Sintético", "Analítico"}},
+        {TipoFiltro::Caixa, "chAgrpMun", "Agupar por Município"},
+        {TipoFiltro::Caixa, "chSomenteAutonomos", "Somente Autônomos"}};
+    r.verificacoes = {{TipoVerificacao::AlgumaData, "edData1", "Informe o período para o relatório!", 2,
+                       {"edData1", "edData2"}}};
+    r.fontes = {{FonteProfissionalA(), "", "A.CD_UNIDADE"},
+                {FonteProfissionalP(), "", "A.CD_UNIDADE"},
+                {FonteProfissionalG(), "", "A.CD_UNIDADE"},
+                {FonteProfissionalS(), "", "A.CD_UNIDADE"}};
+    r.condicoes = {
+        {"chSomenteAutonomos", {"M.CD_TIPO_VINCULO = 'PA'", "M.CD_TIPO_VINCULO = 'PA'", "1 = 0", "M.CD_TIPO_VINCULO = 'PA'"},
+         Comparacao::Marcada},
+        {"edData1", {"A.DATA", "A.DATA", "A.DATA", "A.DATA"}, Comparacao::DataInicio},
+        {"edData2", {"A.DATA", "A.DATA", "A.DATA", "A.DATA"}, Comparacao::DataFim},
+        {"edEspec", {"A.CD_ESPEC", "A.CD_ESPEC", "T.CD_ESPEC", "A.CD_ESPEC"}, Comparacao::Lista},
+        {"edProcedimento", {"L.CD_PROCED", "A.CD_PROCED", "T.CD_PROCED", "L.CD_PROCED"}, Comparacao::Lista},
+        {"edMunicipio", {"S.CD_MUNICIPIO", "S.CD_MUNICIPIO", "UM.CD_MUNICIPIO", "S.CD_MUNICIPIO"}, Comparacao::Lista},
+        {"edProfissional", {"A.CD_MEDICO", "A.CD_MEDICO", "A.CD_AGENTE", "A.CD_MEDICO"}, Comparacao::Lista}};
+    r.relatorios = {
+        {"repSintetico", "REL_OVLU_PROFS.json", "Rel", "REL_OVLU_PROFS", "rpt_orvalune_profissional",
+         "Relatório de Orvalune Sintético", {"MEDICO;CD_MEDICO;NOMEFANTASIA;CD_UNIDADE;CD_PROCED;"},
+         {Unidade("lblDiaS"), Periodo("ppPeriodoS", "edData1", "edData2")}},
+        {"repAnalitico", "REL_OVLU_PROF.json", "Rel", "REL_OVLU_PROF", "rpt_orvalune_profissional",
+         "Relatório de Orvalune Analítico", {"MEDICO;CD_MEDICO;NOMEFANTASIA;CD_UNIDADE;DATA;NOME"},
+         {Unidade("lblDia"), Periodo("ppPeriodo", "edData1", "edData2")}},
+        {"repSintetico_Mun", "REL_OVLU_PROFS_M.json", "Rel", "REL_OVLU_PROFS_M", "rpt_orvalune_profissional",
+         "Relatório de Orvalune Sintético por Município",
+         {"MUNICIPIO;CD_MUNICIPIO;MEDICO;CD_MEDICO;NOMEFANTASIA;CD_UNIDADE;CD_PROCED;"},
+         {Unidade("lblDiaS_M"), Periodo("ppPeriodoS_M", "edData1", "edData2")}},
+        {"repAnalitico_Mun", "REL_OVLU_PROF_M.json", "Rel", "REL_OVLU_PROF_M", "rpt_orvalune_profissional",
+         "Relatório de Orvalune Analítico por Município",
+         {"MUNICIPIO;CD_MUNICIPIO;MEDICO;CD_MEDICO;NOMEFANTASIA;CD_UNIDADE;DATA;NOME"},
+         {Unidade("lblDia_M"), Periodo("ppPeriodo_M", "edData1", "edData2")}}};
+    r.escolha = [](const TfrmRel_Padrao& f) {
+      return std::max(0, f.Combo("cbModelo")->ItemIndex()) + (f.Caixa("chAgrpMun")->Checked() ? 2 : 0);
+    };
+    r.primeiro_foco = "edData1";
+    d.push_back(std::move(r));
+  }
+
   {
     TDefinicaoRelatorio r{"TfrmRel_Hosp_Resumo_AIH", "frmRel_Hosp_Resumo_AIH", ".: Resumo da Fatura AIH"};
     r.configura = false;

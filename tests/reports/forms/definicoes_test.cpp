@@ -118,6 +118,12 @@ TEST(DefinicoesRelatorios, LayoutKeysOutputNamesAndManagerTitles) {
       {"TfrmRel_Amb_Fatura_Comparativo", "repRel", "OVLU_COMPPROD", "rpt_comparativo_bpamag",
        "Relatório de Produção nas Últimas Competências"},
       {"TfrmRel_Hosp_Resumo_AIH", "repRel", "OVLU_AIH", "rpt_resumo_fatura_aih", "Relatório de Resumo da Fatura AIH"},
+      {"TfrmRel_Amb_Honorarios", "repSintetico", "REL_OVLU_PROFS", "rpt_orvalune_profissional", "Relatório de Orvalune Sintético"},
+      {"TfrmRel_Amb_Honorarios", "repAnalitico", "REL_OVLU_PROF", "rpt_orvalune_profissional", "Relatório de Orvalune Analítico"},
+      {"TfrmRel_Amb_Honorarios", "repSintetico_Mun", "REL_OVLU_PROFS_M", "rpt_orvalune_profissional",
+       "Relatório de Orvalune Sintético por Município"},
+      {"TfrmRel_Amb_Honorarios", "repAnalitico_Mun", "REL_OVLU_PROF_M", "rpt_orvalune_profissional",
+       "Relatório de Orvalune Analítico por Município"},
       {"TfrmRel_Amb_BPA", "repBoletim", "AMB_RBPA", "rpt_rel_boletim_producao_bpa", "Boletim de Produção Ambulatorial"},
   };
   for (const Chaves& e : esperadas) {
