@@ -531,8 +531,8 @@ void TfrmRel_Padrao::Imprime() {
   RelatorioSessao().AutorPdf = fornecedor;
   const int detalhe = BandaDetalhe(r.Relatorio);
   if (!def.detalhes.empty() && detalhe >= 0) {
-    r.Relatorio.OnBand(detalhe, report::BandEvent::BeforePrint, [this](report::EventArgs&) {
-      for (const auto& det : Definicao.detalhes) det.le(*this, *Detalhes[det.pipeline]);
+    r.Relatorio.OnBand(detalhe, report::BandEvent::BeforePrint, [this](report::EventArgs& mestre) {
+      for (const auto& det : Definicao.detalhes) det.le(*this, *Detalhes[det.pipeline], mestre);
     });
   }
   if (def.antes_imprimir) def.antes_imprimir(*this, r);

@@ -147,6 +147,24 @@ TConsultaMontada MontaConsulta(const TDefinicaoRelatorio& def,
         sobre = [nome](const std::string& coluna) { return coluna + " = :" + nome; };
         break;
       }
+      case Comparacao::Especialidades: {
+        std::vector<std::string> nomes;
+        for (const std::string& peca : PecasListaCodigos(texto)) {
+          if (!NumeroInteiro(peca) || peca[0] == '-') continue;
+          std::string codigo = std::to_string(std::stoll(peca));
+          while (codigo.size() < 3) codigo = "0" + codigo;
+          nomes.push_back(nome + "_" + std::to_string(nomes.size() + 1));
+          m.params.push_back({nomes.back(), data::Variant(codigo)});
+        }
+        // Nothing left of the list matches no row, rather than every row.
+        sobre = [nomes](const std::string& coluna) {
+          if (nomes.empty()) return std::string("1 = 0");
+          std::string in = coluna + " IN (";
+          for (size_t i = 0; i < nomes.size(); ++i) in += (i ? ", :" : ":") + nomes[i];
+          return in + ")";
+        };
+        break;
+      }
       case Comparacao::Marcada:
         if (limpo != "S") continue;
         sobre = [](const std::string& coluna) { return coluna; };

@@ -13,6 +13,9 @@
 namespace orv::web {
 class Panel;
 }
+namespace orv::report {
+struct EventArgs;
+}
 
 namespace orv {
 
@@ -104,6 +107,7 @@ enum class Comparacao {
   Mes,         // characters 1 and 2 of a competence, as text
   Valor,       // a combo: `valores` at its index, bound
   Marcada,     // a ticked box: the column text is the whole condition
+  Especialidades,  // whole numbers as three-digit codes ("7" is "007"), other pieces dropped
 };
 
 struct TCondicao {
@@ -170,10 +174,10 @@ struct TDefinicaoRelatorio {
   std::function<void(TfrmRel_Padrao&)> apos_leitura = {};
   std::vector<const char*> colunas_apos_leitura = {};  // the columns the dataset has after that hook
   std::function<void(TfrmRel_Padrao&, TRelatorioPadrao&)> antes_imprimir = {};
-  // A detail dataset re-read before each master row prints.
+  // A detail dataset re-read before each master row prints; `mestre` shows that row's fields.
   struct Detalhe {
     const char* pipeline;
-    std::function<void(TfrmRel_Padrao&, data::TClientDataSet& detalhe)> le = {};
+    std::function<void(TfrmRel_Padrao&, data::TClientDataSet& detalhe, const report::EventArgs& mestre)> le = {};
   };
   std::vector<Detalhe> detalhes = {};
 };

@@ -12,6 +12,7 @@ void RegistraRelatorios(TRegistroFormularios& registro) {
       {"F_Rel_Compara_BPAMAG", "TfrmRel_Amb_Fatura_Comparativo"},
       {"F_Resumo_Fatura_AIH", "TfrmRel_Hosp_Resumo_AIH"},
       {"F_Rel_Orvalune_Prof", "TfrmRel_Amb_Honorarios"},
+      {"F_Rel_Orvalune_Sintetico", "TfrmRel_Amb_Producao_Sintetica"},
       // A menu entry without an action, registered under the form's class.
       {"TfrmRel_Amb_BPA", "TfrmRel_Amb_BPA"},
   };

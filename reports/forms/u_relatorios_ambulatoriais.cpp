@@ -204,6 +204,62 @@ TRotulo Unidade(const char* componente) {
   return {componente, [](const TfrmRel_Padrao& f) { return f.TextoUnidade(); }};
 }
 
+// A source of the synthetic production summary: procedure `proc`, quantity `qtd`, patient S.
+std::string SqlSintetico(const char* tipo, const char* nficha, const char* paciente, const char* proc,
+                         const char* espec, const char* medico, const char* qtd, const char* tabelas,
+                         const char* condicao) {
+  return std::string("SELECT A.CD_UNIDADE, ") + nficha + " AS NFICHA, " + paciente + ", A.DATA, P.CD_PROCED, " +
+         espec + " AS CD_ESPEC, E.CD_CBO, CASE WHEN P.VALIDA_IDADE = 'N' THEN 0 ELSE " +
+         (std::string(tipo) == "G" ? "CAST(NULL AS INTEGER)" : "A.IDADE") + " END AS IDADE, P.NOME AS PROCEDIMENTO, " +
+         medico + ", CAST(" + qtd + " AS INTEGER) AS QTD, CAST('" + tipo + "' AS VARCHAR(1)) AS TIPO FROM " + tabelas +
+         " JOIN CADPROCED P ON P.CD_PROCED = " + proc + " LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = " + espec +
+         " WHERE " + condicao + "{FILTRO}";
+}
+const char* const kPacienteSintetico = "A.NMATRICULA, S.NOME, S.DATANASCIMENTO";
+const char* const kMedicoSintetico = "A.CD_MEDICO, M.NOME AS MEDICO";
+const char* const kJuntaSintetico =
+    " LEFT JOIN CADSOCIAL S ON S.NMATRICULA = A.NMATRICULA LEFT JOIN CADMEDICO M ON M.CD_MEDICO = A.CD_MEDICO";
+const char* const kSemCih = "COALESCE(C.TIPO_CIH, '0') = '0'";
+
+const char* FonteSinteticoA() {
+  static const std::string sql = SqlSintetico(
+      "A", "A.NFICHA", kPacienteSintetico, "L.CD_PROCED", "A.CD_ESPEC", kMedicoSintetico, "1",
+      (std::string("PROCEDFICHA L JOIN FICHAATENDIMENTO A ON A.CD_UNIDADE = L.CD_UNIDADE AND A.NFICHA = L.NFICHA") +
+       kJuntaSintetico + " LEFT JOIN CONVENIOS C ON C.CD_CONVENIO = A.CD_CONVENIO")
+          .c_str(),
+      kSemCih);
+  return sql.c_str();
+}
+const char* FonteSinteticoP() {
+  static const std::string sql = SqlSintetico(
+      "P", "A.NPRODUCAO", kPacienteSintetico, "A.CD_PROCED", "A.CD_ESPEC", kMedicoSintetico, "COALESCE(A.QTD, 1)",
+      (std::string("PRODUCAO A LEFT JOIN FICHAATENDIMENTO FT ON FT.CD_UNIDADE = A.CD_UNIDADE AND FT.NFICHA = A.NFICHA") +
+       kJuntaSintetico + " LEFT JOIN CONVENIOS C ON C.CD_CONVENIO = FT.CD_CONVENIO")
+          .c_str(),
+      kSemCih);
+  return sql.c_str();
+}
+const char* FonteSinteticoG() {
+  static const std::string sql = SqlSintetico(
+      "G", "A.NPRODUCAO",
+      "A.CD_ESTABELECIMENTO AS NMATRICULA, VE.NOME_FANTASIA AS NOME, CAST(NULL AS DATE) AS DATANASCIMENTO",
+      "T.CD_PROCED", "T.CD_ESPEC", "A.CD_AGENTE AS CD_MEDICO, AG.NOME AS MEDICO", "COALESCE(A.QTD, 1)",
+      "VS_PRODUCAO A JOIN VS_TBPROC T ON T.PR_CODIGO = A.CD_PROCEDIMENTO"
+      " LEFT JOIN VS_ESTABELECIMENTO VE ON VE.CD_ESTABELECIMENTO = A.CD_ESTABELECIMENTO"
+      " LEFT JOIN AGENTES AG ON AG.CD_AGENTE = A.CD_AGENTE",
+      "EXISTS (SELECT 1 FROM PR WHERE PR.CD_PROCED = T.CD_PROCED AND PR.CD_REGISTRO IN ('01', '02'))");
+  return sql.c_str();
+}
+const char* FonteSinteticoS() {
+  static const std::string sql = SqlSintetico(
+      "S", "A.NFICHA", kPacienteSintetico, "L.CD_PROCED", "A.CD_ESPEC", kMedicoSintetico, "COALESCE(L.QTD, 1)",
+      (std::string("PROCEDSADT L JOIN SADT A ON A.CD_UNIDADE = L.CD_UNIDADE AND A.NFICHA = L.NFICHA") +
+       kJuntaSintetico + " LEFT JOIN CONVENIOS C ON C.CD_CONVENIO = A.CD_CONVENIO")
+          .c_str(),
+      kSemCih);
+  return sql.c_str();
+}
+
 // The competence conditions of a query over FATURA_BPA_TU.
 std::vector<TCondicao> CondicoesCompetencia(const char* controle) {
   return {{controle, {"F.ANO"}, Comparacao::Ano}, {controle, {"F.MES"}, Comparacao::Mes}};
@@ -357,6 +413,36 @@ std::vector<TDefinicaoRelatorio> Monta() {
     r.escolha = [](const TfrmRel_Padrao& f) {
       return std::max(0, f.Combo("cbModelo")->ItemIndex()) + (f.Caixa("chAgrpMun")->Checked() ? 2 : 0);
     };
+    r.primeiro_foco = "edData1";
+    d.push_back(std::move(r));
+  }
+
+  {
+    TDefinicaoRelatorio r{"TfrmRel_Amb_Producao_Sintetica", "frmRel_Amb_Producao_Sintetica",
+                          ".: Relatório de Orvalune Sintético (Resumo)"};
+    r.unidades = SelecaoUnidades::Escolha;
+    r.filtros = {{TipoFiltro::Data, "edData1", "De"},
+                 {TipoFiltro::Data, "edData2", "Até"},
+                 {TipoFiltro::ListaCodigos, "edEspec", "Especialidade(s) ( Separar por vírgula se desejar mais de uma )"}};
+    r.verificacoes = {{TipoVerificacao::AlgumaData, "edData1", "Informe o período para o relatório!", 2,
+                       {"edData1", "edData2"}}};
+    r.data_invalida = "Data Inválidao!";
+    r.fontes = {{FonteSinteticoA(), "", "A.CD_UNIDADE"},
+                {FonteSinteticoP(), "", "A.CD_UNIDADE"},
+                {FonteSinteticoG(), "", "A.CD_UNIDADE"},
+                {FonteSinteticoS(), "", "A.CD_UNIDADE"}};
+    r.condicoes = {{"edData1", {"A.DATA", "A.DATA", "A.DATA", "A.DATA"}, Comparacao::DataInicio},
+                   {"edData2", {"A.DATA", "A.DATA", "A.DATA", "A.DATA"}, Comparacao::DataFim},
+                   {"edEspec", {"A.CD_ESPEC", "A.CD_ESPEC", "T.CD_ESPEC", "A.CD_ESPEC"}, Comparacao::Especialidades}};
+    r.relatorios = {{"repRel", "REL_OVLU_RESU.json", "Rel", "REL_OVLU_RESU", "rpt_orvalune_sintetico",
+                     "Relatório de Orvalune Sintético (Resumo)", {"CD_PROCED;CD_CBO;IDADE"},
+                     {{"lbldia",
+                       [](const TfrmRel_Padrao& f) {
+                         const std::string espec = f.Valor("edEspec");
+                         return f.TextoUnidade() + (Trim(espec).empty() ? "" : "         Especialidade(s): " + espec);
+                       }},
+                      Periodo("ppPeriodo", "edData1", "edData2")}}};
+    r.layout = VarianteLayout::SoDesenho;
     r.primeiro_foco = "edData1";
     d.push_back(std::move(r));
   }

@@ -124,6 +124,8 @@ TEST(DefinicoesRelatorios, LayoutKeysOutputNamesAndManagerTitles) {
        "Relatório de Orvalune Sintético por Município"},
       {"TfrmRel_Amb_Honorarios", "repAnalitico_Mun", "REL_OVLU_PROF_M", "rpt_orvalune_profissional",
        "Relatório de Orvalune Analítico por Município"},
+      {"TfrmRel_Amb_Producao_Sintetica", "repRel", "REL_OVLU_RESU", "rpt_orvalune_sintetico",
+       "Relatório de Orvalune Sintético (Resumo)"},
       {"TfrmRel_Amb_BPA", "repBoletim", "AMB_RBPA", "rpt_rel_boletim_producao_bpa", "Boletim de Produção Ambulatorial"},
   };
   for (const Chaves& e : esperadas) {

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "platform/report/layout_file.h"
+#include "platform/report/report.h"
 #include "platform/web/session.h"
 #include "reports/forms/f_rel_padrao.h"
 #include "reports/forms/u_relatorios_ambulatoriais.h"
@@ -214,6 +215,32 @@ TEST_F(FormRelFaturamento, ConsolidatedInvoiceOfTheTickedUnits) {
   EXPECT_EQ(t.find("225125 050"), std::string::npos) << "unit 2 left out";
 }
 
+TEST_F(FormRelFaturamento, TheConsolidatedInvoiceExportedAsASpreadsheetKeepsItsNumbers) {
+  if (!report::test::HaveTool("unzip")) GTEST_SKIP() << "unzip is missing";
+  Abre("TfrmRel_Amb_Fatura", "edCompetencia");
+  Competencia("edCompetencia", "01/2025");
+  c_->Click("btnImprimir");
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("btnSalvar"); }));
+  c_->Send(c_->Id("btnSalvar"), "item", "1");
+  ASSERT_TRUE(c_->WaitIdle());
+  std::filesystem::path planilha;
+  for (const auto& e : std::filesystem::directory_iterator(c_->session().CacheDir()))
+    if (e.path().extension() == ".xlsx") planilha = e.path();
+  ASSERT_FALSE(planilha.empty());
+  const std::string folha = report::test::ZipEntry(planilha, "xl/worksheets/sheet1.xml");
+  for (const char* numero : {"6.85", "30", "20", "10"}) {
+    const std::regex celula(std::string(R"(<c r="[A-Z]+\d+"( s="\d+")?( t="n")?><v>)") + numero + "</v></c>");
+    EXPECT_TRUE(std::regex_search(folha, celula)) << numero << " as a number cell\n" << folha.substr(0, 3000);
+  }
+  // The grand total is a number cell too; the writer gives it 16 significant digits of its double.
+  const std::regex total(R"re(<c r="[A-Z]+\d+"( s="\d+")?><v>(66\.8[0-9]*)</v></c>)re");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(folha, m, total)) << folha.substr(0, 3000);
+  EXPECT_EQ(Decimal::Parse(m[2].str())->Rescale(2).ToString(), "66.85");
+  c_->Click("btnSair");
+  ASSERT_TRUE(c_->WaitFor([&] { return !c_->Has("btnSair"); }));
+}
+
 TEST_F(FormRelFaturamento, IndividualInvoiceOnePagePerProfessionalAndTheTotalAlone) {
   if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
   Abre("TfrmRel_Amb_Fatura", "edCompetencia");
@@ -305,6 +332,50 @@ TEST_F(FormRelFaturamento, ComparisonWithTheThreeCompetencesBefore) {
     EXPECT_NE(t.find(linha), std::string::npos) << linha << "\n" << t;
   EXPECT_EQ(t.find(" 9\n"), std::string::npos) << "09/2024 is not compared";
   EXPECT_EQ(test::SomaColuna(t, R"(^\d{10} .*?(\d+) \d+ \d+ \d+$)"), "18");
+}
+
+// The hooks no report of these forms uses, on a definition of the test's own: a detail dataset read
+// again before each master row prints, and a form opened with Tag 1 that prints at once and closes.
+TEST_F(FormRelFaturamento, DetailHookPerMasterRowAndPrintingAtOnce) {
+  if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  static std::vector<std::string> lidos;
+  lidos.clear();
+  static TDefinicaoRelatorio def{"TfrmRel_Teste", "frmRel_Teste", ".: Teste"};
+  def.fontes = {{"SELECT F.CD_PROCED, MAX(P.NOME) AS NOME, CAST(SUM(F.QTD) AS INTEGER) AS QTD FROM FATURA_BPA_TU F "
+                 "LEFT JOIN CADPROCED P ON P.CD_PROCED = F.CD_PROCED WHERE F.ANO = '2025'{FILTRO} GROUP BY F.CD_PROCED",
+                 "", "F.CD_UNIDADE"}};
+  def.relatorios = {{"repRel", "OVLU_PROCQUANT.json", "Rel", "OVLU_PROCQUANT", "rpt_teste", "Teste", {"CD_PROCED"}}};
+  def.detalhes = {{"Det", [](TfrmRel_Padrao&, data::TClientDataSet& det, const report::EventArgs& mestre) {
+                     const std::string proc = mestre.Field("CD_PROCED").AsString();
+                     lidos.push_back(proc);
+                     dm().AbreConsulta(det, "SELECT ID_FATURA_BPA_TU FROM FATURA_BPA_TU WHERE CD_PROCED = :P",
+                                       {{"P", data::Variant(proc)}});
+                   }}};
+  c_->Run([&] {
+    form_->Acao = [this] {
+      TfrmRel_Padrao f(def);
+      f.Tag = 1;
+      aberto_ = &f;
+      const int r = f.ShowModal();
+      aberto_ = nullptr;
+      return std::string(r == web::mrOk ? "fechado ok" : "fechado");
+    };
+  });
+  c_->Click("btnAcao");
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("btnSair"); })) << "printed at once";
+  const std::string t = test::Espacos(report::test::PdfText(UltimoPdf()));
+  EXPECT_NE(t.find("0301010072 CONSULTA MEDICA 6"), std::string::npos) << "the working unit's rows\n" << t;
+  c_->Click("btnSair");
+  ASSERT_TRUE(c_->WaitFor([&] {
+    std::string r;
+    c_->Run([&] { r = form_->lblResultado->Caption(); });
+    return r == "fechado ok";
+  })) << "the form closed as its print returned";
+  // Each pass of the two-pass design reads them again; the last pass is the one printed.
+  ASSERT_GE(lidos.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(lidos.end() - 3, lidos.end()),
+            (std::vector<std::string>{"0214010015", "0301010072", "0999999999"}))
+      << "one read per master row, in print order";
 }
 
 }  // namespace

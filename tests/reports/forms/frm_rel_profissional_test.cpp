@@ -225,5 +225,46 @@ TEST_F(FormRelProfissional, ChecksBeforeReading) {
   EXPECT_EQ(Ultima(), "Código inválido: x");
 }
 
+// The synthetic summary over the same production: one line per procedure, CBO and age.
+TEST_F(FormRelProfissional, SyntheticSummaryAndItsSpecialtyList) {
+  if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  struct Caso {
+    const char* nome;
+    const char* de;
+    const char* especialidades;
+    std::vector<const char*> linhas;
+    const char* mensagem;
+  };
+  const std::vector<Caso> casos = {
+      {"a month", "01/03/2025", "",
+       {"0101010010 225125 ATIVIDADE EDUCATIVA 1", "0102010056 225125 INSPECAO SANITARIA 4",
+        "0201010020 225125 COLETA DE MATERIAL 2", "0214010015 225125 GLICEMIA CAPILAR 3",
+        "0301010072 225125 CONSULTA MEDICA 3", "Período de: 01/03/2025 à 31/03/2025"},
+       ""},
+      {"specialties as three digits, other pieces dropped", "01/03/2025", "1, x",
+       {"0301010072 225125 CONSULTA MEDICA 3", "Especialidade(s): 1, x"}, ""},
+      {"a specialty without production", "01/03/2025", "7", {}, "Nada a Imprimir"},
+      {"only the end date: from the start", "", "", {"0301010072 225125 CONSULTA MEDICA 3"}, ""},
+  };
+  for (const Caso& c : casos) {
+    Abre("TfrmRel_Amb_Producao_Sintetica", "edData1");
+    c_->Change("edData1", c.de);
+    c_->Change("edData2", "31/03/2025");
+    c_->Change("edEspec", c.especialidades);
+    ASSERT_TRUE(c_->WaitIdle());
+    const std::string t = test::Espacos(Imprime());
+    for (const char* l : c.linhas) EXPECT_NE(t.find(l), std::string::npos) << c.nome << ": " << l << "\n" << t;
+    if (*c.mensagem) {
+      EXPECT_EQ(Ultima(), c.mensagem) << c.nome;
+    }
+    EXPECT_EQ(t.find(" 50\n"), std::string::npos) << c.nome << ": April is outside";
+    c_->Click("btnCancelar");
+    ASSERT_TRUE(c_->WaitFor([&] { return !c_->Has("edData1"); }));
+  }
+  Abre("TfrmRel_Amb_Producao_Sintetica", "edData1");
+  EXPECT_EQ(Imprime(), "");
+  EXPECT_EQ(Ultima(), "Informe o período para o relatório!") << "no default dates on this form";
+}
+
 }  // namespace
 }  // namespace orv
