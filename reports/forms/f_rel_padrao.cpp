@@ -1,5 +1,7 @@
 #include "reports/forms/f_rel_padrao.h"
 
+#include <cstdint>
+
 #include "platform/base/ini_file.h"
 #include "platform/base/text.h"
 #include "reports/engine/u_relatorio_sessao.h"
@@ -477,7 +479,10 @@ void TfrmRel_Padrao::Imprime() {
   }
   if (cbUnidade && cbUnidade->ItemIndex() == 2) {
     for (const std::string& p : PecasListaCodigos(edUnidades->Text())) {
-      if (CondicaoListaCodigos("U", p, true, "U").invalido.empty()) continue;
+      // A unit code is a whole number the INTEGER column holds.
+      if (CondicaoListaCodigos("U", p, true, "U").invalido.empty() && std::stoll(p) >= INT32_MIN &&
+          std::stoll(p) <= INT32_MAX)
+        continue;
       MostraMensagem("Código inválido: " + p, 2);
       edUnidades->SetFocus();
       return;

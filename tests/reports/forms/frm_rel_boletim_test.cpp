@@ -157,8 +157,19 @@ std::vector<std::string> Blocos(const std::string& pagina) {
   return r;
 }
 
-TEST_F(FormRelBoletim, PeriodChecks) {
+TEST_F(FormRelBoletim, PeriodChecksAndTheCodesDescriptions) {
   Abre("TfrmRel_Amb_BPA", "edDataDe");
+  c_->Change("edProfissional", "0002");
+  c_->Send(c_->Id("edProfissional"), "exit");
+  ASSERT_TRUE(c_->WaitIdle());
+  EXPECT_EQ(c_->Text("edProfissional_Descricao"), "BIA MEDICA");
+  c_->Change("edProfissional", "9999");
+  c_->Send(c_->Id("edProfissional"), "exit");
+  ASSERT_TRUE(c_->WaitIdle());
+  EXPECT_EQ(Ultima(), "Profissional não encontrado!");
+  EXPECT_EQ(c_->Text("edProfissional_Descricao"), "");
+  c_->Change("edProfissional", "");
+  ASSERT_TRUE(c_->WaitIdle());
   EXPECT_EQ(Imprime(), "");
   EXPECT_EQ(Ultima(), "Digite o período do atendimento!");
   c_->Change("edDataDe", "01/03/2025");

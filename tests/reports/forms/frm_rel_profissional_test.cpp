@@ -219,10 +219,41 @@ TEST_F(FormRelProfissional, ChecksBeforeReading) {
   c_->Change("edData1", "01/03/2025");
   c_->Change("edData2", "31/03/2025");
   c_->Change("cbUnidade", "Escolher");
-  c_->Change("edUnidades", "1,x");
+  for (const auto& [lista, peca] : std::vector<std::pair<const char*, const char*>>{{"1,x", "x"},
+                                                                                       {"1, 99999999999", "99999999999"}}) {
+    c_->Change("edUnidades", lista);
+    ASSERT_TRUE(c_->WaitIdle());
+    EXPECT_EQ(Imprime(), "");
+    EXPECT_EQ(Ultima(), std::string("Código inválido: ") + peca);
+  }
+}
+
+// A search button appends the code chosen to its list; a cancelled search appends nothing.
+TEST_F(FormRelProfissional, ASearchAppendsTheChosenCodeToTheList) {
+  Abre("TfrmRel_Amb_Honorarios", "edData1");
+  auto modal = [&](const std::string& nome) {
+    std::string id;
+    c_->Run([&] {
+      const auto& modais = web::Session::Current().ModalForms();
+      if (web::Control* ctl = modais.back()->FindComponent(nome)) id = ctl->Id();
+    });
+    return id;
+  };
+  auto busca = [&](const std::string& texto, bool escolhe) {
+    c_->Click("btnBusca_edEspec");
+    ASSERT_TRUE(c_->WaitFor([&] { return !modal("edConteudo").empty(); }));
+    c_->Send(modal("btnPesquisa"), "click", "", {{modal("edConteudo"), texto}, {modal("cmbOpcao"), "Começando com"}});
+    ASSERT_TRUE(c_->WaitIdle());
+    c_->Send(modal(escolhe ? "btnOk" : "btnCancelar"), "click");
+    ASSERT_TRUE(c_->WaitFor([&] { return modal("edConteudo").empty(); }));
+    ASSERT_TRUE(c_->WaitIdle());
+  };
+  c_->Change("edEspec", "012");
   ASSERT_TRUE(c_->WaitIdle());
-  EXPECT_EQ(Imprime(), "");
-  EXPECT_EQ(Ultima(), "Código inválido: x");
+  busca("CLIN", true);
+  EXPECT_EQ(c_->Text("edEspec"), "012,001");
+  busca("CLIN", false);
+  EXPECT_EQ(c_->Text("edEspec"), "012,001") << "a cancelled search appends nothing";
 }
 
 // The synthetic summary over the same production: one line per procedure, CBO and age.
