@@ -111,6 +111,7 @@ const std::vector<DefinicaoAcao>& AcoesDoModulo() {
 const std::vector<EntradaSemAcao>& EntradasSemAcao() {
   // clang-format off
   static const std::vector<EntradaSemAcao> entradas = {
+      {"TfrmRel_Amb_Producao_Analitica", "05.01.05. Relatório de Produção Geral", "05. Relatórios|05.01. Ambulatorial-SUS"},
       {"TfrmRel_Amb_BPA", "05.01.07. Boletim de Produção", "05. Relatórios|05.01. Ambulatorial-SUS"},
   };
   // clang-format on

@@ -511,11 +511,12 @@ void TfrmRel_Padrao::Imprime() {
   linha_filtro_ = consulta.linha_filtro;
   dm().AbreConsulta(cdsRel, consulta.sql, std::move(consulta.params));
   if (def.apos_leitura) def.apos_leitura(*this);
-  if (cdsRel.Tag != 0) return;
+  if (cdsRel.Tag != 0 && !def.vazio_no_layout) return;
   if (*def.mensagem_vazio && cdsRel.IsEmpty()) {
     MostraMensagem(def.mensagem_vazio, 2);
     return;
   }
+  if (cdsRel.Tag != 0) return;
   const int escolhido = RelatorioEscolhido();
   const TRelatorioDef& rd = def.relatorios[escolhido];
   const int ordem = *def.ordem ? std::max(0, Combo(def.ordem)->ItemIndex()) : 0;

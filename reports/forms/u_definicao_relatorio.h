@@ -164,6 +164,7 @@ struct TDefinicaoRelatorio {
   std::vector<TRelatorioDef> relatorios = {};
   const char* ordem = "";                   // combo whose index picks the sort
   const char* mensagem_vazio = "Nada a Imprimir";  // "" prints an empty report
+  bool vazio_no_layout = false;             // the empty message also while "Layout" prepares the data
   VarianteLayout layout = VarianteLayout::ComDados;
   const char* primeiro_foco = "";
   // The report that prints (index into `relatorios`); the first when unset.

@@ -13,8 +13,10 @@ void RegistraRelatorios(TRegistroFormularios& registro) {
       {"F_Resumo_Fatura_AIH", "TfrmRel_Hosp_Resumo_AIH"},
       {"F_Rel_Orvalune_Prof", "TfrmRel_Amb_Honorarios"},
       {"F_Rel_Orvalune_Sintetico", "TfrmRel_Amb_Producao_Sintetica"},
+      {"F_Rel_Orvalune_Analitico", "TfrmRel_Amb_Producao_Analitica"},
       // A menu entry without an action, registered under the form's class.
       {"TfrmRel_Amb_BPA", "TfrmRel_Amb_BPA"},
+      {"TfrmRel_Amb_Producao_Analitica", "TfrmRel_Amb_Producao_Analitica"},
   };
   for (const auto& [acao, classe] : formularios) {
     const TDefinicaoRelatorio* d = &DefinicaoRelatorio(classe);

@@ -4,12 +4,17 @@
 #include <stdexcept>
 
 #include "platform/base/text.h"
+#include "platform/report/report.h"
+#include "reports/engine/u_relatorio_padrao.h"
 #include "reports/forms/f_rel_comparativo_bpamag.h"
 #include "reports/forms/f_rel_padrao.h"
 #include "reports/forms/f_resumo_fatura_aih.h"
 
 namespace orv {
 namespace {
+
+// Attendances of insurers communicated by CIH stay out of SUS production.
+const char* const kSemCih = "COALESCE(C.TIPO_CIH, '0') = '0'";
 
 // The billed rows of FATURA_BPA_TU with the unit, its municipality's UF as SIGLA and the procedure.
 const char* const kSqlFaturaBPA =
@@ -219,7 +224,6 @@ const char* const kPacienteSintetico = "A.NMATRICULA, S.NOME, S.DATANASCIMENTO";
 const char* const kMedicoSintetico = "A.CD_MEDICO, M.NOME AS MEDICO";
 const char* const kJuntaSintetico =
     " LEFT JOIN CADSOCIAL S ON S.NMATRICULA = A.NMATRICULA LEFT JOIN CADMEDICO M ON M.CD_MEDICO = A.CD_MEDICO";
-const char* const kSemCih = "COALESCE(C.TIPO_CIH, '0') = '0'";
 
 const char* FonteSinteticoA() {
   static const std::string sql = SqlSintetico(
@@ -258,6 +262,132 @@ const char* FonteSinteticoS() {
           .c_str(),
       kSemCih);
   return sql.c_str();
+}
+
+// A source of the analytic production list; the patient S, professional M and procedure P.
+struct FonteAnalitica {
+  const char* tipo;
+  const char* nficha;
+  const char* paciente;  // NMATRICULA, NOME, DATANASCIMENTO, CD_MUNICIPIO, MUNICIPIO, SEXO, NCARTAO
+  const char* horas;     // HR_INICIO, HR_FIM
+  const char* procedimento;
+  const char* especialidade;
+  const char* idade;
+  const char* medico;    // CD_MEDICO, MEDICO, MEDICO_CNS
+  const char* risco;
+  const char* cid;
+  const char* quantidade;
+  const char* requisicao;  // LAUDO, DATA_REQ, SOLICITANTE_REQ, OBSER
+  const char* tabelas;
+  const char* condicao;
+};
+
+std::string SqlAnalitico(const FonteAnalitica& f) {
+  return std::string("SELECT A.CD_UNIDADE, U.CNES, U.NOMEFANTASIA, ") + f.nficha + " AS NFICHA, " + f.paciente +
+         ", A.DATA, " + f.horas + ", P.CD_PROCED, COALESCE(P.CD_BPA, P.CD_PROCED) AS CD_BPA, " + f.especialidade +
+         " AS CD_ESPEC, E.CD_CBO, " + f.idade + " AS IDADE, P.NOME AS PROCEDIMENTO, "
+         "(SELECT FIRST 1 PG.VALOR FROM PROCEDIMENTO PG WHERE PG.CD_PROCED = P.CD_PROCED) AS VALOR_PROCED, " +
+         f.medico + ", CAST(NULL AS VARCHAR(10)) AS TIPO_RECIBO_CONSORCIO, " + f.risco + " AS DE_RISCO, " + f.cid +
+         " AS CD_CID, CI.DESCRICAO AS DE_CID, CAST(" + f.quantidade + " AS INTEGER) AS QTD, " + f.requisicao +
+         ", CAST('" + f.tipo + "' AS VARCHAR(1)) AS TIPO FROM " + f.tabelas +
+         " JOIN CADUNI U ON U.CD_UNIDADE = A.CD_UNIDADE"
+         " LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = " + f.especialidade +
+         " LEFT JOIN CID CI ON CI.CD_CID = " + f.cid + " WHERE " + f.condicao + "{FILTRO}";
+}
+
+const char* const kPacienteAnalitico =
+    "A.NMATRICULA, S.NOME, S.DATANASCIMENTO, S.CD_MUNICIPIO, MU.MUNICIPIO, S.SEXO, S.NCARTAO";
+const char* const kMedicoAnalitico = "A.CD_MEDICO, M.NOME AS MEDICO, M.CNS AS MEDICO_CNS";
+const char* const kSemRequisicao =
+    "CAST('N' AS VARCHAR(1)) AS LAUDO, CAST(NULL AS DATE) AS DATA_REQ, CAST(NULL AS VARCHAR(60)) AS SOLICITANTE_REQ, "
+    "CAST(NULL AS VARCHAR(120)) AS OBSER";
+const char* const kJuntaAnalitico =
+    " LEFT JOIN CADSOCIAL S ON S.NMATRICULA = A.NMATRICULA LEFT JOIN CADMUN MU ON MU.CD_MUNICIPIO = S.CD_MUNICIPIO"
+    " LEFT JOIN CADMEDICO M ON M.CD_MEDICO = A.CD_MEDICO";
+
+// A: the sheets' procedures, and the daily production tied to a sheet without a schedule.
+const char* FonteAnaliticaA() {
+  static const std::string sql = SqlAnalitico(
+      {"A", "A.NFICHA", kPacienteAnalitico, "A.HORA AS HR_INICIO, A.HR_ALTA AS HR_FIM", "L.CD_PROCED", "A.CD_ESPEC",
+       "A.IDADE", kMedicoAnalitico, "CAST(A.CD_RISCO AS VARCHAR(20))", "L.CD_CID", "1", kSemRequisicao,
+       (std::string("PROCEDFICHA L JOIN FICHAATENDIMENTO A ON A.CD_UNIDADE = L.CD_UNIDADE AND A.NFICHA = L.NFICHA"
+                    " JOIN CADPROCED P ON P.CD_PROCED = L.CD_PROCED") +
+        kJuntaAnalitico + " LEFT JOIN CONVENIOS C ON C.CD_CONVENIO = A.CD_CONVENIO")
+           .c_str(),
+       kSemCih});
+  return sql.c_str();
+}
+const char* FonteAnaliticaAProducao() {
+  static const std::string sql = SqlAnalitico(
+      {"A", "A.NPRODUCAO", kPacienteAnalitico, "FT.HORA AS HR_INICIO, FT.HR_ALTA AS HR_FIM", "A.CD_PROCED",
+       "A.CD_ESPEC", "A.IDADE", kMedicoAnalitico, "CAST(FT.CD_RISCO AS VARCHAR(20))", "A.CD_CID",
+       "COALESCE(A.QTD, 1)", kSemRequisicao,
+       (std::string("PRODUCAO A JOIN FICHAATENDIMENTO FT ON FT.CD_UNIDADE = A.CD_UNIDADE AND FT.NFICHA = A.NFICHA"
+                    " JOIN CADPROCED P ON P.CD_PROCED = A.CD_PROCED") +
+        kJuntaAnalitico + " LEFT JOIN CONVENIOS C ON C.CD_CONVENIO = FT.CD_CONVENIO")
+           .c_str(),
+       "A.ID_CRONOGRAMA IS NULL AND COALESCE(C.TIPO_CIH, '0') = '0'"});
+  return sql.c_str();
+}
+const char* FonteAnaliticaP() {
+  static const std::string sql = SqlAnalitico(
+      {"P", "A.NPRODUCAO", kPacienteAnalitico, "CAST(NULL AS TIME) AS HR_INICIO, CAST(NULL AS TIME) AS HR_FIM",
+       "A.CD_PROCED", "A.CD_ESPEC", "A.IDADE", kMedicoAnalitico, "CAST(FT.CD_RISCO AS VARCHAR(20))", "A.CD_CID",
+       "COALESCE(A.QTD, 1)", kSemRequisicao,
+       (std::string("PRODUCAO A LEFT JOIN FICHAATENDIMENTO FT ON FT.CD_UNIDADE = A.CD_UNIDADE AND FT.NFICHA = A.NFICHA"
+                    " JOIN CADPROCED P ON P.CD_PROCED = A.CD_PROCED") +
+        kJuntaAnalitico + " LEFT JOIN CONVENIOS C ON C.CD_CONVENIO = FT.CD_CONVENIO")
+           .c_str(),
+       "(A.NFICHA IS NULL OR A.ID_CRONOGRAMA IS NOT NULL) AND COALESCE(C.TIPO_CIH, '0') = '0'"});
+  return sql.c_str();
+}
+const char* FonteAnaliticaG() {
+  static const std::string sql = SqlAnalitico(
+      {"G", "A.NPRODUCAO",
+       "A.CD_ESTABELECIMENTO AS NMATRICULA, VE.NOME_FANTASIA AS NOME, CAST(NULL AS DATE) AS DATANASCIMENTO, "
+       "CAST(NULL AS VARCHAR(7)) AS CD_MUNICIPIO, CAST(NULL AS VARCHAR(40)) AS MUNICIPIO, "
+       "CAST(NULL AS VARCHAR(1)) AS SEXO, CAST(NULL AS VARCHAR(15)) AS NCARTAO",
+       "CAST(NULL AS TIME) AS HR_INICIO, CAST(NULL AS TIME) AS HR_FIM", "T.CD_PROCED", "T.CD_ESPEC",
+       "CAST(NULL AS INTEGER)", "A.CD_AGENTE AS CD_MEDICO, AG.NOME AS MEDICO, CAST(NULL AS VARCHAR(15)) AS MEDICO_CNS",
+       "CAST('0' AS VARCHAR(20))", "CAST(NULL AS VARCHAR(5))", "COALESCE(A.QTD, 1)", kSemRequisicao,
+       "VS_PRODUCAO A JOIN VS_TBPROC T ON T.PR_CODIGO = A.CD_PROCEDIMENTO JOIN CADPROCED P ON P.CD_PROCED = T.CD_PROCED"
+       " LEFT JOIN VS_ESTABELECIMENTO VE ON VE.CD_ESTABELECIMENTO = A.CD_ESTABELECIMENTO"
+       " LEFT JOIN AGENTES AG ON AG.CD_AGENTE = A.CD_AGENTE",
+       "EXISTS (SELECT 1 FROM PR WHERE PR.CD_PROCED = T.CD_PROCED AND PR.CD_REGISTRO IN ('01', '02'))"});
+  return sql.c_str();
+}
+// S: the other attendances, with their exam or imaging request.
+const char* FonteAnaliticaS() {
+  static const std::string sql = SqlAnalitico(
+      {"S", "A.NFICHA", kPacienteAnalitico, "CAST(NULL AS TIME) AS HR_INICIO, CAST(NULL AS TIME) AS HR_FIM",
+       "L.CD_PROCED", "A.CD_ESPEC", "A.IDADE", kMedicoAnalitico, "CAST('0' AS VARCHAR(20))", "L.CD_CID",
+       "COALESCE(L.QTD, 1)",
+       "CAST(CASE WHEN EX.NR_REQUI IS NOT NULL OR RX.RX_REQ_NUMERO IS NOT NULL THEN 'S' ELSE 'N' END AS VARCHAR(1)) "
+       "AS LAUDO, COALESCE(EX.DT_REQUER, RX.DT_REQ) AS DATA_REQ, MS.NOME AS SOLICITANTE_REQ, "
+       "CAST(CASE WHEN COALESCE(EX.NR_REQUI, RX.RX_REQ_NUMERO) IS NULL THEN NULL ELSE 'REQ: ' || "
+       "COALESCE(EX.NR_REQUI, RX.RX_REQ_NUMERO) END AS VARCHAR(120)) AS OBSER",
+       (std::string("PROCEDSADT L JOIN SADT A ON A.CD_UNIDADE = L.CD_UNIDADE AND A.NFICHA = L.NFICHA"
+                    " JOIN CADPROCED P ON P.CD_PROCED = L.CD_PROCED") +
+        kJuntaAnalitico +
+        " LEFT JOIN CONVENIOS C ON C.CD_CONVENIO = A.CD_CONVENIO"
+        " LEFT JOIN EX_REQUISICAO EX ON EX.CD_UNIDADE = A.CD_UNIDADE_EX AND EX.NR_REQUI = A.NR_REQUI"
+        " LEFT JOIN RX_REQUISICAO RX ON RX.CD_UNIDADE = A.CD_UNIDADE_RX AND RX.RX_REQ_NUMERO = A.RX_REQ_NUMERO"
+        " LEFT JOIN CADMEDICO MS ON MS.CD_MEDICO = COALESCE(EX.CD_MEDICO, RX.CD_MEDICO_SOLIC)")
+           .c_str(),
+       kSemCih});
+  return sql.c_str();
+}
+
+// The filter line: each list filled, as typed, after four blanks.
+TRotulo FiltroAnalitico(const char* componente) {
+  return {componente, [](const TfrmRel_Padrao& f) {
+            std::string texto;
+            for (const auto& [controle, titulo] : std::vector<std::pair<const char*, const char*>>{
+                     {"edEspec", "Especialidade(s): "}, {"edProcedimento", "Procedimento(s): "},
+                     {"edProfissional", "Profissional(is): "}})
+              if (!Trim(f.Valor(controle)).empty()) texto += std::string("    ") + titulo + f.Valor(controle);
+            return texto;
+          }};
 }
 
 // The competence conditions of a query over FATURA_BPA_TU.
@@ -414,6 +544,62 @@ std::vector<TDefinicaoRelatorio> Monta() {
       return std::max(0, f.Combo("cbModelo")->ItemIndex()) + (f.Caixa("chAgrpMun")->Checked() ? 2 : 0);
     };
     r.primeiro_foco = "edData1";
+    d.push_back(std::move(r));
+  }
+
+  {
+    TDefinicaoRelatorio r{"TfrmRel_Amb_Producao_Analitica", "frmRel_Amb_Producao_Analitica",
+                          ".: Relatório de Orvalune Analítico"};
+    r.unidades = SelecaoUnidades::Escolha;
+    r.periodo_padrao = true;
+    r.filtros = {
+        {TipoFiltro::Data, "edData1", "De"},
+        {TipoFiltro::Data, "edData2", "Até"},
+        {TipoFiltro::Caixa, "chA", "Atendimentos (A)", {}, 1},
+        {TipoFiltro::Caixa, "chP", "Produção Diária (P)", {}, 1},
+        {TipoFiltro::Caixa, "chG", "Vigilância Sanitária (G)", {}, 1},
+        {TipoFiltro::Caixa, "chS", "Outros Atendimentos (S)", {}, 1},
+        {TipoFiltro::ListaCodigos, "edEspec", "Especialidade(s) ( Separar por vírgula se desejar mais de uma )", {}, 0,
+         {TipoBusca::Simples, "ESPECIALIDADES", "CD_ESPEC", "ESPECIFICACAO"}},
+        {TipoFiltro::ListaCodigos, "edProcedimento", "Procedimento(s) ( Separar por vírgula se desejar mais de um )", {},
+         0, {TipoBusca::Procedimento}},
+        {TipoFiltro::ListaCodigos, "edProfissional", "Profissional(is) ( Separar por vírgula se desejar mais de um )", {},
+         0, {TipoBusca::Profissional}},
+        {TipoFiltro::Combo, "cbOrdem", "Ordem:", {"Data e Paciente", "Paciente e Data", "Ficha", "Procedimento"}},
+        {TipoFiltro::Combo, "cbModelo", "Modelo:", {"Analítico", "Sintético"}}};
+    r.verificacoes = {
+        {TipoVerificacao::Preenchida, "edData1", "Informe o período para o relatório!"},
+        {TipoVerificacao::Preenchida, "edData2", "Informe o período para o relatório!", 2, {}, "edData1"},
+        {TipoVerificacao::AlgumaMarcada, "chA", "Informe a origem dos procedimentos!", 2, {"chA", "chP", "chG", "chS"}}};
+    r.fontes = {{FonteAnaliticaA(), "chA", "A.CD_UNIDADE"},
+                {FonteAnaliticaAProducao(), "chA", "A.CD_UNIDADE"},
+                {FonteAnaliticaP(), "chP", "A.CD_UNIDADE"},
+                {FonteAnaliticaG(), "chG", "A.CD_UNIDADE"},
+                {FonteAnaliticaS(), "chS", "A.CD_UNIDADE"}};
+    r.condicoes = {
+        {"edData1", {"A.DATA", "A.DATA", "A.DATA", "A.DATA", "A.DATA"}, Comparacao::DataInicio},
+        {"edData2", {"A.DATA", "A.DATA", "A.DATA", "A.DATA", "A.DATA"}, Comparacao::DataFim},
+        {"edEspec", {"A.CD_ESPEC", "A.CD_ESPEC", "A.CD_ESPEC", "T.CD_ESPEC", "A.CD_ESPEC"}, Comparacao::Lista},
+        {"edProcedimento", {"L.CD_PROCED", "A.CD_PROCED", "A.CD_PROCED", "T.CD_PROCED", "L.CD_PROCED"}, Comparacao::Lista},
+        {"edProfissional", {"A.CD_MEDICO", "A.CD_MEDICO", "A.CD_MEDICO", "A.CD_AGENTE", "A.CD_MEDICO"}, Comparacao::Lista}};
+    r.relatorios = {
+        {"repRel", "REL_OVLU_TU.json", "Rel", "REL_OVLU_TU", "rpt_orvalune_analitico", "Relatório de Orvalune Analítico",
+         {"DATA;NOME", "NOME;DATA", "NFICHA", "CD_PROCED;NOME;DATA"},
+         {Unidade("lblUnidadeA"), FiltroAnalitico("lblFiltroA"), Periodo("lblPeriodoA", "edData1", "edData2")}},
+        {"repRelSint", "REL_OVLU_RESU_ANALITICO.json", "Rel", "REL_OVLU_RESU", "rpt_orvalune_analitico",
+         "Relatório de Orvalune Sintético", {"CD_PROCED;CD_CBO;IDADE"},
+         {Unidade("lblUnidadeS"), FiltroAnalitico("lblFiltroS"), Periodo("lblPeriodoS", "edData1", "edData2")}}};
+    r.ordem = "cbOrdem";
+    r.escolha = [](const TfrmRel_Padrao& f) { return f.Combo("cbModelo")->ItemIndex() == 1 ? 1 : 0; };
+    r.vazio_no_layout = true;
+    r.primeiro_foco = "edData1";
+    // The running number of the analytic list: the line's position in the sorted list.
+    r.antes_imprimir = [](TfrmRel_Padrao&, TRelatorioPadrao& rel) {
+      rel.Relatorio.RegisterCalc("Ordem", [](report::EventArgs& a) {
+        const int64_t* n = a.value->integer();
+        *a.value = report::Value(static_cast<int64_t>(n ? *n + 1 : 1));
+      });
+    };
     d.push_back(std::move(r));
   }
 

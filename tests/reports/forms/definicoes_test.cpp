@@ -81,7 +81,7 @@ TEST(DefinicoesRelatorios, EveryQueryPreparesAndEveryDesignFieldIsOneOfItsColumn
         continue;
       }
       EXPECT_EQ(rep.layout().pipeline, r.pipeline) << r.desenho;
-      EXPECT_EQ(std::string(r.desenho), std::string(r.origem) + ".json") << "a design is named by its layout key";
+      EXPECT_EQ(std::string(r.desenho).rfind(r.origem, 0), 0u) << r.desenho << ": a design is named by its layout key";
       std::set<std::string> campos;
       for (const report::Band& b : rep.layout().bands) CamposDoDesenho(b.components, r.pipeline, campos);
       for (const report::Group& g : rep.layout().groups) campos.insert(g.break_field);
@@ -126,6 +126,10 @@ TEST(DefinicoesRelatorios, LayoutKeysOutputNamesAndManagerTitles) {
        "Relatório de Orvalune Analítico por Município"},
       {"TfrmRel_Amb_Producao_Sintetica", "repRel", "REL_OVLU_RESU", "rpt_orvalune_sintetico",
        "Relatório de Orvalune Sintético (Resumo)"},
+      {"TfrmRel_Amb_Producao_Analitica", "repRel", "REL_OVLU_TU", "rpt_orvalune_analitico",
+       "Relatório de Orvalune Analítico"},
+      {"TfrmRel_Amb_Producao_Analitica", "repRelSint", "REL_OVLU_RESU", "rpt_orvalune_analitico",
+       "Relatório de Orvalune Sintético"},
       {"TfrmRel_Amb_BPA", "repBoletim", "AMB_RBPA", "rpt_rel_boletim_producao_bpa", "Boletim de Produção Ambulatorial"},
   };
   for (const Chaves& e : esperadas) {

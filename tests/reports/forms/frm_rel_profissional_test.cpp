@@ -57,6 +57,11 @@ const char* const kFixture[] = {
     "INSERT INTO PROCEDSADT (CODIGO, CD_UNIDADE, NFICHA, CD_PROCED, QTD) VALUES (9, 1, 931, '0201010020', 2)",
     "INSERT INTO PRODUCAO (CD_UNIDADE, NPRODUCAO, DATA, NMATRICULA, CD_PROCED, CD_MEDICO, CD_ESPEC, QTD) "
     "VALUES (1, 914, '2025-04-01', 9802, '0301010072', '0012', '001', 50)",
+    // April: a production row tied to a sheet, without a schedule.
+    "INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, CD_MEDICO, CD_ESPEC) "
+    "VALUES (1, 902, 9802, '2025-04-02', '0011', '001')",
+    "INSERT INTO PRODUCAO (CD_UNIDADE, NPRODUCAO, NFICHA, DATA, NMATRICULA, CD_PROCED, CD_MEDICO, CD_ESPEC, QTD) "
+    "VALUES (1, 915, 902, '2025-04-02', 9802, '0214010015', '0011', '001', 1)",
 };
 
 class FormRelProfissional : public ::testing::Test {
@@ -226,6 +231,69 @@ TEST_F(FormRelProfissional, ChecksBeforeReading) {
     EXPECT_EQ(Imprime(), "");
     EXPECT_EQ(Ultima(), std::string("Código inválido: ") + peca);
   }
+}
+
+// The analytic list over the same production: its origins, the agent for surveillance, the order, the
+// synthetic model.
+TEST_F(FormRelProfissional, AnalyticListOfTheFourOrigins) {
+  if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  struct Caso {
+    const char* nome;
+    const char* de;
+    const char* ate;
+    std::vector<std::pair<const char*, const char*>> controles;
+    std::vector<const char*> linhas;
+    std::vector<const char*> ausentes;
+  };
+  const std::vector<Caso> casos = {
+      {"every origin by date",
+       "01/03/2025",
+       "31/03/2025",
+       {},
+       {"1 A 901 9801 PACIENTE FORA 03/03/2025 0301010072 225125 1 CONSULTA MEDICA PEDRO AUTONOMO",
+        "2 A 901 9801 PACIENTE FORA 03/03/2025 0301010072 225125 1 CONSULTA MEDICA PEDRO AUTONOMO",
+        "3 P 911 9802 PACIENTE DAQUI 04/03/2025 0301010072 225125 1 CONSULTA MEDICA PEDRO AUTONOMO",
+        "6 G 921 07/03/2025 0102010056 225125 4 INSPECAO SANITARIA AGENTE SANITARIO",
+        "7 S 931 9802 PACIENTE DAQUI 08/03/2025 0201010020 225125 2 COLETA DE MATERIAL RITA CONTRATADA",
+        "Total de Lançamentos: 7", "Período de: 01/03/2025 à 31/03/2025", "Unidade: 1 - HOSPITAL MUNICIPAL SÃO JOSÉ"},
+       {}},
+      {"surveillance alone, filtered by the agent",
+       "01/03/2025",
+       "31/03/2025",
+       {{"chA", "false"}, {"chP", "false"}, {"chS", "false"}, {"edProfissional", "AG01"}},
+       {"1 G 921 07/03/2025 0102010056 225125 4 INSPECAO SANITARIA AGENTE SANITARIO", "Total de Lançamentos: 1",
+        "Profissional(is): AG01"},
+       {"PEDRO", "RITA"}},
+      {"a sheet's production without schedule is A, the other P",
+       "01/04/2025",
+       "30/04/2025",
+       {{"cbOrdem", "Ficha"}},
+       {"A 915 9802 PACIENTE DAQUI 02/04/2025 0214010015", "P 914 9802 PACIENTE DAQUI 01/04/2025 0301010072"},
+       {}},
+      {"the synthetic model",
+       "01/03/2025",
+       "31/03/2025",
+       {{"cbModelo", "Sintético"}},
+       {"PRODUÇÃO SINTÉTICA", "0301010072 225125 CONSULTA MEDICA 3", "0102010056 225125 INSPECAO SANITARIA 4"},
+       {"PACIENTE"}},
+  };
+  for (const Caso& c : casos) {
+    Abre("TfrmRel_Amb_Producao_Analitica", "edData1");
+    c_->Change("edData1", c.de);
+    c_->Change("edData2", c.ate);
+    for (const auto& [controle, valor] : c.controles) c_->Change(controle, valor);
+    ASSERT_TRUE(c_->WaitIdle());
+    const std::string t = test::Espacos(Imprime());
+    for (const char* l : c.linhas) EXPECT_NE(t.find(l), std::string::npos) << c.nome << ": " << l << "\n" << t;
+    for (const char* l : c.ausentes) EXPECT_EQ(t.find(l), std::string::npos) << c.nome << ": " << l;
+    c_->Click("btnCancelar");
+    ASSERT_TRUE(c_->WaitFor([&] { return !c_->Has("edData1"); }));
+  }
+  Abre("TfrmRel_Amb_Producao_Analitica", "edData1");
+  for (const char* caixa : {"chA", "chP", "chG", "chS"}) c_->Change(caixa, "false");
+  ASSERT_TRUE(c_->WaitIdle());
+  EXPECT_EQ(Imprime(), "");
+  EXPECT_EQ(Ultima(), "Informe a origem dos procedimentos!");
 }
 
 // A search button appends the code chosen to its list; a cancelled search appends nothing.
