@@ -9,6 +9,7 @@
 #include "platform/web/session.h"
 #include "reports/forms/f_rel_padrao.h"
 #include "reports/forms/u_relatorios_ambulatoriais.h"
+#include "reports/forms/u_relatorios_forms.h"
 #include "tests/platform/report/run_tool.h"
 #include "tests/platform/web/test_client.h"
 #include "tests/reports/forms/soma_pdf.h"
@@ -294,6 +295,36 @@ TEST_F(FormRelProfissional, AnalyticListOfTheFourOrigins) {
   ASSERT_TRUE(c_->WaitIdle());
   EXPECT_EQ(Imprime(), "");
   EXPECT_EQ(Ultima(), "Informe a origem dos procedimentos!");
+}
+
+// One stored default of the key both synthetic designs share replaces both.
+TEST_F(FormRelProfissional, AStoredSyntheticDefaultServesBothForms) {
+  if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  {
+    auto att = main_->Open();
+    auto tx = att->Start();
+    std::string gravado(LayoutRelatoriosForms("REL_OVLU_RESU.json"));
+    gravado.replace(gravado.find("RESUMO DO ORVALUNE "), std::string("RESUMO DO ORVALUNE ").size(), "RESUMO GRAVADO");
+    att->Execute(*tx, "INSERT INTO RELATORIO (NOME, DESCRICAO, ORIGEM, FLG_PADRAO, LAYOUT) VALUES (?, ?, ?, ?, ?)",
+                 {"REL9002", "GRAVADO", "REL_OVLU_RESU", "S", gravado});
+    tx->Commit();
+  }
+  for (const char* classe : {"TfrmRel_Amb_Producao_Sintetica", "TfrmRel_Amb_Producao_Analitica"}) {
+    Abre(classe, "edData1");
+    c_->Change("edData1", "01/03/2025");
+    c_->Change("edData2", "31/03/2025");
+    if (std::string(classe).find("Analitica") != std::string::npos) c_->Change("cbModelo", "Sintético");
+    ASSERT_TRUE(c_->WaitIdle());
+    const std::string t = test::Espacos(Imprime());
+    EXPECT_NE(t.find("RESUMO GRAVADO"), std::string::npos) << classe << "\n" << t;
+    EXPECT_NE(t.find("0301010072 225125 CONSULTA MEDICA 3"), std::string::npos) << classe;
+    c_->Click("btnCancelar");
+    ASSERT_TRUE(c_->WaitFor([&] { return !c_->Has("edData1"); }));
+  }
+  auto att = main_->Open();
+  auto tx = att->Start();
+  att->Execute(*tx, "DELETE FROM RELATORIO WHERE NOME = 'REL9002'");
+  tx->Commit();
 }
 
 // A search button appends the code chosen to its list; a cancelled search appends nothing.

@@ -1,6 +1,7 @@
-// The outpatient invoice in headless Chromium (reports_forms_fatura_e2e_server), as a new user would:
-// "05.01.01. Fatura" from the menu, the competence typed, the unit grid filled, unit 2 unticked,
-// "Imprimir", and the PDF shown holds unit 1's total alone.
+// Report forms in headless Chromium (reports_forms_fatura_e2e_server), as a new user would: the
+// outpatient invoice ("05.01.01. Fatura", the competence typed, the unit grid filled, unit 2 unticked,
+// "Imprimir", the PDF shown holds unit 1's total alone), and the general production report with a
+// procedure picked by its search (only that procedure's sheet printed).
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, writeFileSync } from 'node:fs';
@@ -20,6 +21,23 @@ const { test, finish } = runner();
 let server = null;
 
 const janela = (page) => page.locator('.orv-overlay.orv-modal .orv-window').last();
+
+// The text of the PDF the preview shows, read with pdftotext; the preview is closed.
+async function textoDoPdf(page) {
+  const visor = page.locator('iframe.orv-frame').last();
+  await visor.waitFor();
+  const bytes = await visor.evaluate(async (f) => {
+    const r = await fetch(f.getAttribute('src'));
+    return Array.from(new Uint8Array(await r.arrayBuffer()));
+  });
+  const dir = mkdtempSync(path.join(os.tmpdir(), 'orv-relatorio-'));
+  const pdf = path.join(dir, 'relatorio.pdf');
+  writeFileSync(pdf, Buffer.from(bytes));
+  const texto = execFileSync('pdftotext', ['-layout', pdf, '-']).toString().replace(/[ \t]+/g, ' ');
+  await janela(page).getByRole('button', { name: 'Sair', exact: true }).click();
+  await visor.waitFor({ state: 'detached' });
+  return texto;
+}
 
 try {
   server = await startServer(process.env.ORV_E2E_SERVER);
@@ -48,19 +66,37 @@ try {
     await page.waitForFunction(() => [...document.querySelectorAll('.orv-grid tbody tr')]
       .some((tr) => tr.textContent.includes('UBS JARDIM') && tr.querySelector('img[src*="desmarcado"]')));
     await form.getByRole('button', { name: 'Imprimir', exact: true }).click();
-    const visor = page.locator('iframe.orv-frame').last();
-    await visor.waitFor();
-    const bytes = await visor.evaluate(async (f) => {
-      const r = await fetch(f.getAttribute('src'));
-      return Array.from(new Uint8Array(await r.arrayBuffer()));
-    });
-    const dir = mkdtempSync(path.join(os.tmpdir(), 'orv-fatura-'));
-    const pdf = path.join(dir, 'fatura.pdf');
-    writeFileSync(pdf, Buffer.from(bytes));
-    const texto = execFileSync('pdftotext', ['-layout', pdf, '-']).toString().replace(/[ \t]+/g, ' ');
+    const texto = await textoDoPdf(page);
     assert.match(texto, /PRODUÇÃO CONSOLIDADA/);
     assert.match(texto, /TOTAL GERAL 56,85/);
     assert.doesNotMatch(texto, /225125 050/);
+    await form.getByRole('button', { name: 'Cancelar', exact: true }).click();
+    await form.waitFor({ state: 'detached' });
+  });
+
+  await test('the general production report prints the procedure picked by its search', async () => {
+    const bar = page.locator('.orv-menubar');
+    await bar.getByText('05. Relatórios', { exact: true }).click();
+    await page.getByText('05.01. Ambulatorial-SUS', { exact: true }).click();
+    await page.getByText('05.01.05. Relatório de Produção Geral', { exact: true }).click();
+    const form = janela(page);
+    await form.getByText('.: Relatório de Orvalune Analítico').waitFor();
+    // The searches in filter order: specialties, procedures, professionals, units.
+    await form.getByRole('button', { name: '...', exact: true }).nth(1).click();
+    const busca = janela(page);
+    await busca.getByText('.: Pesquisa Procedimento').waitFor();
+    await busca.locator('input[type="text"]').first().fill('CONSULTA');
+    await busca.getByRole('button', { name: 'Pesquisa', exact: true }).click();
+    await busca.locator('.orv-grid tbody tr').getByText('CONSULTA MEDICA', { exact: true }).click();
+    await busca.getByRole('button', { name: 'Ok', exact: true }).click();
+    await busca.getByText('.: Pesquisa Procedimento').waitFor({ state: 'detached' });
+    await page.waitForFunction(() => [...document.querySelectorAll('input')].some((i) => i.value === '0301010072'));
+    await form.getByRole('button', { name: 'Imprimir', exact: true }).click();
+    const texto = await textoDoPdf(page);
+    assert.match(texto, /PRODUÇÃO ANALÍTICA/);
+    assert.match(texto, /JOANA DA SILVA/);
+    assert.doesNotMatch(texto, /MARCOS PEREIRA/);
+    assert.match(texto, /Procedimento\(s\): 0301010072/);
   });
 } finally {
   await browser.close();
