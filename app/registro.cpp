@@ -5,6 +5,7 @@
 #include "insurer/u_registro_convenio.h"
 #include "outpatient/u_registro_ambulatorial.h"
 #include "reports/engine/u_relatorio_sessao.h"
+#include "reports/forms/u_registro_relatorios.h"
 #include "tables/u_registro_tabelas.h"
 #include "tiss/u_registro_tiss.h"
 
@@ -21,6 +22,7 @@ void RegistraFormularios(TRegistroFormularios& registro) {
   RegistraAmbulatorial(registro);
   RegistraHospital(registro);
   RegistraAdmin(registro);
+  RegistraRelatorios(registro);
 }
 
 }  // namespace orv::app

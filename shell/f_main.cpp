@@ -117,6 +117,16 @@ int TagDaAcao(const DefinicaoAcao& acao) {
   return 1;
 }
 
+const std::vector<EntradaSemAcao>& EntradasSemAcao() {
+  // clang-format off
+  static const std::vector<EntradaSemAcao> entradas = {
+      {"TfrmRel_Amb_Producao_Analitica", "05.01.05. Relatório de Produção Geral", "05. Relatórios|05.01. Ambulatorial-SUS"},
+      {"TfrmRel_Amb_BPA", "05.01.07. Boletim de Produção", "05. Relatórios|05.01. Ambulatorial-SUS"},
+  };
+  // clang-format on
+  return entradas;
+}
+
 namespace {
 
 // Quick-access tree: groups and the node texts of their actions.
@@ -281,6 +291,23 @@ void TMainForm::UniFormCreate() {
     }
     destino->Add(*ActionList.Find(d.nome));
   }
+  for (const auto& e : EntradasSemAcao()) {
+    if (!FormularioDaAcao(e.nome)) continue;
+    std::string caminho = e.grupo;
+    size_t bar = caminho.find('|');
+    std::string topo = caminho.substr(0, bar);
+    if (!grupos.count(topo)) grupos[topo] = &pmnTopo->Add(topo);
+    web::MenuItem* destino = grupos[topo];
+    if (bar != std::string::npos) {
+      if (!grupos.count(caminho)) grupos[caminho] = &destino->Add(caminho.substr(bar + 1));
+      destino = grupos[caminho];
+    }
+    destino->Add(e.caption);
+  }
+  pmnTopo->OnItemClick = [this](web::MenuItem& item) {
+    for (const auto& e : EntradasSemAcao())
+      if (item.Caption() == e.caption && VerificaLimitePaginas()) AbreFormulario(e.nome, "");
+  };
   pmnTopo->Add(*ActionList.Find("acSobre"));
   pmnTopo->Add(*ActionList.Find("acLogout"));
 

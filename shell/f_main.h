@@ -28,6 +28,15 @@ const std::vector<DefinicaoAcao>& AcoesDoModulo();
 // forms), whose insert, alter and delete rights the rights grid offers; 1 for every other action.
 int TagDaAcao(const DefinicaoAcao& acao);
 
+// A menu entry without an action: outside the permissions, shown once a form is registered under its
+// name (the form's class), which the entry creates, shows modally and frees.
+struct EntradaSemAcao {
+  const char* nome;
+  const char* caption;
+  const char* grupo;
+};
+const std::vector<EntradaSemAcao>& EntradasSemAcao();
+
 // The actions outlive the menus and the tree that show them.
 struct TMainFormAcoes {
   web::TActionList ActionList;

@@ -18,6 +18,7 @@ void TRegistroFormularios::Registra(const std::string& acao, Formulario formular
   // A misspelt name would leave its form without a menu entry: refused at start instead.
   bool conhecida = false;
   for (const auto& d : AcoesDoModulo()) conhecida = conhecida || acao == d.nome;
+  for (const auto& e : EntradasSemAcao()) conhecida = conhecida || acao == e.nome;
   if (!conhecida) throw std::invalid_argument("formulário registrado para a ação desconhecida " + acao);
   if (!formularios_.emplace(acao, std::move(formulario)).second)
     throw std::invalid_argument("dois formulários registrados para a ação " + acao);

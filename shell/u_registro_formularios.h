@@ -24,7 +24,8 @@ class TRegistroFormularios {
   // A report form: made for one modal showing and freed after it; nullptr opens nothing.
   using FormularioModal = std::function<std::unique_ptr<web::Form>()>;
 
-  // Throws std::invalid_argument for a name that is no action of the main form, or one given twice.
+  // Throws std::invalid_argument for a name that is no action of the main form nor one of its entries
+  // without an action (EntradasSemAcao), or one given twice.
   void RegistraAba(const std::string& acao, FormularioAba formulario);
   void RegistraModal(const std::string& acao, FormularioModal formulario);
 

@@ -272,6 +272,22 @@ TEST_F(MainFormTest, AReportFormOpensModallyAndIsFreedAfterwards) {
   ASSERT_TRUE(c->WaitFor([&] { return !c->Has("btnTesteFechar"); }));
 }
 
+TEST_F(MainFormTest, AnEntryWithoutAnActionShowsOnceItsFormIsRegistered) {
+  formularios_->RegistraModal<TfrmTesteRelatorio>("F_Rel_Fatura_BPAMAG");
+  formularios_->RegistraModal<TfrmTesteRelatorio>("TfrmRel_Amb_BPA");
+  auto c = Abre(1);
+  ASSERT_TRUE(c->WaitFor([&] { return c->Has("dbgUnidades"); }, std::chrono::milliseconds(5000)));
+  c->Click("btnOk");
+  ASSERT_TRUE(Mostra(*c, "lblNomeUnidade", "HOSPITAL MUNICIPAL SÃO JOSÉ"));
+  EXPECT_EQ(Entradas(c->Prop("pmnTopo", "items")),
+            "05. Relatórios [05.01. Ambulatorial-SUS [05.01.01. Fatura, 05.01.07. Boletim de Produção]], Sobre, Sair");
+  c->Send(c->Id("pmnTopo"), "item", "0.0.1");
+  ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnTesteFechar"); }));
+  EXPECT_EQ(c->FormsShown().back(), "frmTesteRelatorio:modal");
+  c->Click("btnTesteFechar");
+  ASSERT_TRUE(c->WaitFor([&] { return !c->Has("btnTesteFechar"); }));
+}
+
 TEST(RegistroFormularios, RefusesUnknownActionsAndASecondForm) {
   TRegistroFormularios registro;
   registro.RegistraAba<TfrmTesteCadastro>("F_Procedimentos");

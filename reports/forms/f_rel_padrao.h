@@ -1,0 +1,91 @@
+// The one report form: lays out the frame and the filter controls its definition names, fills the unit
+// grid or offers the unit choice, checks, reads, sorts and prints one of its reports, and opens the
+// layout manager with data or on the design alone.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/data/dataset.h"
+#include "platform/report/dataset_pipeline.h"
+#include "platform/web/controls.h"
+#include "platform/web/form.h"
+#include "platform/web/grid.h"
+#include "platform/web/menus.h"
+#include "reports/engine/u_relatorio_padrao.h"
+#include "reports/engine/u_report_class.h"
+#include "reports/forms/u_definicao_relatorio.h"
+
+namespace orv {
+
+struct TfrmRel_PadraoDados {
+  data::TClientDataSet cdsRel{"cdsRel"};  // the report dataset; Tag 1 while "Layout" prepares it
+  data::TClientDataSet cdsUni{"cdsUni"};  // the unit grid
+};
+
+class TfrmRel_Padrao : public TfrmRel_PadraoDados, public web::Form {
+ public:
+  explicit TfrmRel_Padrao(const TDefinicaoRelatorio& definicao);
+  ~TfrmRel_Padrao() override;
+
+  const TDefinicaoRelatorio& Definicao;
+  // Set by the opener before showing: 1 prints at once and closes when the print returns.
+  int Tag = 0;
+
+  // The controls by their names.
+  web::Edit* Edit(const std::string& nome) const;
+  web::ComboBox* Combo(const std::string& nome) const;
+  web::CheckBox* Caixa(const std::string& nome) const;
+  web::DateEdit* Data(const std::string& nome) const;
+  // The text of a filter control: an edit's or date's text, "S" or "" for a box, a combo's index.
+  std::string Valor(const std::string& nome) const;
+
+  web::DBGrid* dbgUnidades = nullptr;
+  web::ComboBox* cbUnidade = nullptr;
+  web::Panel* pnUnidades = nullptr;
+  web::Edit* edUnidades = nullptr;
+  web::Button* btnImprimir;
+  web::Button* btnLayout = nullptr;
+  web::MenuButton* btnLayoutMenu = nullptr;
+  web::Button* btnCancelar;
+
+  // One per report of the definition, in its order.
+  std::vector<std::unique_ptr<TRelatorioPadrao>> Relatorios;
+  // Detail datasets of the definition's per-row hook, by pipeline.
+  std::map<std::string, std::unique_ptr<data::TClientDataSet>> Detalhes;
+
+  void UniFormShow();
+  void btnImprimirClick();
+  void btnLayoutClick(int relatorio);
+  void btnCancelarClick() { SetModalResult(web::mrCancel); }
+  void edCompetenciaExit();
+  void dbgUnidadesCellClick();
+  void btnMarcarClick() { MarcaTodos("S"); }
+  void btnDesmarcarClick() { MarcaTodos("N"); }
+  void btnAtualClick();
+  void cbUnidadeChange();
+
+  // The unit codes the print covers (ticked, chosen or the working unit); empty for "Todas".
+  std::vector<int> UnidadesSelecionadas() const;
+  // The unit label: "Unidade: " code " - " name, "Todas as Unidades" or "Unidades: " + the list.
+  std::string TextoUnidade() const;
+  // "Período de: " + start + " à " + end, as typed.
+  std::string TextoPeriodo(const std::string& de, const std::string& ate) const;
+  // The filter line's texts of the last read.
+  const std::vector<std::string>& LinhaFiltro() const { return linha_filtro_; }
+  int RelatorioEscolhido() const;
+
+ private:
+  void MarcaTodos(const char* marca);
+  // Checks, reads and prints; false when a check stopped it.
+  void Imprime();
+  void Busca(const TFiltro& f);
+  std::map<std::string, web::Control*> controles_;
+  std::vector<std::unique_ptr<report::DataSetPipeline>> pipelines_;
+  TDonoRelatorio dono_;
+  std::vector<std::string> linha_filtro_;
+};
+
+}  // namespace orv

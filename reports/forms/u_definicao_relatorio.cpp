@@ -1,0 +1,190 @@
+#include "reports/forms/u_definicao_relatorio.h"
+
+#include <cstdint>
+
+#include "platform/base/datetime.h"
+#include "platform/base/text.h"
+
+namespace orv {
+namespace {
+
+bool NumeroInteiro(const std::string& s) {
+  size_t i = (s[0] == '-') ? 1 : 0;
+  if (i == s.size() || s.size() - i > 18) return false;
+  for (; i < s.size(); ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> PecasListaCodigos(const std::string& texto) {
+  std::vector<std::string> pecas;
+  size_t inicio = 0;
+  while (inicio <= texto.size()) {
+    size_t virgula = texto.find(',', inicio);
+    if (virgula == std::string::npos) virgula = texto.size();
+    std::string peca = Trim(std::string_view(texto).substr(inicio, virgula - inicio));
+    if (!peca.empty()) pecas.push_back(std::move(peca));
+    inicio = virgula + 1;
+  }
+  return pecas;
+}
+
+TListaCodigos CondicaoListaCodigos(const std::string& coluna, const std::string& texto, bool numerico,
+                                   const std::string& prefixo) {
+  TListaCodigos r;
+  std::vector<std::string> conjunto, padroes;
+  for (const std::string& peca : PecasListaCodigos(texto)) {
+    if (numerico && !NumeroInteiro(peca)) {
+      r.invalido = peca;
+      r.params.clear();
+      return r;
+    }
+    const std::string nome = prefixo + std::to_string(r.params.size() + 1);
+    if (numerico)
+      r.params.push_back({nome, data::Variant(static_cast<int64_t>(std::stoll(peca)))});
+    else
+      r.params.push_back({nome, data::Variant(peca)});
+    (peca.find('%') != std::string::npos && !numerico ? padroes : conjunto).push_back(":" + nome);
+  }
+  std::vector<std::string> partes;
+  if (conjunto.size() == 1) partes.push_back(coluna + " = " + conjunto[0]);
+  if (conjunto.size() > 1) {
+    std::string in = coluna + " IN (";
+    for (size_t i = 0; i < conjunto.size(); ++i) in += (i ? ", " : "") + conjunto[i];
+    partes.push_back(in + ")");
+  }
+  for (const std::string& p : padroes) partes.push_back(coluna + " LIKE " + p);
+  for (size_t i = 0; i < partes.size(); ++i) r.condicao += (i ? " OR " : "") + partes[i];
+  if (partes.size() > 1) r.condicao = "(" + r.condicao + ")";
+  return r;
+}
+
+TConsultaMontada MontaConsulta(const TDefinicaoRelatorio& def,
+                               const std::function<std::string(const std::string& controle)>& valor,
+                               const std::vector<int>* unidades) {
+  TConsultaMontada m;
+  // The conditions are made once, as text per source, and their values bound once.
+  std::vector<std::vector<std::string>> por_fonte(def.fontes.size());
+  if (unidades && !unidades->empty()) {
+    std::string lista;
+    for (size_t i = 0; i < unidades->size(); ++i) {
+      const std::string nome = "UNI" + std::to_string(i + 1);
+      m.params.push_back({nome, data::Variant(static_cast<int64_t>((*unidades)[i]))});
+      lista += (i ? ", :" : ":") + nome;
+    }
+    for (size_t f = 0; f < def.fontes.size(); ++f)
+      if (*def.fontes[f].coluna_unidade)
+        por_fonte[f].push_back(std::string(def.fontes[f].coluna_unidade) + " IN (" + lista + ")");
+  }
+  for (size_t c = 0; c < def.condicoes.size(); ++c) {
+    const TCondicao& cond = def.condicoes[c];
+    const std::string texto = valor(cond.controle);
+    const std::string limpo = Trim(texto);
+    if (limpo.empty() && !cond.sempre && cond.comparacao != Comparacao::Valor) continue;
+    const std::string nome = "F" + std::to_string(c + 1);
+    // The condition of one source over `coluna`, with the parameters already bound.
+    std::function<std::string(const std::string&)> sobre;
+    switch (cond.comparacao) {
+      case Comparacao::Lista: {
+        // The column may differ per source; the parameters are the same for all.
+        bool numerico = false;
+        for (const TFiltro& f : def.filtros)
+          if (std::string(f.nome) == cond.controle) numerico = f.numerico;
+        TListaCodigos l = CondicaoListaCodigos("{C}", texto, numerico, nome + "_");
+        if (!l.invalido.empty()) {
+          m.invalido = l.invalido;
+          m.controle_invalido = cond.controle;
+          return m;
+        }
+        if (l.condicao.empty()) continue;
+        for (auto& p : l.params) m.params.push_back(std::move(p));
+        sobre = [modelo = l.condicao](const std::string& coluna) {
+          std::string s = modelo;
+          for (size_t at; (at = s.find("{C}")) != std::string::npos;) s.replace(at, 3, coluna);
+          return s;
+        };
+        break;
+      }
+      case Comparacao::Igual:
+        m.params.push_back({nome, data::Variant(limpo)});
+        sobre = [nome](const std::string& coluna) { return coluna + " = :" + nome; };
+        break;
+      case Comparacao::Prefixo:
+        if (static_cast<int>(limpo.size()) == cond.tamanho) {
+          m.params.push_back({nome, data::Variant(limpo)});
+          sobre = [nome](const std::string& coluna) { return coluna + " = :" + nome; };
+        } else {
+          m.params.push_back({nome, data::Variant(limpo)});
+          sobre = [nome](const std::string& coluna) { return coluna + " STARTING WITH :" + nome; };
+        }
+        break;
+      case Comparacao::DataInicio:
+      case Comparacao::DataFim: {
+        std::optional<Date> d = Date::ParseBR(limpo);
+        if (!d) {
+          m.invalido = limpo;
+          m.controle_invalido = cond.controle;
+          return m;
+        }
+        m.params.push_back({nome, data::Variant(*d)});
+        const char* op = cond.comparacao == Comparacao::DataInicio ? " >= :" : " <= :";
+        sobre = [nome, op](const std::string& coluna) { return coluna + op + nome; };
+        break;
+      }
+      case Comparacao::Ano:
+      case Comparacao::Mes:
+        m.params.push_back({nome, data::Variant(cond.comparacao == Comparacao::Ano
+                                                    ? (limpo.size() >= 7 ? limpo.substr(3, 4) : std::string())
+                                                    : limpo.substr(0, 2))});
+        sobre = [nome](const std::string& coluna) { return coluna + " = :" + nome; };
+        break;
+      case Comparacao::Valor: {
+        const int i = texto.empty() ? -1 : std::stoi(texto);
+        if (i < 0 || i >= static_cast<int>(cond.valores.size())) continue;
+        m.params.push_back({nome, data::Variant(cond.valores[i])});
+        sobre = [nome](const std::string& coluna) { return coluna + " = :" + nome; };
+        break;
+      }
+      case Comparacao::Especialidades: {
+        std::vector<std::string> nomes;
+        for (const std::string& peca : PecasListaCodigos(texto)) {
+          if (!NumeroInteiro(peca) || peca[0] == '-') continue;
+          std::string codigo = std::to_string(std::stoll(peca));
+          while (codigo.size() < 3) codigo = "0" + codigo;
+          nomes.push_back(nome + "_" + std::to_string(nomes.size() + 1));
+          m.params.push_back({nomes.back(), data::Variant(codigo)});
+        }
+        // Nothing left of the list matches no row, rather than every row.
+        sobre = [nomes](const std::string& coluna) {
+          if (nomes.empty()) return std::string("1 = 0");
+          std::string in = coluna + " IN (";
+          for (size_t i = 0; i < nomes.size(); ++i) in += (i ? ", :" : ":") + nomes[i];
+          return in + ")";
+        };
+        break;
+      }
+      case Comparacao::Marcada:
+        if (limpo != "S") continue;
+        sobre = [](const std::string& coluna) { return coluna; };
+        break;
+    }
+    for (size_t f = 0; f < def.fontes.size() && f < cond.colunas.size(); ++f)
+      if (*cond.colunas[f]) por_fonte[f].push_back("(" + sobre(cond.colunas[f]) + ")");
+    if (*cond.texto_filtro) m.linha_filtro.push_back(std::string(cond.texto_filtro) + limpo);
+  }
+  for (size_t f = 0; f < def.fontes.size(); ++f) {
+    const TFonte& fonte = def.fontes[f];
+    if (*fonte.caixa && valor(fonte.caixa) != fonte.valor_caixa) continue;
+    std::string filtro;
+    for (const std::string& c : por_fonte[f]) filtro += " AND " + c;
+    std::string sql = fonte.sql;
+    const size_t at = sql.find("{FILTRO}");
+    if (at != std::string::npos) sql.replace(at, 8, filtro);
+    m.sql += (m.sql.empty() ? "" : "\nUNION ALL\n") + sql;
+  }
+  return m;
+}
+
+}  // namespace orv

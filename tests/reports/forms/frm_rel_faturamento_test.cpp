@@ -1,0 +1,382 @@
+// The billed-production reports over the session protocol on a fresh database: the outpatient invoice
+// (BPA-C and BPA-I), the quantities per procedure and the comparison of competences, each read back
+// from its PDF; the unit grid's handlers, the checks and the layouts of the pattern.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "platform/report/layout_file.h"
+#include "platform/report/report.h"
+#include "platform/web/session.h"
+#include "reports/forms/f_rel_padrao.h"
+#include "reports/forms/u_relatorios_ambulatoriais.h"
+#include "reports/forms/u_relatorios_forms.h"
+#include "tests/platform/report/run_tool.h"
+#include "tests/platform/web/test_client.h"
+#include "tests/reports/forms/soma_pdf.h"
+#include "tests/shell/mensagens_sessao.h"
+#include "tests/shell/sessao_busca.h"
+#include "tests/support/test_database.h"
+
+namespace orv {
+namespace {
+
+using test::TfrmTesteBusca;
+using web::test::TestClient;
+
+// Units 1 and 2 of the demo data. 01/2025: BPA-C of unit 1 (6,85 + 30,00 + 20,00 + a procedure not
+// registered) and unit 2 (10,00); BPA-I of two professionals of unit 1 (10,00 and 2,74). Earlier
+// competences for the comparison; 09/2024 is one month too far back.
+const char* const kFixture[] = {
+    "INSERT INTO CADPROCED (CD_PROCED, NOME, VLR_TOTA) VALUES ('0214010015', 'GLICEMIA CAPILAR', 1.37)",
+    "INSERT INTO CADPROCED (CD_PROCED, NOME, VLR_TOTA) VALUES ('0301010072', 'CONSULTA MEDICA', 10.00)",
+    "INSERT INTO CADPROCED (CD_PROCED, NOME, VLR_TOTA) VALUES ('0202010473', 'DOSAGEM DE GLICOSE', 1.85)",
+    "INSERT INTO FATURA_BPA_TU (ID_FATURA_BPA_TU, TIPO_BPA, CD_UNIDADE, ANO, MES, CD_PROCED, CD_CBO, IDADE, QTD) "
+    "VALUES (1, 'C', 1, '2025', '01', '0214010015', '223505', '010', 5)",
+    "INSERT INTO FATURA_BPA_TU (ID_FATURA_BPA_TU, TIPO_BPA, CD_UNIDADE, ANO, MES, CD_PROCED, CD_CBO, IDADE, QTD) "
+    "VALUES (2, 'C', 1, '2025', '01', '0301010072', '225125', '034', 3)",
+    "INSERT INTO FATURA_BPA_TU (ID_FATURA_BPA_TU, TIPO_BPA, CD_UNIDADE, ANO, MES, CD_PROCED, CD_CBO, IDADE, QTD) "
+    "VALUES (3, 'C', 1, '2025', '01', '0301010072', '225125', '045', 2)",
+    "INSERT INTO FATURA_BPA_TU (ID_FATURA_BPA_TU, TIPO_BPA, CD_UNIDADE, ANO, MES, CD_PROCED, CD_CBO, IDADE, QTD) "
+    "VALUES (4, 'C', 1, '2025', '01', '0999999999', '225125', '020', 4)",
+    "INSERT INTO FATURA_BPA_TU (ID_FATURA_BPA_TU, TIPO_BPA, CD_UNIDADE, ANO, MES, CD_PROCED, CD_CBO, IDADE, QTD) "
+    "VALUES (5, 'C', 2, '2025', '01', '0301010072', '225125', '050', 1)",
+    "INSERT INTO FATURA_BPA_TU (ID_FATURA_BPA_TU, TIPO_BPA, CD_UNIDADE, ANO, MES, CD_PROCED, CD_CBO, IDADE, QTD, "
+    "CNS_MEDICO, MEDICO, DATA_ATEND, PACIENTE, CNS_PACIENTE) VALUES (6, 'I', 1, '2025', '01', '0301010072', '225125', "
+    "'040', 1, '700000000000001', 'ANA MEDICA', '2025-01-10', 'JOSE PACIENTE', '898000000000001')",
+    "INSERT INTO FATURA_BPA_TU (ID_FATURA_BPA_TU, TIPO_BPA, CD_UNIDADE, ANO, MES, CD_PROCED, CD_CBO, IDADE, QTD, "
+    "CNS_MEDICO, MEDICO, DATA_ATEND, PACIENTE, CNS_PACIENTE) VALUES (7, 'I', 1, '2025', '01', '0214010015', '223505', "
+    "'030', 2, '700000000000002', 'BRUNO ENFERMEIRO', '2025-01-11', 'MARIA PACIENTE', '898000000000002')",
+    "INSERT INTO FATURA_BPA_TU (ID_FATURA_BPA_TU, TIPO_BPA, CD_UNIDADE, ANO, MES, CD_PROCED, CD_CBO, IDADE, QTD) "
+    "VALUES (8, 'C', 1, '2024', '12', '0301010072', '225125', '034', 6)",
+    "INSERT INTO FATURA_BPA_TU (ID_FATURA_BPA_TU, TIPO_BPA, CD_UNIDADE, ANO, MES, CD_PROCED, CD_CBO, IDADE, QTD) "
+    "VALUES (9, 'C', 1, '2024', '10', '0202010473', '225125', '034', 7)",
+    "INSERT INTO FATURA_BPA_TU (ID_FATURA_BPA_TU, TIPO_BPA, CD_UNIDADE, ANO, MES, CD_PROCED, CD_CBO, IDADE, QTD) "
+    "VALUES (10, 'I', 2, '2024', '10', '0214010015', '225125', '034', 2)",
+    "INSERT INTO FATURA_BPA_TU (ID_FATURA_BPA_TU, TIPO_BPA, CD_UNIDADE, ANO, MES, CD_PROCED, CD_CBO, IDADE, QTD) "
+    "VALUES (11, 'C', 1, '2024', '09', '0301010072', '225125', '034', 9)",
+};
+
+class FormRelFaturamento : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    main_ = new test::TestDatabase(schema::DatabaseKind::Main, true);
+    log_ = new test::TestDatabase(schema::DatabaseKind::Log);
+    auto att = main_->Open();
+    auto tx = att->Start();
+    for (const char* sql : kFixture) att->Execute(*tx, sql);
+    tx->Commit();
+  }
+  static void TearDownTestSuite() {
+    delete main_;
+    delete log_;
+  }
+  void SetUp() override {
+    config_.banco = main_->options().location;
+    config_.usuario = main_->options().user;
+    config_.banco_log = log_->options().location;
+    config_.banco_fotos = "/srv/fotos.fdb";
+    c_ = std::make_unique<TestClient>(test::SessaoBusca(config_));
+    ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("btnAcao"); }));
+    c_->Run([&] {
+      form_ = static_cast<TfrmTesteBusca*>(web::Session::Current().MainForm());
+      dm().AbreUnidadeAtual(1);
+    });
+  }
+  void Abre(const char* classe, const std::string& nome) {
+    c_->Run([&, classe] {
+      form_->Acao = [this, classe] {
+        TfrmRel_Padrao f(DefinicaoRelatorio(classe));
+        aberto_ = &f;
+        f.ShowModal();
+        aberto_ = nullptr;
+        return std::string("fechado");
+      };
+    });
+    c_->Click("btnAcao");
+    ASSERT_TRUE(c_->WaitFor([&] { return c_->Has(nome); }));
+    ASSERT_TRUE(c_->WaitIdle());
+  }
+  std::string Ultima() { return test::UltimaMensagem(*c_); }
+  size_t NumMensagens() { return test::Mensagens(*c_).size(); }
+  void Competencia(const std::string& edit, const std::string& texto) {
+    c_->Change(edit, texto);
+    c_->Send(c_->Id(edit), "exit");
+    ASSERT_TRUE(c_->WaitIdle());
+  }
+  // "Imprimir": the text of the PDF shown, or "" when none was (a message instead).
+  std::string Imprime() {
+    const size_t antes = NumMensagens();
+    c_->Click("btnImprimir");
+    if (!c_->WaitFor([&] { return c_->Has("btnSair") || NumMensagens() > antes; })) return "";
+    if (!c_->Has("btnSair")) {
+      c_->WaitIdle();
+      return "";
+    }
+    const std::string texto = report::test::PdfText(UltimoPdf());
+    c_->Click("btnSair");
+    c_->WaitFor([&] { return !c_->Has("btnSair"); });
+    c_->WaitIdle();
+    return texto;
+  }
+  std::filesystem::path UltimoPdf() {
+    std::filesystem::path pdf;
+    auto t = std::filesystem::file_time_type::min();
+    for (const auto& e : std::filesystem::directory_iterator(c_->session().CacheDir()))
+      if (e.path().extension() == ".pdf" && e.last_write_time() >= t) pdf = e.path(), t = e.last_write_time();
+    return pdf;
+  }
+  // Clicks the tick cell of the grid's row `linha` (from 1).
+  void ClicaMarca(int linha) {
+    c_->Send(c_->Id("dbgUnidades"), "rowclick", std::to_string(linha), {}, {{"f", "IMG_CHK"}});
+    ASSERT_TRUE(c_->WaitIdle());
+  }
+  std::vector<std::string> Marcas() {
+    std::vector<std::string> m;
+    c_->Run([&] {
+      data::TClientDataSet& u = aberto_->cdsUni;
+      if (!u.Active()) return;
+      for (u.First(); !u.Eof(); u.Next()) m.push_back(u.FieldByName("CD_UNIDADE").AsString() + u.FieldByName("CHK").AsString());
+    });
+    return m;
+  }
+
+  static test::TestDatabase* main_;
+  static test::TestDatabase* log_;
+  Configuracao config_;
+  std::unique_ptr<TestClient> c_;
+  TfrmTesteBusca* form_ = nullptr;
+  TfrmRel_Padrao* aberto_ = nullptr;
+};
+test::TestDatabase* FormRelFaturamento::main_ = nullptr;
+test::TestDatabase* FormRelFaturamento::log_ = nullptr;
+
+TEST_F(FormRelFaturamento, TheUnitGridFollowsTheCompetenceAndItsButtons) {
+  Abre("TfrmRel_Amb_Fatura", "edCompetencia");
+  Competencia("edCompetencia", "  /    ");
+  EXPECT_TRUE(Marcas().empty()) << "only the mask: nothing read";
+  EXPECT_EQ(NumMensagens(), 0u);
+  Competencia("edCompetencia", "12/2030");
+  EXPECT_EQ(Ultima(), "Competência do BPA não encontrada");
+  EXPECT_TRUE(Marcas().empty());
+  Competencia("edCompetencia", "01/2025");
+  EXPECT_EQ(Marcas(), (std::vector<std::string>{"1S", "2S"}));
+  ClicaMarca(2);
+  EXPECT_EQ(Marcas(), (std::vector<std::string>{"1S", "2N"}));
+  c_->Send(c_->Id("dbgUnidades"), "rowclick", "1", {}, {{"f", "NOMEFANTASIA"}});
+  ASSERT_TRUE(c_->WaitIdle());
+  EXPECT_EQ(Marcas(), (std::vector<std::string>{"1S", "2N"})) << "a click on another column ticks nothing";
+  c_->Click("btnMarcar");
+  ASSERT_TRUE(c_->WaitIdle());
+  EXPECT_EQ(Marcas(), (std::vector<std::string>{"1S", "2S"}));
+  c_->Click("btnDesmarcar");
+  ASSERT_TRUE(c_->WaitIdle());
+  EXPECT_EQ(Marcas(), (std::vector<std::string>{"1N", "2N"}));
+  c_->Click("btnAtual");
+  ASSERT_TRUE(c_->WaitIdle());
+  EXPECT_EQ(Marcas(), (std::vector<std::string>{"1S", "2N"}));
+  c_->Run([] { dm().AbreUnidadeAtual(3); });
+  c_->Click("btnAtual");
+  ASSERT_TRUE(c_->WaitIdle());
+  EXPECT_EQ(Marcas(), (std::vector<std::string>{"1N", "2N"})) << "the working unit is not in the list";
+}
+
+TEST_F(FormRelFaturamento, ChecksStopThePrintWithTheirMessages) {
+  if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  Abre("TfrmRel_Amb_Fatura", "edCompetencia");
+  c_->Change("edCompetencia", "1/2025");
+  ASSERT_TRUE(c_->WaitIdle());
+  EXPECT_EQ(Imprime(), "");
+  EXPECT_EQ(Ultima(), "Informe a Competência para a Impressão!");
+  Competencia("edCompetencia", "01/2025");
+  c_->Click("btnDesmarcar");
+  ASSERT_TRUE(c_->WaitIdle());
+  EXPECT_EQ(Imprime(), "");
+  EXPECT_EQ(Ultima(), "Selecione pelo menos 1 unidade!");
+}
+
+TEST_F(FormRelFaturamento, ConsolidatedInvoiceOfTheTickedUnits) {
+  if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  Abre("TfrmRel_Amb_Fatura", "edCompetencia");
+  Competencia("edCompetencia", "01/2025");
+  std::string t = test::Espacos(Imprime());
+  for (const char* linha : {"PRODUÇÃO CONSOLIDADA", "Período: Competência 01/2025", "HOSPITAL MUNICIPAL SÃO JOSÉ",
+                            "0214010015 GLICEMIA CAPILAR 223505 010 5 1,37 6,85",
+                            "0301010072 CONSULTA MEDICA 225125 034 3 10,00 30,00",
+                            "0301010072 CONSULTA MEDICA 225125 045 2 10,00 20,00", "0999999999 225125 020 4\n",
+                            "0301010072 CONSULTA MEDICA 225125 050 1 10,00 10,00", "TOTAL GERAL 66,85",
+                            "Conferido em:____/____/______"})
+    EXPECT_NE(t.find(linha), std::string::npos) << linha << "\n" << t;
+  EXPECT_EQ(test::SomaColuna(t, R"(^\d{10} .* (\d[\d.]*,\d\d)$)"), "66,85") << "the lines add up to the total";
+  ClicaMarca(2);
+  t = test::Espacos(Imprime());
+  EXPECT_NE(t.find("TOTAL GERAL 56,85"), std::string::npos) << t;
+  EXPECT_EQ(t.find("225125 050"), std::string::npos) << "unit 2 left out";
+}
+
+TEST_F(FormRelFaturamento, TheConsolidatedInvoiceExportedAsASpreadsheetKeepsItsNumbers) {
+  if (!report::test::HaveTool("unzip")) GTEST_SKIP() << "unzip is missing";
+  Abre("TfrmRel_Amb_Fatura", "edCompetencia");
+  Competencia("edCompetencia", "01/2025");
+  c_->Click("btnImprimir");
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("btnSalvar"); }));
+  c_->Send(c_->Id("btnSalvar"), "item", "1");
+  ASSERT_TRUE(c_->WaitIdle());
+  std::filesystem::path planilha;
+  for (const auto& e : std::filesystem::directory_iterator(c_->session().CacheDir()))
+    if (e.path().extension() == ".xlsx") planilha = e.path();
+  ASSERT_FALSE(planilha.empty());
+  const std::string folha = report::test::ZipEntry(planilha, "xl/worksheets/sheet1.xml");
+  for (const char* numero : {"6.85", "30", "20", "10"}) {
+    const std::regex celula(std::string(R"(<c r="[A-Z]+\d+"( s="\d+")?( t="n")?><v>)") + numero + "</v></c>");
+    EXPECT_TRUE(std::regex_search(folha, celula)) << numero << " as a number cell\n" << folha.substr(0, 3000);
+  }
+  // The grand total is a number cell too; the writer gives it 16 significant digits of its double.
+  const std::regex total(R"re(<c r="[A-Z]+\d+"( s="\d+")?><v>(66\.8[0-9]*)</v></c>)re");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(folha, m, total)) << folha.substr(0, 3000);
+  EXPECT_EQ(Decimal::Parse(m[2].str())->Rescale(2).ToString(), "66.85");
+  c_->Click("btnSair");
+  ASSERT_TRUE(c_->WaitFor([&] { return !c_->Has("btnSair"); }));
+}
+
+TEST_F(FormRelFaturamento, IndividualInvoiceOnePagePerProfessionalAndTheTotalAlone) {
+  if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  Abre("TfrmRel_Amb_Fatura", "edCompetencia");
+  Competencia("edCompetencia", "01/2025");
+  c_->Change("cbTipoBPA", "Individualizada (BPA-I)");
+  ASSERT_TRUE(c_->WaitIdle());
+  const std::vector<std::string> paginas = test::Paginas(test::Espacos(Imprime()));
+  ASSERT_EQ(paginas.size(), 3u);
+  EXPECT_NE(paginas[0].find("700000000000001 ANA MEDICA"), std::string::npos) << paginas[0];
+  EXPECT_NE(paginas[0].find("SUB-TOTAL 10,00"), std::string::npos) << paginas[0];
+  EXPECT_EQ(paginas[0].find("BRUNO"), std::string::npos) << paginas[0];
+  EXPECT_NE(paginas[1].find("700000000000002 BRUNO ENFERMEIRO"), std::string::npos) << paginas[1];
+  EXPECT_NE(paginas[1].find("SUB-TOTAL 2,74"), std::string::npos) << paginas[1];
+  EXPECT_NE(paginas[2].find("TOTAL GERAL 12,74"), std::string::npos) << paginas[2];
+  EXPECT_EQ(paginas[2].find("SUB-TOTAL"), std::string::npos) << paginas[2];
+  EXPECT_NE(paginas[2].find("Servidor Carimbo e Ass..:"), std::string::npos) << paginas[2];
+}
+
+TEST_F(FormRelFaturamento, LayoutsStoredDefaultLeftoverDesignAndTheManagerAfterAFailedCheck) {
+  if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  Abre("TfrmRel_Amb_Fatura", "edCompetencia");
+  // "Layout" with the competence missing: the message, then the manager all the same.
+  c_->Send(c_->Id("btnLayout"), "item", "0");
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("frmRelatorios"); }));
+  EXPECT_EQ(Ultima(), "Informe a Competência para a Impressão!");
+  c_->Run([&] {
+    for (web::Form* f : web::Session::Current().Forms())
+      if (f->Name() == "frmRelatorios") f->SetModalResult(web::mrCancel);
+  });
+  ASSERT_TRUE(c_->WaitFor([&] { return !c_->Has("frmRelatorios"); }));
+  // A design the manager left behind is never printed.
+  c_->Run([&] { aberto_->Relatorios[0]->Relatorio.FindComponent("lblTitulo")->caption = "SOBRA DO GERENCIADOR"; });
+  Competencia("edCompetencia", "01/2025");
+  std::string t = Imprime();
+  EXPECT_NE(t.find("PRODUÇÃO CONSOLIDADA"), std::string::npos);
+  EXPECT_EQ(t.find("SOBRA DO GERENCIADOR"), std::string::npos);
+  // A stored default of the key replaces the built-in design.
+  {
+    auto att = main_->Open();
+    auto tx = att->Start();
+    std::string gravado(LayoutRelatoriosForms("OVLU_BPAC.json"));
+    gravado.replace(gravado.find("PRODUÇÃO CONSOLIDADA"), std::string("PRODUÇÃO CONSOLIDADA").size(), "MODELO GRAVADO");
+    att->Execute(*tx, "INSERT INTO RELATORIO (NOME, DESCRICAO, ORIGEM, FLG_PADRAO, LAYOUT) VALUES (?, ?, ?, ?, ?)",
+                 {"REL9001", "GRAVADO", "OVLU_BPAC", "S", gravado});
+    tx->Commit();
+  }
+  t = test::Espacos(Imprime());
+  EXPECT_NE(t.find("MODELO GRAVADO"), std::string::npos) << t;
+  EXPECT_NE(t.find("TOTAL GERAL 66,85"), std::string::npos) << t;
+  {
+    auto att = main_->Open();
+    auto tx = att->Start();
+    att->Execute(*tx, "DELETE FROM RELATORIO WHERE NOME = 'REL9001'");
+    tx->Commit();
+  }
+}
+
+TEST_F(FormRelFaturamento, QuantitiesPerProcedureOverBothKinds) {
+  if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  Abre("TfrmRel_Amb_Fatura_Procedimentos", "edRefer");
+  c_->Change("edRefer", "01/2025");
+  ASSERT_TRUE(c_->WaitIdle());
+  EXPECT_EQ(Imprime(), "");
+  EXPECT_EQ(Ultima(), "Competência do BPA não encontrada") << "the grid was never filled";
+  Competencia("edRefer", "01/2025");
+  const std::string t = test::Espacos(Imprime());
+  for (const char* linha : {"Relação de Procedimentos - BPA - Competência: 01/2025",
+                            "9990011:HOSPITAL MUNICIPAL SÃO JOSÉ - 9990022:UBS JARDIM DAS FLORES -",
+                            "0214010015 GLICEMIA CAPILAR 7", "0301010072 CONSULTA MEDICA 7", "0999999999 4",
+                            "Total de Procedimentos: 18"})
+    EXPECT_NE(t.find(linha), std::string::npos) << linha << "\n" << t;
+  EXPECT_EQ(test::SomaColuna(t, R"(^\d{10} .*?(\d+)$)"), "18");
+  c_->Click("btnDesmarcar");
+  ASSERT_TRUE(c_->WaitIdle());
+  EXPECT_EQ(Imprime(), "");
+  EXPECT_EQ(Ultima(), "Selecione pelo menos 1 Unidade!");
+}
+
+TEST_F(FormRelFaturamento, ComparisonWithTheThreeCompetencesBefore) {
+  if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  Abre("TfrmRel_Amb_Fatura_Comparativo", "edRefer");
+  Competencia("edRefer", "01/2025");
+  const std::string t = test::Espacos(Imprime());
+  for (const char* linha : {"Comparativo de Produção da Competência 01/2025 com as anteriores",
+                            "HOSPITAL MUNICIPAL SÃO JOSÉ - UBS JARDIM DAS FLORES -",
+                            "01/2025 12/2024 11/2024 10/2024", "0202010473 DOSAGEM DE GLICOSE 0 0 0 7",
+                            "0214010015 GLICEMIA CAPILAR 7 0 0 2", "0301010072 CONSULTA MEDICA 7 6 0 0",
+                            "0999999999 4 0 0 0", "Total de Procedimentos: 18"})
+    EXPECT_NE(t.find(linha), std::string::npos) << linha << "\n" << t;
+  EXPECT_EQ(t.find(" 9\n"), std::string::npos) << "09/2024 is not compared";
+  EXPECT_EQ(test::SomaColuna(t, R"(^\d{10} .*?(\d+) \d+ \d+ \d+$)"), "18");
+}
+
+// The hooks no report of these forms uses, on a definition of the test's own: a detail dataset read
+// again before each master row prints, and a form opened with Tag 1 that prints at once and closes.
+TEST_F(FormRelFaturamento, DetailHookPerMasterRowAndPrintingAtOnce) {
+  if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  static std::vector<std::string> lidos;
+  lidos.clear();
+  static TDefinicaoRelatorio def{"TfrmRel_Teste", "frmRel_Teste", ".: Teste"};
+  def.fontes = {{"SELECT F.CD_PROCED, MAX(P.NOME) AS NOME, CAST(SUM(F.QTD) AS INTEGER) AS QTD FROM FATURA_BPA_TU F "
+                 "LEFT JOIN CADPROCED P ON P.CD_PROCED = F.CD_PROCED WHERE F.ANO = '2025'{FILTRO} GROUP BY F.CD_PROCED",
+                 "", "F.CD_UNIDADE"}};
+  def.relatorios = {{"repRel", "OVLU_PROCQUANT.json", "Rel", "OVLU_PROCQUANT", "rpt_teste", "Teste", {"CD_PROCED"}}};
+  def.detalhes = {{"Det", [](TfrmRel_Padrao&, data::TClientDataSet& det, const report::EventArgs& mestre) {
+                     const std::string proc = mestre.Field("CD_PROCED").AsString();
+                     lidos.push_back(proc);
+                     dm().AbreConsulta(det, "SELECT ID_FATURA_BPA_TU FROM FATURA_BPA_TU WHERE CD_PROCED = :P",
+                                       {{"P", data::Variant(proc)}});
+                   }}};
+  c_->Run([&] {
+    form_->Acao = [this] {
+      TfrmRel_Padrao f(def);
+      f.Tag = 1;
+      aberto_ = &f;
+      const int r = f.ShowModal();
+      aberto_ = nullptr;
+      return std::string(r == web::mrOk ? "fechado ok" : "fechado");
+    };
+  });
+  c_->Click("btnAcao");
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("btnSair"); })) << "printed at once";
+  const std::string t = test::Espacos(report::test::PdfText(UltimoPdf()));
+  EXPECT_NE(t.find("0301010072 CONSULTA MEDICA 6"), std::string::npos) << "the working unit's rows\n" << t;
+  c_->Click("btnSair");
+  ASSERT_TRUE(c_->WaitFor([&] {
+    std::string r;
+    c_->Run([&] { r = form_->lblResultado->Caption(); });
+    return r == "fechado ok";
+  })) << "the form closed as its print returned";
+  // Each pass of the two-pass design reads them again; the last pass is the one printed.
+  ASSERT_GE(lidos.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(lidos.end() - 3, lidos.end()),
+            (std::vector<std::string>{"0214010015", "0301010072", "0999999999"}))
+      << "one read per master row, in print order";
+}
+
+}  // namespace
+}  // namespace orv
