@@ -11,6 +11,7 @@
 #include "shell/u_funcoes.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"
+#include "tables/u_importacao.h"
 
 namespace orv {
 
@@ -91,7 +92,14 @@ void TfrmRecalcular_Valores_AIH::UniFormClose() {
 }
 
 void TfrmRecalcular_Valores_AIH::Registra(const std::string& linha) {
-  Memo1->SetText(Memo1->Text() + "\n" + linha);
+  if (registro_.empty()) registro_ = Memo1->Text();
+  registro_ += "\n" + linha;
+}
+
+void TfrmRecalcular_Valores_AIH::Mostra() {
+  if (registro_.empty()) return;
+  Memo1->SetText(registro_);
+  registro_.clear();
 }
 
 void TfrmRecalcular_Valores_AIH::btnAtualizarClick() {
@@ -117,12 +125,19 @@ void TfrmRecalcular_Valores_AIH::btnAtualizarClick() {
   } solta{regras_};
 
   web::Session& s = GetSession();
+  // A run stopped by an error still shows the lines written so far.
+  struct MostraAoSair {
+    TfrmRecalcular_Valores_AIH* f;
+    ~MostraAoSair() { f->Mostra(); }
+  } mostra{this};
   Registra("");
   Registra("---> Iniciado em " + Agora());
   Registra("");
+  Mostra();
   s.Synchronize();
   const std::string sql = TInter_proced_realizado::Classe().Get_SQL(kSGBD, 6);
-  int atualizadas = 0;
+  int atualizadas = 0, n = 0;
+  const int total = cdsAIH.RecordCount();
   for (cdsAIH.First(); !cdsAIH.Eof(); cdsAIH.Next()) {
     const std::vector<data::TParam> params = {{"ID_INTERNACAO", cdsAIH.FieldByName("ID_INTERNACAO").Value()}};
     prea.Close();
@@ -136,13 +151,18 @@ void TfrmRecalcular_Valores_AIH::btnAtualizarClick() {
       Registra("Internação: " + cdsAIH.FieldByName("CD_INTERNACAO").AsString() +
                "   AIH: " + cdsAIH.FieldByName("AIH").AsString() + "  -> OK ");
     }
-    s.Synchronize();
+    // A long month pushes its log every tenth of the way, and always the last admission.
+    if (HoraDeAtualizar(++n, total) || n == total) {
+      Mostra();
+      s.Synchronize();
+    }
   }
   Registra("");
   Registra("Total de Internações atualizadas: " + std::to_string(atualizadas));
   Registra("");
   Registra("---> Finalizado em " + Agora());
   Registra("");
+  Mostra();
   cdsAIH.Close();
   cdsProced.Close();
 }

@@ -43,7 +43,10 @@ class TfrmRecalcular_Valores_AIH : public web::Form {
   data::TClientDataSet cdsProced{"cdsProced"};
 
  private:
+  // Log lines are gathered and shown in the memo at each push.
   void Registra(const std::string& linha);
+  void Mostra();
+  std::string registro_;
   // Revalues the rows of the admission now in dmOvlu's cdsIntPRea.
   void RevaloraInternacao(const Date& internacao);
   TRegrasDesligadas* regras_ = nullptr;
