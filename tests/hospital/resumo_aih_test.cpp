@@ -2,8 +2,11 @@
 // state, the entry form opened on a row and the list searched again, and the printed list's filter lines.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "hospital/f_resumo_AIH.h"
 #include "shell/u_sessao.h"
+#include "tests/platform/report/run_tool.h"
 #include "tests/tables/sessao_tabelas.h"
 
 namespace orv {
@@ -145,6 +148,23 @@ TEST_F(ResumoAih, WithoutTheEntryFormItsButtonIsHidden) {
   std::vector<std::string> linhas;
   c->Run([&] { linhas = frmResumo_AIH().LinhasFiltro(); });
   EXPECT_EQ(linhas, (Linhas{"Situação = Faturado", "Apresentação = 10/2025", "Alta entre 01/10/2025 e 31/10/2025"}));
+}
+
+TEST_F(ResumoAih, TheListPrintsWithItsFilterLines) {
+  if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  auto c = Abre();
+  Clica(*c, "btnPesquisa", {{"cbSituacao", "Ambos"}});
+  Clica(*c, "btnListar");
+  std::filesystem::path pdf;
+  for (const auto& e : std::filesystem::directory_iterator(c->session().CacheDir()))
+    if (e.path().extension() == ".pdf") pdf = e.path();
+  ASSERT_FALSE(pdf.empty());
+  const std::string texto = report::test::PdfText(pdf);
+  for (const char* parte : {"Orvalune Hospitalar-SUS", "Alta entre 01/10/2025 e 31/10/2025", "100",
+                            "3525100000101", "CLINICA MEDICA", "ANA", "10/2025", "Emitido em "})
+    EXPECT_NE(texto.find(parte), std::string::npos) << parte << "\n" << texto;
+  EXPECT_EQ(texto.find("Situação"), std::string::npos) << texto;
+  EXPECT_TRUE(std::regex_search(texto, std::regex("Quantidade:\\s+2\\b"))) << texto;
 }
 
 }  // namespace
