@@ -136,6 +136,7 @@ void TfrmRecalcular_Valores_AIH::btnAtualizarClick() {
   Mostra();
   s.Synchronize();
   const std::string sql = TInter_proced_realizado::Classe().Get_SQL(kSGBD, 6);
+  tabela_.clear();
   int atualizadas = 0, n = 0;
   const int total = cdsAIH.RecordCount();
   for (cdsAIH.First(); !cdsAIH.Eof(); cdsAIH.Next()) {
@@ -143,7 +144,8 @@ void TfrmRecalcular_Valores_AIH::btnAtualizarClick() {
     prea.Close();
     cdsIntPReaAux.Close();
     AbreDuasVezes(prea, sql, params);
-    AbreDuasVezes(cdsIntPReaAux, sql, params);
+    // The second copy of the same rows, read while the first is changed.
+    cdsIntPReaAux.SetData(prea.Data());
     data::TField& interna = cdsAIH.FieldByName("DT_INTERNA");
     RevaloraInternacao(interna.IsNull() ? Date() : interna.AsDate());
     if (d.GravaDados({&prea}) == 0) {
@@ -169,8 +171,8 @@ void TfrmRecalcular_Valores_AIH::btnAtualizarClick() {
 
 void TfrmRecalcular_Valores_AIH::RevaloraInternacao(const Date& internacao) {
   data::TClientDataSet& prea = dmOvlu().cdsIntPRea;
-  // The unified table's current values of each procedure, read once per admission.
-  std::map<int64_t, std::optional<aih::ValoresTabela>> tabela;
+  // The unified table's current values of each procedure, read once per run.
+  std::map<int64_t, std::optional<aih::ValoresTabela>>& tabela = tabela_;
   auto valores = [&](int64_t id) -> const std::optional<aih::ValoresTabela>& {
     auto achado = tabela.find(id);
     if (achado != tabela.end()) return achado->second;
