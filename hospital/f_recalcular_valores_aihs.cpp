@@ -11,6 +11,7 @@
 #include "shell/u_funcoes.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"
+#include "tables/u_importacao.h"
 
 namespace orv {
 
@@ -91,7 +92,14 @@ void TfrmRecalcular_Valores_AIH::UniFormClose() {
 }
 
 void TfrmRecalcular_Valores_AIH::Registra(const std::string& linha) {
-  Memo1->SetText(Memo1->Text() + "\n" + linha);
+  if (registro_.empty()) registro_ = Memo1->Text();
+  registro_ += "\n" + linha;
+}
+
+void TfrmRecalcular_Valores_AIH::Mostra() {
+  if (registro_.empty()) return;
+  Memo1->SetText(registro_);
+  registro_.clear();
 }
 
 void TfrmRecalcular_Valores_AIH::btnAtualizarClick() {
@@ -117,18 +125,27 @@ void TfrmRecalcular_Valores_AIH::btnAtualizarClick() {
   } solta{regras_};
 
   web::Session& s = GetSession();
+  // A run stopped by an error still shows the lines written so far.
+  struct MostraAoSair {
+    TfrmRecalcular_Valores_AIH* f;
+    ~MostraAoSair() { f->Mostra(); }
+  } mostra{this};
   Registra("");
   Registra("---> Iniciado em " + Agora());
   Registra("");
+  Mostra();
   s.Synchronize();
   const std::string sql = TInter_proced_realizado::Classe().Get_SQL(kSGBD, 6);
-  int atualizadas = 0;
+  tabela_.clear();
+  int atualizadas = 0, n = 0;
+  const int total = cdsAIH.RecordCount();
   for (cdsAIH.First(); !cdsAIH.Eof(); cdsAIH.Next()) {
     const std::vector<data::TParam> params = {{"ID_INTERNACAO", cdsAIH.FieldByName("ID_INTERNACAO").Value()}};
     prea.Close();
     cdsIntPReaAux.Close();
     AbreDuasVezes(prea, sql, params);
-    AbreDuasVezes(cdsIntPReaAux, sql, params);
+    // The second copy of the same rows, read while the first is changed.
+    cdsIntPReaAux.SetData(prea.Data());
     data::TField& interna = cdsAIH.FieldByName("DT_INTERNA");
     RevaloraInternacao(interna.IsNull() ? Date() : interna.AsDate());
     if (d.GravaDados({&prea}) == 0) {
@@ -136,21 +153,26 @@ void TfrmRecalcular_Valores_AIH::btnAtualizarClick() {
       Registra("Internação: " + cdsAIH.FieldByName("CD_INTERNACAO").AsString() +
                "   AIH: " + cdsAIH.FieldByName("AIH").AsString() + "  -> OK ");
     }
-    s.Synchronize();
+    // A long month pushes its log every tenth of the way, and always the last admission.
+    if (HoraDeAtualizar(++n, total) || n == total) {
+      Mostra();
+      s.Synchronize();
+    }
   }
   Registra("");
   Registra("Total de Internações atualizadas: " + std::to_string(atualizadas));
   Registra("");
   Registra("---> Finalizado em " + Agora());
   Registra("");
+  Mostra();
   cdsAIH.Close();
   cdsProced.Close();
 }
 
 void TfrmRecalcular_Valores_AIH::RevaloraInternacao(const Date& internacao) {
   data::TClientDataSet& prea = dmOvlu().cdsIntPRea;
-  // The unified table's current values of each procedure, read once per admission.
-  std::map<int64_t, std::optional<aih::ValoresTabela>> tabela;
+  // The unified table's current values of each procedure, read once per run.
+  std::map<int64_t, std::optional<aih::ValoresTabela>>& tabela = tabela_;
   auto valores = [&](int64_t id) -> const std::optional<aih::ValoresTabela>& {
     auto achado = tabela.find(id);
     if (achado != tabela.end()) return achado->second;

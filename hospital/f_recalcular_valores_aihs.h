@@ -3,7 +3,10 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <optional>
 
+#include "hospital/u_valoracao_aih.h"
 #include "platform/data/dataset.h"
 #include "platform/web/controls.h"
 #include "platform/web/form.h"
@@ -43,7 +46,11 @@ class TfrmRecalcular_Valores_AIH : public web::Form {
   data::TClientDataSet cdsProced{"cdsProced"};
 
  private:
+  // Log lines are gathered and shown in the memo at each push.
   void Registra(const std::string& linha);
+  void Mostra();
+  std::string registro_;
+  std::map<int64_t, std::optional<aih::ValoresTabela>> tabela_;
   // Revalues the rows of the admission now in dmOvlu's cdsIntPRea.
   void RevaloraInternacao(const Date& internacao);
   TRegrasDesligadas* regras_ = nullptr;

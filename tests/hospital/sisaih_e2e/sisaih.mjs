@@ -1,6 +1,6 @@
 // The hospital forms in headless Chromium (hospital_sisaih_e2e_server), as a new user finds them in the
 // menu: "03.04. Gerar Arquivo SISAIH" downloads the month's file, equal to the one made by hand; two AIHs
-// are marked and re-presented; the month is revalued and its log read.
+// are marked and re-presented; the month is revalued and its log read; the summary list is searched.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { launchBrowser, runner, startServer } from '../../support/browser.mjs';
@@ -63,7 +63,11 @@ try {
     // The copies' code lookups warn of the codes this database's tables lack; the run ends with its message.
     await page.getByText('AIH(s) reapresentada(s) com sucesso!').waitFor();
     const botoes = page.getByRole('button', { name: 'OK', exact: true });
-    while (await botoes.count()) await botoes.last().click();
+    for (let n = await botoes.count(); n > 0; n = await botoes.count()) {
+      await botoes.nth(n - 1).click();
+      await page.waitForFunction(
+        (k) => [...document.querySelectorAll('button')].filter((b) => b.textContent === 'OK').length < k, n);
+    }
     const linhas = page.locator('.orv-grid tbody tr', { hasText: 'Ok! AIH Reapresentada...' });
     await linhas.nth(1).waitFor();
     assert.equal(await linhas.count(), 2);
@@ -78,6 +82,15 @@ try {
     const texto = await log.inputValue();
     for (const linha of ['Internação: 12   AIH: 3525100000011  -> OK ', 'Total de Internações atualizadas: 5'])
       assert.ok(texto.includes(linha), `${linha} not in the log:\n${texto}`);
+  });
+  await test('the summary list finds an admission by its code', async () => {
+    await abre(page, '03.01. Lançar AIH\'s', 'Ovl. Internações');
+    await page.getByLabel('Internação', { exact: true }).and(page.locator(':visible')).fill('12');
+    await page.getByRole('button', { name: 'Pesquisa', exact: true }).click();
+    const linha = page.locator('.orv-grid:visible tbody tr', { hasText: '3525100000011' });
+    await linha.waitFor();
+    assert.match(await linha.textContent(), /JOSÉFA DA SILVA/);
+    assert.equal(await page.locator('.orv-grid:visible tbody tr').count(), 1);
   });
 } finally {
   await browser.close();

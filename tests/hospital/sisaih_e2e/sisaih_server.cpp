@@ -1,5 +1,5 @@
 // The server of the hospital end-to-end test: fresh embedded demo databases holding the month 10/2025 of
-// the SISAIH01 tests in unit 1; sessions of the administrator in unit 1 showing the main form with the
+// the SISAIH01 tests in unit 1, the first of them SUS; sessions of the administrator in unit 1 showing the main form with the
 // hospital forms registered. Prints "PORT <n>" and serves until stdin closes.
 #include "hospital/u_registro_hospital.h"
 #include "platform/web/formats.h"
@@ -18,6 +18,9 @@ int main() {
     auto tx = att->Start();
     for (const std::string& sql : test::MesSobreUnidades()) att->Execute(*tx, sql);
     for (const std::string& sql : test::LinhasDoMes()) att->Execute(*tx, sql);
+    // A SUS admission for the summary list.
+    att->Execute(*tx, "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, TIPO_CIH) VALUES (1, 'SUS', '0')");
+    att->Execute(*tx, "UPDATE INTERNACAO SET CD_CONVENIO = 1 WHERE ID_INTERNACAO = 101");
     tx->Commit();
   }
   web::ConfiguraServidor();

@@ -1,0 +1,242 @@
+#include "hospital/f_resumo_AIH.h"
+
+#include "platform/base/text.h"
+#include "platform/report/report.h"
+#include "platform/web/session.h"
+#include "reports/engine/u_relatorio_padrao.h"
+#include "shell/u_configura_form.h"
+#include "shell/u_funcoes.h"
+#include "shell/u_funcoes_dataset.h"
+#include "shell/u_mensagens.h"
+#include "shell/u_sessao.h"
+#include "tables/f_pesq_internacao.h"
+#include "tables/u_lista_impressa.h"
+
+namespace orv::embedded {
+const std::vector<std::pair<std::string_view, std::string_view>>& relatorios_hospital_files();
+}
+
+namespace orv {
+namespace {
+
+using data::TClientDataSet;
+using data::Variant;
+
+enum Situacao { kAFaturar, kProntos, kAmbos };
+
+constexpr const char* kAcaoEspelho = "F_Espelho_AIH_MedMat";
+
+AbreLancamentoAih& Lancamento() {
+  static AbreLancamentoAih abre;
+  return abre;
+}
+
+const TRegistroFormularios::Formulario* Espelho() {
+  const TRegistroFormularios* registro = SessaoAtual().formularios.get();
+  const auto* f = registro ? registro->Procura(kAcaoEspelho) : nullptr;
+  return f && f->modal ? f : nullptr;
+}
+
+bool Vazio(const std::string& texto) {
+  const std::string t = Trim(texto);
+  return t.empty() || t == "/";
+}
+
+}  // namespace
+
+void RegistraLancamentoAih(AbreLancamentoAih abre) { Lancamento() = std::move(abre); }
+
+TfrmResumo_AIH& frmResumo_AIH() { return web::Session::Current().Single<TfrmResumo_AIH>(); }
+
+TfrmResumo_AIH::TfrmResumo_AIH() : web::Form("frmResumo_AIH") {
+  SetCaption(".: Orvalune de Internações - SUS");
+  auto* filtros = Add<web::Panel>("pnFiltros", web::Panel::Direction::kRow);
+  auto* saida = filtros->Add<web::Panel>("pnSaida", web::Panel::Direction::kRow);
+  saida->SetTitle("Alta (De/Até)");
+  edSaida1 = saida->Add<web::DateEdit>("edSaida1");
+  edSaida2 = saida->Add<web::DateEdit>("edSaida2");
+  edApresentacao = filtros->Add<web::Edit>("edApresentacao");
+  edApresentacao->SetFieldLabel("Apresentação");
+  edApresentacao->SetMask("99/9999");
+  auto* internacao = filtros->Add<web::Panel>("pnInternacao", web::Panel::Direction::kRow);
+  edInternacao = internacao->Add<web::Edit>("edInternacao");
+  edInternacao->SetFieldLabel("Internação");
+  btnBusca_Internacao = internacao->Add<web::Button>("btnBusca_Internacao", "...");
+  cbSituacao = filtros->Add<web::ComboBox>("cbSituacao");
+  cbSituacao->SetFieldLabel("Situação");
+  cbSituacao->SetItems({"À Faturar", "Prontos", "Ambos"});
+  cbSituacao->SetItemIndex(kAFaturar);
+
+  auto* barra = Add<web::Panel>("pnBotoes", web::Panel::Direction::kRow);
+  btnPesquisa = barra->Add<web::Button>("btnPesquisa", "Pesquisa");
+  btnPesquisa->SetWaitText("Carregando...");
+  btnAbrir = barra->Add<web::Button>("btnAbrir", "Lançar/Abrir AIH");
+  btnImprimir = barra->Add<web::Button>("btnImprimir", "Espelho da AIH");
+  btnListar = barra->Add<web::Button>("btnListar", "Lista");
+  btnSair = barra->Add<web::Button>("btnSair", "Sair");
+
+  dbgLista = Add<web::DBGrid>("dbgLista");
+  dbgLista->SetAlign(web::Align::Client);
+  dbgLista->SetReadOnly(true);
+  dbgLista->SetPaged(false);
+  web::GridColumn& ok = dbgLista->AddColumn("IMG_OK", "Ok", 40);
+  ok.Image = true;
+  ok.ImageUrls = {"imgs/vantarel/desmarcado.svg", "imgs/vantarel/marcado.svg"};
+  struct Coluna {
+    const char* campo;
+    const char* titulo;
+    int largura;
+  };
+  for (const Coluna& c :
+       {Coluna{"CODIGO", "Internação", 0}, Coluna{"DT_ENTRADA", "Entrada", 0}, Coluna{"DT_SAIDA", "Alta", 0},
+        Coluna{"NMATRICULA", "Matrícula", 0}, Coluna{"NOME", "Paciente", 250}, Coluna{"DE_CLINICA", "Clínica", 150},
+        Coluna{"AIH", "AIH", 110}, Coluna{"APRESENTACAO", "Apres.", 0},
+        Coluna{"MEDICO_RESPONSAVEL", "Médico Responsável Internação", 220}})
+    dbgLista->AddColumn(c.campo, c.titulo, c.largura).Sortable = true;
+  dbgLista->SetDataSet(&cdsLista);
+  // The picture of the AIH mark, read from FLG_OK.
+  data::TField& img = cdsLista.AddField("IMG_OK", data::FieldType::Integer, 0, data::FieldKind::Calculated);
+  img.DisplayLabel = "Ok";
+  cdsLista.OnCalcFields = [](TClientDataSet& d) {
+    d.FieldByName("IMG_OK").SetAsInteger(d.FieldByName("FLG_OK").AsString() == "S" ? 1 : 0);
+  };
+  cdsLista.AfterScroll = [this](TClientDataSet&) { AposMover(); };
+  cdsLista.AfterOpen = [this](TClientDataSet&) { AposMover(); };
+
+  auto* rodape = Add<web::Panel>("pnNavegacao", web::Panel::Direction::kRow);
+  btnPrimeiro = rodape->Add<web::Button>("btnPrimeiro", "<<");
+  btnAnterior = rodape->Add<web::Button>("btnAnterior", "<");
+  lblRegistro = rodape->Add<web::Label>("lblRegistro", "0/0");
+  btnProximo = rodape->Add<web::Button>("btnProximo", ">");
+  btnUltimo = rodape->Add<web::Button>("btnUltimo", ">>");
+
+  auto aberta = [this] { return cdsLista.Active() && !cdsLista.IsEmpty(); };
+  btnPrimeiro->OnClick = [this, aberta] { if (aberta()) cdsLista.First(); };
+  btnAnterior->OnClick = [this, aberta] { if (aberta()) cdsLista.Prior(); };
+  btnProximo->OnClick = [this, aberta] { if (aberta()) cdsLista.Next(); };
+  btnUltimo->OnClick = [this, aberta] { if (aberta()) cdsLista.Last(); };
+  btnPesquisa->OnClick = [this] { btnPesquisaClick(); };
+  btnAbrir->OnClick = [this] { btnAbrirClick(); };
+  btnImprimir->OnClick = [this] { btnImprimirClick(); };
+  btnListar->OnClick = [this] { btnListarClick(); };
+  btnSair->OnClick = [this] { Close(); };
+  btnBusca_Internacao->OnClick = [this] { btnBusca_InternacaoClick(); };
+  dbgLista->OnResize = [this] { AjustaPaginacaoGrid(dbgLista, false); };
+  OnShow = [this] { UniFormShow(); };
+  AposMover();
+}
+
+TfrmResumo_AIH::~TfrmResumo_AIH() { dbgLista->SetDataSet(nullptr); }
+
+void TfrmResumo_AIH::UniFormShow() {
+  ConfiguraFormulario(this);
+  // The month of the day 30 days ago.
+  const Date antes = dm().Relogio().date.AddDays(-30);
+  edSaida1->SetDate(Date::FromYMD(antes.Year(), antes.Month(), 1));
+  edSaida2->SetDate(Date::FromYMD(antes.Year(), antes.Month(), Date::DaysInMonth(antes.Year(), antes.Month())));
+  // Only the forms this session can reach are offered.
+  btnAbrir->SetVisible(static_cast<bool>(Lancamento()));
+  btnImprimir->SetVisible(Espelho() != nullptr);
+  AjustaPaginacaoGrid(dbgLista, false);
+  edSaida1->SetFocus();
+}
+
+void TfrmResumo_AIH::AposMover() { MostraPosicao(cdsLista, *lblRegistro); }
+
+void TfrmResumo_AIH::btnPesquisaClick() {
+  if (!Trim(edInternacao->Text()).empty()) {
+    cbSituacao->SetItemIndex(kAmbos);
+    edSaida1->SetText("");
+    edSaida2->SetText("");
+    edApresentacao->SetText("");
+  } else if (!Vazio(edApresentacao->Text())) {
+    cbSituacao->SetItemIndex(kProntos);
+  }
+  std::string sql =
+      "SELECT I.CD_UNIDADE, I.ID_INTERNACAO AS ID, I.CD_INTERNACAO AS CODIGO, I.DT_INTERNA AS DT_ENTRADA, "
+      "I.DT_SAIDA AS DT_SAIDA, I.NMATRICULA, I.CD_MEDICO_RESPONSAVEL, M.NOME AS MEDICO_RESPONSAVEL, P.NOME, I.AIH, "
+      "I.APRESENTACAO, CL.DE_CLINICA, CAST(CASE WHEN I.AIH IS NULL THEN 'N' ELSE 'S' END AS VARCHAR(1)) AS FLG_OK "
+      "FROM INTERNACAO I LEFT JOIN CADSOCIAL P ON P.NMATRICULA = I.NMATRICULA "
+      "LEFT JOIN CONVENIOS C ON C.CD_CONVENIO = I.CD_CONVENIO LEFT JOIN CLINICA CL ON CL.CD_CLINICA = I.CD_CLINICA "
+      "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = I.CD_MEDICO_RESPONSAVEL "
+      "WHERE I.CD_UNIDADE = :CD_UNIDADE AND (C.TIPO_CIH = '0') AND (I.DT_SAIDA IS NOT NULL) ";
+  std::vector<data::TParam> params = {{"CD_UNIDADE", dm().cdsUA.FieldByName("CD_UNIDADE").Value()}};
+  if (DataPreenchida(edSaida1->Text()) && DataPreenchida(edSaida2->Text()) && edSaida1->GetDate() &&
+      edSaida2->GetDate()) {
+    sql += " AND (I.DT_SAIDA BETWEEN :DATA1 AND :DATA2)";
+    params.push_back({"DATA1", Variant(*edSaida1->GetDate())});
+    params.push_back({"DATA2", Variant(*edSaida2->GetDate())});
+  }
+  if (!Vazio(edApresentacao->Text())) {
+    sql += " AND (I.APRESENTACAO = :APRESENTACAO)";
+    params.push_back({"APRESENTACAO", Variant(Trim(edApresentacao->Text()))});
+  }
+  if (!Trim(edInternacao->Text()).empty()) {
+    // A code that is no number finds nothing.
+    std::optional<int> codigo = TryStrToInt(edInternacao->Text());
+    sql += " AND (I.CD_INTERNACAO = :CD_INTERNACAO)";
+    params.push_back({"CD_INTERNACAO", codigo ? Variant(*codigo) : Variant(int64_t{-1})});
+  }
+  if (cbSituacao->ItemIndex() == kAFaturar) sql += " AND (I.AIH IS NULL) ";
+  if (cbSituacao->ItemIndex() == kProntos) sql += " AND (I.AIH IS NOT NULL) ";
+  dm().AbreConsulta(cdsLista, sql, std::move(params));
+  cdsLista.DisableControls();
+  if (cdsLista.IndexFieldNames().empty()) cdsLista.SetIndexFieldNames("DT_SAIDA");
+  cdsLista.EnableControls();
+  cdsLista.First();
+  AposMover();
+}
+
+void TfrmResumo_AIH::btnAbrirClick() {
+  if (!cdsLista.Active() || cdsLista.IsEmpty() || !Lancamento()) return;
+  Lancamento()(StrToIntSeguro(cdsLista.FieldByName("CODIGO").AsString()));
+  btnPesquisaClick();
+}
+
+void TfrmResumo_AIH::btnImprimirClick() {
+  if (!cdsLista.Active() || cdsLista.IsEmpty()) return;
+  if (Trim(cdsLista.FieldByName("AIH").AsString()).empty()) {
+    MostraMensagem("Ainda não foi lançada uma AIH para a internação selecionada!", 0);
+    return;
+  }
+  const auto* espelho = Espelho();
+  if (!espelho) return;
+  std::unique_ptr<web::Form> f = espelho->modal();
+  if (!f) return;
+  if (auto* e = dynamic_cast<web::Edit*>(f->FindComponent("edMes")))
+    e->SetText(cdsLista.FieldByName("APRESENTACAO").AsString());
+  if (auto* e = dynamic_cast<web::Edit*>(f->FindComponent("edInternacao")))
+    e->SetText(cdsLista.FieldByName("CODIGO").AsString());
+  f->SetTag(1);
+  f->ShowModal();
+}
+
+void TfrmResumo_AIH::btnBusca_InternacaoClick() {
+  edInternacao->SetFocus();
+  TfrmPesq_Internacao& f = frmPesq_Internacao();
+  if (f.ShowModal() == web::mrOk && f.cdsLista.Active() && !f.cdsLista.IsEmpty())
+    edInternacao->SetText(f.cdsLista.FieldByName("CD_INTERNACAO").AsString());
+}
+
+std::vector<std::string> TfrmResumo_AIH::LinhasFiltro() const {
+  std::vector<std::string> linhas;
+  if (cbSituacao->ItemIndex() == kAFaturar) linhas.push_back("Situação = À Faturar");
+  if (cbSituacao->ItemIndex() == kProntos) linhas.push_back("Situação = Faturado");
+  if (!Vazio(edApresentacao->Text())) linhas.push_back("Apresentação = " + Trim(edApresentacao->Text()));
+  if (DataPreenchida(edSaida1->Text()) && DataPreenchida(edSaida2->Text()))
+    linhas.push_back("Alta entre " + edSaida1->Text() + " e " + edSaida2->Text());
+  if (!Trim(edInternacao->Text()).empty()) linhas.push_back("Internação = " + Trim(edInternacao->Text()));
+  return linhas;
+}
+
+void TfrmResumo_AIH::btnListarClick() {
+  if (!cdsLista.Active() || cdsLista.IsEmpty()) return;
+  std::string filtro;
+  for (const std::string& l : LinhasFiltro()) filtro += (filtro.empty() ? "" : "\n") + l;
+  const std::string_view layout = ArquivoEmbutido(embedded::relatorios_hospital_files(), "resumo_aih.json");
+  ImprimeListaLayout(cdsLista, "Resumo AIH", layout, [&](report::Report& rel) {
+    if (report::Component* c = rel.FindComponent("ppFiltro")) c->caption = filtro;
+  });
+}
+
+}  // namespace orv
