@@ -348,7 +348,9 @@ function update(node, p, old) {
       th.draggable = true;
       el('span', 'orv-grid-resize', th);
       th.style.textAlign = c.a;
-      if (c.w) th.style.width = `${c.w}px`;
+      // A column without a width of its own is at least as wide as its caption: the table then scrolls
+      // sideways instead of squeezing many columns to a letter each.
+      th.style.width = c.w ? `${c.w}px` : `max(60px, calc(${Math.max(4, (c.t || '').trim().length)}ch + 24px))`;
       if (p.sort === c.f) th.classList.add(p.asc ? 'orv-asc' : 'orv-desc');
     }
   }
