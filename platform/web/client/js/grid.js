@@ -348,11 +348,19 @@ function update(node, p, old) {
       th.draggable = true;
       el('span', 'orv-grid-resize', th);
       th.style.textAlign = c.a;
-      // A column without a width of its own is at least as wide as its caption: the table then scrolls
-      // sideways instead of squeezing many columns to a letter each.
-      th.style.width = c.w ? `${c.w}px` : `max(60px, calc(${Math.max(4, (c.t || '').trim().length)}ch + 24px))`;
+      if (c.w) th.style.width = `${c.w}px`;
       if (p.sort === c.f) th.classList.add(p.asc ? 'orv-asc' : 'orv-desc');
     }
+    // The columns without a width of their own share what the others leave, but never below the widest
+    // of their captions: a grid of many columns then scrolls sideways instead of squeezing each to a letter.
+    let fixas = p.multi ? 24 : 0;
+    let livres = 0;
+    let letras = 4;
+    for (const c of cols) {
+      if (c.w) fixas += c.w;
+      else { livres += 1; letras = Math.max(letras, (c.t || '').trim().length); }
+    }
+    node.table.style.minWidth = livres ? `calc(${fixas}px + ${livres} * max(60px, calc(${letras}ch + 24px)))` : '';
   }
   // An open editor keeps its cell; the rows are drawn again once it closes.
   if (node.editor) { node.stale = true; return; }
