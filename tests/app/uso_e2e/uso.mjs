@@ -246,6 +246,8 @@ try {
       await cadastro.getByRole('button', { name: 'Pesquisa', exact: true }).click();
       const linha = cadastro.locator('.orv-grid tbody tr', { hasText: '0401010015' });
       await linha.waitFor();
+      // The list's SUS price in reais: SH 32,40 plus SA 32,40.
+      await linha.getByText('64,80', { exact: true }).waitFor();
       await linha.dblclick();
       const campo = (rotulo, n = 0) => cadastro.getByLabel(rotulo, { exact: true }).filter({ visible: true }).nth(n);
       await campo('$ Hospitalar').waitFor();
