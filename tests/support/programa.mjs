@@ -24,16 +24,23 @@ export async function startProgram(program, { users = ['1'], prefix = 'orv-progr
   const work = mkdtempSync(path.join(tmpdir(), prefix));
   const config = path.join(work, 'data', 'orvalune.ini');
   const env = { ...process.env, ORVALUNE_CONFIG: config };
-  execFileSync(program, ['init', '--if-missing'], { env, cwd: work });
-  const port = await freePort();
-  writeFileSync(config, readFileSync(config, 'utf8').replace(/endereco=.*/, `endereco=127.0.0.1:${port}`));
   const urls = {};
-  for (const u of users) {
-    urls[u] = execFileSync(program, ['launch-url', '--user', u], { env, cwd: work }).toString().trim();
+  let server;
+  try {
+    execFileSync(program, ['init', '--if-missing'], { env, cwd: work });
+    const port = await freePort();
+    writeFileSync(config, readFileSync(config, 'utf8').replace(/endereco=.*/, `endereco=127.0.0.1:${port}`));
+    for (const u of users) {
+      urls[u] = execFileSync(program, ['launch-url', '--user', u], { env, cwd: work }).toString().trim();
+    }
+    server = await startServer(program, ['serve'], {
+      env, cwd: work, ready: /atendendo em (?:http:\/\/)?[^\s:]+:(\d+)/, stopSignal: 'SIGTERM',
+    });
+  } catch (e) {
+    // A program that cannot start leaves no scratch folder behind.
+    rmSync(work, { recursive: true, force: true });
+    throw e;
   }
-  const server = await startServer(program, ['serve'], {
-    env, cwd: work, ready: /atendendo em (?:http:\/\/)?[^\s:]+:(\d+)/, stopSignal: 'SIGTERM',
-  });
   return {
     urls,
     work,
