@@ -55,7 +55,8 @@ int CmdInit(const Args& args) {
     }
     if (!loc.IsEmbedded() && if_missing) continue;  // a server database is never created on a guess
     std::printf("Criando o banco %s em %s...\n", b.nome, b.opcoes.location.c_str());
-    schema::CreateDatabase(b.opcoes, b.tipo, b.tipo == schema::DatabaseKind::Main);
+    const bool principal = b.tipo == schema::DatabaseKind::Main;
+    schema::CreateDatabase(b.opcoes, b.tipo, principal, principal);
     ++criados;
   }
   if (criados == 0) std::printf("Bancos já existentes; nada a criar.\n");

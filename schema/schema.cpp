@@ -12,6 +12,7 @@ const std::vector<std::pair<std::string_view, std::string_view>>& schema_log_fil
 const std::vector<std::pair<std::string_view, std::string_view>>& schema_photo_files();
 const std::vector<std::pair<std::string_view, std::string_view>>& schema_report_files();
 const std::vector<std::pair<std::string_view, std::string_view>>& schema_demo_files();
+const std::vector<std::pair<std::string_view, std::string_view>>& schema_demo_faturamento_files();
 }  // namespace orv::embedded
 
 namespace orv::schema {
@@ -101,7 +102,12 @@ std::vector<std::pair<std::string_view, std::string_view>> Scripts(DatabaseKind 
 
 std::vector<std::pair<std::string_view, std::string_view>> DemoScripts() { return embedded::schema_demo_files(); }
 
-void CreateDatabase(const db::ConnectOptions& options, DatabaseKind kind, bool with_demo_data) {
+std::vector<std::pair<std::string_view, std::string_view>> BillingDemoScripts() {
+  return embedded::schema_demo_faturamento_files();
+}
+
+void CreateDatabase(const db::ConnectOptions& options, DatabaseKind kind, bool with_demo_data,
+                    bool with_billing_demo) {
   // The log only grows, one entry with its text blob per change: large pages filled up take the fewest
   // page writes per entry, and a small cache writes a long save's entries while the save goes on rather
   // than all of them at its commit.
@@ -109,8 +115,10 @@ void CreateDatabase(const db::ConnectOptions& options, DatabaseKind kind, bool w
   if (kind == DatabaseKind::Log) layout = {16384, false, 256};
   auto att = db::Attachment::Create(options, layout);
   for (const auto& [name, text] : Scripts(kind)) ApplyScript(*att, text);
-  if (kind == DatabaseKind::Main && with_demo_data)
-    for (const auto& [name, text] : DemoScripts()) ApplyScript(*att, text);
+  if (kind != DatabaseKind::Main || !with_demo_data) return;
+  for (const auto& [name, text] : DemoScripts()) ApplyScript(*att, text);
+  if (with_billing_demo)
+    for (const auto& [name, text] : BillingDemoScripts()) ApplyScript(*att, text);
 }
 
 }  // namespace orv::schema

@@ -21,9 +21,13 @@ void ApplyScript(db::Attachment& att, std::string_view script);
 // The scripts of one database, in file-name order ({file name, text}).
 std::vector<std::pair<std::string_view, std::string_view>> Scripts(DatabaseKind kind);
 std::vector<std::pair<std::string_view, std::string_view>> DemoScripts();
+// The billing demo applied after the base demo: insurers, price tables, professionals, patients and
+// their attendances.
+std::vector<std::pair<std::string_view, std::string_view>> BillingDemoScripts();
 
 // Creates a new database of `kind` at the location and applies its scripts (and, for the main
-// database, the demo data when asked).
-void CreateDatabase(const db::ConnectOptions& options, DatabaseKind kind, bool with_demo_data);
+// database, the demo data when asked, with the billing demo when `with_billing_demo`).
+void CreateDatabase(const db::ConnectOptions& options, DatabaseKind kind, bool with_demo_data,
+                    bool with_billing_demo = false);
 
 }  // namespace orv::schema

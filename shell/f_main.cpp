@@ -177,8 +177,11 @@ TMainForm::TMainForm() : web::Form("MainForm") {
   SetCaption("Orvalune");
   auto* corpo = Add<web::Panel>("pnCorpo", web::Panel::Direction::kRow);
   corpo->SetAlign(web::Align::Client);
+  corpo->AddCls("orv-corpo");
   pnMenu_Fundo = corpo->Add<web::Panel>("pnMenu_Fundo");
   pnMenu_Fundo->SetTitle("Menu de Acesso");
+  pnMenu_Fundo->SetWidth(240);
+  pnMenu_Fundo->AddCls("orv-menu-fundo");
   imgBrasao = pnMenu_Fundo->Add<web::Image>("imgBrasao");
   imgBrasao->SetWidth(70);
   imgBrasao->SetHeight(70);
@@ -194,6 +197,7 @@ TMainForm::TMainForm() : web::Form("MainForm") {
 
   auto* area = corpo->Add<web::Panel>("pnPrincipal");
   area->SetAlign(web::Align::Client);
+  area->AddCls("orv-area");
   // The top bar: the main menu and, in large bold letters, the working unit's name.
   auto* topo = area->Add<web::Panel>("pnTopo", web::Panel::Direction::kRow);
   topo->AddCls("orv-topo");
@@ -208,12 +212,14 @@ TMainForm::TMainForm() : web::Form("MainForm") {
   ckQTRM->OnClick = [this] { UniMainModule().ZAV_QTRM = ckQTRM->Checked() ? "S" : "N"; };
   pgcFrame = area->Add<web::PageControl>("pgcFrame");
   pgcFrame->SetAlign(web::Align::Client);
+  pgcFrame->AddCls("orv-area-trabalho");
   // Hidden with its tab bar until a form opens; the start page never shows a tab.
   pgcFrame->AddPage("tsFrame", "")->SetTabVisible(false);
   pgcFrame->SetTabBarVisible(false);
   pgcFrame->SetVisible(false);
   htmlDashBoard = area->Add<web::HtmlFrame>("htmlDashBoard");
   htmlDashBoard->SetAlign(web::Align::Client);
+  htmlDashBoard->AddCls("orv-dashboard");
 
   btnMudanca_Unidade->OnClick = [this] { actSelecionarEntidadeExecute(); };
   menuLateral->OnItemClick = [this](web::MenuItem& item) {

@@ -88,7 +88,7 @@ void TfrmAtualiza_ABCFarma::btnAbrirClick() {
 
 void TfrmAtualiza_ABCFarma::uplAnexoCompleted(const std::string& nome, const std::filesystem::path& salvo) {
   if (Recebe(nome, salvo, ".DBF"))
-    edCaminho->SetText(_CaminhoArquivo.string());
+    edCaminho->SetText(nome);
 }
 
 void TfrmAtualiza_ABCFarma::btnAtualizarClick() {

@@ -116,7 +116,7 @@ void TfrmAtualiza_Brasindice_Txt::UniBitBtn1Click() {
 }
 
 void TfrmAtualiza_Brasindice_Txt::uplAnexoCompleted(const std::string& nome, const std::filesystem::path& salvo) {
-  if (Recebe(nome, salvo, ".TXT")) edCaminho->SetText(_CaminhoArquivo.string());
+  if (Recebe(nome, salvo, ".TXT")) edCaminho->SetText(nome);
 }
 
 void TfrmAtualiza_Brasindice_Txt::btnTestarConexaoClick() {

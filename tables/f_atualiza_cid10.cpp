@@ -73,7 +73,7 @@ void TfrmAtualiza_CID10::UniBitBtn1Click() {
 
 void TfrmAtualiza_CID10::uplAnexoCompleted(const std::string& nome, const std::filesystem::path& salvo) {
   if (Recebe(nome, salvo, ".XML"))
-    edCaminho->SetText(_CaminhoArquivo.string());
+    edCaminho->SetText(nome);
 }
 
 void TfrmAtualiza_CID10::btnTestarConexaoClick() {

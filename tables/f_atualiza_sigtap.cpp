@@ -160,7 +160,7 @@ void TfrmAtualiza_SIGTAP::uplAnexoCompleted(const std::string& nome, const std::
     edCaminho->SetText("");
     DescompactaArquivo(_ArquivoUpload, pasta);
     _CaminhoArquivo = pasta;
-    edCaminho->SetText(_CaminhoArquivo.string());
+    edCaminho->SetText(nome);
   } catch (const std::exception&) {
     MostraMensagem("Erro ao efetuar o upload.", 1);
   }
@@ -619,6 +619,9 @@ void TfrmAtualiza_SIGTAP::Procedimentos(size_t i) {
              "DELETE FROM PROCED_AMB A WHERE NOT EXISTS (SELECT ID_PROCED FROM PROCEDIMENTO WHERE ID_PROCED = A.ID_PROCED)",
              "DELETE FROM PROCED_CBHPM A WHERE NOT EXISTS (SELECT ID_PROCED FROM PROCEDIMENTO WHERE ID_PROCED = A.ID_PROCED)",
              "DELETE FROM PROCED_TABUNIF A WHERE NOT EXISTS (SELECT ID_PROCED FROM PROCEDIMENTO WHERE ID_PROCED = A.ID_PROCED)",
+             // The price table of the rows written here, so that the registers list and filter it.
+             "INSERT INTO TABELAS (CD_TABELA, DE_TABELA, FLG_SYSTEM) SELECT 'UNIFICADA', 'TABELA UNIFICADA (SUS)', 'T' "
+             "FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM TABELAS WHERE CD_TABELA = 'UNIFICADA')",
          })
       d.Conexao.ExecuteDirect(sql);
     AcertaContador();
@@ -700,6 +703,9 @@ void TfrmAtualiza_SIGTAP::Procedimentos(size_t i) {
     unif.FieldByName("VLR_SA").SetAsDecimal(vlr_sa);
     unif.FieldByName("VLR_SH").SetAsDecimal(vlr_sh);
     unif.FieldByName("VLR_SP").SetAsDecimal(vlr_sp);
+    // The register shows the unified table's two totals from here, as the SUS register keeps them.
+    unif.FieldByName("VLR_TOTA").SetAsDecimal(vlr_sa);
+    unif.FieldByName("VLR_TOTH").SetAsDecimal(vlr_sh + vlr_sp);
     unif.FieldByName("IDADE_MIN").SetValue(Opcional(id_min));
     unif.FieldByName("IDADE_MAX").SetValue(Opcional(id_max));
     unif.FieldByName("TP_FINANCIAMENTO").SetAsString(fin);

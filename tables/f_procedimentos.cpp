@@ -380,6 +380,11 @@ TfrmProcedimentos::TfrmProcedimentos()
   cdsPCBO.AfterOpen = [this](data::TClientDataSet& d) {
     if (data::TField* cbo = d.FindField("CD_CBO")) cbo->OnChange = [this](data::TField& f) { CD_CBOChange(f); };
   };
+  // The list's prices in reais, as the record shows them.
+  cdsLista.AfterOpen = [](data::TClientDataSet& d) {
+    for (const char* nome : {"VALOR", "VALOR_SUS", "VALOR_UNI", "VALOR_PAR"})
+      if (data::TField* f = d.FindField(nome)) f->DisplayFormat = "#,0.00;-#,0.00";
+  };
   dbgLista->OnRowColor = [](data::TClientDataSet& lista, int& fundo, int& fonte) {
     data::TField* ativo = lista.FindField("ATIVO");
     if (ativo && ativo->AsString() == "N") {

@@ -243,6 +243,8 @@ void TClientDataSet::Open() {
   CalculateFields();
   Notify(deStateChange);
   Fire(AfterOpen, *this);
+  // The handler may have given the fields what they show with (display formats, get-text rules).
+  if (AfterOpen && Active()) Notify(deDataSetChange);
   Fire(AfterScroll, *this);
 }
 

@@ -27,6 +27,21 @@ class DataSetFieldLink : public FieldLink {
     }
   }
 
+  std::string DisplayText() const override {
+    TField* f = Current();
+    if (!f) return {};
+    try {
+      return f->DisplayText();
+    } catch (const std::exception&) {
+      return {};  // no current record
+    }
+  }
+
+  bool Editing() const override {
+    TDataSetState st = dataset_.State();
+    return (st == TDataSetState::dsEdit || st == TDataSetState::dsInsert) && !ReadOnly();
+  }
+
   void SetText(const std::string& text) override {
     TField& f = dataset_.FieldByName(name_);
     if (dataset_.State() == TDataSetState::dsBrowse) dataset_.Edit();

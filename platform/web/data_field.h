@@ -13,8 +13,9 @@ class TClientDataSet;
 
 namespace orv::web {
 
-// The control shows the field's edit text of the current record (empty while the dataset is closed or
-// the field absent), follows every change the dataset reports (assignment, scroll, cancel, reopen), and
+// The control shows the field's value of the current record (empty while the dataset is closed or the
+// field absent): in its display format while the record is only read, as edit text while it is edited
+// or inserted. It follows every change the dataset reports (assignment, scroll, cancel, reopen), and
 // posts typed text through TField::SetText after putting a browsing dataset in edit state, so the
 // field's set-text and change rules run. Refusals reach the session's error handler.
 std::shared_ptr<FieldLink> DataField(orv::data::TClientDataSet& dataset, std::string field_name);

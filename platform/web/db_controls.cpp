@@ -47,7 +47,12 @@ template class FieldInput<DateEdit>;
 // Each control keeps the browser's value as its own text and compares on refresh, so an echo of what
 // was typed is not sent back while a value the field changed is.
 
-void DBEdit::ShowField() { SetText(Field() ? Field()->Text() : std::string()); }
+// A value typed over shows as typed; one only read (browsing, or a read-only box) in its display format.
+void DBEdit::ShowField() {
+  FieldLink* f = Field();
+  if (!f) return SetText("");
+  SetText(f->Editing() && !ReadOnly() ? f->Text() : f->DisplayText());
+}
 
 void DBEdit::ApplyClientValue(const std::string& value) {
   text_ = value;
@@ -131,6 +136,6 @@ std::string DBImage::PictureType(const std::string& b) {
   return "bin";
 }
 
-void DBText::ShowField() { SetCaption(Field() ? Field()->Text() : std::string()); }
+void DBText::ShowField() { SetCaption(Field() ? Field()->DisplayText() : std::string()); }
 
 }  // namespace orv::web

@@ -22,6 +22,10 @@ class FieldLink {
   virtual void SetText(const std::string& text) = 0;
   // The field cannot take a value now (read-only field, closed dataset).
   virtual bool ReadOnly() const { return false; }
+  // The value in the field's display format ("1.234,50"), as a field not being typed in shows it.
+  virtual std::string DisplayText() const { return Text(); }
+  // The field's record is being edited or inserted, so its value is shown as it is typed.
+  virtual bool Editing() const { return !ReadOnly(); }
   // `changed` runs whenever the value may have changed (assignment, scroll, cancel); returns an id for
   // Unwatch.
   virtual int Watch(std::function<void()> changed) = 0;

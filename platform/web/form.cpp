@@ -39,6 +39,13 @@ void Form::SetNavigationKeys(bool on) {
   }
 }
 
+void Form::SetMaximized(bool on) {
+  if (maximized_ != on) {
+    maximized_ = on;
+    Changed();
+  }
+}
+
 void Form::SetModalResult(int result) { modal_result_ = result; }
 
 void Form::ShowMask(const std::string& text) {
@@ -156,6 +163,7 @@ void Form::HandleEvent(const ClientEvent& ev) {
 void Form::WriteProps(JsonOut& out) const {
   out.Field("caption", caption_);
   if (!border_) out.Field("noborder", true);
+  if (maximized_) out.Field("maximized", true);
   if (navigation_keys_) out.Field("nav", true);
   if (!mask_.empty()) out.Field("mask", mask_);
   if (!shortcuts_.empty()) {

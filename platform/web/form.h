@@ -52,6 +52,9 @@ class Form : public Container {
   // A closed form is freed (forms hosted in tabs); otherwise only hidden.
   bool FreeOnClose() const { return free_on_close_; }
   void SetFreeOnClose(bool on) { free_on_close_ = on; }
+  // Shown as a window, the form takes most of the browser's window (a maximized window).
+  bool Maximized() const { return maximized_; }
+  void SetMaximized(bool on);
 
   // Shows the form: inside the container it was placed in, else as a window. Not modal.
   void Show();
@@ -95,6 +98,7 @@ class Form : public Container {
   bool border_ = true;
   bool navigation_keys_ = true;
   bool free_on_close_ = false;
+  bool maximized_ = false;
   bool showing_ = false;
   bool modal_ = false;
   bool closing_ = false;

@@ -1,7 +1,9 @@
 // The HTTP and WebSocket connections: the one translation unit that includes Boost.Beast.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <deque>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -29,6 +31,9 @@ using tcp = net::ip::tcp;
 namespace {
 
 constexpr std::chrono::seconds kHttpTimeout{30};
+// The body of a refused upload up to this size is read and dropped, so that the browser reads the answer
+// and the connection goes on; a larger one closes the connection.
+constexpr std::uint64_t kDescarteMaximo = std::uint64_t(256) << 20;
 
 // Browser libraries served from the client's npm packages, by the name the page asks for.
 const std::map<std::string, std::string>& Libraries() {
@@ -181,6 +186,8 @@ class HttpConn : public std::enable_shared_from_this<HttpConn> {
   void ReadHeader() {
     header_.emplace();
     header_->header_limit(16 * 1024);
+    // The parser's own 1 MiB body limit would end an upload before its slot's limit is applied.
+    header_->body_limit(std::numeric_limits<std::uint64_t>::max());
     stream_.expires_after(kHttpTimeout);
     http::async_read_header(stream_, buffer_, *header_, [self = shared_from_this()](beast::error_code ec, size_t) {
       if (ec) return self->Shutdown();
@@ -322,14 +329,14 @@ class HttpConn : public std::enable_shared_from_this<HttpConn> {
   void Upload(const Request& req, const std::string& path) {
     std::string rest;
     auto session = Owner(req, path, rest);
-    if (!session || rest.rfind("upload/", 0) != 0) return Text(http::status::not_found, "Sessão inválida.", false);
+    if (!session || rest.rfind("upload/", 0) != 0) return Refuse(http::status::not_found, "Sessão inválida.");
     std::string control = rest.substr(7);
     auto slot = session->FindUploadSlot(control);
-    if (!slot) return Text(http::status::forbidden, "Envio de arquivo não solicitado.", false);
+    if (!slot) return Refuse(http::status::forbidden, "Envio de arquivo não solicitado.");
     std::string raw_name;
     if (auto h = req.find("X-File-Name"); h != req.end()) raw_name = UrlDecode(std::string(h->value()));
     auto name = BareName(raw_name);
-    if (!name) return Text(http::status::bad_request, "Nome de arquivo inválido.", false);
+    if (!name) return Refuse(http::status::bad_request, "Nome de arquivo inválido.");
     auto exts = FileUpload::FilterExtensions(slot->filter);
     if (!exts.empty()) {
       std::string lower = *name;
@@ -338,12 +345,12 @@ class HttpConn : public std::enable_shared_from_this<HttpConn> {
       for (const auto& e : exts) {
         ok = ok || (lower.size() >= e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0);
       }
-      if (!ok) return Text(http::status::unsupported_media_type, "Tipo de arquivo não permitido.", false);
+      if (!ok) return Refuse(http::status::unsupported_media_type, "Tipo de arquivo não permitido.");
     }
     int64_t limit = slot->max_size > 0 ? slot->max_size : server_->options.max_upload;
     auto length = header_->content_length();
     if (!length) return Text(http::status::length_required, "Tamanho do arquivo não informado.", false);
-    if (static_cast<int64_t>(*length) > limit) return Text(http::status::payload_too_large, "Arquivo grande demais.", false);
+    if (static_cast<int64_t>(*length) > limit) return Refuse(http::status::payload_too_large, "Arquivo grande demais.");
 
     session->Touch();
     keep_alive_ = false;  // answers before the body is read leave it unread
@@ -405,6 +412,29 @@ class HttpConn : public std::enable_shared_from_this<HttpConn> {
     });
     upload_session_.reset();
     Text(http::status::ok, "ok", false);
+  // An upload answered before its body is stored: the body is read and dropped first, so that the
+  // browser, still sending, gets the answer and the connection stays open for the next request.
+  void Refuse(http::status status, const std::string& text) {
+    auto length = header_->content_length();
+    if (!length || *length > kDescarteMaximo) return Text(status, text, false);
+    refused_status_ = status;
+    refused_text_ = text;
+    discard_.emplace(std::move(*header_));
+    discard_->body_limit(kDescarteMaximo);
+    stream_.expires_after(std::chrono::minutes(5));
+    Discard();
+  }
+
+  void Discard() {
+    discard_->get().body().data = scratch_.data();
+    discard_->get().body().size = scratch_.size();
+    http::async_read(stream_, buffer_, *discard_, [self = shared_from_this()](beast::error_code ec, size_t) {
+      if (ec == http::error::need_buffer) ec = {};
+      if (ec) return self->Shutdown();
+      if (!self->discard_->is_done()) return self->Discard();
+      self->discard_.reset();
+      self->Text(self->refused_status_, self->refused_text_, self->keep_alive_);
+    });
   }
 
   void OnUploaded(beast::error_code ec) {
@@ -503,6 +533,10 @@ class HttpConn : public std::enable_shared_from_this<HttpConn> {
   std::optional<HeaderParser> header_;
   std::optional<http::request_parser<http::file_body>> upload_;
   std::optional<http::request_parser<http::string_body>> upload_memoria_;
+  std::optional<http::request_parser<http::buffer_body>> discard_;
+  std::array<char, 64 * 1024> scratch_{};
+  http::status refused_status_ = http::status::ok;
+  std::string refused_text_;
   std::shared_ptr<Session> upload_session_;
   std::string upload_control_;
   std::string upload_name_;

@@ -29,7 +29,9 @@ std::string NomeDownload(const std::filesystem::path& exportado) {
 
 TfrmImpressao::TfrmImpressao() : web::Form("frmImpressao") {
   SetCaption("Visualizar Relatório");
+  SetMaximized(true);
   fmeRelatorio = Add<web::UrlFrame>("fmeRelatorio");
+  fmeRelatorio->SetAlign(web::Align::Client);
   pnRodape = Add<web::Panel>("pnRodape", web::Panel::Direction::kRow);
   btnSalvar = pnRodape->Add<web::MenuButton>("btnSalvar", "Exportar");
   SalvarparaDOC1 = &acoes_.Add("SalvarparaDOC1", ".DOCX  (Word)");

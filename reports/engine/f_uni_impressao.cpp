@@ -42,10 +42,12 @@ void ErroConversao(const std::string& resposta) {
 
 TUniFormImpressao::TUniFormImpressao(const std::string& Endereco) : web::Form("UniFormImpressao") {
   SetCaption("Visualizar Relatório");
+  SetMaximized(true);
   ARQUIVO = NomeArquivoURL(Endereco);
   ARQUIVO_PATH = (web::Session::Current().CacheDir() / ARQUIVO).string();
   PastaConversor = PastaModulo();
   UniURLFrame1 = Add<web::UrlFrame>("UniURLFrame1");
+  UniURLFrame1->SetAlign(web::Align::Client);
   UniURLFrame1->SetUrl(Endereco);
   auto* rodape = Add<web::Panel>("pnRodape", web::Panel::Direction::kRow);
   BitImprimir = rodape->Add<web::Button>("BitImprimir", "Imprimir    ");

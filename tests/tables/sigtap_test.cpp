@@ -204,9 +204,11 @@ TEST_F(SIGTAP, EachUploadIsUnpackedIntoAnEmptiedFolderOfItsOwn) {
   std::filesystem::path primeira = Form(*c).CaminhoArquivo();
   ASSERT_FALSE(primeira.empty());
   EXPECT_TRUE(std::filesystem::exists(primeira / "tb_extra.txt"));
-  // The box's text reaches the client after the handler returns.
-  EXPECT_TRUE(c->WaitFor([&] { return c->Text("edCaminho") == primeira.string(); })) << c->Text("edCaminho");
+  // The box shows the file's own name; the server's folder stays on the server. The text reaches the client
+  // after the handler returns.
+  EXPECT_TRUE(c->WaitFor([&] { return c->Text("edCaminho") == "A.ZIP"; })) << c->Text("edCaminho");
   Envia<TfrmAtualiza_SIGTAP>(*c, dir / "b.zip", "b.zip");
+  EXPECT_TRUE(c->WaitFor([&] { return c->Text("edCaminho") == "b.zip"; })) << c->Text("edCaminho");
   std::filesystem::path segunda = Form(*c).CaminhoArquivo();
   EXPECT_NE(segunda, primeira);
   EXPECT_TRUE(std::filesystem::exists(segunda / "tb_grupo.txt"));
@@ -507,6 +509,36 @@ TEST_F(SIGTAP, ProcedureLinesAndTheNumbersNewRowsTake) {
                                                    {"803", "TUSS", "10101020", "NOVA", ""},
                                                    {"804", "TUSS", "10101039", "OUTRA NOVA", ""}}));
   EXPECT_EQ(Valor(*banco_, "SELECT ID FROM PK WHERE TABELA = 'PROCEDIMENTO'"), "804");
+  // The unified details keep the two totals the register shows, as the SUS register does.
+  EXPECT_EQ(Linhas(*banco_, "SELECT P.CD_PROCED, U.VLR_SH, U.VLR_SA, U.VLR_SP, U.VLR_TOTA, U.VLR_TOTH FROM PROCEDIMENTO P "
+                            "JOIN PROCED_TABUNIF U ON U.ID_PROCED = P.ID_PROCED WHERE P.CD_TABELA = 'UNIFICADA' ORDER BY 1"),
+            (std::vector<std::vector<std::string>>{{"0101010010", "1.50", "2.50", "0.00", "2.50", "1.50"},
+                                                   {"0201010038", "0.00", "0.00", "0.00", "0.00", "0.00"},
+                                                   {"0301010072", "0.00", "0.00", "0.00", "0.00", "0.00"}}));
+}
+
+// The registers list a procedure's price table: the procedure step adds the unified table when it is
+// missing and leaves a registered one as the user named it.
+TEST_F(SIGTAP, TheProcedureStepRegistersTheUnifiedPriceTable) {
+  struct Caso {
+    const char* antes;  // the TABELAS row before the run, or nullptr
+    std::vector<std::vector<std::string>> depois;
+  };
+  const Caso casos[] = {
+      {nullptr, {{"UNIFICADA", "TABELA UNIFICADA (SUS)", "T"}}},
+      {"INSERT INTO TABELAS (CD_TABELA, DE_TABELA, FLG_SYSTEM) VALUES ('UNIFICADA', 'SUS DO MUNICIPIO', 'F')",
+       {{"UNIFICADA", "SUS DO MUNICIPIO", "F"}}},
+  };
+  Procedimento consulta{.codigo = "0301010072", .nome = "Consulta", .sa = "000000001000"};
+  auto pacote = Pacote({{"tb_procedimento.txt", LinhaProcedimento(consulta)}});
+  for (const Caso& k : casos) {
+    Executa(*banco_, {"DELETE FROM TABELAS WHERE CD_TABELA = 'UNIFICADA'"});
+    if (k.antes) Executa(*banco_, {k.antes});
+    EXPECT_EQ(Importa(pacote, {"cbCad_Grupos", "cbCad_Procedimentos"}), "Atualização Realizada com Sucesso!");
+    EXPECT_EQ(Linhas(*banco_, "SELECT CD_TABELA, DE_TABELA, FLG_SYSTEM FROM TABELAS WHERE CD_TABELA = 'UNIFICADA'"),
+              k.depois)
+        << (k.antes ? k.antes : "sem tabela");
+  }
 }
 
 }  // namespace

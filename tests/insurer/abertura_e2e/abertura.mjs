@@ -61,7 +61,7 @@ try {
     const esperado = {
       procedimentos: ['9802|1|5,00|5,00'],
       despesas: ['9801||2|100,000|200,00', '|E2EP1|3|2,500|7,50'],
-      totais: { Procedimentos: '5', Diárias: '200', Medicamentos: '7,5' },
+      totais: { Procedimentos: '5,00', Diárias: '200,00', Medicamentos: '7,50' },
     };
     const novos = await lancamentos(conta);
     assert.deepEqual(novos, esperado);

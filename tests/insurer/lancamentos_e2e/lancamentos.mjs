@@ -73,8 +73,8 @@ try {
     assert.equal(await total('Honorários'), '');
     await lan.focus();
     await page.keyboard.press('ArrowDown');
-    await esperaTotal('Honorários', '50');
-    await esperaTotal('Procedimentos', '0');
+    await esperaTotal('Honorários', '50,00');
+    await esperaTotal('Procedimentos', '0,00');
 
     await conta.getByText('Outras Despesas').click();
     const out = conta.locator('.orv-grid:visible').first();
@@ -95,7 +95,7 @@ try {
     await page.keyboard.press('Enter');
     await esperaCelula(out, 13, '96,00');
     await page.keyboard.press('ArrowDown');
-    await esperaTotal('Medicamentos', '96');
+    await esperaTotal('Medicamentos', '96,00');
 
     // Backspace on the product cell empties it; Esc gives it back; Delete removes the line.
     for (let i = 0; i < 2; ++i) await page.keyboard.press('ArrowLeft');
@@ -104,13 +104,13 @@ try {
       const td = [...document.querySelectorAll('.orv-grid tr.orv-cur td[data-c="6"]')].find((x) => x.offsetParent);
       return td && td.textContent === '';
     });
-    assert.equal(await total('Medicamentos'), '96');
+    assert.equal(await total('Medicamentos'), '96,00');
     await page.keyboard.press('Escape');
     await esperaCelula(out, 6, 'E2EMED');
     await page.keyboard.press('Delete');
-    await esperaTotal('Medicamentos', '0');
+    await esperaTotal('Medicamentos', '0,00');
     assert.equal(await out.locator('tbody tr').count(), 0);
-    assert.equal(await total('Honorários'), '50');
+    assert.equal(await total('Honorários'), '50,00');
     assert.equal(await celula(out, 6).count(), 0);
   });
 } finally {

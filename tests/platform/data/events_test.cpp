@@ -159,6 +159,18 @@ TEST(DataSetEvents, OnNewRecordFailureAddsNoRecord) {
 namespace orv::data {
 namespace {
 
+// A control bound before the open shows the value with what the open handler gave the field.
+TEST(DataSetEvents, LinksHearTheDataSetAgainOnceItsOpenHandlerRan) {
+  TClientDataSet ds("cdsX");
+  std::string visto;
+  ds.AddDataLink([&](TClientDataSet& d, TDataEvent, const TField*) {
+    if (d.Active()) visto = d.FieldByName("VALOR").DisplayText();
+  });
+  ds.AfterOpen = [](TClientDataSet& d) { d.FieldByName("VALOR").DisplayFormat = "#,0.00"; };
+  ds.SetData(SamplePacket(ThreeRows()));
+  EXPECT_EQ(visto, "10,50");
+}
+
 TEST(DataSetEvents, DataLinksHearChangesUnlessControlsAreDisabled) {
   TClientDataSet ds("cdsX");
   ds.SetData(SamplePacket(ThreeRows()));

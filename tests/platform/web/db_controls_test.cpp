@@ -191,6 +191,64 @@ TEST_F(DbControls, AReadOnlyFieldTakesNothingFromTheBrowser) {
   EXPECT_EQ(stored, "");
 }
 
+// A money field: "123,70" in its display format, "123,7" as typed.
+class Valor : public FieldLink {
+ public:
+  std::string Text() const override { return "123,7"; }
+  std::string DisplayText() const override { return "123,70"; }
+  void SetText(const std::string&) override {}
+  bool Editing() const override { return editando; }
+  int Watch(std::function<void()> changed) override {
+    observadores[++proximo] = std::move(changed);
+    return proximo;
+  }
+  void Unwatch(int id) override { observadores.erase(id); }
+  void Avisa() {
+    for (auto& [id, fn] : observadores) fn();
+  }
+  bool editando = false;
+  std::map<int, std::function<void()>> observadores;
+  int proximo = 0;
+};
+
+class TfrmValor : public Form {
+ public:
+  explicit TfrmValor(std::shared_ptr<Valor> v) : Form("frmValor") {
+    dbeValor = Add<DBEdit>("dbeValor");
+    dbeValor->SetField(v);
+    dbtValor = Add<DBText>("dbtValor");
+    dbtValor->SetField(v);
+  }
+  DBEdit* dbeValor;
+  DBText* dbtValor;
+};
+
+TEST(DbEditFormat, ARecordOnlyReadShowsTheDisplayFormatAnEditedOneTheTypedForm) {
+  auto valor = std::make_shared<Valor>();
+  TfrmValor* form = nullptr;
+  TestClient c([&](Session&, const QueryParams&) {
+    auto f = std::make_unique<TfrmValor>(valor);
+    form = f.get();
+    return f;
+  });
+  ASSERT_TRUE(c.WaitFor([&] { return c.Has("dbeValor"); }));
+  struct Caso {
+    bool editando, caixa_somente_leitura;
+    const char* edit;
+  };
+  const Caso casos[] = {{false, false, "123,70"}, {true, false, "123,7"}, {true, true, "123,70"}, {false, true, "123,70"}};
+  for (const Caso& k : casos) {
+    c.Run([&] {
+      valor->editando = k.editando;
+      form->dbeValor->SetReadOnly(k.caixa_somente_leitura);
+      valor->Avisa();
+    });
+    EXPECT_TRUE(c.WaitFor([&] { return c.Text("dbeValor") == k.edit; }))
+        << c.Text("dbeValor") << " " << k.editando << k.caixa_somente_leitura;
+    EXPECT_EQ(c.Text("dbtValor"), "123,70");
+  }
+}
+
 }  // namespace
 }  // namespace orv::web
 

@@ -351,6 +351,16 @@ function update(node, p, old) {
       if (c.w) th.style.width = `${c.w}px`;
       if (p.sort === c.f) th.classList.add(p.asc ? 'orv-asc' : 'orv-desc');
     }
+    // The columns without a width of their own share what the others leave, but never below the widest
+    // of their captions: a grid of many columns then scrolls sideways instead of squeezing each to a letter.
+    let fixas = p.multi ? 24 : 0;
+    let livres = 0;
+    let letras = 4;
+    for (const c of cols) {
+      if (c.w) fixas += c.w;
+      else { livres += 1; letras = Math.max(letras, (c.t || '').trim().length); }
+    }
+    node.table.style.minWidth = livres ? `calc(${fixas}px + ${livres} * max(60px, calc(${letras}ch + 24px)))` : '';
   }
   // An open editor keeps its cell; the rows are drawn again once it closes.
   if (node.editor) { node.stale = true; return; }

@@ -16,6 +16,7 @@ style.textContent = `
 .orv-sub .orv-mi:hover { background: #cfe6e6; }
 .orv-sub .orv-sub { left: 100%; top: 0; }
 .orv-mi:hover > .orv-sub, .orv-mi.orv-open > .orv-sub { display: block; }
+.orv-menubar.orv-chosen .orv-mi:hover > .orv-sub { display: none; }
 .orv-mi.orv-parent::after { content: ' \\25B8'; }
 .orv-menubar > .orv-mi.orv-parent::after { content: ''; }
 .orv-sep { border-top: 1px solid #ccc; margin: 3px 0; }
@@ -66,6 +67,8 @@ function choose(node, e) {
   if (!mi || mi.classList.contains('orv-off') || mi.classList.contains('orv-parent')) return;
   e.stopPropagation();
   closeMenus();
+  // A chosen entry closes its menu even with the pointer still over it, until the pointer is back on the bar.
+  if (node.k === 'menubar') node.el.classList.add('orv-chosen');
   send(node.id, 'item', mi.dataset.path);
 }
 
@@ -100,6 +103,9 @@ ext.kinds.menubar = {
   make(node) {
     node.el = window.orv.el('div', 'orv-menubar');
     node.el.addEventListener('click', (e) => choose(node, e));
+    node.el.addEventListener('mouseover', (e) => {
+      if (e.target.closest('.orv-mi')?.parentElement === node.el) node.el.classList.remove('orv-chosen');
+    });
   },
   update(node, p) { node.el.innerHTML = ''; items(node, node.el, p.items, ''); },
 };

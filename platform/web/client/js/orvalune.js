@@ -423,6 +423,7 @@ function update(node, p) {
   node.p = p;
   const e = node.el;
   e.style.display = p.hidden ? 'none' : '';
+  e.classList.toggle('orv-hidden', !!p.hidden);
   if (node.head && node.k === 'tab') node.head.style.display = p.hidden || p.notab ? 'none' : '';
   e.title = p.hint || '';
   e.style.backgroundColor = p.color || '';
@@ -445,6 +446,7 @@ function update(node, p) {
     case 'form':
       node.title.textContent = p.caption || '';
       e.classList.toggle('orv-noborder', !!p.noborder);
+      e.classList.toggle('orv-maximized', !!p.maximized);
       // A click's wait text stays until the click is answered, unless the server masks the form itself.
       if (waitMaskNode !== node || p.mask) setMask(node, p.mask || '');
       break;

@@ -52,6 +52,20 @@ try {
     await page.close();
   });
 
+  await test('a grid of many columns without widths scrolls sideways and shows each caption whole', async () => {
+    const page = await openSession(context);
+    await page.setViewportSize({ width: 900, height: 700 });
+    const grid = gridWith(page, 'Matrícula');
+    await grid.locator('tbody tr').first().waitFor();
+    const medidas = await grid.evaluate((g) => {
+      const rolagem = g.querySelector('.orv-grid-scroll');
+      const cortados = [...g.querySelectorAll('th')].filter((th) => th.scrollWidth > th.clientWidth).map((th) => th.textContent);
+      return { cortados, rola: rolagem.scrollWidth > rolagem.clientWidth, titulos: g.querySelectorAll('th').length };
+    });
+    assert.deepEqual(medidas, { cortados: [], rola: true, titulos: 22 });
+    await page.close();
+  });
+
   await test('a double click whose row is drawn again between press and release reaches that row', async () => {
     const page = await openSession(context);
     const grid = gridWith(page, 'Nome');

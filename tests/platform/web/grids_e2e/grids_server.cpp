@@ -1,4 +1,5 @@
 // The server of the grid, dialog and action end-to-end tests.
+#include <iterator>
 #include <string>
 
 #include "platform/data/dataset.h"
@@ -18,6 +19,7 @@ using orv::data::TField;
 struct DadosGrades {
   TClientDataSet cdsGrande{"cdsGrande"};
   TClientDataSet cdsItens{"cdsItens"};
+  TClientDataSet cdsLarga{"cdsLarga"};
   TActionList acoes;
 };
 
@@ -58,6 +60,21 @@ class TfrmGrades : private DadosGrades, public Form {
     grdItens->SetReadOnly(false);
     grdItens->SetMultiSelect(true);
     grdItens->SetDataSet(&cdsItens);
+
+    // Many columns without widths of their own, as the patient search lists them.
+    static const char* const kTitulos[] = {"Matrícula", "Paciente", "Nascimento", "Sexo", "Mãe", "Pai", "CNS", "CPF",
+                                           "RG", "Endereço", "Número", "Bairro", "Município", "CEP", "Telefone",
+                                           "Celular", "Convênio", "Plano", "Carteira", "Unidade", "Situação",
+                                           "Observação"};
+    for (size_t i = 0; i < std::size(kTitulos); ++i) cdsLarga.AddField("C" + std::to_string(i), FieldType::String, 20);
+    cdsLarga.CreateDataSet();
+    cdsLarga.Append();
+    for (size_t i = 0; i < std::size(kTitulos); ++i) cdsLarga.Fields(i).SetAsString("valor " + std::to_string(i));
+    cdsLarga.Post();
+    auto* grdLarga = Add<DBGrid>("grdLarga");
+    for (size_t i = 0; i < std::size(kTitulos); ++i) grdLarga->AddColumn("C" + std::to_string(i), kTitulos[i]);
+    grdLarga->SetHeight(120);
+    grdLarga->SetDataSet(&cdsLarga);
 
     TAction& marcados = acoes.Add("actMarcados", "Marcados");
     marcados.OnExecute = [this](TAction&) {

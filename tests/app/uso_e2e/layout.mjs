@@ -1,0 +1,128 @@
+// The main layout at 1366 x 768 and 1920 x 1080 on databases `orvalune init` made: each form with a grid
+// and the long SIGTAP form opened from the menu, one after the other; the menu bar stays at the window's
+// top, the working area starts right of the left panel and under the menu bar, also after the working
+// area is scrolled to its end, and the page itself never scrolls. A chosen menu entry closes its menu
+// with the pointer still over it. ORV_SCREENSHOTS names a folder for a picture of each form.
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { launchBrowser, runner } from '../../support/browser.mjs';
+import { startProgram } from '../../support/programa.mjs';
+
+const formularios = [
+  { menu: ['01. Cadastros', '01.03. Procedimentos'], aba: 'Cad. Procedimentos' },
+  { menu: ['01. Cadastros', '01.02. Tabelas'], aba: 'Cad. Tab. Proced.' },
+  { menu: ['04. Convênios', '04.01. Lançar Conta'], aba: 'Ovl. Convênios' },
+  { menu: ['01. Cadastros', '01.05. Tabelas Auxiliares', '01.05.03. CID (Doenças)'], aba: 'Cad. CIDs' },
+  { menu: ['01. Cadastros', '01.05. Tabelas Auxiliares', '01.05.02. CBO (Ocupações/Especialidades)'], aba: 'Cad. CBOs' },
+  { menu: ['02. Ambulatorial-SUS', '02.01. Competências'], aba: 'Cad. Competências' },
+  { menu: ['01. Cadastros', '01.06. Compatibilidades', '01.06.01. Medicamentos e Materiais X Convênio'],
+    aba: 'Ovl. Materiais/Medicamentos' },
+  { menu: ['06. Atualizações', '06.04. Atualização CIDs'], aba: 'Atualização CIDs' },
+  { menu: ['06. Atualizações', '06.01. Tabela Unificada de Procedimentos (SUS)'], aba: 'Atualida Tabelas SIGTAP' },
+];
+
+const program = await startProgram(process.env.ORV_PROGRAM, { prefix: 'orv-layout-e2e-' });
+const browser = await launchBrowser();
+const { test, finish } = runner();
+
+// Enters the administrator's session in the hospital.
+async function entra(page) {
+  await page.goto(program.urls['1']);
+  const chooser = page.locator('.orv-overlay.orv-modal .orv-window');
+  await chooser.getByText('HOSPITAL MUNICIPAL SÃO JOSÉ', { exact: true }).click();
+  await chooser.getByRole('button', { name: 'Ok', exact: true }).click();
+  await page.locator('.orv-overlay').waitFor({ state: 'detached' });
+  await page.locator('.orv-menubar').getByText('01. Cadastros', { exact: true }).waitFor();
+}
+
+// Hovers the menu path and clicks its last entry.
+async function escolhe(page, caminho) {
+  const bar = page.locator('.orv-menubar');
+  await bar.getByText(caminho[0], { exact: true }).hover();
+  for (const passo of caminho.slice(1, -1)) await bar.getByText(passo, { exact: true }).hover();
+  await bar.getByText(caminho.at(-1), { exact: true }).click();
+}
+
+// The boxes the layout rests on, the page's own scroll and how far the window is.
+function geometria(page) {
+  return page.evaluate(() => {
+    // A hidden box (the working area before the first form) is null.
+    const caixa = (sel) => {
+      const r = document.querySelector(sel).getBoundingClientRect();
+      return r.width && r.height ? { left: r.left, top: r.top, right: r.right, bottom: r.bottom } : null;
+    };
+    const raiz = document.scrollingElement;
+    return {
+      barra: caixa('.orv-menubar'), painel: caixa('.orv-menu-fundo'), area: caixa('.orv-area-trabalho'),
+      rolagem: [window.scrollX, window.scrollY, raiz.scrollLeft, raiz.scrollTop],
+      largura: raiz.scrollWidth - raiz.clientWidth, altura: raiz.scrollHeight - raiz.clientHeight,
+      janela: window.innerHeight,
+    };
+  });
+}
+
+function confere(g, onde) {
+  assert.ok(Math.abs(g.barra.top) <= 1, `${onde}: barra do menu em ${g.barra.top}`);
+  assert.ok(Math.abs(g.painel.top) <= 1, `${onde}: painel em ${g.painel.top}`);
+  if (g.area || onde !== 'início') {
+    assert.ok(g.area, `${onde}: área de trabalho oculta`);
+    assert.ok(g.area.left >= g.painel.right - 1, `${onde}: área em ${g.area.left}, painel até ${g.painel.right}`);
+    assert.ok(g.area.top >= g.barra.bottom - 1, `${onde}: área em ${g.area.top}, barra até ${g.barra.bottom}`);
+    assert.ok(g.area.bottom >= g.janela - 1, `${onde}: área termina em ${g.area.bottom} de ${g.janela}`);
+  }
+  assert.deepEqual(g.rolagem, [0, 0, 0, 0], `${onde}: a página rolou`);
+  assert.ok(g.largura <= 0 && g.altura <= 0, `${onde}: a página pode rolar (${g.largura} x ${g.altura})`);
+}
+
+// Scrolls every scrolling box of the working area to its end; how many there were.
+function rolaAteOFim(page) {
+  return page.evaluate(() => {
+    let n = 0;
+    for (const e of document.querySelectorAll('.orv-area-trabalho, .orv-area-trabalho *')) {
+      if (e.scrollHeight > e.clientHeight + 1 || e.scrollWidth > e.clientWidth + 1) {
+        e.scrollTop = e.scrollHeight;
+        e.scrollLeft = e.scrollWidth;
+        n += 1;
+      }
+    }
+    return n;
+  });
+}
+
+try {
+  for (const [largura, altura] of [[1366, 768], [1920, 1080]]) {
+    await test(`at ${largura} x ${altura} the menu, the left panel and the working area keep their places`, async () => {
+      const context = await browser.newContext({ viewport: { width: largura, height: altura } });
+      const page = await context.newPage();
+      page.setDefaultTimeout(15000);
+      await entra(page);
+      confere(await geometria(page), 'início');
+      for (const f of formularios) {
+        await escolhe(page, f.menu);
+        await page.locator('.orv-tab.orv-active', { hasText: f.aba }).waitFor();
+        // Chosen, the menu closes though the pointer still rests where its entry was.
+        assert.equal(await page.locator('.orv-menubar .orv-sub:visible').count(), 0, `${f.aba}: menu aberto`);
+        await page.mouse.move(largura - 5, altura - 5);
+        await page.waitForLoadState('networkidle');
+        confere(await geometria(page), f.aba);
+        if (process.env.ORV_SCREENSHOTS) {
+          const nome = `${largura}-${f.aba.replace(/[^0-9A-Za-z]+/g, '_')}.png`;
+          await page.screenshot({ path: path.join(process.env.ORV_SCREENSHOTS, nome) });
+        }
+        await rolaAteOFim(page);
+        confere(await geometria(page), `${f.aba}, rolada`);
+      }
+      // The long form scrolls inside the working area down to its last buttons.
+      const iniciar = page.getByRole('button', { name: 'Iniciar', exact: true });
+      await iniciar.scrollIntoViewIfNeeded();
+      const botao = await iniciar.boundingBox();
+      assert.ok(botao.y + botao.height <= altura, `Iniciar em ${botao.y}`);
+      confere(await geometria(page), 'Iniciar à vista');
+      await context.close();
+    });
+  }
+} finally {
+  await browser.close();
+  await program.stop();
+}
+process.exit(finish());

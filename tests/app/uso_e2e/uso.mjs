@@ -1,0 +1,277 @@
+// A new user's first tries, in headless Chromium against the real program on databases `orvalune init`
+// made: files of several megabytes uploaded through the SIGTAP form's dialog over HTTP, one above the
+// form's limit refused with its text while the page goes on, the 2025-12 package imported through the
+// page and the registers after it (money in its display format, the unified table in the price-table
+// filter and register), the report preview's size, and the demo insurer patient's sheet billed: its
+// account started, a procedure launched, saved and reopened with the same totals.
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { randomBytes } from 'node:crypto';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import assert from 'node:assert/strict';
+import { launchBrowser, runner } from '../../support/browser.mjs';
+import { startProgram } from '../../support/programa.mjs';
+
+const fixtures = process.env.ORVALUNE_FIXTURES;
+const pacote2025 = fixtures ? path.join(fixtures, 'sigtap', '202512') : null;
+const scratch = mkdtempSync(path.join(tmpdir(), 'orv-uso-e2e-'));
+
+// A zip of `bytes` random bytes stored as they are: its size is the data's and a little more.
+function zipDe(nome, bytes) {
+  const dados = path.join(scratch, `${nome}.bin`);
+  writeFileSync(dados, randomBytes(bytes));
+  const zip = path.join(scratch, `${nome}.zip`);
+  execFileSync(process.env.ORV_ZIP || 'zip', ['-0', '-j', '-q', zip, dados]);
+  return zip;
+}
+
+const program = await startProgram(process.env.ORV_PROGRAM, { prefix: 'orv-uso-e2e-' });
+const browser = await launchBrowser();
+const { test, finish } = runner();
+
+async function entra(page) {
+  await page.goto(program.urls['1']);
+  const chooser = page.locator('.orv-overlay.orv-modal .orv-window');
+  await chooser.getByText('HOSPITAL MUNICIPAL SÃO JOSÉ', { exact: true }).click();
+  await chooser.getByRole('button', { name: 'Ok', exact: true }).click();
+  await page.locator('.orv-overlay').waitFor({ state: 'detached' });
+  await page.locator('.orv-menubar').getByText('01. Cadastros', { exact: true }).waitFor();
+}
+
+async function escolhe(page, caminho) {
+  const bar = page.locator('.orv-menubar');
+  await bar.getByText(caminho[0], { exact: true }).hover();
+  for (const passo of caminho.slice(1, -1)) await bar.getByText(passo, { exact: true }).hover();
+  await bar.getByText(caminho.at(-1), { exact: true }).click();
+  await page.mouse.move(1, 700);
+}
+
+// A new page in its own session, entered in the hospital; `ops` collects the server's operations.
+async function novaPagina(viewport = { width: 1366, height: 768 }) {
+  const context = await browser.newContext({ viewport });
+  const page = await context.newPage();
+  page.setDefaultTimeout(20000);
+  page.ops = [];
+  page.on('websocket', (ws) => ws.on('framereceived', (f) => {
+    try { page.ops.push(...(JSON.parse(f.payload).ops || [])); } catch { /* not a frame of ours */ }
+  }));
+  await entra(page);
+  return page;
+}
+
+// The working area's open tab.
+const aba = (page) => page.locator('.orv-area-trabalho > .orv-pagebody > .orv-page.orv-active');
+const mensagem = (page, texto) => page.locator('.orv-overlay .orv-window', { hasText: texto }).last();
+async function fechaMensagem(page, texto) {
+  const m = mensagem(page, texto);
+  await m.waitFor();
+  await m.getByRole('button', { name: 'OK', exact: true }).click();
+  await m.waitFor({ state: 'detached' });
+}
+
+// Opens the SIGTAP form's upload dialog, sends `arquivo` through it and waits for the dialog to close.
+async function envia(page, arquivo) {
+  await page.getByRole('button', { name: 'Procurar...', exact: true }).first().click();
+  const dialogo = page.locator('.orv-upload');
+  await dialogo.waitFor();
+  await dialogo.locator('input[type=file]').setInputFiles(arquivo);
+  await dialogo.getByRole('button', { name: 'Upload', exact: true }).click();
+  await dialogo.waitFor({ state: 'detached', timeout: 60000 });
+}
+
+const caminho = (page) => page.locator('.orv-field', { has: page.locator('input[readonly]') })
+  .filter({ visible: true }).locator('input').first();
+
+try {
+  await test('uploads up to the form limit arrive over HTTP; one above it is refused and the page goes on', async () => {
+    const page = await novaPagina();
+    await escolhe(page, ['06. Atualizações', '06.01. Tabela Unificada de Procedimentos (SUS)']);
+    await page.locator('.orv-tab.orv-active', { hasText: 'Atualida Tabelas SIGTAP' }).waitFor();
+
+    // 5 MB: above the web library's own 1 MiB, below the form's 5,120,000 bytes.
+    const grande = zipDe('cinco-mega', 5_000_000);
+    await envia(page, grande);
+    await page.waitForFunction(() => [...document.querySelectorAll('input[readonly]')]
+      .some((i) => i.value === 'cinco-mega.zip'));
+    // The box shows the file's own name: no server path reaches the page.
+    const paginaInteira = await page.content();
+    assert.ok(!paginaInteira.includes(program.work), 'a pasta do servidor chegou ao navegador');
+
+    // A browser that sends more than the form takes: the server's answer, on a connection that goes on.
+    await page.getByRole('button', { name: 'Procurar...', exact: true }).first().click();
+    await page.locator('.orv-upload').waitFor();
+    const envio = page.ops.filter((o) => o.op === 'upload').at(-1);
+    assert.equal(envio.max, 5120000);
+    const resposta = await page.evaluate(async (url) => {
+      const r = await fetch(url, { method: 'POST', headers: { 'X-File-Name': 'demais.zip' }, body: new Uint8Array(6_000_000) });
+      return [r.status, await r.text()];
+    }, envio.url);
+    assert.deepEqual(resposta, [413, 'Arquivo grande demais.']);
+    // The same dialog still sends the next file.
+    const dialogo = page.locator('.orv-upload');
+    const pequeno = zipDe('pequeno', 2_000_000);
+    await dialogo.locator('input[type=file]').setInputFiles(pequeno);
+    await dialogo.getByRole('button', { name: 'Upload', exact: true }).click();
+    await dialogo.waitFor({ state: 'detached' });
+    await page.waitForFunction(() => [...document.querySelectorAll('input[readonly]')]
+      .some((i) => i.value === 'pequeno.zip'));
+    await page.context().close();
+  });
+
+  await test("the demo insurer patient's sheet is billed: account started, a procedure launched, saved, reopened", async () => {
+    const page = await novaPagina();
+    await escolhe(page, ['04. Convênios', '04.01. Lançar Conta']);
+    await page.locator('.orv-tab.orv-active', { hasText: 'Ovl. Convênios' }).waitFor();
+    const resumo = aba(page);
+    await resumo.getByRole('button', { name: 'Pesquisa', exact: true }).click();
+    const linha = resumo.locator('.orv-grid tbody tr', { hasText: 'HELENA CASTRO MOREIRA' }).filter({ hasText: 'FA' });
+    await linha.waitFor();
+
+    // The list's print: the preview takes most of the window.
+    await resumo.getByRole('button', { name: 'Lista', exact: true }).click();
+    const visualizar = page.locator('.orv-window', { hasText: 'Visualizar Relatório' }).last();
+    await visualizar.waitFor();
+    const quadro = await visualizar.locator('iframe').boundingBox();
+    const janela = page.viewportSize();
+    assert.ok(quadro.width * quadro.height >= 0.75 * janela.width * janela.height,
+      `quadro de ${quadro.width} x ${quadro.height}`);
+    await visualizar.getByRole('button', { name: 'Sair', exact: true }).click();
+    await visualizar.waitFor({ state: 'detached' });
+
+    await linha.click();
+    await resumo.getByRole('button', { name: 'Lançar/Abrir Conta', exact: true }).click();
+    let conta = page.locator('.orv-window', { hasText: '.: Lançar Orvalune de Convênio' }).last();
+    await conta.getByText('.: Lançar Orvalune de Convênio').waitFor();
+    const totais = async () => {
+      const out = {};
+      for (const rotulo of ['Honorários', 'Procedimentos', 'Diárias']) {
+        out[rotulo] = await conta.getByLabel(rotulo, { exact: true }).inputValue();
+      }
+      return out;
+    };
+    // The sheet's consultation and blood count come valued at the insurer's prices.
+    await conta.getByText('Procedimentos e OPM').click();
+    const grade = conta.locator('.orv-grid:visible').first();
+    await grade.locator('tbody tr').first().waitFor();
+    assert.equal(await grade.locator('tbody tr').count(), 2);
+    const iniciais = await totais();
+
+    // One more procedure launched by keyboard: the professional (F2) and the procedure (F7).
+    await grade.focus();
+    await page.keyboard.press('Insert');
+    const janelaTopo = () => page.locator('.orv-overlay.orv-modal .orv-window').last();
+    await page.keyboard.press('F2');
+    let dlg = janelaTopo();
+    await dlg.getByText('Localizando Profissional').first().waitFor();
+    await dlg.locator('input[type="text"]').first().fill('MARINA');
+    await dlg.getByRole('button', { name: 'Pesquisa', exact: true }).click();
+    await dlg.locator('.orv-grid tbody tr').getByText('MARINA SOUZA CASTRO', { exact: true }).dblclick();
+    await page.getByText('Localizando Profissional').first().waitFor({ state: 'detached' });
+    await grade.focus();
+    await page.keyboard.press('F7');
+    dlg = janelaTopo();
+    await dlg.getByText('.: Pesquisa Procedimento').first().waitFor();
+    await dlg.locator('input[type="text"]').first().fill('ECG');
+    await dlg.getByRole('button', { name: 'Pesquisa', exact: true }).click();
+    await dlg.locator('.orv-grid tbody tr').getByText('ECG CONVENCIONAL DE ATÉ 12 DERIVAÇÕES', { exact: true }).dblclick();
+    await page.getByText('.: Pesquisa Procedimento').first().waitFor({ state: 'detached' });
+    await grade.focus();
+    await page.keyboard.press('ArrowDown');
+    // Posted, the launch counts in the totals.
+    let antes = iniciais;
+    for (let i = 0; i < 100 && JSON.stringify(antes) === JSON.stringify(iniciais); ++i) {
+      await page.waitForTimeout(100);
+      antes = await totais();
+    }
+    assert.notDeepEqual(antes, iniciais);
+    assert.equal(await grade.locator('tbody tr').count(), 3);
+
+    // The guide header the user completes: the month of presentation and the kind of exit.
+    await conta.locator('.orv-tab', { hasText: 'Atendimento Ambulatorial' }).first().click();
+    const campo = (rotulo) => conta.getByLabel(rotulo, { exact: true }).and(page.locator(':visible'));
+    const hoje = new Date();
+    const apresentacao = campo('Apresentação').first();
+    await apresentacao.click();
+    await apresentacao.pressSequentially(String(hoje.getMonth() + 1).padStart(2, '0') + hoje.getFullYear());
+    await campo('Tipo').nth(1).fill('5');
+    await campo('Tipo').nth(1).press('Tab');
+    await conta.getByRole('button', { name: 'Salvar', exact: true }).click();
+    const salva = page.getByText(/Conta\s+\d+\s+salva com sucesso!/);
+    await salva.waitFor();
+    const numero = (await salva.textContent()).match(/Conta\s+(\d+)/)[1];
+    await page.getByRole('button', { name: 'OK', exact: true }).click();
+    await conta.waitFor({ state: 'detached' });
+
+    await page.waitForFunction((n) => [...document.querySelectorAll('.orv-grid tbody tr')]
+      .some((tr) => tr.innerText.includes('HELENA CASTRO MOREIRA') && tr.innerText.includes(n)), numero);
+    await resumo.locator('.orv-grid tbody tr', { hasText: 'HELENA CASTRO MOREIRA' }).filter({ hasText: numero }).click();
+    await resumo.getByRole('button', { name: 'Lançar/Abrir Conta', exact: true }).click();
+    conta = page.locator('.orv-window', { hasText: '.: Lançar Orvalune de Convênio' }).last();
+    await conta.getByText('.: Lançar Orvalune de Convênio').waitFor();
+    await conta.getByText('Procedimentos e OPM').click();
+    await conta.locator('.orv-grid:visible').first().locator('tbody tr').nth(2).waitFor();
+    assert.deepEqual(await totais(), antes);
+    await page.context().close();
+  });
+
+  if (pacote2025 && existsSync(pacote2025)) {
+    await test('the 2025-12 package imported through the page fills the registers with their formats', async () => {
+      const zip = path.join(scratch, 'TabelaUnificada_202512.zip');
+      const arquivos = readdirSync(pacote2025).map((n) => path.join(pacote2025, n));
+      execFileSync(process.env.ORV_ZIP || 'zip', ['-j', '-q', zip, ...arquivos]);
+      const page = await novaPagina();
+      await escolhe(page, ['06. Atualizações', '06.01. Tabela Unificada de Procedimentos (SUS)']);
+      await page.locator('.orv-tab.orv-active', { hasText: 'Atualida Tabelas SIGTAP' }).waitFor();
+      await envia(page, zip);
+      await page.waitForFunction(() => [...document.querySelectorAll('input[readonly]')]
+        .some((i) => i.value === 'TabelaUnificada_202512.zip'));
+      // The registers of the unified table: its procedures among them.
+      await page.locator('select').filter({ visible: true }).first().selectOption('Somente Cadastros da Unificada');
+      await page.getByRole('button', { name: 'Iniciar', exact: true }).click();
+      const pergunta = mensagem(page, 'Confirma Atualização da Tabela Unificada?');
+      await pergunta.getByRole('button', { name: 'Sim', exact: true }).click();
+      await mensagem(page, 'Atualização Realizada com Sucesso!').waitFor({ timeout: 600000 });
+      await fechaMensagem(page, 'Atualização Realizada com Sucesso!');
+
+      // The procedure register: the unified table in its filter, a procedure's values in reais.
+      await escolhe(page, ['01. Cadastros', '01.03. Procedimentos']);
+      await page.locator('.orv-tab.orv-active', { hasText: 'Cad. Procedimentos' }).waitFor();
+      const cadastro = aba(page);
+      const filtro = cadastro.locator('select').filter({ visible: true }).first();
+      const opcoes = await filtro.locator('option').allTextContents();
+      assert.ok(opcoes.includes('UNIFICADA'), `opções: ${opcoes}`);
+      await filtro.selectOption('UNIFICADA');
+      await cadastro.getByLabel('Código', { exact: true }).filter({ visible: true }).fill('0401010015');
+      await cadastro.getByRole('button', { name: 'Pesquisa', exact: true }).click();
+      const linha = cadastro.locator('.orv-grid tbody tr', { hasText: '0401010015' });
+      await linha.waitFor();
+      // The list's SUS price in reais: SH 32,40 plus SA 32,40.
+      await linha.getByText('64,80', { exact: true }).waitFor();
+      await linha.dblclick();
+      const campo = (rotulo, n = 0) => cadastro.getByLabel(rotulo, { exact: true }).filter({ visible: true }).nth(n);
+      await campo('$ Hospitalar').waitFor();
+      // Curativo grau II: SH 32,40, SA 32,40, SP 0.
+      assert.deepEqual(
+        [await campo('$ Hospitalar').inputValue(), await campo('$ Ambulatorial').inputValue(),
+          await campo('$ Profissional').inputValue(), await campo('$ Total', 0).inputValue(),
+          await campo('$ Total', 1).inputValue()],
+        ['32,40', '32,40', '0,00', '32,40', '32,40']);
+
+      // The price-table register finds the unified table.
+      await escolhe(page, ['01. Cadastros', '01.02. Tabelas']);
+      await page.locator('.orv-tab.orv-active', { hasText: 'Cad. Tab. Proced.' }).waitFor();
+      const tabelas = aba(page);
+      await tabelas.getByRole('button', { name: 'Pesquisa', exact: true }).click();
+      await tabelas.locator('.orv-grid tbody tr', { hasText: 'UNIFICADA' }).waitFor();
+      await page.context().close();
+    });
+  } else {
+    console.log('sem ORVALUNE_FIXTURES: a importação do pacote 2025-12 não foi feita');
+  }
+} finally {
+  await browser.close();
+  await program.stop();
+  rmSync(scratch, { recursive: true, force: true });
+}
+process.exit(finish());
