@@ -412,6 +412,8 @@ class HttpConn : public std::enable_shared_from_this<HttpConn> {
     });
     upload_session_.reset();
     Text(http::status::ok, "ok", false);
+  }
+
   // An upload answered before its body is stored: the body is read and dropped first, so that the
   // browser, still sending, gets the answer and the connection stays open for the next request.
   void Refuse(http::status status, const std::string& text) {
