@@ -4,6 +4,7 @@
 #include "model/u_classe_caduni_psf.h"
 #include "model/u_classe_domicilio.h"
 #include "model/u_classe_ruas.h"
+#include "patients/f_paciente_historico_endereco.h"
 #include "patients/f_pesquisa_paciente.h"
 #include "patients/u_historico_paciente.h"
 #include "patients/u_relatorios_pacientes.h"
@@ -141,8 +142,6 @@ TfrmDomicilio::TfrmDomicilio()
   btnLayout = topo->Add<web::Button>("btnLayout", "Layout");
   btnRemanejar = topo->Add<web::Button>("btnRemanejar", "Remanejar");
   btnHistorico = topo->Add<web::Button>("btnHistorico", "Endereços");
-  // The household's address history is not part of this module yet.
-  btnHistorico->SetVisible(false);
   btnHistorico->SetTag(1);
 
   // Search: segment and area come from the caller or the working unit.
@@ -408,6 +407,7 @@ TfrmDomicilio::TfrmDomicilio()
   dbcTP_LOCALIZACAO->OnChange = [this] { dbcTP_LOCALIZACAOChange(); };
   btnAtualizar->OnClick = [this] { btnAtualizarClick(); };
   btnRemanejar->OnClick = [this] { btnRemanejarClick(); };
+  btnHistorico->OnClick = [this] { btnHistoricoClick(); };
   btnLayout->OnClick = [this] { btnLayoutClick(); };
   cdsMembros.AfterOpen = [this](data::TClientDataSet& m) {
     data::TClientDataSet& familia = Registro();
@@ -486,6 +486,27 @@ void TfrmDomicilio::AoMostrar() {
     }
   }
   edMicroArea->SetFocus();
+}
+
+// The address history of the family the four search boxes name.
+void TfrmDomicilio::btnHistoricoClick() {
+  const std::pair<web::Edit*, const char*> campos[] = {{edSegmento, "Informe um segmento!"},
+                                                       {edArea, "Informe uma área!"},
+                                                       {edMicroArea, "Informe uma microárea!"},
+                                                       {edFamilia, "Informe uma família!"}};
+  for (const auto& [campo, mensagem] : campos) {
+    if (!Trim(campo->Text()).empty()) continue;
+    MostraMensagem(mensagem, 0);
+    campo->SetFocus();
+    return;
+  }
+  TfrmPaciente_Historico_Endereco& f = frmPaciente_Historico_Endereco();
+  f.vSegmento = Trim(edSegmento->Text());
+  f.vArea = Trim(edArea->Text());
+  f.vMicroArea = Trim(edMicroArea->Text());
+  f.vFamilia = Trim(edFamilia->Text());
+  f.vNmatricula = 0;
+  f.ShowModal();
 }
 
 void TfrmDomicilio::btnPesquisaClick() {

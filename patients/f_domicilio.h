@@ -80,6 +80,7 @@ class TfrmDomicilio : public TfrmDomicilioDados, public TfrmCadastro {
   void btnSalvarClick() override;
   void btnExcluirClick() override;
   void btnRemanejarClick();
+  void btnHistoricoClick();
   void btnLayoutClick();
   void dbeCD_LOGRADOUROExit();
   void dbeNUMEROExit();

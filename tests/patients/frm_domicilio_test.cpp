@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "patients/f_domicilio.h"
+#include "patients/f_paciente_historico_endereco.h"
 #include "patients/f_pesquisa_paciente.h"
 #include "platform/web/controls.h"
 #include "platform/web/session.h"
@@ -241,7 +242,6 @@ TEST_F(FormDomicilio, OpensOnTheCallersHouseholdOrTheUnitsFirstSegmentAndArea) {
   EXPECT_EQ(c_->Prop("dbgLista", "rows").size(), 1u);
   EXPECT_EQ(Campo("ENDERECO"), "RUA DAS FLORES");
   EXPECT_EQ(ListaMembros(), (Linhas{"9510|N|S", "9511|N|N"}));
-  EXPECT_EQ(c_->Prop("btnHistorico", "hidden"), true) << "the address history is not built";
   Clica("btnSair");
 
   Abre("0100");
@@ -620,4 +620,53 @@ TEST_F(FormDomicilio, VulnerabilityRecountsTheAnswers) {
 }
 
 }  // namespace
+// "Endereços": each search box is required in its order; the family's address history opens on the four.
+TEST_F(FormDomicilio, AddressesOpenTheFamilysHistory) {
+  Executa("INSERT INTO DOMICILIO (SEGMENTO, AREA, MICROAREA, FAMILIA, ENDERECO, NUMERO) VALUES ('01', '0002', '77', "
+          "'0077', 'RUA NOVA', '7')");
+  Executa("INSERT INTO PSF_HISTORICO (ID_PSF_HISTORICO, NMATRICULA, SEGMENTO, AREA, MICROAREA, FAMILIA, ENDERECO, "
+          "DATA_ALTERACAO) VALUES (90001, 9510, '01', '0002', '77', '0077', 'RUA VELHA', '2024-05-02')");
+  Abre("010002770077");
+  auto foco = [&] {
+    std::string id;
+    for (const auto& op : c_->Ops())
+      if (op["op"] == "focus") id = op["id"];
+    return id;
+  };
+  struct Caso {
+    const char* vazio;
+    const char* mensagem;
+  };
+  const Caso casos[] = {{"edSegmento", "Informe um segmento!"},
+                        {"edArea", "Informe uma área!"},
+                        {"edMicroArea", "Informe uma microárea!"},
+                        {"edFamilia", "Informe uma família!"}};
+  for (const Caso& k : casos) {
+    std::string guardado;
+    c_->Run([&] {
+      auto* e = dynamic_cast<web::Edit*>(frmDomicilio().FindComponent(k.vazio));
+      guardado = e->Text();
+      e->SetText("  ");
+    });
+    Clica("btnHistorico");
+    EXPECT_EQ(Ultima(), k.mensagem) << k.vazio;
+    EXPECT_EQ(foco(), c_->Id(k.vazio)) << k.vazio;
+    EXPECT_FALSE(c_->Has("grdHistorico")) << k.vazio;
+    c_->Run([&] { dynamic_cast<web::Edit*>(frmDomicilio().FindComponent(k.vazio))->SetText(guardado); });
+  }
+  Clica("btnHistorico");
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("grdHistorico"); }));
+  c_->Run([&] {
+    TfrmPaciente_Historico_Endereco& h = frmPaciente_Historico_Endereco();
+    EXPECT_EQ(h.vNmatricula, 0);
+    EXPECT_EQ(h.Caption(), " .: Histórico de Endereços da Família");
+    data::TClientDataSet& d = h.cdsHistorico;
+    ASSERT_TRUE(d.Active());
+    bool achou = false;
+    for (d.First(); !d.Eof(); d.Next()) achou = achou || d.FieldByName("ENDERECO").AsString() == "RUA VELHA";
+    EXPECT_TRUE(achou) << h.vSegmento << "/" << h.vArea << "/" << h.vMicroArea << "/" << h.vFamilia;
+  });
+  Clica("btnOK");
+}
+
 }  // namespace orv
