@@ -43,21 +43,10 @@ std::vector<std::string> Arquivos(const fs::path& pasta) {
 
 // xmllint --nonet against the published files (3.02.x with the older signature schema beside them).
 bool ValidaXmllint(const TVersaoTiss& v, const fs::path& arquivo, std::string& saida) {
-  const auto fixtures = test::FixturesDir();
-  if (!fixtures) return true;
-  static TempDir copia302;
-  fs::path pasta = *fixtures / "tiss-xsd";
-  if (v.versao < "3.03.00") {
-    if (!fs::exists(copia302.path() / "tissV3_02_00.xsd")) {
-      for (const auto& e : fs::directory_iterator(pasta))
-        if (e.is_regular_file()) fs::copy_file(e.path(), copia302.path() / e.path().filename());
-      fs::copy_file(pasta / "legacy-3_02" / "tissAssinaturaDigital_v1.01.xsd",
-                    copia302.path() / "tissAssinaturaDigital_v1.01.xsd", fs::copy_options::overwrite_existing);
-    }
-    pasta = copia302.path();
-  }
+  const auto pasta = test::PastaEsquemasTeste(v);
+  if (!pasta) return true;
   const fs::path log = arquivo.string() + ".log";
-  const std::string cmd = "xmllint --nonet --noout --schema '" + (pasta / v.esquema).string() + "' '" +
+  const std::string cmd = "xmllint --nonet --noout --schema '" + (*pasta / v.esquema).string() + "' '" +
                           arquivo.string() + "' > '" + log.string() + "' 2>&1";
   const int r = std::system(cmd.c_str());
   saida = Le(log);

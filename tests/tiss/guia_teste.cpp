@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include "tests/support/temp_dir.h"
+
 #include "tiss/u_codigos_tiss.h"
 #include "tiss/u_valores_tiss.h"
 #include "tiss/u_versao_tiss.h"
@@ -39,6 +41,22 @@ void EscreveGuiaConsultaTeste(TMensagemTiss& m, const GuiaTeste& g) {
   m.Escreve(guia, "dadosAtendimento/procedimento/codigoProcedimento", "10101012");
   m.Escreve(guia, "dadosAtendimento/procedimento/valorProcedimento", ValorTiss(Decimal::Parse(g.valor)));
   if (!g.observacao.empty()) m.Escreve(guia, "observacao", g.observacao);
+}
+
+std::optional<std::filesystem::path> PastaEsquemasTeste(const TVersaoTiss& v) {
+  namespace fs = std::filesystem;
+  const auto fixtures = FixturesDir();
+  if (!fixtures) return std::nullopt;
+  const fs::path pasta = *fixtures / "tiss-xsd";
+  if (v.versao >= "3.03.00") return pasta;
+  static TempDir copia302;
+  if (!fs::exists(copia302.path() / "tissV3_02_00.xsd")) {
+    for (const auto& e : fs::directory_iterator(pasta))
+      if (e.is_regular_file()) fs::copy_file(e.path(), copia302.path() / e.path().filename());
+    fs::copy_file(pasta / "legacy-3_02" / "tissAssinaturaDigital_v1.01.xsd",
+                  copia302.path() / "tissAssinaturaDigital_v1.01.xsd", fs::copy_options::overwrite_existing);
+  }
+  return copia302.path();
 }
 
 }  // namespace orv::test
