@@ -2,8 +2,11 @@
 
 #include <pugixml.hpp>
 
-#include "tests/support/temp_dir.h"
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
+#include "tests/support/temp_dir.h"
 #include "tiss/u_codigos_tiss.h"
 #include "tiss/u_valores_tiss.h"
 #include "tiss/u_versao_tiss.h"
@@ -57,6 +60,23 @@ std::optional<std::filesystem::path> PastaEsquemasTeste(const TVersaoTiss& v) {
                   copia302.path() / "tissAssinaturaDigital_v1.01.xsd", fs::copy_options::overwrite_existing);
   }
   return copia302.path();
+}
+
+bool ValidaXmllintTeste(const TVersaoTiss& v, const std::filesystem::path& arquivo, std::string& saida) {
+  namespace fs = std::filesystem;
+  const auto pasta = PastaEsquemasTeste(v);
+  if (!pasta) return true;
+  const fs::path log = arquivo.string() + ".log";
+  const std::string cmd = "xmllint --nonet --noout --schema '" + (*pasta / v.esquema).string() + "' '" +
+                          arquivo.string() + "' > '" + log.string() + "' 2>&1";
+  const int r = std::system(cmd.c_str());
+  std::ifstream in(log, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  saida = s.str();
+  in.close();
+  fs::remove(log);
+  return r == 0;
 }
 
 }  // namespace orv::test
