@@ -3,6 +3,7 @@
 #include "tiss/f_tiss.h"
 #include "tiss/u_gerador_tiss.h"
 #include "tiss/u_guia_consulta.h"
+#include "tiss/u_guia_honorarios.h"
 
 namespace orv {
 
@@ -11,6 +12,7 @@ void RegistraTiss(TRegistroFormularios& registro) {
   // A routine set before (a test host's) stays.
   TRotinasGuia& rotinas = RotinasGuiaTiss();
   if (!rotinas.consulta) rotinas.consulta = GuiaConsultaTiss;
+  if (!rotinas.honorarios) rotinas.honorarios = GuiaHonorariosTiss;
 }
 
 }  // namespace orv

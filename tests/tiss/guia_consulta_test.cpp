@@ -14,6 +14,7 @@
 #include "tests/tiss/guia_teste.h"
 #include "tiss/u_gerador_tiss.h"
 #include "tiss/u_guia_consulta.h"
+#include "tiss/u_guia_honorarios.h"
 #include "tiss/u_lista_contas_tiss.h"
 
 namespace orv {
@@ -55,6 +56,27 @@ class GuiaConsulta : public ::testing::Test {
     Lanca(504, 101, "D1", 1, "18", "80");
     Lanca(505, 101, "D2", 1, "22", "300");
     Lanca(506, 101, "D1", 1, "22", "50");
+    // Fees: 503 an admission of 10 to 13/03, 502 a sheet with one launch of a professional without code.
+    t_->Executa("UPDATE CONTAS_LANCTOS SET DATA = '2025-03-14' WHERE CD_CONTA = 501");
+    t_->Executa("INSERT INTO CADMEDICO (CD_MEDICO, NOME, TIPCODIGO, NUMEROCR, UFCR, CPF) "
+                "VALUES ('D3', 'DRA. CÉLIA', 'CRM', '888', 'SP', '111.222.333-96')");
+    t_->Executa("INSERT INTO MEDICO_CONVENIO (CD_MEDICO, CD_CONVENIO, FLG_HONORARIO) VALUES ('D3', 1, 'S')");
+    Ficha(502, 1, "");
+    Lanca(502, 101, "D3", 1, "22", "200");
+    t_->Executa("UPDATE CONTAS_LANCTOS SET CD_GRAU_PARTICIPACAO = '12', DATA = '2025-03-08' WHERE CD_CONTA = 502");
+    t_->Executa("INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, DT_INTERNA, DT_SAIDA) "
+                "VALUES (503, 1, 503, '2025-03-10', '2025-03-13')");
+    t_->Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NMATRICULA, ID_INTERNACAO) "
+                "VALUES (503, 1, 1, '03/2025', 1, 503)");
+    Lanca(503, 101, "D2", 1, "22", "495");
+    Lanca(503, 102, "D2", 2, "22", "114");
+    t_->Executa("UPDATE CONTAS_LANCTOS SET DATA = '2025-03-11', VALOR_UNIT = 450, VALOR_ACRES_DESC = 10, "
+                "CD_GRAU_PARTICIPACAO = '0', CD_VIA = 'U', CD_TECNICA = 'V' WHERE CD_CONTA = 503 AND CD_ITEM = 101");
+    t_->Executa("UPDATE CONTAS_LANCTOS SET DATA = '2025-03-12', QTD_REAL = 2, VALOR_UNIT = 60, "
+                "VALOR_ACRES_DESC = -5 WHERE CD_CONTA = 503 AND CD_ITEM = 102");
+    // An other expense of the fee professional goes with the account's other expenses, not here.
+    t_->Executa("INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, CD_MEDICO, ID_PROCED, QTD_REAL, VALOR_UNIT, "
+                "VALOR_TOTAL, CD_TIPO_DESPESA) VALUES (503, 201, 'D2', 1, 1, 10, 10, 5)");
   }
   void Ficha(int conta, int paciente, const std::string& extras) {
     t_->Executa("INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, DATA, CD_MEDICO) VALUES (1, " +
@@ -66,8 +88,9 @@ class GuiaConsulta : public ::testing::Test {
   }
   void Lanca(int conta, int item, const char* medico, int proced, const char* tabela, const char* valor) {
     t_->Executa("INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, CD_MEDICO, ID_PROCED, CD_TISS_TABELA, QTD_REAL, "
-                "VALOR_UNIT, VALOR_TOTAL) VALUES (" + std::to_string(conta) + ", " + std::to_string(item) + ", '" +
-                medico + "', " + std::to_string(proced) + ", '" + tabela + "', 1, " + valor + ", " + valor + ")");
+                "VALOR_UNIT, VALOR_TOTAL, DATA) VALUES (" + std::to_string(conta) + ", " + std::to_string(item) +
+                ", '" + medico + "', " + std::to_string(proced) + ", '" + tabela + "', 1, " + valor + ", " + valor +
+                ", '2025-03-05')");
   }
   void AbreLista() {
     t_->dm().AbreUnidadeAtual(1);
@@ -79,7 +102,7 @@ class GuiaConsulta : public ::testing::Test {
     const std::string sql = SqlContasTiss(f, params);
     t_->dm().AbreConsulta(contas_, sql, params);
   }
-  TResultadoTiss Gera(const TVersaoTiss& v, bool faturar_fa_servico = false) {
+  TResultadoTiss Gera(const TVersaoTiss& v, bool faturar_fa_servico = false, bool honorarios = true) {
     for (const auto& e : fs::directory_iterator(pasta_.path())) fs::remove(e.path());
     t_->Executa("UPDATE CONTAS SET LOTE_ENVIO_TISS = NULL, LOTE_ENVIO_TISS_DATA = NULL");
     AbreLista();
@@ -94,15 +117,17 @@ class GuiaConsulta : public ::testing::Test {
     c.faturar_fa_servico = faturar_fa_servico;
     TRotinasGuia rotinas;
     rotinas.consulta = GuiaConsultaTiss;
+    if (honorarios) rotinas.honorarios = GuiaHonorariosTiss;
     return GeraTiss(v, c, rotinas);
   }
-  // The consultation file of the run, or empty.
-  fs::path ArquivoConsulta(const TResultadoTiss& r) const {
+  // The run's file of `sufixo`, or empty.
+  static fs::path Arquivo(const TResultadoTiss& r, const std::string& sufixo) {
     for (const TLoteTiss& l : r.lotes)
       for (const fs::path& p : l.arquivos)
-        if (p.filename().string().find("_CONSULTA") != std::string::npos) return p;
+        if (p.filename().string().find(sufixo) != std::string::npos) return p;
     return {};
   }
+  static fs::path ArquivoConsulta(const TResultadoTiss& r) { return Arquivo(r, "_CONSULTA"); }
 
   std::unique_ptr<OvluTeste> t_;
   data::TClientDataSet contas_{"cdsContas"}, procr_{"cdsProcR"}, honorarios_{"cdsHonorarios"};
@@ -210,7 +235,7 @@ TEST_F(GuiaConsulta, MissingDataRefusesTheLotAndWritesNothing) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.sql);
     t_->Executa(c.sql);
-    const TResultadoTiss r = Gera(v);
+    const TResultadoTiss r = Gera(v, false, false);
     EXPECT_TRUE(r.lotes.empty());
     EXPECT_TRUE(fs::is_empty(pasta_.path()));
     std::set<int> contas;
@@ -241,6 +266,85 @@ TEST_F(GuiaConsulta, InsurerWithoutProviderCodeNamesTheUnitByCnpj) {
     EXPECT_EQ(Em(guia, "contratadoExecutante/cnpjContratado"), "12345678000200") << v.versao;
     EXPECT_EQ(Em(guia, "contratadoExecutante/codigoPrestadorNaOperadora"), "-");
   }
+}
+
+TEST_F(GuiaConsulta, FeeLaunchesGiveOneGuideEachInEveryVersion) {
+  for (const TConfigHonorariosTiss& cfg : ConfigsHonorariosTiss()) {
+    const TVersaoTiss& v = *VersaoTissPorTexto(cfg.versao);
+    SCOPED_TRACE(v.versao);
+    const TResultadoTiss r = Gera(v);
+    ASSERT_TRUE(r.erro.empty()) << r.erro;
+    ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;
+    const fs::path arquivo = Arquivo(r, "_HONORARIOS");
+    ASSERT_FALSE(arquivo.empty());
+    std::string saida;
+    EXPECT_TRUE(test::ValidaXmllintTeste(v, arquivo, saida)) << saida;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(Le(arquivo).c_str()));
+    std::vector<pugi::xml_node> guias;
+    std::vector<std::string> contas;
+    for (pugi::xpath_node n : doc.select_nodes("//*[local-name()='guiaHonorarios']")) {
+      guias.push_back(n.node());
+      contas.push_back(Em(n.node(), "cabecalhoGuia/numeroGuiaPrestador"));
+    }
+    // 506's launch is no fee; 503's other expense is not a guide.
+    ASSERT_EQ(contas, (std::vector<std::string>{"501", "502", "503", "503", "505"}));
+    const bool v4 = v.versao == "4.01.00";
+    const std::string pr = "procedimentosRealizados/procedimentoRealizado/";
+    const std::string seq1 = cfg.sequencial ? "1" : "-", seq2 = cfg.sequencial ? "2" : "-";
+    const struct {
+      size_t guia;
+      std::string caminho, esperado;
+    } casos[] = {
+        {2, "guiaSolicInternacao", "503"},
+        {2, "numeroGuiaOperadora", cfg.guia_operadora_da_conta ? "503" : "-"},
+        {2, "beneficiario/numeroCarteira", v4 ? "0012.3456.789-01" : " 0012.3456.789-01 "},
+        {2, "beneficiario/nomeBeneficiario", v4 ? "-" : "JOAO DA SILVA"},
+        {2, "localContratado/codigoContratado/codigoNaOperadora", "124567"},
+        {2, "localContratado/nomeContratado", "HOSPITAL SAO JOSE DE DEMONSTRACAO LTDA"},
+        {2, "localContratado/cnes", "0234567"},
+        {2, "dadosContratadoExecutante/codigonaOperadora", "124567"},
+        {2, "dadosContratadoExecutante/cnesContratadoExecutante", "0234567"},
+        {2, "dadosInternacao/dataInicioFaturamento", "2025-03-10"},
+        {2, "dadosInternacao/dataFimFaturamento", "2025-03-13"},
+        {2, pr + "sequencialItem", seq1},
+        {2, pr + "reducaoAcrescimo", "1.10"},
+        {2, pr + "valorTotal", "495.00"},
+        {2, "valorTotalHonorarios", "495.00"},
+        {2, pr + "profissionais/grauParticipacao", "00"},
+        {2, pr + "viaAcesso", "1"},
+        {2, pr + "tecnicaUtilizada", "2"},
+        {2, pr + "profissionais/codProfissional/codigoPrestadorNaOperadora", "0042"},
+        {2, pr + "profissionais/CBO", "225225"},
+        {2, pr + "profissionais/nomeProfissional", "DR. BENTO"},
+        {2, "observacao", "X"},
+        {3, pr + "sequencialItem", seq2},
+        {3, pr + "quantidadeExecutada", "2"},
+        {3, pr + "reducaoAcrescimo", "0.95"},
+        {3, pr + "valorTotal", "114.00"},
+        {3, pr + "viaAcesso", "-"},
+        {0, "dadosInternacao/dataInicioFaturamento", "2025-03-14"},
+        {0, "dadosInternacao/dataFimFaturamento", "2025-03-14"},
+        {0, pr + "reducaoAcrescimo", "1.00"},
+        {1, pr + "profissionais/codProfissional/cpfContratado", "11122233396"},
+        {1, pr + "profissionais/codProfissional/codigoPrestadorNaOperadora", "-"},
+        {1, pr + "profissionais/grauParticipacao", "12"},
+        {1, pr + "profissionais/CBO", "225125"},
+        {1, pr + "sequencialItem", seq1},
+    };
+    for (const auto& c : casos) EXPECT_EQ(Em(guias[c.guia], c.caminho), c.esperado) << c.guia << " " << c.caminho;
+  }
+}
+
+TEST_F(GuiaConsulta, FeeProfessionalWithoutCodeOrCpfRefusesTheLot) {
+  t_->Executa("UPDATE CADMEDICO SET CPF = '123' WHERE CD_MEDICO = 'D3'");
+  const TResultadoTiss r = Gera(*VersaoTissPorTexto("4.01.00"));
+  EXPECT_TRUE(r.lotes.empty());
+  EXPECT_TRUE(fs::is_empty(pasta_.path()));
+  ASSERT_EQ(r.recusas.size(), 1u);
+  EXPECT_EQ(r.recusas[0].conta, 502);
+  EXPECT_EQ(r.recusas[0].elemento, "profissionais/codProfissional");
+  EXPECT_EQ(r.recusas[0].motivo, "profissional do lançamento 101 sem código na operadora nem CPF válido.");
 }
 
 }  // namespace
