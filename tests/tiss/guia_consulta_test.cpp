@@ -336,6 +336,27 @@ TEST_F(GuiaConsulta, FeeLaunchesGiveOneGuideEachInEveryVersion) {
   }
 }
 
+TEST_F(GuiaConsulta, AnAccountOfManyFeeLaunchesContinuesInAFurtherMessage) {
+  t_->Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NMATRICULA, ID_INTERNACAO) "
+              "VALUES (507, 1, 1, '03/2025', 1, 503)");
+  for (int item = 101; item <= 201; ++item) Lanca(507, item < 200 ? item : item + 800, "D2", 1, "22", "10");
+  const TVersaoTiss& v = *VersaoTissPorTexto("4.01.00");
+  const TResultadoTiss r = Gera(v);
+  ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;
+  std::vector<size_t> guias;
+  for (const TLoteTiss& l : r.lotes)
+    for (const fs::path& p : l.arquivos) {
+      if (p.filename().string().find("_HONORARIOS") == std::string::npos) continue;
+      std::string saida;
+      EXPECT_TRUE(test::ValidaXmllintTeste(v, p, saida)) << saida;
+      pugi::xml_document doc;
+      ASSERT_TRUE(doc.load_string(Le(p).c_str()));
+      guias.push_back(doc.select_nodes("//*[local-name()='guiaHonorarios']").size());
+    }
+  // The other accounts' five fee guides fill the first lot; 507's 101 go out as 100 and 1.
+  EXPECT_EQ(guias, (std::vector<size_t>{5, 100, 1}));
+}
+
 TEST_F(GuiaConsulta, FeeProfessionalWithoutCodeOrCpfRefusesTheLot) {
   t_->Executa("UPDATE CADMEDICO SET CPF = '123' WHERE CD_MEDICO = 'D3'");
   const TResultadoTiss r = Gera(*VersaoTissPorTexto("4.01.00"));
