@@ -16,6 +16,8 @@
 #include "tiss/u_guia_consulta.h"
 #include "tiss/u_guia_honorarios.h"
 #include "tiss/u_lista_contas_tiss.h"
+#include "tiss/u_mensagem_tiss.h"
+#include "tiss/u_outras_despesas.h"
 
 namespace orv {
 namespace {
@@ -355,6 +357,47 @@ TEST_F(GuiaConsulta, AnAccountOfManyFeeLaunchesContinuesInAFurtherMessage) {
     }
   // The other accounts' five fee guides fill the first lot; 507's 101 go out as 100 and 1.
   EXPECT_EQ(guias, (std::vector<size_t>{5, 100, 1}));
+}
+
+// Every version with the pass has its settings row, and only those.
+TEST(GuiasPorVersao, EveryPassHasItsSettingsRow) {
+  for (const TVersaoTiss& v : VersoesTiss()) {
+    bool consulta = false, honorarios = false;
+    for (const TPassoTiss& p : v.passos) {
+      consulta |= p.tipo == TTipoPasso::Consulta;
+      honorarios |= p.tipo == TTipoPasso::Honorarios;
+    }
+    EXPECT_EQ(ConfigConsultaTiss(v) != nullptr, consulta) << v.versao;
+    EXPECT_EQ(ConfigHonorariosTiss(v) != nullptr, honorarios) << v.versao;
+  }
+}
+
+// The account's other expenses read from the database, in item order, make a block the schema takes.
+TEST_F(GuiaConsulta, OtherExpensesAreReadInItemOrder) {
+  t_->Executa("INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, ID_PROCED, QTD_REAL, VALOR_UNIT, VALOR_TOTAL, "
+              "CD_TIPO_DESPESA, DATA, CD_TISS_TABELA) VALUES (503, 203, 2, 3, 7.5, 22.5, 4, '2025-03-11', '18')");
+  t_->Executa("INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, ID_PROCED, QTD_REAL, VALOR_UNIT, VALOR_TOTAL, "
+              "CD_TIPO_DESPESA, DATA) VALUES (503, 202, 1, 1, 12, 12, 1, '2025-03-12')");
+  t_->Executa("UPDATE CONTAS_LANCTOS SET DATA = '2025-03-10' WHERE CD_CONTA = 503 AND CD_ITEM = 201");
+  AbreLista();
+  ASSERT_TRUE(contas_.Locate("CD_CONTA", data::Variant(503)));
+  data::TClientDataSet despesas;
+  LeOutrasDespesas(t_->dm(), 503, despesas);
+  const TVersaoTiss& v = *VersaoTissPorTexto("4.01.00");
+  TCabecalhoTiss cab;
+  cab.registro_ans = "345678";
+  TMensagemTiss m(v, test::PassoConsultaTeste(), cab, "1");
+  pugi::xml_node guia = m.NovaGuia(503, "503");
+  const TOutrasDespesas r = EscreveOutrasDespesas(m, guia, despesas, contas_, TTipoPasso::Internacao, 2);
+  EXPECT_TRUE(m.Problemas().empty());
+  EXPECT_EQ(r.linhas, 3);
+  EXPECT_EQ(r.total.ToString(), "44.5000");
+  std::vector<std::string> linhas;
+  for (pugi::xml_node d : guia.child("ans:outrasDespesas").children("ans:despesa"))
+    linhas.push_back(Em(d, "sequencialItem") + " " + Em(d, "codigoDespesa") + " " +
+                     Em(d, "servicosExecutados/codigoProcedimento") + " " + Em(d, "servicosExecutados/dataExecucao"));
+  EXPECT_EQ(linhas, (std::vector<std::string>{"3 05 10101012 2025-03-10", "4 01 10101012 2025-03-12",
+                                              "5 07 10101039 2025-03-11"}));
 }
 
 TEST_F(GuiaConsulta, FeeProfessionalWithoutCodeOrCpfRefusesTheLot) {
