@@ -41,30 +41,6 @@ std::vector<std::string> Arquivos(const fs::path& pasta) {
   return nomes;
 }
 
-// xmllint --nonet against the published files (3.02.x with the older signature schema beside them).
-bool ValidaXmllint(const TVersaoTiss& v, const fs::path& arquivo, std::string& saida) {
-  const auto fixtures = test::FixturesDir();
-  if (!fixtures) return true;
-  static TempDir copia302;
-  fs::path pasta = *fixtures / "tiss-xsd";
-  if (v.versao < "3.03.00") {
-    if (!fs::exists(copia302.path() / "tissV3_02_00.xsd")) {
-      for (const auto& e : fs::directory_iterator(pasta))
-        if (e.is_regular_file()) fs::copy_file(e.path(), copia302.path() / e.path().filename());
-      fs::copy_file(pasta / "legacy-3_02" / "tissAssinaturaDigital_v1.01.xsd",
-                    copia302.path() / "tissAssinaturaDigital_v1.01.xsd", fs::copy_options::overwrite_existing);
-    }
-    pasta = copia302.path();
-  }
-  const fs::path log = arquivo.string() + ".log";
-  const std::string cmd = "xmllint --nonet --noout --schema '" + (pasta / v.esquema).string() + "' '" +
-                          arquivo.string() + "' > '" + log.string() + "' 2>&1";
-  const int r = std::system(cmd.c_str());
-  saida = Le(log);
-  fs::remove(log);
-  return r == 0;
-}
-
 // The same version with every pass writing consultation guides, until the guide routines come.
 TVersaoTiss ComoConsulta(const TVersaoTiss& v) {
   TVersaoTiss c = v;
@@ -200,7 +176,7 @@ TEST_F(GeradorTiss, EveryVersionWritesValidMessages) {
     for (const std::string& nome : enviados_) {
       const fs::path arquivo = pasta_.path() / nome;
       std::string saida;
-      EXPECT_TRUE(ValidaXmllint(v, arquivo, saida)) << nome << "\n" << saida;
+      EXPECT_TRUE(test::ValidaXmllintTeste(v, arquivo, saida)) << nome << "\n" << saida;
       const std::string bytes = Le(arquivo);
       EXPECT_NE(bytes.find("AVALIA\xC7\xC3O"), std::string::npos) << nome << ": ISO-8859-1 bytes";
       pugi::xml_document doc;
@@ -259,7 +235,7 @@ TEST_F(GeradorTiss, LotsCutByGuides) {
         for (pugi::xml_node g : lote.child("ans:guiasTISS").children()) n += g.type() == pugi::node_element;
         EXPECT_EQ(n, c.mensagens[i][k]);
         std::string saida;
-        EXPECT_TRUE(ValidaXmllint(so_consulta, r.lotes[i].arquivos[k], saida)) << saida;
+        EXPECT_TRUE(test::ValidaXmllintTeste(so_consulta, r.lotes[i].arquivos[k], saida)) << saida;
       }
       for (int conta : r.lotes[i].contas)
         EXPECT_EQ(t_->Linhas("SELECT LOTE_ENVIO_TISS FROM CONTAS WHERE CD_CONTA = " + std::to_string(conta)),

@@ -2,6 +2,11 @@
 
 #include <pugixml.hpp>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/temp_dir.h"
 #include "tiss/u_codigos_tiss.h"
 #include "tiss/u_valores_tiss.h"
 #include "tiss/u_versao_tiss.h"
@@ -39,6 +44,39 @@ void EscreveGuiaConsultaTeste(TMensagemTiss& m, const GuiaTeste& g) {
   m.Escreve(guia, "dadosAtendimento/procedimento/codigoProcedimento", "10101012");
   m.Escreve(guia, "dadosAtendimento/procedimento/valorProcedimento", ValorTiss(Decimal::Parse(g.valor)));
   if (!g.observacao.empty()) m.Escreve(guia, "observacao", g.observacao);
+}
+
+std::optional<std::filesystem::path> PastaEsquemasTeste(const TVersaoTiss& v) {
+  namespace fs = std::filesystem;
+  const auto fixtures = FixturesDir();
+  if (!fixtures) return std::nullopt;
+  const fs::path pasta = *fixtures / "tiss-xsd";
+  if (v.versao >= "3.03.00") return pasta;
+  static TempDir copia302;
+  if (!fs::exists(copia302.path() / "tissV3_02_00.xsd")) {
+    for (const auto& e : fs::directory_iterator(pasta))
+      if (e.is_regular_file()) fs::copy_file(e.path(), copia302.path() / e.path().filename());
+    fs::copy_file(pasta / "legacy-3_02" / "tissAssinaturaDigital_v1.01.xsd",
+                  copia302.path() / "tissAssinaturaDigital_v1.01.xsd", fs::copy_options::overwrite_existing);
+  }
+  return copia302.path();
+}
+
+bool ValidaXmllintTeste(const TVersaoTiss& v, const std::filesystem::path& arquivo, std::string& saida) {
+  namespace fs = std::filesystem;
+  const auto pasta = PastaEsquemasTeste(v);
+  if (!pasta) return true;
+  const fs::path log = arquivo.string() + ".log";
+  const std::string cmd = "xmllint --nonet --noout --schema '" + (*pasta / v.esquema).string() + "' '" +
+                          arquivo.string() + "' > '" + log.string() + "' 2>&1";
+  const int r = std::system(cmd.c_str());
+  std::ifstream in(log, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  saida = s.str();
+  in.close();
+  fs::remove(log);
+  return r == 0;
 }
 
 }  // namespace orv::test

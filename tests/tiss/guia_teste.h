@@ -2,6 +2,8 @@
 // frame's tests until the guide routines come.
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "tiss/u_mensagem_tiss.h"
@@ -23,5 +25,12 @@ struct GuiaTeste {
 const TPassoTiss& PassoConsultaTeste();
 
 void EscreveGuiaConsultaTeste(TMensagemTiss& m, const GuiaTeste& g);
+
+// The folder of the published schemas for xmllint --nonet: the fixtures' own, or for 3.02.x a copy with
+// the older signature schema beside them; nullopt without fixtures.
+std::optional<std::filesystem::path> PastaEsquemasTeste(const TVersaoTiss& v);
+// xmllint --nonet of the message file against its version's schema; its output in `saida`. True without
+// fixtures.
+bool ValidaXmllintTeste(const TVersaoTiss& v, const std::filesystem::path& arquivo, std::string& saida);
 
 }  // namespace orv::test

@@ -1,6 +1,7 @@
 // The TISS batch form in headless Chromium (tiss_e2e_server), tried as a new user would: the menu entry,
-// month and insurer, "Abrir Contas", "V4.01.00", "Gerar Arquivos"; the download validates against the
-// published 4.01.00 schema, the closing message names the lot and the list comes back empty.
+// month and insurer, "Abrir Contas", "V4.01.00", "Gerar Arquivos"; the consultation and fees downloads
+// validate against the published 4.01.00 schema, the closing message names the lot and the list comes back
+// empty.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -33,25 +34,33 @@ try {
     await page.locator('.orv-grid tbody tr', { hasText: '9401' }).waitFor();
     await page.getByText(/Exibindo 1 - \d+ de 3/).waitFor();
     await page.getByLabel('Versão TISS:', { exact: true }).selectOption({ label: 'V4.01.00' });
-    const [download] = await Promise.all([
-      page.waitForEvent('download'),
-      page.getByRole('button', { name: 'Gerar Arquivos', exact: true }).click(),
-    ]);
-    const nome = download.suggestedFilename();
-    assert.match(nome, /^TISS_124567_LOTE_\d+_CONSULTA\.XML$/);
-    const lote = nome.match(/_LOTE_(\d+)_/)[1];
-    const pasta = fs.mkdtempSync(path.join(os.tmpdir(), 'tiss-e2e-'));
-    const arquivo = path.join(pasta, nome);
-    await download.saveAs(arquivo);
-    const bytes = fs.readFileSync(arquivo);
-    assert.ok(bytes.includes(Buffer.from('JO\xc3O CONCEI\xc7\xc3O', 'latin1')), 'ISO-8859-1 bytes');
-    if (fs.existsSync(path.join(fixtures, 'tiss-xsd'))) {
-      execFileSync('xmllint', ['--nonet', '--noout', '--schema', path.join(fixtures, 'tiss-xsd', 'tissV4_01_00.xsd'),
-        arquivo], { stdio: 'pipe' });
-    } else {
-      console.log(`no fixtures folder at ${fixtures}: the download is not checked against the schema`);
-    }
+    const downloads = [];
+    page.on('download', (d) => downloads.push(d));
+    await page.getByRole('button', { name: 'Gerar Arquivos', exact: true }).click();
     await page.getByText('Arquivo(s) gerado(s) com sucesso!').waitFor();
+    for (let i = 0; i < 50 && downloads.length < 2; ++i) await page.waitForTimeout(100);
+    const nomes = downloads.map((d) => d.suggestedFilename()).sort();
+    assert.equal(nomes.length, 2, nomes.join(', '));
+    assert.match(nomes[0], /^TISS_124567_LOTE_\d+_CONSULTA\.XML$/);
+    assert.match(nomes[1], /^TISS_124567_LOTE_\d+_HONORARIOS\.XML$/);
+    const lote = nomes[0].match(/_LOTE_(\d+)_/)[1];
+    const pasta = fs.mkdtempSync(path.join(os.tmpdir(), 'tiss-e2e-'));
+    for (const download of downloads) {
+      const nome = download.suggestedFilename();
+      const arquivo = path.join(pasta, nome);
+      await download.saveAs(arquivo);
+      const bytes = fs.readFileSync(arquivo);
+      if (nome.includes('_HONORARIOS')) {
+        // The fee professional's name keeps its accents, as ISO-8859-1 bytes.
+        assert.ok(bytes.includes(Buffer.from('C\xc9LIA CONCEI\xc7\xc3O', 'latin1')), 'ISO-8859-1 bytes');
+      }
+      if (fs.existsSync(path.join(fixtures, 'tiss-xsd'))) {
+        execFileSync('xmllint', ['--nonet', '--noout', '--schema',
+          path.join(fixtures, 'tiss-xsd', 'tissV4_01_00.xsd'), arquivo], { stdio: 'pipe' });
+      } else {
+        console.log(`no fixtures folder at ${fixtures}: the download is not checked against the schema`);
+      }
+    }
     await page.getByText(`Lote Nº ${lote}`).waitFor();
     await page.locator('.orv-grid tbody tr', { hasText: '9401' }).waitFor({ state: 'detached' });
     fs.rmSync(pasta, { recursive: true, force: true });

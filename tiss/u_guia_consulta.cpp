@@ -1,0 +1,135 @@
+#include "tiss/u_guia_consulta.h"
+
+#include <pugixml.hpp>
+
+#include "model/u_classe_contas_lanctos.h"
+#include "platform/base/text.h"
+#include "platform/data/dataset.h"
+#include "shell/u_dm_principal.h"
+#include "shell/u_funcoes.h"
+#include "tiss/u_codigos_tiss.h"
+#include "tiss/u_mensagem_tiss.h"
+#include "tiss/u_regras_guias.h"
+#include "tiss/u_valores_tiss.h"
+
+namespace orv {
+namespace {
+
+std::string Campo(const data::TClientDataSet& d, std::string_view nome) {
+  const data::TField* f = d.FindField(nome);
+  return f && !f->IsNull() ? f->AsString() : std::string();
+}
+
+// The column trimmed, or `padrao` when blank.
+std::string OuPadrao(const data::TClientDataSet& d, std::string_view nome, const char* padrao) {
+  const std::string v = Trim(Campo(d, nome));
+  return v.empty() ? padrao : v;
+}
+
+}  // namespace
+
+const std::vector<TConfigConsultaTiss>& ConfigsConsultaTiss() {
+  static const std::vector<TConfigConsultaTiss> kConfigs = {
+      // versao    digitos nome+cns tipoIdent contratado regime observacao
+      {"3.03.02", true, true, false, true, false, "EM BRANCO"},
+      {"3.03.03", true, true, false, true, false, ""},
+      {"3.04.00", true, true, false, true, false, ""},
+      {"3.04.01", true, true, false, true, false, ""},
+      {"3.05.00", true, true, false, true, false, "EM BRANCO"},
+      {"4.01.00", false, false, true, false, true, ""},
+  };
+  return kConfigs;
+}
+
+const TConfigConsultaTiss* ConfigConsultaTiss(const TVersaoTiss& versao) {
+  for (const TConfigConsultaTiss& c : ConfigsConsultaTiss())
+    if (c.versao == versao.versao) return &c;
+  return nullptr;
+}
+
+void GuiaConsultaTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTiss& m, TGuiasConta&) {
+  const TConfigConsultaTiss* cfg = ConfigConsultaTiss(versao);
+  if (!cfg) return;
+  const data::TClientDataSet& conta = *ctx.contas;
+  const data::TClientDataSet& unidade = ctx.dm->cdsUA;
+  data::TClientDataSet& itens = *ctx.procr;
+  const int cd_conta = conta.FieldByName("CD_CONTA").AsInteger();
+  ctx.dm->AbreConsulta(itens, TContas_lanctos::Classe().Get_SQL(kSGBD, 27) + " ORDER BY CL.CD_ITEM",
+                       {data::TParam{"CD_CONTA", data::Variant(cd_conta)}});
+  itens.First();
+  if (itens.Eof()) return;
+
+  const std::string numero = std::to_string(cd_conta);
+  pugi::xml_node g = m.NovaGuia(cd_conta, numero);
+  m.Escreve(g, "cabecalhoConsulta/registroANS", Trim(Campo(conta, "REGISTRO_ANS")));
+  m.Escreve(g, "cabecalhoConsulta/numeroGuiaPrestador", numero);
+  if (const std::string guia_operadora = Trim(Campo(conta, "CD_GUIA_SOLICITACAO")); !guia_operadora.empty())
+    m.Escreve(g, "numeroGuiaOperadora", guia_operadora);
+
+  const std::string carteira = Trim(Campo(conta, "CONV_CARTEIRA"));
+  m.Escreve(g, "dadosBeneficiario/numeroCarteira",
+            carteira.empty() ? std::string(20, '0') : cfg->carteira_digitos ? SomenteNumeros(carteira) : carteira);
+  m.Escreve(g, "dadosBeneficiario/atendimentoRN", "N");
+  if (cfg->tipo_ident) m.Escreve(g, "dadosBeneficiario/tipoIdent", "03");
+  if (cfg->nome_e_cns) {
+    const std::string nome = NomeCortadoTiss(Campo(conta, "NOME"));
+    if (nome.empty()) m.Lista(g, "dadosBeneficiario/nomeBeneficiario", "nome do beneficiário não informado.");
+    else m.Escreve(g, "dadosBeneficiario/nomeBeneficiario", nome);
+    m.Escreve(g, "dadosBeneficiario/numeroCNS", CompletaTexto(SomenteNumeros(Campo(conta, "NCARTAO")), "0", 15, true));
+  }
+
+  // Without the insurer's code for the unit the unit is named by its CNPJ.
+  const std::string hosp_convenio = Trim(Campo(conta, "CD_HOSP_CONVENIO"));
+  const std::string cnpj = SomenteNumeros(Campo(unidade, "CGC"));
+  if (!hosp_convenio.empty())
+    m.Escreve(g, "contratadoExecutante/codigoPrestadorNaOperadora", hosp_convenio);
+  else if (cnpj.size() == 14)
+    m.Escreve(g, "contratadoExecutante/cnpjContratado", cnpj);
+  else
+    m.Lista(g, "contratadoExecutante/cnpjContratado", "CNPJ da unidade não informado.");
+  if (cfg->nome_contratado) {
+    const std::string razao = NomeCortadoTiss(Campo(unidade, "RAZAOSOCIAL"));
+    if (razao.empty()) m.Lista(g, "contratadoExecutante/nomeContratado", "razão social da unidade não informada.");
+    else m.Escreve(g, "contratadoExecutante/nomeContratado", razao);
+  }
+  if (const auto cnes = CnesTiss(Campo(unidade, "CNES"))) m.Escreve(g, "contratadoExecutante/CNES", *cnes);
+  else m.Lista(g, "contratadoExecutante/CNES", "CNES da unidade não informado.");
+
+  if (const std::string medico = NomeCortadoTiss(Campo(conta, "MEDICO_FA")); !medico.empty())
+    m.Escreve(g, "profissionalExecutante/nomeProfissional", medico);
+  m.Escreve(g, "profissionalExecutante/conselhoProfissional", RetornaConselho(Campo(conta, "TIPCODIGO_MF"), versao));
+  const std::string numero_cr = Trim(Campo(conta, "NUMEROCR_MF"));
+  if (numero_cr.empty())
+    m.Lista(g, "profissionalExecutante/numeroConselhoProfissional",
+            "número do conselho do profissional da ficha não informado.");
+  else
+    m.Escreve(g, "profissionalExecutante/numeroConselhoProfissional", numero_cr);
+  if (const auto uf = RetornaUF(Campo(conta, "UFCR_MF"), ctx.municipio_unidade))
+    m.Escreve(g, "profissionalExecutante/UF", *uf);
+  else
+    m.Lista(g, "profissionalExecutante/UF", "UF do conselho do profissional da ficha inválida.");
+  m.Escreve(g, "profissionalExecutante/CBOS", CboTiss(Campo(conta, "CD_CBO_MF"), versao));
+
+  m.Escreve(g, "indicacaoAcidente", OuPadrao(conta, "CD_INDICA_ACIDENTE", "9"));
+  if (cfg->regime_atendimento)
+    m.Escreve(g, "dadosAtendimento/regimeAtendimento",
+              CompletaTexto(OuPadrao(conta, "CD_TISS_REGIME_ATEND", "01"), "0", 2, true));
+  const data::TField* data_ficha = conta.FindField("DATA");
+  if (!data_ficha || data_ficha->IsNull())
+    m.Lista(g, "dadosAtendimento/dataAtendimento", "data da ficha de atendimento não informada.");
+  else
+    m.Escreve(g, "dadosAtendimento/dataAtendimento", DataTiss(data_ficha->AsDate()));
+  m.Escreve(g, "dadosAtendimento/tipoConsulta", OuPadrao(conta, "CD_TISS_TIPO_CONSULTA", "1"));
+  m.Escreve(g, "dadosAtendimento/procedimento/codigoTabela", CodigoTabelaTiss(Campo(itens, "CD_TISS_TABELA")));
+  if (const std::string proced = Trim(Campo(itens, "CD_PROCED")); proced.empty())
+    m.Lista(g, "dadosAtendimento/procedimento/codigoProcedimento",
+            "código do procedimento do lançamento " + Campo(itens, "CD_ITEM") + " não informado.");
+  else
+    m.Escreve(g, "dadosAtendimento/procedimento/codigoProcedimento", proced);
+  const data::TField& valor = itens.FieldByName("VALOR_UNIT");
+  m.Escreve(g, "dadosAtendimento/procedimento/valorProcedimento",
+            ValorTiss(valor.IsNull() ? std::nullopt : std::optional<Decimal>(valor.AsDecimal())));
+  if (!cfg->observacao.empty()) m.Escreve(g, "observacao", cfg->observacao);
+}
+
+}  // namespace orv

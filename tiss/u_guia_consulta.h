@@ -1,0 +1,31 @@
+// The consultation guide (guiaConsulta) of an attendance-sheet account, versions 3.03.02 to 4.01.00:
+// one guide from the first consultation launch, the version's differences as one settings row each.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tiss/u_gerador_tiss.h"
+
+namespace orv {
+
+// What one version writes differently.
+struct TConfigConsultaTiss {
+  std::string versao;
+  bool carteira_digitos;        // the card's digits (3.x) or the card trimmed (4.01.00)
+  bool nome_e_cns;              // nomeBeneficiario and numeroCNS after atendimentoRN
+  bool tipo_ident;              // tipoIdent "03"
+  bool nome_contratado;         // contratadoExecutante/nomeContratado
+  bool regime_atendimento;      // dadosAtendimento/regimeAtendimento
+  std::string observacao;       // the guide's last element, when not empty
+};
+
+// The rows of the versions that have the consultation pass.
+const std::vector<TConfigConsultaTiss>& ConfigsConsultaTiss();
+// The row of `versao`; nullptr when the version has no consultation guide.
+const TConfigConsultaTiss* ConfigConsultaTiss(const TVersaoTiss& versao);
+
+// The consultation pass's routine for the list's current account (query 27 into ctx.procr).
+void GuiaConsultaTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTiss& mensagem, TGuiasConta& guias);
+
+}  // namespace orv

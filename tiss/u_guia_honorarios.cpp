@@ -1,0 +1,186 @@
+#include "tiss/u_guia_honorarios.h"
+
+#include <pugixml.hpp>
+
+#include "model/u_classe_contas_lanctos.h"
+#include "platform/base/charset.h"
+#include "platform/base/text.h"
+#include "platform/data/dataset.h"
+#include "shell/u_dm_principal.h"
+#include "shell/u_funcoes.h"
+#include "tiss/u_codigos_tiss.h"
+#include "tiss/u_mensagem_tiss.h"
+#include "tiss/u_regras_guias.h"
+#include "tiss/u_valores_tiss.h"
+
+namespace orv {
+namespace {
+
+std::string Campo(const data::TClientDataSet& d, std::string_view nome) {
+  const data::TField* f = d.FindField(nome);
+  return f && !f->IsNull() ? f->AsString() : std::string();
+}
+
+std::optional<Decimal> Numero(const data::TClientDataSet& d, std::string_view nome) {
+  const data::TField* f = d.FindField(nome);
+  if (!f || f->IsNull()) return std::nullopt;
+  return f->AsDecimal();
+}
+
+std::optional<Date> Data(const data::TClientDataSet& d, std::string_view nome) {
+  const data::TField* f = d.FindField(nome);
+  if (!f || f->IsNull()) return std::nullopt;
+  return f->AsDate();
+}
+
+// The account's fee launches of procedures (an other expense of the professional goes with the
+// account's other expenses).
+const std::string kSoDaConta = " AND (CL.CD_CONTA = :CD_CONTA) AND (SUBSTRING(CAST(CL.CD_ITEM AS VARCHAR(5)) FROM 1 FOR 1) = '1')";
+
+}  // namespace
+
+const std::vector<TConfigHonorariosTiss>& ConfigsHonorariosTiss() {
+  static const std::vector<TConfigHonorariosTiss> kConfigs = {
+      // versao    guia=conta aparada nomes sequencial
+      {"3.03.03", false, false, true, false},
+      {"3.04.00", false, false, true, true},
+      {"3.04.01", true, false, true, true},
+      {"3.05.00", true, false, true, true},
+      {"4.01.00", false, true, false, true},
+  };
+  return kConfigs;
+}
+
+const TConfigHonorariosTiss* ConfigHonorariosTiss(const TVersaoTiss& versao) {
+  for (const TConfigHonorariosTiss& c : ConfigsHonorariosTiss())
+    if (c.versao == versao.versao) return &c;
+  return nullptr;
+}
+
+void GuiaHonorariosTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTiss& m, TGuiasConta&) {
+  const TConfigHonorariosTiss* cfg = ConfigHonorariosTiss(versao);
+  if (!cfg) return;
+  const data::TClientDataSet& conta = *ctx.contas;
+  const data::TClientDataSet& unidade = ctx.dm->cdsUA;
+  data::TClientDataSet& lancs = *ctx.honorarios;
+  const int cd_conta = conta.FieldByName("CD_CONTA").AsInteger();
+  ctx.dm->AbreConsulta(lancs, TContas_lanctos::Classe().Get_SQL(kSGBD, 8) + kSoDaConta + " ORDER BY CL.CD_ITEM",
+                       {data::TParam{"CD_CONTA", data::Variant(cd_conta)}});
+
+  const std::string numero = std::to_string(cd_conta);
+  const std::string guia_operadora = cfg->guia_operadora_da_conta ? numero : Trim(Campo(conta, "CD_GUIA_SOLICITACAO"));
+  const std::string carteira = cfg->carteira_aparada ? Trim(Campo(conta, "CONV_CARTEIRA")) : Campo(conta, "CONV_CARTEIRA");
+  const std::string nome = NomeCortadoTiss(Campo(conta, "NOME"));
+  // The unit as the insurer knows it, else by its CNPJ.
+  const std::string hosp_convenio = Trim(Campo(conta, "CD_HOSP_CONVENIO"));
+  const std::string codigo_unidade = Trim(Campo(conta, "CD_CONVENIO_TISS")) + hosp_convenio;
+  const std::string cnpj = SomenteNumeros(Campo(unidade, "CGC"));
+  const std::string razao = NomeCortadoTiss(Campo(unidade, "RAZAOSOCIAL"));
+  const std::optional<std::string> cnes = CnesTiss(Campo(unidade, "CNES"));
+  const std::optional<Date> inicio = Data(conta, "DT_INTERNA"), fim = Data(conta, "DT_SAIDA");
+  const Date emissao = ctx.dm->Relogio().date;
+
+  int sequencial = 0;
+  for (lancs.First(); !lancs.Eof(); lancs.Next()) {
+    ++sequencial;
+    const std::string item = Campo(lancs, "CD_ITEM");
+    const std::string lancamento = "lançamento " + item;
+    pugi::xml_node g = m.NovaGuia(cd_conta, numero + "/" + item);
+    m.Escreve(g, "cabecalhoGuia/registroANS", Trim(Campo(conta, "REGISTRO_ANS")));
+    m.Escreve(g, "cabecalhoGuia/numeroGuiaPrestador", numero);
+    m.Escreve(g, "guiaSolicInternacao", numero);
+    if (const std::string senha = Trim(Campo(conta, "SENHA_AUTORIZACAO"));
+        !senha.empty() && Data(conta, "DT_AUTORIZACAO"))
+      m.Escreve(g, "senha", senha);
+    if (!guia_operadora.empty()) m.Escreve(g, "numeroGuiaOperadora", guia_operadora);
+    m.Escreve(g, "beneficiario/numeroCarteira", IsBlank(carteira) ? std::string(20, '0') : carteira);
+    if (cfg->nomes) {
+      if (nome.empty()) m.Lista(g, "beneficiario/nomeBeneficiario", "nome do beneficiário não informado.");
+      else m.Escreve(g, "beneficiario/nomeBeneficiario", nome);
+    }
+    m.Escreve(g, "beneficiario/atendimentoRN", "N");
+
+    auto contratado = [&](const char* codigo, const char* cnpj_elemento) {
+      if (!hosp_convenio.empty()) m.Escreve(g, codigo, codigo_unidade);
+      else if (cnpj.size() == 14) m.Escreve(g, cnpj_elemento, cnpj);
+      else m.Lista(g, cnpj_elemento, "CNPJ da unidade não informado.");
+    };
+    contratado("localContratado/codigoContratado/codigoNaOperadora",
+               "localContratado/codigoContratado/cnpjLocalExecutante");
+    if (razao.empty()) m.Lista(g, "localContratado/nomeContratado", "razão social da unidade não informada.");
+    else m.Escreve(g, "localContratado/nomeContratado", razao);
+    if (cnes) m.Escreve(g, "localContratado/cnes", *cnes);
+    else m.Lista(g, "localContratado/cnes", "CNES da unidade não informado.");
+    contratado("dadosContratadoExecutante/codigonaOperadora", "dadosContratadoExecutante/codigonaOperadora");
+    if (cfg->nomes && !razao.empty()) m.Escreve(g, "dadosContratadoExecutante/nomeContratadoExecutante", razao);
+    if (cnes) m.Escreve(g, "dadosContratadoExecutante/cnesContratadoExecutante", *cnes);
+
+    // An account without an admission is billed for the day of the launch.
+    const std::optional<Date> dia = Data(lancs, "DATA");
+    const std::optional<Date> de = inicio ? inicio : dia, ate = inicio ? (fim ? fim : dia) : dia;
+    if (de && ate) {
+      m.Escreve(g, "dadosInternacao/dataInicioFaturamento", DataTiss(*de));
+      m.Escreve(g, "dadosInternacao/dataFimFaturamento", DataTiss(*ate));
+    }
+
+    pugi::xml_node p = g.append_child("ans:procedimentosRealizados").append_child("ans:procedimentoRealizado");
+    if (cfg->sequencial) m.Escreve(p, "sequencialItem", std::to_string(sequencial));
+    if (dia) m.Escreve(p, "dataExecucao", DataTiss(*dia));
+    else m.Lista(p, "dataExecucao", "data do " + lancamento + " não informada.");
+    for (const auto& [coluna, elemento] : {std::pair{"HR_INI", "horaInicial"}, std::pair{"HR_FIM", "horaFinal"}}) {
+      const data::TField* hora = lancs.FindField(coluna);
+      if (hora && !hora->IsNull()) m.Escreve(p, elemento, HoraTiss(hora->AsTime()));
+    }
+    m.Escreve(p, "procedimento/codigoTabela", CodigoTabelaTiss(Campo(lancs, "CD_TISS_TABELA")));
+    if (const std::string proced = Trim(Campo(lancs, "CD_PROCED")); proced.empty())
+      m.Lista(p, "procedimento/codigoProcedimento", "código do procedimento do " + lancamento + " não informado.");
+    else
+      m.Escreve(p, "procedimento/codigoProcedimento", proced);
+    if (const std::string descricao = DescricaoTiss(Campo(lancs, "DE_PROCED")); descricao.empty())
+      m.Lista(p, "procedimento/descricaoProcedimento", "descrição do " + lancamento + " não informada.");
+    else
+      m.Escreve(p, "procedimento/descricaoProcedimento", descricao);
+    m.Escreve(p, "quantidadeExecutada",
+              Numero(lancs, "QTD_REAL").value_or(Decimal()).Rescale(0, Rounding::HalfEven).ToString());
+    for (const auto& [coluna, elemento, codigo] :
+         {std::tuple{"CD_VIA", "viaAcesso", &ViaAcessoTiss}, std::tuple{"CD_TECNICA", "tecnicaUtilizada", &TecnicaTiss}}) {
+      const std::string valor = Campo(lancs, coluna);
+      if (IsBlank(valor)) continue;
+      if (const auto c = codigo(valor)) m.Escreve(p, elemento, *c);
+      else m.Lista(p, elemento, std::string(elemento) + " \"" + Trim(valor) + "\" do " + lancamento + " fora da tabela TISS.");
+    }
+    m.Escreve(p, "reducaoAcrescimo", FatorTiss(Numero(lancs, "VALOR_ACRES_DESC")));
+    m.Escreve(p, "valorUnitario", ValorTiss(Numero(lancs, "VALOR_UNIT")));
+    const std::string total = ValorTiss(Numero(lancs, "VALOR_TOTAL"));
+    m.Escreve(p, "valorTotal", total);
+
+    const std::string grau = Trim(Campo(lancs, "CD_GRAU_PARTICIPACAO"));
+    m.Escreve(p, "profissionais/grauParticipacao", CompletaTexto(grau.empty() ? "00" : grau, "0", 2, true));
+    if (const auto id = IdentificaProfissional(Campo(lancs, "CD_PROF_CONVENIO"), Campo(lancs, "MEDICO_CPF")))
+      m.Escreve(p, "profissionais/codProfissional/" + id->elemento, id->valor);
+    else
+      m.Lista(p, "profissionais/codProfissional",
+              "profissional do " + lancamento + " sem código na operadora nem CPF válido.");
+    if (const std::string medico = Trim(Utf8Left(Trim(Campo(lancs, "MEDICO")), 70)); medico.empty())
+      m.Lista(p, "profissionais/nomeProfissional", "nome do profissional do " + lancamento + " não informado.");
+    else
+      m.Escreve(p, "profissionais/nomeProfissional", medico);
+    m.Escreve(p, "profissionais/conselhoProfissional", RetornaConselho(Campo(lancs, "TIPCODIGO"), versao));
+    if (const std::string cr = Trim(Campo(lancs, "NUMEROCR")); cr.empty())
+      m.Lista(p, "profissionais/numeroConselhoProfissional",
+              "número do conselho do profissional do " + lancamento + " não informado.");
+    else
+      m.Escreve(p, "profissionais/numeroConselhoProfissional", cr);
+    if (const auto uf = RetornaUF(Campo(lancs, "UFCR"), ctx.municipio_unidade))
+      m.Escreve(p, "profissionais/UF", *uf);
+    else
+      m.Lista(p, "profissionais/UF", "UF do conselho do profissional do " + lancamento + " inválida.");
+    m.Escreve(p, "profissionais/CBO", CboTiss(Campo(lancs, "CD_CBO"), versao));
+
+    m.Escreve(g, "observacao", "X");
+    m.Escreve(g, "valorTotalHonorarios", total);
+    m.Escreve(g, "dataEmissaoGuia", DataTiss(emissao));
+  }
+}
+
+}  // namespace orv

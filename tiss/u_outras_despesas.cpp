@@ -1,0 +1,141 @@
+#include "tiss/u_outras_despesas.h"
+
+#include <pugixml.hpp>
+
+#include "model/u_classe_contas_lanctos.h"
+#include "platform/base/text.h"
+#include "platform/data/dataset.h"
+#include "shell/u_dm_principal.h"
+#include "shell/u_funcoes.h"
+#include "tiss/u_mensagem_tiss.h"
+#include "tiss/u_regras_guias.h"
+#include "tiss/u_valores_tiss.h"
+
+namespace orv {
+namespace {
+
+std::string Texto(const data::TClientDataSet& ds, std::string_view coluna) {
+  const data::TField* f = ds.FindField(coluna);
+  return f && !f->IsNull() ? f->AsString() : std::string();
+}
+
+// The value of the column an insurer names; empty when the row has no such column.
+std::string ColunaConvenio(const data::TClientDataSet& despesas, const std::string& nome) {
+  if (IsBlank(nome)) return "";
+  return Texto(despesas, Trim(nome));
+}
+
+std::string CodigoItem(const TVersaoTiss& versao, TTipoPasso tipo_guia, const std::string& codigo_despesa,
+                       const data::TClientDataSet& despesas, const data::TClientDataSet& conta) {
+  const bool medicamento = codigo_despesa == "02", material = codigo_despesa == "03";
+  const std::string tabela = Texto(conta, medicamento ? "CD_TAB_MED" : "CD_TAB_MAT");
+  const TCodigoDespesaTiss cadeia =
+      CadeiaCodigoDespesa(versao, tipo_guia, (medicamento || material) && tabela == "SIMPRO");
+  std::string codigo;
+  if (cadeia.coluna_convenio) {
+    if (medicamento) codigo = ColunaConvenio(despesas, Texto(conta, "CAMPO_CD_CADEST_MED"));
+    else if (material) codigo = ColunaConvenio(despesas, Texto(conta, "CAMPO_CD_CADEST_MAT"));
+  }
+  for (const std::string& coluna : cadeia.colunas) {
+    if (!IsBlank(codigo)) break;
+    codigo = Texto(despesas, coluna);
+  }
+  if (IsBlank(codigo)) {
+    const std::string cadpro = Texto(despesas, "CADPRO");
+    codigo = IsBlank(cadpro) ? Texto(despesas, "CD_PROCED") : CompletaTexto(SomenteNumeros(cadpro), "0", 10, true);
+  }
+  return Trim(codigo);
+}
+
+std::optional<Decimal> Numero(const data::TClientDataSet& ds, std::string_view coluna) {
+  const data::TField& f = ds.FieldByName(coluna);
+  if (f.IsNull()) return std::nullopt;
+  return f.AsDecimal();
+}
+
+}  // namespace
+
+TCodigoDespesaTiss CadeiaCodigoDespesa(const TVersaoTiss& versao, TTipoPasso tipo_guia, bool tabela_simpro) {
+  const bool internacao = tipo_guia == TTipoPasso::Internacao;
+  if (versao.versao == "3.02.01") {
+    // No insurer-named column: the insurer's price table decides.
+    if (internacao && tabela_simpro) return {false, {"CD_CADEST_SIMPRO", "CD_TISS", "CD_CADEST_TISS"}};
+    return {false, {"CD_TISS", "CD_CADEST_TISS"}};
+  }
+  // 3.05.00 brought CD_TUSS into the hospitalisation guide's chain.
+  if (internacao && versao.versao >= "3.05.00")
+    return {true, {"CD_TISS", "CD_TUSS", "CD_CADEST_TISS", "CD_CADEST_TUSS", "CD_CADEST_ABCFARMA"}};
+  return {true, {"CD_TISS", "CD_CADEST_TISS", "CD_CADEST_TUSS", "CD_CADEST_ABCFARMA"}};
+}
+
+void LeOutrasDespesas(Tdm& dm, int cd_conta, data::TClientDataSet& destino) {
+  dm.AbreConsulta(destino, TContas_lanctos::Classe().Get_SQL("FB", 5) + " ORDER BY CL.CD_ITEM",
+                  {data::TParam{"CD_CONTA", data::Variant(cd_conta)}});
+}
+
+TOutrasDespesas EscreveOutrasDespesas(TMensagemTiss& mensagem, pugi::xml_node guia, data::TClientDataSet& despesas,
+                                      const data::TClientDataSet& conta, TTipoPasso tipo_guia,
+                                      int procedimentos_escritos) {
+  TOutrasDespesas escritas;
+  despesas.First();
+  if (despesas.Eof()) return escritas;
+  const TVersaoTiss& versao = mensagem.Versao();
+  // sequencialItem came with 3.04.00; 4.01.00 numbers on after the procedures.
+  const bool sequencial = versao.versao >= "3.04.00";
+  int item = versao.versao >= "4.01.00" ? procedimentos_escritos : 0;
+  pugi::xml_node bloco = guia.append_child("ans:outrasDespesas");
+  for (; !despesas.Eof(); despesas.Next()) {
+    const std::string cd_item = Texto(despesas, "CD_ITEM");
+    const data::TField& tipo = despesas.FieldByName("CD_TIPO_DESPESA");
+    const std::optional<std::string> codigo_despesa =
+        CodigoDespesaTiss(tipo.IsNull() ? std::nullopt : std::optional<int>(tipo.AsInteger()));
+    const std::string lancamento = "lançamento " + cd_item;
+    if (!codigo_despesa) {
+      mensagem.Lista(guia, "outrasDespesas/despesa/codigoDespesa",
+                     "tipo de despesa do " + lancamento + " não informado ou fora da tabela TISS.");
+      continue;
+    }
+    ++item;
+    ++escritas.linhas;
+    const std::optional<Decimal> total = Numero(despesas, "VALOR_TOTAL");
+    escritas.total += total.value_or(Decimal());
+    pugi::xml_node despesa = bloco.append_child("ans:despesa");
+    if (sequencial) mensagem.Escreve(despesa, "sequencialItem", std::to_string(item));
+    mensagem.Escreve(despesa, "codigoDespesa", *codigo_despesa);
+    const data::TField& data_lanc = despesas.FieldByName("DATA");
+    if (data_lanc.IsNull())
+      mensagem.Lista(despesa, "servicosExecutados/dataExecucao", "data do " + lancamento + " não informada.");
+    else
+      mensagem.Escreve(despesa, "servicosExecutados/dataExecucao", DataTiss(data_lanc.AsDate()));
+    for (const auto& [coluna, elemento] : {std::pair{"HR_INI", "horaInicial"}, std::pair{"HR_FIM", "horaFinal"}}) {
+      const data::TField& hora = despesas.FieldByName(coluna);
+      if (!hora.IsNull())
+        mensagem.Escreve(despesa, std::string("servicosExecutados/") + elemento, HoraTiss(hora.AsTime()));
+    }
+    mensagem.Escreve(despesa, "servicosExecutados/codigoTabela", CodigoTabelaTiss(Texto(despesas, "CD_TISS_TABELA")));
+    const std::string codigo = CodigoItem(versao, tipo_guia, *codigo_despesa, despesas, conta);
+    if (codigo.empty())
+      mensagem.Lista(despesa, "servicosExecutados/codigoProcedimento",
+                     "código do item do " + lancamento + " não informado.");
+    else
+      mensagem.Escreve(despesa, "servicosExecutados/codigoProcedimento", codigo);
+    mensagem.Escreve(despesa, "servicosExecutados/quantidadeExecutada",
+                     QuantidadeDespesaTiss(Numero(despesas, "QTD_REAL")));
+    mensagem.Escreve(despesa, "servicosExecutados/unidadeMedida", "001");
+    mensagem.Escreve(despesa, "servicosExecutados/reducaoAcrescimo",
+                     FatorTiss(Numero(despesas, "VALOR_ACRES_DESC")));
+    mensagem.Escreve(despesa, "servicosExecutados/valorUnitario", ValorTiss(Numero(despesas, "VALOR_UNIT")));
+    mensagem.Escreve(despesa, "servicosExecutados/valorTotal", ValorTiss(total));
+    const std::string descricao =
+        DescricaoTiss(Texto(despesas, IsBlank(Texto(despesas, "CADPRO")) ? "DE_PROCED" : "DISC1"));
+    if (descricao.empty())
+      mensagem.Lista(despesa, "servicosExecutados/descricaoProcedimento",
+                     "descrição do " + lancamento + " não informada.");
+    else
+      mensagem.Escreve(despesa, "servicosExecutados/descricaoProcedimento", descricao);
+  }
+  if (escritas.linhas == 0) guia.remove_child(bloco);
+  return escritas;
+}
+
+}  // namespace orv
