@@ -559,6 +559,7 @@ void TfrmLancar_AIH::MontaRealizados() {
     e->SetTag(1);
     if (std::string_view(campo) == "CD_PROCED_REA") e->SetFieldLabel("Procedimento Principal");
   }
+  LigaRealizados();
 }
 
 void TfrmLancar_AIH::MontaParto() {
@@ -824,6 +825,7 @@ void TfrmLancar_AIH::LancaSugerido(const std::string& Procedimento) {
   pcInternacao->SetActivePage(tsRealizados);
   edID_PROCED->SetText(Procedimento);
   edID_PROCED->SetFocus();
+  edID_PROCEDExit();
   edCD_SERVICO->SetFocus();
 }
 
@@ -976,6 +978,7 @@ void TfrmLancar_AIH::PrincipalPrimeiro() {
 
 void TfrmLancar_AIH::FechaInternacao() {
   recusados_.clear();
+  proced_recusado_.clear();
   Interna().Close();
   cdsIntPAut.Close();
   IntPRea().Close();
