@@ -12,12 +12,15 @@
 #include "platform/web/db_controls.h"
 #include "platform/web/form.h"
 #include "platform/web/grid.h"
+#include "platform/web/menus.h"
 
 namespace orv {
 
 // The form's own dataset, in a base listed before the form so that it outlives the grid bound to it.
 struct TfrmLancar_AIHDados {
   data::TClientDataSet cdsIntPAut{"cdsIntPAut"};
+  // The lines of an import, walked through the entry fields.
+  data::TClientDataSet cdsAux{"cdsAuxLancar"};
 };
 
 class TfrmLancar_AIH : public TfrmLancar_AIHDados, public web::Form {
@@ -78,7 +81,12 @@ class TfrmLancar_AIH : public TfrmLancar_AIHDados, public web::Form {
       *edDE_MEDICO, *edDOCUMENTO, *edCD_CBO, *edQUANTIDADE, *edNF_OPM, *edSERIE_OPM, *edLOTE_OPM, *edCNPJ_OPM,
       *edREGISTRO_OPM;
   web::Panel *pnOPM, *pnCBO;
-  web::Button *btnIncluirRea, *btnExcluirRea, *btnProcedimentosRea, *btnInformacoes;
+  web::Button *btnIncluirRea, *btnExcluirRea, *btnInformacoes;
+  // "Procedimentos": the imports of the admission's daily entries, laboratory and radiology requests.
+  web::MenuButton* btnProcedimentosRea;
+  web::TActionList acoesImportar;
+  enum class Origem { Laboratorio, Radiologia, Hospital };
+  void Importa(Origem origem);
   web::Button *btnSalvar, *btnCancelar, *btnExcluir, *btnSair, *btnAbrirLancamentos;
 
  private:
@@ -119,6 +127,10 @@ class TfrmLancar_AIH : public TfrmLancar_AIHDados, public web::Form {
   std::vector<std::unique_ptr<web::FieldBinding>> listas_;
   // The value each header field was last refused with.
   std::map<std::string, std::string> recusados_;
+  // The marks of the imported sources, written by the save in its transaction.
+  std::vector<std::pair<std::string, std::vector<data::TParam>>> marcas_;
+  // Saves the admission with its rows and the marks in one transaction; the number of failures.
+  int Grava();
   // The procedure text last refused on leaving the procedure field.
   std::string proced_recusado_;
 };

@@ -540,3 +540,135 @@ void TfrmLancar_AIH::dbgProcedimentosRealizadosDblClick() {
 }
 
 }  // namespace orv
+
+namespace orv {
+
+namespace {
+
+// The three imports' queries, the admission bound.
+constexpr const char* kDiarios =
+    "SELECT CASE WHEN EXTRACT(MONTH FROM PD.DATA) < 10 THEN '0'||CAST(EXTRACT(MONTH FROM PD.DATA) AS VARCHAR(1)) "
+    "  ELSE CAST(EXTRACT(MONTH FROM PD.DATA) AS VARCHAR(2)) END||'/'||CAST(EXTRACT(YEAR FROM PD.DATA) AS VARCHAR(4)) "
+    "AS CMPT, PD.FLG_AIH, PD.CD_CBO, PD.ID_PROCED, PR.CD_PROCED, PD.CD_MEDICO, M.CPF, PD.CD_SERVICO, PD.CD_CLASS, "
+    "SUM(PD.QTD) AS QTD FROM INTER_PROCED_DIARIO PD LEFT JOIN PROCEDIMENTO PR ON PR.ID_PROCED = PD.ID_PROCED "
+    "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = PD.CD_MEDICO WHERE (PD.ID_INTERNACAO = :ID_INTERNACAO) "
+    "AND (COALESCE(PR.ATIVO, 'S') = 'S') AND (PR.CD_TABELA IN ('UNIFICADA','TABUNIF')) GROUP BY 1,2,3,4,5,6,7,8,9 ";
+constexpr const char* kLaboratorio =
+    "SELECT R.NR_REQUI, R.FLG_AIH, E.CD_PROCED, E.CD_ESPEC, PR.ID_PROCED, CASE WHEN P.CD_MEDICO_AIH IS NULL THEN "
+    "COALESCE(P.CD_MEDICO, R.CD_MEDICO) ELSE P.CD_MEDICO_AIH END AS CD_MEDICO, E.CD_SERVICO, E.CD_CLASS, "
+    "SUM(E.QTD_PROCED_BPA) AS QTD FROM EX_REQUISICAO R LEFT JOIN EX_PROFISSIONAIS P ON P.CD_PROF=R.CD_PROF "
+    "LEFT JOIN EX_REQ_ITENS I ON I.CD_UNIDADE = R.CD_UNIDADE AND I.NR_REQUI = R.NR_REQUI LEFT JOIN EXAMES E ON "
+    "E.CD_EXAME = I.CD_EXAME LEFT JOIN PROCEDIMENTO PR ON PR.CD_PROCED = E.CD_PROCED AND COALESCE(PR.ATIVO, 'S') = "
+    "'S' AND PR.CD_TABELA IN ('UNIFICADA','TABUNIF') WHERE (R.ID_INTERNACAO = :ID_INTERNACAO) AND "
+    "      (NOT E.CD_PROCED IS NULL) AND       ((I.FLAG_SITUACAO = 'P') OR (I.FLAG_SITUACAO = 'I')) "
+    "GROUP BY 1,2,3,4,5,6,7,8 ";
+constexpr const char* kRadiologia =
+    "SELECT R.RX_REQ_NUMERO, R.FLG_AIH, E.CD_PROCED, E.CD_ESPEC, PR.ID_PROCED, CASE WHEN P.CD_MEDICO_AIH IS NULL "
+    "THEN COALESCE(P.CD_MEDICO, R.CD_MEDICO_SOLIC) ELSE P.CD_MEDICO_AIH END AS CD_MEDICO, E.CD_SERVICO, E.CD_CLASS, "
+    "COUNT(E.CD_PROCED) AS QTD FROM RX_REQUISICAO R LEFT JOIN RX_PROFISSIONAL P ON P.CD_RX_PROF = R.CD_RX_PROF "
+    "LEFT JOIN RX_REQ_ITEM I ON I.CD_UNIDADE = R.CD_UNIDADE AND I.RX_REQ_NUMERO = R.RX_REQ_NUMERO LEFT JOIN "
+    "RX_EXAME E ON E.CD_RX_EXAME = I.CD_RX_EXAME LEFT JOIN PROCEDIMENTO PR ON PR.CD_PROCED = E.CD_PROCED AND "
+    "COALESCE(PR.ATIVO, 'S') = 'S' AND PR.CD_TABELA IN ('UNIFICADA','TABUNIF') WHERE (R.ID_INTERNACAO = "
+    ":ID_INTERNACAO) AND (NOT E.CD_PROCED IS NULL) AND ((I.FLG_STATUS = 'P') OR (I.FLG_STATUS = 'R') OR "
+    "(I.FLG_STATUS = 'S')) GROUP BY 1,2,3,4,5,6,7,8 ";
+
+std::string Valor(const data::TClientDataSet& ds, const char* campo) {
+  const data::TField* f = ds.FindField(campo);
+  return f && !f->IsNull() ? Trim(f->AsString()) : std::string();
+}
+
+}  // namespace
+
+void TfrmLancar_AIH::Importa(Origem origem) {
+  TClientDataSet& adm = dmOvlu().cdsInterna;
+  if (!adm.Active() || adm.IsEmpty() || !dmOvlu().cdsIntPRea.Active()) return;
+  const Variant internacao = adm.FieldByName("ID_INTERNACAO").Value();
+  const char* sql = origem == Origem::Hospital ? kDiarios : origem == Origem::Laboratorio ? kLaboratorio : kRadiologia;
+  Tdm& d = dm();
+  TClientDataSet& leitor = d.cdsGet_Values;
+  d.AbreLeitor(leitor, sql, {{"ID_INTERNACAO", internacao}});
+  if (leitor.IsEmpty()) {
+    Tdm::FechaLeitor(leitor);
+    Informa("Não foram encontrados lançamentos para essa internação!");
+    return;
+  }
+  bool importados = false;
+  for (leitor.First(); !leitor.Eof() && !importados; leitor.Next()) importados = Valor(leitor, "FLG_AIH") == "S";
+  if (importados && MostraPergunta("Aparentemente os procedimentos já foram importados.\rDeseja importar novamente?",
+                                   3, 3, false) != 6) {
+    Tdm::FechaLeitor(leitor);
+    return;
+  }
+  cdsAux.Close();
+  cdsAux.SetData(leitor.Data());
+  Tdm::FechaLeitor(leitor);
+  for (cdsAux.First(); !cdsAux.Eof(); cdsAux.Next()) {
+    // Each line starts from cleared entry fields; the competence stays.
+    LimpaCampos();
+    edID_PROCED->SetText(Valor(cdsAux, "ID_PROCED"));
+    if (origem == Origem::Hospital) {
+      edCMPT->SetText(Valor(cdsAux, "CMPT"));
+      edID_PROCEDExit();
+      edCD_MEDICO->SetText(Valor(cdsAux, "CD_MEDICO"));
+      edDOCUMENTO->SetText(Valor(cdsAux, "CPF"));
+      edCD_CBO->SetText(Valor(cdsAux, "CD_CBO"));
+      edCD_SERVICO->SetText(Valor(cdsAux, "CD_SERVICO"));
+      edCD_CLASS->SetText(Valor(cdsAux, "CD_CLASS"));
+    } else {
+      // The line's own code for the checks and the valuation; no CBO, no OPM data for an exam.
+      CarregaProcedimento(*edID_PROCED, *edCD_PROCED, *edDE_PROCED);
+      pnCBO->SetVisible(false);
+      pnOPM->SetVisible(false);
+      edCD_MEDICO->SetText(Valor(cdsAux, "CD_MEDICO"));
+      ValidaProfissional(*edCD_MEDICO, *edDE_MEDICO, *edDOCUMENTO, *edCD_CBO);
+    }
+    edQUANTIDADE->SetText(Valor(cdsAux, "QTD"));
+    btnBusca_IncProcClick();
+    if (origem == Origem::Laboratorio)
+      marcas_.push_back({"UPDATE EX_REQUISICAO SET FLG_AIH = 'S' WHERE ID_INTERNACAO = :ID_INTERNACAO AND "
+                         "NR_REQUI = :NR_REQUI",
+                         {{"ID_INTERNACAO", internacao}, {"NR_REQUI", cdsAux.FieldByName("NR_REQUI").Value()}}});
+    else if (origem == Origem::Radiologia)
+      marcas_.push_back({"UPDATE RX_REQUISICAO SET FLG_AIH = 'S' WHERE ID_INTERNACAO = :ID_INTERNACAO AND "
+                         "RX_REQ_NUMERO = :RX_REQ_NUMERO",
+                         {{"ID_INTERNACAO", internacao},
+                          {"RX_REQ_NUMERO", cdsAux.FieldByName("RX_REQ_NUMERO").Value()}}});
+  }
+  if (origem == Origem::Hospital)
+    marcas_.push_back({"UPDATE INTER_PROCED_DIARIO SET FLG_AIH = 'S' WHERE ID_INTERNACAO = :ID_INTERNACAO",
+                       {{"ID_INTERNACAO", internacao}}});
+  cdsAux.Close();
+}
+
+int TfrmLancar_AIH::Grava() {
+  TClientDataSet& adm = dmOvlu().cdsInterna;
+  TClientDataSet& rea = dmOvlu().cdsIntPRea;
+  Tdm& d = dm();
+  if (marcas_.empty()) return d.GravaDados({&adm, &cdsIntPAut, &rea});
+  const data::TDataPacket antes_adm = adm.Data(), antes_aut = cdsIntPAut.Data(), antes_rea = rea.Data();
+  int falhas = 1;
+  {
+    data::TTransactionScope transacao(d.Conexao);
+    try {
+      falhas = d.GravaDadosNaTransacao({&adm, &cdsIntPAut, &rea});
+      if (falhas == 0) {
+        for (const auto& [sql, params] : marcas_) d.Conexao.ExecuteDirect(sql, params);
+        transacao.Commit();
+      }
+    } catch (const std::exception&) {
+      if (falhas == 0) MostraMensagem("Não foi possível marcar os lançamentos importados!", 0);
+      falhas = 1;
+    }
+    if (falhas > 0) transacao.Rollback();
+  }
+  if (falhas > 0) {
+    adm.SetData(antes_adm);
+    cdsIntPAut.SetData(antes_aut);
+    rea.SetData(antes_rea);
+  } else {
+    marcas_.clear();
+  }
+  return falhas;
+}
+
+}  // namespace orv

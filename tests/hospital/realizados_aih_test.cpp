@@ -3,6 +3,8 @@
 // after the save, the surgical team's rows, their re-edit and delete, and the quantities refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "billing/u_dm_ovlu.h"
 #include "hospital/f_lancar_fatura_aih.h"
 #include "shell/u_dm_principal.h"
@@ -348,6 +350,118 @@ TEST_F(RealizadosAIH, TeamsSplitByPointsReEditedAndDeleted) {
     Clica(*c, "btnSim");
     c->WaitIdle();
     EXPECT_EQ(Linhas(*c), (Lista{"0310010020||905|0|0.0000|55.2000", "0301010145||1|0|0.0000|10.0000"}));
+  }
+}
+
+
+TEST_F(RealizadosAIH, ImportsOfDailyEntriesLaboratoryAndRadiology) {
+  const std::string diaria = test::IdProced(*b_, "0802010040"), laparotomia = test::IdProced(*b_, "0407040161");
+  const char* const fontes[] = {
+      "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_PROCED, DE_PROCED, CD_TABELA) VALUES (900001, '10101012', 'CONSULTA', "
+      "'AMB92')",
+      "INSERT INTO EXAMES (CD_EXAME, DE_EXAME, CD_PROCED, QTD_PROCED_BPA) VALUES ('VDRL', 'VDRL', '0202031179', 1)",
+      "INSERT INTO EXAMES (CD_EXAME, DE_EXAME, CD_PROCED, QTD_PROCED_BPA) VALUES ('BIOP', 'BIOPSIA', '0201010240', 1)",
+      "INSERT INTO RX_EXAME (CD_RX_EXAME, DE_RX_EXAME, CD_PROCED) VALUES (1, 'RX VDRL', '0202031179')",
+      "INSERT INTO RX_EXAME (CD_RX_EXAME, DE_RX_EXAME, CD_PROCED) VALUES (2, 'RX BIOPSIA', '0201010240')",
+  };
+  for (const char* sql : fontes) b_->Executa(sql);
+  auto diario = [&](int id, int internacao, const char* data, const std::string& proced, int qtd) {
+    b_->Executa("INSERT INTO INTER_PROCED_DIARIO (ID_PROCED_DIARIO, ID_INTERNACAO, DATA, ID_PROCED, CD_MEDICO, QTD) "
+                "VALUES (" + std::to_string(id) + ", " + std::to_string(internacao) + ", '" + data + "', " + proced +
+                ", '902', " + std::to_string(qtd) + ")");
+  };
+  // Two months of the daily rate, a team procedure, and an entry of another price table.
+  diario(1, 500, "2025-03-10", diaria, 2);
+  diario(2, 500, "2025-03-12", diaria, 1);
+  diario(3, 500, "2025-02-28", diaria, 1);
+  diario(4, 500, "2025-03-11", laparotomia, 1);
+  diario(5, 501, "2025-03-11", "900001", 1);
+  // A request of this admission (one item in a status that is not imported) and another unit's request with
+  // the same number.
+  const char* const requisicoes[] = {
+      "INSERT INTO EX_REQUISICAO (CD_UNIDADE, NR_REQUI, CD_MEDICO, ID_INTERNACAO) VALUES (1, 10, '905', 500)",
+      "INSERT INTO EX_REQ_ITENS (CD_UNIDADE, NR_REQUI, CD_EXAME, FLAG_SITUACAO) VALUES (1, 10, 'VDRL', 'P')",
+      "INSERT INTO EX_REQ_ITENS (CD_UNIDADE, NR_REQUI, CD_EXAME, FLAG_SITUACAO) VALUES (1, 10, 'BIOP', 'C')",
+      "INSERT INTO EX_REQUISICAO (CD_UNIDADE, NR_REQUI, CD_MEDICO, ID_INTERNACAO) VALUES (2, 10, '905', 999)",
+      "INSERT INTO RX_REQUISICAO (CD_UNIDADE, RX_REQ_NUMERO, CD_MEDICO_SOLIC, ID_INTERNACAO) VALUES (1, 20, '905', "
+      "500)",
+      "INSERT INTO RX_REQ_ITEM (CD_UNIDADE, RX_REQ_NUMERO, CD_RX_EXAME, FLG_STATUS) VALUES (1, 20, 1, 'R')",
+      "INSERT INTO RX_REQ_ITEM (CD_UNIDADE, RX_REQ_NUMERO, CD_RX_EXAME, FLG_STATUS) VALUES (1, 20, 2, 'C')",
+      "INSERT INTO RX_REQUISICAO (CD_UNIDADE, RX_REQ_NUMERO, CD_MEDICO_SOLIC, ID_INTERNACAO) VALUES (2, 20, '905', "
+      "999)",
+  };
+  for (const char* sql : requisicoes) b_->Executa(sql);
+  const std::string marcas =
+      "SELECT (SELECT LIST(CD_UNIDADE || ':' || COALESCE(FLG_AIH, '-'), ',') FROM EX_REQUISICAO) || '|' || "
+      "(SELECT LIST(CD_UNIDADE || ':' || COALESCE(FLG_AIH, '-'), ',') FROM RX_REQUISICAO) || '|' || "
+      "(SELECT LIST(ID_PROCED_DIARIO || ':' || COALESCE(FLG_AIH, '-'), ',') FROM INTER_PROCED_DIARIO) FROM "
+      "RDB$DATABASE";
+  const std::string nada = "1:-,2:-|1:-,2:-|1:-,2:-,3:-,4:-,5:-";
+  auto menu = [](TestClient& c, const char* item) {
+    c.Send(c.Id("btnProcedimentosRea"), "item", item);
+    c.WaitIdle();
+  };
+  {
+    SCOPED_TRACE("laboratory, then Cancelar: nothing marked");
+    auto c = Abre(500, "0415010012");
+    menu(*c, "0");
+    EXPECT_EQ(Linhas(*c), (Lista{"0202031179||905|0|0.0000|0.0000"})) << UltimaMensagem(*c);
+    Clica(*c, "btnCancelar");
+    ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; }));
+    EXPECT_EQ(b_->Linhas(marcas), Lista{nada});
+  }
+  {
+    SCOPED_TRACE("all three, then Salvar: this admission's sources marked");
+    auto c = b_->Abre("1", [] { return std::make_unique<test::TfrmAbreAIHTeste>(); });
+    c->Run([] { dm().AbreUnidadeAtual(1); });
+    Clica(*c, "btnAbre", {{"edInternacao", "6500"}});
+    ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSalvar"); }));
+    c->WaitIdle();
+    menu(*c, "0");
+    menu(*c, "1");
+    c->Send(c->Id("btnProcedimentosRea"), "item", "2");
+    // The team procedure's entry opens the team dialog.
+    ASSERT_NO_FATAL_FAILURE(Equipe(*c, {{"Cirurgiao", "902", ""}}));
+    Lista linhas = Linhas(*c);
+    std::sort(linhas.begin(), linhas.end());
+    EXPECT_EQ(linhas, (Lista{"0202031179||905|0|0.0000|0.0000", "0202031179||905|0|0.0000|0.0000",
+                             "0407040161|1|902|175|497.2000|139.9900", "0802010040||902|0|24.0000|0.0000",
+                             "0802010040||902|0|8.0000|0.0000"}))
+        << UltimaMensagem(*c);
+    Lista cmpt;
+    c->Run([&] {
+      TClientDataSet& rea = dmOvlu().cdsIntPRea;
+      for (rea.First(); !rea.Eof(); rea.Next())
+        if (rea.FieldByName("CD_PROCED").AsString() == "0802010040")
+          cmpt.push_back(rea.FieldByName("CMPT").AsString() + "x" + rea.FieldByName("QTD_ATO").AsString());
+    });
+    std::sort(cmpt.begin(), cmpt.end());
+    EXPECT_EQ(cmpt, (Lista{"02/2025x1", "03/2025x3"}));
+    EXPECT_EQ(b_->Linhas(marcas), Lista{nada});
+    ASSERT_NO_FATAL_FAILURE(Salva(*c));
+    EXPECT_EQ(b_->Linhas(marcas), Lista{"1:S,2:-|1:S,2:-|1:S,2:S,3:S,4:S,5:-"});
+  }
+  {
+    SCOPED_TRACE("again: the question, No adds nothing");
+    auto c = b_->Abre("1", [] { return std::make_unique<test::TfrmAbreAIHTeste>(); });
+    c->Run([] { dm().AbreUnidadeAtual(1); });
+    Clica(*c, "btnAbre", {{"edInternacao", "6500"}});
+    ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSalvar"); }));
+    c->WaitIdle();
+    const size_t antes = Linhas(*c).size();
+    c->Send(c->Id("btnProcedimentosRea"), "item", "0");
+    ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnNão"); }));
+    EXPECT_EQ(UltimaMensagem(*c).rfind("Aparentemente os procedimentos já foram importados.", 0), 0u);
+    Clica(*c, "btnNão");
+    c->WaitIdle();
+    EXPECT_EQ(Linhas(*c).size(), antes);
+  }
+  {
+    SCOPED_TRACE("entries of another price table only");
+    auto c = Abre(501, "0415010012");
+    menu(*c, "2");
+    EXPECT_EQ(UltimaMensagem(*c), "Não foram encontrados lançamentos para essa internação!");
+    EXPECT_TRUE(Linhas(*c).empty());
   }
 }
 
