@@ -465,5 +465,34 @@ TEST_F(RealizadosAIH, ImportsOfDailyEntriesLaboratoryAndRadiology) {
   }
 }
 
+TEST_F(RealizadosAIH, AMarkThatFailsFailsTheSaveAndKeepsTheForm) {
+  b_->Executa("CREATE EXCEPTION E_RECUSA_MARCA 'marca recusada pelo teste'");
+  b_->Executa("CREATE TRIGGER T_RECUSA_MARCA FOR RX_REQUISICAO BEFORE UPDATE AS BEGIN IF (NEW.RX_REQ_NUMERO = 77) "
+              "THEN EXCEPTION E_RECUSA_MARCA; END");
+  const char* const fontes[] = {
+      "INSERT INTO RX_EXAME (CD_RX_EXAME, DE_RX_EXAME, CD_PROCED) VALUES (77, 'RX MARCA', '0202031179')",
+      "INSERT INTO RX_REQUISICAO (CD_UNIDADE, RX_REQ_NUMERO, CD_MEDICO_SOLIC, ID_INTERNACAO) VALUES (1, 77, '905', "
+      "600)",
+      "INSERT INTO RX_REQ_ITEM (CD_UNIDADE, RX_REQ_NUMERO, CD_RX_EXAME, FLG_STATUS) VALUES (1, 77, 77, 'P')",
+  };
+  for (const char* sql : fontes) b_->Executa(sql);
+  auto c = Abre(600, "0415010012");
+  c->Send(c->Id("btnProcedimentosRea"), "item", "1");
+  c->WaitIdle();
+  ASSERT_EQ(Linhas(*c), (Lista{"0202031179||905|0|0.0000|0.0000"})) << UltimaMensagem(*c);
+  Clica(*c, "btnSalvar");
+  // The companion's question answered No.
+  ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnNão"); }));
+  Clica(*c, "btnNão");
+  EXPECT_TRUE(c->WaitFor([&] { return UltimaMensagem(*c) == "Não foi possível marcar os lançamentos importados!"; }))
+      << UltimaMensagem(*c);
+  c->WaitIdle();
+  EXPECT_EQ(c->Text("lblResultado"), "aberto");
+  // Nothing written, the imported row still in the form.
+  EXPECT_EQ(b_->Linhas("SELECT COUNT(*) FROM INTER_PROCED_REALIZADO WHERE ID_INTERNACAO = 600"), Lista{"0"});
+  EXPECT_EQ(b_->Linhas("SELECT COALESCE(FLG_AIH, '-') FROM RX_REQUISICAO WHERE RX_REQ_NUMERO = 77"), Lista{"-"});
+  EXPECT_EQ(Linhas(*c), (Lista{"0202031179||905|0|0.0000|0.0000"}));
+}
+
 }  // namespace
 }  // namespace orv
