@@ -530,9 +530,29 @@ void TfrmLancar_AIH::MontaRealizados() {
   auto* botoes = entrada->Add<web::Panel>("pnBotoesRea", web::Panel::Direction::kRow);
   btnIncluirRea = botoes->Add<web::Button>("btnIncluirRea", "Incluir");
   btnExcluirRea = botoes->Add<web::Button>("btnExcluirRea", "Excluir");
-  btnProcedimentosRea = botoes->Add<web::Button>("btnProcedimentosRea", "Procedimentos");
+  btnProcedimentosRea = botoes->Add<web::MenuButton>("btnProcedimentosRea", "Procedimentos");
   for (web::Button* b : {btnIncluirRea, btnExcluirRea}) b->SetWaitText("Carregando...");
-  for (web::Button* b : {btnIncluirRea, btnExcluirRea, btnProcedimentosRea}) b->SetTag(kEmEdicao);
+  for (web::Button* b : {btnIncluirRea, btnExcluirRea}) b->SetTag(kEmEdicao);
+  btnProcedimentosRea->SetTag(kEmEdicao);
+  const struct {
+    const char* nome;
+    const char* titulo;
+    const char* dica;
+    Origem origem;
+  } importacoes[] = {
+      {"actImportarLaboratorio", "Importar do Laboratório", "Requisições de exames com resultados lançados",
+       Origem::Laboratorio},
+      {"actImportarRadiologia", "Importar da Radiologia", "Requisições de exames com resultados lançados",
+       Origem::Radiologia},
+      {"actImportarHospital", "Importar do Hospital", "Lançamentos de Procedimentos Diários", Origem::Hospital},
+  };
+  for (const auto& i : importacoes) {
+    web::TAction& a = acoesImportar.Add(i.nome, i.titulo);
+    a.SetHint(i.dica);
+    a.OnExecute = [this, origem = i.origem](web::TAction&) { Importa(origem); };
+    btnProcedimentosRea->Add(a);
+  }
+  btnProcedimentosRea->ItemsChanged();
 
   auto* lista = tsRealizados->Add<web::Panel>("pnRealizados");
   lista->SetTitle("  Procedimentos Realizados");
@@ -559,6 +579,7 @@ void TfrmLancar_AIH::MontaRealizados() {
     e->SetTag(1);
     if (std::string_view(campo) == "CD_PROCED_REA") e->SetFieldLabel("Procedimento Principal");
   }
+  LigaRealizados();
 }
 
 void TfrmLancar_AIH::MontaParto() {
@@ -824,6 +845,7 @@ void TfrmLancar_AIH::LancaSugerido(const std::string& Procedimento) {
   pcInternacao->SetActivePage(tsRealizados);
   edID_PROCED->SetText(Procedimento);
   edID_PROCED->SetFocus();
+  edID_PROCEDExit();
   edCD_SERVICO->SetFocus();
 }
 
@@ -899,9 +921,9 @@ void TfrmLancar_AIH::btnSalvarClick() {
 
   if (Editando(adm)) adm.Post();
   PrincipalPrimeiro();
-  if (!Pendente(adm) && !Pendente(cdsIntPAut) && !Pendente(rea)) return Termina();
+  if (!Pendente(adm) && !Pendente(cdsIntPAut) && !Pendente(rea) && marcas_.empty()) return Termina();
   const int tag_aut = cdsIntPAut.Tag, tag_rea = rea.Tag;
-  if (dm().GravaDados({&adm, &cdsIntPAut, &rea}) > 0) {
+  if (Grava() > 0) {
     // Nothing was written: the form stays open with every change the save gave back.
     cdsIntPAut.Tag = tag_aut;
     rea.Tag = tag_rea;
@@ -976,6 +998,9 @@ void TfrmLancar_AIH::PrincipalPrimeiro() {
 
 void TfrmLancar_AIH::FechaInternacao() {
   recusados_.clear();
+  marcas_.clear();
+  cdsAux.Close();
+  proced_recusado_.clear();
   Interna().Close();
   cdsIntPAut.Close();
   IntPRea().Close();

@@ -12,12 +12,15 @@
 #include "platform/web/db_controls.h"
 #include "platform/web/form.h"
 #include "platform/web/grid.h"
+#include "platform/web/menus.h"
 
 namespace orv {
 
 // The form's own dataset, in a base listed before the form so that it outlives the grid bound to it.
 struct TfrmLancar_AIHDados {
   data::TClientDataSet cdsIntPAut{"cdsIntPAut"};
+  // The lines of an import, walked through the entry fields.
+  data::TClientDataSet cdsAux{"cdsAuxLancar"};
 };
 
 class TfrmLancar_AIH : public TfrmLancar_AIHDados, public web::Form {
@@ -49,6 +52,23 @@ class TfrmLancar_AIH : public TfrmLancar_AIHDados, public web::Form {
   void dbgIntPAutArrow(int Key, bool& Move);
   void btnInformacoesClick();
 
+  // The realised procedures' entry: leaving the procedure field, "Incluir", "Excluir" and the grid's
+  // double click.
+  void edID_PROCEDExit();
+  void btnBusca_IncProcClick();
+  void btnBusca_ExcProcClick();
+  void dbgProcedimentosRealizadosDblClick();
+  // The professional of a code field into its name, document and CBO fields.
+  void ValidaProfissional(web::Edit& Codigo, web::Edit& Nome, web::Edit& Documento, web::Edit& CBO);
+  // The procedure of an identifier (or a code longer than 7) into the three fields; false when refused.
+  bool CarregaProcedimento(web::Edit& Identificador, web::Edit& Codigo, web::Edit& Descricao);
+  void ConfiguraCBO(const std::string& Procedimento);
+  void ConfiguraOPM(const std::string& Procedimento);
+  bool VerificaNascimentos(const std::string& Procedimento, bool AbreTela);
+  void PesquisaProcedimento(web::Edit& Identificador, web::Edit& Codigo, web::Edit& Descricao);
+  // Clears the entry fields but the competence.
+  void LimpaCampos();
+
   // The header control of a column of INTERNACAO (null for none).
   web::Control* Controle(const std::string& Coluna) const;
 
@@ -61,7 +81,12 @@ class TfrmLancar_AIH : public TfrmLancar_AIHDados, public web::Form {
       *edDE_MEDICO, *edDOCUMENTO, *edCD_CBO, *edQUANTIDADE, *edNF_OPM, *edSERIE_OPM, *edLOTE_OPM, *edCNPJ_OPM,
       *edREGISTRO_OPM;
   web::Panel *pnOPM, *pnCBO;
-  web::Button *btnIncluirRea, *btnExcluirRea, *btnProcedimentosRea, *btnInformacoes;
+  web::Button *btnIncluirRea, *btnExcluirRea, *btnInformacoes;
+  // "Procedimentos": the imports of the admission's daily entries, laboratory and radiology requests.
+  web::MenuButton* btnProcedimentosRea;
+  web::TActionList acoesImportar;
+  enum class Origem { Laboratorio, Radiologia, Hospital };
+  void Importa(Origem origem);
   web::Button *btnSalvar, *btnCancelar, *btnExcluir, *btnSair, *btnAbrirLancamentos;
 
  private:
@@ -71,6 +96,15 @@ class TfrmLancar_AIH : public TfrmLancar_AIHDados, public web::Form {
   void MontaRealizados();
   void MontaParto();
   void MontaCritica();
+  void LigaRealizados();
+  // The surgical team dialog of the procedure in the entry fields and its rows.
+  void LancaEquipe();
+  // Deletes the role rows of procedure `IdProced` without asking.
+  void ExcluiEquipe(const std::string& IdProced);
+  // Posts the row being appended; false (the row dropped) when a posting rule refuses it.
+  bool PostaRealizado();
+  // The competence field back to the admission's month.
+  void CompetenciaDaInternacao();
   // A list box of codes over `coluna`, shown as `itens` ("code - text" or "code-text").
   web::ComboBox* ListaDeCodigos(web::Container* pai, const std::string& nome, const std::string& coluna,
                                 const std::string& rotulo, const std::vector<std::string>& itens);
@@ -93,6 +127,12 @@ class TfrmLancar_AIH : public TfrmLancar_AIHDados, public web::Form {
   std::vector<std::unique_ptr<web::FieldBinding>> listas_;
   // The value each header field was last refused with.
   std::map<std::string, std::string> recusados_;
+  // The marks of the imported sources, written by the save in its transaction.
+  std::vector<std::pair<std::string, std::vector<data::TParam>>> marcas_;
+  // Saves the admission with its rows and the marks in one transaction; the number of failures.
+  int Grava();
+  // The procedure text last refused on leaving the procedure field.
+  std::string proced_recusado_;
 };
 
 TfrmLancar_AIH& frmLancar_AIH();

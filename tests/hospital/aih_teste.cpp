@@ -23,7 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kProcedimentos[] = {"0407040161", "0301010072", "0411010034", "0310010039",
-                                      "0202031179", "0802010040", "0201010240"};
+                                      "0202031179", "0802010040", "0201010240", "0201010038", "0405050380",
+                                      "0412010127", "0702050067", "0310010020", "0301010145", "0405010010",
+                                      "0415010012", "0303060069"};
 // Registers read whole; the procedure files cut to the lines of the chosen procedures.
 const char* const kInteiros[] = {"tb_grupo.txt", "tb_sub_grupo.txt", "tb_forma_organizacao.txt", "tb_modalidade.txt",
                                  "tb_servico.txt", "tb_servico_classificacao.txt", "tb_tipo_leito.txt"};
@@ -70,7 +72,7 @@ const char* const kCadastros[] = {
     "INSERT INTO TU_CBO (CD_CBO, DE_CBO, FLG_ATIVO) VALUES ('225125', 'MEDICO CLINICO', 'T')",
     "INSERT INTO TU_CBO (CD_CBO, DE_CBO, FLG_ATIVO) VALUES ('225250', 'MEDICO GINECOLOGISTA', 'T')",
     "INSERT INTO ESPECIALIDADES (CD_ESPEC, ESPECIFICACAO, CD_CBO) VALUES ('010', 'CLINICA MEDICA', '225125')",
-    "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA, CD_AUDITOR) VALUES (1, 'HOSPITAL UM', '900')",
+    "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA, CD_AUDITOR, CNES) VALUES (1, 'HOSPITAL UM', '900', 2612100)",
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (2, 'HOSPITAL DOIS')",
     "INSERT INTO UNIDADE_PROF_ESPEC (CD_UNIDADE, CD_MEDICO, CD_ESPEC) VALUES (1, '901', '010')",
     "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, TIPO_CIH, CD_TAB_PROF, CD_TAB_HOSP) VALUES (1, 'SUS', '0', "
@@ -93,6 +95,20 @@ const char* const kCadastros[] = {
     "INSERT INTO TU_CHECK (CD_PROCED, CD_CHECK) VALUES ('0411010034', 1)",
     "INSERT INTO TU_CHECK (CD_PROCED, CD_CHECK) VALUES ('0411010034', 10029)",
     "INSERT INTO TU_CHECK (CD_PROCED, CD_CHECK) VALUES ('0310010039', 10008)",
+    "INSERT INTO TU_CHECK (CD_PROCED, CD_CHECK) VALUES ('0201010038', 10021)",
+    "INSERT INTO TU_CHECK (CD_PROCED, CD_CHECK) VALUES ('0405050380', 10008)",
+    "INSERT INTO TU_CHECK (CD_PROCED, CD_CHECK) VALUES ('0412010127', 1)",
+    "INSERT INTO TU_CHECK (CD_PROCED, CD_CHECK) VALUES ('0412010127', 10008)",
+    "INSERT INTO TU_CHECK (CD_PROCED, CD_CHECK) VALUES ('0310010020', 10019)",
+    "INSERT INTO TU_CHECK (CD_PROCED, CD_CHECK) VALUES ('0301010145', 10034)",
+    "INSERT INTO TU_CHECK (CD_PROCED, CD_CHECK) VALUES ('0405010010', 10020)",
+    "INSERT INTO TU_CHECK (CD_PROCED, CD_CHECK) VALUES ('0202031179', 10039)",
+    // rl_procedimento_compativel, which the import does not read.
+    "INSERT INTO POPM (CD_PROCED, CD_OPM) VALUES ('0303060069', '0702050067')",
+    "INSERT INTO PCBO (CD_PROCED, CD_CBO) VALUES ('0201010038', '225125')",
+    "INSERT INTO CADMEDICO (CD_MEDICO, NOME, CPF, FLG_TIPO) VALUES ('904', 'DR ANESTESISTA', '529.982.247-25', 'L')",
+    "INSERT INTO CADMEDICO (CD_MEDICO, NOME, CPF, FLG_TIPO) VALUES ('905', 'CLINICA PRESTADORA', '1234567', 'L')",
+    "INSERT INTO CADMEDICO (CD_MEDICO, NOME, CPF, FLG_TIPO) VALUES ('1', 'HOSPITAL UM', '2612100', 'L')",
 };
 
 }  // namespace
@@ -154,7 +170,7 @@ BancosTabelas* BancosAIH(std::string& motivo) {
   c->Run([&] {
     for (web::CheckBox* cb : Formulario<TfrmAtualiza_SIGTAP>(*c).cbPassos) cb->SetChecked(kPassos.count(cb->Name()) > 0);
   });
-  if (!ClicaEConfirma(*c, "btnOk") || b->Linhas("SELECT COUNT(*) FROM PSRV") != std::vector<std::string>{"4"}) {
+  if (!ClicaEConfirma(*c, "btnOk") || b->Linhas("SELECT COUNT(*) FROM PSRV") != std::vector<std::string>{"6"}) {
     motivo = falta = "a importação do SIGTAP não terminou";
     return nullptr;
   }

@@ -398,9 +398,13 @@ TEST_F(LancarAIH, SaveQuestionsOfTheCardTheSyphilisTestAndTheCompanion) {
     EXPECT_NE(UltimaMensagem(*c).find("O procedimento 0802010040 (DIARIA DE ACOMPANHANTE DE IDOSOS C/ PERNOITE)"),
               std::string::npos);
     Responde(*c, true);
-    std::string procedimento;
-    c->Run([&] { procedimento = frmLancar_AIH().edID_PROCED->Text(); });
-    EXPECT_EQ(procedimento, "0802010040");
+    // The procedure field's exit handling looked it up; with no row yet the first-row rule stops it there.
+    Lista entrada;
+    c->Run([&] {
+      TfrmLancar_AIH& f = frmLancar_AIH();
+      entrada = {f.edID_PROCED->Text(), f.edCD_PROCED->Text(), f.edQUANTIDADE->Text()};
+    });
+    EXPECT_EQ(entrada, (Lista{test::IdProced(*b_, "0802010040"), "0802010040", ""}));
     EXPECT_EQ(AbaAtiva(*c), "tsRealizados");
     EXPECT_EQ(UltimoFoco(*c), c->Id("edCD_SERVICO"));
     EXPECT_EQ(c->Text("lblResultado"), "aberto");

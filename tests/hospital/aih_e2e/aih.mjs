@@ -1,7 +1,8 @@
 // The AIH entry form in headless Chromium (hospital_aih_e2e_server), as a new user meets it: the chooser of
 // an admission with two presentations left with Esc, a wrong AIH digit refused on leaving the field, the
 // CID picked by its search, an authorised procedure added with its button and the procedure search, two
-// live births given in the births dialog, and the save closing the form with everything written.
+// live births given in the births dialog, and the save closing the form with everything written; then a
+// surgical team typed on the realised procedures, its split shown in the grid and stored by the save.
 import assert from 'node:assert/strict';
 import { launchBrowser, runner, startServer } from '../../support/browser.mjs';
 
@@ -84,6 +85,50 @@ try {
     await page.getByText('.: Lançar Orvalune de AIH').waitFor({ state: 'detached' });
     await page.getByText(/^gravado:/).waitFor();
     assert.equal(await page.getByText(/^gravado:/).textContent(), 'gravado: 2612100000015 K650 1 2 11111');
+  });
+  await test('a surgical team is typed on the realised procedures and saved with its split', async () => {
+    await page.getByRole('button', { name: 'Abrir internação da laparotomia', exact: true }).click();
+    const form = page.locator('.orv-window', { hasText: '.: Lançar Orvalune de AIH' }).last();
+    await form.getByText('.: Lançar Orvalune de AIH').waitFor();
+    await aba(form, 'Procedimentos Realizados');
+    const procedimento = form.getByLabel('Procedimento:', { exact: true });
+    await procedimento.fill('0407040161');
+    await procedimento.press('Tab');
+
+    const equipe = janela(page);
+    await equipe.getByText('.: Equipe Médica').waitFor();
+    await equipe.getByText('Anestesísta:', { exact: true }).waitFor();
+    const membro = async (rotulo, codigo, cbo) => {
+      const linha = equipe.locator('.orv-panel.orv-row', { has: page.getByText(rotulo, { exact: true }) }).last();
+      const campo = linha.locator('input').first();
+      await campo.fill(codigo);
+      await campo.press('Tab');
+      await linha.getByLabel('CBO', { exact: true }).fill(cbo);
+    };
+    await membro('Cirurgião:', '902', '225125');
+    await membro('1º Auxiliar:', '903', '225125');
+    await membro('Anestesísta:', '904', '225151');
+    await equipe.getByRole('button', { name: 'Salvar', exact: true }).click();
+    await page.getByText('.: Equipe Médica').waitFor({ state: 'detached' });
+
+    const grade = form.locator('.orv-grid').filter({ hasText: 'Serv. Profissional' }).last();
+    const linhas = grade.locator('tbody tr');
+    await linhas.nth(2).waitFor();
+    const texto = async (i) => (await linhas.nth(i).innerText()).replace(/\s+/g, ' ');
+    const esperadas = [
+      ['1', '175', '497,20', '75,21'],
+      ['2', '53', '0,00', '22,78'],
+      ['6', '0', '0,00', '42,00'],
+    ];
+    for (let i = 0; i < esperadas.length; i++) {
+      const linha = await texto(i);
+      for (const valor of esperadas[i]) assert.ok(linha.split(' ').includes(valor), `${valor} in "${linha}"`);
+    }
+
+    await form.getByRole('button', { name: 'Salvar', exact: true }).click();
+    await page.getByText('.: Lançar Orvalune de AIH').waitFor({ state: 'detached' });
+    await page.getByText(/^realizados:/).waitFor();
+    assert.equal(await page.getByText(/^realizados:/).textContent(), 'realizados: 1=75.2139 2=22.7791 6=41.9970');
   });
 } finally {
   await browser.close();

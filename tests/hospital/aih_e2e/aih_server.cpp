@@ -37,6 +37,24 @@ class TfrmResumoTeste : public web::Form {
       Tdm::FechaLeitor(d.cdsGet_Data);
       resultado->SetCaption(texto);
     };
+    // The admission whose realised procedures are entered: its team's amounts once saved.
+    Add<web::Button>("btnAbreRealizados", "Abrir internação da laparotomia")->OnClick = [resultado] {
+      dm().AbreUnidadeAtual(1);
+      TfrmLancar_AIH& f = frmLancar_AIH();
+      f._Internacao = 9503;
+      f.SetTag(1);
+      f.ShowModal();
+      Tdm& d = dm();
+      d.AbreLeitor(d.cdsGet_Data,
+                   "SELECT CD_EQUIPE, VAL_SP_RATEADO_PROPRIO + VAL_SP_DIRETO_PROPRIO AS SP FROM "
+                   "INTER_PROCED_REALIZADO WHERE ID_INTERNACAO = 9003 ORDER BY CD_EQUIPE");
+      std::string texto = "realizados:";
+      for (d.cdsGet_Data.First(); !d.cdsGet_Data.Eof(); d.cdsGet_Data.Next())
+        texto += " " + d.cdsGet_Data.FieldByName("CD_EQUIPE").AsString() + "=" +
+                 d.cdsGet_Data.FieldByName("SP").AsDecimal().Rescale(4).ToString();
+      Tdm::FechaLeitor(d.cdsGet_Data);
+      resultado->SetCaption(texto);
+    };
   }
 };
 
@@ -68,6 +86,17 @@ int main() {
       "CD_MEDICO_RESPONSAVEL, ID_PROCED, DT_INTERNA, DT_SAIDA, APRESENTACAO, AIH, CD_CARATER_INTERNA, "
       "FLG_REAPRESENTACAO) VALUES (9002, 1, 9501, 9100, 1, '01', '901', 9301, '2025-03-10', '2025-03-15', "
       "'06/2025', '1234567890127', '01', 'S')",
+      // The unified table's values of 0407040161 in 2025-12 and the details the team dialog steers by.
+      "INSERT INTO PROCED_TABUNIF (ID_PROCED, PTOS_ATO, VLR_SH, VLR_SP) VALUES (9301, 175, 497.20, 139.99)",
+      "INSERT INTO TU_CHECK (CD_PROCED, CD_CHECK) VALUES ('0407040161', 1)",
+      "INSERT INTO TU_CHECK (CD_PROCED, CD_CHECK) VALUES ('0407040161', 10008)",
+      "INSERT INTO CADMEDICO (CD_MEDICO, NOME, FLG_TIPO) VALUES ('902', 'DR CIRURGIAO', 'L')",
+      "INSERT INTO CADMEDICO (CD_MEDICO, NOME, FLG_TIPO) VALUES ('903', 'DRA AUXILIAR', 'L')",
+      "INSERT INTO CADMEDICO (CD_MEDICO, NOME, FLG_TIPO) VALUES ('904', 'DR ANESTESISTA', 'L')",
+      "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, CD_CONVENIO, CD_CLINICA, "
+      "CD_MEDICO_RESPONSAVEL, ID_PROCED, ID_PROCED_REA, DT_INTERNA, DT_SAIDA, APRESENTACAO, AIH, CD_MODALIDADE, "
+      "CD_CID_PRINC, CD_CARATER_INTERNA, CD_AUDITOR, FLG_REAPRESENTACAO) VALUES (9003, 1, 9503, 9100, 1, '01', "
+      "'901', 9301, 9301, '2025-03-10', '2025-03-15', '04/2025', '2612100000026', '02', 'K650', '01', '900', 'N')",
   });
   Configuracao& config = bancos.config;
   web::ConfiguraServidor();
