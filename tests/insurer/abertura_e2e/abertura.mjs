@@ -3,7 +3,7 @@
 // the daily-rate line, the blood count and the dispensed drug valued, the user completes the guide header
 // and saves, and the row reopened brings the same launches and totals back.
 import assert from 'node:assert/strict';
-import { launchBrowser, runner, startServer } from '../../../support/browser.mjs';
+import { launchBrowser, runner, startServer } from '../../support/browser.mjs';
 
 const browser = await launchBrowser();
 const { test, finish } = runner();

@@ -2,7 +2,7 @@
 // an admission account, the character of the admission picked from its list shows its text, and the
 // save reports the account saved and closes the form.
 import assert from 'node:assert/strict';
-import { launchBrowser, runner, startServer } from '../../../support/browser.mjs';
+import { launchBrowser, runner, startServer } from '../../support/browser.mjs';
 
 const browser = await launchBrowser();
 const { test, finish } = runner();

@@ -4,7 +4,7 @@
 // typed quantity, Down), Backspace empties the product cell and Delete removes the line; the totals panel
 // follows each step.
 import assert from 'node:assert/strict';
-import { launchBrowser, runner, startServer } from '../../../support/browser.mjs';
+import { launchBrowser, runner, startServer } from '../../support/browser.mjs';
 
 const browser = await launchBrowser();
 const { test, finish } = runner();

@@ -2,7 +2,7 @@
 // entry, "Pesquisa" lists the admission discharged today with its account, "Lançar/Abrir Conta" opens that
 // account in the account form, the save reports it and the list is searched again.
 import assert from 'node:assert/strict';
-import { launchBrowser, runner, startServer } from '../../../support/browser.mjs';
+import { launchBrowser, runner, startServer } from '../../support/browser.mjs';
 
 const browser = await launchBrowser();
 const { test, finish } = runner();
