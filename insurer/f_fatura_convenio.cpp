@@ -649,15 +649,8 @@ void TfrmLancar_Conta::btnSalvarClick() {
 }
 
 void TfrmLancar_Conta::ImprimeConta() {
-  const TRegistroFormularios* registro = SessaoAtual().formularios.get();
-  const auto* espelho = registro ? registro->Procura(kAcaoEspelho) : nullptr;
-  if (!espelho || !espelho->modal) return;
-  std::unique_ptr<web::Form> f = espelho->modal();
-  if (!f) return;
-  for (const char* nome : {"edContaDe", "edContaAte"})
-    if (auto* e = dynamic_cast<web::Edit*>(f->FindComponent(nome))) e->SetText(Conta_Imprimir);
-  f->SetTag(1);
-  f->ShowModal();
+  AbreFormularioRegistrado(kAcaoEspelho, {.textos = {{"edContaDe", Conta_Imprimir}, {"edContaAte", Conta_Imprimir}},
+                                          .tag = 1});
 }
 
 bool TfrmLancar_Conta::FinalizaConta(const std::string& Modo) {

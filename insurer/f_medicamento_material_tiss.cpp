@@ -97,6 +97,10 @@ void TfrmMedMat_TISS::UniFormShow() {
   pgcPrincipal->SetActivePage(tsMedicamentos);
 }
 
+// GCC 12 takes the string of the integer Variant copied into each parameter list for possibly
+// uninitialized (a false positive of its std::variant copy, inlined into the loop).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 void TfrmMedMat_TISS::Carrega() {
   const data::Variant unidade(static_cast<int64_t>(dmOvlu().Unidade_Estoque));
   for (Lista* l : {&MedC, &MedNC, &MatC, &MatNC}) {
@@ -108,6 +112,7 @@ void TfrmMedMat_TISS::Carrega() {
     l->cds->First();
   }
 }
+#pragma GCC diagnostic pop
 
 void TfrmMedMat_TISS::btnSalvarClick() {
   bool alterado = false;

@@ -33,7 +33,7 @@ std::string PosicaoLayout() {
   return sql + ", CAST(NULL AS INTEGER) AS VACINA_DOSE FROM RDB$DATABASE";
 }
 
-const char* kPkJoin =
+const std::string kPkJoin =
     " FROM RDB$INDEX_SEGMENTS I INNER JOIN RDB$RELATION_CONSTRAINTS C ON C.RDB$INDEX_NAME = I.RDB$INDEX_NAME AND "
     "C.RDB$RELATION_NAME = :TABELA AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'";
 
@@ -133,8 +133,8 @@ std::string TRdbdatabase::Get_SQL(const std::string& SGBD, int TipoSQL) {
                      {"OK", "VARCHAR(1)"}});
     case 9: return "SELECT CURRENT_TIMESTAMP AS DATA FROM RDB$DATABASE ";
     case 10: return "SELECT CURRENT_DATE, CURRENT_TIME, CURRENT_TIMESTAMP FROM RDB$DATABASE ";
-    case 11: return std::string("SELECT COUNT(*) AS TOTAL") + kPkJoin;
-    case 12: return std::string("SELECT I.RDB$FIELD_NAME AS CAMPO") + kPkJoin;
+    case 11: return "SELECT COUNT(*) AS TOTAL" + kPkJoin;
+    case 12: return "SELECT I.RDB$FIELD_NAME AS CAMPO" + kPkJoin;
     case 13:
       return "SELECT F.RDB$FIELD_NAME, FS.RDB$FIELD_TYPE FROM RDB$RELATION_FIELDS F LEFT JOIN RDB$FIELDS FS ON "
              "FS.RDB$FIELD_NAME = F.RDB$FIELD_SOURCE WHERE F.RDB$RELATION_NAME = 'CADSOCIAL' ORDER BY F.RDB$FIELD_NAME";

@@ -2,7 +2,10 @@
 
 #include <stdexcept>
 
+#include "platform/web/controls.h"
+#include "platform/web/form_manager.h"
 #include "shell/f_main.h"
+#include "shell/u_sessao.h"
 
 namespace orv {
 
@@ -27,6 +30,55 @@ void TRegistroFormularios::Registra(const std::string& acao, Formulario formular
 const TRegistroFormularios::Formulario* TRegistroFormularios::Procura(const std::string& acao) const {
   auto it = formularios_.find(acao);
   return it == formularios_.end() ? nullptr : &it->second;
+}
+
+namespace {
+
+void AplicaParametros(const std::string& acao, web::Form& f, const TRegistroFormularios::Parametros& p) {
+  for (const auto& [nome, texto] : p.textos) {
+    web::Control* c = f.FindComponent(nome);
+    if (auto* e = dynamic_cast<web::Edit*>(c)) {
+      e->SetText(texto);
+    } else if (auto* d = dynamic_cast<web::DateEdit*>(c)) {
+      d->SetText(texto);
+    } else {
+      // A misspelt name would open the form without the value the opener meant.
+      throw std::invalid_argument("o formulário da ação " + acao + " não tem o campo " + nome);
+    }
+  }
+  f.SetTag(p.tag);
+}
+
+}  // namespace
+
+bool TRegistroFormularios::Abre(const std::string& acao, const Parametros& parametros) const {
+  const Formulario* registrado = Procura(acao);
+  if (!registrado) return false;
+  if (registrado->modal) {
+    std::unique_ptr<web::Form> f = registrado->modal();
+    if (!f) return false;
+    AplicaParametros(acao, *f, parametros);
+    f->ShowModal();
+    return true;
+  }
+  web::Form* f = registrado->aba();
+  if (!f) return false;
+  AplicaParametros(acao, *f, parametros);
+  auto* principal = dynamic_cast<TMainForm*>(web::Session::Current().MainForm());
+  if (principal && principal->FormManager()) {
+    std::string titulo;
+    for (const auto& d : AcoesDoModulo())
+      if (acao == d.nome) titulo = d.titulo;
+    principal->FormManager()->ShowForm(f, titulo);
+  } else {
+    f->ShowModal();
+  }
+  return true;
+}
+
+bool AbreFormularioRegistrado(const std::string& acao, const TRegistroFormularios::Parametros& parametros) {
+  const TRegistroFormularios* registro = SessaoAtual().formularios.get();
+  return registro && registro->Abre(acao, parametros);
 }
 
 }  // namespace orv

@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/web/form.h"
 #include "platform/web/session.h"
@@ -15,6 +17,12 @@ class Report;
 }
 
 namespace orv {
+
+// What an opener hands the form it opens by action: texts of its named edits and its Tag.
+struct ParametrosFormulario {
+  std::vector<std::pair<std::string, std::string>> textos{};  // {"edContaDe", "123"}
+  int tag = 0;
+};
 
 class TRegistroFormularios {
  public:
@@ -48,6 +56,12 @@ class TRegistroFormularios {
   // The action's form, or nullptr when none is registered.
   const Formulario* Procura(const std::string& acao) const;
 
+  using Parametros = ParametrosFormulario;
+  // Opens the action's form with `parametros` set: a report form modally, a tab form in the session's
+  // form host (modally without one). False when no form is registered or its maker opened nothing.
+  // Throws std::invalid_argument for a text aimed at an edit the form does not have.
+  bool Abre(const std::string& acao, const Parametros& parametros = {}) const;
+
   // The report service's preview of a report the shell builds at run time (a grid's print).
   using ImpressaoRelatorio = std::function<void(const std::string& titulo, report::Report& relatorio)>;
   void RegistraImpressao(ImpressaoRelatorio impressao) { impressao_ = std::move(impressao); }
@@ -58,5 +72,8 @@ class TRegistroFormularios {
   std::map<std::string, Formulario> formularios_;
   ImpressaoRelatorio impressao_;
 };
+
+// Abre on the current session's registry; false when the session has none.
+bool AbreFormularioRegistrado(const std::string& acao, const TRegistroFormularios::Parametros& parametros = {});
 
 }  // namespace orv

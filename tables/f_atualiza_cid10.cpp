@@ -83,6 +83,13 @@ void TfrmAtualiza_CID10::btnTestarConexaoClick() {
   if (!existe) MostraMensagem("Arquivo não encontrado no local especificado!", 1);
 }
 
+// GCC 12 takes the inlined copies of literals into the strings built here for writes out of bounds (a
+// false positive of its checks on std::string's inlined code at -O2 and above).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wrestrict"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
 void TfrmAtualiza_CID10::btnOkClick() {
   std::optional<std::filesystem::path> arquivo = ArquivoCIDCompleto(Pasta());
   if (!arquivo) {
@@ -141,6 +148,7 @@ void TfrmAtualiza_CID10::btnOkClick() {
   btnCancelar->SetCaption("Fechar");
   btnOk->SetEnabled(true);
 }
+#pragma GCC diagnostic pop
 
 TfrmAtualiza_CID10& frmAtualiza_CID10() { return web::Session::Current().Single<TfrmAtualiza_CID10>(); }
 

@@ -17,6 +17,13 @@
 
 namespace orv {
 
+// GCC 12 takes the inlined copies of literals into the strings built here for writes out of bounds (a
+// false positive of its checks on std::string's inlined code at -O2 and above).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wrestrict"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
 const std::vector<std::string>& ComandosUnificacaoBairro() {
   static const std::vector<std::string> comandos = [] {
     std::vector<std::string> c;
@@ -28,6 +35,7 @@ const std::vector<std::string>& ComandosUnificacaoBairro() {
   }();
   return comandos;
 }
+#pragma GCC diagnostic pop
 
 std::optional<std::string> CodigoBairro(const std::string& texto) {
   std::optional<int> n = TryStrToInt(Trim(texto));

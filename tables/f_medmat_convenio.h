@@ -48,14 +48,14 @@ class TfrmMedMat_Convenio : public TfrmMedMat_ConvenioDados, public web::Form {
 
   // One of the two groups: drugs or materials, each a procedures page and a pharmacy page.
   struct Grupo {
-    const char* sufixo;  // "MED" or "MAT": the insurer's columns of the group
-    int tipo_cadastro;   // the item of the product register's type combo
-    data::TClientDataSet *proced, *farma;
-    web::PageControl* paginas;
-    web::TabSheet *tsProced, *tsFarma;
-    web::DBGrid *dbgProced, *dbgFarma;
-    web::Edit *edProced, *edFarma;
-    web::Label *lblTabela, *lblValor, *lblFator, *lblCodigo;
+    const char* sufixo = nullptr;  // "MED" or "MAT": the insurer's columns of the group
+    int tipo_cadastro = 0;         // the item of the product register's type combo
+    data::TClientDataSet *proced = nullptr, *farma = nullptr;
+    web::PageControl* paginas = nullptr;
+    web::TabSheet *tsProced = nullptr, *tsFarma = nullptr;
+    web::DBGrid *dbgProced = nullptr, *dbgFarma = nullptr;
+    web::Edit *edProced = nullptr, *edFarma = nullptr;
+    web::Label *lblTabela = nullptr, *lblValor = nullptr, *lblFator = nullptr, *lblCodigo = nullptr;
   };
 
   web::Panel *pnPesquisa, *pnConvenio;

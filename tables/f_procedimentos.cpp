@@ -484,7 +484,6 @@ void TfrmProcedimentos::CarregaLinha() {
 }
 
 void TfrmProcedimentos::CarregaCompatibilidades(const std::string& codigo) {
-  TdmOvlu& o = dmOvlu();
   const data::Variant cd(codigo);
   for (const Compatibilidade& c : kCompatibilidades) Abre(c.classe(), c.indice, {{"CD_PROCED", cd}}, ListaCompat(c));
   Abre(TPcbo::Classe(), 2, {{"CD_PROCED", cd}}, cdsPCBO);
@@ -776,7 +775,6 @@ void TfrmProcedimentos::btnBusca_CompatsClick() {
   std::vector<ComandoSQL> comandos;
   for (const RelacaoCopiada& r : kRelacoesCopiadas) comandos.push_back({ComandoCopia(r), codigos});
   if (!ExecutaEmTransacao(comandos)) return;
-  TdmOvlu& o = dmOvlu();
   TdmLista& l = dmLista();
   const data::Variant cd(destino);
   Abre(TPm::Classe(), 2, {{"CD_PROCED", cd}}, l.Lista("cdsPM"));

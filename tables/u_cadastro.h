@@ -27,17 +27,17 @@ inline constexpr int kTagInsercaoRapida = 10;
 class TfrmCadastro : public TfrmCadastroDados, public web::Form {
  public:
   struct Definicao {
-    std::string nome;         // "frmCID"
-    std::string caption;      // the form's caption
-    std::string direito;      // the rights key, "F_CID"
+    std::string nome{};       // "frmCID"
+    std::string caption{};    // the form's caption
+    std::string direito{};    // the rights key, "F_CID"
     const TClasse_Base* classe = nullptr;  // indices 1 (empty), 2 (by key), 3 (the list)
-    std::string chave;        // the key field, bound as parameter of index 2
-    std::string descricao;    // the field located after a save
-    std::string titulo_detalhes;
-    std::vector<std::pair<std::string, std::string>> colunas;  // the list's fields and titles
+    std::string chave{};      // the key field, bound as parameter of index 2
+    std::string descricao{};  // the field located after a save
+    std::string titulo_detalhes{};
+    std::vector<std::pair<std::string, std::string>> colunas{};  // the list's fields and titles
     // The list is ordered by the key unless it has index field names; false keeps the database's order.
     bool ordena_pela_chave = true;
-    std::string ordem;               // when set, the list is ordered by it after every search
+    std::string ordem{};             // when set, the list is ordered by it after every search
     bool fecha_ao_cancelar = false;  // a quick insert closes on "Cancelar" too
     std::string inativo = "N";      // the FLG_ATIVO value of the rows drawn grey
   };

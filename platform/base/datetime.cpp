@@ -123,7 +123,7 @@ Date Date::AddMonths(int n) const {
 std::string Date::FormatBR() const {
   int y, m, d;
   ToYMD(y, m, d);
-  char buf[16];
+  char buf[40];  // room for any three ints, so that nothing is cut
   snprintf(buf, sizeof buf, "%02d/%02d/%04d", d, m, y);
   return buf;
 }
@@ -131,7 +131,7 @@ std::string Date::FormatBR() const {
 std::string Date::FormatISO() const {
   int y, m, d;
   ToYMD(y, m, d);
-  char buf[16];
+  char buf[40];  // room for any three ints, so that nothing is cut
   snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
   return buf;
 }
@@ -139,7 +139,7 @@ std::string Date::FormatISO() const {
 std::string Date::FormatSQL() const {
   int y, m, d;
   ToYMD(y, m, d);
-  char buf[16];
+  char buf[40];  // room for any three ints, so that nothing is cut
   snprintf(buf, sizeof buf, "%02d/%02d/%04d", m, d, y);
   return buf;
 }

@@ -47,7 +47,7 @@ struct TFieldDef {
   int Size = 0;
   int Precision = 0;
   bool Required = false;
-  std::string Origin;
+  std::string Origin{};
 };
 
 struct TIndexDef {

@@ -21,12 +21,12 @@ struct HttpRequest {
   std::string url;
   // Name, value, sent in this order. With an "Accept-Encoding" header a gzip, deflate or br answer
   // is decoded.
-  std::vector<std::pair<std::string, std::string>> headers;
-  std::string body;                                          // POST only
+  std::vector<std::pair<std::string, std::string>> headers{};
+  std::string body{};                                        // POST only
   std::chrono::milliseconds connect_timeout{10000};
   std::chrono::milliseconds timeout{20000};  // the whole exchange
-  std::filesystem::path ca_file;             // extra trusted authorities (PEM); empty for none
-  std::shared_ptr<const CertificadoCliente> client_certificate;  // none when empty
+  std::filesystem::path ca_file{};           // extra trusted authorities (PEM); empty for none
+  std::shared_ptr<const CertificadoCliente> client_certificate{};  // none when empty
 };
 
 struct HttpResponse {

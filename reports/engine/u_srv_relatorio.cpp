@@ -85,11 +85,10 @@ void MostraSRVRelatorio(Tdm& modulo, const std::string& ID, const std::string& C
 }
 
 std::string getSRVLayout(Tdm& modulo, const std::string& NomeLayout, const std::string& NomeOrigem) {
-  data::TDataPacket linhas =
-      IsBlank(NomeLayout)
-          ? modulo.Conexao.Query(TRelatorio::Classe().Get_SQL(kSGBD, 11), {{"ORIGEM", Texto(NomeOrigem)}})
-          : modulo.Conexao.Query(TRelatorio::Classe().Get_SQL(kSGBD, 10),
-                                 {{"NOME", Texto(NomeLayout)}, {"ORIGEM", Texto(NomeOrigem)}});
+  std::vector<data::TParam> params{{"ORIGEM", Texto(NomeOrigem)}};
+  if (!IsBlank(NomeLayout)) params.push_back({"NOME", Texto(NomeLayout)});
+  const data::TDataPacket linhas =
+      modulo.Conexao.Query(TRelatorio::Classe().Get_SQL(kSGBD, IsBlank(NomeLayout) ? 11 : 10), params);
   if (linhas.RowCount() == 0) return "-1";
   TfSelSRVLayout escolha;
   escolha.cdsItem.SetData(linhas);

@@ -26,7 +26,7 @@ TEST(DmLista, EveryListIsClosedWithItsSettings) {
     EXPECT_EQ(cds.IndexFieldNames(), l.indice) << l.nome;
     const TDataSource* fonte = d.FindDataSource("ds" + std::string(l.nome).substr(3));
     EXPECT_EQ(fonte != nullptr, l.fonte) << l.nome;
-    if (fonte) EXPECT_EQ(fonte->DataSet, &cds) << l.nome;
+    if (fonte) { EXPECT_EQ(fonte->DataSet, &cds) << l.nome; }
   }
   EXPECT_EQ(nomes.size(), ListasDoModulo().size()) << "each list once";
   // Lists without a data source, and data sources without a list.

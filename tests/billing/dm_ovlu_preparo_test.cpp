@@ -55,7 +55,7 @@ TEST_F(OvluPreparo, DaysOfStayAndIntensiveCareMonths) {
     t->Abre(t->ovlu().cdsCIHInt, TInternacao::Classe(), 2, p);
     EXPECT_EQ(t->ovlu().cdsInterna.FieldByName("DIAS_INTERNADO").AsInteger(), c.dias_sus) << c.id;
     EXPECT_EQ(t->ovlu().cdsCIHInt.FieldByName("DIAS_INTERNADO").AsInteger(), c.dias_cih) << c.id;
-    if (c.id == 1) EXPECT_EQ(t->ovlu().cdsInterna.FieldByName("UTI_TOTAL").AsInteger(), 5);
+    if (c.id == 1) { EXPECT_EQ(t->ovlu().cdsInterna.FieldByName("UTI_TOTAL").AsInteger(), 5); }
   }
 }
 

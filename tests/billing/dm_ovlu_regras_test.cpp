@@ -209,8 +209,9 @@ TEST_F(OvluRegras, RealisedProcedures) {
     o.cdsIntPRea.FieldByName("QTD_ATO").SetAsInteger(2);
     EXPECT_EQ(Posta(o.cdsIntPRea), c.posta);
     EXPECT_EQ(t->mensagens, c.mensagem.empty() ? Lista{} : Lista{c.mensagem});
-    if (!c.mensagem.empty())
+    if (!c.mensagem.empty()) {
       EXPECT_EQ(t->tipos, std::vector<TipoMensagem>{c.posta ? TipoMensagem::Informacao : TipoMensagem::Alerta});
+    }
     if (!c.posta) {
       EXPECT_EQ(o.cdsIntPRea.State(), data::dsEdit);
       EXPECT_EQ(o.cdsIntPRea.FieldByName("QTD_ATO").AsInteger(), 2);
@@ -255,8 +256,8 @@ TEST_F(OvluRegras, AccountHeaderChecksAndDeathDeclaration) {
     const bool posta = Posta(o.cdsConta);
     EXPECT_EQ(posta, !*c.mensagem);
     EXPECT_EQ(t->mensagens, *c.mensagem ? Lista{c.mensagem} : Lista{});
-    if (!posta) EXPECT_EQ(t->tipos, std::vector<TipoMensagem>{TipoMensagem::Informacao});
-    if (!posta) EXPECT_EQ(o.cdsConta.State(), data::dsInsert);
+    if (!posta) { EXPECT_EQ(t->tipos, std::vector<TipoMensagem>{TipoMensagem::Informacao}); }
+    if (!posta) { EXPECT_EQ(o.cdsConta.State(), data::dsInsert); }
     if (!posta) o.cdsConta.Cancel();
   }
 
@@ -337,8 +338,9 @@ TEST_F(OvluRegras, StockPricesReachTheStockAndThePriceList) {
     if (*c.brasindice) o.cdsCadEst.FieldByName("BRASINDICE").SetAsString(c.brasindice);
     o.cdsCadEst.Post();
     ASSERT_EQ(t->dm().GravaDados({&o.cdsCadEst}), 0) << ::testing::PrintToString(t->mensagens);
-    if (!c.estoque.empty())
+    if (!c.estoque.empty()) {
       EXPECT_EQ(t->Linhas("SELECT CD_UNIDADE, CADPRO, VAUNVEN FROM ESTOQUE ORDER BY CD_UNIDADE, CADPRO"), c.estoque);
+    }
     EXPECT_EQ(t->Linhas("SELECT CD_APRE, VALOR_UNT, VALOR FROM BRASINDICE ORDER BY CD_APRE"), c.precos);
   }
   EXPECT_TRUE(t->mensagens.empty()) << ::testing::PrintToString(t->mensagens);
@@ -410,12 +412,13 @@ TEST_F(OvluRegras, OutpatientProduction) {
     else if (*c.qtd) c.cds->FieldByName("QTD").SetAsString(c.qtd);
     EXPECT_EQ(Posta(*c.cds), c.posta);
     EXPECT_EQ(t->mensagens, *c.mensagem ? Lista{c.mensagem} : Lista{});
-    if (*c.mensagem)
+    if (*c.mensagem) {
       EXPECT_EQ(t->tipos, std::vector<TipoMensagem>{std::string_view(c.mensagem) == kFechada ? TipoMensagem::Erro
                                                                            : TipoMensagem::Informacao});
+    }
     if (!c.posta) {
       EXPECT_EQ(c.cds->State(), data::dsEdit);
-      if (*c.qtd) EXPECT_EQ(c.cds->FieldByName("QTD").AsString(), *c.qtd == '-' ? "" : c.qtd);
+      if (*c.qtd) { EXPECT_EQ(c.cds->FieldByName("QTD").AsString(), *c.qtd == '-' ? "" : c.qtd); }
       c.cds->Cancel();
     } else {
       ASSERT_EQ(t->dm().GravaDados({c.cds}), 0) << ::testing::PrintToString(t->mensagens);

@@ -420,7 +420,7 @@ TEST_F(FaturaConvenio, DescriptionBoxesShowTheTextOfEveryCode) {
         }
       };
       for (const auto& [codigo, texto] : d.textos) confere(codigo, texto);
-      for (const std::string& fora : {"7", "e", "01"}) {
+      for (const std::string fora : {"7", "e", "01"}) {
         const bool da_tabela = std::any_of(d.textos.begin(), d.textos.end(), [&](const auto& t) { return t.first == fora; });
         if (!da_tabela && static_cast<int>(fora.size()) <= conta.FieldByName(d.campo).Size) confere(fora, "INVÁLIDO!");
       }

@@ -115,7 +115,7 @@ class ResumoConvenio : public ::testing::Test {
   }
   // "TIPO CODIGO FLG_OK CD_CONTA" of every row, sorted.
   static Lista Linhas(TestClient& c) {
-    Lista l = test::Coluna(c, [] -> data::TClientDataSet& { return frmResumo_Convenio().cdsLista; },
+    Lista l = test::Coluna(c, []() -> data::TClientDataSet& { return frmResumo_Convenio().cdsLista; },
                            "TIPO|CODIGO|FLG_OK|CD_CONTA");
     std::sort(l.begin(), l.end());
     return l;

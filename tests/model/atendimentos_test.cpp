@@ -488,9 +488,9 @@ TEST_F(Atendimentos, OtherExpensesAreNoProcedureLaunches) {
     data::TClientDataSet cds("cdsProcedimentos");
     Abre(cds, l.Get_SQL("FB", indice), params);
     for (cds.First(); !cds.Eof(); cds.Next()) {
-      if (data::TField* f = cds.FindField("CD_ITEM")) EXPECT_EQ(f->AsString()[0], '1') << indice;
-      if (data::TField* f = cds.FindField("ID_PROCED")) EXPECT_NE(f->AsString(), "7009") << indice;
-      if (data::TField* f = cds.FindField("CD_PROCED")) EXPECT_NE(f->AsString(), "0999999999") << indice;
+      if (data::TField* f = cds.FindField("CD_ITEM")) { EXPECT_EQ(f->AsString()[0], '1') << indice; }
+      if (data::TField* f = cds.FindField("ID_PROCED")) { EXPECT_NE(f->AsString(), "7009") << indice; }
+      if (data::TField* f = cds.FindField("CD_PROCED")) { EXPECT_NE(f->AsString(), "0999999999") << indice; }
     }
   }
   struct Caso {
@@ -666,7 +666,7 @@ TEST_F(Atendimentos, PresentationAndFlagsOfParticularColumns) {
     EXPECT_EQ(f.DisplayLabel, c.rotulo) << onde;
     EXPECT_EQ(f.EditMask, c.mascara) << onde;
     EXPECT_EQ(f.Required, c.obrigatorio) << onde;
-    if (c.tamanho) EXPECT_EQ(f.Size, c.tamanho) << onde;
+    if (c.tamanho) { EXPECT_EQ(f.Size, c.tamanho) << onde; }
   }
 
   using data::pfInKey;

@@ -82,7 +82,7 @@ TEST(EntidadesFlags, KeysAndColumnsNotWrittenAgainstTheSchema) {
     EXPECT_EQ(std::set<std::string>(d.chaves.begin(), d.chaves.end()), ChavePrimaria(d.tabela, e.banco)) << e.nome;
     const std::set<std::string> colunas = ColunasDaTabela(d.tabela, e.banco);
     for (const auto& n : d.nao_gravados)
-      if (!ColunaPropriaNaoGravada(e.nome, n)) EXPECT_EQ(colunas.count(n), 0u) << e.nome << "." << n;
+      if (!ColunaPropriaNaoGravada(e.nome, n)) { EXPECT_EQ(colunas.count(n), 0u) << e.nome << "." << n; }
   }
 }
 

@@ -33,7 +33,7 @@ TEST(CADSUSCertificadoRegras, FilterChecks) {
     auto f = VerificaCriteriosCADSUSCertificado(k.c);
     EXPECT_EQ(f ? f->Mensagem : "", k.mensagem) << k.c.Nome << "|" << k.c.Nascimento << "|" << k.c.NomeMae;
     EXPECT_EQ(f ? f->Foco : "", k.foco);
-    if (f) EXPECT_EQ(f->Tipo, 2);
+    if (f) { EXPECT_EQ(f->Tipo, 2); }
   }
 }
 

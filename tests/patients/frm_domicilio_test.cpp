@@ -281,7 +281,7 @@ TEST_F(FormDomicilio, CodeFieldsPadOrRefuse) {
     }
     EXPECT_EQ(valor, k.guardado) << k.campo << " " << k.digitado;
     EXPECT_EQ(test::Mensagens(*c_).size() > antes, k.recusado) << k.campo << " " << k.digitado;
-    if (k.recusado) EXPECT_EQ(Ultima(), "Código inválido") << k.digitado;
+    if (k.recusado) { EXPECT_EQ(Ultima(), "Código inválido") << k.digitado; }
   }
   Clica("btnCancelar");
 }
@@ -302,8 +302,9 @@ TEST_F(FormDomicilio, StreetCodeOfEightCharactersIsAPostalCodeAndTheNumberRangeW
     const size_t antes = test::Mensagens(*c_).size();
     Digita("dbeNUMERO", k.numero);
     EXPECT_EQ(test::Mensagens(*c_).size() > antes, k.aviso) << k.numero;
-    if (k.aviso)
+    if (k.aviso) {
       EXPECT_EQ(Ultima(), Caixa("Número está fora da faixa permitida para esse logradouro!\r\rFaixa: 10 à 99999"));
+    }
     EXPECT_EQ(Campo("NUMERO"), k.numero) << "the number is kept";
   }
   // A street without a range accepts every number.
@@ -531,8 +532,8 @@ TEST_F(FormDomicilio, ARefusedMemberLeavesEverythingAsItWas) {
       c_->Run([&] { editando = frmDomicilio().Editando(); });
       EXPECT_TRUE(editando);
     }
-    if (std::string(k.acao) == "relocation") EXPECT_EQ(c_->Text("edFamiliaNovo"), "0009");
-    if (std::string(k.acao) == "delete") EXPECT_EQ(Campo("ENDERECO"), "RUA RECUSA");
+    if (std::string(k.acao) == "relocation") { EXPECT_EQ(c_->Text("edFamiliaNovo"), "0009"); }
+    if (std::string(k.acao) == "delete") { EXPECT_EQ(Campo("ENDERECO"), "RUA RECUSA"); }
     // Sair works in the browse state only.
     Clica("btnCancelar");
     Clica("btnSair");

@@ -66,7 +66,7 @@ TEST(SchemaScripts, LogDatabaseHasLargePagesAndASmallCache) {
     st->Open(*tx);
     ASSERT_TRUE(st->Fetch());
     EXPECT_EQ(st->GetInt(0), c.page_size);
-    if (c.page_buffers) EXPECT_EQ(st->GetInt(1), c.page_buffers);
+    if (c.page_buffers) { EXPECT_EQ(st->GetInt(1), c.page_buffers); }
     else EXPECT_GT(st->GetInt(1), 256);
   }
 }

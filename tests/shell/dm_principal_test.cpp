@@ -268,7 +268,7 @@ void Concorrentes(const db::ConnectOptions& principal, const db::ConnectOptions&
   EXPECT_EQ(all.size(), 2000u) << "two sessions never get the same number";
   EXPECT_TRUE(std::is_sorted(a.begin(), a.end()));
   EXPECT_TRUE(std::is_sorted(b.begin(), b.end()));
-  if (blocos) EXPECT_EQ(*all.rbegin(), 2000) << "blocks used up leave no gaps";
+  if (blocos) { EXPECT_EQ(*all.rbegin(), 2000) << "blocks used up leave no gaps"; }
 }
 
 TEST_F(DmPrincipalTest, GeraIDTwoSessionsRacing) {

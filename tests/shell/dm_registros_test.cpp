@@ -304,9 +304,9 @@ TEST_F(DmRegistrosTest, LotationRule) {
     data::Variant ine, area, microarea;
     int tag;
     const char* mensagem;  // "" when the post is accepted
-    const char* ine_gravado;
-    const char* area_gravada;
-    const char* microarea_gravada;
+    const char* ine_gravado = nullptr;  // unread when the post is refused
+    const char* area_gravada = nullptr;
+    const char* microarea_gravada = nullptr;
   };
   using V = data::Variant;
   const V nulo = V::Null();

@@ -329,7 +329,7 @@ TEST_F(GridLayout, SummingFromTheMenu) {
     ASSERT_TRUE(c_->WaitIdle());
     auto vistas = test::Mensagens(*c_);
     ASSERT_EQ(vistas.size(), antes + (k.mensagem ? 1 : 0)) << k.coluna;
-    if (k.mensagem) EXPECT_EQ(vistas.back(), k.mensagem);
+    if (k.mensagem) { EXPECT_EQ(vistas.back(), k.mensagem); }
     EXPECT_EQ(Registro(), 2) << "the sum leaves the cursor where it was";
   }
 }

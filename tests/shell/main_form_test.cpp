@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "platform/web/controls.h"
 #include "platform/web/form.h"
 #include "shell/f_main.h"
@@ -29,6 +31,20 @@ class TfrmTesteRelatorio : public web::Form {
  public:
   TfrmTesteRelatorio() : web::Form("frmTesteRelatorio") {
     Add<web::Button>("btnTesteFechar", "Fechar")->SetModalResult(web::mrOk);
+  }
+};
+
+// A form opened by another through the registry: lblRecebido shows what it was given when it showed.
+class TfrmTesteParametros : public web::Form {
+ public:
+  TfrmTesteParametros() : web::Form("frmTesteParametros") {
+    auto* de = Add<web::Edit>("edContaDe");
+    auto* data = Add<web::DateEdit>("edData");
+    auto* recebido = Add<web::Label>("lblRecebido");
+    Add<web::Button>("btnTesteFechar", "Fechar")->SetModalResult(web::mrOk);
+    OnShow = [this, de, data, recebido] {
+      recebido->SetCaption(de->Text() + "|" + data->Text() + "|" + std::to_string(Tag()));
+    };
   }
 };
 
@@ -295,6 +311,55 @@ TEST(RegistroFormularios, RefusesUnknownActionsAndASecondForm) {
   EXPECT_THROW(registro.RegistraAba<TfrmTesteCadastro>("F_Procedimento"), std::invalid_argument);
   EXPECT_TRUE(registro.Registrado("F_Procedimentos"));
   EXPECT_EQ(registro.Procura("F_Convenios"), nullptr);
+}
+
+TEST_F(MainFormTest, AFormOpenedByActionGetsItsParameters) {
+  formularios_->RegistraModal<TfrmTesteParametros>("F_Rel_Fatura_BPAMAG");
+  formularios_->RegistraAba<TfrmTesteParametros>("F_Procedimentos");
+  auto c = Abre(4);
+  ASSERT_TRUE(Mostra(*c, "lblNomeUnidade", "UBS JARDIM DAS FLORES"));
+  const TRegistroFormularios::Parametros conta{.textos = {{"edContaDe", "927"}, {"edData", "01/12/2026"}}, .tag = 1};
+  struct Caso {
+    const char* acao;
+    TRegistroFormularios::Parametros parametros;
+    const char* recebido;
+    bool modal;  // shown modally, or in a tab of the main form
+  } casos[] = {
+      {"F_Rel_Fatura_BPAMAG", conta, "927|01/12/2026|1", true},
+      {"F_Rel_Fatura_BPAMAG", {}, "||0", true},
+      {"F_Procedimentos", {.textos = {{"edContaDe", "12"}}, .tag = 2}, "12||2", false},
+  };
+  for (const Caso& caso : casos) {
+    const std::vector<std::string> antes = c->FormsShown();
+    std::atomic<int> aberto{-1};
+    c->session().Post([&] { aberto = AbreFormularioRegistrado(caso.acao, caso.parametros); });
+    ASSERT_TRUE(Mostra(*c, "lblRecebido", caso.recebido)) << caso.acao << " " << caso.recebido;
+    std::vector<std::string> esperados = antes;
+    if (caso.modal) esperados.push_back("frmTesteParametros:modal");
+    EXPECT_EQ(c->FormsShown(), esperados) << caso.acao;
+    if (caso.modal) {
+      c->Click("btnTesteFechar");
+    } else {
+      EXPECT_EQ(c->Text("UniTabSheetfrmTesteParametros"), "Cad. Procedimentos");
+    }
+    ASSERT_TRUE(c->WaitFor([&] { return aberto == 1; })) << caso.acao;
+  }
+
+  // No form for the action: nothing opens. A text for an edit the form lacks is refused before it shows.
+  bool sem_formulario = true;
+  std::string erro;
+  const size_t mostrados = c->FormsShown().size();
+  c->Run([&] {
+    sem_formulario = AbreFormularioRegistrado("F_Usuario", conta);
+    try {
+      AbreFormularioRegistrado("F_Rel_Fatura_BPAMAG", {.textos = {{"edContaAte", "927"}}});
+    } catch (const std::invalid_argument& e) {
+      erro = e.what();
+    }
+  });
+  EXPECT_FALSE(sem_formulario);
+  EXPECT_EQ(erro, "o formulário da ação F_Rel_Fatura_BPAMAG não tem o campo edContaAte");
+  EXPECT_EQ(c->FormsShown().size(), mostrados);
 }
 
 TEST_F(MainFormTest, ScreenRightsShowTheFormsButtons) {

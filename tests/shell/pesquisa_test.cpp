@@ -198,7 +198,7 @@ TEST_F(Pesquisa, ValidaCampoTabelaFillsClearsAndComplains) {
     for (auto [nome, valor] : k.depois) EXPECT_EQ(Campo(nome), valor) << k.nome << ": " << nome;
     auto vistas = test::Mensagens(*c_);
     ASSERT_EQ(vistas.size(), mensagens + (k.mensagem ? 1 : 0)) << k.nome;
-    if (k.mensagem) EXPECT_EQ(vistas.back(), "Código não encontrado!") << k.nome;
+    if (k.mensagem) { EXPECT_EQ(vistas.back(), "Código não encontrado!") << k.nome; }
     auto f = test::Focos(*c_);
     EXPECT_EQ(f.size() > focos && f.back() == c_->Id("dbeCBO"), k.foco) << k.nome;
   }
@@ -231,7 +231,7 @@ TEST_F(Pesquisa, BuscaDescricaoFillsOrClearsTheEdits) {
     EXPECT_EQ(descricao, k.descricao_depois) << k.codigo;
     auto vistas = test::Mensagens(*c_);
     ASSERT_EQ(vistas.size(), mensagens + (k.mostra ? 1 : 0)) << k.codigo;
-    if (k.mostra) EXPECT_EQ(vistas.back(), k.mensagem);
+    if (k.mostra) { EXPECT_EQ(vistas.back(), k.mensagem); }
   }
 }
 
@@ -425,7 +425,7 @@ TEST_F(Pesquisa, RequiredAndRecommendedFields) {
     ASSERT_TRUE(c_->WaitIdle());
     auto vistas = test::Mensagens(*c_);
     ASSERT_EQ(vistas.size(), mensagens + (*k.mensagem ? 1 : 0));
-    if (*k.mensagem) EXPECT_EQ(vistas.back(), k.mensagem);
+    if (*k.mensagem) { EXPECT_EQ(vistas.back(), k.mensagem); }
     c_->Run([&] { form_->lblResultado->SetCaption(""); });
   }
 }

@@ -18,8 +18,8 @@ namespace orv::test {
 struct RequisicaoGravada {
   std::string metodo;
   std::string caminho;
-  std::vector<std::pair<std::string, std::string>> cabecalhos;
-  std::string corpo;
+  std::vector<std::pair<std::string, std::string>> cabecalhos{};
+  std::string corpo{};
   // SHA-1 of the client certificate shown over TLS (40 upper-case hex digits); empty without one.
   std::string impressao_cliente;
   // The value of the header `nome` (compared without case); empty when absent.
@@ -53,8 +53,8 @@ std::string Comprime(const std::string& corpo, const std::string& codificacao);
 // An answer of the fake: its status, extra headers, body and delay.
 struct RespostaFake {
   int status = 200;
-  std::string corpo;
-  std::vector<std::pair<std::string, std::string>> cabecalhos;
+  std::string corpo{};
+  std::vector<std::pair<std::string, std::string>> cabecalhos{};
   std::chrono::milliseconds atraso{0};
 };
 

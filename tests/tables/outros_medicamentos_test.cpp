@@ -198,7 +198,7 @@ TEST_F(Registros, TheActiveBoxCodesAndTheCreationMode) {
     const Linhas m = Mensagens(*c);
     EXPECT_EQ(m.size() > vistas ? m.back() : "", k.mensagem) << k.edit << " " << k.valor;
     EXPECT_EQ(c->Text(k.descricao_edit), k.descricao) << k.edit << " " << k.valor;
-    if (!k.mensagem.empty()) EXPECT_EQ(c->Text(k.edit), "") << "a code not found is cleared";
+    if (!k.mensagem.empty()) { EXPECT_EQ(c->Text(k.edit), "") << "a code not found is cleared"; }
   }
   Clica(*c, "btnCancelar");
   Clica(*c, "btnSair");

@@ -194,7 +194,7 @@ TEST(DataSetEditing, ValuesOfAnyKindTakeTheFieldsForm) {
       continue;
     }
     EXPECT_EQ(f.AsString(), c.expected);
-    if (f.DataType == FieldType::Decimal) EXPECT_EQ(f.Value().AsDecimal().Scale(), 2) << "kept at the field's scale";
+    if (f.DataType == FieldType::Decimal) { EXPECT_EQ(f.Value().AsDecimal().Scale(), 2) << "kept at the field's scale"; }
   }
 }
 

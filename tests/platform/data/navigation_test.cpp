@@ -154,7 +154,7 @@ TEST(DataSetNavigation, SortedTextsFollowTheCollationBeyondTheirFirstLetters) {
       const int id = ds.FieldByName("ID").AsInteger();
       const int o = desc ? -order(previous, current) : order(previous, current);
       EXPECT_LE(o, 0) << "'" << previous.AsString() << "' before '" << current.AsString() << "'";
-      if (o == 0) EXPECT_LT(previous_id, id) << "equal texts out of their order: '" << current.AsString() << "'";
+      if (o == 0) { EXPECT_LT(previous_id, id) << "equal texts out of their order: '" << current.AsString() << "'"; }
       previous = current;
       previous_id = id;
     }

@@ -377,7 +377,7 @@ void BatchOfTextBlobsAsVarchar(Attachment& att) {
       EXPECT_EQ(sel->GetText(1), texto(i));
     }
     EXPECT_EQ(sel->IsNull(2), i != 2);
-    if (i == 2) EXPECT_EQ(sel->Get(2).AsBytes().data, std::string("\0\xff", 2));
+    if (i == 2) { EXPECT_EQ(sel->Get(2).AsBytes().data, std::string("\0\xff", 2)); }
   }
   EXPECT_EQ(seen, rows);
   rtx->Commit();

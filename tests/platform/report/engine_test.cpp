@@ -60,8 +60,9 @@ TEST_F(ListFixture, PagesCountAndKeepTheFooterClear) {
     EXPECT_TRUE(Contains(texts, "Página " + std::to_string(p + 1) + " de " + total)) << p;
     EXPECT_TRUE(Contains(texts, "PRODUÇÃO CONSOLIDADA")) << "page header on every page";
     for (const auto& cmd : doc.pages[p].commands)
-      if (cmd.kind == DrawCommand::Kind::Text && cmd.text.band != BandKind::PageFooter)
+      if (cmd.kind == DrawCommand::Kind::Text && cmd.text.band != BandKind::PageFooter) {
         EXPECT_LE(cmd.text.top + cmd.text.height, footer_top + 0.001) << cmd.text.text;
+      }
   }
   EXPECT_TRUE(Contains(PageTexts(doc, doc.pages.size() - 1), "3.075,00"));
 }

@@ -48,7 +48,7 @@ Band MakeBand(BandKind kind, double height, std::vector<Component> components, c
 }
 
 Layout FixtureList() {
-  return ParseLayout(orv::test::ReadFile(std::string(ORV_REPORT_FIXTURES) + "/lista_grupos.json"));
+  return ParseLayout(orv::test::ReadFile(ORV_REPORT_FIXTURES "/lista_grupos.json"));
 }
 
 MemoryPipeline ListRows(int units, int per_unit) {
