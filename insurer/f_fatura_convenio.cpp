@@ -943,30 +943,38 @@ void TfrmLancar_Conta::Id_Proced_Convenio_OnChange(data::TField& Sender) {
       if (Editando(ds)) ds.Cancel();
       return;
     }
-    const data::TField& qtd_ch = ds.FieldByName("QTD_CH");
-    if (!qtd_ch.IsNull() && qtd_ch.AsDecimal().Sign() > 0) {
-      const valoracao::ValoresConvenio v{ValorDe(cdsConv, "VALOR_COE_P"), ValorDe(cdsConv, "VALOR_COE_X"),
-                                         ValorDe(cdsConv, "VALOR_COE_S"), ValorDe(cdsConv, "VALOR_COE_H"),
-                                         ValorDe(cdsConv, "VALOR_COE_F"), ValorDe(cdsConv, "VALOR_COE_UCO")};
-      const auto coeficiente = valoracao::CoeficienteDoGrupo(tab_prof, ds.FieldByName("CD_PROCED").AsString());
-      if (coeficiente != valoracao::Coeficiente::Nenhum) Define(ds, "VALOR_CH", v.Do(coeficiente));
-    }
+    if (const std::optional<Valor> grupo = ChDoGrupo(ds)) Define(ds, "VALOR_CH", *grupo);
     if (data::TField* cred = ds.FindField("CREDENCIADO"); cred && !Vazio(*cred))
       Define(ds, "VALOR_CH", ValorDe(cdsConv, "VALOR_COE_P"));
   }
-  if (!Trim(Sender.AsString()).empty() && com_convenio) {
-    Tdm& d = dm();
-    d.AbreLeitor(d.cdsGet_Data, TProced_conv_ch::Classe().Get_SQL(kSGBD, 3),
-                 {{"ID_PROCED", Variant(Sender.AsLargeInt())},
-                  {"CD_CONVENIO", Variant(cdsConv.FieldByName("CD_CONVENIO").AsLargeInt())}});
-    const bool excecao = !d.cdsGet_Data.IsEmpty();
-    const Valor valor = excecao ? ValorDe(d.cdsGet_Data.FindField("VALOR_COE")) : std::nullopt;
-    Tdm::FechaLeitor(d.cdsGet_Data);
-    if (excecao) Define(ds, "VALOR_CH", valor);
-  }
+  if (!Trim(Sender.AsString()).empty() && com_convenio)
+    if (const std::optional<Valor> excecao = ChDaExcecao(Sender.AsLargeInt())) Define(ds, "VALOR_CH", *excecao);
   FocaCampo(Sender);
   // A procedure calling for a team is launched by the team dialog instead.
   if (&ds == &cdsContaLan && Editando(ds) && !Vazio(ds.FieldByName("ID_PROCED"))) LancaEquipe(ds);
+}
+
+std::optional<valoracao::Valor> TfrmLancar_Conta::ChDoGrupo(const TClientDataSet& ds) const {
+  const data::TField& qtd_ch = ds.FieldByName("QTD_CH");
+  if (qtd_ch.IsNull() || qtd_ch.AsDecimal().Sign() <= 0) return std::nullopt;
+  const valoracao::ValoresConvenio v{ValorDe(cdsConv, "VALOR_COE_P"), ValorDe(cdsConv, "VALOR_COE_X"),
+                                     ValorDe(cdsConv, "VALOR_COE_S"), ValorDe(cdsConv, "VALOR_COE_H"),
+                                     ValorDe(cdsConv, "VALOR_COE_F"), ValorDe(cdsConv, "VALOR_COE_UCO")};
+  const auto coeficiente =
+      valoracao::CoeficienteDoGrupo(TextoDe(cdsConv, "CD_TAB_PROF"), ds.FieldByName("CD_PROCED").AsString());
+  if (coeficiente == valoracao::Coeficiente::Nenhum) return std::nullopt;
+  return v.Do(coeficiente);
+}
+
+std::optional<valoracao::Valor> TfrmLancar_Conta::ChDaExcecao(int64_t id_proced) {
+  Tdm& d = dm();
+  d.AbreLeitor(d.cdsGet_Data, TProced_conv_ch::Classe().Get_SQL(kSGBD, 3),
+               {{"ID_PROCED", Variant(id_proced)},
+                {"CD_CONVENIO", Variant(cdsConv.FieldByName("CD_CONVENIO").AsLargeInt())}});
+  std::optional<Valor> valor;
+  if (!d.cdsGet_Data.IsEmpty()) valor = ValorDe(d.cdsGet_Data.FindField("VALOR_COE"));
+  Tdm::FechaLeitor(d.cdsGet_Data);
+  return valor;
 }
 
 void TfrmLancar_Conta::Cd_Medico_OnChange(data::TField& Sender) {

@@ -2,11 +2,14 @@
 // TISS guide header, lists its launches, and saves it with its CIH row in one transaction, or deletes it.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "insurer/u_valoracao.h"
 #include "platform/data/dataset.h"
 #include "platform/web/controls.h"
 #include "platform/web/db_controls.h"
@@ -54,6 +57,10 @@ class TfrmLancar_Conta : public TfrmLancar_ContaDados, public web::Form {
   // Field-change rules of the launch datasets: the procedure lookup and its valuation, the professional and
   // accreditation, the TISS code checks, the unit value, the line total, the product price and the expense type.
   void Id_Proced_Convenio_OnChange(data::TField& Sender);
+  // The procedure's CH value before any professional's accreditation: the coefficient of its code group
+  // (none for a procedure without CH or a group without one), and the insurer's exception that wins over it.
+  std::optional<valoracao::Valor> ChDoGrupo(const data::TClientDataSet& ds) const;
+  std::optional<valoracao::Valor> ChDaExcecao(int64_t id_proced);
   void Cd_Medico_OnChange(data::TField& Sender);
   void Cd_Tiss_Tabela_OnChange(data::TField& Sender);
   void Cd_Grau_Participacao_OnChange(data::TField& Sender);

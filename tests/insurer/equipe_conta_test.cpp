@@ -274,14 +274,15 @@ TEST_F(EquipeConta, OkWritesOneLaunchPerMemberWithItsDegreeShareAndAccreditation
        {{"edCodigoCirurgiao", "M2"}, {"edCodigoAuxiliar1", "M1"}},
        {"M2|DR BETO|00|150.0000|0.4000|60.000000|(vazio)", "M1|DRA ANA|01|45.0000|0.5000|22.500000|S"},
        {"60.00", "22.50"}},
-      // An auxiliary not accredited is no fee, although the launch typed was of an accredited surgeon.
+      // An auxiliary not accredited is no fee and takes the procedure's CH value, although the launch
+      // typed was of an accredited surgeon.
       {"cirurgiao credenciado",
        910,
        1,
        "M1",
        {{"edCodigoCirurgiao", "M1"}, {"edCodigoAuxiliar1", "M2"}},
-       {"M1|DRA ANA|00|150.0000|0.5000|75.000000|S", "M2|DR BETO|01|45.0000|0.5000|22.500000|(vazio)"},
-       {"22.50", "75.00"}},
+       {"M1|DRA ANA|00|150.0000|0.5000|75.000000|S", "M2|DR BETO|01|45.0000|0.4000|18.000000|(vazio)"},
+       {"18.00", "75.00"}},
       // A degree typed over the row's default is the launch's; the share stays the row's.
       {"grau digitado",
        910,

@@ -349,9 +349,11 @@ TEST_F(ServerTest, APrivateUploadIsHandedOverInMemoryAndNeverWritten) {
   EXPECT_EQ(post("a.pfx", "SEGREDO-PFX"), 200);
   auto done = b.Until([](const nlohmann::json& f) { return f.dump().find("memoria:a.pfx:SEGREDO-PFX") != std::string::npos; });
   EXPECT_FALSE(done.is_null());
-  if (std::filesystem::exists(cache.path() / b.tab.sid))
-    for (const auto& e : std::filesystem::recursive_directory_iterator(cache.path() / b.tab.sid))
+  if (std::filesystem::exists(cache.path() / b.tab.sid)) {
+    for (const auto& e : std::filesystem::recursive_directory_iterator(cache.path() / b.tab.sid)) {
       EXPECT_FALSE(e.is_regular_file()) << e.path();
+    }
+  }
   EXPECT_EQ(post("b.pfx", "x"), 403);  // one file per dialog
 }
 
