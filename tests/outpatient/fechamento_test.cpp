@@ -1,0 +1,174 @@
+// The BPA closing run on a fresh embedded database with tests/outpatient/fechamento.sql: the file it
+// hands over, the rows it keeps, and what a failed run leaves (nothing new, no file).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "outpatient/u_fechamento.h"
+#include "platform/base/charset.h"
+#include "platform/web/session.h"
+#include "schema/schema.h"
+#include "shell/u_sessao.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tables/sessao_tabelas.h"
+
+namespace orv {
+namespace {
+
+using test::BancosTabelas;
+using web::test::TestClient;
+using Lista = std::vector<std::string>;
+
+const char* const kLinhas = "SELECT CD_UNIDADE, CD_PROCED, QTD FROM FATURA_BPA_TU WHERE ANO = '2025' ORDER BY 1, 2";
+
+std::string Cabecalho(const char* controle) {
+  return Utf8ToWin1252(std::string("01#BPA#202511000001000001") + controle +
+                       "PREFEITURA MUNICIPAL DE SÃO PAPM    46395000000139SECRETARIA MUNICIPAL DE SAÚDE           "
+                       "MZAVWEB    \r\n");
+}
+
+struct Execucao {
+  ResultadoFechamento r;
+  Lista log;
+  std::filesystem::path pasta;
+};
+
+class Fechamento : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    b_ = std::make_unique<BancosTabelas>();
+    std::ifstream f(test::SourceDir() / "tests/outpatient/fechamento.sql");
+    std::stringstream s;
+    s << f.rdbuf();
+    ASSERT_FALSE(s.str().empty());
+    for (const auto& sql : schema::SplitScript(s.str())) b_->Executa(sql);
+    c_ = b_->Abre("1");
+    c_->Run([] { dm().AbreUnidadeAtual(21); });
+  }
+
+  Execucao Fecha(std::vector<UnidadeFechamento> unidades) {
+    Execucao e;
+    c_->Run([&] {
+      e.pasta = web::Session::Current().CacheDir();
+      EventosFechamento ev;
+      ev.Log = [&](const std::string& l) { e.log.push_back(l); };
+      e.r = ExecutaFechamento(FechamentoBPA(e.pasta, false), "11", "2025", unidades, ev);
+    });
+    return e;
+  }
+
+  // The files of the session's folder, temporary ones included.
+  Lista Arquivos(const std::filesystem::path& pasta) {
+    Lista r;
+    for (const auto& a : std::filesystem::directory_iterator(pasta))
+      if (a.is_regular_file()) r.push_back(a.path().filename().string());
+    std::sort(r.begin(), r.end());
+    return r;
+  }
+
+  std::unique_ptr<BancosTabelas> b_;
+  std::unique_ptr<TestClient> c_;
+};
+
+const UnidadeFechamento k21{21, "UNIDADE VINTE E UM", "2345678"};
+const UnidadeFechamento k22{22, "UNIDADE VINTE E DOIS", "3456789"};
+
+TEST_F(Fechamento, ClosesTheTickedUnitsInCodeOrderAndHandsOverTheirFile) {
+  // The grid lists by name: 22 before 21.
+  Execucao e = Fecha({k22, k21});
+  ASSERT_TRUE(e.r.Concluido) << e.r.Erro;
+  EXPECT_EQ(e.r.Cnes, "2345678,3456789");
+  ASSERT_EQ(e.r.Arquivos.size(), 2u);
+  EXPECT_EQ(e.r.Arquivos[0].filename(), "PA202511X.BPA");
+  EXPECT_EQ(test::ReadFile(e.r.Arquivos[0]),
+            Cabecalho("1451") + "022345678202511225125001010301010064000000003EXT\r\n"
+                                "023456789202511225125001010301010064000000001EXT\r\n");
+  EXPECT_EQ(Arquivos(e.pasta), (Lista{"PA202511X.BPA", "PA202511X_CONTEUDO.TXT"}));
+  // The earlier closing's row of unit 21 is replaced.
+  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010064|3", "22|0301010064|1"}));
+  EXPECT_EQ(e.log.front(), "Aguarde... Gerando produção...");
+  EXPECT_NE(std::find(e.log.begin(), e.log.end(), "Faturando a unidade: 21 - UNIDADE VINTE E UM"), e.log.end());
+
+  // A second closing leaves exactly its own rows.
+  ASSERT_TRUE(Fecha({k21, k22}).r.Concluido);
+  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010064|3", "22|0301010064|1"}));
+}
+
+TEST_F(Fechamento, AUnitWithoutProductionKeepsItsRowsAndIsNotInTheFile) {
+  b_->Executa("DELETE FROM PROCEDFICHA WHERE CD_UNIDADE = 21");
+  Execucao e = Fecha({k21, k22});
+  ASSERT_TRUE(e.r.Concluido) << e.r.Erro;
+  EXPECT_EQ(e.r.Arquivos[0].filename(), "PA202511_3456789.BPA");
+  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9", "22|0301010064|1"}));
+  EXPECT_NE(std::find(e.log.begin(), e.log.end(), "Não existe produção na competência especificada!"), e.log.end());
+}
+
+TEST_F(Fechamento, AFailedRunKeepsEveryRowAndLeavesNoFile) {
+  struct Caso {
+    const char* nome;
+    std::vector<const char*> preparo;
+    bool pasta_ocupada;  // the file's name is taken by a folder: the rename fails
+    const char* erro;
+  };
+  const Caso casos[] = {
+      {"code of 11 characters",
+       {"INSERT INTO CADPROCED (CD_PROCED, NOME, VALIDA_IDADE) VALUES ('03010100641', 'LONGO', 'N')",
+        "INSERT INTO PR (CD_PROCED, CD_REGISTRO) VALUES ('03010100641', '01')",
+        "INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (22, 9201, 2, '03010100641')"},
+       false,
+       "Erro na exportação:CNES 3456789, folha 001, linha 02: CD_PROCED deve ter 10 dígitos (03010100641). "
+       "Nenhum arquivo foi gerado."},
+      {"insert refused by a trigger",
+       {"CREATE EXCEPTION E_FECHAMENTO 'unidade 22 recusada'",
+        "CREATE TRIGGER T_FECHAMENTO FOR FATURA_BPA_TU BEFORE INSERT AS BEGIN IF (NEW.CD_UNIDADE = 22) THEN "
+        "EXCEPTION E_FECHAMENTO; END"},
+       false, "unidade 22 recusada"},
+      {"writer failing", {}, true, "Erro na exportação:"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    c_.reset();
+    b_.reset();
+    SetUp();
+    for (const char* sql : c.preparo) b_->Executa(sql);
+    std::filesystem::path pasta;
+    c_->Run([&] { pasta = web::Session::Current().CacheDir(); });
+    // An older file of the same name stays as it was.
+    test::WriteFile(pasta / "PA202511X_CONTEUDO.TXT", "anterior");
+    if (c.pasta_ocupada) {
+      std::filesystem::create_directories(pasta / "PA202511X.BPA");
+      test::WriteFile(pasta / "PA202511X.BPA" / "ocupado", "x");
+    }
+    const Lista antes = Arquivos(pasta);
+    Execucao e = Fecha({k21, k22});
+    EXPECT_FALSE(e.r.Concluido);
+    EXPECT_NE(e.r.Erro.find(c.erro), std::string::npos) << e.r.Erro;
+    EXPECT_EQ(e.log.back(), kFechamentoCancelado);
+    EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9"}));
+    EXPECT_EQ(b_->Linhas("SELECT COUNT(*) FROM PK WHERE TABELA = 'FATURA_BPA_TU'"), Lista{"0"});
+    EXPECT_EQ(Arquivos(pasta), antes);
+    EXPECT_EQ(test::ReadFile(pasta / "PA202511X_CONTEUDO.TXT"), "anterior");
+    EXPECT_TRUE(e.r.Arquivos.empty());
+  }
+}
+
+TEST_F(Fechamento, WithoutBilledUnitsTheFileHoldsTheHeaderAlone) {
+  Execucao e = Fecha({});
+  ASSERT_TRUE(e.r.Concluido) << e.r.Erro;
+  EXPECT_EQ(test::ReadFile(e.r.Arquivos.at(0)), Cabecalho("1111"));
+  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9"}));
+}
+
+TEST_F(Fechamento, ACompetenceMissingFromTheTableIsRefused) {
+  Execucao e;
+  c_->Run([&] {
+    e.r = ExecutaFechamento(FechamentoBPA(web::Session::Current().CacheDir(), false), "12", "2031", {k21}, {});
+  });
+  EXPECT_FALSE(e.r.Concluido);
+  EXPECT_EQ(e.r.Erro, "Competência não encontrada/cadastrada!");
+  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9"}));
+}
+
+}  // namespace
+}  // namespace orv
