@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "outpatient/f_exportacao_bpamag.h"
 #include "outpatient/u_fechamento.h"
 #include "platform/base/charset.h"
 #include "platform/web/session.h"
@@ -167,6 +168,87 @@ TEST_F(Fechamento, ACompetenceMissingFromTheTableIsRefused) {
   });
   EXPECT_FALSE(e.r.Concluido);
   EXPECT_EQ(e.r.Erro, "Competência não encontrada/cadastrada!");
+  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9"}));
+}
+
+class TfrmAbreFechamento : public web::Form {
+ public:
+  TfrmAbreFechamento() : Form("frmAbreFechamento") {
+    SetCaption("Fechamento");
+    Add<web::Button>("btnAbreFechamento", "Abrir")->OnClick = [] { frmExportacao_BPAMAG().ShowModal(); };
+  }
+};
+
+class FormFechamento : public Fechamento {
+ protected:
+  void SetUp() override {
+    Fechamento::SetUp();
+    c_ = b_->Abre("1", [] { return std::make_unique<TfrmAbreFechamento>(); });
+    c_->Run([] { dm().AbreUnidadeAtual(21); });
+    test::Clica(*c_, "btnAbreFechamento");
+  }
+  void Competencia(const std::string& texto) {
+    c_->Change("edCompetencia", texto);
+    c_->Send(c_->Id("edCompetencia"), "exit");
+    c_->WaitIdle();
+  }
+  // The name of the file offered by a click on `botao` ("" when none).
+  std::string Gera() {
+    const size_t antes = c_->Ops().size();
+    test::Clica(*c_, "btnGerar");
+    std::vector<nlohmann::json> ops = c_->Ops();
+    for (size_t k = antes; k < ops.size(); ++k)
+      if (ops[k]["op"] == "download") return ops[k]["name"];
+    return "";
+  }
+  bool GerarHabilitado() { return c_->Prop("btnGerar", "disabled") != true; }
+};
+
+TEST_F(FormFechamento, ACompetenceNotInTheTableKeepsTheRunDisabled) {
+  for (const char* texto : {"1/2025", "12/2031"}) {
+    Competencia(texto);
+    EXPECT_FALSE(GerarHabilitado()) << texto;
+    // The box shows its text as HTML.
+    EXPECT_EQ(test::UltimaMensagem(*c_),
+              "Competência não encontrada. Verifique no menu Ambulatorial-SUS&gt;Competências!")
+        << texto;
+  }
+  Competencia("11/2025");
+  EXPECT_TRUE(GerarHabilitado());
+}
+
+TEST_F(FormFechamento, OnlyTheWorkingUnitIsClosedAndItsFileOffered) {
+  Competencia("11/2025");
+  test::Clica(*c_, "btnAtual");
+  EXPECT_EQ(Gera(), "PA202511_2345678.BPA") << test::UltimaMensagem(*c_);
+  EXPECT_EQ(test::UltimaMensagem(*c_), "Fechamento e Exportação concluídos com sucesso!");
+  EXPECT_EQ(test::ReadFile(c_->session().CacheDir() / "PA202511_2345678.BPA"),
+            Cabecalho("1282") + "022345678202511225125001010301010064000000003EXT\r\n");
+  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010064|3"}));
+  const std::string log = c_->Text("mmLog");
+  EXPECT_NE(log.find("Faturando a unidade: 21 - UNIDADE VINTE E UM"), std::string::npos) << log;
+  EXPECT_EQ(log.find("VINTE E DOIS"), std::string::npos) << log;
+  EXPECT_NE(log.find("Exportação concluída com sucesso! Verifique os arquivos gerados!"), std::string::npos);
+}
+
+TEST_F(FormFechamento, NoUnitTickedChangesNothing) {
+  Competencia("11/2025");
+  test::Clica(*c_, "btnDesmarcar");
+  EXPECT_EQ(Gera(), "");
+  EXPECT_EQ(test::UltimaMensagem(*c_), "Selecione ao menos uma unidade para prosseguir!");
+  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9"}));
+}
+
+TEST_F(FormFechamento, AFailedRunShowsItsCauseAndNoSuccessText) {
+  b_->Executa("INSERT INTO CADPROCED (CD_PROCED, NOME, VALIDA_IDADE) VALUES ('03010100641', 'LONGO', 'N')");
+  b_->Executa("INSERT INTO PR (CD_PROCED, CD_REGISTRO) VALUES ('03010100641', '01')");
+  b_->Executa("INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (22, 9201, 2, '03010100641')");
+  Competencia("11/2025");
+  EXPECT_EQ(Gera(), "");
+  const Lista m = test::Mensagens(*c_);
+  EXPECT_EQ(std::find(m.begin(), m.end(), "Fechamento e Exportação concluídos com sucesso!"), m.end());
+  EXPECT_NE(test::UltimaMensagem(*c_).find("CD_PROCED deve ter 10 dígitos (03010100641)"), std::string::npos);
+  EXPECT_NE(c_->Text("mmLog").find(kFechamentoCancelado), std::string::npos);
   EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9"}));
 }
 
