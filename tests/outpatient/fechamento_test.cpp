@@ -2,7 +2,10 @@
 // hands over, the rows it keeps, and what a failed run leaves (nothing new, no file).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <sstream>
 
 #include "outpatient/f_exportacao_bpamag.h"
@@ -169,6 +172,42 @@ TEST_F(Fechamento, ACompetenceMissingFromTheTableIsRefused) {
   EXPECT_FALSE(e.r.Concluido);
   EXPECT_EQ(e.r.Erro, "Competência não encontrada/cadastrada!");
   EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9"}));
+}
+
+TEST_F(Fechamento, ASecondRunOfTheCompetenceWaitsForTheFirst) {
+  auto c2 = b_->Abre("1");
+  c2->Run([] { dm().AbreUnidadeAtual(21); });
+  std::atomic<bool> dentro{false};
+  std::atomic<int> ordem{0};
+  int fim1 = 0, fim2 = 0;
+  ResultadoFechamento r1, r2;
+  std::thread primeira([&] {
+    c_->Run([&] {
+      DefinicaoFechamento d = FechamentoBPA(web::Session::Current().CacheDir(), false);
+      auto fatura = d.Fatura;
+      // The first run pauses inside its transaction, after billing unit 21.
+      d.Fatura = [&, fatura](const std::string& u, const std::string& di, const std::string& df,
+                             const std::string& m, const std::string& a) {
+        fatura(u, di, df, m, a);
+        if (u == "21") {
+          dentro = true;
+          std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        }
+      };
+      r1 = ExecutaFechamento(d, "11", "2025", {k21, k22}, {});
+      fim1 = ++ordem;
+    });
+  });
+  while (!dentro) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  c2->Run([&] {
+    r2 = ExecutaFechamento(FechamentoBPA(web::Session::Current().CacheDir(), false), "11", "2025", {k21, k22}, {});
+    fim2 = ++ordem;
+  });
+  primeira.join();
+  EXPECT_TRUE(r1.Concluido) << r1.Erro;
+  EXPECT_TRUE(r2.Concluido) << r2.Erro;
+  EXPECT_LT(fim1, fim2);
+  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010064|3", "22|0301010064|1"}));
 }
 
 class TfrmAbreFechamento : public web::Form {
