@@ -86,17 +86,21 @@ TEST_F(Fechamento, ClosesTheTickedUnitsInCodeOrderAndHandsOverTheirFile) {
   ASSERT_EQ(e.r.Arquivos.size(), 2u);
   EXPECT_EQ(e.r.Arquivos[0].filename(), "PA202511X.BPA");
   EXPECT_EQ(test::ReadFile(e.r.Arquivos[0]),
-            Cabecalho("1451") + "022345678202511225125001010301010064000000003EXT\r\n"
-                                "023456789202511225125001010301010064000000001EXT\r\n");
+            Cabecalho("2158") + "022345678202511225125001010301010064000000003EXT\r\n"
+                                "023456789202511225125001010301010064000000001EXT\r\n" +
+                Utf8ToWin1252("03345678920251170000000000000922512520251107001010202010503               M310620"
+                              "    041000001019202-22      EXTJOSÉ DA CONCEIÇÃO             "
+                              "        01    010                                00000000081" +
+                              std::string(136, ' ') + "12345678909\r\n"));
   EXPECT_EQ(Arquivos(e.pasta), (Lista{"PA202511X.BPA", "PA202511X_CONTEUDO.TXT"}));
   // The earlier closing's row of unit 21 is replaced.
-  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010064|3", "22|0301010064|1"}));
+  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010064|3", "22|0202010503|1", "22|0301010064|1"}));
   EXPECT_EQ(e.log.front(), "Aguarde... Gerando produção...");
   EXPECT_NE(std::find(e.log.begin(), e.log.end(), "Faturando a unidade: 21 - UNIDADE VINTE E UM"), e.log.end());
 
   // A second closing leaves exactly its own rows.
   ASSERT_TRUE(Fecha({k21, k22}).r.Concluido);
-  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010064|3", "22|0301010064|1"}));
+  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010064|3", "22|0202010503|1", "22|0301010064|1"}));
 }
 
 TEST_F(Fechamento, AUnitWithoutProductionKeepsItsRowsAndIsNotInTheFile) {
@@ -104,7 +108,7 @@ TEST_F(Fechamento, AUnitWithoutProductionKeepsItsRowsAndIsNotInTheFile) {
   Execucao e = Fecha({k21, k22});
   ASSERT_TRUE(e.r.Concluido) << e.r.Erro;
   EXPECT_EQ(e.r.Arquivos[0].filename(), "PA202511_3456789.BPA");
-  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9", "22|0301010064|1"}));
+  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9", "22|0202010503|1", "22|0301010064|1"}));
   EXPECT_NE(std::find(e.log.begin(), e.log.end(), "Não existe produção na competência especificada!"), e.log.end());
 }
 
@@ -207,7 +211,7 @@ TEST_F(Fechamento, ASecondRunOfTheCompetenceWaitsForTheFirst) {
   EXPECT_TRUE(r1.Concluido) << r1.Erro;
   EXPECT_TRUE(r2.Concluido) << r2.Erro;
   EXPECT_LT(fim1, fim2);
-  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010064|3", "22|0301010064|1"}));
+  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010064|3", "22|0202010503|1", "22|0301010064|1"}));
 }
 
 class TfrmAbreFechamento : public web::Form {
