@@ -15,25 +15,9 @@ using CampoLinha = CampoSaida<LinhaBpa>;
 
 std::string Str(const V& v) { return v.IsNull() ? "" : (v.kind() == V::Kind::String ? v.StringRef() : v.AsString()); }
 
-bool SoDigitos(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
+V Numero(const LinhaBpa& l, std::string_view nome) { return NumeroOuRecusa(l.Dono, nome, l.Texto(nome)); }
 
-// The column's digits as they stand; anything else is refused naming the value.
-V Numero(const LinhaBpa& l, std::string_view nome) {
-  std::string t = Trim(l.Texto(nome));
-  if (!SoDigitos(t))
-    throw ERecusaArquivo(MensagemRecusa(l.Dono, std::string(nome) + " não é um número (" + t + ")."));
-  return V(t);
-}
-
-// Exactly ten digits: a shorter or longer code would shift every later column.
-std::string CodigoProcedimento(const LinhaBpa& l) {
-  std::string t = Trim(l.Texto("CD_PROCED"));
-  if (t.size() != 10 || !SoDigitos(t))
-    throw ERecusaArquivo(MensagemRecusa(l.Dono, "CD_PROCED deve ter 10 dígitos (" + t + ")."));
-  return t;
-}
+std::string CodigoProcedimento(const LinhaBpa& l) { return ProcedimentoOuRecusa(l.Dono, l.Texto("CD_PROCED")); }
 
 V Procedimento(const LinhaBpa& l) { return V(CodigoProcedimento(l)); }
 V Competencia(const LinhaBpa& l) { return V(l.Competencia); }
@@ -69,6 +53,29 @@ void ConfereFolha(const LinhaBpa& l) {
 }
 
 }  // namespace
+
+}  // namespace orv::bpa
+
+namespace orv {
+
+data::Variant NumeroOuRecusa(std::string_view dono, std::string_view nome, const std::string& texto) {
+  std::string t = Trim(texto);
+  if (!std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    throw ERecusaArquivo(MensagemRecusa(dono, std::string(nome) + " não é um número (" + t + ")."));
+  return data::Variant(t);
+}
+
+// Exactly ten digits: a shorter or longer code would shift every later column.
+std::string ProcedimentoOuRecusa(std::string_view dono, const std::string& texto) {
+  std::string t = Trim(texto);
+  if (t.size() != 10 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    throw ERecusaArquivo(MensagemRecusa(dono, "CD_PROCED deve ter 10 dígitos (" + t + ")."));
+  return t;
+}
+
+}  // namespace orv
+
+namespace orv::bpa {
 
 V CabecalhoBpa::Coluna(std::string_view) const { return V::Null(); }
 

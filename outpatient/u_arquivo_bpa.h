@@ -12,6 +12,16 @@
 #include "platform/data/variant.h"
 #include "tables/u_arquivo_saida.h"
 
+namespace orv {
+
+// The trimmed text when it is all digits (or empty); else ERecusaArquivo naming `dono`, the field and
+// the value.
+data::Variant NumeroOuRecusa(std::string_view dono, std::string_view nome, const std::string& texto);
+// A procedure code of exactly ten digits, trimmed; else ERecusaArquivo naming `dono` and the code.
+std::string ProcedimentoOuRecusa(std::string_view dono, const std::string& texto);
+
+}  // namespace orv
+
 namespace orv::bpa {
 
 // Lines of a sheet, and the most sheets the three-digit field numbers.
