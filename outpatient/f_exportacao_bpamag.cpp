@@ -196,7 +196,7 @@ void TfrmExportacao_BPAMAG::btnGerarClick() {
   const ResultadoFechamento r =
       ExecutaFechamento(FechamentoBPA(s.CacheDir(), chIgnorar_CID->Checked()), c.mes, c.ano, unidades, ev);
   if (!r.Concluido) {
-    lblStatus->SetCaption("Fechamento cancelado");
+    lblStatus->SetCaption(kFechamentoCancelado);
     s.Synchronize();
     MostraMensagem(r.Erro, 0);
     return;

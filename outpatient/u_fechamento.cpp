@@ -1,12 +1,15 @@
 #include "outpatient/u_fechamento.h"
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 #include <system_error>
 
 #include "billing/u_dm_ovlu.h"
 #include "model/u_classe_fatura_bpa_tu.h"
 #include "outpatient/u_arquivo_bpa.h"
+#include "outpatient/u_arquivo_raas.h"
+#include "model/u_classe_fatura_raas_tu.h"
 #include "outpatient/u_faturamento_bpa.h"
 #include "platform/base/datetime.h"
 #include "platform/base/text.h"
@@ -88,6 +91,72 @@ std::vector<std::filesystem::path> BPA_Exportar_Producao(const std::string& CNES
     }
   } catch (...) {
     // Only what was renamed into place is removed; a file not reached keeps its older copy.
+    if (!feitos.empty()) feitos.pop_back();
+    Remove(feitos);
+    throw;
+  }
+  return feitos;
+}
+
+std::vector<std::filesystem::path> RAAS_Exportar_Producao(const std::string& CNES, const std::string& Mes,
+                                                          const std::string& Ano, int Versao,
+                                                          const std::filesystem::path& pasta, const Date& dia) {
+  Tdm& d = dm();
+  raas::CabecalhoRaas cab;
+  cab.Competencia = Ano + Mes;
+  cab.Dia = dia;
+  cab.Versao = Versao;
+  std::set<std::string> lista036;
+  {
+    data::TClientDataSet aux{"cdsAuxRaas"};
+    d.AbreConsulta(aux, "SELECT FIRST 1 CLIENTE, CGC, MUNICIPIO FROM DADOSMUNICIPIOS");
+    if (!aux.IsEmpty()) {
+      cab.Cliente = aux.FieldByName("CLIENTE").AsString();
+      cab.Cgc = aux.FieldByName("CGC").AsString();
+      cab.Municipio = aux.FieldByName("MUNICIPIO").AsString();
+    }
+    d.AbreConsulta(aux, "SELECT CD_PROCED FROM PAT WHERE CD_ATRIBUTO = '036'");
+    for (aux.First(); !aux.Eof(); aux.Next()) lista036.insert(Trim(aux.FieldByName("CD_PROCED").AsString()));
+  }
+  std::vector<raas::UnidadeRaas> unidades;
+  std::stringstream partes(CNES);
+  data::TClientDataSet& cds = dmOvlu().cdsRAAS_TU;
+  for (std::string c; std::getline(partes, c, ',');) {
+    c = Trim(c);
+    if (c.empty() || c == "0") continue;
+    raas::UnidadeRaas u;
+    u.Cnes = c;
+    const Variant cnes(static_cast<int64_t>(StrToIntSeguro(c)));
+    {
+      data::TClientDataSet uni{"cdsUniRaas"};
+      d.AbreConsulta(uni, "SELECT FIRST 1 CD_MUNICIPIO FROM CADUNI WHERE CNES = :CNES", {{"CNES", cnes}});
+      if (!uni.IsEmpty()) u.Municipio = uni.FieldByName("CD_MUNICIPIO").AsString();
+    }
+    d.AbreConsulta(cds, TFatura_raas_tu::Classe().Get_SQL(kSGBD, 3),
+                   {{"CNES", cnes}, {"ANO", Variant(Ano)}, {"MES", Variant(Mes)}});
+    for (cds.First(); !cds.Eof(); cds.Next()) {
+      raas::LinhaRaas l;
+      for (size_t i = 0; i < cds.FieldCount(); ++i) l.Colunas[cds.Fields(i).FieldName] = cds.Fields(i).Value();
+      u.Linhas.push_back(std::move(l));
+    }
+    cds.Close();
+    unidades.push_back(std::move(u));
+  }
+  const std::vector<std::string> linhas = raas::MontaArquivo(cab, unidades, lista036);
+
+  const std::filesystem::path dir = pasta / "RAAS";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  std::vector<std::filesystem::path> feitos;
+  try {
+    feitos.push_back(dir / raas::NomeArquivo(CNES, Mes, Ano, Versao));
+    bpa::GravaLinhas(feitos.back(), linhas);
+    const std::string nota = raas::NomeConteudo(CNES, Mes, Ano);
+    if (!nota.empty()) {
+      feitos.push_back(dir / nota);
+      bpa::GravaLinhas(feitos.back(), raas::LinhasConteudo(CNES, Mes, Ano));
+    }
+  } catch (...) {
     if (!feitos.empty()) feitos.pop_back();
     Remove(feitos);
     throw;

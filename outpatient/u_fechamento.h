@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/datetime.h"
+
 namespace orv {
 
 struct UnidadeFechamento {
@@ -65,5 +67,12 @@ DefinicaoFechamento FechamentoBPA(std::filesystem::path pasta, bool IgnorarCID);
 std::vector<std::filesystem::path> BPA_Exportar_Producao(const std::string& CNES, const std::string& Mes,
                                                          const std::string& Ano, bool IgnorarCID,
                                                          const std::filesystem::path& pasta);
+
+// Writes the RAAS file (and the content note for several units) of the saved rows of `CNES` ("0" for
+// none) into the folder "RAAS" of `pasta`, dated `dia`; `Versao` 0 "02.20", else "01.70". The body first
+// in the list. Throws as BPA_Exportar_Producao; a unit without IBGE code is refused naming it.
+std::vector<std::filesystem::path> RAAS_Exportar_Producao(const std::string& CNES, const std::string& Mes,
+                                                          const std::string& Ano, int Versao,
+                                                          const std::filesystem::path& pasta, const Date& dia);
 
 }  // namespace orv

@@ -11,6 +11,7 @@
 #include "outpatient/f_exportacao_bpamag.h"
 #include "outpatient/u_fechamento.h"
 #include "platform/base/charset.h"
+#include "tables/u_arquivo_saida.h"
 #include "platform/web/session.h"
 #include "schema/schema.h"
 #include "shell/u_sessao.h"
@@ -212,6 +213,55 @@ TEST_F(Fechamento, ASecondRunOfTheCompetenceWaitsForTheFirst) {
   EXPECT_TRUE(r2.Concluido) << r2.Erro;
   EXPECT_LT(fim1, fim2);
   EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010064|3", "22|0202010503|1", "22|0301010064|1"}));
+}
+
+TEST_F(Fechamento, TheRaasFileIsWrittenFromTheSavedRowsIntoItsFolder) {
+  b_->Executa("INSERT INTO FATURA_RAAS_TU (ID_FATURA_RAAS, CD_UNIDADE, ANO, MES, CD_PROCED, CD_CBO, IDADE, QTD, "
+              "CNS_MEDICO, DATA_ATEND, CNS_PACIENTE, PACIENTE, DT_ADMISSAO, CD_SERVICO, CD_CLASS) VALUES (10009301, 22, "
+              "'2025', '11', '0301080208', '225133', '035', 4, '700000000000002', '2025-11-03', '898000000000001', "
+              "'JOÃO DAS NEVES', '2025-11-03', '115', '002')");
+  struct Caso {
+    const char* ibge;
+    const char* cnes;
+    const char* arquivo;  // "" when refused
+    size_t linhas;
+  };
+  const Caso casos[] = {{"3106200", "3456789", "AA202511_3456789_0170.RAS", 3},
+                        {"3106200", "0", "AA202511_0_0170.RAS", 1},
+                        {"", "3456789", "", 0}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.ibge) + " " + c.cnes);
+    b_->Executa(std::string("UPDATE CADUNI SET CD_MUNICIPIO = '") + c.ibge + "' WHERE CD_UNIDADE = 22");
+    std::vector<std::filesystem::path> feitos;
+    std::string erro;
+    std::filesystem::path pasta;
+    c_->Run([&] {
+      pasta = web::Session::Current().CacheDir();
+      try {
+        feitos = RAAS_Exportar_Producao(c.cnes, "11", "2025", 1, pasta, Date::FromYMD(2025, 12, 1));
+      } catch (const ERecusaArquivo& e) {
+        erro = e.what();
+      }
+    });
+    if (!*c.arquivo) {
+      EXPECT_EQ(erro, "CNES 3456789: a unidade não tem o código IBGE do município (CD_MUNICIPIO). "
+                      "Nenhum arquivo foi gerado.");
+      EXPECT_FALSE(std::filesystem::exists(pasta / "RAAS" / "AA202511_3456789_0170.RAS"));
+      continue;
+    }
+    ASSERT_EQ(erro, "");
+    ASSERT_EQ(feitos.size(), 1u);
+    EXPECT_EQ(feitos[0], pasta / "RAAS" / c.arquivo);
+    const std::string texto = test::ReadFile(feitos[0]);
+    EXPECT_EQ(static_cast<size_t>(std::count(texto.begin(), texto.end(), '\n')), c.linhas);
+    if (c.linhas == 3) {
+      EXPECT_EQ(texto.substr(146, 4), "1531");
+      EXPECT_EQ(texto.substr(texto.size() - 101),
+                "1631202511345678989800000000000120251103030108020822513370000000000000220251103115002000004EXTC    "
+                "\r\n");
+    }
+    std::filesystem::remove(feitos[0]);
+  }
 }
 
 class TfrmAbreFechamento : public web::Form {
