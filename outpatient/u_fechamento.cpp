@@ -11,6 +11,7 @@
 #include "outpatient/u_arquivo_raas.h"
 #include "model/u_classe_fatura_raas_tu.h"
 #include "outpatient/u_faturamento_bpa.h"
+#include "outpatient/u_faturamento_raas.h"
 #include "platform/base/datetime.h"
 #include "platform/base/text.h"
 #include "shell/u_funcoes.h"
@@ -179,6 +180,22 @@ DefinicaoFechamento FechamentoBPA(std::filesystem::path pasta, bool IgnorarCID) 
   f.Exporta = [pasta, IgnorarCID](const std::string& cnes, const std::string& mes, const std::string& ano) {
     return BPA_Exportar_Producao(cnes, mes, ano, IgnorarCID, pasta);
   };
+  return f;
+}
+
+DefinicaoFechamento FechamentoRAAS(std::filesystem::path pasta, int Versao, Date dia) {
+  DefinicaoFechamento f;
+  f.Existe = RAAS_Verificar_Existencia_Producao;
+  f.Fatura = [](const std::string& u, const std::string& di, const std::string& df, const std::string& mes,
+                const std::string& ano) {
+    RAAS_Preparar_Orvalune(u, mes, ano);
+    RAAS_Faturar_FA(u, di, df, mes, ano);
+    RAAS_Salvar_Producao();
+  };
+  f.Exporta = [pasta, Versao, dia](const std::string& cnes, const std::string& mes, const std::string& ano) {
+    return RAAS_Exportar_Producao(cnes.empty() ? "0" : cnes, mes, ano, Versao, pasta, dia);
+  };
+  f.TextoArquivo = "Aguarde... Gerando arquivo geral para importação no RAAS...";
   return f;
 }
 

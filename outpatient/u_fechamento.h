@@ -62,6 +62,10 @@ ResultadoFechamento ExecutaFechamento(const DefinicaoFechamento& definicao, cons
 // `pasta` (the session's folder).
 DefinicaoFechamento FechamentoBPA(std::filesystem::path pasta, bool IgnorarCID);
 
+// The RAAS closing: existence test, clear, the sheets' rows and the save, and the RAAS file of layout
+// `Versao` dated `dia` in the folder "RAAS" of `pasta`.
+DefinicaoFechamento FechamentoRAAS(std::filesystem::path pasta, int Versao, Date dia);
+
 // Writes the BPA file (and the content note for several units) of the saved rows of `CNES` into `pasta`;
 // the body first in the list. Throws ERecusaArquivo, EArquivoSaida or a database error; leaves no file then.
 std::vector<std::filesystem::path> BPA_Exportar_Producao(const std::string& CNES, const std::string& Mes,

@@ -264,6 +264,53 @@ TEST_F(Fechamento, TheRaasFileIsWrittenFromTheSavedRowsIntoItsFolder) {
   }
 }
 
+TEST_F(Fechamento, TheRaasClosingBillsTheSheetsAndWritesTheirFile) {
+  for (const char* sql : {
+           "UPDATE CADUNI SET CD_MUNICIPIO = '3106200' WHERE CD_UNIDADE = 22",
+           "INSERT INTO CADPROCED (CD_PROCED, NOME) VALUES ('0301080208', 'ATENDIMENTO PSICOSSOCIAL')",
+           "INSERT INTO PR (CD_PROCED, CD_REGISTRO) VALUES ('0301080208', 'AA')",
+           "INSERT INTO CADPROCED (CD_PROCED, NOME) VALUES ('0301080178', 'ATENDIMENTO INDIVIDUAL')",
+           "INSERT INTO PR (CD_PROCED, CD_REGISTRO) VALUES ('0301080178', 'AA')",
+           "INSERT INTO CADSOCIAL (NMATRICULA, NOME, SEXO, NCARTAO, MAE, CD_RACA) VALUES (8103, 'LUCAS PEREIRA', 'M', "
+           "'898000000008103', 'RITA PEREIRA', '3')",
+           // A sheet of 17 years without an authorisation, with two procedures.
+           "INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, IDADE, CD_ESPEC, CD_MEDICO, FLG_RAAS, "
+           "DT_ADMISSAO_RAAS) VALUES (22, 9301, 8103, '2025-11-12', 17, 'F51', 'F1', 'S', '2025-11-01')",
+           "INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (22, 9301, 1, '0301080208')",
+           "INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (22, 9301, 2, '0301080178')",
+       })
+    b_->Executa(sql);
+  Execucao e;
+  c_->Run([&] {
+    e.pasta = web::Session::Current().CacheDir();
+    e.r = ExecutaFechamento(FechamentoRAAS(e.pasta, 1, Date::FromYMD(2025, 12, 1)), "11", "2025", {k22, k21}, {});
+  });
+  ASSERT_TRUE(e.r.Concluido) << e.r.Erro;
+  // Unit 21 has no RAAS production and is not in the file.
+  EXPECT_EQ(e.r.Cnes, "3456789");
+  ASSERT_EQ(e.r.Arquivos.size(), 1u);
+  EXPECT_EQ(e.r.Arquivos[0], e.pasta / "RAAS" / "AA202511_3456789_0170.RAS");
+  EXPECT_EQ(b_->Linhas("SELECT ID_FATURA_RAAS, CD_UNIDADE, CD_PROCED, IDADE, QTD, CD_AUTORIZACAO, RESPONSAVEL, "
+                       "CD_RACA, FLG_LOCAL FROM FATURA_RAAS_TU ORDER BY CD_PROCED"),
+            (Lista{"10009301|22|0301080178|017|1|22-9301|RITA PEREIRA|04|C",
+                   "10009301|22|0301080208|017|1|22-9301|RITA PEREIRA|04|C"}));
+  const std::string texto = test::ReadFile(e.r.Arquivos[0]);
+  // Header, one RAAS and its two procedures.
+  EXPECT_EQ(std::count(texto.begin(), texto.end(), '\n'), 4);
+  EXPECT_EQ(texto.substr(146, 4), "1531");
+
+  // A failing unit leaves the rows and files as they were.
+  b_->Executa("UPDATE CADUNI SET CD_MUNICIPIO = NULL WHERE CD_UNIDADE = 22");
+  std::filesystem::remove(e.r.Arquivos[0]);
+  c_->Run([&] {
+    e.r = ExecutaFechamento(FechamentoRAAS(e.pasta, 1, Date::FromYMD(2025, 12, 1)), "11", "2025", {k22}, {});
+  });
+  EXPECT_FALSE(e.r.Concluido);
+  EXPECT_NE(e.r.Erro.find("CNES 3456789: a unidade não tem o código IBGE"), std::string::npos) << e.r.Erro;
+  EXPECT_EQ(b_->Linhas("SELECT COUNT(*) FROM FATURA_RAAS_TU"), Lista{"2"});
+  EXPECT_TRUE(Arquivos(e.pasta / "RAAS").empty());
+}
+
 class TfrmAbreFechamento : public web::Form {
  public:
   TfrmAbreFechamento() : Form("frmAbreFechamento") {
