@@ -31,16 +31,26 @@ Competencia Partes(const std::string& texto) {
 
 TfrmExportacao_BPAMAG& frmExportacao_BPAMAG() { return web::Session::Current().Single<TfrmExportacao_BPAMAG>(); }
 
-TfrmExportacao_BPAMAG::TfrmExportacao_BPAMAG() : web::Form("frmExportacao_BPAMAG") {
-  SetCaption(".: Fechamento e Exportação da Produção pro BPAMAG/SIA");
+TfrmExportacao_RAAS& frmExportacao_RAAS() { return web::Session::Current().Single<TfrmExportacao_RAAS>(); }
+
+TfrmFechamento::TfrmFechamento(const std::string& nome, ArquivoFechamento arquivo) : web::Form(nome), arquivo_(arquivo) {
+  const bool raas = arquivo == ArquivoFechamento::RAAS;
+  SetCaption(raas ? ".: Fechamento e Exportação da Produção pro RAAS" : ".: Fechamento e Exportação da Produção pro BPAMAG/SIA");
   auto* topo = Add<web::Panel>("pnTopo", web::Panel::Direction::kRow);
   edCompetencia = topo->Add<web::Edit>("edCompetencia");
   edCompetencia->SetFieldLabel("Competência");
   edCompetencia->SetMask("99/9999");
   btnBusca_Competencia = topo->Add<web::Button>("btnBusca_Competencia", "...");
-  chIgnorar_CID = topo->Add<web::CheckBox>("chIgnorar_CID", "Ignora CID quando informado no ZAV e o BPAMAG não exigir");
-  chIgnorar_CID->SetChecked(false);
-  chIgnorar_CID->SetEnabled(false);
+  if (raas) {
+    cbVersao = topo->Add<web::ComboBox>("cbVersao");
+    cbVersao->SetFieldLabel("Gerar Arquivo na Versão:");
+    cbVersao->SetItems({"Nova (02.20)", "Antiga (01.70)"});
+    cbVersao->SetItemIndex(0);
+  } else {
+    chIgnorar_CID = topo->Add<web::CheckBox>("chIgnorar_CID", "Ignora CID quando informado no ZAV e o BPAMAG não exigir");
+    chIgnorar_CID->SetChecked(false);
+    chIgnorar_CID->SetEnabled(false);
+  }
   topo->Add<web::Label>("lblOrvalune", "ORVALUNE");
 
   auto* marcas = Add<web::Panel>("pnMarcas", web::Panel::Direction::kRow);
@@ -74,7 +84,7 @@ TfrmExportacao_BPAMAG::TfrmExportacao_BPAMAG() : web::Form("frmExportacao_BPAMAG
 
   auto* rodape = Add<web::Panel>("pnBotoes", web::Panel::Direction::kRow);
   btnGerar = rodape->Add<web::Button>("btnGerar", "Faturar e Exportar Produção");
-  btnGerar->SetEnabled(false);
+  btnGerar->SetEnabled(raas);
   btnCancelar = rodape->Add<web::Button>("btnCancelar", "Cancelar");
 
   edCompetencia->OnExit = [this] { edCompetenciaExit(); };
@@ -88,14 +98,14 @@ TfrmExportacao_BPAMAG::TfrmExportacao_BPAMAG() : web::Form("frmExportacao_BPAMAG
   OnShow = [this] { UniFormShow(); };
 }
 
-TfrmExportacao_BPAMAG::~TfrmExportacao_BPAMAG() { dbgUnidades->SetDataSet(nullptr); }
+TfrmFechamento::~TfrmFechamento() { dbgUnidades->SetDataSet(nullptr); }
 
-void TfrmExportacao_BPAMAG::UniFormShow() {
+void TfrmFechamento::UniFormShow() {
   ConfiguraFormulario(this);
   edCompetencia->SetFocus();
 }
 
-void TfrmExportacao_BPAMAG::edCompetenciaExit() {
+void TfrmFechamento::edCompetenciaExit() {
   const std::string texto = Trim(edCompetencia->Text());
   if (texto.empty() || texto == "/") return;
   const Competencia c = Partes(texto);
@@ -106,24 +116,24 @@ void TfrmExportacao_BPAMAG::edCompetenciaExit() {
   if (c.mes.empty() || cdsComp.IsEmpty()) {
     cdsComp.Close();
     MostraMensagem("Competência não encontrada. Verifique no menu Ambulatorial-SUS>Competências!", 2);
-    btnGerar->SetEnabled(false);
+    btnGerar->SetEnabled(arquivo_ == ArquivoFechamento::RAAS);
     edCompetencia->SetFocus();
     return;
   }
   btnGerar->SetEnabled(true);
-  d.AbreConsulta(cdsUni, TCaduni::Classe().Get_SQL(kSGBD, 5));
+  d.AbreConsulta(cdsUni, TCaduni::Classe().Get_SQL(kSGBD, arquivo_ == ArquivoFechamento::RAAS ? 12 : 5));
   d.AbreConsulta(cdsComp, sql, params);
   btnGerar->SetFocus();
 }
 
-void TfrmExportacao_BPAMAG::btnBusca_CompetenciaClick() {
+void TfrmFechamento::btnBusca_CompetenciaClick() {
   TfrmPesq_Competencia& f = frmPesq_Competencia();
   if (f.ShowModal() != web::mrOk || !f.cdsPesquisa.Active() || f.cdsPesquisa.IsEmpty()) return;
   edCompetencia->SetText(f.cdsPesquisa.FieldByName("COMPETENCIA").AsString());
   edCompetenciaExit();
 }
 
-void TfrmExportacao_BPAMAG::Marca(const std::function<const char*(TClientDataSet&)>& quais) {
+void TfrmFechamento::Marca(const std::function<const char*(TClientDataSet&)>& quais) {
   if (!cdsUni.Active()) return;
   const Variant atual = cdsUni.IsEmpty() ? Variant::Null() : cdsUni.FieldByName("CD_UNIDADE").Value();
   cdsUni.DisableControls();
@@ -138,22 +148,22 @@ void TfrmExportacao_BPAMAG::Marca(const std::function<const char*(TClientDataSet
   cdsUni.EnableControls();
 }
 
-void TfrmExportacao_BPAMAG::btnMarcarClick() {
+void TfrmFechamento::btnMarcarClick() {
   Marca([](TClientDataSet&) { return "S"; });
 }
 
-void TfrmExportacao_BPAMAG::btnDesmarcarClick() {
+void TfrmFechamento::btnDesmarcarClick() {
   Marca([](TClientDataSet&) { return "N"; });
 }
 
-void TfrmExportacao_BPAMAG::btnAtualClick() {
+void TfrmFechamento::btnAtualClick() {
   const int64_t unidade = dm().cdsUA.Active() && !dm().cdsUA.IsEmpty()
                               ? dm().cdsUA.FieldByName("CD_UNIDADE").AsLargeInt()
                               : -1;
   Marca([unidade](TClientDataSet& d) { return d.FieldByName("CD_UNIDADE").AsLargeInt() == unidade ? "S" : "N"; });
 }
 
-void TfrmExportacao_BPAMAG::dbgUnidadesCellClick() {
+void TfrmFechamento::dbgUnidadesCellClick() {
   if (!cdsUni.Active() || cdsUni.IsEmpty() || dbgUnidades->CurrentField() != "IMG_CHK") return;
   const bool marcada = cdsUni.FieldByName("CHK").AsString() == "S";
   cdsUni.Edit();
@@ -161,12 +171,35 @@ void TfrmExportacao_BPAMAG::dbgUnidadesCellClick() {
   cdsUni.Post();
 }
 
-void TfrmExportacao_BPAMAG::Log(const std::string& linha) {
+void TfrmFechamento::Log(const std::string& linha) {
   const std::string t = mmLog->Text();
   mmLog->SetText(t.empty() ? linha : t + "\n" + linha);
 }
 
-void TfrmExportacao_BPAMAG::btnGerarClick() {
+bool TfrmFechamento::ConfereCompetencia() {
+  const std::string texto = Trim(edCompetencia->Text());
+  if (texto.empty() || texto == "/") {
+    MostraMensagem("Informe uma competência válida!", 2);
+    edCompetencia->SetFocus();
+    return false;
+  }
+  const Competencia c = Partes(texto);
+  if (!c.mes.empty())
+    dm().AbreConsulta(cdsComp, TCbpa::Classe().Get_SQL(kSGBD, 2), {{"MES", Variant(c.mes)}, {"ANO", Variant(c.ano)}});
+  if (c.mes.empty() || cdsComp.IsEmpty()) {
+    cdsComp.Close();
+    MostraPergunta("Competência não encontrada/cadastrada!", 2, 4, false);
+    btnBusca_CompetenciaClick();
+    edCompetencia->SetFocus();
+    return false;
+  }
+  btnGerar->SetFocus();
+  return true;
+}
+
+void TfrmFechamento::btnGerarClick() {
+  const bool raas = arquivo_ == ArquivoFechamento::RAAS;
+  if (raas && !ConfereCompetencia()) return;
   mmLog->SetText("");
   std::vector<UnidadeFechamento> unidades;
   if (cdsUni.Active())
@@ -193,8 +226,10 @@ void TfrmExportacao_BPAMAG::btnGerarClick() {
     pbProgresso->SetPosition(posicao);
     s.Synchronize();
   };
-  const ResultadoFechamento r =
-      ExecutaFechamento(FechamentoBPA(s.CacheDir(), chIgnorar_CID->Checked()), c.mes, c.ano, unidades, ev);
+  const DefinicaoFechamento definicao =
+      raas ? FechamentoRAAS(s.CacheDir(), cbVersao->ItemIndex() == 0 ? 0 : 1, dm().Relogio().date)
+           : FechamentoBPA(s.CacheDir(), chIgnorar_CID->Checked());
+  const ResultadoFechamento r = ExecutaFechamento(definicao, c.mes, c.ano, unidades, ev);
   if (!r.Concluido) {
     lblStatus->SetCaption(kFechamentoCancelado);
     s.Synchronize();

@@ -1,5 +1,5 @@
-// The BPA closing form: a competence, the units to close (ticked in a grid), the run with its log and
-// progress, and the BPA magnetic file handed to the browser.
+// The closing forms of the BPA and the RAAS: a competence, the units to close (ticked in a grid), the
+// run with its log and progress, and the file handed to the browser.
 #pragma once
 
 #include "platform/data/dataset.h"
@@ -10,14 +10,17 @@
 
 namespace orv {
 
-struct TfrmExportacao_BPAMAGDados {
+struct TfrmFechamentoDados {
   data::TClientDataSet cdsComp{"cdsComp"}, cdsUni{"cdsUni"};
 };
 
-class TfrmExportacao_BPAMAG : public TfrmExportacao_BPAMAGDados, public web::Form {
+// What one closing form is for.
+enum class ArquivoFechamento { BPA, RAAS };
+
+class TfrmFechamento : public TfrmFechamentoDados, public web::Form {
  public:
-  TfrmExportacao_BPAMAG();
-  ~TfrmExportacao_BPAMAG() override;
+  TfrmFechamento(const std::string& nome, ArquivoFechamento arquivo);
+  ~TfrmFechamento() override;
 
   void UniFormShow();
   void edCompetenciaExit();
@@ -30,7 +33,8 @@ class TfrmExportacao_BPAMAG : public TfrmExportacao_BPAMAGDados, public web::For
 
   web::Edit* edCompetencia;
   web::Button *btnBusca_Competencia, *btnMarcar, *btnAtual, *btnDesmarcar, *btnGerar, *btnCancelar;
-  web::CheckBox* chIgnorar_CID;
+  web::CheckBox* chIgnorar_CID = nullptr;  // BPA
+  web::ComboBox* cbVersao = nullptr;        // RAAS: "Nova (02.20)", "Antiga (01.70)"
   web::DBGrid* dbgUnidades;
   web::Panel* pnLog;
   web::Label* lblStatus;
@@ -41,8 +45,22 @@ class TfrmExportacao_BPAMAG : public TfrmExportacao_BPAMAGDados, public web::For
   // CHK := marca on the rows `quais` picks.
   void Marca(const std::function<const char*(data::TClientDataSet&)>& quais);
   void Log(const std::string& linha);
+  // The RAAS run checks the competence itself: false (after telling the user) when it is blank or unknown.
+  bool ConfereCompetencia();
+  ArquivoFechamento arquivo_;
+};
+
+class TfrmExportacao_BPAMAG : public TfrmFechamento {
+ public:
+  TfrmExportacao_BPAMAG() : TfrmFechamento("frmExportacao_BPAMAG", ArquivoFechamento::BPA) {}
+};
+
+class TfrmExportacao_RAAS : public TfrmFechamento {
+ public:
+  TfrmExportacao_RAAS() : TfrmFechamento("frmExportacao_RAAS", ArquivoFechamento::RAAS) {}
 };
 
 TfrmExportacao_BPAMAG& frmExportacao_BPAMAG();
+TfrmExportacao_RAAS& frmExportacao_RAAS();
 
 }  // namespace orv

@@ -19,6 +19,7 @@ LancamentoBpa& Lancamento() {
 void RegistraAmbulatorial(TRegistroFormularios& registro) {
   registro.RegistraAba<TfrmResumo_BPA>("F_Resumo_BPA");
   registro.RegistraAba<TfrmExportacao_BPAMAG>("F_Orvalune_SIA");
+  registro.RegistraAba<TfrmExportacao_RAAS>("F_Orvalune_RAAS");
 }
 
 void RegistraLancamentoBpa(LancamentoBpa lancamento) { Lancamento() = std::move(lancamento); }

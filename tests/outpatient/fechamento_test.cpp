@@ -264,7 +264,8 @@ TEST_F(Fechamento, TheRaasFileIsWrittenFromTheSavedRowsIntoItsFolder) {
   }
 }
 
-TEST_F(Fechamento, TheRaasClosingBillsTheSheetsAndWritesTheirFile) {
+// Unit 22 (IBGE 3106200) gets one RAAS sheet of a patient of 17 without an authorisation, with two procedures.
+void SemeiaRaas(BancosTabelas& b) {
   for (const char* sql : {
            "UPDATE CADUNI SET CD_MUNICIPIO = '3106200' WHERE CD_UNIDADE = 22",
            "INSERT INTO CADPROCED (CD_PROCED, NOME) VALUES ('0301080208', 'ATENDIMENTO PSICOSSOCIAL')",
@@ -279,7 +280,11 @@ TEST_F(Fechamento, TheRaasClosingBillsTheSheetsAndWritesTheirFile) {
            "INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (22, 9301, 1, '0301080208')",
            "INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (22, 9301, 2, '0301080178')",
        })
-    b_->Executa(sql);
+    b.Executa(sql);
+}
+
+TEST_F(Fechamento, TheRaasClosingBillsTheSheetsAndWritesTheirFile) {
+  SemeiaRaas(*b_);
   Execucao e;
   c_->Run([&] {
     e.pasta = web::Session::Current().CacheDir();
@@ -390,6 +395,38 @@ TEST_F(FormFechamento, AFailedRunShowsItsCauseAndNoSuccessText) {
   EXPECT_NE(test::UltimaMensagem(*c_).find("CD_PROCED deve ter 10 dígitos (03010100641)"), std::string::npos);
   EXPECT_NE(c_->Text("mmLog").find(kFechamentoCancelado), std::string::npos);
   EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9"}));
+}
+
+class TfrmAbreFechamentoRaas : public web::Form {
+ public:
+  TfrmAbreFechamentoRaas() : Form("frmAbreFechamentoRaas") {
+    SetCaption("Fechamento RAAS");
+    Add<web::Button>("btnAbreRaas", "Abrir")->OnClick = [] { frmExportacao_RAAS().ShowModal(); };
+  }
+};
+
+TEST_F(Fechamento, TheRaasFormChecksTheCompetenceAndOffersTheChosenVersion) {
+  SemeiaRaas(*b_);
+  c_ = b_->Abre("1", [] { return std::make_unique<TfrmAbreFechamentoRaas>(); });
+  c_->Run([] { dm().AbreUnidadeAtual(22); });
+  test::Clica(*c_, "btnAbreRaas");
+  EXPECT_NE(c_->Prop("btnGerar", "disabled"), true);
+  test::Clica(*c_, "btnGerar");
+  EXPECT_EQ(test::UltimaMensagem(*c_), "Informe uma competência válida!");
+
+  c_->Change("edCompetencia", "11/2025");
+  c_->Send(c_->Id("edCompetencia"), "exit");
+  c_->WaitIdle();
+  test::Clica(*c_, "btnAtual");
+  const size_t antes = c_->Ops().size();
+  test::Clica(*c_, "btnGerar", {{"cbVersao", "Antiga (01.70)"}});
+  std::string baixado;
+  std::vector<nlohmann::json> ops = c_->Ops();
+  for (size_t k = antes; k < ops.size(); ++k)
+    if (ops[k]["op"] == "download") baixado = ops[k]["name"];
+  EXPECT_EQ(baixado, "AA202511_3456789_0170.RAS") << test::UltimaMensagem(*c_);
+  EXPECT_EQ(test::UltimaMensagem(*c_), "Fechamento e Exportação concluídos com sucesso!");
+  EXPECT_EQ(b_->Linhas("SELECT COUNT(*) FROM FATURA_RAAS_TU WHERE CD_UNIDADE = 22"), Lista{"2"});
 }
 
 }  // namespace
