@@ -1,5 +1,5 @@
 // The server of the BPA closing end-to-end test: fresh embedded demo databases with competence 11/2025
-// and one attendance sheet of unit 1 (CNES 2345678) with three lines of 0301010064; sessions of the
+// and one attendance sheet of unit 1 (CNES 2345678) with three lines of 0301010064 and a RAAS sheet; sessions of the
 // administrator in unit 1 showing the main form with the outpatient forms registered. Prints "PORT <n>"
 // and serves until stdin closes.
 #include "outpatient/u_registro_ambulatorial.h"
@@ -30,6 +30,14 @@ int main() {
       "INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (1, 9311, 1, '0301010064')",
       "INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (1, 9311, 2, '0301010064')",
       "INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (1, 9311, 3, '0301010064')",
+      // A RAAS sheet of the same patient.
+      "UPDATE CADUNI SET CD_MUNICIPIO = '3550308' WHERE CD_UNIDADE = 1",
+      "UPDATE OR INSERT INTO CADPROCED (CD_PROCED, NOME) VALUES ('0301080208', 'ATENDIMENTO PSICOSSOCIAL') "
+      "MATCHING (CD_PROCED)",
+      "UPDATE OR INSERT INTO PR (CD_PROCED, CD_REGISTRO) VALUES ('0301080208', 'AA') MATCHING (CD_PROCED, CD_REGISTRO)",
+      "INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, IDADE, CD_ESPEC, CD_MEDICO, FLG_RAAS, "
+      "DT_ADMISSAO_RAAS) VALUES (1, 9312, 9211, '2025-11-11', 40, '9F1', 'F2E01', 'S', '2025-11-01')",
+      "INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (1, 9312, 1, '0301080208')",
   });
   web::ConfiguraServidor();
   auto registro = std::make_shared<TRegistroFormularios>();
