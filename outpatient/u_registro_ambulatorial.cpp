@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "outpatient/f_exportacao_bpamag.h"
 #include "outpatient/f_resumo_fatura_bpa.h"
 
 namespace orv {
@@ -15,7 +16,11 @@ LancamentoBpa& Lancamento() {
 
 }  // namespace
 
-void RegistraAmbulatorial(TRegistroFormularios& registro) { registro.RegistraAba<TfrmResumo_BPA>("F_Resumo_BPA"); }
+void RegistraAmbulatorial(TRegistroFormularios& registro) {
+  registro.RegistraAba<TfrmResumo_BPA>("F_Resumo_BPA");
+  registro.RegistraAba<TfrmExportacao_BPAMAG>("F_Orvalune_SIA");
+  registro.RegistraAba<TfrmExportacao_RAAS>("F_Orvalune_RAAS");
+}
 
 void RegistraLancamentoBpa(LancamentoBpa lancamento) { Lancamento() = std::move(lancamento); }
 

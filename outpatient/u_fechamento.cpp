@@ -1,0 +1,277 @@
+#include "outpatient/u_fechamento.h"
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+#include <system_error>
+
+#include "billing/u_dm_ovlu.h"
+#include "model/u_classe_fatura_bpa_tu.h"
+#include "outpatient/u_arquivo_bpa.h"
+#include "outpatient/u_arquivo_raas.h"
+#include "model/u_classe_fatura_raas_tu.h"
+#include "outpatient/u_faturamento_bpa.h"
+#include "outpatient/u_faturamento_raas.h"
+#include "platform/base/datetime.h"
+#include "platform/base/text.h"
+#include "shell/u_funcoes.h"
+#include "shell/u_sessao.h"
+
+namespace orv {
+namespace {
+
+using data::Variant;
+
+void Remove(const std::vector<std::filesystem::path>& arquivos) {
+  for (const auto& a : arquivos) {
+    std::error_code ec;
+    std::filesystem::remove(a, ec);
+  }
+}
+
+std::string DataBR(const data::TField& f) { return f.IsNull() ? "" : f.AsDate().FormatBR(); }
+
+// A failure of the writer, told apart from the billing's.
+struct FalhaExportacao : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+bpa::ProducaoBpa LeProducao(const std::string& cnes, const std::string& Mes, const std::string& Ano) {
+  Tdm& d = dm();
+  data::TClientDataSet& cds = dmOvlu().cdsBPA_TU;
+  const std::vector<data::TParam> params{{"CNES", Variant(static_cast<int64_t>(StrToIntSeguro(cnes)))},
+                                         {"ANO", Variant(Ano)},
+                                         {"MES", Variant(Mes)}};
+  bpa::ProducaoBpa u;
+  u.Cnes = cnes;
+  auto carrega = [&](int consulta, std::vector<bpa::LinhaBpa>& destino) {
+    d.AbreConsulta(cds, TFatura_bpa_tu::Classe().Get_SQL(kSGBD, consulta), params);
+    for (cds.First(); !cds.Eof(); cds.Next()) {
+      bpa::LinhaBpa l;
+      for (size_t i = 0; i < cds.FieldCount(); ++i) l.Colunas[cds.Fields(i).FieldName] = cds.Fields(i).Value();
+      destino.push_back(std::move(l));
+    }
+    cds.Close();
+  };
+  carrega(7, u.Consolidadas);
+  carrega(5, u.Individualizadas);
+  return u;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> BPA_Exportar_Producao(const std::string& CNES, const std::string& Mes,
+                                                         const std::string& Ano, bool IgnorarCID,
+                                                         const std::filesystem::path& pasta) {
+  Tdm& d = dm();
+  bpa::CabecalhoBpa cab;
+  cab.Competencia = Ano + Mes;
+  {
+    data::TClientDataSet inst{"cdsInstituicao"};
+    d.AbreConsulta(inst, "SELECT FIRST 1 CLIENTE, CGC, MUNICIPIO FROM DADOSMUNICIPIOS");
+    if (!inst.IsEmpty()) {
+      cab.Cliente = inst.FieldByName("CLIENTE").AsString();
+      cab.Cgc = inst.FieldByName("CGC").AsString();
+      cab.Municipio = inst.FieldByName("MUNICIPIO").AsString();
+    }
+  }
+  std::vector<bpa::ProducaoBpa> unidades;
+  std::stringstream lista(CNES);
+  for (std::string c; std::getline(lista, c, ',');)
+    if (!Trim(c).empty()) unidades.push_back(LeProducao(Trim(c), Mes, Ano));
+  const std::vector<std::string> linhas = bpa::MontaArquivo(cab, unidades, IgnorarCID);
+
+  std::vector<std::filesystem::path> feitos;
+  try {
+    feitos.push_back(pasta / bpa::NomeArquivo(CNES, Mes, Ano));
+    bpa::GravaLinhas(feitos.back(), linhas);
+    const std::string nota = bpa::NomeConteudo(CNES, Mes, Ano);
+    if (!nota.empty()) {
+      feitos.push_back(pasta / nota);
+      bpa::GravaLinhas(feitos.back(), bpa::LinhasConteudo(CNES, Mes, Ano));
+    }
+  } catch (...) {
+    // Only what was renamed into place is removed; a file not reached keeps its older copy.
+    if (!feitos.empty()) feitos.pop_back();
+    Remove(feitos);
+    throw;
+  }
+  return feitos;
+}
+
+std::vector<std::filesystem::path> RAAS_Exportar_Producao(const std::string& CNES, const std::string& Mes,
+                                                          const std::string& Ano, int Versao,
+                                                          const std::filesystem::path& pasta, const Date& dia) {
+  Tdm& d = dm();
+  raas::CabecalhoRaas cab;
+  cab.Competencia = Ano + Mes;
+  cab.Dia = dia;
+  cab.Versao = Versao;
+  std::set<std::string> lista036;
+  {
+    data::TClientDataSet aux{"cdsAuxRaas"};
+    d.AbreConsulta(aux, "SELECT FIRST 1 CLIENTE, CGC, MUNICIPIO FROM DADOSMUNICIPIOS");
+    if (!aux.IsEmpty()) {
+      cab.Cliente = aux.FieldByName("CLIENTE").AsString();
+      cab.Cgc = aux.FieldByName("CGC").AsString();
+      cab.Municipio = aux.FieldByName("MUNICIPIO").AsString();
+    }
+    d.AbreConsulta(aux, "SELECT CD_PROCED FROM PAT WHERE CD_ATRIBUTO = '036'");
+    for (aux.First(); !aux.Eof(); aux.Next()) lista036.insert(Trim(aux.FieldByName("CD_PROCED").AsString()));
+  }
+  std::vector<raas::UnidadeRaas> unidades;
+  std::stringstream partes(CNES);
+  data::TClientDataSet& cds = dmOvlu().cdsRAAS_TU;
+  for (std::string c; std::getline(partes, c, ',');) {
+    c = Trim(c);
+    if (c.empty() || c == "0") continue;
+    raas::UnidadeRaas u;
+    u.Cnes = c;
+    const Variant cnes(static_cast<int64_t>(StrToIntSeguro(c)));
+    {
+      data::TClientDataSet uni{"cdsUniRaas"};
+      d.AbreConsulta(uni, "SELECT FIRST 1 CD_MUNICIPIO FROM CADUNI WHERE CNES = :CNES", {{"CNES", cnes}});
+      if (!uni.IsEmpty()) u.Municipio = uni.FieldByName("CD_MUNICIPIO").AsString();
+    }
+    d.AbreConsulta(cds, TFatura_raas_tu::Classe().Get_SQL(kSGBD, 3),
+                   {{"CNES", cnes}, {"ANO", Variant(Ano)}, {"MES", Variant(Mes)}});
+    for (cds.First(); !cds.Eof(); cds.Next()) {
+      raas::LinhaRaas l;
+      for (size_t i = 0; i < cds.FieldCount(); ++i) l.Colunas[cds.Fields(i).FieldName] = cds.Fields(i).Value();
+      u.Linhas.push_back(std::move(l));
+    }
+    cds.Close();
+    unidades.push_back(std::move(u));
+  }
+  const std::vector<std::string> linhas = raas::MontaArquivo(cab, unidades, lista036);
+
+  const std::filesystem::path dir = pasta / "RAAS";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  std::vector<std::filesystem::path> feitos;
+  try {
+    feitos.push_back(dir / raas::NomeArquivo(CNES, Mes, Ano, Versao));
+    bpa::GravaLinhas(feitos.back(), linhas);
+    const std::string nota = raas::NomeConteudo(CNES, Mes, Ano);
+    if (!nota.empty()) {
+      feitos.push_back(dir / nota);
+      bpa::GravaLinhas(feitos.back(), raas::LinhasConteudo(CNES, Mes, Ano));
+    }
+  } catch (...) {
+    if (!feitos.empty()) feitos.pop_back();
+    Remove(feitos);
+    throw;
+  }
+  return feitos;
+}
+
+DefinicaoFechamento FechamentoBPA(std::filesystem::path pasta, bool IgnorarCID) {
+  DefinicaoFechamento f;
+  f.Existe = BPA_Verificar_Existencia_Producao;
+  f.Fatura = [](const std::string& u, const std::string& di, const std::string& df, const std::string& mes,
+                const std::string& ano) {
+    BPA_Preparar_Orvalune(u, mes, ano);
+    BPA_Faturar_FA(u, di, df, mes, ano);
+    BPA_Faturar_SADT(u, di, df, mes, ano);
+    BPA_Faturar_OUTROS(u, di, df, mes, ano);
+    BPA_Faturar_Vigilancia(u, di, df, mes, ano);
+    BPA_Salvar_Producao();
+  };
+  f.Exporta = [pasta, IgnorarCID](const std::string& cnes, const std::string& mes, const std::string& ano) {
+    return BPA_Exportar_Producao(cnes, mes, ano, IgnorarCID, pasta);
+  };
+  return f;
+}
+
+DefinicaoFechamento FechamentoRAAS(std::filesystem::path pasta, int Versao, Date dia) {
+  DefinicaoFechamento f;
+  f.Existe = RAAS_Verificar_Existencia_Producao;
+  f.Fatura = [](const std::string& u, const std::string& di, const std::string& df, const std::string& mes,
+                const std::string& ano) {
+    RAAS_Preparar_Orvalune(u, mes, ano);
+    RAAS_Faturar_FA(u, di, df, mes, ano);
+    RAAS_Salvar_Producao();
+  };
+  f.Exporta = [pasta, Versao, dia](const std::string& cnes, const std::string& mes, const std::string& ano) {
+    return RAAS_Exportar_Producao(cnes.empty() ? "0" : cnes, mes, ano, Versao, pasta, dia);
+  };
+  f.TextoArquivo = "Aguarde... Gerando arquivo geral para importação no RAAS...";
+  return f;
+}
+
+ResultadoFechamento ExecutaFechamento(const DefinicaoFechamento& definicao, const std::string& Mes,
+                                      const std::string& Ano, std::vector<UnidadeFechamento> unidades,
+                                      const EventosFechamento& eventos) {
+  ResultadoFechamento r;
+  std::stable_sort(unidades.begin(), unidades.end(),
+                   [](const UnidadeFechamento& a, const UnidadeFechamento& b) { return a.Codigo < b.Codigo; });
+  const int maximo = static_cast<int>(unidades.size()) + 1;
+  eventos.Status(definicao.TextoGerando);
+  eventos.Log(definicao.TextoGerando);
+  eventos.Log("");
+  eventos.Progresso(0, maximo);
+
+  Tdm& d = dm();
+  d.Conexao.StartTransaction();
+  try {
+    try {
+      // The competence's row stays locked until the end: a second run of it waits here.
+      data::TClientDataSet comp{"cdsCompFechamento"};
+      d.AbreConsulta(comp, "SELECT MES, ANO, DT_INI, DT_FIM FROM CBPA WHERE MES = :MES AND ANO = :ANO WITH LOCK",
+                     {{"MES", Variant(Mes)}, {"ANO", Variant(Ano)}});
+      if (comp.IsEmpty()) throw std::runtime_error("Competência não encontrada/cadastrada!");
+      const std::string ini = DataBR(comp.FieldByName("DT_INI")), fim = DataBR(comp.FieldByName("DT_FIM"));
+      comp.Close();
+
+      int posicao = 0;
+      for (const UnidadeFechamento& u : unidades) {
+        const std::string codigo = std::to_string(u.Codigo);
+        eventos.Log("Faturando a unidade: " + codigo + " - " + u.Nome);
+        if (!definicao.Existe(codigo, ini, fim)) {
+          eventos.Log("Não existe produção na competência especificada!");
+          eventos.Log("");
+        } else {
+          if (!r.Cnes.empty()) r.Cnes += ",";
+          r.Cnes += Trim(u.Cnes);
+          definicao.Fatura(codigo, ini, fim, Mes, Ano);
+          eventos.Log(definicao.TextoUnidadeConcluida);
+          eventos.Log("");
+        }
+        eventos.Progresso(++posicao, maximo);
+      }
+
+      eventos.Status(definicao.TextoArquivo);
+      eventos.Log(definicao.TextoArquivo);
+      eventos.Log("");
+      try {
+        r.Arquivos = definicao.Exporta(r.Cnes, Mes, Ano);
+      } catch (const std::exception& e) {
+        throw FalhaExportacao(std::string("Erro na exportação:") + e.what());
+      }
+    } catch (...) {
+      d.Conexao.Rollback();
+      throw;
+    }
+    try {
+      d.Conexao.Commit();
+    } catch (...) {
+      Remove(r.Arquivos);
+      r.Arquivos.clear();
+      try {
+        d.Conexao.Rollback();
+      } catch (...) {
+      }
+      throw;
+    }
+  } catch (const std::exception& e) {
+    r.Erro = e.what();
+    r.Arquivos.clear();
+    eventos.Log(r.Erro);
+    eventos.Log(kFechamentoCancelado);
+    return r;
+  }
+  r.Concluido = true;
+  return r;
+}
+
+}  // namespace orv

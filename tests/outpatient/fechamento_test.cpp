@@ -1,0 +1,433 @@
+// The BPA closing run on a fresh embedded database with tests/outpatient/fechamento.sql: the file it
+// hands over, the rows it keeps, and what a failed run leaves (nothing new, no file).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <thread>
+#include <sstream>
+
+#include "outpatient/f_exportacao_bpamag.h"
+#include "outpatient/u_fechamento.h"
+#include "platform/base/charset.h"
+#include "tables/u_arquivo_saida.h"
+#include "platform/web/session.h"
+#include "schema/schema.h"
+#include "shell/u_sessao.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tables/sessao_tabelas.h"
+
+namespace orv {
+namespace {
+
+using test::BancosTabelas;
+using web::test::TestClient;
+using Lista = std::vector<std::string>;
+
+const char* const kLinhas = "SELECT CD_UNIDADE, CD_PROCED, QTD FROM FATURA_BPA_TU WHERE ANO = '2025' ORDER BY 1, 2";
+
+std::string Cabecalho(const char* controle) {
+  return Utf8ToWin1252(std::string("01#BPA#202511000001000001") + controle +
+                       "PREFEITURA MUNICIPAL DE SÃO PAPM    46395000000139SECRETARIA MUNICIPAL DE SAÚDE           "
+                       "MZAVWEB    \r\n");
+}
+
+struct Execucao {
+  ResultadoFechamento r;
+  Lista log;
+  std::filesystem::path pasta;
+};
+
+class Fechamento : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    b_ = std::make_unique<BancosTabelas>();
+    std::ifstream f(test::SourceDir() / "tests/outpatient/fechamento.sql");
+    std::stringstream s;
+    s << f.rdbuf();
+    ASSERT_FALSE(s.str().empty());
+    for (const auto& sql : schema::SplitScript(s.str())) b_->Executa(sql);
+    c_ = b_->Abre("1");
+    c_->Run([] { dm().AbreUnidadeAtual(21); });
+  }
+
+  Execucao Fecha(std::vector<UnidadeFechamento> unidades) {
+    Execucao e;
+    c_->Run([&] {
+      e.pasta = web::Session::Current().CacheDir();
+      EventosFechamento ev;
+      ev.Log = [&](const std::string& l) { e.log.push_back(l); };
+      e.r = ExecutaFechamento(FechamentoBPA(e.pasta, false), "11", "2025", unidades, ev);
+    });
+    return e;
+  }
+
+  // The files of the session's folder, temporary ones included.
+  Lista Arquivos(const std::filesystem::path& pasta) {
+    Lista r;
+    for (const auto& a : std::filesystem::directory_iterator(pasta))
+      if (a.is_regular_file()) r.push_back(a.path().filename().string());
+    std::sort(r.begin(), r.end());
+    return r;
+  }
+
+  std::unique_ptr<BancosTabelas> b_;
+  std::unique_ptr<TestClient> c_;
+};
+
+const UnidadeFechamento k21{21, "UNIDADE VINTE E UM", "2345678"};
+const UnidadeFechamento k22{22, "UNIDADE VINTE E DOIS", "3456789"};
+
+TEST_F(Fechamento, ClosesTheTickedUnitsInCodeOrderAndHandsOverTheirFile) {
+  // The grid lists by name: 22 before 21.
+  Execucao e = Fecha({k22, k21});
+  ASSERT_TRUE(e.r.Concluido) << e.r.Erro;
+  EXPECT_EQ(e.r.Cnes, "2345678,3456789");
+  ASSERT_EQ(e.r.Arquivos.size(), 2u);
+  EXPECT_EQ(e.r.Arquivos[0].filename(), "PA202511X.BPA");
+  EXPECT_EQ(test::ReadFile(e.r.Arquivos[0]),
+            Cabecalho("2158") + "022345678202511225125001010301010064000000003EXT\r\n"
+                                "023456789202511225125001010301010064000000001EXT\r\n" +
+                Utf8ToWin1252("03345678920251170000000000000922512520251107001010202010503               M310620"
+                              "    041000001019202-22      EXTJOSÉ DA CONCEIÇÃO             "
+                              "        01    010                                00000000081" +
+                              std::string(136, ' ') + "12345678909\r\n"));
+  EXPECT_EQ(Arquivos(e.pasta), (Lista{"PA202511X.BPA", "PA202511X_CONTEUDO.TXT"}));
+  // The earlier closing's row of unit 21 is replaced.
+  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010064|3", "22|0202010503|1", "22|0301010064|1"}));
+  EXPECT_EQ(e.log.front(), "Aguarde... Gerando produção...");
+  EXPECT_NE(std::find(e.log.begin(), e.log.end(), "Faturando a unidade: 21 - UNIDADE VINTE E UM"), e.log.end());
+
+  // A second closing leaves exactly its own rows.
+  ASSERT_TRUE(Fecha({k21, k22}).r.Concluido);
+  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010064|3", "22|0202010503|1", "22|0301010064|1"}));
+}
+
+TEST_F(Fechamento, AUnitWithoutProductionKeepsItsRowsAndIsNotInTheFile) {
+  b_->Executa("DELETE FROM PROCEDFICHA WHERE CD_UNIDADE = 21");
+  Execucao e = Fecha({k21, k22});
+  ASSERT_TRUE(e.r.Concluido) << e.r.Erro;
+  EXPECT_EQ(e.r.Arquivos[0].filename(), "PA202511_3456789.BPA");
+  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9", "22|0202010503|1", "22|0301010064|1"}));
+  EXPECT_NE(std::find(e.log.begin(), e.log.end(), "Não existe produção na competência especificada!"), e.log.end());
+}
+
+TEST_F(Fechamento, AFailedRunKeepsEveryRowAndLeavesNoFile) {
+  struct Caso {
+    const char* nome;
+    std::vector<const char*> preparo;
+    bool pasta_ocupada;  // the file's name is taken by a folder: the rename fails
+    const char* erro;
+  };
+  const Caso casos[] = {
+      {"code of 11 characters",
+       {"INSERT INTO CADPROCED (CD_PROCED, NOME, VALIDA_IDADE) VALUES ('03010100641', 'LONGO', 'N')",
+        "INSERT INTO PR (CD_PROCED, CD_REGISTRO) VALUES ('03010100641', '01')",
+        "INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (22, 9201, 2, '03010100641')"},
+       false,
+       "Erro na exportação:CNES 3456789, folha 001, linha 02: CD_PROCED deve ter 10 dígitos (03010100641). "
+       "Nenhum arquivo foi gerado."},
+      {"insert refused by a trigger",
+       {"CREATE EXCEPTION E_FECHAMENTO 'unidade 22 recusada'",
+        "CREATE TRIGGER T_FECHAMENTO FOR FATURA_BPA_TU BEFORE INSERT AS BEGIN IF (NEW.CD_UNIDADE = 22) THEN "
+        "EXCEPTION E_FECHAMENTO; END"},
+       false, "unidade 22 recusada"},
+      {"writer failing", {}, true, "Erro na exportação:"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    c_.reset();
+    b_.reset();
+    SetUp();
+    for (const char* sql : c.preparo) b_->Executa(sql);
+    std::filesystem::path pasta;
+    c_->Run([&] { pasta = web::Session::Current().CacheDir(); });
+    // An older file of the same name stays as it was.
+    test::WriteFile(pasta / "PA202511X_CONTEUDO.TXT", "anterior");
+    if (c.pasta_ocupada) {
+      std::filesystem::create_directories(pasta / "PA202511X.BPA");
+      test::WriteFile(pasta / "PA202511X.BPA" / "ocupado", "x");
+    }
+    const Lista antes = Arquivos(pasta);
+    Execucao e = Fecha({k21, k22});
+    EXPECT_FALSE(e.r.Concluido);
+    EXPECT_NE(e.r.Erro.find(c.erro), std::string::npos) << e.r.Erro;
+    EXPECT_EQ(e.log.back(), kFechamentoCancelado);
+    EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9"}));
+    EXPECT_EQ(b_->Linhas("SELECT COUNT(*) FROM PK WHERE TABELA = 'FATURA_BPA_TU'"), Lista{"0"});
+    EXPECT_EQ(Arquivos(pasta), antes);
+    EXPECT_EQ(test::ReadFile(pasta / "PA202511X_CONTEUDO.TXT"), "anterior");
+    EXPECT_TRUE(e.r.Arquivos.empty());
+  }
+}
+
+TEST_F(Fechamento, WithoutBilledUnitsTheFileHoldsTheHeaderAlone) {
+  Execucao e = Fecha({});
+  ASSERT_TRUE(e.r.Concluido) << e.r.Erro;
+  EXPECT_EQ(test::ReadFile(e.r.Arquivos.at(0)), Cabecalho("1111"));
+  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9"}));
+}
+
+TEST_F(Fechamento, ACompetenceMissingFromTheTableIsRefused) {
+  Execucao e;
+  c_->Run([&] {
+    e.r = ExecutaFechamento(FechamentoBPA(web::Session::Current().CacheDir(), false), "12", "2031", {k21}, {});
+  });
+  EXPECT_FALSE(e.r.Concluido);
+  EXPECT_EQ(e.r.Erro, "Competência não encontrada/cadastrada!");
+  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9"}));
+}
+
+TEST_F(Fechamento, ASecondRunOfTheCompetenceWaitsForTheFirst) {
+  auto c2 = b_->Abre("1");
+  c2->Run([] { dm().AbreUnidadeAtual(21); });
+  std::atomic<bool> dentro{false};
+  std::atomic<int> ordem{0};
+  int fim1 = 0, fim2 = 0;
+  ResultadoFechamento r1, r2;
+  std::thread primeira([&] {
+    c_->Run([&] {
+      DefinicaoFechamento d = FechamentoBPA(web::Session::Current().CacheDir(), false);
+      auto fatura = d.Fatura;
+      // The first run pauses inside its transaction, after billing unit 21.
+      d.Fatura = [&, fatura](const std::string& u, const std::string& di, const std::string& df,
+                             const std::string& m, const std::string& a) {
+        fatura(u, di, df, m, a);
+        if (u == "21") {
+          dentro = true;
+          std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        }
+      };
+      r1 = ExecutaFechamento(d, "11", "2025", {k21, k22}, {});
+      fim1 = ++ordem;
+    });
+  });
+  while (!dentro) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  c2->Run([&] {
+    r2 = ExecutaFechamento(FechamentoBPA(web::Session::Current().CacheDir(), false), "11", "2025", {k21, k22}, {});
+    fim2 = ++ordem;
+  });
+  primeira.join();
+  EXPECT_TRUE(r1.Concluido) << r1.Erro;
+  EXPECT_TRUE(r2.Concluido) << r2.Erro;
+  EXPECT_LT(fim1, fim2);
+  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010064|3", "22|0202010503|1", "22|0301010064|1"}));
+}
+
+TEST_F(Fechamento, TheRaasFileIsWrittenFromTheSavedRowsIntoItsFolder) {
+  b_->Executa("INSERT INTO FATURA_RAAS_TU (ID_FATURA_RAAS, CD_UNIDADE, ANO, MES, CD_PROCED, CD_CBO, IDADE, QTD, "
+              "CNS_MEDICO, DATA_ATEND, CNS_PACIENTE, PACIENTE, DT_ADMISSAO, CD_SERVICO, CD_CLASS) VALUES (10009301, 22, "
+              "'2025', '11', '0301080208', '225133', '035', 4, '700000000000002', '2025-11-03', '898000000000001', "
+              "'JOÃO DAS NEVES', '2025-11-03', '115', '002')");
+  struct Caso {
+    const char* ibge;
+    const char* cnes;
+    const char* arquivo;  // "" when refused
+    size_t linhas;
+  };
+  const Caso casos[] = {{"3106200", "3456789", "AA202511_3456789_0170.RAS", 3},
+                        {"3106200", "0", "AA202511_0_0170.RAS", 1},
+                        {"", "3456789", "", 0}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.ibge) + " " + c.cnes);
+    b_->Executa(std::string("UPDATE CADUNI SET CD_MUNICIPIO = '") + c.ibge + "' WHERE CD_UNIDADE = 22");
+    std::vector<std::filesystem::path> feitos;
+    std::string erro;
+    std::filesystem::path pasta;
+    c_->Run([&] {
+      pasta = web::Session::Current().CacheDir();
+      try {
+        feitos = RAAS_Exportar_Producao(c.cnes, "11", "2025", 1, pasta, Date::FromYMD(2025, 12, 1));
+      } catch (const ERecusaArquivo& e) {
+        erro = e.what();
+      }
+    });
+    if (!*c.arquivo) {
+      EXPECT_EQ(erro, "CNES 3456789: a unidade não tem o código IBGE do município (CD_MUNICIPIO). "
+                      "Nenhum arquivo foi gerado.");
+      EXPECT_FALSE(std::filesystem::exists(pasta / "RAAS" / "AA202511_3456789_0170.RAS"));
+      continue;
+    }
+    ASSERT_EQ(erro, "");
+    ASSERT_EQ(feitos.size(), 1u);
+    EXPECT_EQ(feitos[0], pasta / "RAAS" / c.arquivo);
+    const std::string texto = test::ReadFile(feitos[0]);
+    EXPECT_EQ(static_cast<size_t>(std::count(texto.begin(), texto.end(), '\n')), c.linhas);
+    if (c.linhas == 3) {
+      EXPECT_EQ(texto.substr(146, 4), "1531");
+      EXPECT_EQ(texto.substr(texto.size() - 101),
+                "1631202511345678989800000000000120251103030108020822513370000000000000220251103115002000004EXTC    "
+                "\r\n");
+    }
+    std::filesystem::remove(feitos[0]);
+  }
+}
+
+// Unit 22 (IBGE 3106200) gets one RAAS sheet of a patient of 17 without an authorisation, with two procedures.
+void SemeiaRaas(BancosTabelas& b) {
+  for (const char* sql : {
+           "UPDATE CADUNI SET CD_MUNICIPIO = '3106200' WHERE CD_UNIDADE = 22",
+           "INSERT INTO CADPROCED (CD_PROCED, NOME) VALUES ('0301080208', 'ATENDIMENTO PSICOSSOCIAL')",
+           "INSERT INTO PR (CD_PROCED, CD_REGISTRO) VALUES ('0301080208', 'AA')",
+           "INSERT INTO CADPROCED (CD_PROCED, NOME) VALUES ('0301080178', 'ATENDIMENTO INDIVIDUAL')",
+           "INSERT INTO PR (CD_PROCED, CD_REGISTRO) VALUES ('0301080178', 'AA')",
+           "INSERT INTO CADSOCIAL (NMATRICULA, NOME, SEXO, NCARTAO, MAE, CD_RACA) VALUES (8103, 'LUCAS PEREIRA', 'M', "
+           "'898000000008103', 'RITA PEREIRA', '3')",
+           // A sheet of 17 years without an authorisation, with two procedures.
+           "INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, IDADE, CD_ESPEC, CD_MEDICO, FLG_RAAS, "
+           "DT_ADMISSAO_RAAS) VALUES (22, 9301, 8103, '2025-11-12', 17, 'F51', 'F1', 'S', '2025-11-01')",
+           "INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (22, 9301, 1, '0301080208')",
+           "INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (22, 9301, 2, '0301080178')",
+       })
+    b.Executa(sql);
+}
+
+TEST_F(Fechamento, TheRaasClosingBillsTheSheetsAndWritesTheirFile) {
+  SemeiaRaas(*b_);
+  Execucao e;
+  c_->Run([&] {
+    e.pasta = web::Session::Current().CacheDir();
+    e.r = ExecutaFechamento(FechamentoRAAS(e.pasta, 1, Date::FromYMD(2025, 12, 1)), "11", "2025", {k22, k21}, {});
+  });
+  ASSERT_TRUE(e.r.Concluido) << e.r.Erro;
+  // Unit 21 has no RAAS production and is not in the file.
+  EXPECT_EQ(e.r.Cnes, "3456789");
+  ASSERT_EQ(e.r.Arquivos.size(), 1u);
+  EXPECT_EQ(e.r.Arquivos[0], e.pasta / "RAAS" / "AA202511_3456789_0170.RAS");
+  EXPECT_EQ(b_->Linhas("SELECT ID_FATURA_RAAS, CD_UNIDADE, CD_PROCED, IDADE, QTD, CD_AUTORIZACAO, RESPONSAVEL, "
+                       "CD_RACA, FLG_LOCAL FROM FATURA_RAAS_TU ORDER BY CD_PROCED"),
+            (Lista{"10009301|22|0301080178|017|1|22-9301|RITA PEREIRA|04|C",
+                   "10009301|22|0301080208|017|1|22-9301|RITA PEREIRA|04|C"}));
+  const std::string texto = test::ReadFile(e.r.Arquivos[0]);
+  // Header, one RAAS and its two procedures.
+  EXPECT_EQ(std::count(texto.begin(), texto.end(), '\n'), 4);
+  EXPECT_EQ(texto.substr(146, 4), "1531");
+
+  // A failing unit leaves the rows and files as they were.
+  b_->Executa("UPDATE CADUNI SET CD_MUNICIPIO = NULL WHERE CD_UNIDADE = 22");
+  std::filesystem::remove(e.r.Arquivos[0]);
+  c_->Run([&] {
+    e.r = ExecutaFechamento(FechamentoRAAS(e.pasta, 1, Date::FromYMD(2025, 12, 1)), "11", "2025", {k22}, {});
+  });
+  EXPECT_FALSE(e.r.Concluido);
+  EXPECT_NE(e.r.Erro.find("CNES 3456789: a unidade não tem o código IBGE"), std::string::npos) << e.r.Erro;
+  EXPECT_EQ(b_->Linhas("SELECT COUNT(*) FROM FATURA_RAAS_TU"), Lista{"2"});
+  EXPECT_TRUE(Arquivos(e.pasta / "RAAS").empty());
+}
+
+class TfrmAbreFechamento : public web::Form {
+ public:
+  TfrmAbreFechamento() : Form("frmAbreFechamento") {
+    SetCaption("Fechamento");
+    Add<web::Button>("btnAbreFechamento", "Abrir")->OnClick = [] { frmExportacao_BPAMAG().ShowModal(); };
+  }
+};
+
+class FormFechamento : public Fechamento {
+ protected:
+  void SetUp() override {
+    Fechamento::SetUp();
+    c_ = b_->Abre("1", [] { return std::make_unique<TfrmAbreFechamento>(); });
+    c_->Run([] { dm().AbreUnidadeAtual(21); });
+    test::Clica(*c_, "btnAbreFechamento");
+  }
+  void Competencia(const std::string& texto) {
+    c_->Change("edCompetencia", texto);
+    c_->Send(c_->Id("edCompetencia"), "exit");
+    c_->WaitIdle();
+  }
+  // The name of the file offered by a click on `botao` ("" when none).
+  std::string Gera() {
+    const size_t antes = c_->Ops().size();
+    test::Clica(*c_, "btnGerar");
+    std::vector<nlohmann::json> ops = c_->Ops();
+    for (size_t k = antes; k < ops.size(); ++k)
+      if (ops[k]["op"] == "download") return ops[k]["name"];
+    return "";
+  }
+  bool GerarHabilitado() { return c_->Prop("btnGerar", "disabled") != true; }
+};
+
+TEST_F(FormFechamento, ACompetenceNotInTheTableKeepsTheRunDisabled) {
+  for (const char* texto : {"1/2025", "12/2031"}) {
+    Competencia(texto);
+    EXPECT_FALSE(GerarHabilitado()) << texto;
+    // The box shows its text as HTML.
+    EXPECT_EQ(test::UltimaMensagem(*c_),
+              "Competência não encontrada. Verifique no menu Ambulatorial-SUS&gt;Competências!")
+        << texto;
+  }
+  Competencia("11/2025");
+  EXPECT_TRUE(GerarHabilitado());
+}
+
+TEST_F(FormFechamento, OnlyTheWorkingUnitIsClosedAndItsFileOffered) {
+  Competencia("11/2025");
+  test::Clica(*c_, "btnAtual");
+  EXPECT_EQ(Gera(), "PA202511_2345678.BPA") << test::UltimaMensagem(*c_);
+  EXPECT_EQ(test::UltimaMensagem(*c_), "Fechamento e Exportação concluídos com sucesso!");
+  EXPECT_EQ(test::ReadFile(c_->session().CacheDir() / "PA202511_2345678.BPA"),
+            Cabecalho("1282") + "022345678202511225125001010301010064000000003EXT\r\n");
+  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010064|3"}));
+  const std::string log = c_->Text("mmLog");
+  EXPECT_NE(log.find("Faturando a unidade: 21 - UNIDADE VINTE E UM"), std::string::npos) << log;
+  EXPECT_EQ(log.find("VINTE E DOIS"), std::string::npos) << log;
+  EXPECT_NE(log.find("Exportação concluída com sucesso! Verifique os arquivos gerados!"), std::string::npos);
+}
+
+TEST_F(FormFechamento, NoUnitTickedChangesNothing) {
+  Competencia("11/2025");
+  test::Clica(*c_, "btnDesmarcar");
+  EXPECT_EQ(Gera(), "");
+  EXPECT_EQ(test::UltimaMensagem(*c_), "Selecione ao menos uma unidade para prosseguir!");
+  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9"}));
+}
+
+TEST_F(FormFechamento, AFailedRunShowsItsCauseAndNoSuccessText) {
+  b_->Executa("INSERT INTO CADPROCED (CD_PROCED, NOME, VALIDA_IDADE) VALUES ('03010100641', 'LONGO', 'N')");
+  b_->Executa("INSERT INTO PR (CD_PROCED, CD_REGISTRO) VALUES ('03010100641', '01')");
+  b_->Executa("INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (22, 9201, 2, '03010100641')");
+  Competencia("11/2025");
+  EXPECT_EQ(Gera(), "");
+  const Lista m = test::Mensagens(*c_);
+  EXPECT_EQ(std::find(m.begin(), m.end(), "Fechamento e Exportação concluídos com sucesso!"), m.end());
+  EXPECT_NE(test::UltimaMensagem(*c_).find("CD_PROCED deve ter 10 dígitos (03010100641)"), std::string::npos);
+  EXPECT_NE(c_->Text("mmLog").find(kFechamentoCancelado), std::string::npos);
+  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9"}));
+}
+
+class TfrmAbreFechamentoRaas : public web::Form {
+ public:
+  TfrmAbreFechamentoRaas() : Form("frmAbreFechamentoRaas") {
+    SetCaption("Fechamento RAAS");
+    Add<web::Button>("btnAbreRaas", "Abrir")->OnClick = [] { frmExportacao_RAAS().ShowModal(); };
+  }
+};
+
+TEST_F(Fechamento, TheRaasFormChecksTheCompetenceAndOffersTheChosenVersion) {
+  SemeiaRaas(*b_);
+  c_ = b_->Abre("1", [] { return std::make_unique<TfrmAbreFechamentoRaas>(); });
+  c_->Run([] { dm().AbreUnidadeAtual(22); });
+  test::Clica(*c_, "btnAbreRaas");
+  EXPECT_NE(c_->Prop("btnGerar", "disabled"), true);
+  test::Clica(*c_, "btnGerar");
+  EXPECT_EQ(test::UltimaMensagem(*c_), "Informe uma competência válida!");
+
+  c_->Change("edCompetencia", "11/2025");
+  c_->Send(c_->Id("edCompetencia"), "exit");
+  c_->WaitIdle();
+  test::Clica(*c_, "btnAtual");
+  const size_t antes = c_->Ops().size();
+  test::Clica(*c_, "btnGerar", {{"cbVersao", "Antiga (01.70)"}});
+  std::string baixado;
+  std::vector<nlohmann::json> ops = c_->Ops();
+  for (size_t k = antes; k < ops.size(); ++k)
+    if (ops[k]["op"] == "download") baixado = ops[k]["name"];
+  EXPECT_EQ(baixado, "AA202511_3456789_0170.RAS") << test::UltimaMensagem(*c_);
+  EXPECT_EQ(test::UltimaMensagem(*c_), "Fechamento e Exportação concluídos com sucesso!");
+  EXPECT_EQ(b_->Linhas("SELECT COUNT(*) FROM FATURA_RAAS_TU WHERE CD_UNIDADE = 22"), Lista{"2"});
+}
+
+}  // namespace
+}  // namespace orv
