@@ -92,7 +92,7 @@ TfrmFechamento::TfrmFechamento(const std::string& nome, ArquivoFechamento arquiv
   btnMarcar->OnClick = [this] { btnMarcarClick(); };
   btnDesmarcar->OnClick = [this] { btnDesmarcarClick(); };
   btnAtual->OnClick = [this] { btnAtualClick(); };
-  dbgUnidades->OnCellClick = [this] { dbgUnidadesCellClick(); };
+  dbgUnidades->OnCellClick = [this](const web::GridColumn&) { dbgUnidadesCellClick(); };
   btnGerar->OnClick = [this] { btnGerarClick(); };
   btnCancelar->OnClick = [this] { Close(); };
   OnShow = [this] { UniFormShow(); };
