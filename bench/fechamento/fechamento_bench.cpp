@@ -2,8 +2,9 @@
 // and surveillance in the proportions of the extraction bench), run by its form with the progress pushed
 // to a connected test client and the file written, beside the same rows aggregated by plain SQL: per
 // unit, the billing texts as INSERT ... SELECT into a scratch copy of FATURA_BPA_TU (keys from a
-// sequence) and the writer's two reads, in one transaction. Prints both times and the ratio; fails when
-// the ratio is above 2. The first argument scales the number of lines.
+// sequence) and the writer's two reads, in one transaction; and the RAAS closing of its psychosocial
+// sheets (a tenth as many lines) the same way against INSERT ... SELECT of their query. Prints the
+// times and each ratio; fails when a ratio is above 2. The first argument scales the number of lines.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -96,6 +97,21 @@ std::vector<std::string> Carga(long linhas) {
           "INSERT INTO VS_PRODUCAO (CD_UNIDADE, NPRODUCAO, DATA, CD_PROCEDIMENTO, QTD) VALUES (101 + MOD(:I, 20), :I, "
           "DATEADD(MOD(:I / 20, 31) DAY TO DATE '2024-03-01'), MOD(:I * 3, 220), 1 + MOD(:I, 4)); "
           "I = I + 1; END END",
+      // The psychosocial sheets: a tenth of the lines again, two a sheet, codes of register 'AA'.
+      "UPDATE CADUNI SET CD_MUNICIPIO = '3106200' WHERE CD_UNIDADE > 100",
+      "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 20) DO BEGIN "
+      "INSERT INTO CADPROCED (CD_PROCED, NOME) VALUES ('0301080' || LPAD(:I, 3, '0'), 'ATENDIMENTO PSICOSSOCIAL'); "
+      "INSERT INTO PR (CD_PROCED, CD_REGISTRO) VALUES ('0301080' || LPAD(:I, 3, '0'), 'AA'); I = I + 1; END END",
+      "EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE U INTEGER; DECLARE F INTEGER; BEGIN WHILE (I <= " +
+          N(linhas / 20) +
+          ") DO BEGIN U = 101 + MOD(:I, 20); F = 5000000 + :I; "
+          "INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, IDADE, CD_ESPEC, CD_MEDICO, FLG_RAAS, "
+          "DT_ADMISSAO_RAAS) VALUES (:U, :F, MOD(:I, 50000) + 1, DATEADD(MOD(:I / 20, 31) DAY TO DATE '2024-03-01'), "
+          "MOD(:I, 90), 'B01', 'B' || (MOD(:I, 50) + 1), 'S', '2024-03-01'); "
+          "INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (:U, :F, 1, '0301080' || "
+          "LPAD(MOD(:I, 20), 3, '0')); "
+          "INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (:U, :F, 2, '0301080' || "
+          "LPAD(MOD(:I * 7 + 1, 20), 3, '0')); I = I + 1; END END",
   };
 }
 
@@ -184,15 +200,94 @@ double Linha_de_base(test::BancosTabelas& b, long& lidas) {
   return Segundos(inicio);
 }
 
+// The RAAS side: query 27 of every unit as INSERT ... SELECT into a scratch copy of FATURA_RAAS_TU.
+double Base_RAAS(test::BancosTabelas& b) {
+  auto att = b.Principal().Open();
+  {
+    auto tx = att->Start();
+    att->ExecuteImmediate(*tx,
+                          "CREATE TABLE BASE_RAAS_TU (ID_FATURA_RAAS BIGINT NOT NULL, CD_UNIDADE INTEGER NOT NULL, "
+                          "ANO VARCHAR(4) NOT NULL, MES VARCHAR(2) NOT NULL, CD_PROCED VARCHAR(11), QTD INTEGER, "
+                          "IDADE VARCHAR(3), CD_CBO VARCHAR(6), CNS_MEDICO VARCHAR(15), DATA_ATEND DATE, "
+                          "CD_CARATER_ATEND VARCHAR(2), CD_AUTORIZACAO VARCHAR(13), PACIENTE VARCHAR(30), "
+                          "CNS_PACIENTE VARCHAR(15), SEXO VARCHAR(1), DTNASCTO DATE, MEDICO VARCHAR(50), MAE "
+                          "VARCHAR(30), NMATRICULA INTEGER, DT_ADMISSAO DATE)");
+    tx->Commit();
+  }
+  const std::string sql =
+      "INSERT INTO BASE_RAAS_TU (ID_FATURA_RAAS, CD_UNIDADE, ANO, MES, CD_PROCED, QTD, IDADE, CD_CBO, CNS_MEDICO, "
+      "DATA_ATEND, CD_CARATER_ATEND, CD_AUTORIZACAO, PACIENTE, CNS_PACIENTE, SEXO, DTNASCTO, MEDICO, MAE, NMATRICULA, "
+      "DT_ADMISSAO) SELECT CAST('1' || LPAD(T.NFICHA, 7, '0') AS BIGINT), :U, '2024', '03', T.CD_PROCED, T.QTD, "
+      "COALESCE(LPAD(T.IDADE, 3, '0'), '000'), T.CD_CBO, T.CNS_MEDICO, T.DATA, COALESCE(T.CD_CARATER_ATEND, '01'), "
+      "COALESCE(T.CD_AUTORIZACAO, :U || '-' || T.NFICHA), LEFT(T.NOME, 30), T.NCARTAO, T.SEXO, T.DATANASCIMENTO, "
+      "LEFT(T.MEDICO, 50), LEFT(T.MAE, 30), T.NMATRICULA, T.DT_ADMISSAO_RAAS FROM (" +
+      TProcedficha::Classe().Get_SQL(kSGBD, 27) + ") T";
+  const auto inicio = std::chrono::steady_clock::now();
+  auto tx = att->Start();
+  auto st = att->Prepare(*tx, sql);
+  for (int u = 101; u <= 100 + kUnidades; ++u) {
+    st->Bind("U", db::Value(u));
+    st->Bind("CD_UNIDADE", db::Value(u));
+    st->Bind("DATA1", db::Value(Date::FromYMD(2024, 3, 1)));
+    st->Bind("DATA2", db::Value(Date::FromYMD(2024, 3, 31)));
+    st->Execute(*tx);
+  }
+  tx->Commit();
+  return Segundos(inicio);
+}
+
 class THospedeiro : public web::Form {
  public:
-  THospedeiro() : web::Form("frmHospedeiroBench") {
-    Add<web::Button>("btnAbre", "BPA")->OnClick = [] {
+  explicit THospedeiro(bool raas) : web::Form("frmHospedeiroBench") {
+    Add<web::Button>("btnAbre", "Fechamento")->OnClick = [raas] {
       dm().AbreUnidadeAtual(101);
-      frmExportacao_BPAMAG().Show();
+      if (raas)
+        frmExportacao_RAAS().Show();
+      else
+        frmExportacao_BPAMAG().Show();
     };
   }
 };
+
+struct Corrida {
+  double segundos = 0;
+  std::string arquivo, mensagem;
+  size_t bytes = 0, empurradas = 0;
+};
+
+// A closing form opened in a new session, the competence typed, every unit ticked and the run
+// started; done when the client is handed the file.
+Corrida Fecha(test::BancosTabelas& b, bool raas) {
+  auto c = b.Abre("1", [raas] { return std::unique_ptr<web::Form>(std::make_unique<THospedeiro>(raas)); });
+  c->WaitFor([&] { return c->Has("btnAbre"); });
+  c->Click("btnAbre");
+  c->WaitFor([&] { return c->Has("btnGerar"); });
+  c->Change("edCompetencia", "03/2024");
+  c->Send(c->Id("edCompetencia"), "exit");
+  c->WaitIdle();
+  test::Clica(*c, "btnMarcar");
+  const size_t antes = c->Ops().size();
+  const auto inicio = std::chrono::steady_clock::now();
+  Corrida r;
+  if (raas)
+    test::Clica(*c, "btnGerar", {{"cbVersao", "Nova (02.20)"}});
+  else
+    test::Clica(*c, "btnGerar");
+  c->WaitFor([&] {
+    const auto ops = c->Ops();
+    for (size_t k = antes; k < ops.size(); ++k)
+      if (ops[k]["op"] == "download") r.arquivo = ops[k]["name"];
+    return !r.arquivo.empty();
+  }, std::chrono::milliseconds(1800000));
+  r.segundos = Segundos(inicio);
+  r.empurradas = c->Ops().size() - antes;
+  r.mensagem = test::UltimaMensagem(*c);
+  if (!r.arquivo.empty()) {
+    const std::filesystem::path pasta = c->session().CacheDir();
+    r.bytes = std::filesystem::file_size(raas ? pasta / "RAAS" / r.arquivo : pasta / r.arquivo);
+  }
+  return r;
+}
 
 }  // namespace
 
@@ -204,46 +299,40 @@ int main(int argc, char** argv) {
   for (const std::string& sql : Carga(linhas)) b.Executa(sql);
   b.Executa("EXECUTE BLOCK AS DECLARE N VARCHAR(63); BEGIN FOR SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE "
             "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 INTO :N DO EXECUTE STATEMENT 'SET STATISTICS INDEX ' || :N; END");
-  std::printf("load: %ld lines over %d units, %.1f s\n", linhas, kUnidades, Segundos(t0));
+  std::printf("load: %ld lines over %d units and %ld psychosocial lines, %.1f s\n", linhas, kUnidades,
+              linhas / 20 * 2, Segundos(t0));
 
-  auto c = b.Abre("1", [] { return std::unique_ptr<web::Form>(std::make_unique<THospedeiro>()); });
-  c->WaitFor([&] { return c->Has("btnAbre"); });
-  c->Click("btnAbre");
-  c->WaitFor([&] { return c->Has("btnGerar"); });
-  c->Change("edCompetencia", "03/2024");
-  c->Send(c->Id("edCompetencia"), "exit");
-  c->WaitIdle();
-  test::Clica(*c, "btnMarcar");
-  const size_t antes = c->Ops().size();
-  const auto inicio = std::chrono::steady_clock::now();
-  test::Clica(*c, "btnGerar");
-  std::string baixado;
-  c->WaitFor([&] {
-    const auto ops = c->Ops();
-    for (size_t k = antes; k < ops.size(); ++k)
-      if (ops[k]["op"] == "download") baixado = ops[k]["name"];
-    return !baixado.empty();
-  }, std::chrono::milliseconds(1800000));
-  const double formulario = Segundos(inicio);
-  const size_t empurradas = c->Ops().size() - antes;
-  const std::filesystem::path arquivo = c->session().CacheDir() / baixado;
-  const size_t bytes = baixado.empty() ? 0 : std::filesystem::file_size(arquivo);
+  const Corrida bpa = Fecha(b, false);
   const std::vector<std::string> salvas = b.Linhas("SELECT COUNT(*) FROM FATURA_BPA_TU");
   std::printf("BPA closing by its form: %.3f s, %s rows saved, %s of %zu bytes, %zu updates pushed (%s)\n",
-              formulario, salvas.at(0).c_str(), baixado.c_str(), bytes, empurradas,
-              test::UltimaMensagem(*c).c_str());
-
+              bpa.segundos, salvas.at(0).c_str(), bpa.arquivo.c_str(), bpa.bytes, bpa.empurradas,
+              bpa.mensagem.c_str());
   long lidas = 0;
   const double base = Linha_de_base(b, lidas);
   const std::vector<std::string> base_salvas = b.Linhas("SELECT COUNT(*) FROM BASE_BPA_TU");
   std::printf("baseline INSERT ... SELECT and two reads: %.3f s, %s rows, %ld read\n", base, base_salvas.at(0).c_str(),
               lidas);
-  const double razao = formulario / base;
+  const double razao = bpa.segundos / base;
   std::printf("BPA ratio: %.2f\n", razao);
 
+  const Corrida raas = Fecha(b, true);
+  const std::vector<std::string> raas_salvas = b.Linhas("SELECT COUNT(*) FROM FATURA_RAAS_TU");
+  std::printf("RAAS closing by its form: %.3f s, %s rows saved, %s of %zu bytes, %zu updates pushed (%s)\n",
+              raas.segundos, raas_salvas.at(0).c_str(), raas.arquivo.c_str(), raas.bytes, raas.empurradas,
+              raas.mensagem.c_str());
+  const double base_raas = Base_RAAS(b);
+  const std::vector<std::string> base_raas_salvas = b.Linhas("SELECT COUNT(*) FROM BASE_RAAS_TU");
+  std::printf("baseline INSERT ... SELECT of the RAAS sheets: %.3f s, %s rows\n", base_raas,
+              base_raas_salvas.at(0).c_str());
+  const double razao_raas = raas.segundos / base_raas;
+  std::printf("RAAS ratio: %.2f\n", razao_raas);
+
   bench::Targets alvos;
-  alvos.AtLeast("BPA file written through the form", baixado.empty() ? 0 : 1, 1);
+  alvos.AtLeast("BPA file written through the form", bpa.arquivo.empty() ? 0 : 1, 1);
   alvos.AtLeast("baseline saves as many rows", salvas == base_salvas ? 1 : 0, 1);
   alvos.AtMost("BPA closing / plain INSERT ... SELECT", razao, kLimite);
+  alvos.AtLeast("RAAS file written through the form", raas.arquivo.empty() ? 0 : 1, 1);
+  alvos.AtLeast("RAAS baseline saves as many rows", raas_salvas == base_raas_salvas ? 1 : 0, 1);
+  alvos.AtMost("RAAS closing / plain INSERT ... SELECT", razao_raas, kLimite);
   return alvos.Finish();
 }
