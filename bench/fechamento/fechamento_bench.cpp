@@ -12,6 +12,7 @@
 
 #include "bench/support/targets.h"
 #include "model/u_classe_fatura_bpa_tu.h"
+#include "model/u_classe_fatura_raas_tu.h"
 #include "model/u_classe_procedficha.h"
 #include "model/u_classe_procedsadt.h"
 #include "model/u_classe_producao.h"
@@ -200,8 +201,9 @@ double Linha_de_base(test::BancosTabelas& b, long& lidas) {
   return Segundos(inicio);
 }
 
-// The RAAS side: query 27 of every unit as INSERT ... SELECT into a scratch copy of FATURA_RAAS_TU.
-double Base_RAAS(test::BancosTabelas& b) {
+// The RAAS side: query 27 of every unit as INSERT ... SELECT into a scratch copy of FATURA_RAAS_TU;
+// `com_leitura` the time with the writer's read of the saved rows added (the form's, of the same count).
+double Base_RAAS(test::BancosTabelas& b, double& com_leitura) {
   auto att = b.Principal().Open();
   {
     auto tx = att->Start();
@@ -232,8 +234,22 @@ double Base_RAAS(test::BancosTabelas& b) {
     st->Bind("DATA2", db::Value(Date::FromYMD(2024, 3, 31)));
     st->Execute(*tx);
   }
+  const double insercao = Segundos(inicio);
+  auto leitura = att->Prepare(*tx, TFatura_raas_tu::Classe().Get_SQL(kSGBD, 3));
+  for (int u = 1; u <= kUnidades; ++u) {
+    leitura->Bind("CNES", db::Value(static_cast<int64_t>(2000000 + u)));
+    leitura->Bind("ANO", db::Value(std::string("2024")));
+    leitura->Bind("MES", db::Value(std::string("03")));
+    leitura->Open(*tx);
+    while (leitura->Fetch()) {
+      for (size_t k = 0; k < leitura->ColumnCount(); ++k)
+        if (!leitura->IsNull(k)) leitura->GetText(k);
+    }
+    leitura->Close();
+  }
   tx->Commit();
-  return Segundos(inicio);
+  com_leitura = Segundos(inicio);
+  return insercao;
 }
 
 class THospedeiro : public web::Form {
@@ -320,12 +336,15 @@ int main(int argc, char** argv) {
   std::printf("RAAS closing by its form: %.3f s, %s rows saved, %s of %zu bytes, %zu updates pushed (%s)\n",
               raas.segundos, raas_salvas.at(0).c_str(), raas.arquivo.c_str(), raas.bytes, raas.empurradas,
               raas.mensagem.c_str());
-  const double base_raas = Base_RAAS(b);
+  double com_leitura = 0;
+  const double base_raas = Base_RAAS(b, com_leitura);
   const std::vector<std::string> base_raas_salvas = b.Linhas("SELECT COUNT(*) FROM BASE_RAAS_TU");
   std::printf("baseline INSERT ... SELECT of the RAAS sheets: %.3f s, %s rows\n", base_raas,
               base_raas_salvas.at(0).c_str());
   const double razao_raas = raas.segundos / base_raas;
   std::printf("RAAS ratio: %.2f\n", razao_raas);
+  std::printf("  (with the writer's read of the saved rows added: %.3f s, ratio %.2f)\n", com_leitura,
+              raas.segundos / com_leitura);
 
   bench::Targets alvos;
   alvos.AtLeast("BPA file written through the form", bpa.arquivo.empty() ? 0 : 1, 1);
