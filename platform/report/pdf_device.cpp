@@ -131,11 +131,13 @@ class PdfWriter {
   // of distinct values make no layout of their own.
   const Shaped& Shape(const DrawText& t, double w) {
     const PangoFontDescription* font = fonts_.Get(t.font);
+    // The text, then a tail of fixed size: font, underline, wrap width, alignment, wrapping.
+    const int tail[] = {t.font.underline ? 1 : 0, t.word_wrap ? (int)(w * 100) : -1, (int)t.align,
+                        t.word_wrap ? 1 : 0};
     key_.assign(t.text);
-    char tail[96];
-    std::snprintf(tail, sizeof tail, "\x1f%p|%d|%d|%d|%d", (const void*)font, t.font.underline ? 1 : 0,
-                  t.word_wrap ? (int)(w * 100) : -1, (int)t.align, t.word_wrap ? 1 : 0);
-    key_ += tail;
+    key_ += '\x1f';
+    key_.append(reinterpret_cast<const char*>(&font), sizeof font);
+    key_.append(reinterpret_cast<const char*>(tail), sizeof tail);
     auto it = shaped_.find(key_);
     if (it != shaped_.end()) return it->second;
     if (seen_.size() >= kMaxSeen) seen_.clear();
