@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -93,10 +94,17 @@ class PdfWriter {
   }
 
  private:
+  // Texts and lines of a list share a few colours: the source is set only when it changes.
+  void Color(uint32_t rgb) {
+    if (color_ == rgb) return;
+    SetColor(cr_, rgb);
+    color_ = rgb;
+  }
+
   void Text(const DrawText& t) {
     double x = t.left * kPt, y = t.top * kPt, w = t.width * kPt, h = t.height * kPt;
     if (t.fill) {
-      SetColor(cr_, t.background);
+      Color(t.background);
       cairo_rectangle(cr_, x, y, w, h);
       cairo_fill(cr_);
     }
@@ -115,10 +123,14 @@ class PdfWriter {
       cairo_rectangle(cr_, x, y, w, h);
       cairo_clip(cr_);
     }
-    SetColor(cr_, t.font.color);
+    const std::optional<uint32_t> before = color_;
+    Color(t.font.color);
     cairo_move_to(cr_, tx, y);
     pango_cairo_show_layout(cr_, shaped.layout);
-    if (clip) cairo_restore(cr_);
+    if (clip) {
+      cairo_restore(cr_);
+      color_ = before;  // the restore brings back the colour set before the clip
+    }
   }
 
   struct Shaped {
@@ -182,7 +194,7 @@ class PdfWriter {
   }
 
   void Line(const DrawLine& l) {
-    SetColor(cr_, l.color);
+    Color(l.color);
     SetPen(cr_, l.width, l.style);
     cairo_move_to(cr_, l.x1 * kPt, l.y1 * kPt);
     cairo_line_to(cr_, l.x2 * kPt, l.y2 * kPt);
@@ -217,12 +229,12 @@ class PdfWriter {
   void Rect(const DrawRect& r) {
     if (r.fill) {
       Path(r);
-      SetColor(cr_, r.fill_color);
+      Color(r.fill_color);
       cairo_fill(cr_);
     }
     if (r.pen_width > 0) {
       Path(r);
-      SetColor(cr_, r.pen_color);
+      Color(r.pen_color);
       SetPen(cr_, r.pen_width, r.style);
       cairo_stroke(cr_);
     }
@@ -263,6 +275,7 @@ class PdfWriter {
   PangoLayout* scratch_ = nullptr;
   Shaped scratch_shaped_;
   std::string key_;
+  std::optional<uint32_t> color_;  // the source colour last set outside a save
   std::map<const std::string*, cairo_surface_t*> images_;
   std::set<const std::string*> failed_;
 };
