@@ -125,8 +125,14 @@ class PdfWriter {
     }
     const std::optional<uint32_t> before = color_;
     Color(t.font.color);
-    cairo_move_to(cr_, tx, y);
-    pango_cairo_show_layout(cr_, shaped.layout);
+    if (!t.word_wrap && pango_layout_get_line_count(shaped.layout) == 1) {
+      // One line: drawn at its baseline, without walking the layout.
+      cairo_move_to(cr_, tx, y + (double)pango_layout_get_baseline(shaped.layout) / PANGO_SCALE);
+      pango_cairo_show_layout_line(cr_, pango_layout_get_line_readonly(shaped.layout, 0));
+    } else {
+      cairo_move_to(cr_, tx, y);
+      pango_cairo_show_layout(cr_, shaped.layout);
+    }
     if (clip) {
       cairo_restore(cr_);
       color_ = before;  // the restore brings back the colour set before the clip
