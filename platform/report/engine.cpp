@@ -22,8 +22,14 @@ struct RowSet {
   std::vector<std::string> fields;
   std::vector<std::string> formats;
   std::vector<std::vector<Value>> rows;
+  bool distinct = false;  // no two field names alike but for case
 
   int Index(std::string_view name) const {
+    // Designs spell field names as the data does: with names distinct but for case, a name spelt
+    // exactly is the field SameText would find first.
+    if (distinct)
+      for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i] == name) return (int)i;
     for (size_t i = 0; i < fields.size(); ++i)
       if (SameText(fields[i], name)) return (int)i;
     return -1;
@@ -38,6 +44,13 @@ struct RowSet {
 RowSet ReadAll(DataPipeline& p) {
   RowSet rs;
   rs.fields = p.FieldNames();
+  rs.distinct = true;
+  for (size_t i = 0; i < rs.fields.size() && rs.distinct; ++i)
+    for (size_t j = i + 1; j < rs.fields.size(); ++j)
+      if (SameText(rs.fields[i], rs.fields[j])) {
+        rs.distinct = false;
+        break;
+      }
   for (const auto& f : rs.fields) rs.formats.push_back(p.DisplayFormat(f));
   for (p.First(); !p.Eof(); p.Next()) {
     std::vector<Value> row;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -93,10 +94,17 @@ class PdfWriter {
   }
 
  private:
+  // Texts and lines of a list share a few colours: the source is set only when it changes.
+  void Color(uint32_t rgb) {
+    if (color_ == rgb) return;
+    SetColor(cr_, rgb);
+    color_ = rgb;
+  }
+
   void Text(const DrawText& t) {
     double x = t.left * kPt, y = t.top * kPt, w = t.width * kPt, h = t.height * kPt;
     if (t.fill) {
-      SetColor(cr_, t.background);
+      Color(t.background);
       cairo_rectangle(cr_, x, y, w, h);
       cairo_fill(cr_);
     }
@@ -115,10 +123,20 @@ class PdfWriter {
       cairo_rectangle(cr_, x, y, w, h);
       cairo_clip(cr_);
     }
-    SetColor(cr_, t.font.color);
-    cairo_move_to(cr_, tx, y);
-    pango_cairo_show_layout(cr_, shaped.layout);
-    if (clip) cairo_restore(cr_);
+    const std::optional<uint32_t> before = color_;
+    Color(t.font.color);
+    if (!t.word_wrap && pango_layout_get_line_count(shaped.layout) == 1) {
+      // One line: drawn at its baseline, without walking the layout.
+      cairo_move_to(cr_, tx, y + (double)pango_layout_get_baseline(shaped.layout) / PANGO_SCALE);
+      pango_cairo_show_layout_line(cr_, pango_layout_get_line_readonly(shaped.layout, 0));
+    } else {
+      cairo_move_to(cr_, tx, y);
+      pango_cairo_show_layout(cr_, shaped.layout);
+    }
+    if (clip) {
+      cairo_restore(cr_);
+      color_ = before;  // the restore brings back the colour set before the clip
+    }
   }
 
   struct Shaped {
@@ -131,11 +149,13 @@ class PdfWriter {
   // of distinct values make no layout of their own.
   const Shaped& Shape(const DrawText& t, double w) {
     const PangoFontDescription* font = fonts_.Get(t.font);
+    // The text, then a tail of fixed size: font, underline, wrap width, alignment, wrapping.
+    const int tail[] = {t.font.underline ? 1 : 0, t.word_wrap ? (int)(w * 100) : -1, (int)t.align,
+                        t.word_wrap ? 1 : 0};
     key_.assign(t.text);
-    char tail[96];
-    std::snprintf(tail, sizeof tail, "\x1f%p|%d|%d|%d|%d", (const void*)font, t.font.underline ? 1 : 0,
-                  t.word_wrap ? (int)(w * 100) : -1, (int)t.align, t.word_wrap ? 1 : 0);
-    key_ += tail;
+    key_ += '\x1f';
+    key_.append(reinterpret_cast<const char*>(&font), sizeof font);
+    key_.append(reinterpret_cast<const char*>(tail), sizeof tail);
     auto it = shaped_.find(key_);
     if (it != shaped_.end()) return it->second;
     if (seen_.size() >= kMaxSeen) seen_.clear();
@@ -180,7 +200,7 @@ class PdfWriter {
   }
 
   void Line(const DrawLine& l) {
-    SetColor(cr_, l.color);
+    Color(l.color);
     SetPen(cr_, l.width, l.style);
     cairo_move_to(cr_, l.x1 * kPt, l.y1 * kPt);
     cairo_line_to(cr_, l.x2 * kPt, l.y2 * kPt);
@@ -215,12 +235,12 @@ class PdfWriter {
   void Rect(const DrawRect& r) {
     if (r.fill) {
       Path(r);
-      SetColor(cr_, r.fill_color);
+      Color(r.fill_color);
       cairo_fill(cr_);
     }
     if (r.pen_width > 0) {
       Path(r);
-      SetColor(cr_, r.pen_color);
+      Color(r.pen_color);
       SetPen(cr_, r.pen_width, r.style);
       cairo_stroke(cr_);
     }
@@ -261,6 +281,7 @@ class PdfWriter {
   PangoLayout* scratch_ = nullptr;
   Shaped scratch_shaped_;
   std::string key_;
+  std::optional<uint32_t> color_;  // the source colour last set outside a save
   std::map<const std::string*, cairo_surface_t*> images_;
   std::set<const std::string*> failed_;
 };
