@@ -166,7 +166,10 @@ try {
     await dlg.getByText('Localizando Profissional').first().waitFor();
     await dlg.locator('input[type="text"]').first().fill('MARINA');
     await dlg.getByRole('button', { name: 'Pesquisa', exact: true }).click();
-    await dlg.locator('.orv-grid tbody tr').getByText('MARINA SOUZA CASTRO', { exact: true }).dblclick();
+    // The row made current first, as a user's eye would wait for the list to settle.
+    await dlg.locator('.orv-grid tbody tr').getByText('MARINA SOUZA CASTRO', { exact: true }).click();
+    await dlg.locator('.orv-grid tbody tr.orv-cur').getByText('MARINA SOUZA CASTRO', { exact: true }).waitFor();
+    await dlg.locator('.orv-grid tbody tr.orv-cur').getByText('MARINA SOUZA CASTRO', { exact: true }).dblclick();
     await page.getByText('Localizando Profissional').first().waitFor({ state: 'detached' });
     await grade.focus();
     await page.keyboard.press('F7');
@@ -174,7 +177,10 @@ try {
     await dlg.getByText('.: Pesquisa Procedimento').first().waitFor();
     await dlg.locator('input[type="text"]').first().fill('ECG');
     await dlg.getByRole('button', { name: 'Pesquisa', exact: true }).click();
-    await dlg.locator('.orv-grid tbody tr').getByText('ECG CONVENCIONAL DE ATÉ 12 DERIVAÇÕES', { exact: true }).dblclick();
+    // The row made current first, as a user's eye would wait for the list to settle.
+    await dlg.locator('.orv-grid tbody tr').getByText('ECG CONVENCIONAL DE ATÉ 12 DERIVAÇÕES', { exact: true }).click();
+    await dlg.locator('.orv-grid tbody tr.orv-cur').getByText('ECG CONVENCIONAL DE ATÉ 12 DERIVAÇÕES', { exact: true }).waitFor();
+    await dlg.locator('.orv-grid tbody tr.orv-cur').getByText('ECG CONVENCIONAL DE ATÉ 12 DERIVAÇÕES', { exact: true }).dblclick();
     await page.getByText('.: Pesquisa Procedimento').first().waitFor({ state: 'detached' });
     await grade.focus();
     await page.keyboard.press('ArrowDown');

@@ -27,7 +27,10 @@ try {
     await dlg.getByText(titulo).first().waitFor();
     await dlg.locator('input[type="text"]:visible').first().fill(busca);
     await dlg.getByRole('button', { name: 'Pesquisa', exact: true }).click();
-    await dlg.locator('.orv-grid tbody tr').getByText(linha, { exact: true }).dblclick();
+    // The row made current first, as a user's eye would wait for the list to settle.
+    await dlg.locator('.orv-grid tbody tr').getByText(linha, { exact: true }).click();
+    await dlg.locator('.orv-grid tbody tr.orv-cur').getByText(linha, { exact: true }).waitFor();
+    await dlg.locator('.orv-grid tbody tr.orv-cur').getByText(linha, { exact: true }).dblclick();
     await page.getByText(titulo).first().waitFor({ state: 'detached' });
   };
 

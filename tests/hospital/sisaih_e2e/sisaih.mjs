@@ -53,7 +53,10 @@ try {
     await page.getByRole('button', { name: 'Abrir AIH(s)', exact: true }).click();
     await page.getByText('AIH(s) apresentada(s): 4').waitFor();
     for (const aih of ['3525100000022', '3525100000033']) {
-      await page.locator('.orv-grid tbody tr', { hasText: aih }).dblclick();
+      // The row made current first, as a user's eye would wait for the list to settle.
+      await page.locator('.orv-grid tbody tr', { hasText: aih }).click();
+      await page.locator('.orv-grid tbody tr.orv-cur', { hasText: aih }).waitFor();
+      await page.locator('.orv-grid tbody tr.orv-cur', { hasText: aih }).dblclick();
       await page.locator('.orv-grid tbody tr', { hasText: aih }).getByText('S', { exact: true }).waitFor();
     }
     await mes(page, 'Reapresentação', '112025');
