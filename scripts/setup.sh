@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   libboost-dev libssl-dev libcurl4-openssl-dev zlib1g-dev libbrotli-dev
-  nlohmann-json3-dev libpugixml-dev libxml2-utils libzip-dev zip unzip 7zip libshp-dev
+  nlohmann-json3-dev libpugixml-dev libxml2-dev libxml2-utils libzip-dev zip unzip 7zip libshp-dev
   libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-liberation2
   libxlsxwriter-dev libfmt-dev
   chromium poppler-utils zbar-tools libjpeg62-turbo-dev
