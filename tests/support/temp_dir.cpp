@@ -40,7 +40,9 @@ std::optional<std::filesystem::path> FixturesDir() {
   else
     dir = SourceDir() / ".." / "shared" / "fixtures";
   if (!std::filesystem::is_directory(dir)) return std::nullopt;
-  return dir;
+  // One spelling of the folder ("a/main/../shared" would be a second one): a schema included through
+  // two spellings is read twice, and its types clash.
+  return std::filesystem::canonical(dir);
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
