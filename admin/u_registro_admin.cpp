@@ -1,6 +1,9 @@
 #include "admin/u_registro_admin.h"
 
 #include "admin/f_perfis.h"
+#include "admin/u_dm_dashboard.h"
+#include "admin/u_envio_trevinus.h"
+#include "admin/u_senha_trevinus.h"
 #include "admin/f_usuarios.h"
 #include "platform/web/session.h"
 #include "shell/f_main.h"
@@ -23,6 +26,9 @@ web::Form* Cadastro() {
 void RegistraAdmin(TRegistroFormularios& registro) {
   registro.RegistraAba("F_Usuario", [] { return Cadastro<TfrmUsuarios>(); });
   registro.RegistraAba("Ovlu_Atualizacao", [] { return Cadastro<TfrmPerfis>(); });
+  RegistraTrevinus(registro);
+  DefineAlteracaoSenhaTrevinus(AlteraSenhaTrevinus);
+  registro.RegistraDashBoard([](const pdmDashBoard& params, bool animar) { return TdmDashBoard(params).DashBoard(animar); });
 }
 
 }  // namespace orv

@@ -261,12 +261,27 @@ TdmOvlu::TdmOvlu(Tdm& dm, std::string codificacao_hash)
 
 TdmOvlu::~TdmOvlu() { dm_.RemoveModulo(*this); }
 
+namespace {
+
+// Clerks of several sessions (and instances) edit the same billing rows: a change also compares the old
+// value of each column it writes, so that one another clerk changed meanwhile fails the save (no row
+// found) instead of being written over.
+void ComparaAlterados(data::TDeltaRecord& delta) {
+  for (size_t i = 0; i < delta.FieldCount(); ++i) {
+    data::TDeltaField& f = delta.Fields(i);
+    if ((f.ProviderFlags & data::pfInUpdate) && !f.NewValue.IsUnassigned()) f.ProviderFlags |= data::pfInWhere;
+  }
+}
+
+}  // namespace
+
 void TdmOvlu::CriaProvider(const Triplo& t) {
   data::TSQLProvider& p = AddProvider(std::string("dsp") + t.nome, &dm_.Conexao);
   dm_.ConfiguraProvider(p, t.classe(), t.tabela, "", t.registra_log);
   p.BeforeUpdateRecord = [this, &t, flags = std::move(p.BeforeUpdateRecord)](
                              data::TSQLProvider& pr, data::TDeltaRecord& delta, data::UpdateKind kind, bool& applied) {
     flags(pr, delta, kind, applied);
+    if (kind == data::UpdateKind::Modify) ComparaAlterados(delta);
     if (kind == data::UpdateKind::Insert) AplicaRegra(t, pr, delta);
   };
   p.AfterUpdateRecord = [this, log = std::move(p.AfterUpdateRecord)](data::TSQLProvider& pr, data::TDeltaRecord& delta,

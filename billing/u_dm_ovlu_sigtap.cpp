@@ -43,9 +43,7 @@ const TextosValidaProcedimento kTextos = {
 }  // namespace
 
 bool TdmOvlu::HaLinha(const std::string& sql, const std::vector<data::TParam>& params) {
-  data::TClientDataSet linhas;
-  linhas.SetData(dm_.Conexao.Query(sql, params));
-  return !linhas.IsEmpty();
+  return dm_.Conexao.Query(sql, params).RowCount() > 0;
 }
 
 bool TdmOvlu::Validar_Cid_Principal(const std::string& Procedimento, const std::string& Cid) {

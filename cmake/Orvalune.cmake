@@ -135,10 +135,11 @@ function(orv_check_layers)
   endforeach()
 endfunction()
 
-# orv_test(NAME [DEPS lib ...])
-# One test program per folder under tests/, made of every .cpp in it, run by ctest as a whole.
+# orv_test(NAME [SHARDS n] [DEPS lib ...])
+# One test program per folder under tests/, made of every .cpp in it, run by ctest as a whole or, with
+# SHARDS, as n tests NAME_0 .. NAME_n-1 that share its cases out.
 function(orv_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -147,10 +148,21 @@ function(orv_test name)
   orv_link_existing(${name} PRIVATE ${ARG_DEPS})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "ORVALUNE_SOURCE=${PROJECT_SOURCE_DIR};ORVALUNE_BUILD=${PROJECT_BINARY_DIR}"
-    TIMEOUT 900)
+  set(env "ORVALUNE_SOURCE=${PROJECT_SOURCE_DIR};ORVALUNE_BUILD=${PROJECT_BINARY_DIR}")
+  if(NOT ARG_SHARDS)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 1800)
+    return()
+  endif()
+  # A long program runs as SHARDS processes side by side, each a share of its tests.
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${name}_${i} COMMAND ${name})
+    set_tests_properties(${name}_${i} PROPERTIES
+      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${i}"
+      COST 1000  # started first by a run that has no times of its own yet
+      TIMEOUT 1800)
+  endforeach()
 endfunction()
 
 # orv_e2e(NAME SCRIPT file.mjs [DEPS lib ...])

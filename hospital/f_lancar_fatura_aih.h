@@ -133,6 +133,13 @@ class TfrmLancar_AIH : public TfrmLancar_AIHDados, public web::Form {
   int Grava();
   // The procedure text last refused on leaving the procedure field.
   std::string proced_recusado_;
+  // While an import runs, the datasets of its lookups by text and values.
+  struct Lidos;
+  std::shared_ptr<Lidos> lidos_;
+  // Reads `sql` into `q`; while an import runs, the dataset made before for the same text and values
+  // when the connection read the same rows again.
+  const data::TClientDataSet& Consulta(data::TClientDataSet& q, const std::string& sql,
+                                       const std::vector<data::TParam>& params);
 };
 
 TfrmLancar_AIH& frmLancar_AIH();

@@ -1,6 +1,7 @@
 // The realised procedures' tab of the AIH entry form: the entry fields, their SIGTAP checks, the surgical
 // team's rows and the valuation of each row.
 #include <optional>
+#include <unordered_map>
 
 #include "billing/u_dm_ovlu.h"
 #include "hospital/f_equipe_aih.h"
@@ -12,6 +13,8 @@
 #include "model/u_classe_cadmedico.h"
 #include "platform/base/text.h"
 #include "platform/data/errors.h"
+#include "platform/data/query_key.h"
+#include "platform/data/transaction_scope.h"
 #include "shell/u_dm_principal.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_funcoes_dataset.h"
@@ -69,15 +72,16 @@ int Quantidade(const std::string& texto) {
   return q && *q > 0 ? *q : 1;
 }
 
-// The unified table's values of a procedure code (TProcedimento index 10) and its identifier.
+// The unified table's values of a procedure code and its identifier.
 struct Tabelado {
   Variant id;
   aih::ValoresTabela valores;
 };
 
-Tabelado LeValores(const std::string& codigo) {
-  TClientDataSet q;
-  q.SetData(dm().Conexao.Query(TProcedimento::Classe().Get_SQL(kSGBD, 10), {{"CD_PROCED", Variant(codigo)}}));
+// The lookup of a procedure by code (TProcedimento index 10: with its unified table's row).
+std::vector<data::TParam> PorCodigo(const std::string& codigo) { return {{"CD_PROCED", Variant(codigo)}}; }
+
+Tabelado LeValores(const TClientDataSet& q) {
   Tabelado t{Variant::Null(), {}};
   if (q.IsEmpty()) return t;
   auto dec = [&](const char* campo) {
@@ -110,6 +114,31 @@ struct SemPerguntar {
 };
 
 }  // namespace
+
+struct TfrmLancar_AIH::Lidos {
+  struct Lido {
+    data::TDataPacket pacote;
+    std::unique_ptr<TClientDataSet> dataset;
+  };
+  std::unordered_map<std::string, Lido> lidos;
+};
+
+const TClientDataSet& TfrmLancar_AIH::Consulta(TClientDataSet& q, const std::string& sql,
+                                               const std::vector<data::TParam>& params) {
+  data::TDataPacket pacote = dm().Conexao.Query(sql, params);
+  if (!lidos_) {
+    q.SetData(std::move(pacote));
+    return q;
+  }
+  // The dataset is made again only when the connection read something else.
+  Lidos::Lido& lido = lidos_->lidos[data::QueryKey(sql, params)];
+  if (!lido.dataset || !(lido.pacote == pacote)) {
+    auto novo = std::make_unique<TClientDataSet>();
+    novo->SetData(pacote);
+    lido = {std::move(pacote), std::move(novo)};
+  }
+  return *lido.dataset;
+}
 
 void TfrmLancar_AIH::LigaRealizados() {
   edID_PROCED->OnExit = [this] { edID_PROCEDExit(); };
@@ -176,8 +205,8 @@ bool TfrmLancar_AIH::CarregaProcedimento(web::Edit& Identificador, web::Edit& Co
     indice = 2;
     params = {{"ID_PROCED", Variant(static_cast<int64_t>(*id))}};
   }
-  TClientDataSet q;
-  q.SetData(dm().Conexao.Query(TProcedimento::Classe().Get_SQL(kSGBD, indice), params));
+  TClientDataSet leitura;
+  const TClientDataSet& q = Consulta(leitura, TProcedimento::Classe().Get_SQL(kSGBD, indice), params);
   if (q.IsEmpty()) {
     Informa("Procedimento não encontrado!");
     Identificador.SetFocus();
@@ -237,8 +266,8 @@ void TfrmLancar_AIH::ValidaProfissional(web::Edit& Codigo, web::Edit& Nome, web:
     for (web::Edit* e : {&Nome, &CBO, &Documento}) e->SetText("");
     return;
   }
-  TClientDataSet q;
-  q.SetData(dm().Conexao.Query(TCadmedico::Classe().Get_SQL(kSGBD, 2), {{"CD_MEDICO", Variant(codigo)}}));
+  TClientDataSet leitura;
+  const TClientDataSet& q = Consulta(leitura, TCadmedico::Classe().Get_SQL(kSGBD, 2), {{"CD_MEDICO", Variant(codigo)}});
   if (q.IsEmpty()) {
     Informa("Profissional não encontrado!");
     Codigo.SetFocus();
@@ -346,7 +375,8 @@ void TfrmLancar_AIH::LancaEquipe() {
     edID_PROCED->SetFocus();
     return;
   }
-  const Tabelado tabela = LeValores(codigo);
+  TClientDataSet leitura;
+  const Tabelado tabela = LeValores(Consulta(leitura, TProcedimento::Classe().Get_SQL(kSGBD, 10), PorCodigo(codigo)));
   const bool parto = f.Parto;
   // Role -> the dialog's member.
   auto membro = [&f](int papel) -> TfrmEquipe::Membro* {
@@ -387,7 +417,8 @@ void TfrmLancar_AIH::LancaEquipe() {
     for (const auto& [papel, proced] : pediatras) {
       const TfrmEquipe::Membro* m = membro(papel);
       if (!inteira || !presente(m)) continue;
-      const Tabelado p = LeValores(proced);
+      TClientDataSet valores;
+      const Tabelado p = LeValores(Consulta(valores, TProcedimento::Classe().Get_SQL(kSGBD, 10), PorCodigo(proced)));
       if (p.id.IsNull()) continue;
       inteira = nova(p.id, *m, "", aih::ValoraPediatria(p.valores));
     }
@@ -415,10 +446,10 @@ void TfrmLancar_AIH::btnBusca_IncProcClick() {
   if (IsBlank(edID_PROCED->Text())) return recusa("Informe o código do procedimento!", edID_PROCED);
   if (IsBlank(edCD_MEDICO->Text())) return recusa("Informe o código do Profissional/Prestador!", edCD_MEDICO);
   {
-    TClientDataSet q;
-    q.SetData(dm().Conexao.Query(TCadmedico::Classe().Get_SQL(kSGBD, 2),
-                                 {{"CD_MEDICO", Variant(Trim(edCD_MEDICO->Text()))}}));
-    if (q.IsEmpty()) return recusa("Profissional não encontrado!", edCD_MEDICO);
+    TClientDataSet leitura;
+    if (Consulta(leitura, TCadmedico::Classe().Get_SQL(kSGBD, 2), {{"CD_MEDICO", Variant(Trim(edCD_MEDICO->Text()))}})
+            .IsEmpty())
+      return recusa("Profissional não encontrado!", edCD_MEDICO);
   }
   const bool cbo = pnCBO->Visible(), opm = pnOPM->Visible();
   if (cbo && IsBlank(edCD_CBO->Text())) return recusa("Informe o código do CBO!", edCD_CBO);
@@ -460,7 +491,8 @@ void TfrmLancar_AIH::btnBusca_IncProcClick() {
     }
     edCD_CBO->SetText("");
   }
-  const Tabelado tabela = LeValores(codigo);
+  TClientDataSet leitura;
+  const Tabelado tabela = LeValores(Consulta(leitura, TProcedimento::Classe().Get_SQL(kSGBD, 10), PorCodigo(codigo)));
   const std::optional<int> id = TryStrToInt(Trim(edID_PROCED->Text()));
   if (!id) return recusa("Código do procedimento inválido!", edID_PROCED);
   rea.Append();
@@ -585,6 +617,15 @@ void TfrmLancar_AIH::Importa(Origem origem) {
   const Variant internacao = adm.FieldByName("ID_INTERNACAO").Value();
   const char* sql = origem == Origem::Hospital ? kDiarios : origem == Origem::Laboratorio ? kLaboratorio : kRadiologia;
   Tdm& d = dm();
+  // The lookups of every line read in one transaction; the lines ask again and again for the same few
+  // procedures and professionals, each read once for the whole import.
+  data::TReadScope leituras(d.Conexao, data::TReadScope::TMode::Remembered);
+  // The form's own lookups keep the datasets of what they read until the import ends.
+  struct Lendo {
+    std::shared_ptr<Lidos>& lidos;
+    explicit Lendo(std::shared_ptr<Lidos>& l) : lidos(l) { lidos = std::make_shared<Lidos>(); }
+    ~Lendo() { lidos.reset(); }
+  } lendo(lidos_);
   TClientDataSet& leitor = d.cdsGet_Values;
   d.AbreLeitor(leitor, sql, {{"ID_INTERNACAO", internacao}});
   if (leitor.IsEmpty()) {

@@ -13,6 +13,7 @@
 #include "shell/u_funcoes_dataset.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_pesquisa.h"
+#include "shell/u_registro_formularios.h"
 #include "shell/u_sessao.h"
 #include "tables/f_pesq_conta_convenio.h"
 #include "reports/engine/u_relatorio_padrao.h"
@@ -32,6 +33,8 @@ enum Tipo { kTodos, kInternacoes, kConsultas, kServicos };
 enum Situacao { kTodas, kAFaturar, kFaturadas };
 
 // Delphi colours, blue in the high byte: money green and sky blue.
+// The account mirror's action, opened through the form registry.
+constexpr const char* kAcaoEspelho = "F_Espelho_Conta";
 constexpr int kVerdeDinheiro = 0xC0DCC0;
 constexpr int kAzulCeu = 0xF0CAA6;
 
@@ -132,6 +135,8 @@ TfrmResumo_Convenio::TfrmResumo_Convenio() : web::Form("frmResumo_Convenio") {
   btnPesquisa->SetWaitText("Carregando...");
   btnAbrir = barra->Add<web::Button>("btnAbrir", "Lançar/Abrir Conta");
   btnAbrir->SetWaitText("Aguarde ...");
+  btnImprimir = barra->Add<web::Button>("btnImprimir", "Espelho da Conta");
+  btnImprimir->SetWaitText("Aguarde ...");
   btnListar = barra->Add<web::Button>("btnListar", "Lista");
   btnSair = barra->Add<web::Button>("btnSair", "Sair");
 
@@ -182,6 +187,7 @@ TfrmResumo_Convenio::TfrmResumo_Convenio() : web::Form("frmResumo_Convenio") {
   btnUltimo->OnClick = [this, aberta] { if (aberta()) cdsLista.Last(); };
   btnPesquisa->OnClick = [this] { btnPesquisaClick(); };
   btnAbrir->OnClick = [this] { btnAbrirClick(); };
+  btnImprimir->OnClick = [this] { btnImprimirClick(); };
   btnListar->OnClick = [this] { btnListarClick(); };
   btnSair->OnClick = [this] { Close(); };
   btnBusca_Convenio->OnClick = [this] { btnBusca_ConvenioClick(); };
@@ -200,6 +206,10 @@ void TfrmResumo_Convenio::UniFormShow() {
   edSaida1->SetDate(Date::FromYMD(hoje.Year(), hoje.Month(), 1));
   edSaida2->SetDate(hoje);
   AjustaPaginacaoGrid(dbgLista, false);
+  // The mirror is offered once its report form is registered.
+  const TRegistroFormularios* registro = SessaoAtual().formularios.get();
+  const auto* espelho = registro ? registro->Procura(kAcaoEspelho) : nullptr;
+  btnImprimir->SetVisible(espelho && espelho->modal);
   edSaida1->SetFocus();
 }
 
@@ -308,6 +318,16 @@ void TfrmResumo_Convenio::btnAbrirClick() {
   f._Conta = f._Ficha = f._Internacao = f._SADT = 0;
   f.SetTag(0);
   btnPesquisaClick();
+}
+
+void TfrmResumo_Convenio::btnImprimirClick() {
+  if (!cdsLista.Active() || cdsLista.IsEmpty()) return;
+  const std::string conta = Trim(cdsLista.FieldByName("CD_CONTA").AsString());
+  if (conta.empty()) {
+    MostraMensagem("Ainda não foi lançada uma Conta para o atendimento selecionado!", 0);
+    return;
+  }
+  AbreFormularioRegistrado(kAcaoEspelho, {.textos = {{"edContaDe", conta}, {"edContaAte", conta}}, .tag = 1});
 }
 
 std::vector<std::string> TfrmResumo_Convenio::LinhasFiltro() const {

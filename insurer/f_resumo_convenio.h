@@ -25,6 +25,8 @@ class TfrmResumo_Convenio : public TfrmResumo_ConvenioDados, public web::Form {
   void UniFormShow();
   void btnPesquisaClick();
   void btnAbrirClick();
+  // The account mirror of the row's account, printed at once.
+  void btnImprimirClick();
   void btnListarClick();
   void btnBusca_ConvenioClick();
   void btnBusca_ContaClick();
@@ -40,7 +42,7 @@ class TfrmResumo_Convenio : public TfrmResumo_ConvenioDados, public web::Form {
   web::Edit *edConvenio, *edApresentacao, *edConta, *edPaciente;
   web::ComboBox *cbTipo, *cbSituacao;
   web::Button *btnBusca_Convenio, *btnBusca_Conta, *btnBusca_Paciente;
-  web::Button *btnPesquisa, *btnAbrir, *btnListar, *btnSair;
+  web::Button *btnPesquisa, *btnAbrir, *btnImprimir, *btnListar, *btnSair;
   web::Button *btnPrimeiro, *btnAnterior, *btnProximo, *btnUltimo;
   web::DBGrid* dbgLista;
   web::Label* lblRegistro;

@@ -241,14 +241,17 @@ const std::string kPesquisa = kListaColunas + ", UO.NOMEFANTASIA AS UNIDADE_ORIG
                               "LEFT JOIN CADUNI UO ON UO.CD_UNIDADE = P.CD_UNIDADE_ORIGEM ";
 
 // What a CIH communication needs of an admission billed to an insurer; `das_cih` reads the
-// admissions that have a CIH row, with the guide number of that row.
-std::string Cih(bool das_cih) {
+// admissions that have a CIH row, with the guide number of that row; `mes_da_cih` reads the month of that
+// row in place of the admission's.
+std::string Cih(bool das_cih, bool mes_da_cih = false) {
   return std::string("SELECT ") + (das_cih ? "DISTINCT " : "") +
          "UN.CNES, PA.NOME, PA.ENDERECO, PA.NUMERO, PA.COMPLEMENTO, PA.CD_MUNICIPIO, M.UF, PA.CEP, "
          "PA.DATANASCIMENTO, PA.SEXO, PA.NCARTAO, PA.CONV_CARTEIRA, PHR.CD_PROCED, PHR.DE_PROCED, I.CD_CID_PRINC, "
          "I.CD_CID_SEC, I.DT_INTERNA, I.DT_SAIDA, I.CD_COBRANCA, I.NRO_DECL_OBITO, I.NRO_VIVOS, I.NRO_MORTOS, "
          "I.NRO_DECL_NASCTO, I.NRO_DECL_NASCTO2, I.NRO_DECL_NASCTO3, I.NRO_DECL_NASCTO4, I.NRO_DECL_NASCTO5, "
-         "I.MES_INI_UTI, I.MES_ANT_UTI, I.MES_ALTA_UTI, I.CD_INTERNACAO, I.APRESENTACAO, I.NMATRICULA, CV.TIPO_CIH, "
+         "I.MES_INI_UTI, I.MES_ANT_UTI, I.MES_ALTA_UTI, I.CD_INTERNACAO, " +
+         (mes_da_cih ? "CIH.APRESENTACAO" : "I.APRESENTACAO") +
+         ", I.NMATRICULA, CV.TIPO_CIH, "
          "CV.REGISTRO_ANS, CV.CNPJ, COALESCE(CV.FLG_EXIGE_GUIA_CONTA,'S') AS FLG_EXIGE_GUIA_CONTA, " +
          (das_cih ? "CIH.CD_GUIA_SOLICITACAO" : "CT.CD_GUIA_SOLICITACAO") +
          ", CC.USOMUN AS PRONTUARIO_FISICO "
@@ -397,6 +400,9 @@ std::map<int, std::string> Textos() {
       {25, Cih(true) + kFiltroCih},
       {26, Estendida(false) + " WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND (I.FLG_REAPRESENTACAO = 'N') "},
       {28, kPesquisa},
+      // The CIHA export: admissions by the month of their CIH row, which the insurer account sets too.
+      {29, Cih(true, true) +
+          " WHERE (CIH.APRESENTACAO = :APRESENTACAO) AND (CV.TIPO_CIH <> '0') AND (I.FLG_REAPRESENTACAO = 'N') "},
   };
 }
 

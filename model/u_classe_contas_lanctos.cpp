@@ -114,6 +114,30 @@ const std::string kSomadas =
     kJoinConta + kJoinMedicoConvenio + kJoinProcedimento +
     Onde({kConta, kNaoHonorario, kRealizado, kProcedimento}) + " GROUP BY 1,2,3,4,5,6,7,8,9 ORDER BY 1,2,3,4,5,6,7,8,9";
 
+// The procedure launches of the hospitalisation summary with their professional.
+const std::string kResumoInternacao =
+    "SELECT CL.CD_ITEM, CL.DATA, CL.HR_INI, CL.HR_FIM, CL.CD_TISS_TABELA, CL.ID_PROCED, CL.QTD_REAL, CL.CD_VIA, "
+    "CL.CD_TECNICA, CL.VALOR_ACRES_DESC, CL.VALOR_UNIT, CL.VALOR_TOTAL, CL.CD_GRAU_PARTICIPACAO, "
+    "P.CD_PROCED, P.DE_PROCED, P.CD_TISS_TABELA_PROCED, MC.CD_PROF_CONVENIO, M.NOME AS MEDICO, M.NUMEROCR, "
+    "M.CPF AS MEDICO_CPF, M.TIPCODIGO, M.UFCR, M.FLG_TIPO, E.CD_CBO, " +
+    kPercentFator + " FROM CONTAS_LANCTOS CL " + kJoinConta + kJoinConvenio + kJoinMedicoConvenio + kJoinMedico +
+    kJoinEspecialidade + kJoinProcedimento;
+
+// The fee guide rows: the patient, insurer, bed and account of a fee-credentialed professional's
+// launches, one row per account, professional and degree of participation.
+const std::string kGuiasHonorario =
+    "SELECT DISTINCT CL.CD_CONTA, CL.CD_MEDICO, CL.CD_GRAU_PARTICIPACAO, M.NOME AS MEDICO, M.TIPCODIGO, "
+    "M.NUMEROCR, M.CPF AS MEDICO_CPF, M.UFCR, MC.CD_PROF_CONVENIO, E.CD_CBO, PA.NOME, PA.CPF, PA.RG, PA.SEXO, "
+    "PA.DATANASCIMENTO, PA.NCARTAO, PA.CONV_CARTEIRA, PA.CONV_CARTEIRA_VALIDADE, PA.CD_PLANO, "
+    "Q.CD_TIPO_ACOMODACAO, CV.NOME AS CONVENIO, CV.REGISTRO_ANS, CT.CD_GUIA_SOLICITACAO, CT.DT_CONTA "
+    "FROM CONTAS_LANCTOS CL " +
+    kJoinConta + kJoinConvenio + kJoinMedicoConvenio + kJoinMedico + kJoinEspecialidade +
+    "LEFT JOIN CADSOCIAL PA ON PA.NMATRICULA = CT.NMATRICULA "
+    "LEFT JOIN INTERNACAO I ON I.ID_INTERNACAO = CT.ID_INTERNACAO "
+    "LEFT JOIN LEITO L ON L.CD_LEITO = I.CD_LEITO "
+    "LEFT JOIN QUARTO_APTO Q ON Q.CD_QUARTO = L.CD_QUARTO "
+    "WHERE (CL.CD_MEDICO IS NOT NULL) AND (MC.FLG_HONORARIO = 'S') ";
+
 const std::string kProfissionais =
     "CL.ID_PROCED, CL.CD_GRAU_PARTICIPACAO, M.NOME AS MEDICO, M.NUMEROCR, M.CPF AS MEDICO_CPF, M.TIPCODIGO";
 const std::string kComPapel = "(CL.CD_GRAU_PARTICIPACAO IS NOT NULL) AND (CL.CD_MEDICO IS NOT NULL)";
@@ -139,7 +163,7 @@ std::map<int, std::string> Textos() {
       {8, "SELECT DISTINCT CL.*, M.NOME AS MEDICO, M.TIPCODIGO, M.NUMEROCR, M.CPF AS MEDICO_CPF, M.UFCR, "
           "MC.CD_PROF_CONVENIO, E.CD_CBO, PA.NOME, PA.CPF, PA.RG, PA.SEXO, PA.DATANASCIMENTO, PA.NCARTAO, "
           "PA.CONV_CARTEIRA, PA.CONV_CARTEIRA_VALIDADE, PA.CD_PLANO, P.CD_PROCED, P.DE_PROCED, P.CD_TABELA, "
-          "P.VALOR, Q.CD_TIPO_ACOMODACAO, CV.NOME AS CONVENIO, CV.REGISTRO_ANS, CT.CD_GUIA_SOLICITACAO "
+          "P.VALOR, Q.CD_TIPO_ACOMODACAO, CV.NOME AS CONVENIO, CV.REGISTRO_ANS, CT.CD_GUIA_SOLICITACAO, CT.DT_CONTA "
           "FROM CONTAS_LANCTOS CL " +
           kJoinConta + kJoinConvenio + kJoinMedicoConvenio + kJoinMedico + kJoinEspecialidade +
           "LEFT JOIN CADSOCIAL PA ON PA.NMATRICULA = CT.NMATRICULA " + kJoinProcedimento +
@@ -164,13 +188,7 @@ std::map<int, std::string> Textos() {
       {21, Curta(true) + Onde({kConta, "(CL.CD_MEDICO = :CD_MEDICO)", kHonorario,
           "(CL.CD_GRAU_PARTICIPACAO IS NULL)", kRealizado, kProcedimento})},
       {22, "SELECT FIRST 100 SKIP 5 " + kLinhasGuia},
-      {23, "SELECT CL.DATA, CL.HR_INI, CL.HR_FIM, CL.CD_TISS_TABELA, CL.ID_PROCED, CL.QTD_REAL, CL.CD_VIA, "
-          "CL.CD_TECNICA, CL.VALOR_ACRES_DESC, CL.VALOR_UNIT, CL.VALOR_TOTAL, CL.CD_GRAU_PARTICIPACAO, "
-          "P.CD_PROCED, P.DE_PROCED, P.CD_TISS_TABELA_PROCED, MC.CD_PROF_CONVENIO, M.NOME AS MEDICO, M.NUMEROCR, "
-          "M.CPF AS MEDICO_CPF, M.TIPCODIGO, M.UFCR, M.FLG_TIPO, E.CD_CBO, " +
-          kPercentFator + " FROM CONTAS_LANCTOS CL " + kJoinConta + kJoinConvenio + kJoinMedicoConvenio +
-          kJoinMedico + kJoinEspecialidade + kJoinProcedimento + Onde({kConta, kProcedimento, kProcedOuProduto}) +
-          " ORDER BY CL.CD_ITEM"},
+      {23, kResumoInternacao + Onde({kConta, kProcedimento, kProcedOuProduto}) + " ORDER BY CL.CD_ITEM"},
       {24, "SELECT FIRST 100 SKIP 5 DISTINCT " + kSomadas},
       {25, kProdutos},
       {26, kAgrupadas},
@@ -186,6 +204,12 @@ std::map<int, std::string> Textos() {
       {34, ComCusto("COALESCE(FLG_PERCENT_FATOR,'P') AS FLG_PERCENT_FATOR", "WHERE (CL.CD_TIPO_DESPESA =2)")},
       {35, ComCusto("COALESCE(FLG_PERCENT_FATOR,'P') AS FLG_PERCENT_FATOR", "WHERE (CL.CD_TIPO_DESPESA =3)")},
       {36, kBase + "WHERE (CL.CD_TIPO_DESPESA IN (1,4,5,6))"},
+      // 23 without the launches the fees guide bills.
+      {37, kResumoInternacao + Onde({kConta, kProcedimento, kProcedOuProduto, kNaoHonorario}) + " ORDER BY CL.CD_ITEM"},
+      // The guides' continuations: every line after the fifth.
+      {38, "SELECT SKIP 5 " + kLinhasGuia},
+      {39, "SELECT SKIP 5 DISTINCT " + kSomadas},
+      {40, kGuiasHonorario},
   };
 }
 

@@ -66,7 +66,10 @@ TFatura_raas_tu::TFatura_raas_tu()
                   {3, "SELECT F.*, U.CNES, (SELECT MIN(PR.CD_REGISTRO) FROM PR WHERE PR.CD_PROCED = F.CD_PROCED AND "
                       "PR.CD_REGISTRO IN ('AA', 'CC')) AS CD_REGISTRO FROM FATURA_RAAS_TU F INNER JOIN CADUNI U ON "
                       "U.CD_UNIDADE = F.CD_UNIDADE WHERE (U.CNES IN (:CNES)) AND (F.ANO = :ANO) AND (F.MES = :MES) "
-                      "ORDER BY F.ID_FATURA_RAAS "}},
+                      "ORDER BY F.ID_FATURA_RAAS "},
+                  // The same lines for the file, which does not show the register.
+                  {4, "SELECT F.*, U.CNES FROM FATURA_RAAS_TU F INNER JOIN CADUNI U ON U.CD_UNIDADE = F.CD_UNIDADE "
+                      "WHERE (U.CNES IN (:CNES)) AND (F.ANO = :ANO) AND (F.MES = :MES) ORDER BY F.ID_FATURA_RAAS "}},
       }) {}
 
 }  // namespace orv

@@ -203,8 +203,12 @@ const char* const kVigilancia =
 }  // namespace
 
 std::string ConferenciaVigilancia() {
-  return std::string("SELECT VT.CD_PROCED, E.CD_CBO, CAST(NULL AS INTEGER) AS IDADE, SUM(COALESCE(V.QTD,1)) AS QTD ") +
-         kVigilancia + "AND " + Registro("VT.CD_PROCED", "'01', '02', '03', 'BB', 'CC', 'DD'") + Agrupa(2);
+  std::string s = "SELECT VT.CD_PROCED, E.CD_CBO, CAST(NULL AS INTEGER) AS IDADE, SUM(COALESCE(V.QTD,1)) AS QTD ";
+  s += kVigilancia;
+  s += "AND ";
+  s += Registro("VT.CD_PROCED", "'01', '02', '03', 'BB', 'CC', 'DD'");
+  s += Agrupa(2);
+  return s;
 }
 
 std::string BpaVigilancia() {
@@ -366,12 +370,26 @@ std::string ListaProducao(FonteLista fonte, const FiltroLista& filtro, Regras re
   return s;
 }
 
-std::string RaasConferencia() {
-  return "SELECT PFI.CD_PROCED, E.CD_CBO, F.IDADE, COUNT(*) AS QTD " + std::string(DaFonte(Fonte::Ficha).de) +
-         "INNER JOIN ESPECIALIDADES E ON E.CD_ESPEC = F.CD_ESPEC INNER JOIN CADPROCED CP ON CP.CD_PROCED = "
-         "PFI.CD_PROCED " +
-         Periodo(DaFonte(Fonte::Ficha)) + "AND F.FLG_RAAS = 'S' AND " + Registro("PFI.CD_PROCED", "'AA'") + Agrupa(3);
+namespace {
+
+// The lines of the check, after its select list.
+std::string RaasConferidas() {
+  std::string s = DaFonte(Fonte::Ficha).de;
+  s += "INNER JOIN ESPECIALIDADES E ON E.CD_ESPEC = F.CD_ESPEC INNER JOIN CADPROCED CP ON CP.CD_PROCED = "
+       "PFI.CD_PROCED ";
+  s += Periodo(DaFonte(Fonte::Ficha));
+  s += "AND F.FLG_RAAS = 'S' AND ";
+  s += Registro("PFI.CD_PROCED", "'AA'");
+  return s;
 }
+
+}  // namespace
+
+std::string RaasConferencia() {
+  return "SELECT PFI.CD_PROCED, E.CD_CBO, F.IDADE, COUNT(*) AS QTD " + RaasConferidas() + Agrupa(3);
+}
+
+std::string RaasExistencia() { return "SELECT FIRST 1 PFI.CD_PROCED " + RaasConferidas(); }
 
 std::string RaasDetalhe() {
   const Origem& o = DaFonte(Fonte::Ficha);
@@ -401,6 +419,60 @@ std::string RaasDetalhe() {
          "LEFT JOIN CADUNI U ON U.CD_UNIDADE = US.CD_UNIDADE " +
          Periodo(o) + "AND F.FLG_RAAS = 'S' AND COALESCE(CO.TIPO_CIH, '0') = '0' AND " +
          Registro("PFI.CD_PROCED", "'AA', 'CC'") + Agrupa(47);
+}
+
+std::string ListaRaas(ConsultaRaas consulta, const FiltroRaas& filtro) {
+  const char* const registro =
+      "(SELECT MIN(R.CD_REGISTRO) FROM PR R WHERE R.CD_PROCED = PF.CD_PROCED AND R.CD_REGISTRO IN ('AA', 'CC'))";
+  std::string s =
+      "SELECT CAST('FA' AS VARCHAR(5)) AS TIPO, F.CD_UNIDADE, F.NFICHA AS CODIGO, "
+      "CAST(COALESCE(F.POSCONSULTA, 'N') AS VARCHAR(1)) AS FLG_OK, F.DATA, F.CD_MEDICO, F.IDADE, F.NMATRICULA, "
+      "F.DT_ADMISSAO_RAAS, F.DT_CONCLUSAO_RAAS, F.CD_ORIGEM_RAAS, COALESCE(F.CD_DESTINO_RAAS, '00') AS "
+      "CD_DESTINO_RAAS, COALESCE(F.FLG_LOCAL_RAAS, 'C') AS FLG_LOCAL_RAAS, F.CD_AUTORIZACAO, "
+      "PF.CD_PROCED, PF.CD_SERVICO, PF.CD_CLASS, PF.CD_CID, "
+      "P.NOME, P.SEXO, P.NCARTAO, P.CD_MUNICIPIO, P.CD_RACA, P.CD_ETNIA, P.DATANASCIMENTO, P.MAE, "
+      "P.CD_NACIONALIDADE, P.ENDERECO, P.NUMERO, P.COMPLEMENTO, P.CEP, P.FONE, "
+      "COALESCE(P.ESUS_MORADOR_RUA, 'N') AS ESUS_MORADOR_RUA, COALESCE(P.CELULAR, '00000000000') AS CELULAR, "
+      "P.EMAIL, B.DESCRICAO AS BAIRRO, COALESCE(L.CD_TIPOLOGR, 81) AS CD_TIPOLOGR, "
+      "CASE WHEN US.CD_UNIDADE IS NULL THEN 'N' ELSE 'S' END AS FLG_COBERTURA_RAAS, "
+      "COALESCE(U.CNES,'0000000') AS CNES_COBERTURA_RAAS, "
+      "CASE WHEN COALESCE(P.FLG_DEP_QUIMICO,'F') = 'F' AND COALESCE(P.FLG_ALCOOLISMO,'N') = 'N' AND "
+      "COALESCE(P.FLG_DEP_CRACK,'F') = 'F' THEN 'N' ELSE 'S' END AS FLG_DROGA_RAAS, " +
+      Letra("P.FLG_ALCOOLISMO = 'S'", "A", "FLG_ALCOOL_RAAS") + ", " +
+      Letra("P.FLG_DEP_CRACK = 'T'", "C", "FLG_CRACK_RAAS") + ", " +
+      Letra("P.FLG_DEP_QUIMICO = 'T'", "O", "FLG_OUTRA_DROGA_RAAS") +
+      ", M.NOME AS MEDICO, M.CNS, E.CD_CBO, UPE.INE, UPE.MICROAREA, " +
+      "CAST(" + registro + " AS VARCHAR(2)) AS CD_REGISTRO, CP.NOME AS DE_PROCED, " +
+      Como("CP.VALIDA_IDADE", "VARCHAR(1)", "FLG_VALIDA_IDADE") + ", CP.IDADE_MIN, CP.IDADE_MAX, " +
+      Como("CASE WHEN CP.SEXO IN ('M', 'F') THEN 'S' ELSE 'N' END", "VARCHAR(1)", "FLG_VALIDA_SEXO") + ", " +
+      Como("CASE WHEN CP.SEXO IN ('M', 'F') THEN CP.SEXO END", "VARCHAR(1)", "SEXO_VALIDO") + ", " +
+      Como("CASE WHEN EXISTS (SELECT 1 FROM PC WHERE PC.CD_PROCED = PF.CD_PROCED) THEN 'S' ELSE 'N' END",
+           "VARCHAR(1)", "FLG_EXIGE_CID") +
+      ", " +
+      Como("CASE WHEN EXISTS (SELECT 1 FROM PSRV WHERE PSRV.CD_PROCED = PF.CD_PROCED) THEN 'S' ELSE 'N' END",
+           "VARCHAR(1)", "FLG_EXIGE_SC") +
+      " FROM FICHAATENDIMENTO F " +
+      (consulta == ConsultaRaas::A ? "INNER" : "LEFT") +
+      " JOIN PROCEDFICHA PF ON PF.CD_UNIDADE = F.CD_UNIDADE AND PF.NFICHA = F.NFICHA "
+      "LEFT JOIN CADPROCED CP ON CP.CD_PROCED = PF.CD_PROCED LEFT JOIN CONVENIOS CO ON CO.CD_CONVENIO = F.CD_CONVENIO "
+      "LEFT JOIN TIPOFICHA TF ON TF.CD_TIPOFICHA = F.CD_TIPOFICHA "
+      "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = F.CD_MEDICO LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = F.CD_ESPEC " +
+      Pessoas("F") +
+      "LEFT JOIN CADUNI_PSF US ON US.SEGMENTO = P.SEGMENTO AND US.AREA = P.AREA AND US.CD_UNIDADE = "
+      "(SELECT MIN(X.CD_UNIDADE) FROM CADUNI_PSF X WHERE X.SEGMENTO = P.SEGMENTO AND X.AREA = P.AREA) "
+      "LEFT JOIN CADUNI U ON U.CD_UNIDADE = US.CD_UNIDADE "
+      "WHERE F.CD_UNIDADE = :CD_UNIDADE AND F.DATA BETWEEN :DATA1 AND :DATA2 AND COALESCE(CO.TIPO_CIH, '0') = '0'";
+  if (consulta == ConsultaRaas::A)
+    s += " AND " + Registro("PF.CD_PROCED", "'AA', 'CC'");
+  else
+    s += " AND TF.FLG_ENVIAR_RAAS = 'S' AND COALESCE(F.POSCONSULTA, 'N') = 'N'";
+  if (filtro.profissional) s += " AND F.CD_MEDICO = :CD_MEDICO";
+  if (filtro.paciente) s += " AND F.NMATRICULA = :NMATRICULA";
+  if (filtro.cbo) s += " AND E.CD_CBO = :CD_CBO";
+  if (filtro.procedimento) s += " AND PF.CD_PROCED = :CD_PROCED";
+  if (consulta == ConsultaRaas::A && !filtro.posconsulta.empty())
+    s += filtro.posconsulta == "S" ? " AND F.POSCONSULTA = 'S'" : " AND COALESCE(F.POSCONSULTA, 'N') = 'N'";
+  return s;
 }
 
 std::string CihaDetalhe(Fonte fonte, bool por_unidade) {
@@ -447,6 +519,74 @@ std::string CihaConsolidado(Fonte fonte, bool por_unidade) {
                   ".CD_PROCED IS NOT NULL AND " + RegistroCih(linha, "01");
   if (por_unidade) s += std::string(" AND ") + cab + ".CD_UNIDADE = :CD_UNIDADE";
   return s + Agrupa(6);
+}
+
+namespace {
+
+// One source of the CIHA counts: the counted row joined to its header, the procedure's column, the
+// header holding insurer and date, the row holding the unit, and the source's own filter.
+struct ContagemCiha {
+  const char* de;
+  const char* procedimento;
+  const char* cab;
+  const char* data;
+  const char* unidade;
+  const char* filtro;
+};
+
+const ContagemCiha& DaFonteCiha(FonteCiha fonte) {
+  static const ContagemCiha laboratorio{
+      "FROM EX_REQ_ITENS I INNER JOIN EX_REQUISICAO RQ ON RQ.CD_UNIDADE = I.CD_UNIDADE AND RQ.NR_REQUI = I.NR_REQUI "
+      "INNER JOIN EXAMES E ON E.CD_EXAME = I.CD_EXAME ",
+      "E.CD_PROCED", "RQ", "RQ.DT_REQUER", "I", " AND I.FLAG_SITUACAO IN ('I', 'P')"};
+  static const ContagemCiha radiologia{
+      "FROM RX_REQ_ITEM I INNER JOIN RX_REQUISICAO RQ ON RQ.CD_UNIDADE = I.CD_UNIDADE AND RQ.RX_REQ_NUMERO = "
+      "I.RX_REQ_NUMERO INNER JOIN RX_EXAME E ON E.CD_RX_EXAME = I.CD_RX_EXAME ",
+      "E.CD_PROCED", "RQ", "RQ.DT_REQ", "I", " AND I.FLG_STATUS = 'R'"};
+  static const ContagemCiha ficha{
+      "FROM PROCEDFICHA PF INNER JOIN FICHAATENDIMENTO F ON F.CD_UNIDADE = PF.CD_UNIDADE AND F.NFICHA = PF.NFICHA ",
+      "PF.CD_PROCED", "F", "F.DATA", "PF", ""};
+  static const ContagemCiha producao{
+      "FROM PRODUCAO PD INNER JOIN FICHAATENDIMENTO F ON F.CD_UNIDADE = PD.CD_UNIDADE AND F.NFICHA = PD.NFICHA ",
+      "PD.CD_PROCED", "F", "F.DATA", "PD", ""};
+  static const ContagemCiha sadt{
+      "FROM PROCEDSADT PS INNER JOIN SADT S ON S.CD_UNIDADE = PS.CD_UNIDADE AND S.NFICHA = PS.NFICHA ",
+      "PS.CD_PROCED", "S", "S.DATA", "PS", ""};
+  switch (fonte) {
+    case FonteCiha::Laboratorio: return laboratorio;
+    case FonteCiha::Radiologia: return radiologia;
+    case FonteCiha::Ficha: return ficha;
+    case FonteCiha::Producao: return producao;
+    case FonteCiha::Sadt: break;
+  }
+  return sadt;
+}
+
+std::string Ordena(int n) {
+  std::string s = " ORDER BY 1";
+  for (int i = 2; i <= n; ++i) s += "," + std::to_string(i);
+  return s;
+}
+
+}  // namespace
+
+std::string CihaContagem(FonteCiha fonte, FormaCiha forma) {
+  const bool por_unidade = forma == FormaCiha::PorUnidadeMes;
+  const int grupos = por_unidade ? 6 : 4;
+  // The three outpatient sources of one month are the texts their classes read already.
+  if (por_unidade && fonte == FonteCiha::Ficha) return CihaConsolidado(Fonte::Ficha, false) + Ordena(grupos);
+  if (por_unidade && fonte == FonteCiha::Producao) return CihaConsolidado(Fonte::Producao, false) + Ordena(grupos);
+  if (por_unidade && fonte == FonteCiha::Sadt) return CihaConsolidado(Fonte::Sadt, false) + Ordena(grupos);
+  const ContagemCiha& c = DaFonteCiha(fonte);
+  const std::string alias = std::string(c.procedimento).substr(0, std::string(c.procedimento).find('.'));
+  std::string s = "SELECT ";
+  if (por_unidade) s += "U.CNES, " + AnoMes(c.data) + " AS APRESENTACAO, ";
+  s += std::string(c.procedimento) + ", C.CNPJ, C.TIPO_CIH, " + kRegistroAns + ", COUNT(*) AS QUANTIDADE " + c.de +
+       "INNER JOIN CONVENIOS C ON C.CD_CONVENIO = " + c.cab + ".CD_CONVENIO ";
+  if (por_unidade) s += std::string("LEFT JOIN CADUNI U ON U.CD_UNIDADE = ") + c.unidade + ".CD_UNIDADE ";
+  s += std::string("WHERE ") + c.data + " BETWEEN :DATA1 AND :DATA2 AND C.TIPO_CIH <> '0' AND " + c.procedimento +
+       " IS NOT NULL AND " + RegistroCih(alias.c_str(), "01") + c.filtro;
+  return s + Agrupa(grupos) + Ordena(grupos);
 }
 
 }  // namespace orv::extracao

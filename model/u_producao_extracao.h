@@ -43,9 +43,31 @@ std::string ListaProducao(FonteLista fonte, const FiltroLista& filtro, Regras re
 // Sheets of the psychosocial record: the check (26) and the detail lines (27).
 std::string RaasConferencia();
 std::string RaasDetalhe();
+// The psychosocial conference list of one unit and period (:CD_UNIDADE, :DATA1, :DATA2), one line per
+// procedure of a sheet, both texts with the same columns. A: sheets with a procedure of instrument "AA"
+// or "CC" (a code with both is one line, "AA"); B: sheets of a type sent as RAAS (FLG_ENVIAR_RAAS "S")
+// not yet conferred, with any procedures or none. A filter set adds its fixed clause and its value is
+// bound: :CD_MEDICO, :NMATRICULA, :CD_CBO, :CD_PROCED; `posconsulta` ("N" or "S") limits A.
+enum class ConsultaRaas { A, B };
+struct FiltroRaas {
+  bool profissional = false, paciente = false, cbo = false, procedimento = false;
+  std::string posconsulta;
+};
+std::string ListaRaas(ConsultaRaas consulta, const FiltroRaas& filtro);
+
+// Whether the check (26) has a row: its first line, ungrouped, which the engine finds without reading
+// the others.
+std::string RaasExistencia();
 // Insurer communication: detail lines of one presentation month (sheets 19/20, orders 7/8) and
 // counts per month of a period (21/22, 10/11, 11/12); `por_unidade` adds :CD_UNIDADE.
 std::string CihaDetalhe(Fonte fonte, bool por_unidade);
 std::string CihaConsolidado(Fonte fonte, bool por_unidade);
+
+// The CIHA counts of every unit over :DATA1 to :DATA2, with the laboratory and radiology requests
+// beside the three sources above, in a fixed order. `PorUnidadeMes`: CNES, APRESENTACAO (YYYYMM),
+// CD_PROCED, CNPJ, TIPO_CIH, REGISTRO_ANS and QUANTIDADE; `Periodo`: the same without the first two.
+enum class FonteCiha { Laboratorio, Radiologia, Ficha, Producao, Sadt };
+enum class FormaCiha { PorUnidadeMes, Periodo };
+std::string CihaContagem(FonteCiha fonte, FormaCiha forma);
 
 }  // namespace orv::extracao

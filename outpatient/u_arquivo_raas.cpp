@@ -1,6 +1,7 @@
 #include "outpatient/u_arquivo_raas.h"
 
 #include <algorithm>
+#include <numeric>
 #include <tuple>
 
 #include "outpatient/u_arquivo_bpa.h"
@@ -73,8 +74,10 @@ std::string Admissao(const LinhaRaas& l) {
 V CabecalhoRaas::Coluna(std::string_view) const { return V::Null(); }
 
 V LinhaRaas::Coluna(std::string_view nome) const {
-  auto it = Colunas.find(nome);
-  return it == Colunas.end() ? V::Null() : it->second;
+  if (auto it = Colunas.find(nome); it != Colunas.end()) return it->second;
+  if (!Nomes) return V::Null();
+  auto it = Nomes->find(nome);
+  return it == Nomes->end() || it->second >= Valores.size() ? V::Null() : Valores[it->second];
 }
 
 std::string LinhaRaas::Texto(std::string_view nome) const { return Str(Coluna(nome)); }
@@ -208,24 +211,35 @@ std::vector<std::string> MontaArquivo(const CabecalhoRaas& cabecalho, std::vecto
     if (ibge.size() < 2 || !std::isdigit(static_cast<unsigned char>(ibge[0])) ||
         !std::isdigit(static_cast<unsigned char>(ibge[1])))
       throw ERecusaArquivo(MensagemRecusa("CNES " + u.Cnes, "a unidade não tem o código IBGE do município (CD_MUNICIPIO)."));
-    auto chave = [](const LinhaRaas& l) {
-      return std::make_tuple(Trim(l.Texto("CNES")), Paciente(l), Admissao(l), Trim(l.Texto("CNS_MEDICO")),
-                             Trim(l.Texto("CD_CBO")));
-    };
-    std::stable_sort(u.Linhas.begin(), u.Linhas.end(),
-                     [&](const LinhaRaas& a, const LinhaRaas& b) { return chave(a) < chave(b); });
-    const LinhaRaas* raas = nullptr;
-    for (LinhaRaas& l : u.Linhas) {
+    // Each row's key worked out once: CNES, patient, admission date, CNS_MEDICO, CD_CBO.
+    using Chave = std::tuple<std::string, std::string, std::string, std::string, std::string>;
+    std::vector<Chave> chaves;
+    chaves.reserve(u.Linhas.size());
+    for (const LinhaRaas& l : u.Linhas)
+      chaves.emplace_back(Trim(l.Texto("CNES")), Paciente(l), Admissao(l), Trim(l.Texto("CNS_MEDICO")),
+                          Trim(l.Texto("CD_CBO")));
+    std::vector<size_t> ordem(u.Linhas.size());
+    std::iota(ordem.begin(), ordem.end(), size_t{0});
+    std::stable_sort(ordem.begin(), ordem.end(), [&](size_t a, size_t b) { return chaves[a] < chaves[b]; });
+    std::vector<LinhaRaas> ordenadas;
+    ordenadas.reserve(u.Linhas.size());
+    for (size_t i : ordem) ordenadas.push_back(std::move(u.Linhas[i]));
+    u.Linhas = std::move(ordenadas);
+    const Chave* raas = nullptr;
+    for (size_t i = 0; i < u.Linhas.size(); ++i) {
+      LinhaRaas& l = u.Linhas[i];
+      const Chave& k = chaves[ordem[i]];
+      const std::string &cnes = std::get<0>(k), &paciente = std::get<1>(k), &admissao = std::get<2>(k);
       l.Competencia = cabecalho.Competencia;
       l.Uf = ibge.substr(0, 2);
-      l.Dono = "CNES " + Trim(l.Texto("CNES")) + ", paciente " + Paciente(l).substr(1) + ", admissão " + Admissao(l);
-      const bool nova = !raas || Trim(l.Texto("CNES")) != Trim(raas->Texto("CNES")) || Paciente(l) != Paciente(*raas) ||
-                        Admissao(l) != Admissao(*raas);
+      l.Dono = "CNES " + cnes + ", paciente " + paciente.substr(1) + ", admissão " + admissao;
+      const bool nova = !raas || cnes != std::get<0>(*raas) || paciente != std::get<1>(*raas) ||
+                        admissao != std::get<2>(*raas);
       if (nova) {
         const std::string proced = Trim(l.Texto("CD_PROCED"));
         l.Autorizacao = lista036.empty() || lista036.count(proced) ? Trim(l.Texto("CD_AUTORIZACAO")) : "";
         linhas.push_back(MontaRegistro(Registro15(), l, l.Dono));
-        raas = &l;
+        raas = &k;
       }
       linhas.push_back(MontaRegistro(Registro16(), l, l.Dono));
     }

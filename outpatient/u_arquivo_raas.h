@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -23,8 +24,14 @@ struct CabecalhoRaas {
   data::Variant Coluna(std::string_view nome) const;
 };
 
-// One saved FATURA_RAAS_TU row (columns by name) with what the writer sets.
+// The columns of a unit's saved rows by name, shared by its rows: name -> place in Valores.
+using ColunasRaas = std::map<std::string, size_t, std::less<>>;
+
+// One saved FATURA_RAAS_TU row with what the writer sets: its values as read (in the order of the
+// shared Nomes), and values given by name, which come first.
 struct LinhaRaas {
+  std::shared_ptr<const ColunasRaas> Nomes;
+  std::vector<data::Variant> Valores;
   std::map<std::string, data::Variant, std::less<>> Colunas;
   std::string Competencia, Uf, Autorizacao, Dono;
   data::Variant Coluna(std::string_view nome) const;

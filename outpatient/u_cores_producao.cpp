@@ -71,4 +71,19 @@ CorCelula CorCelulaProducao(std::string_view campo, const ValorDaLinha& valor) {
   return fundo < 0 ? CorCelula{} : pinta(fundo);
 }
 
+CorCelula CorCelulaRaas(std::string_view campo, const ValorDaLinha& valor) {
+  const bool procedimento = !Trim(valor("CD_PROCED")).empty();
+  auto falta = [&](std::string_view c) { return procedimento && Trim(valor(c)).empty(); };
+  auto pinta = [](int fundo) { return CorCelula{fundo, cor::kPreto}; };
+  if (campo == "DT_ADMISSAO_RAAS" || campo == "CD_ORIGEM_RAAS")
+    return pinta(falta(campo) ? cor::kVermelho : cor::kInfoTip);
+  if (campo == "FLG_LOCAL_RAAS") return pinta(falta(campo) ? cor::kVermelho : cor::kAzulCeu);
+  if (campo == "CNS") return pinta(falta("CNS") ? cor::kAmarelo : cor::kAzulCeu);
+  if (campo == "CD_CBO") return pinta(Trim(valor("CD_CBO")).empty() ? cor::kAmarelo : cor::kAzulCeu);
+  if (campo == "CD_REGISTRO") return pinta(cor::kInfoTip);
+  if (campo == "DE_PROCED" || campo == "FLG_VALIDA_IDADE" || campo == "FLG_EXIGE_SC") return pinta(cor::kCinza);
+  if (campo == "FLG_VALIDA_SEXO" || campo == "FLG_EXIGE_CID") return pinta(cor::kCreme);
+  return CorCelulaProducao(campo, valor);
+}
+
 }  // namespace orv

@@ -34,4 +34,8 @@ using ValorDaLinha = std::function<std::string(std::string_view campo)>;
 // "CD_CID", "CD_SERVICO", "CD_CLASS", or another column of the list).
 CorCelula CorCelulaProducao(std::string_view campo, const ValorDaLinha& valor);
 
+// The psychosocial list's: the production list's, with its own columns and the psychosocial data a
+// line with a procedure lacks in red; an empty professional card is yellow here.
+CorCelula CorCelulaRaas(std::string_view campo, const ValorDaLinha& valor);
+
 }  // namespace orv

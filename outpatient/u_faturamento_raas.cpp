@@ -1,9 +1,11 @@
 #include "outpatient/u_faturamento_raas.h"
 
 #include <stdexcept>
+#include <unordered_map>
 
 #include "billing/u_dm_ovlu.h"
 #include "model/u_classe_procedficha.h"
+#include "model/u_producao_extracao.h"
 #include "platform/base/charset.h"
 #include "platform/base/datetime.h"
 #include "platform/base/text.h"
@@ -29,11 +31,6 @@ Date Dia(const std::string& texto) {
 
 std::vector<data::TParam> Periodo(const std::string& Unidade, const std::string& DataIni, const std::string& DataFim) {
   return {{"CD_UNIDADE", Variant(Codigo(Unidade))}, {"DATA1", Variant(Dia(DataIni))}, {"DATA2", Variant(Dia(DataFim))}};
-}
-
-std::string Texto(const TClientDataSet& cds, const char* campo) {
-  const data::TField* f = cds.FindField(campo);
-  return f && !f->IsNull() ? Trim(f->AsString()) : std::string();
 }
 
 // The patient's race code as the bulletins write it.
@@ -63,7 +60,8 @@ bool RAAS_Verificar_Existencia_Producao(const std::string& Unidade, const std::s
   TClientDataSet& tu = dmOvlu().cdsRAAS_TU;
   tu.SetIndexFieldNames("");
   tu.Close();
-  dm().AbreConsulta(tu, TProcedficha::Classe().Get_SQL(kSGBD, 26), Periodo(Unidade, DataIni, DataFim));
+  // The first line decides: the check's grouping would read every one of them.
+  dm().AbreConsulta(tu, extracao::RaasExistencia(), Periodo(Unidade, DataIni, DataFim));
   const bool existe = !tu.IsEmpty();
   if (!existe) tu.Close();
   return existe;
@@ -79,101 +77,141 @@ void RAAS_Preparar_Orvalune(const std::string& Unidade, const std::string& Mes, 
   s.SetIndexFieldNames("CD_PROCED;CD_CBO;IDADE");
 }
 
+namespace {
+
+// The fields of the sheet lines read and of the rows to save, each found by name once for a run of rows.
+class Campos {
+ public:
+  Campos(const TClientDataSet& tu, TClientDataSet& s) : tu_(tu), s_(s) {}
+  const data::TField* De(const char* nome) {
+    auto it = de_.find(nome);
+    if (it == de_.end()) it = de_.emplace(nome, tu_.FindField(nome)).first;
+    return it->second;
+  }
+  const data::TField& DeObrigatorio(const char* nome) {
+    if (const data::TField* f = De(nome)) return *f;
+    return tu_.FieldByName(nome);
+  }
+  data::TField& Para(const char* nome) {
+    auto it = para_.find(nome);
+    if (it == para_.end()) it = para_.emplace(nome, &s_.FieldByName(nome)).first;
+    return *it->second;
+  }
+  std::string Texto(const char* nome) {
+    const data::TField* f = De(nome);
+    return f && !f->IsNull() ? Trim(f->AsString()) : std::string();
+  }
+
+ private:
+  const TClientDataSet& tu_;
+  TClientDataSet& s_;
+  std::unordered_map<const char*, const data::TField*> de_;
+  std::unordered_map<const char*, data::TField*> para_;
+};
+
+void InsereSalvar(Campos& c, const std::string& Origem, const std::string& Unidade, const std::string& Mes,
+                  const std::string& Ano) {
+  TClientDataSet& s = dmOvlu().cdsRAAS_Salvar;
+  s.Append();
+  auto poe = [&](const char* campo, const std::string& valor) {
+    if (!valor.empty()) c.Para(campo).SetAsString(valor);
+  };
+  auto data = [&](const char* destino, const char* origem) {
+    const data::TField* f = c.De(origem);
+    if (f && !f->IsNull()) c.Para(destino).SetAsDate(f->AsDate());
+  };
+  const std::string ficha = c.Texto("NFICHA");
+  const char* digito = Origem == "FA" ? "1" : Origem == "OA" ? "2" : "3";
+  c.Para("ID_FATURA_RAAS").SetValue(Variant(static_cast<int64_t>(
+      std::stoll(std::string(digito) + ComZeros(StrToIntSeguro(ficha), 7)))));
+  c.Para("CD_UNIDADE").SetAsInteger(static_cast<int>(Codigo(Unidade)));
+  poe("ANO", Ano);
+  poe("MES", Mes);
+  poe("CD_PROCED", c.Texto("CD_PROCED"));
+  poe("CD_CBO", c.Texto("CD_CBO"));
+  const std::string idade = c.Texto("IDADE");
+  poe("IDADE", idade.empty() ? "000" : ComZeros(StrToIntSeguro(idade), 3));
+  c.Para("QTD").SetAsInteger(c.DeObrigatorio("QTD").AsInteger());
+  poe("MEDICO", Utf8Left(c.Texto("MEDICO"), 50));
+  poe("CNS_MEDICO", c.Texto("CNS_MEDICO"));
+  data("DATA_ATEND", "DATA");
+  poe("CNS_PACIENTE", c.Texto("NCARTAO"));
+  for (const char* campo : {"SEXO", "CD_MUNICIPIO", "CD_CID", "CD_ETNIA", "MAE"}) poe(campo, c.Texto(campo));
+  if (!c.Texto("NMATRICULA").empty()) c.Para("NMATRICULA").SetAsInteger(StrToIntSeguro(c.Texto("NMATRICULA")));
+  poe("PACIENTE", c.Texto("NOME"));
+  data("DTNASCTO", "DATANASCIMENTO");
+  const std::string carater = c.Texto("CD_CARATER_ATEND");
+  poe("CD_CARATER_ATEND", carater.empty() ? "01" : carater);
+  // The billed unit's code, not the session's: a run over several units keeps each sheet's own.
+  const std::string autorizacao = c.Texto("CD_AUTORIZACAO");
+  poe("CD_AUTORIZACAO", autorizacao.empty() ? Trim(Unidade) + "-" + ficha : autorizacao);
+  poe("CD_RACA", Raca(c.Texto("CD_RACA")));
+  const std::string nacionalidade = c.Texto("CD_NACIONALIDADE");
+  poe("CD_NACIONALIDADE", nacionalidade.empty() ? "010" : ComZeros(StrToIntSeguro(nacionalidade), 3));
+  poe("CD_LOGRAD", ComZeros(StrToIntSeguro(c.Texto("CD_TIPOLOGR")), 3));
+  poe("ENDERECO", Utf8Left(c.Texto("ENDERECO"), 30));
+  poe("NUMERO", Utf8Left(c.Texto("NUMERO"), 5));
+  poe("COMPLEMENTO", Utf8Left(c.Texto("COMPLEMENTO"), 10));
+  poe("BAIRRO", Utf8Left(c.Texto("BAIRRO"), 30));
+  poe("EMAIL", Utf8Left(c.Texto("EMAIL"), 40));
+  for (const char* campo : {"CEP", "FONE", "CELULAR"}) poe(campo, SomenteNumeros(c.Texto(campo)));
+  poe("CD_SERVICO", c.Texto("CD_SERVICO"));
+  poe("CD_CLASS", c.Texto("CD_CLASS"));
+  data("DT_ADMISSAO", "DT_ADMISSAO_RAAS");
+  data("DT_CONCLUSAO", "DT_CONCLUSAO_RAAS");
+  poe("CD_ORIGEM", c.Texto("CD_ORIGEM_RAAS"));
+  poe("CD_DESTINO", c.Texto("CD_DESTINO_RAAS"));
+  poe("FLG_LOCAL", c.Texto("FLG_LOCAL_RAAS"));
+  poe("FLG_RUA", c.Texto("ESUS_MORADOR_RUA"));
+  poe("FLG_COBERTURA", c.Texto("FLG_COBERTURA_RAAS"));
+  poe("CNES_COBERTURA", c.Texto("CNES_COBERTURA_RAAS"));
+  poe("FLG_DROGA", c.Texto("FLG_DROGA_RAAS") + c.Texto("FLG_ALCOOL_RAAS") + c.Texto("FLG_CRACK_RAAS") +
+                       c.Texto("FLG_OUTRA_DROGA_RAAS"));
+  s.Post();
+}
+
+}  // namespace
+
 void RAAS_Faturar_FA(const std::string& Unidade, const std::string& DataIni, const std::string& DataFim,
                      const std::string& Mes, const std::string& Ano) {
   TClientDataSet& tu = dmOvlu().cdsRAAS_TU;
   dm().AbreConsulta(tu, TProcedficha::Classe().Get_SQL(kSGBD, 27), Periodo(Unidade, DataIni, DataFim));
-  for (tu.First(); !tu.Eof(); tu.Next()) RAAS_Inserir_Salvar("FA", "I", Unidade, Mes, Ano);
+  Campos campos(tu, dmOvlu().cdsRAAS_Salvar);
+  for (tu.First(); !tu.Eof(); tu.Next()) InsereSalvar(campos, "FA", Unidade, Mes, Ano);
   tu.Close();
 }
 
 void RAAS_Inserir_Salvar(const std::string& Origem, const std::string&, const std::string& Unidade,
                          const std::string& Mes, const std::string& Ano) {
-  TClientDataSet& tu = dmOvlu().cdsRAAS_TU;
-  TClientDataSet& s = dmOvlu().cdsRAAS_Salvar;
-  s.Append();
-  auto poe = [&](const char* campo, const std::string& valor) {
-    if (!valor.empty()) s.FieldByName(campo).SetAsString(valor);
-  };
-  auto data = [&](const char* destino, const char* origem) {
-    const data::TField* f = tu.FindField(origem);
-    if (f && !f->IsNull()) s.FieldByName(destino).SetAsDate(f->AsDate());
-  };
-  const std::string ficha = Texto(tu, "NFICHA");
-  const char* digito = Origem == "FA" ? "1" : Origem == "OA" ? "2" : "3";
-  s.FieldByName("ID_FATURA_RAAS").SetValue(Variant(static_cast<int64_t>(
-      std::stoll(std::string(digito) + ComZeros(StrToIntSeguro(ficha), 7)))));
-  s.FieldByName("CD_UNIDADE").SetAsInteger(static_cast<int>(Codigo(Unidade)));
-  poe("ANO", Ano);
-  poe("MES", Mes);
-  poe("CD_PROCED", Texto(tu, "CD_PROCED"));
-  poe("CD_CBO", Texto(tu, "CD_CBO"));
-  const std::string idade = Texto(tu, "IDADE");
-  poe("IDADE", idade.empty() ? "000" : ComZeros(StrToIntSeguro(idade), 3));
-  s.FieldByName("QTD").SetAsInteger(tu.FieldByName("QTD").AsInteger());
-  poe("MEDICO", Utf8Left(Texto(tu, "MEDICO"), 50));
-  poe("CNS_MEDICO", Texto(tu, "CNS_MEDICO"));
-  data("DATA_ATEND", "DATA");
-  poe("CNS_PACIENTE", Texto(tu, "NCARTAO"));
-  for (const char* c : {"SEXO", "CD_MUNICIPIO", "CD_CID", "CD_ETNIA", "MAE"}) poe(c, Texto(tu, c));
-  if (!Texto(tu, "NMATRICULA").empty()) s.FieldByName("NMATRICULA").SetAsInteger(StrToIntSeguro(Texto(tu, "NMATRICULA")));
-  poe("PACIENTE", Texto(tu, "NOME"));
-  data("DTNASCTO", "DATANASCIMENTO");
-  const std::string carater = Texto(tu, "CD_CARATER_ATEND");
-  poe("CD_CARATER_ATEND", carater.empty() ? "01" : carater);
-  // The billed unit's code, not the session's: a run over several units keeps each sheet's own.
-  const std::string autorizacao = Texto(tu, "CD_AUTORIZACAO");
-  poe("CD_AUTORIZACAO", autorizacao.empty() ? Trim(Unidade) + "-" + ficha : autorizacao);
-  poe("CD_RACA", Raca(Texto(tu, "CD_RACA")));
-  const std::string nacionalidade = Texto(tu, "CD_NACIONALIDADE");
-  poe("CD_NACIONALIDADE", nacionalidade.empty() ? "010" : ComZeros(StrToIntSeguro(nacionalidade), 3));
-  poe("CD_LOGRAD", ComZeros(StrToIntSeguro(Texto(tu, "CD_TIPOLOGR")), 3));
-  poe("ENDERECO", Utf8Left(Texto(tu, "ENDERECO"), 30));
-  poe("NUMERO", Utf8Left(Texto(tu, "NUMERO"), 5));
-  poe("COMPLEMENTO", Utf8Left(Texto(tu, "COMPLEMENTO"), 10));
-  poe("BAIRRO", Utf8Left(Texto(tu, "BAIRRO"), 30));
-  poe("EMAIL", Utf8Left(Texto(tu, "EMAIL"), 40));
-  for (const char* c : {"CEP", "FONE", "CELULAR"}) poe(c, SomenteNumeros(Texto(tu, c)));
-  poe("CD_SERVICO", Texto(tu, "CD_SERVICO"));
-  poe("CD_CLASS", Texto(tu, "CD_CLASS"));
-  data("DT_ADMISSAO", "DT_ADMISSAO_RAAS");
-  data("DT_CONCLUSAO", "DT_CONCLUSAO_RAAS");
-  poe("CD_ORIGEM", Texto(tu, "CD_ORIGEM_RAAS"));
-  poe("CD_DESTINO", Texto(tu, "CD_DESTINO_RAAS"));
-  poe("FLG_LOCAL", Texto(tu, "FLG_LOCAL_RAAS"));
-  poe("FLG_RUA", Texto(tu, "ESUS_MORADOR_RUA"));
-  poe("FLG_COBERTURA", Texto(tu, "FLG_COBERTURA_RAAS"));
-  poe("CNES_COBERTURA", Texto(tu, "CNES_COBERTURA_RAAS"));
-  poe("FLG_DROGA", Texto(tu, "FLG_DROGA_RAAS") + Texto(tu, "FLG_ALCOOL_RAAS") + Texto(tu, "FLG_CRACK_RAAS") +
-                       Texto(tu, "FLG_OUTRA_DROGA_RAAS"));
-  s.Post();
+  Campos campos(dmOvlu().cdsRAAS_TU, dmOvlu().cdsRAAS_Salvar);
+  InsereSalvar(campos, Origem, Unidade, Mes, Ano);
 }
 
 void RAAS_Salvar_Producao() {
   Tdm& d = dm();
   TClientDataSet& s = dmOvlu().cdsRAAS_Salvar;
   if (!s.Active() || s.IsEmpty()) return;
-  std::string colunas, valores;
-  for (const char* c : kColunas) {
-    colunas += std::string(colunas.empty() ? "" : ", ") + c;
-    valores += std::string(valores.empty() ? ":" : ", :") + c;
-  }
-  db::Transaction& tx = d.Conexao.Transaction();
-  auto stmt = d.Conexao.Attachment().Prepare(tx, "INSERT INTO FATURA_RAAS_TU (" + colunas + ") VALUES (" + valores + ")");
+  // Several rows a round trip, in the order of the rows.
+  db::BatchInsert lote(d.Conexao.Attachment(), d.Conexao.Transaction(), "FATURA_RAAS_TU",
+                       std::vector<std::string>(std::begin(kColunas), std::end(kColunas)));
+  // Each column's field, found once for every row; under 18 the mother answers for the patient.
+  struct Fonte {
+    const data::TField *campo, *menor;
+  };
+  std::vector<Fonte> fontes;
+  for (const char* c : kColunas)
+    fontes.push_back(std::string(c) == "RESPONSAVEL" ? Fonte{&s.FieldByName("PACIENTE"), &s.FieldByName("MAE")}
+                                                     : Fonte{&s.FieldByName(c), nullptr});
+  const data::TField& idade = s.FieldByName("IDADE");
   for (s.First(); !s.Eof(); s.Next()) {
-    std::vector<data::TParam> params;
-    for (const char* c : kColunas) {
-      if (std::string(c) == "RESPONSAVEL") {
-        // Under 18 the mother answers for the patient.
-        const bool menor = StrToIntSeguro(s.FieldByName("IDADE").AsString()) < 18;
-        params.push_back({c, s.FieldByName(menor ? "MAE" : "PACIENTE").Value()});
-      } else {
-        params.push_back({c, s.FieldByName(c).Value()});
-      }
+    const bool menor = StrToIntSeguro(idade.AsString()) < 18;
+    for (size_t k = 0; k < fontes.size(); ++k) {
+      const data::TField& f = fontes[k].menor && menor ? *fontes[k].menor : *fontes[k].campo;
+      lote.Bind(k, data::ToDbValue(f.Value(), data::FieldType::String));
     }
-    data::BindParams(*stmt, params);
-    stmt->Execute(tx);
+    lote.AddRow();
   }
+  lote.Flush();
 }
 
 }  // namespace orv

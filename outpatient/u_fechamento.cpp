@@ -133,11 +133,16 @@ std::vector<std::filesystem::path> RAAS_Exportar_Producao(const std::string& CNE
       d.AbreConsulta(uni, "SELECT FIRST 1 CD_MUNICIPIO FROM CADUNI WHERE CNES = :CNES", {{"CNES", cnes}});
       if (!uni.IsEmpty()) u.Municipio = uni.FieldByName("CD_MUNICIPIO").AsString();
     }
-    d.AbreConsulta(cds, TFatura_raas_tu::Classe().Get_SQL(kSGBD, 3),
+    d.AbreConsulta(cds, TFatura_raas_tu::Classe().Get_SQL(kSGBD, 4),
                    {{"CNES", cnes}, {"ANO", Variant(Ano)}, {"MES", Variant(Mes)}});
+    // The columns named once for all the unit's rows.
+    auto nomes = std::make_shared<raas::ColunasRaas>();
+    for (size_t i = 0; i < cds.FieldCount(); ++i) (*nomes)[cds.Fields(i).FieldName] = i;
     for (cds.First(); !cds.Eof(); cds.Next()) {
       raas::LinhaRaas l;
-      for (size_t i = 0; i < cds.FieldCount(); ++i) l.Colunas[cds.Fields(i).FieldName] = cds.Fields(i).Value();
+      l.Nomes = nomes;
+      l.Valores.reserve(cds.FieldCount());
+      for (size_t i = 0; i < cds.FieldCount(); ++i) l.Valores.push_back(cds.Fields(i).Value());
       u.Linhas.push_back(std::move(l));
     }
     cds.Close();

@@ -704,6 +704,10 @@ void TfrmPaciente::MarcaLeitura(const std::string& nome, bool marcado) {
   }
 }
 
+// GCC 12 at -O3 takes the text alternative of the integer Variant `m` for uninitialized once its copies
+// are inlined (a false positive: the variant holds its integer).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 void TfrmPaciente::AbreSubRegistros(int64_t matricula) {
   Tdm& d = dm();
   const data::Variant m(matricula);
@@ -724,6 +728,7 @@ void TfrmPaciente::AbreSubRegistros(int64_t matricula) {
   Abre(d.cdsGet_Data, cdsPacPront, TCadsocial_caduni::Classe().Get_SQL(kSGBD, 2), {{"NMATRICULA", m}});
   MostraFotos();
 }
+#pragma GCC diagnostic pop
 
 void TfrmPaciente::CarregaPaciente() {
   if (!cdsLista.Active() || cdsLista.IsEmpty()) return;

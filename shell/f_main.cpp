@@ -1,5 +1,7 @@
 #include "shell/f_main.h"
 
+#include <algorithm>
+
 #include "model/u_classe_caduni.h"
 #include "model/u_classe_dadosmunicipios.h"
 #include "platform/base/ini_file.h"
@@ -43,7 +45,7 @@ const std::vector<DefinicaoAcao>& AcoesDoModulo() {
       {"F_Emissao_Guias", "04.03. Impressão de Guias TISS", "04. Convênios", "Impressão Guias"},
       {"F_Lancar_CIH", "04.04. Lançar CIHA ", "04. Convênios", "Lançamento CIHA"},
       {"F_Gerar_CIH", "04.05 Gerar Arquivos CIHA", "04. Convênios", "Exp. CIHA"},
-      {"F_Gerar_CIH_C", "", "", "Exp. CIH Consolidado"},
+      {"F_Gerar_CIH_C", "04.06. Gerar Arquivo CIHA Consolidado", "04. Convênios", "Exp. CIH Consolidado"},
       // Report forms open modally; their entries have no tab title.
       {"F_Rel_Fatura_BPAMAG", "05.01.01. Fatura", "05. Relatórios|05.01. Ambulatorial-SUS", ""},
       {"F_Rel_Fechamento", "05.01.02. Procedimentos Faturados", "05. Relatórios|05.01. Ambulatorial-SUS", ""},
@@ -122,6 +124,8 @@ const std::vector<EntradaSemAcao>& EntradasSemAcao() {
   static const std::vector<EntradaSemAcao> entradas = {
       {"TfrmRel_Amb_Producao_Analitica", "05.01.05. Relatório de Produção Geral", "05. Relatórios|05.01. Ambulatorial-SUS"},
       {"TfrmRel_Amb_BPA", "05.01.07. Boletim de Produção", "05. Relatórios|05.01. Ambulatorial-SUS"},
+      {"TfrmRel_Conv_Procedimentos", "05.03.10. Resumo de Procedimentos Realizados", "05. Relatórios|05.03. Convênios"},
+      {"TfrmRel_Amb_Procedimentos_Geral", "05.01.04. Procedimentos Realizados", "05. Relatórios|05.01. Ambulatorial-SUS"},
   };
   // clang-format on
   return entradas;
@@ -220,6 +224,10 @@ TMainForm::TMainForm() : web::Form("MainForm") {
   htmlDashBoard = area->Add<web::HtmlFrame>("htmlDashBoard");
   htmlDashBoard->SetAlign(web::Align::Client);
   htmlDashBoard->AddCls("orv-dashboard");
+  htmlDashBoard->SetRunScripts(true);
+  htmlDashBoard->OnAjaxEvent = [this](const std::string& evento, const std::map<std::string, std::string>& params) {
+    htmlDashBoardAjaxEvent(evento, params);
+  };
 
   btnMudanca_Unidade->OnClick = [this] { actSelecionarEntidadeExecute(); };
   menuLateral->OnItemClick = [this](web::MenuItem& item) {
@@ -378,6 +386,9 @@ void TMainForm::UniFormAfterShow() {
   lblUsuario->SetCaption("Usuário: " + s.mm.US_NOME);
   lblCargo->SetCaption("Cargo: " + s.mm.US_CARGO);
   MostraUnidade();
+  paramsDashBoard_._AnoI = 0;
+  paramsDashBoard_._AnoF = 0;
+  IniciaDashBoard(true);
 }
 
 void TMainForm::MostraUnidade() {
@@ -411,6 +422,84 @@ void TMainForm::actSelecionarEntidadeExecute() {
   unidade_ = unidade;
   dm().AbreUnidadeAtual(unidade);
   MostraUnidade();
+  // The chart keeps its years; the new unit's page comes in without the entry animation.
+  IniciaDashBoard(false);
+}
+
+void TMainForm::IniciaDashBoard(bool animar) {
+  TSessaoOrvalune& s = SessaoAtual();
+  const TRegistroFormularios* registro = s.formularios.get();
+  if (!registro || !registro->DashBoard()) return;
+  paramsDashBoard_._Conexao = s.dm->Conexao.Params;
+  paramsDashBoard_._Unidade = unidade_;
+  paramsDashBoard_._AnoAtual = s.dm->Relogio().date.Year();
+  paramsDashBoard_._Login = s.mm.US_LOGIN;
+  paramsDashBoard_._LocalPath = GetSession().CacheDir().string();
+  paramsDashBoard_._LocalURL = GetSession().CacheUrl();
+  animarDashBoard_ = animar;
+  textoDashBoard_.clear();
+  if (!calculoDashBoard_) {
+    web::Session* sessao = &GetSession();
+    std::weak_ptr<int> vivo = vivo_;
+    // The page reaches the session between its events; a session ended meanwhile drops it.
+    calculoDashBoard_ = std::make_unique<TCalculoDashBoard>(
+        registro->DashBoard(), [this, sessao, vivo](uint64_t pedido, std::optional<std::string> texto) {
+          sessao->Post([this, vivo, pedido, texto = std::move(texto)] {
+            if (vivo.lock()) MostraDashBoard(pedido, texto);
+          });
+        });
+  }
+  calculoDashBoard_->Calcula(++pedidoDashBoard_, paramsDashBoard_, animarDashBoard_);
+}
+
+void TMainForm::MostraDashBoard(uint64_t pedido, const std::optional<std::string>& texto) {
+  if (pedido != pedidoDashBoard_) return;  // a newer computation is under way
+  textoDashBoard_ = texto ? *texto : "";
+  htmlDashBoard->SetHtml(texto ? *texto
+                               : std::string("<p class=\"orv-painel-aviso\">") + kTextoPainelIndisponivel + "</p>");
+}
+
+namespace {
+
+void Substitui(std::string& texto, const std::string& de, const std::string& para) {
+  for (size_t p = texto.find(de); p != std::string::npos; p = texto.find(de, p + para.size()))
+    texto.replace(p, de.size(), para);
+}
+
+bool AnoValido(const std::string& texto) {
+  return texto.size() == 4 && std::all_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+void TMainForm::htmlDashBoardAjaxEvent(const std::string& evento, const std::map<std::string, std::string>& params) {
+  auto valor = [&](const char* nome) {
+    auto it = params.find(nome);
+    return it == params.end() ? std::string() : it->second;
+  };
+  if (valor("sistema") != "ZAV" || valor("quadro") != "BPAMES") return;
+  if (evento == "CHKLEGENDA") {
+    if (textoDashBoard_.empty()) return;
+    if (valor("checked") != "false") {
+      Substitui(textoDashBoard_, "show: false", "show: true");
+      Substitui(textoDashBoard_, "value=\"2\" unchecked", "value=\"2\" checked");
+    } else {
+      Substitui(textoDashBoard_, "show: true", "show: false");
+      Substitui(textoDashBoard_, "value=\"2\" checked", "value=\"2\" unchecked");
+    }
+    Substitui(textoDashBoard_, "w3-animate-zoom", "");
+    htmlDashBoard->SetHtml(textoDashBoard_);
+    return;
+  }
+  if (evento != "SELAI" && evento != "SELAF") return;
+  const std::string ano = valor("select");
+  if (!AnoValido(ano)) return;
+  (evento == "SELAI" ? paramsDashBoard_._AnoI : paramsDashBoard_._AnoF) = std::stoi(ano);
+  const TRegistroFormularios* registro = SessaoAtual().formularios.get();
+  if (!registro || !registro->DashBoard()) return;
+  // A year chosen is answered in its own request; a computation still under way is dropped.
+  const uint64_t pedido = ++pedidoDashBoard_;
+  MostraDashBoard(pedido, CalculaDashBoard(registro->DashBoard(), paramsDashBoard_, animarDashBoard_));
 }
 
 void TMainForm::AbreFormulario(const std::string& acao, const std::string& titulo) {

@@ -2,8 +2,10 @@
 // unit with its change, the form host's tabs and the dashboard's place.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "platform/web/form.h"
 #include "platform/web/form_manager.h"
 #include "platform/web/menus.h"
+#include "shell/u_painel.h"
 
 namespace orv {
 
@@ -67,6 +70,10 @@ class TMainForm : private TMainFormAcoes, public web::Form {
   void MostraUnidade();
   // The action's registered form in a tab titled `titulo`, or modally; nothing when none is registered.
   void AbreFormulario(const std::string& acao, const std::string& titulo);
+  // The dashboard of the working unit, computed on the form's own thread and shown when it arrives.
+  void IniciaDashBoard(bool animar);
+  void MostraDashBoard(uint64_t pedido, const std::optional<std::string>& texto);
+  void htmlDashBoardAjaxEvent(const std::string& evento, const std::map<std::string, std::string>& params);
 
   web::Panel* pnMenu_Fundo;
   web::Image* imgBrasao;
@@ -87,6 +94,13 @@ class TMainForm : private TMainFormAcoes, public web::Form {
   std::map<std::string, std::string> menuActions;
   bool JaPassouPeloAfterShow = false;
   int unidade_ = 0;
+  pdmDashBoard paramsDashBoard_;
+  bool animarDashBoard_ = true;
+  std::string textoDashBoard_;
+  uint64_t pedidoDashBoard_ = 0;
+  // Work posted by the dashboard's thread runs only while the form lives.
+  std::shared_ptr<int> vivo_ = std::make_shared<int>(0);
+  std::unique_ptr<TCalculoDashBoard> calculoDashBoard_;  // last: stopped before anything else goes
 };
 
 }  // namespace orv

@@ -473,6 +473,10 @@ void TChange_principal::CEP_OnChange(data::TField& Sender) {
   }
 }
 
+// GCC 12 at -O3 takes the text alternative of the integer Variant `matricula` for uninitialized once
+// the variant's copy is inlined (a false positive: the variant holds its integer).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 void TChange_principal::NMATRICULA_CONVENIO_OnChange(data::TField& Sender) {
   static const char* const kCampos[] = {"NOME",          "DATANASCIMENTO", "SEXO", "CPF",   "DATAMATRICULA",
                                         "NCARTAO",       "FONE",           "FONE2", "CELULAR"};
@@ -527,5 +531,6 @@ void TChange_principal::NMATRICULA_CONVENIO_OnChange(data::TField& Sender) {
                      2, 3, false) == 7)
     Sender.Clear();
 }
+#pragma GCC diagnostic pop
 
 }  // namespace orv

@@ -70,6 +70,7 @@ Configuracao Configuracao::Carregar(const std::filesystem::path& arquivo) {
   c.senha_pacote_layout = ini.ReadString("chaves", "pacote_layout", "");
   c.chave_relatorios = ini.ReadString("chaves", "relatorios", "");
   c.chave_conversor = ini.ReadString("chaves", "conversor", "");
+  c.chave_senha_usuarios = ini.ReadString("chaves", "senha_usuarios", "");
   c.cadsus_endereco = ini.ReadString("servicos", "cadsus_endereco", "");
   c.cadsus_tempo_limite = ini.ReadInteger("servicos", "cadsus_tempo_limite", c.cadsus_tempo_limite);
   c.cadsus_certificado_endereco = ini.ReadString("servicos", "cadsus_certificado_endereco", "");
@@ -77,6 +78,9 @@ Configuracao Configuracao::Carregar(const std::filesystem::path& arquivo) {
   c.cep_endereco = ini.ReadString("servicos", "cep_endereco", "");
   c.cep_tempo_limite = ini.ReadInteger("servicos", "cep_tempo_limite", c.cep_tempo_limite);
   c.ca_arquivo = ini.ReadString("servicos", "ca_arquivo", "");
+  c.fluxo_endereco = Trim(ini.ReadString("servicos", "fluxo_endereco", ""));
+  c.fluxo_portal = Trim(ini.ReadString("servicos", "fluxo_portal", ""));
+  c.fluxo_tempo_limite = ini.ReadInteger("servicos", "fluxo_tempo_limite", c.fluxo_tempo_limite);
   c.tiss_codificacao_hash = Trim(ini.ReadString("tiss", "codificacao_hash", c.tiss_codificacao_hash));
   if (c.tiss_codificacao_hash != "UTF-8" && c.tiss_codificacao_hash != "ISO-8859-1")
     throw std::runtime_error(c.arquivo.string() + ": [tiss] codificacao_hash \"" + c.tiss_codificacao_hash +

@@ -41,6 +41,8 @@ struct Configuracao {
   std::string senha_pacote_layout;
   std::string chave_relatorios;
   std::string chave_conversor;
+  // The user-password scrambler's key (senha_usuarios), no default: unset, no password is deciphered.
+  std::string chave_senha_usuarios;
 
   // [servidor]
   std::string endereco = "127.0.0.1:8080";
@@ -61,6 +63,11 @@ struct Configuracao {
   std::string cep_endereco;
   int cep_tempo_limite = 10;
   std::string ca_arquivo;
+  // The document-flow service (scheme, host and port; empty: not integrated), its web inbox and the
+  // time limit of each call in seconds.
+  std::string fluxo_endereco;
+  std::string fluxo_portal;
+  int fluxo_tempo_limite = 20;
   // The maker's download server ("http://host:port") offering the layout tool; empty hides the link.
   std::string servidor_downloads;
 

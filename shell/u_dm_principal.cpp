@@ -1,12 +1,16 @@
 #include "shell/u_dm_principal.h"
 
+#include "platform/db/two_phase.h"
+
 #include "platform/base/text.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
@@ -91,6 +95,7 @@ Tdm::Tdm(TuMM& mm, const Configuracao& config, std::shared_ptr<db::AttachmentPoo
   CnxFoto.Params = Config.Fotos();
   CnxFoto.Params.location = location(mm.CAM_FOTOS, Config.banco_fotos);
   CnxFoto.LockTimeoutSeconds = Config.espera_bloqueio;
+  CnxFoto.AfterConnect = [this](data::TSQLConnection& c) { RecuperaGravacoesInterrompidas(c, "de fotos"); };
   CnxRep.Params = Config.Relatorios();
 
   Conexao.BeforeConnect = [this](data::TSQLConnection&) {
@@ -101,6 +106,8 @@ Tdm::Tdm(TuMM& mm, const Configuracao& config, std::shared_ptr<db::AttachmentPoo
     UniMainModule.FB_Versao_Conexao = Trim(VersaoFirebirdConexao());
     UniMainModule.FB_Versao_Banco = Trim(VersaoFirebirdBanco());
     CnxLog.Open();
+    // Before anything reads a row a crash left locked.
+    RecuperaGravacoesInterrompidas(CnxLog, "de LOG");
     if (!AtribuiuEventos) AtribuiEventosDspCds(modulos_);
   };
   // The change log of a save is written beside it and committed once the save has committed.
@@ -398,9 +405,14 @@ int Tdm::Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSe
   if (total == 0) {
     bool gravou = false;
     try {
-      // The save's change log reaches its disk beside the save's own commit.
-      if (&cnx == &Conexao && escopos.front()->Owns()) escritor_.Prepara();
-      data::TTransactionScope::CommitTogether(escopos);
+      // The save's change log reaches its disk beside the save's own commit, in the same commit group.
+      std::string grupo;
+      std::function<void()> preparados;
+      if (&cnx == &Conexao && escopos.front()->Owns() && escritor_.Ativo()) {
+        grupo = db::Transaction::NewGroup();
+        preparados = [&] { escritor_.Prepara(grupo); };
+      }
+      data::TTransactionScope::CommitTogether(escopos, grupo, preparados);
       gravou = true;
     } catch (const std::exception& e) {
       // A commit the database refuses leaves nothing saved: the screens get their changes back.
@@ -767,6 +779,31 @@ void Tdm::Log_Logout(const std::string& Usuario) {
   try {
     GravaLog({Utf8Left(Usuario, 30), "SAIU", "", "(Web)"});
   } catch (...) {
+  }
+}
+
+void Tdm::RecuperaGravacoesInterrompidas(data::TSQLConnection& outro, const char* nome) {
+  // Once a process for each pair of databases.
+  static std::mutex mutex;
+  static std::set<std::string> feitas;
+  const std::string chave = Conexao.Params.location + "\n" + outro.Params.location;
+  if (outro.Params.location.empty()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (feitas.count(chave)) return;
+  }
+  try {
+    // Connecting the main database here runs its own check with the log first.
+    db::Attachment& principal = Conexao.Attachment();
+    db::Attachment& segundo = outro.Attachment();
+    std::lock_guard<std::mutex> lock(mutex);
+    if (feitas.count(chave)) return;
+    for (const db::LimboOutcome& o : db::ResolveLimbo({&principal, &segundo}))
+      Log_Erro_Local("Gravação interrompida entre as duas fases do commit: transação " + std::to_string(o.transaction) +
+                     " do banco " + (o.database == 0 ? "principal" : nome) + (o.committed ? " confirmada." : " desfeita."));
+    feitas.insert(chave);
+  } catch (const std::exception& e) {
+    Log_Erro_Local(std::string("Gravações interrompidas não resolvidas nos bancos principal e ") + nome + ": " + e.what());
   }
 }
 

@@ -212,6 +212,10 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
   void Log_Login_Erro(const std::string& Usuario);
   void Log_Logout(const std::string& Usuario);
   void Log_Erro_Local(const std::string& vMsg);
+  // Ends the saves a crash left between the two phases of their commit in the main database and `outro`
+  // (the log or photo database), once a process, on their first connection; writes what it did to the
+  // local error log.
+  void RecuperaGravacoesInterrompidas(data::TSQLConnection& outro, const char* nome);
   void Log_Sessao(const std::string&, const std::string&, const std::string&, const std::string&) {}
   // Entries of the save in progress, committed after it.
   size_t LogPendente() const { return escritor_.Enviadas(); }

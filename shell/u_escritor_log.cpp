@@ -9,6 +9,8 @@ namespace orv {
 namespace {
 // Characters of a text that travels in the batch; a longer one goes with its own blob.
 constexpr unsigned kTextoCurto = 4000;
+// The log's place in the save's commit group (the save's own databases come first).
+constexpr unsigned kMembroLog = 100;
 }  // namespace
 
 InsercaoLog::InsercaoLog(data::TSQLConnection& cnx)
@@ -59,6 +61,7 @@ void EscritorLog::Envia(EntradaLog entrada) {
   if (!thread_.joinable()) {
     fim_ = false;
     confirmar_ = false;
+    preparou_ = false;
     erro_ = nullptr;
     thread_ = std::thread([this] { Executa(); });
   }
@@ -85,6 +88,7 @@ void EscritorLog::Executa() {
     data::TTransactionScope transacao(cnx_);
     InsercaoLog insercao(cnx_);
     std::vector<EntradaLog> lote;
+    std::string grupo;
     bool preparada = false;
     for (;;) {
       bool preparar;
@@ -95,13 +99,19 @@ void EscritorLog::Executa() {
         if (fim_ && !confirmar_) break;
         lote.swap(fila_);
         preparar = preparar_ && !preparada;
+        if (preparar) grupo = grupo_;
       }
       for (const EntradaLog& e : lote) insercao.Insere(e);
       lote.clear();
       if (preparar) {
         insercao.Conclui();
-        transacao.Transaction().Prepare();
+        transacao.Transaction().Prepare(grupo, kMembroLog);
         preparada = true;
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          preparou_ = true;
+        }
+        preparou_cv_.notify_all();
       }
     }
     bool confirmar;
@@ -116,16 +126,24 @@ void EscritorLog::Executa() {
   } catch (...) {
     erro_ = std::current_exception();
   }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    preparou_ = true;
+  }
+  preparou_cv_.notify_all();
 }
 
-void EscritorLog::Prepara() {
+void EscritorLog::Prepara(const std::string& grupo) {
   if (!thread_.joinable()) return;
   Entrega();
   {
     std::lock_guard<std::mutex> lock(mutex_);
     preparar_ = true;
+    grupo_ = grupo;
   }
   cv_.notify_one();
+  std::unique_lock<std::mutex> lock(mutex_);
+  preparou_cv_.wait(lock, [&] { return preparou_; });
 }
 
 void EscritorLog::Termina(bool confirmar) {
@@ -142,6 +160,7 @@ void EscritorLog::Termina(bool confirmar) {
   thread_.join();
   enviadas_ = 0;
   preparar_ = false;
+  preparou_ = false;
 }
 
 void EscritorLog::Confirma() {

@@ -49,9 +49,11 @@ class EscritorLog {
 
   // Queues an entry; the first one starts the thread and its transaction.
   void Envia(EntradaLog entrada);
-  // No entry comes before the save commits: the thread writes what is queued and takes the first phase
-  // of its commit (the entries reach the disk) while the save commits; does not wait.
-  void Prepara();
+  // No entry comes after: the thread writes what is queued and takes the first phase of its commit as a
+  // member of the save's commit group, once the save's own databases are prepared and before the save
+  // commits, so that a crash between the phases is ended as the save was. Waits for that phase; a
+  // failure of the thread is left for Confirma.
+  void Prepara(const std::string& grupo);
   // Waits until every queued entry is written and commits them; rethrows a failure of the thread.
   void Confirma();
   // Drops what is queued and rolls back what was written.
@@ -73,11 +75,14 @@ class EscritorLog {
   std::thread thread_;
   std::mutex mutex_;
   std::condition_variable cv_;
+  std::condition_variable preparou_cv_;
+  bool preparou_ = false;  // the thread took the first phase, or failed
   std::vector<EntradaLog> lote_;  // gathered by the save, not yet handed over
   std::vector<EntradaLog> fila_;  // handed over, not yet taken by the thread
   bool fim_ = false;
   bool confirmar_ = false;
   bool preparar_ = false;
+  std::string grupo_;
   std::exception_ptr erro_;
   size_t enviadas_ = 0;
 };

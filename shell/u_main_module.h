@@ -7,6 +7,13 @@
 
 namespace orv {
 
+// The session's tokens of the document-flow service, each stored with its "Bearer " prefix; empty until
+// the session logs in.
+struct TTrevinusTokens {
+  std::string AccessToken;
+  std::string RefreshToken;
+};
+
 class TuMM {
  public:
   std::string FB_Versao_Conexao;
@@ -31,6 +38,8 @@ class TuMM {
   std::string CAM_FOTOS;
   std::filesystem::path CAM_SESSAO;
   std::string CAM_URLSESSAO;
+
+  TTrevinusTokens Trevinus;
 };
 
 }  // namespace orv

@@ -11,6 +11,7 @@
 
 #include "platform/web/form.h"
 #include "platform/web/session.h"
+#include "shell/u_painel.h"
 
 namespace orv::report {
 class Report;
@@ -67,10 +68,25 @@ class TRegistroFormularios {
   void RegistraImpressao(ImpressaoRelatorio impressao) { impressao_ = std::move(impressao); }
   const ImpressaoRelatorio& Impressao() const { return impressao_; }
 
+  // The start page's dashboard; without one the main form leaves its frame empty.
+  void RegistraDashBoard(PaginaDashBoard pagina) { dashboard_ = std::move(pagina); }
+  const PaginaDashBoard& DashBoard() const { return dashboard_; }
+
+  // The report preview's send of its PDF to the document-flow service: offered while `disponivel`
+  // answers true for the session, `envia` given the PDF's path.
+  struct EnvioDocumento {
+    std::function<bool()> disponivel;
+    std::function<void(const std::string& arquivo)> envia;
+  };
+  void RegistraEnvioDocumento(EnvioDocumento envio) { envio_ = std::move(envio); }
+  const EnvioDocumento& Envio() const { return envio_; }
+
  private:
   void Registra(const std::string& acao, Formulario formulario);
   std::map<std::string, Formulario> formularios_;
   ImpressaoRelatorio impressao_;
+  PaginaDashBoard dashboard_;
+  EnvioDocumento envio_;
 };
 
 // Abre on the current session's registry; false when the session has none.

@@ -1,5 +1,6 @@
 #include "tables/u_arquivo_saida.h"
 
+#include <algorithm>
 #include <atomic>
 #include <system_error>
 
@@ -62,6 +63,8 @@ std::string TextoDoValor(const FormatoSaida& f, const data::Variant& valor, std:
 
 // The first character of `texto` that Windows-1252 lacks; empty when there is none.
 std::string CaractereSemWin1252(std::string_view texto) {
+  // Plain ASCII, most values, is all in Windows-1252.
+  if (std::all_of(texto.begin(), texto.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return "";
   size_t pos = 0;
   while (pos < texto.size()) {
     size_t inicio = pos;

@@ -120,6 +120,7 @@ bool CandidatoTiss(const TPassoTiss& passo, const data::TClientDataSet& c, bool 
   switch (passo.candidato) {
     case TCandidatoPasso::ComInternacao: return Preenchido(c, "ID_INTERNACAO");
     case TCandidatoPasso::TodasSelecionadas: return true;
+    case TCandidatoPasso::SemInternacao: return !Preenchido(c, "ID_INTERNACAO");
     case TCandidatoPasso::FichaServicoOuSadt:
       return (Preenchido(c, "NFICHA") && faturar_fa_servico) || Preenchido(c, "NSADT");
     case TCandidatoPasso::FichaConsulta: return Preenchido(c, "NFICHA") && !faturar_fa_servico;
@@ -192,34 +193,43 @@ TResultadoTiss GeraTiss(const TVersaoTiss& versao, TContextoTiss& ctx, const TRo
     contas.Next();
   }
 
-  // The passes, each walking the chosen accounts in list order through its guide routine.
-  for (size_t p = 0; p < versao.passos.size(); ++p) {
-    const TPassoTiss& passo = versao.passos[p];
-    const TRotinaGuia& rotina = rotinas.Da(passo.tipo);
-    progresso(passo.progresso + " \r0%");
-    bool teve_candidato = false;
-    contas.First();
-    while (!contas.Eof()) {
-      if (Campo(contas, "IGNORAR") == "N" && CandidatoTiss(passo, contas, ctx.faturar_fa_servico)) {
-        teve_candidato = true;
-        if (rotina) {
-          progresso(passo.progresso);
-          Conta& c = escolhidas[indice[contas.FieldByName("CD_CONTA").AsInteger()]];
-          auto m = std::make_unique<TMensagemTiss>(versao, passo, cabecalho, "0");
-          TGuiasConta g;
-          rotina(versao, ctx, *m, g);
-          for (const TProblemaTiss& pr : m->Problemas()) c.problemas.push_back(pr);
-          for (TProblemaTiss& pr : g.problemas) {
-            if (pr.conta == 0) pr.conta = c.cd_conta;
-            c.problemas.push_back(std::move(pr));
+  ctx.honorarios_em_guia = false;
+  for (const TPassoTiss& p : versao.passos)
+    if (p.tipo == TTipoPasso::Honorarios && rotinas.honorarios) ctx.honorarios_em_guia = true;
+
+  // The passes, each walking the chosen accounts in list order through its guide routine, read one
+  // snapshot of the accounts in one transaction.
+  {
+    data::TTransactionScope leitura(ctx.dm->Conexao);
+    for (size_t p = 0; p < versao.passos.size(); ++p) {
+      const TPassoTiss& passo = versao.passos[p];
+      const TRotinaGuia& rotina = rotinas.Da(passo.tipo);
+      progresso(passo.progresso + " \r0%");
+      bool teve_candidato = false;
+      contas.First();
+      while (!contas.Eof()) {
+        if (Campo(contas, "IGNORAR") == "N" && CandidatoTiss(passo, contas, ctx.faturar_fa_servico)) {
+          teve_candidato = true;
+          if (rotina) {
+            progresso(passo.progresso);
+            Conta& c = escolhidas[indice[contas.FieldByName("CD_CONTA").AsInteger()]];
+            auto m = std::make_unique<TMensagemTiss>(versao, passo, cabecalho, "0");
+            TGuiasConta g;
+            rotina(versao, ctx, *m, g);
+            for (const TProblemaTiss& pr : m->Problemas()) c.problemas.push_back(pr);
+            for (TProblemaTiss& pr : g.problemas) {
+              if (pr.conta == 0) pr.conta = c.cd_conta;
+              c.problemas.push_back(std::move(pr));
+            }
+            c.totais[p] = g.total;
+            if (m->Guias() > 0) c.guias[p] = std::move(m);
           }
-          c.totais[p] = g.total;
-          if (m->Guias() > 0) c.guias[p] = std::move(m);
         }
+        contas.Next();
       }
-      contas.Next();
+      if (teve_candidato && !rotina) r.avisos.push_back(std::string("Guias de ") + NomeTipo(passo.tipo) + " ainda não disponíveis");
     }
-    if (teve_candidato && !rotina) r.avisos.push_back(std::string("Guias de ") + NomeTipo(passo.tipo) + " ainda não disponíveis");
+    leitura.Commit();
   }
 
   // Only accounts with a guide go into lots; the others stay unsent.

@@ -29,6 +29,7 @@ struct TContextoTiss {
   data::TClientDataSet* honorarios = nullptr;  // cdsHonorarios
   bool zipar = false;
   bool faturar_fa_servico = false;
+  bool honorarios_em_guia = false;             // set by the run: its fees pass bills the fee launches
   std::filesystem::path pasta;                 // the session folder
   std::string municipio_unidade;               // CADUNI.CD_MUNICIPIO of the working unit
   std::function<void(const std::string&)> progresso;

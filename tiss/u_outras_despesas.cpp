@@ -47,12 +47,6 @@ std::string CodigoItem(const TVersaoTiss& versao, TTipoPasso tipo_guia, const st
   return Trim(codigo);
 }
 
-std::optional<Decimal> Numero(const data::TClientDataSet& ds, std::string_view coluna) {
-  const data::TField& f = ds.FieldByName(coluna);
-  if (f.IsNull()) return std::nullopt;
-  return f.AsDecimal();
-}
-
 }  // namespace
 
 TCodigoDespesaTiss CadeiaCodigoDespesa(const TVersaoTiss& versao, TTipoPasso tipo_guia, bool tabela_simpro) {
@@ -68,9 +62,19 @@ TCodigoDespesaTiss CadeiaCodigoDespesa(const TVersaoTiss& versao, TTipoPasso tip
   return {true, {"CD_TISS", "CD_CADEST_TISS", "CD_CADEST_TUSS", "CD_CADEST_ABCFARMA"}};
 }
 
+namespace {
+
+std::string SqlOutrasDespesas() { return TContas_lanctos::Classe().Get_SQL("FB", 5) + " ORDER BY CL.CD_ITEM"; }
+
+}  // namespace
+
 void LeOutrasDespesas(Tdm& dm, int cd_conta, data::TClientDataSet& destino) {
-  dm.AbreConsulta(destino, TContas_lanctos::Classe().Get_SQL("FB", 5) + " ORDER BY CL.CD_ITEM",
-                  {data::TParam{"CD_CONTA", data::Variant(cd_conta)}});
+  dm.AbreConsulta(destino, SqlOutrasDespesas(), {data::TParam{"CD_CONTA", data::Variant(cd_conta)}});
+}
+
+data::TClientDataSet& AbreOutrasDespesas(Tdm& dm, int cd_conta) {
+  dm.AbreLeitor(dm.cdsGet_Data, SqlOutrasDespesas(), {data::TParam{"CD_CONTA", data::Variant(cd_conta)}});
+  return dm.cdsGet_Data;
 }
 
 TOutrasDespesas EscreveOutrasDespesas(TMensagemTiss& mensagem, pugi::xml_node guia, data::TClientDataSet& despesas,
@@ -84,9 +88,20 @@ TOutrasDespesas EscreveOutrasDespesas(TMensagemTiss& mensagem, pugi::xml_node gu
   const bool sequencial = versao.versao >= "3.04.00";
   int item = versao.versao >= "4.01.00" ? procedimentos_escritos : 0;
   pugi::xml_node bloco = guia.append_child("ans:outrasDespesas");
+  // The columns every row reads, found once.
+  const data::TField& f_item = despesas.FieldByName("CD_ITEM");
+  const data::TField& tipo = despesas.FieldByName("CD_TIPO_DESPESA");
+  const data::TField& data_lanc = despesas.FieldByName("DATA");
+  const data::TField& hora_inicial = despesas.FieldByName("HR_INI");
+  const data::TField& hora_final = despesas.FieldByName("HR_FIM");
+  const data::TField *tabela = despesas.FindField("CD_TISS_TABELA"), *cadpro = despesas.FindField("CADPRO");
+  const data::TField &quantidade = despesas.FieldByName("QTD_REAL"), &acres_desc = despesas.FieldByName("VALOR_ACRES_DESC");
+  const data::TField &unitario = despesas.FieldByName("VALOR_UNIT"), &f_total = despesas.FieldByName("VALOR_TOTAL");
+  const data::TField *disc1 = despesas.FindField("DISC1"), *de_proced = despesas.FindField("DE_PROCED");
+  auto texto = [](const data::TField* f) { return f && !f->IsNull() ? f->AsString() : std::string(); };
+  auto numero = [](const data::TField& f) { return f.IsNull() ? std::nullopt : std::optional<Decimal>(f.AsDecimal()); };
   for (; !despesas.Eof(); despesas.Next()) {
-    const std::string cd_item = Texto(despesas, "CD_ITEM");
-    const data::TField& tipo = despesas.FieldByName("CD_TIPO_DESPESA");
+    const std::string cd_item = texto(&f_item);
     const std::optional<std::string> codigo_despesa =
         CodigoDespesaTiss(tipo.IsNull() ? std::nullopt : std::optional<int>(tipo.AsInteger()));
     const std::string lancamento = "lançamento " + cd_item;
@@ -97,22 +112,19 @@ TOutrasDespesas EscreveOutrasDespesas(TMensagemTiss& mensagem, pugi::xml_node gu
     }
     ++item;
     ++escritas.linhas;
-    const std::optional<Decimal> total = Numero(despesas, "VALOR_TOTAL");
+    const std::optional<Decimal> total = numero(f_total);
     escritas.total += total.value_or(Decimal());
     pugi::xml_node despesa = bloco.append_child("ans:despesa");
     if (sequencial) mensagem.Escreve(despesa, "sequencialItem", std::to_string(item));
     mensagem.Escreve(despesa, "codigoDespesa", *codigo_despesa);
-    const data::TField& data_lanc = despesas.FieldByName("DATA");
     if (data_lanc.IsNull())
       mensagem.Lista(despesa, "servicosExecutados/dataExecucao", "data do " + lancamento + " não informada.");
     else
       mensagem.Escreve(despesa, "servicosExecutados/dataExecucao", DataTiss(data_lanc.AsDate()));
-    for (const auto& [coluna, elemento] : {std::pair{"HR_INI", "horaInicial"}, std::pair{"HR_FIM", "horaFinal"}}) {
-      const data::TField& hora = despesas.FieldByName(coluna);
-      if (!hora.IsNull())
-        mensagem.Escreve(despesa, std::string("servicosExecutados/") + elemento, HoraTiss(hora.AsTime()));
-    }
-    mensagem.Escreve(despesa, "servicosExecutados/codigoTabela", CodigoTabelaTiss(Texto(despesas, "CD_TISS_TABELA")));
+    if (!hora_inicial.IsNull())
+      mensagem.Escreve(despesa, "servicosExecutados/horaInicial", HoraTiss(hora_inicial.AsTime()));
+    if (!hora_final.IsNull()) mensagem.Escreve(despesa, "servicosExecutados/horaFinal", HoraTiss(hora_final.AsTime()));
+    mensagem.Escreve(despesa, "servicosExecutados/codigoTabela", CodigoTabelaTiss(texto(tabela)));
     const std::string codigo = CodigoItem(versao, tipo_guia, *codigo_despesa, despesas, conta);
     if (codigo.empty())
       mensagem.Lista(despesa, "servicosExecutados/codigoProcedimento",
@@ -120,14 +132,13 @@ TOutrasDespesas EscreveOutrasDespesas(TMensagemTiss& mensagem, pugi::xml_node gu
     else
       mensagem.Escreve(despesa, "servicosExecutados/codigoProcedimento", codigo);
     mensagem.Escreve(despesa, "servicosExecutados/quantidadeExecutada",
-                     QuantidadeDespesaTiss(Numero(despesas, "QTD_REAL")));
+                     QuantidadeDespesaTiss(numero(quantidade)));
     mensagem.Escreve(despesa, "servicosExecutados/unidadeMedida", "001");
     mensagem.Escreve(despesa, "servicosExecutados/reducaoAcrescimo",
-                     FatorTiss(Numero(despesas, "VALOR_ACRES_DESC")));
-    mensagem.Escreve(despesa, "servicosExecutados/valorUnitario", ValorTiss(Numero(despesas, "VALOR_UNIT")));
+                     FatorTiss(numero(acres_desc)));
+    mensagem.Escreve(despesa, "servicosExecutados/valorUnitario", ValorTiss(numero(unitario)));
     mensagem.Escreve(despesa, "servicosExecutados/valorTotal", ValorTiss(total));
-    const std::string descricao =
-        DescricaoTiss(Texto(despesas, IsBlank(Texto(despesas, "CADPRO")) ? "DE_PROCED" : "DISC1"));
+    const std::string descricao = DescricaoTiss(texto(IsBlank(texto(cadpro)) ? de_proced : disc1));
     if (descricao.empty())
       mensagem.Lista(despesa, "servicosExecutados/descricaoProcedimento",
                      "descrição do " + lancamento + " não informada.");

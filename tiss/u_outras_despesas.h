@@ -38,6 +38,9 @@ TCodigoDespesaTiss CadeiaCodigoDespesa(const TVersaoTiss& versao, TTipoPasso tip
 
 // Opens `destino` with the account's other-expense launches in CD_ITEM order.
 void LeOutrasDespesas(Tdm& dm, int cd_conta, data::TClientDataSet& destino);
+// The same launches read in place in the shared reader dm.cdsGet_Data, which it returns; the caller
+// closes it (FechaLeitor).
+data::TClientDataSet& AbreOutrasDespesas(Tdm& dm, int cd_conta);
 
 // Appends outrasDespesas to `guia` with one despesa per row of `despesas` (when it has rows), from the
 // account row `conta` (its insurer's settings); 4.01.00 numbers the items on from

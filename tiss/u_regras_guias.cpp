@@ -8,6 +8,7 @@
 #include "platform/base/charset.h"
 #include "platform/base/text.h"
 #include "shell/u_funcoes.h"
+#include "tiss/u_codigos_tiss.h"
 #include "tiss/u_validacao_tiss.h"
 #include "tiss/u_valores_tiss.h"
 #include "tiss/u_versao_tiss.h"
@@ -56,11 +57,14 @@ std::string QuantidadeDespesaTiss(const std::optional<Decimal>& quantidade) {
   return q.ToString();
 }
 
-const std::set<std::string>& CbosTiss(const TVersaoTiss& versao) {
+const std::set<std::string>& CbosTiss(const TVersaoTiss& versao) { return EnumeracaoTiss(versao, "dm_CBOS"); }
+
+const std::set<std::string>& EnumeracaoTiss(const TVersaoTiss& versao, const std::string& tipo) {
   static std::mutex trava;
-  static std::map<std::string, std::set<std::string>> listas;
+  static std::map<std::pair<std::string, std::string>, std::set<std::string>> listas;
   std::lock_guard<std::mutex> guarda(trava);
-  auto it = listas.find(versao.versao);
+  const std::pair<std::string, std::string> chave{versao.versao, tipo};
+  auto it = listas.find(chave);
   if (it != listas.end()) return it->second;
   std::string nome = versao.versao;
   for (char& c : nome)
@@ -70,11 +74,13 @@ const std::set<std::string>& CbosTiss(const TVersaoTiss& versao) {
   pugi::xml_document doc;
   if (texto.empty() || !doc.load_buffer(texto.data(), texto.size()))
     throw std::runtime_error("Esquema TISS da versão " + versao.versao + " indisponível: " + arquivo);
-  std::set<std::string> cbos;
-  for (const pugi::xpath_node& valor : doc.select_nodes(
-           "//*[local-name()='simpleType'][@name='dm_CBOS']//*[local-name()='enumeration']/@value"))
-    cbos.insert(valor.attribute().value());
-  return listas.emplace(versao.versao, std::move(cbos)).first->second;
+  std::set<std::string> valores;
+  pugi::xpath_variable_set variaveis;
+  variaveis.set("tipo", tipo.c_str());
+  const pugi::xpath_query consulta(
+      "//*[local-name()='simpleType'][@name=$tipo]//*[local-name()='enumeration']/@value", &variaveis);
+  for (const pugi::xpath_node& valor : doc.select_nodes(consulta)) valores.insert(valor.attribute().value());
+  return listas.emplace(chave, std::move(valores)).first->second;
 }
 
 std::string CboTiss(std::string_view cd_cbo, const TVersaoTiss& versao) {
@@ -89,6 +95,72 @@ std::optional<TIdentificacaoProfissional> IdentificaProfissional(std::string_vie
   if (!codigo.empty()) return TIdentificacaoProfissional{"codigoPrestadorNaOperadora", codigo};
   const std::string digitos = SomenteNumeros(cpf);
   if (digitos.size() == 11) return TIdentificacaoProfissional{"cpfContratado", digitos};
+  return std::nullopt;
+}
+
+Decimal CentavosTiss(const std::optional<Decimal>& valor) {
+  return valor.value_or(Decimal()).Rescale(2, Rounding::HalfAwayFromZero);
+}
+
+std::optional<std::string> CidTiss(std::string_view cid) {
+  std::string c = Trim(cid);
+  std::erase(c, '.');
+  if (c.empty()) return std::nullopt;
+  return c;
+}
+
+std::optional<std::string> DeclaracaoTiss(std::string_view numero) {
+  std::string d;
+  for (char c : numero)
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) d.push_back(c);
+  if (d.empty()) return std::nullopt;
+  return d;
+}
+
+std::string QuantidadeProcedimentoTiss(const std::optional<Decimal>& quantidade) {
+  return quantidade.value_or(Decimal()).Rescale(0, Rounding::HalfEven).ToString();
+}
+
+std::optional<std::string> GrauParticipacaoTiss(std::string_view grau) {
+  const std::string g = Trim(grau);
+  if (g.empty()) return std::nullopt;
+  return CompletaTexto(g, "0", 2, true);
+}
+
+// GCC 12 at -O3 takes the short `codigo` for uninitialized when it is compared after the assignments
+// (a false positive: every path assigns it).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+std::optional<std::string> TipoAtendimentoTiss(std::string_view tipo, const TVersaoTiss& versao) {
+  const std::string t = Trim(tipo);
+  const bool v401 = versao.versao >= "4.01.00";
+  std::string codigo;
+  if (t.empty()) codigo = v401 ? "23" : "07";
+  else codigo = CompletaTexto(t, "0", 2, true);
+  // 4.01.00 retired 05 and 11 for 23 and 04; the older lists end before 23.
+  if (v401 && codigo == "05") codigo = "23";
+  else if (v401 && codigo == "11") codigo = "04";
+  else if (!v401 && codigo == "23") codigo = "05";
+  if (!EnumeracaoTiss(versao, "dm_tipoAtendimento").contains(codigo)) return std::nullopt;
+  return codigo;
+}
+#pragma GCC diagnostic pop
+
+std::string ConselhoGuiaTiss(std::string_view sigla, const TVersaoTiss& versao) {
+  const std::string codigo = RetornaConselho(sigla, versao);
+  return StrToIntSeguro(codigo) > 10 ? "10" : codigo;
+}
+
+std::optional<std::string> UFConselhoTiss(std::string_view ufcr, std::string_view uf_unidade,
+                                          std::string_view municipio_unidade) {
+  return RetornaUF(IsBlank(ufcr) ? uf_unidade : ufcr, municipio_unidade);
+}
+
+std::optional<TIdentificacaoProfissional> IdentificaContratado(std::string_view codigo, std::string_view cnpj) {
+  const std::string c = Trim(codigo);
+  if (!c.empty()) return TIdentificacaoProfissional{"codigoPrestadorNaOperadora", c};
+  const std::string digitos = SomenteNumeros(cnpj);
+  if (digitos.size() == 14) return TIdentificacaoProfissional{"cnpjContratado", digitos};
   return std::nullopt;
 }
 

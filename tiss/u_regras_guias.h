@@ -29,10 +29,32 @@ std::optional<std::string> CodigoDespesaTiss(std::optional<int> tipo);
 // Two decimals, or as many as the stored value has up to four (1.245 stays, 2 gives "2.00").
 std::string QuantidadeDespesaTiss(const std::optional<Decimal>& quantidade);
 
+// The values of a simple type of the version's own schema ("dm_CBOS", "dm_tipoAtendimento").
+const std::set<std::string>& EnumeracaoTiss(const TVersaoTiss& versao, const std::string& tipo);
 // The CBO codes of the version's dm_CBOS, read from its own schema.
 const std::set<std::string>& CbosTiss(const TVersaoTiss& versao);
 // CD_CBO trimmed; blank gives "225125", a code outside the version's list "999999".
 std::string CboTiss(std::string_view cd_cbo, const TVersaoTiss& versao);
+
+// An amount rounded to cents as its money text writes it (null is 0), so that sums add what is written.
+Decimal CentavosTiss(const std::optional<Decimal>& valor);
+// A CID-10 code trimmed and without its points ("O80.0" gives "O800"); nullopt when blank.
+std::optional<std::string> CidTiss(std::string_view cid);
+// A birth or death declaration number: its letters and digits; nullopt when it has none.
+std::optional<std::string> DeclaracaoTiss(std::string_view numero);
+// A procedure's quantidadeExecutada: the whole number, a half to the even neighbour; null gives "0".
+std::string QuantidadeProcedimentoTiss(const std::optional<Decimal>& quantidade);
+// grauPart: the code trimmed, left-filled to two digits ("0" gives "00"); nullopt when blank.
+std::optional<std::string> GrauParticipacaoTiss(std::string_view grau);
+// tipoAtendimento of CD_TISS_TIPO_ATEND in the version's dm_tipoAtendimento: in 4.01.00 blank or 5 give
+// "23" and 11 "04"; before it blank gives "07" and 23 "05"; otherwise two digits. Nullopt outside the list.
+std::optional<std::string> TipoAtendimentoTiss(std::string_view tipo, const TVersaoTiss& versao);
+// A professional's council in these guides: RetornaConselho within the table's first ten codes, so
+// that the councils 4.01.00 numbered 11 to 15 stay "10" (Outros Conselhos) as in the older versions.
+std::string ConselhoGuiaTiss(std::string_view sigla, const TVersaoTiss& versao);
+// The council state's code: a blank UFCR takes the working unit's state (its UF, else its municipality's).
+std::optional<std::string> UFConselhoTiss(std::string_view ufcr, std::string_view uf_unidade,
+                                          std::string_view municipio_unidade);
 
 // How a professional is named to the insurer: the insurer's code digits in codigoPrestadorNaOperadora,
 // else an eleven-digit CPF in cpfContratado.
@@ -43,5 +65,9 @@ struct TIdentificacaoProfissional {
 // Nullopt when the professional has neither: the account's problem.
 std::optional<TIdentificacaoProfissional> IdentificaProfissional(std::string_view cd_prof_convenio,
                                                                  std::string_view cpf);
+
+// How a provider unit is named: the insurer's code in codigoPrestadorNaOperadora, else its fourteen-digit
+// CNPJ in cnpjContratado; nullopt when it has neither.
+std::optional<TIdentificacaoProfissional> IdentificaContratado(std::string_view codigo, std::string_view cnpj);
 
 }  // namespace orv

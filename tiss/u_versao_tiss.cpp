@@ -18,7 +18,7 @@ TPassoTiss Passo(TTipoPasso tipo, const char* sufixo, TCandidatoPasso candidato)
 
 std::vector<TPassoTiss> Passos302() {
   return {Passo(TTipoPasso::Internacao, "_RESUMO_INTERNACAO", TCandidatoPasso::ComInternacao),
-          Passo(TTipoPasso::SpSadt, "_SP_SADT", TCandidatoPasso::TodasSelecionadas)};
+          Passo(TTipoPasso::SpSadt, "_SP_SADT", TCandidatoPasso::SemInternacao)};
 }
 
 std::vector<TPassoTiss> Passos303(bool honorarios) {
@@ -50,7 +50,7 @@ const std::vector<TVersaoTiss>& VersoesTiss() {
         Linha(2, "3.02.02", "Padrao", "3.02.02", Passos302()),
         Linha(3, "3.03.01", "Padrao", "3.03.01",
               {Passo(TTipoPasso::Internacao, "_RESUMO_INTERNACAO_", TCandidatoPasso::ComInternacao),
-               Passo(TTipoPasso::SpSadt, "_SP_SADT_", TCandidatoPasso::TodasSelecionadas)},
+               Passo(TTipoPasso::SpSadt, "_SP_SADT_", TCandidatoPasso::SemInternacao)},
               true),
         Linha(4, "3.03.02", "Padrao", "3.03.01", Passos303(false)),
         Linha(5, "3.03.03", "Padrao", "3.03.01", Passos303(true)),

@@ -15,6 +15,7 @@ enum class TTipoPasso { Internacao, SpSadt, Consulta, Honorarios };
 enum class TCandidatoPasso {
   ComInternacao,        // ID_INTERNACAO not blank
   TodasSelecionadas,    // every selected account
+  SemInternacao,        // ID_INTERNACAO blank: an admission's launches go in its summary alone
   FichaServicoOuSadt,   // (NFICHA set and Faturar_FA_Servico) or NSADT set
   FichaConsulta,        // NFICHA set and not Faturar_FA_Servico
 };

@@ -7,13 +7,32 @@ namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int ValueOf(char c) {
+int ValueOf(char c, bool url_safe) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
   if (c >= 'a' && c <= 'z') return c - 'a' + 26;
   if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
+  if (c == '+' || (url_safe && c == '-')) return 62;
+  if (c == '/' || (url_safe && c == '_')) return 63;
   return -1;
+}
+
+std::optional<std::string> Decode(std::string_view in, bool url_safe) {
+  std::string out;
+  out.reserve(in.size() / 4 * 3);
+  uint32_t v = 0;
+  int bits = 0;
+  for (char c : in) {
+    if (c == '=' || c == '\n' || c == '\r' || c == ' ' || c == '\t') continue;
+    const int d = ValueOf(c, url_safe);
+    if (d < 0) return std::nullopt;
+    v = v << 6 | uint32_t(d);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out += static_cast<char>((v >> bits) & 0xFF);
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -37,23 +56,8 @@ std::string Base64Encode(std::string_view in) {
   return out;
 }
 
-std::optional<std::string> Base64Decode(std::string_view in) {
-  std::string out;
-  out.reserve(in.size() / 4 * 3);
-  uint32_t v = 0;
-  int bits = 0;
-  for (char c : in) {
-    if (c == '=' || c == '\n' || c == '\r' || c == ' ' || c == '\t') continue;
-    const int d = ValueOf(c);
-    if (d < 0) return std::nullopt;
-    v = v << 6 | uint32_t(d);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += static_cast<char>((v >> bits) & 0xFF);
-    }
-  }
-  return out;
-}
+std::optional<std::string> Base64Decode(std::string_view in) { return Decode(in, false); }
+
+std::optional<std::string> Base64DecodeAnyAlphabet(std::string_view in) { return Decode(in, true); }
 
 }  // namespace orv

@@ -2,6 +2,8 @@
 #include "platform/data/dataset.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/data/dataset_internal.h"
 #include "platform/data/expression.h"
@@ -30,23 +32,27 @@ const std::vector<ColumnDef>& TDataPacket::Columns() const {
 }
 
 TDataPacket TDataPacket::FromColumns(std::vector<ColumnDef> columns) {
-  for (size_t i = 0; i < columns.size(); ++i) {
-    auto taken = [&](const std::string& name) {
-      for (size_t j = 0; j < i; ++j)
-        if (SameText(columns[j].name, name)) return true;
-      return false;
-    };
-    if (!taken(columns[i].name)) continue;
+  // Names taken by the columns before, upper case (equal exactly when SameText finds them so).
+  std::unordered_set<std::string> taken;
+  taken.reserve(columns.size());
+  for (ColumnDef& c : columns) {
+    if (taken.insert(UpperCase(c.name)).second) continue;
     for (int n = 1;; ++n) {
-      std::string candidate = columns[i].name + "_" + std::to_string(n);
-      if (!taken(candidate)) {
-        columns[i].name = candidate;
+      std::string candidate = c.name + "_" + std::to_string(n);
+      if (taken.insert(UpperCase(candidate)).second) {
+        c.name = std::move(candidate);
         break;
       }
     }
   }
   TDataPacket p;
   p.store_ = std::make_shared<detail::Store>(std::move(columns));
+  return p;
+}
+
+TDataPacket TDataPacket::EmptyCopy() const {
+  TDataPacket p;
+  if (store_) p.store_ = std::make_shared<detail::Store>(store_->defs());
   return p;
 }
 
@@ -63,7 +69,7 @@ size_t TDataPacket::RowCount() const { return store_ ? store_->natural().size() 
 
 bool TDataPacket::operator==(const TDataPacket& o) const {
   if (!store_ || !o.store_) return !store_ && !o.store_;
-  return *store_ == *o.store_;
+  return store_ == o.store_ || *store_ == *o.store_;
 }
 
 // ---- dataset: structure ----------------------------------------------------------------------
@@ -97,6 +103,7 @@ TField& TClientDataSet::AddField(std::string name, FieldType type, int size, Fie
   field->Name = Name + name;
   TField& ref = *field;
   fields_.push_back(std::move(field));
+  field_index_valid_ = false;
   if (kind == FieldKind::Calculated && Active()) {
     ref.calc_slot_ = static_cast<int>(calc_values_.size());
     calc_values_.push_back(Variant::Null());
@@ -108,12 +115,25 @@ void TClientDataSet::RemoveField(TField& field) {
   if (field.Kind == FieldKind::Data && Active()) Error("Cannot perform this operation on an open dataset");
   fields_.erase(std::remove_if(fields_.begin(), fields_.end(), [&](const auto& f) { return f.get() == &field; }),
                 fields_.end());
+  field_index_valid_ = false;
 }
 
 TField* TClientDataSet::FindField(std::string_view name) const {
-  for (const auto& f : fields_)
-    if (SameText(f->FieldName, name)) return f.get();
-  return nullptr;
+  // A few fields are searched; more are found by their upper-case names (equal exactly when SameText
+  // finds them so), the first of a name as the search would.
+  constexpr size_t kSearchedFields = 8;
+  if (fields_.size() <= kSearchedFields) {
+    for (const auto& f : fields_)
+      if (SameText(f->FieldName, name)) return f.get();
+    return nullptr;
+  }
+  if (!field_index_valid_) {
+    field_index_.clear();
+    for (const auto& f : fields_) field_index_.emplace(UpperCase(f->FieldName), f.get());
+    field_index_valid_ = true;
+  }
+  const auto it = field_index_.find(UpperCase(name));
+  return it == field_index_.end() ? nullptr : it->second;
 }
 
 TField& TClientDataSet::FieldByName(std::string_view name) const {
@@ -133,6 +153,7 @@ void TClientDataSet::CreateFieldsFromDefs() {
       field->column_ = store_->ColumnIndex(def.Name);
       f = field.get();
       fields_.push_back(std::move(field));
+      field_index_valid_ = false;
     } else {
       f = &AddField(def.Name, def.DataType, def.Size);
     }
@@ -174,16 +195,29 @@ void TClientDataSet::BindFields(bool create_defaults) {
     }
     // Default fields come before the calculated fields made ahead of the open.
     fields_.insert(fields_.begin(), std::make_move_iterator(created.begin()), std::make_move_iterator(created.end()));
+    field_index_valid_ = false;
     default_fields_ = true;
   }
   calc_values_.clear();
+  // A wide packet's columns by upper-case name (equal exactly when SameText finds them so), the first
+  // of a name as ColumnIndex gives it; a narrow one is searched.
+  constexpr size_t kSearchedColumns = 16;
+  std::unordered_map<std::string, int> by_name;
+  if (store_->column_count() > kSearchedColumns)
+    for (size_t i = 0; i < store_->column_count(); ++i)
+      by_name.emplace(UpperCase(store_->defs()[i].name), static_cast<int>(i));
+  auto column = [&](const std::string& name) {
+    if (by_name.empty()) return store_->ColumnIndex(name);
+    const auto it = by_name.find(UpperCase(name));
+    return it == by_name.end() ? -1 : it->second;
+  };
   for (auto& f : fields_) {
     if (f->Kind == FieldKind::Calculated) {
       f->calc_slot_ = static_cast<int>(calc_values_.size());
       calc_values_.push_back(Variant::Null());
     }
     if (f->Kind != FieldKind::Data) continue;
-    const int col = store_->ColumnIndex(f->FieldName);
+    const int col = column(f->FieldName);
     if (col < 0) Error("Field '" + f->FieldName + "' not found");
     const FieldType stored = store_->defs()[col].type;
     if (TypeFamily(stored) != TypeFamily(f->DataType))
@@ -201,6 +235,7 @@ void TClientDataSet::DropDefaultFields() {
   if (!default_fields_) return;
   fields_.erase(std::remove_if(fields_.begin(), fields_.end(), [](const auto& f) { return f->default_; }),
                 fields_.end());
+  field_index_valid_ = false;
   default_fields_ = false;
 }
 
@@ -218,7 +253,8 @@ void TClientDataSet::Open() {
     if (!Provider) Error("Missing data provider or data packet");
     TDataPacket packet = Provider->Fetch(*this);
     if (packet.Empty()) Error("Missing data provider or data packet");
-    store_ = std::make_shared<detail::Store>(*packet.store_);
+    // The fetched rows are taken as they are unless the provider keeps them too.
+    store_ = packet.store_.use_count() == 1 ? std::move(packet.store_) : std::make_shared<detail::Store>(*packet.store_);
     open_row_ = -1;
     FieldDefs.clear();
     for (const ColumnDef& d : store_->defs())
@@ -278,6 +314,14 @@ void TClientDataSet::SetData(const TDataPacket& packet) {
   Close();
   if (packet.Empty()) return;
   store_ = std::make_shared<detail::Store>(*packet.store_);
+  open_row_ = packet.current_row_;
+  Open();
+}
+
+void TClientDataSet::SetData(TDataPacket&& packet) {
+  if (packet.Empty() || packet.store_.use_count() > 1) return SetData(static_cast<const TDataPacket&>(packet));
+  Close();
+  store_ = std::move(packet.store_);
   open_row_ = packet.current_row_;
   Open();
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/data/errors.h"
@@ -83,6 +84,8 @@ class TDataPacket {
   const std::vector<ColumnDef>& Columns() const;
   // Builds a packet from a reader: duplicate names get "_1", "_2"... as query columns do.
   static TDataPacket FromColumns(std::vector<ColumnDef> columns);
+  // An empty packet of the same columns, for another result of the same reader.
+  TDataPacket EmptyCopy() const;
   // Appends a row of the packet being built (values converted to the column types).
   void AppendRow(const std::vector<Variant>& values);
   size_t RowCount() const;
@@ -175,6 +178,8 @@ class TClientDataSet {
   // keeping this dataset's own fields (matched by name), events and index settings.
   TDataPacket Data() const;
   void SetData(const TDataPacket& packet);
+  // A packet no one else holds (a reader's result) is taken as it is, not copied.
+  void SetData(TDataPacket&& packet);
   // Copies a reader's rows into this dataset, fields mapped by name.
   void CopyFrom(const TClientDataSet& reader) { SetData(reader.Data()); }
   // Opens with a reader's rows: its column definitions (name, type, size or scale, precision,
@@ -317,6 +322,9 @@ class TClientDataSet {
   TDataSetState state_ = dsInactive;
   std::shared_ptr<detail::Store> store_;
   std::vector<std::unique_ptr<TField>> fields_;
+  // The fields by upper-case name, built when first needed after fields_ changed.
+  mutable std::unordered_map<std::string, TField*> field_index_;
+  mutable bool field_index_valid_ = false;
   bool default_fields_ = false;
   std::vector<Variant> buffer_;        // the record in edit or insert
   std::vector<bool> assigned_;         // columns written during this edit or insert

@@ -3,8 +3,10 @@
 #include "platform/base/text.h"
 
 #include <cctype>
+#include <charconv>
 
 #include "platform/data/errors.h"
+#include "platform/data/query_key.h"
 
 namespace orv::data {
 
@@ -33,6 +35,7 @@ void TSQLConnection::Open() {
 }
 
 void TSQLConnection::Close() {
+  EndReadTransaction();
   if (tx_) {
     try {
       Rollback();
@@ -41,12 +44,14 @@ void TSQLConnection::Close() {
     tx_.reset();
   }
   table_columns_.clear();
+  shapes_.clear();
+  remembered_.clear();
   GiveBack();
   connected_ = false;
 }
 
 void TSQLConnection::Release() {
-  if (!Pool || InTransaction()) return;
+  if (!Pool || InTransaction() || reads_ > 0) return;
   tx_.reset();
   GiveBack();
 }
@@ -59,6 +64,7 @@ db::Attachment& TSQLConnection::Attachment() {
 
 void TSQLConnection::StartTransaction() {
   if (InTransaction()) throw EDatabaseError(Name + ": uma transação já está ativa");
+  remembered_.clear();
   tx_ = Attachment().Start({.read_only = false, .lock_timeout_seconds = LockTimeoutSeconds});
 }
 
@@ -81,7 +87,8 @@ void TSQLConnection::Rollback() {
   if (AfterRollback) AfterRollback(*this);
 }
 
-void TSQLConnection::CommitTogether(const std::vector<TSQLConnection*>& connections) {
+void TSQLConnection::CommitTogether(const std::vector<TSQLConnection*>& connections, const std::string& group,
+                                    const std::function<void()>& prepared) {
   std::vector<TSQLConnection*> open;
   std::vector<db::Transaction*> transactions;
   for (TSQLConnection* c : connections) {
@@ -90,7 +97,7 @@ void TSQLConnection::CommitTogether(const std::vector<TSQLConnection*>& connecti
     transactions.push_back(c->tx_.get());
   }
   try {
-    db::Transaction::CommitTogether(transactions);
+    db::Transaction::CommitTogether(transactions, group, prepared);
   } catch (...) {
     for (TSQLConnection* c : open) {
       c->tx_.reset();
@@ -107,6 +114,38 @@ void TSQLConnection::CommitTogether(const std::vector<TSQLConnection*>& connecti
 db::Transaction& TSQLConnection::Transaction() {
   if (!InTransaction()) throw EDatabaseError(Name + ": nenhuma transação ativa");
   return *tx_;
+}
+
+void TSQLConnection::BeginReads() { ++reads_; }
+
+void TSQLConnection::EndReads() {
+  if (reads_ > 0 && --reads_ == 0) {
+    remembered_.clear();
+    EndReadTransaction();
+  }
+}
+
+void TSQLConnection::BeginRememberedReads() { ++remembering_; }
+
+void TSQLConnection::EndRememberedReads() {
+  if (remembering_ > 0 && --remembering_ == 0) remembered_.clear();
+}
+
+void TSQLConnection::EndReadTransaction() {
+  std::unique_ptr<db::Transaction> tx = std::move(read_tx_);
+  if (!tx || !tx->active()) return;
+  try {
+    tx->Commit();
+  } catch (...) {
+  }
+}
+
+db::Transaction* TSQLConnection::ReadTransaction() {
+  if (InTransaction()) return tx_.get();
+  if (reads_ == 0) return nullptr;
+  if (!read_tx_ || !read_tx_->active())
+    read_tx_ = Attachment().Start({.read_only = true, .lock_timeout_seconds = LockTimeoutSeconds});
+  return read_tx_.get();
 }
 
 template <typename F>
@@ -126,6 +165,7 @@ void BindParams(db::Statement& stmt, const std::vector<TParam>& params) {
 }
 
 int64_t TSQLConnection::ExecuteDirect(std::string_view sql, const std::vector<TParam>& params) {
+  remembered_.clear();
   return InSomeTransaction([&](db::Transaction& tx) {
     auto stmt = Attachment().Prepare(tx, sql);
     BindParams(*stmt, params);
@@ -133,40 +173,102 @@ int64_t TSQLConnection::ExecuteDirect(std::string_view sql, const std::vector<TP
   });
 }
 
-TDataPacket TSQLConnection::Query(std::string_view sql, const std::vector<TParam>& params) {
-  return InSomeTransaction([&](db::Transaction& tx) {
-    auto stmt = Attachment().Prepare(tx, sql);
-    BindParams(*stmt, params);
-    std::vector<ColumnDef> columns;
-    for (const auto& c : stmt->Columns()) columns.push_back(ColumnFromDb(c));
-    TDataPacket packet = TDataPacket::FromColumns(std::move(columns));
-    if (!stmt->IsSelect()) {
-      stmt->Execute(tx);
-      return packet;
-    }
-    stmt->Open(tx);
-    std::vector<Variant> row(stmt->ColumnCount());
-    while (stmt->Fetch()) {
-      for (size_t i = 0; i < row.size(); ++i) row[i] = FromDbValue(stmt->Get(i));
-      packet.AppendRow(row);
-    }
+TDataPacket TSQLConnection::EmptyResult(std::string_view sql, const std::shared_ptr<db::Statement>& stmt) {
+  const std::string key(sql);
+  auto it = shapes_.find(key);
+  if (it != shapes_.end() && it->second.statement.lock() == stmt) return it->second.empty.EmptyCopy();
+  std::vector<ColumnDef> columns;
+  for (const auto& c : stmt->Columns()) columns.push_back(ColumnFromDb(c));
+  TDataPacket packet = TDataPacket::FromColumns(std::move(columns));
+  // Texts run once (values written into them) would pile up.
+  constexpr size_t kShapes = 512;
+  if (it == shapes_.end() && shapes_.size() >= kShapes) shapes_.clear();
+  shapes_[key] = {stmt, packet.EmptyCopy()};
+  return packet;
+}
+
+// Runs a prepared statement in `tx` and reads its whole result.
+TDataPacket TSQLConnection::ReadAll(std::string_view sql, const std::shared_ptr<db::Statement>& stmt,
+                                    const std::vector<TParam>& params, db::Transaction& tx) {
+  BindParams(*stmt, params);
+  TDataPacket packet = EmptyResult(sql, stmt);
+  if (!stmt->IsSelect()) {
+    stmt->Execute(tx);
     return packet;
-  });
+  }
+  stmt->Open(tx);
+  std::vector<Variant> row(stmt->ColumnCount());
+  while (stmt->Fetch()) {
+    for (size_t i = 0; i < row.size(); ++i) row[i] = FromDbValue(stmt->Get(i));
+    packet.AppendRow(row);
+  }
+  stmt->Close();
+  return packet;
+}
+
+std::string QueryKey(std::string_view sql, const std::vector<TParam>& params) {
+  std::string key(sql);
+  for (const TParam& p : params) {
+    key += '\x1f';
+    key += p.Name;
+    key += '\x1e';
+    key += static_cast<char>('0' + static_cast<int>(p.Value.kind()));
+    switch (p.Value.kind()) {
+      case Variant::Kind::String: key += p.Value.StringRef(); break;
+      case Variant::Kind::Float: {
+        char digits[32];
+        auto end = std::to_chars(digits, digits + sizeof digits, p.Value.AsDouble()).ptr;
+        key.append(digits, end);
+        break;
+      }
+      default: key += p.Value.AsString(); break;
+    }
+  }
+  return key;
+}
+
+TDataPacket TSQLConnection::Query(std::string_view sql, const std::vector<TParam>& params) {
+  if (!InTransaction() && reads_ > 0) {
+    std::string key;
+    if (remembering_ > 0) {
+      key = QueryKey(sql, params);
+      auto it = remembered_.find(key);
+      if (it != remembered_.end()) return it->second;
+    }
+    db::Transaction& tx = *ReadTransaction();
+    auto stmt = Attachment().Prepare(tx, sql);
+    if (stmt->IsSelect()) {
+      try {
+        TDataPacket packet = ReadAll(sql, stmt, params, tx);
+        if (remembering_ > 0) remembered_.emplace(std::move(key), packet);
+        return packet;
+      } catch (const db::Error& e) {
+        // A selectable procedure that writes, or a locking select: run again in a transaction of its own.
+        if (!e.Has(db::gds::kReadOnlyTransaction)) throw;
+      }
+    }
+    // What runs in a transaction of its own may write.
+    remembered_.clear();
+  }
+  return InSomeTransaction([&](db::Transaction& tx) { return ReadAll(sql, Attachment().Prepare(tx, sql), params, tx); });
 }
 
 const std::set<std::string>& TSQLConnection::TableColumns(const std::string& table) {
   std::string key = UpperAscii(table);
   auto it = table_columns_.find(key);
   if (it != table_columns_.end()) return it->second;
-  std::set<std::string> columns = InSomeTransaction([&](db::Transaction& tx) {
+  auto read = [&](db::Transaction& tx) {
     auto stmt = Attachment().Prepare(
         tx, "SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :TABELA");
     stmt->Bind("TABELA", db::Value(key));
     stmt->Open(tx);
     std::set<std::string> names;
     while (stmt->Fetch()) names.insert(stmt->GetText(0));
+    stmt->Close();
     return names;
-  });
+  };
+  db::Transaction* grouped = ReadTransaction();
+  std::set<std::string> columns = grouped ? read(*grouped) : InSomeTransaction(read);
   return table_columns_.emplace(key, std::move(columns)).first->second;
 }
 

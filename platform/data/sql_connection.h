@@ -1,5 +1,6 @@
 // A session's database connection: connects when first used, holds at most one open transaction,
-// and runs statements inside it or, when none is open, each in a transaction of its own.
+// and runs statements inside it or, when none is open, each in a transaction of its own (reads in a
+// shared read-only one while reads are grouped).
 #pragma once
 
 #include <functional>
@@ -39,8 +40,8 @@ class TSQLConnection {
   void Open();
   // Rolls back an open transaction and detaches (gives the attachment back to the pool).
   void Close();
-  // Gives the attachment back to the pool while no transaction is open; the connection stays open and
-  // the next statement takes one again. Does nothing without a pool.
+  // Gives the attachment back to the pool while no transaction is open and no reads are grouped; the
+  // connection stays open and the next statement takes one again. Does nothing without a pool.
   void Release();
   db::Attachment& Attachment();
 
@@ -50,9 +51,23 @@ class TSQLConnection {
   void Rollback();
   // Commits the open transactions of several connections (each to its own database) as one, in two
   // phases: all are kept or none. On a failure every one is rolled back and the error is thrown.
-  static void CommitTogether(const std::vector<TSQLConnection*>& connections);
+  static void CommitTogether(const std::vector<TSQLConnection*>& connections, const std::string& group = {},
+                             const std::function<void()>& prepared = {});
   // The open transaction; throws when none is open.
   db::Transaction& Transaction();
+
+  // Groups reads (nested calls count): until the matching EndReads, a query that only reads and finds no
+  // open transaction runs in one read-only read-committed transaction kept for them, which spares a long
+  // run of lookups a transaction each. Each read still sees what was committed before it.
+  void BeginReads();
+  void EndReads();
+  bool ReadsGrouped() const { return reads_ > 0; }
+  // Within grouped reads (nested calls count): a query asked again with the same values gives back the
+  // result it gave the first time, not read again, for a run of lookups that asks the same things many
+  // times. What the connection writes, a transaction it opens, and the end of the grouped reads forget
+  // the results.
+  void BeginRememberedReads();
+  void EndRememberedReads();
 
   // Runs a statement in the open transaction, or in one of its own committed at once. Returns rows changed.
   int64_t ExecuteDirect(std::string_view sql, const std::vector<TParam>& params = {});
@@ -66,11 +81,30 @@ class TSQLConnection {
   // Runs `work` in the open transaction or in a new one, committed on success.
   template <typename F>
   auto InSomeTransaction(F&& work);
+  // The transaction a read runs in: the open one, the grouped reads' one, or null (one of its own).
+  db::Transaction* ReadTransaction();
+  void EndReadTransaction();
   std::unique_ptr<db::Attachment> Acquire();
   void GiveBack();
   bool connected_ = false;
   std::unique_ptr<db::Attachment> att_;
   std::unique_ptr<db::Transaction> tx_;
+  int reads_ = 0;
+  std::unique_ptr<db::Transaction> read_tx_;
+  int remembering_ = 0;
+  // Results of the remembered reads by text and values; each is handed out shared, and a dataset that
+  // takes a shared packet copies its rows.
+  std::unordered_map<std::string, TDataPacket> remembered_;
+  // The columns of a query's result, kept while its prepared statement lives (a statement prepared
+  // again, or on another attachment, may describe them differently).
+  struct Shape {
+    std::weak_ptr<db::Statement> statement;
+    TDataPacket empty;
+  };
+  std::unordered_map<std::string, Shape> shapes_;
+  TDataPacket EmptyResult(std::string_view sql, const std::shared_ptr<db::Statement>& stmt);
+  TDataPacket ReadAll(std::string_view sql, const std::shared_ptr<db::Statement>& stmt,
+                      const std::vector<TParam>& params, db::Transaction& tx);
   std::unordered_map<std::string, std::set<std::string>> table_columns_;
 };
 

@@ -227,7 +227,7 @@ TApplyResult TSQLProvider::ApplyUpdates(TClientDataSet& dataset, int max_errors)
             const TDeltaField& f = delta.Fields(plan.binds[i].first);
             stmt.Bind(i, ToDbValue(plan.binds[i].second ? f.OldValue : f.NewValue, f.DataType));
           }
-          if (stmt.Execute(tx) == 0) throw EDatabaseError("Record not found or changed by another user");
+          if (stmt.Execute(tx) == 0) throw EDatabaseError("Registro não encontrado ou alterado por outro usuário");
         }
       }
       // Values the handlers wrote (generated keys) go back into the client row.

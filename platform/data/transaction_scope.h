@@ -26,7 +26,8 @@ class TTransactionScope {
   void Commit();
   // Commits the owned transactions of scopes on different connections as one, in two phases: all are
   // kept or none (a failure rolls every one back and is thrown). Joined scopes are left to their owners.
-  static void CommitTogether(const std::vector<TTransactionScope*>& scopes);
+  static void CommitTogether(const std::vector<TTransactionScope*>& scopes, const std::string& group = {},
+                             const std::function<void()>& prepared = {});
   // Rolls back an owned transaction at once; on a joined one does nothing.
   void Rollback();
 
@@ -34,6 +35,31 @@ class TTransactionScope {
   TSQLConnection& connection_;
   bool owns_;
   bool ended_ = false;
+};
+
+// Groups the reads of a stretch of code on a connection in one read-only transaction
+// (TSQLConnection::BeginReads) until the scope ends.
+class TReadScope {
+ public:
+  enum class TMode {
+    Fresh,      // each read sees what was committed before it
+    Remembered  // a query asked again with the same values gives its first result (BeginRememberedReads)
+  };
+  explicit TReadScope(TSQLConnection& connection, TMode mode = TMode::Fresh)
+      : connection_(connection), remembers_(mode == TMode::Remembered) {
+    connection_.BeginReads();
+    if (remembers_) connection_.BeginRememberedReads();
+  }
+  ~TReadScope() {
+    if (remembers_) connection_.EndRememberedReads();
+    connection_.EndReads();
+  }
+  TReadScope(const TReadScope&) = delete;
+  TReadScope& operator=(const TReadScope&) = delete;
+
+ private:
+  TSQLConnection& connection_;
+  bool remembers_;
 };
 
 }  // namespace orv::data

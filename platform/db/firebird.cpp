@@ -6,12 +6,17 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <random>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "platform/base/charset.h"
 #include "platform/db/location.h"
+#include "platform/db/two_phase.h"
 
 using namespace Firebird;
 
@@ -226,60 +231,82 @@ void Transaction::Rollback() {
   tra_ = nullptr;
 }
 
-void Transaction::CommitTogether(const std::vector<Transaction*>& transactions) {
+namespace {
+
+// Ends `transactions` from last to first, so that the group's first member, whose state decides the
+// group after a crash, is the last one still prepared.
+void RollbackBackwards(const std::vector<Transaction*>& transactions) {
+  for (auto it = transactions.rbegin(); it != transactions.rend(); ++it) {
+    try {
+      (*it)->Rollback();
+    } catch (...) {
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+std::function<void(bool)>& CommitHook() {
+  static std::function<void(bool)> hook;
+  return hook;
+}
+}  // namespace
+
+void Transaction::SetCommitHookForTests(std::function<void(bool decided)> hook) { CommitHook() = std::move(hook); }
+
+std::string Transaction::NewGroup() {
+  static std::atomic<uint64_t> counter{0};
+  std::random_device rd;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%08x%08x%016llx", rd(), rd(),
+                static_cast<unsigned long long>(++counter) ^
+                    static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  return buf;
+}
+
+void Transaction::CommitTogether(const std::vector<Transaction*>& transactions, const std::string& group,
+                                 const std::function<void()>& prepared) {
   std::vector<Transaction*> active;
   for (Transaction* t : transactions)
     if (t && t->tra_) active.push_back(t);
   if (active.empty()) return;
-  if (active.size() == 1) return active.front()->Commit();
+  if (active.size() == 1 && group.empty() && !prepared) return active.front()->Commit();
 
-  // Joining hands each transaction over to the coordinator: from then on it alone ends them.
-  IDtc* dtc = Master()->getDtc();
-  Status status;
-  CheckStatusWrapper check(status.raw);
-  ITransaction* joined = active.front()->tra_;
-  bool first = true;
+  const std::string name = group.empty() ? NewGroup() : group;
+  try {
+    for (size_t i = 0; i < active.size(); ++i) active[i]->Prepare(name, static_cast<unsigned>(i));
+    if (prepared) prepared();
+    if (CommitHook()) CommitHook()(false);
+    active.front()->Commit();
+  } catch (...) {
+    RollbackBackwards(active);
+    throw;
+  }
+  if (CommitHook()) CommitHook()(true);
+  // Decided: the others follow, and a crash from here on is finished by ResolveLimbo.
   std::optional<Error> failure;
-  for (size_t i = 1; i < active.size() && !failure; ++i) {
-    check.init();
-    ITransaction* next = dtc->join(&check, joined, active[i]->tra_);
-    const bool failed = (check.getState() & IStatus::STATE_ERRORS) != 0;
-    if (next) {
-      // The left side is inside the coordinator now; the right one only when the join succeeded.
-      if (first) active.front()->tra_ = nullptr;
-      if (!failed) active[i]->tra_ = nullptr;
-      joined = next;
-      first = false;
-    }
-    if (failed) failure = ToError(status.raw);
-  }
-  if (!failure) {
+  for (size_t i = 1; i < active.size(); ++i) {
     try {
-      Call([&](ThrowStatusWrapper* st) { joined->commit(st); });
-      return;
+      active[i]->Commit();
     } catch (const Error& e) {
-      failure = e;
+      if (!failure) failure = e;
     }
   }
-  if (!first) {
-    try {
-      Call([&](ThrowStatusWrapper* st) { joined->rollback(st); });
-    } catch (...) {
-      joined->release();
-    }
-  }
-  for (Transaction* t : active) {
-    try {
-      t->Rollback();
-    } catch (...) {
-    }
-  }
-  throw *failure;
+  if (failure) throw *failure;
 }
 
 void Transaction::Prepare() {
   if (!tra_) throw Error("a transação não está ativa");
   Call([&](ThrowStatusWrapper* st) { tra_->prepare(st, 0, nullptr); });
+}
+
+void Transaction::Prepare(const std::string& group, unsigned member) {
+  if (!tra_) throw Error("a transação não está ativa");
+  const std::string text = TwoPhaseDescription(group, member);
+  Call([&](ThrowStatusWrapper* st) {
+    tra_->prepare(st, static_cast<unsigned>(text.size()), reinterpret_cast<const unsigned char*>(text.data()));
+  });
 }
 
 void Transaction::CommitRetaining() {
@@ -303,7 +330,8 @@ IXpbBuilder* BuildDpb(ThrowStatusWrapper* st, const ConnectOptions& o) {
 }  // namespace
 
 // Attaches to (or creates) the database, releasing the builder and the dispatcher either way.
-std::unique_ptr<Attachment> Attachment::Connect(const ConnectOptions& options, const DatabaseLayout* create) {
+std::unique_ptr<Attachment> Attachment::Connect(const ConnectOptions& options, const DatabaseLayout* create,
+                                                int forced_writes) {
   std::string where = Location::Parse(options.location).ConnectionString();
   return Call([&](ThrowStatusWrapper* st) {
     IXpbBuilder* dpb = BuildDpb(st, options);
@@ -318,6 +346,7 @@ std::unique_ptr<Attachment> Attachment::Connect(const ConnectOptions& options, c
         if (create->page_buffers > 0) dpb->insertInt(st, isc_dpb_set_page_buffers, create->page_buffers);
         att = prov->createDatabase(st, where.c_str(), dpb->getBufferLength(st), dpb->getBuffer(st));
       } else {
+        if (forced_writes >= 0) dpb->insertInt(st, isc_dpb_force_write, forced_writes);
         att = prov->attachDatabase(st, where.c_str(), dpb->getBufferLength(st), dpb->getBuffer(st));
       }
     } catch (...) {
@@ -337,6 +366,10 @@ std::unique_ptr<Attachment> Attachment::Open(const ConnectOptions& options) {
 
 std::unique_ptr<Attachment> Attachment::Create(const ConnectOptions& options, const DatabaseLayout& layout) {
   return Connect(options, &layout);
+}
+
+void Attachment::SetForcedWrites(const ConnectOptions& options, bool on) {
+  Connect(options, nullptr, on ? 1 : 0);
 }
 
 Attachment::~Attachment() {
@@ -367,6 +400,14 @@ std::unique_ptr<Transaction> Attachment::Start(const TransactionOptions& o) {
   ITransaction* tra = Call([&](ThrowStatusWrapper* st) {
     return att_->startTransaction(st, static_cast<unsigned>(tpb.size()), tpb.data());
   });
+  return std::unique_ptr<Transaction>(new Transaction(tra));
+}
+
+std::unique_ptr<Transaction> Attachment::Reconnect(int64_t id) {
+  unsigned char bytes[8];
+  const unsigned length = id > 0x7FFFFFFF ? 8 : 4;
+  for (unsigned i = 0; i < length; ++i) bytes[i] = static_cast<unsigned char>((static_cast<uint64_t>(id) >> (8 * i)) & 0xFF);
+  ITransaction* tra = Call([&](ThrowStatusWrapper* st) { return att_->reconnectTransaction(st, length, bytes); });
   return std::unique_ptr<Transaction>(new Transaction(tra));
 }
 

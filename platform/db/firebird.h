@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -50,6 +51,7 @@ constexpr intptr_t kPrimaryOrUnique = 335544349;  // isc_no_dup
 constexpr intptr_t kForeignKey = 335544466;       // isc_foreign_key
 constexpr intptr_t kNotNull = 335544347;          // isc_not_valid
 constexpr intptr_t kLockTimeout = 335544878;      // isc_lock_timeout
+constexpr intptr_t kReadOnlyTransaction = 335544361;  // isc_read_only_trans
 }  // namespace gds
 
 struct ConnectOptions {
@@ -107,10 +109,22 @@ class Transaction {
   // The first phase of a two-phase commit: writes the transaction's work to disk and keeps it open, so
   // that a later Commit is quick; Rollback still undoes it.
   void Prepare();
-  // Commits transactions of different databases as one, in two phases (the client library's
-  // coordinator, IDtc): every one is kept or none is. All of them end either way; on a failure the
-  // ones not yet committed are rolled back and the error is thrown.
-  static void CommitTogether(const std::vector<Transaction*>& transactions);
+  // The same, as member `member` of the commit group `group`: the database keeps the pair with the
+  // prepared transaction, so that ResolveLimbo can end it after a crash (member 0 decides the group).
+  void Prepare(const std::string& group, unsigned member);
+  // Commits transactions of different databases as one, in two phases: all are prepared as members of
+  // `group` (a new one when empty), first to last, then committed in the same order; the first one's
+  // commit is the group's decision. Every one is kept or none is; on a failure before that decision
+  // the others are rolled back, last to first, and the error is thrown. A single transaction without
+  // a group is simply committed. `prepared` runs once every member is prepared, before the decision:
+  // a member of the group prepared elsewhere (a writer thread) is prepared there.
+  static void CommitTogether(const std::vector<Transaction*>& transactions, const std::string& group = {},
+                             const std::function<void()>& prepared = {});
+  // A new commit group's name.
+  static std::string NewGroup();
+  // Tests only: runs in CommitTogether once every member is prepared (false) and once the first one has
+  // committed (true), to stop a process there.
+  static void SetCommitHookForTests(std::function<void(bool decided)> hook);
   bool active() const { return tra_ != nullptr; }
   Firebird::ITransaction* handle() const { return tra_; }
 
@@ -125,11 +139,16 @@ class Attachment {
   static std::unique_ptr<Attachment> Open(const ConnectOptions& options);
   // Creates a new database with WIN1252 as its default character set.
   static std::unique_ptr<Attachment> Create(const ConnectOptions& options, const DatabaseLayout& layout = {});
+  // Whether the engine waits for each page to reach the disk, kept in the database's header (on for a
+  // new database). Off, a crashed machine may lose a committed transaction; a crashed process does not.
+  static void SetForcedWrites(const ConnectOptions& options, bool on);
   ~Attachment();
   Attachment(const Attachment&) = delete;
   Attachment& operator=(const Attachment&) = delete;
 
   std::unique_ptr<Transaction> Start(const TransactionOptions& options = {});
+  // Takes over transaction `id`, in limbo after a crash between the two phases of a commit.
+  std::unique_ptr<Transaction> Reconnect(int64_t id);
   // A prepared statement, kept for reuse by its text; a statement still in use is never handed out twice.
   std::shared_ptr<Statement> Prepare(Transaction& tx, std::string_view sql);
   // At most `limit` statements stay prepared for reuse; the least recently used one goes first.
@@ -152,7 +171,8 @@ class Attachment {
 
  private:
   explicit Attachment(Firebird::IAttachment* att) : att_(att) {}
-  static std::unique_ptr<Attachment> Connect(const ConnectOptions& options, const DatabaseLayout* create);
+  static std::unique_ptr<Attachment> Connect(const ConnectOptions& options, const DatabaseLayout* create,
+                                             int forced_writes = -1);
   void ClearCache();
   Firebird::IAttachment* att_;
   struct Cached {

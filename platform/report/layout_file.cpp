@@ -223,12 +223,17 @@ void DropDefaults(json& j, const json& defaults, std::initializer_list<const cha
   }
 }
 
+// GCC 12 at -O3 takes the default component's font name for uninitialized once its string code is
+// inlined here (a false positive: every member has its initializer).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 json ToJson(const Component& c) {
   static const json defaults = AllMembers(Component{});
   json j = AllMembers(c);
   DropDefaults(j, defaults, {"kind"});  // the kind says what the rest means
   return j;
 }
+#pragma GCC diagnostic pop
 
 json ToJson(const Band& b) {
   static const json defaults = AllMembers(Band{});

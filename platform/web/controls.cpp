@@ -446,11 +446,18 @@ void HtmlFrame::SetHtml(const std::string& html) {
   if (Assign(html_, html)) Changed();
 }
 
+void HtmlFrame::SetRunScripts(bool run) {
+  if (Assign(run_scripts_, run)) Changed();
+}
+
 void HtmlFrame::HandleEvent(const ClientEvent& ev) {
   if (ev.name == "ajax" && OnAjaxEvent) OnAjaxEvent(ev.value, ev.params);
 }
 
-void HtmlFrame::WriteProps(JsonOut& out) const { out.Field("html", html_); }
+void HtmlFrame::WriteProps(JsonOut& out) const {
+  out.Field("html", html_);
+  if (run_scripts_) out.Field("scripts", true);
+}
 
 UrlFrame::UrlFrame(Container* parent, std::string name) : Control(parent, std::move(name)) {}
 

@@ -356,6 +356,9 @@ class HtmlFrame : public Control {
   const char* Kind() const override { return "html"; }
   const std::string& Html() const { return html_; }
   void SetHtml(const std::string& html);
+  // The browser runs the scripts of each HTML set (innerHTML alone never runs them), after disposing of
+  // the charts the previous one drew. Only for HTML the program builds itself.
+  void SetRunScripts(bool run);
   std::function<void(const std::string& event, const std::map<std::string, std::string>& params)> OnAjaxEvent;
   void HandleEvent(const ClientEvent& ev) override;
 
@@ -364,6 +367,7 @@ class HtmlFrame : public Control {
 
  private:
   std::string html_;
+  bool run_scripts_ = false;
 };
 
 // An address shown in a frame (a report's wrapper page).

@@ -93,7 +93,12 @@ HttpError Falha(CURLcode code, const char* detalhe) {
   return HttpError(cause, texto + ": " + lib);
 }
 
-HttpResponse Executa(const HttpRequest& request, bool post) {
+HttpResponse Executa(const HttpRequest& request, const std::string& method, bool raise_status) {
+  for (const auto& [name, value] : request.headers)
+    if ((name + value).find_first_of("\r\n") != std::string::npos)
+      throw HttpError(HttpError::Cause::Refused, "cabeçalho recusado: quebra de linha em " + name);
+  const bool post = method == "POST";
+  const bool body = post || method == "PUT";
   Url url = LeUrl(request.url);
   std::string scheme = UpperAscii(url.scheme);
   if (scheme != "HTTPS" && !(scheme == "HTTP" && HostLoopback(url.host)))
@@ -119,10 +124,25 @@ HttpResponse Executa(const HttpRequest& request, bool post) {
   }
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, GuardaCorpo);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &response.body);
-  if (post) {
-    curl_easy_setopt(c, CURLOPT_POST, 1L);
+  std::unique_ptr<curl_mime, decltype(&curl_mime_free)> form(nullptr, curl_mime_free);
+  if (post && !request.parts.empty()) {
+    form.reset(curl_mime_init(c));
+    for (const HttpPart& p : request.parts) {
+      curl_mimepart* part = curl_mime_addpart(form.get());
+      curl_mime_name(part, p.name.c_str());
+      curl_mime_data(part, p.data.data(), p.data.size());
+      if (!p.file_name.empty()) curl_mime_filename(part, p.file_name.c_str());
+      if (!p.content_type.empty()) curl_mime_type(part, p.content_type.c_str());
+      if (!p.transfer_encoding.empty()) curl_mime_encoder(part, p.transfer_encoding.c_str());
+    }
+    curl_easy_setopt(c, CURLOPT_MIMEPOST, form.get());
+  } else if (body) {
+    if (post) curl_easy_setopt(c, CURLOPT_POST, 1L);
+    else curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.c_str());
     curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data());
     curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+  } else if (method != "GET") {
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.c_str());
   }
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, curl_slist_free_all);
   std::string codificacoes;
@@ -138,7 +158,7 @@ HttpResponse Executa(const HttpRequest& request, bool post) {
     headers.release();
     headers.reset(next);
   }
-  if (post) {
+  if (body) {
     // No "Expect: 100-continue" wait before a larger body: the services answer only the whole request.
     curl_slist* next = curl_slist_append(headers.get(), "Expect:");
     if (!next) throw HttpError(HttpError::Cause::Other, "falha na chamada ao serviço: sem memória");
@@ -149,7 +169,7 @@ HttpResponse Executa(const HttpRequest& request, bool post) {
   CURLcode code = curl_easy_perform(c);
   if (code != CURLE_OK) throw Falha(code, erro);
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
-  if (response.status >= 400)
+  if (raise_status && response.status >= 400)
     throw HttpError(HttpError::Cause::Status, "resposta HTTP " + std::to_string(response.status), response.status);
   return response;
 }
@@ -158,7 +178,12 @@ HttpResponse Executa(const HttpRequest& request, bool post) {
 
 bool LoopbackUrl(const std::string& url) { return HostLoopback(LeUrl(url).host); }
 
-HttpResponse HttpGet(const HttpRequest& request) { return Executa(request, false); }
-HttpResponse HttpPost(const HttpRequest& request) { return Executa(request, true); }
+HttpResponse HttpGet(const HttpRequest& request) { return Executa(request, "GET", true); }
+HttpResponse HttpPost(const HttpRequest& request) { return Executa(request, "POST", true); }
+HttpResponse HttpSend(const std::string& method, const HttpRequest& request) {
+  if (method != "GET" && method != "POST" && method != "PUT" && method != "DELETE")
+    throw HttpError(HttpError::Cause::Refused, "método HTTP recusado: " + method);
+  return Executa(request, method, false);
+}
 
 }  // namespace orv::web

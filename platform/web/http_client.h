@@ -17,12 +17,22 @@ namespace orv::web {
 
 class CertificadoCliente;
 
+// One part of a multipart form: a file's bytes, or a field with its own media type and transfer encoding.
+struct HttpPart {
+  std::string name;
+  std::string data;
+  std::string file_name{};          // set for a file part
+  std::string content_type{};       // "application/pdf", "application/json; charset=utf-8"
+  std::string transfer_encoding{};  // "8bit", "binary"...; empty for none
+};
+
 struct HttpRequest {
   std::string url;
   // Name, value, sent in this order. With an "Accept-Encoding" header a gzip, deflate or br answer
   // is decoded.
   std::vector<std::pair<std::string, std::string>> headers{};
-  std::string body{};                                        // POST only
+  std::string body{};                                        // POST and PUT
+  std::vector<HttpPart> parts{};  // a POST of these as "multipart/form-data" (the body is not sent)
   std::chrono::milliseconds connect_timeout{10000};
   std::chrono::milliseconds timeout{20000};  // the whole exchange
   std::filesystem::path ca_file{};           // extra trusted authorities (PEM); empty for none
@@ -55,6 +65,9 @@ class HttpError : public std::runtime_error {
 // or above.
 HttpResponse HttpGet(const HttpRequest& request);
 HttpResponse HttpPost(const HttpRequest& request);
+// "GET", "POST", "PUT" or "DELETE"; an answer of any status is returned. Raises HttpError for an address
+// refused, a header whose name or value holds a line break, or a transport or TLS failure.
+HttpResponse HttpSend(const std::string& method, const HttpRequest& request);
 
 // True for an address whose host is the loopback interface ("127.x.x.x", "::1", "localhost").
 bool LoopbackUrl(const std::string& url);

@@ -41,6 +41,20 @@ const std::map<std::string, std::string>& Libraries() {
       {"inputmask.min.js", "node_modules/inputmask/dist/inputmask.min.js"},
       {"humane.min.js", "node_modules/humane-js/humane.min.js"},
       {"humane-libnotify.css", "node_modules/humane-js/themes/libnotify.css"},
+      {"echarts.min.js", "node_modules/echarts/dist/echarts.min.js"},
+      {"w3.css", "node_modules/w3-css/w3.css"},
+      // The icons' style sheet asks for its fonts beside its own folder.
+      {"fa/css/all.min.css", "node_modules/@fortawesome/fontawesome-free/css/all.min.css"},
+      {"fa/webfonts/fa-solid-900.woff2", "node_modules/@fortawesome/fontawesome-free/webfonts/fa-solid-900.woff2"},
+      {"fa/webfonts/fa-solid-900.ttf", "node_modules/@fortawesome/fontawesome-free/webfonts/fa-solid-900.ttf"},
+      {"fa/webfonts/fa-regular-400.woff2", "node_modules/@fortawesome/fontawesome-free/webfonts/fa-regular-400.woff2"},
+      {"fa/webfonts/fa-regular-400.ttf", "node_modules/@fortawesome/fontawesome-free/webfonts/fa-regular-400.ttf"},
+      {"fa/webfonts/fa-brands-400.woff2", "node_modules/@fortawesome/fontawesome-free/webfonts/fa-brands-400.woff2"},
+      {"fa/webfonts/fa-brands-400.ttf", "node_modules/@fortawesome/fontawesome-free/webfonts/fa-brands-400.ttf"},
+      {"fa/webfonts/fa-v4compatibility.woff2",
+       "node_modules/@fortawesome/fontawesome-free/webfonts/fa-v4compatibility.woff2"},
+      {"fa/webfonts/fa-v4compatibility.ttf",
+       "node_modules/@fortawesome/fontawesome-free/webfonts/fa-v4compatibility.ttf"},
   };
   return libs;
 }

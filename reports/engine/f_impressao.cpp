@@ -3,6 +3,8 @@
 #include "platform/report/docx_export.h"
 #include "platform/report/xlsx_export.h"
 #include "platform/web/session.h"
+#include "shell/u_registro_formularios.h"
+#include "shell/u_sessao.h"
 
 namespace orv {
 
@@ -23,6 +25,18 @@ std::filesystem::path ExportaRelatorio(report::Report& relatorio, const std::str
   return destino;
 }
 
+namespace {
+
+// The send of the session's registry, or nullptr outside a session or without one.
+const TRegistroFormularios::EnvioDocumento* EnvioRegistrado() {
+  if (!web::Session::CurrentOrNull()) return nullptr;
+  const TSessaoOrvalune& s = SessaoAtual();
+  if (!s.formularios || !s.formularios->Envio().envia) return nullptr;
+  return &s.formularios->Envio();
+}
+
+}  // namespace
+
 std::string NomeDownload(const std::filesystem::path& exportado) {
   return "download-" + exportado.filename().string();
 }
@@ -41,6 +55,9 @@ TfrmImpressao::TfrmImpressao() : web::Form("frmImpressao") {
   btnSalvar->Add(*SalvarparaDOC1);
   btnSalvar->Add(*SalvarparaXLS1);
   btnSalvar->ItemsChanged();
+  btnFluxo = pnRodape->Add<web::Button>("btnFluxo", "Enviar Trevinus");
+  btnFluxo->SetVisible(false);
+  btnFluxo->OnClick = [this] { btnFluxoClick(); };
   btnSair = pnRodape->Add<web::Button>("btnSair", "Sair");
   btnSair->OnClick = [this] { Close(); };
   pnRodape->OnClick = [this] { pnRodapeClick(); };
@@ -52,6 +69,22 @@ void TfrmImpressao::UniFormShow() {
   JaPassouPeloAfterShow = false;
   SalvarparaDOC1->SetVisible(Relatorio != nullptr);
   SalvarparaXLS1->SetVisible(Relatorio != nullptr);
+  const TRegistroFormularios::EnvioDocumento* envio = EnvioRegistrado();
+  btnFluxo->SetVisible(envio && envio->disponivel && envio->disponivel());
+}
+
+void TfrmImpressao::btnFluxoClick() {
+  const TRegistroFormularios::EnvioDocumento* envio = EnvioRegistrado();
+  if (!envio || !envio->envia) return;
+  ShowMask("Aguarde, enviando ao Trevinus...");
+  web::Session::Current().Synchronize();
+  try {
+    envio->envia(Arquivo);
+  } catch (...) {
+    HideMask();
+    throw;
+  }
+  HideMask();
 }
 
 void TfrmImpressao::UniFormAfterShow() {

@@ -32,6 +32,7 @@ class TfrmImpressao : public web::Form {
   web::MenuButton* btnSalvar;  // "Exportar": the two exports
   web::TAction* SalvarparaDOC1;
   web::TAction* SalvarparaXLS1;
+  web::Button* btnFluxo;  // "Enviar Trevinus": shown when the session works with the document flow
   web::Button* btnSair;
 
   std::string Arquivo;                      // the PDF's full path in the session's cache folder
@@ -41,6 +42,7 @@ class TfrmImpressao : public web::Form {
   void UniFormShow();
   void UniFormAfterShow();
   void pnRodapeClick();
+  void btnFluxoClick();
   void SalvarparaDOC1Click() { Exporta(TipoExportacao::Docx); }
   void SalvarparaXLS1Click() { Exporta(TipoExportacao::Xlsx); }
 

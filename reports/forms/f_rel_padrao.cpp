@@ -12,6 +12,8 @@
 #include "shell/u_mensagens.h"
 #include "shell/u_pesquisa.h"
 #include "shell/u_sessao.h"
+#include "model/u_classe_Contas.h"
+#include "tables/f_pesq_conta_convenio.h"
 #include "tables/f_pesq_procedimento_geral.h"
 #include "tables/f_pesq_profissional.h"
 
@@ -100,6 +102,9 @@ TfrmRel_Padrao::TfrmRel_Padrao(const TDefinicaoRelatorio& definicao)
         controles_[f.nome] = c;
         break;
       }
+      case TipoFiltro::Contas:
+        MontaPainelContas(*linha);
+        break;
     }
   }
   if (definicao.monta_tela) definicao.monta_tela(*this, *filtros);
@@ -214,13 +219,78 @@ TfrmRel_Padrao::TfrmRel_Padrao(const TDefinicaoRelatorio& definicao)
 
   OnShow = [this] { UniFormShow(); };
   OnAfterShow = [this] {
-    if (Tag != 1) return;
+    // The opener sets the tag here or on the form (a form opened through the registry).
+    if (Tag != 1 && web::Form::Tag() != 1) return;
     btnImprimirClick();
     SetModalResult(web::mrOk);
   };
 }
 
 TfrmRel_Padrao::~TfrmRel_Padrao() = default;
+
+void TfrmRel_Padrao::MontaPainelContas(web::Panel& painel) {
+  painel.SetDirection(web::Panel::Direction::kColumn);
+  auto* mes = painel.Add<web::Edit>("edMes");
+  mes->SetFieldLabel("Competência/Apresentação");
+  mes->SetMask("99/9999");
+  controles_["edMes"] = mes;
+
+  auto* linha_convenio = painel.Add<web::Panel>("pnConvenio", web::Panel::Direction::kRow);
+  linha_convenio->SetTitle("Convênio");
+  auto* convenio = linha_convenio->Add<web::Edit>("edConvenio");
+  auto* busca_convenio = linha_convenio->Add<web::Button>("btnBusca_Convenio", "...");
+  auto* nome_convenio = linha_convenio->Add<web::Edit>("deConvenio");
+  nome_convenio->SetReadOnly(true);
+  controles_["edConvenio"] = convenio;
+  controles_["deConvenio"] = nome_convenio;
+  convenio->OnExit = [convenio, nome_convenio] {
+    BuscaDescricao("CONVENIOS", "CD_CONVENIO", "NOME", *convenio, nome_convenio, "Convenio não encontrado!");
+  };
+
+  auto* linha_contas = painel.Add<web::Panel>("pnContas", web::Panel::Direction::kRow);
+  linha_contas->SetTitle("Conta");
+  auto* de = linha_contas->Add<web::Edit>("edContaDe");
+  de->SetFieldLabel("De");
+  auto* busca_de = linha_contas->Add<web::Button>("btnBusca_Conta_De", "...");
+  auto* ate = linha_contas->Add<web::Edit>("edContaAte");
+  ate->SetFieldLabel("Até");
+  auto* busca_ate = linha_contas->Add<web::Button>("btnBusca_Conta_Ate", "...");
+  controles_["edContaDe"] = de;
+  controles_["edContaAte"] = ate;
+  de->OnExit = [de] { VerificaConta(*de, "Número da conta inválido! Verifique..."); };
+  ate->OnExit = [ate] { VerificaConta(*ate, "Número da conta inválido!"); };
+
+  busca_convenio->OnClick = [convenio, de] {
+    convenio->SetFocus();
+    PesquisaEdit("Convênio", "CONVENIOS", "CD_CONVENIO", "NOME", *convenio);
+    if (convenio->OnExit) convenio->OnExit();
+    de->SetFocus();
+  };
+  for (auto [botao, edit] : {std::pair{busca_de, de}, std::pair{busca_ate, ate}}) {
+    botao->OnClick = [edit] {
+      edit->SetFocus();
+      TfrmPesq_Conta_Convenio& p = frmPesq_Conta_Convenio();
+      if (p.ShowModal() == web::mrOk && p.cdsLista.Active() && !p.cdsLista.IsEmpty())
+        edit->SetText(p.cdsLista.FieldByName("CD_CONTA").AsString());
+    };
+  }
+}
+
+void TfrmRel_Padrao::VerificaConta(web::Edit& conta, const char* invalido) {
+  const std::string texto = Trim(conta.Text());
+  if (texto.empty()) return;
+  if (!Inteiro32(texto)) {
+    MostraMensagem(invalido, 2);
+    conta.SetFocus();
+    return;
+  }
+  data::TClientDataSet leitura("cdsLeitura");
+  dm().AbreConsulta(leitura, TContas::Classe().Get_SQL("FB", 10),
+                    {{"CD_CONTA", data::Variant(static_cast<int64_t>(std::stoll(texto)))}});
+  if (!leitura.IsEmpty()) return;
+  MostraMensagem("Número da conta não encontrado! Verifique...", 2);
+  conta.SetFocus();
+}
 
 web::Edit* TfrmRel_Padrao::Edit(const std::string& nome) const {
   auto it = controles_.find(nome);
@@ -254,6 +324,8 @@ int TfrmRel_Padrao::RelatorioEscolhido() const {
 }
 
 void TfrmRel_Padrao::UniFormShow() {
+  // An opener through the form registry sets the form's own Tag.
+  if (Tag == 0) Tag = web::Form::Tag();
   if (Definicao.configura) ConfiguraFormulario(this, "", true);
   for (auto& r : Relatorios) r->SalvaPadrao();
   if (*Definicao.competencia_hoje) {
@@ -403,7 +475,7 @@ void TfrmRel_Padrao::Busca(const TFiltro& f) {
     case TipoBusca::Procedimento: {
       TfrmPesq_Procedimento_Geral& p = frmPesq_Procedimento_Geral();
       p.vTabela = "UNIFICADA";
-      p.vModalidade = "A";
+      p.vModalidade = f.busca.modalidade;
       if (p.ShowModal() == web::mrOk && p.cdsLista.Active() && !p.cdsLista.IsEmpty())
         if (data::TField* c = p.cdsLista.FindField("CD_PROCED")) codigo = c->AsString();
       break;
@@ -474,9 +546,10 @@ void TfrmRel_Padrao::Imprime() {
     const std::string texto = Trim(Valor(f.nome));
     if (texto.empty() || Date::ParseBR(texto)) continue;
     MostraMensagem(*def.data_invalida ? def.data_invalida : "Data Inválida!", def.tipo_data_invalida);
-    foca(def.filtros.front().nome);
+    foca(def.foca_data_invalida ? f.nome : def.filtros.front().nome);
     return;
   }
+  if (def.verifica && !def.verifica(*this)) return;
   if (cbUnidade && cbUnidade->ItemIndex() == 2) {
     for (const std::string& p : PecasListaCodigos(edUnidades->Text())) {
       // A unit code is a whole number the INTEGER column holds.
@@ -500,11 +573,16 @@ void TfrmRel_Padrao::Imprime() {
     }
   }
   const std::vector<int> unidades = UnidadesSelecionadas();
+  const int escolhido = RelatorioEscolhido();
+  const TRelatorioDef& rd = def.relatorios[escolhido];
   TConsultaMontada consulta =
       MontaConsulta(def, [this](const std::string& c) { return Valor(c); },
-                    def.unidades == SelecaoUnidades::Escolha && cbUnidade->ItemIndex() == 1 ? nullptr : &unidades);
+                    def.unidades == SelecaoUnidades::Escolha && cbUnidade->ItemIndex() == 1 ? nullptr : &unidades,
+                    escolhido);
   if (!consulta.invalido.empty()) {
-    MostraMensagem("Código inválido: " + consulta.invalido, 2);
+    MostraMensagem(consulta.mensagem_invalido.empty() ? "Código inválido: " + consulta.invalido
+                                                      : consulta.mensagem_invalido,
+                   2);
     foca(consulta.controle_invalido.c_str());
     return;
   }
@@ -512,14 +590,14 @@ void TfrmRel_Padrao::Imprime() {
   dm().AbreConsulta(cdsRel, consulta.sql, std::move(consulta.params));
   if (def.apos_leitura) def.apos_leitura(*this);
   if (cdsRel.Tag != 0 && !def.vazio_no_layout) return;
-  if (*def.mensagem_vazio && cdsRel.IsEmpty()) {
-    MostraMensagem(def.mensagem_vazio, 2);
+  const char* vazio = rd.mensagem_vazio ? rd.mensagem_vazio : def.mensagem_vazio;
+  if (*vazio && cdsRel.IsEmpty()) {
+    if (Tag != 1 || !def.vazio_silencioso) MostraMensagem(vazio, def.tipo_mensagem_vazio);
     return;
   }
   if (cdsRel.Tag != 0) return;
-  const int escolhido = RelatorioEscolhido();
-  const TRelatorioDef& rd = def.relatorios[escolhido];
-  const int ordem = *def.ordem ? std::max(0, Combo(def.ordem)->ItemIndex()) : 0;
+  const char* combo_ordem = *rd.ordem ? rd.ordem : def.ordem;
+  const int ordem = *combo_ordem ? std::max(0, Combo(combo_ordem)->ItemIndex()) : 0;
   if (!rd.indices.empty())
     cdsRel.SetIndexFieldNames(SemPontoFinal(rd.indices[std::min<size_t>(ordem, rd.indices.size() - 1)]));
   cdsRel.First();
@@ -547,6 +625,8 @@ void TfrmRel_Padrao::Imprime() {
 
 void TfrmRel_Padrao::btnLayoutClick(int relatorio) {
   TRelatorioPadrao& r = *Relatorios.at(relatorio);
+  if (*Definicao.modelo)
+    if (web::ComboBox* c = Combo(Definicao.modelo)) c->SetItemIndex(relatorio);
   if (Definicao.layout == VarianteLayout::SoDesenho) {
     r.AbreGerenciador(dono_, nullptr);
     return;

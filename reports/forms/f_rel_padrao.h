@@ -3,6 +3,7 @@
 // layout manager with data or on the design alone.
 #pragma once
 
+#include <any>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +40,8 @@ class TfrmRel_Padrao : public TfrmRel_PadraoDados, public web::Form {
   web::ComboBox* Combo(const std::string& nome) const;
   web::CheckBox* Caixa(const std::string& nome) const;
   web::DateEdit* Data(const std::string& nome) const;
+  // A control a definition's hook adds, found by name as the filters are.
+  void RegistraControle(const std::string& nome, web::Control* controle) { controles_[nome] = controle; }
   // The text of a filter control: an edit's or date's text, "S" or "" for a box, a combo's index.
   std::string Valor(const std::string& nome) const;
 
@@ -55,6 +58,8 @@ class TfrmRel_Padrao : public TfrmRel_PadraoDados, public web::Form {
   std::vector<std::unique_ptr<TRelatorioPadrao>> Relatorios;
   // Detail datasets of the definition's per-row hook, by pipeline.
   std::map<std::string, std::unique_ptr<data::TClientDataSet>> Detalhes;
+  // What a definition's hooks keep for the print under way, by their own names.
+  std::map<std::string, std::any> Dados;
 
   void UniFormShow();
   void btnImprimirClick();
@@ -82,6 +87,11 @@ class TfrmRel_Padrao : public TfrmRel_PadraoDados, public web::Form {
   // Checks, reads and prints; false when a check stopped it.
   void Imprime();
   void Busca(const TFiltro& f);
+  // The account filter panel's controls and their events.
+  void MontaPainelContas(web::Panel& painel);
+  // Leaving an account edit: a text that is no whole number gives `invalido`, a number without an
+  // account its own message; the focus stays on the edit.
+  static void VerificaConta(web::Edit& conta, const char* invalido);
   std::map<std::string, web::Control*> controles_;
   std::vector<std::unique_ptr<report::DataSetPipeline>> pipelines_;
   TDonoRelatorio dono_;

@@ -18,6 +18,12 @@ bool NumeroInteiro(const std::string& s) {
 
 }  // namespace
 
+bool Inteiro32(const std::string& s) {
+  if (s.empty() || !NumeroInteiro(s)) return false;
+  const long long n = std::stoll(s);
+  return n >= INT32_MIN && n <= INT32_MAX;
+}
+
 std::vector<std::string> PecasListaCodigos(const std::string& texto) {
   std::vector<std::string> pecas;
   size_t inicio = 0;
@@ -63,10 +69,16 @@ TListaCodigos CondicaoListaCodigos(const std::string& coluna, const std::string&
 
 TConsultaMontada MontaConsulta(const TDefinicaoRelatorio& def,
                                const std::function<std::string(const std::string& controle)>& valor,
-                               const std::vector<int>* unidades) {
+                               const std::vector<int>* unidades, int relatorio) {
   TConsultaMontada m;
+  const TRelatorioDef* proprio =
+      relatorio >= 0 && relatorio < static_cast<int>(def.relatorios.size()) && !def.relatorios[relatorio].fontes.empty()
+          ? &def.relatorios[relatorio]
+          : nullptr;
+  const std::vector<TFonte>& fontes = proprio ? proprio->fontes : def.fontes;
+  const std::vector<TCondicao>& condicoes = proprio ? proprio->condicoes : def.condicoes;
   // The conditions are made once, as text per source, and their values bound once.
-  std::vector<std::vector<std::string>> por_fonte(def.fontes.size());
+  std::vector<std::vector<std::string>> por_fonte(fontes.size());
   if (unidades && !unidades->empty()) {
     std::string lista;
     for (size_t i = 0; i < unidades->size(); ++i) {
@@ -74,15 +86,25 @@ TConsultaMontada MontaConsulta(const TDefinicaoRelatorio& def,
       m.params.push_back({nome, data::Variant(static_cast<int64_t>((*unidades)[i]))});
       lista += (i ? ", :" : ":") + nome;
     }
-    for (size_t f = 0; f < def.fontes.size(); ++f)
-      if (*def.fontes[f].coluna_unidade)
-        por_fonte[f].push_back(std::string(def.fontes[f].coluna_unidade) + " IN (" + lista + ")");
+    for (size_t f = 0; f < fontes.size(); ++f)
+      if (*fontes[f].coluna_unidade)
+        por_fonte[f].push_back(std::string(fontes[f].coluna_unidade) + " IN (" + lista + ")");
   }
-  for (size_t c = 0; c < def.condicoes.size(); ++c) {
-    const TCondicao& cond = def.condicoes[c];
+  for (size_t c = 0; c < condicoes.size(); ++c) {
+    const TCondicao& cond = condicoes[c];
     const std::string texto = valor(cond.controle);
     const std::string limpo = Trim(texto);
-    if (limpo.empty() && !cond.sempre && cond.comparacao != Comparacao::Valor) continue;
+    // A masked competence edit left with its mask alone is empty.
+    if ((limpo.empty() || limpo == "/") && !cond.sempre && cond.comparacao != Comparacao::Valor &&
+        cond.comparacao != Comparacao::Texto && cond.comparacao != Comparacao::Escolha && cond.comparacao != Comparacao::Desmarcada)
+      continue;
+    if (*cond.quando && valor(cond.quando) != cond.quando_valor) continue;
+    bool excluida = false;
+    for (const char* outro : cond.exceto) {
+      const std::string v = Trim(valor(outro));
+      excluida = excluida || !(v.empty() || v == "/");
+    }
+    if (excluida) continue;
     const std::string nome = "F" + std::to_string(c + 1);
     // The condition of one source over `coluna`, with the parameters already bound.
     std::function<std::string(const std::string&)> sobre;
@@ -142,7 +164,7 @@ TConsultaMontada MontaConsulta(const TDefinicaoRelatorio& def,
         break;
       case Comparacao::Valor: {
         const int i = texto.empty() ? -1 : std::stoi(texto);
-        if (i < 0 || i >= static_cast<int>(cond.valores.size())) continue;
+        if (i < 0 || i >= static_cast<int>(cond.valores.size()) || cond.valores[i].empty()) continue;
         m.params.push_back({nome, data::Variant(cond.valores[i])});
         sobre = [nome](const std::string& coluna) { return coluna + " = :" + nome; };
         break;
@@ -165,17 +187,97 @@ TConsultaMontada MontaConsulta(const TDefinicaoRelatorio& def,
         };
         break;
       }
+      case Comparacao::Faixa: {
+        const std::string ate = *cond.ate ? Trim(valor(cond.ate)) : std::string();
+        for (const auto& [texto_valor, controle] : {std::pair{limpo, cond.controle}, std::pair{ate, cond.ate}}) {
+          if (texto_valor.empty() || Inteiro32(texto_valor)) continue;
+          m.invalido = texto_valor;
+          m.controle_invalido = controle;
+          m.mensagem_invalido = cond.mensagem;
+          return m;
+        }
+        m.params.push_back({nome, data::Variant(static_cast<int64_t>(std::stoll(limpo)))});
+        if (ate.empty()) {
+          sobre = [nome](const std::string& coluna) { return coluna + " = :" + nome; };
+        } else {
+          m.params.push_back({nome + "_ATE", data::Variant(static_cast<int64_t>(std::stoll(ate)))});
+          sobre = [nome](const std::string& coluna) { return coluna + " BETWEEN :" + nome + " AND :" + nome + "_ATE"; };
+        }
+        break;
+      }
+      case Comparacao::Competencia:
+        if (limpo.size() != 7) continue;
+        m.params.push_back({nome, data::Variant(limpo)});
+        sobre = [nome](const std::string& coluna) { return coluna + " = :" + nome; };
+        break;
+      case Comparacao::Escolha: {
+        const int i = texto.empty() ? -1 : std::stoi(texto);
+        if (i < 0 || i >= static_cast<int>(cond.valores.size()) || cond.valores[i].empty()) continue;
+        sobre = [condicao = cond.valores[i]](const std::string&) { return condicao; };
+        break;
+      }
+      case Comparacao::Prefixos: {
+        std::vector<std::string> nomes;
+        for (const std::string& peca : PecasListaCodigos(texto)) {
+          nomes.push_back(nome + "_" + std::to_string(nomes.size() + 1));
+          m.params.push_back({nomes.back(), data::Variant(peca)});
+        }
+        if (nomes.empty()) continue;
+        sobre = [nomes](const std::string& coluna) {
+          std::string ou;
+          for (size_t i = 0; i < nomes.size(); ++i) ou += (i ? " OR " : "") + coluna + " STARTING WITH :" + nomes[i];
+          return ou;
+        };
+        break;
+      }
+      case Comparacao::Texto: {
+        const int i = texto.empty() ? -1 : std::stoi(texto);
+        if (i < 0 || i >= static_cast<int>(cond.valores.size()) || cond.valores[i].empty()) continue;
+        sobre = [t = cond.valores[i]](const std::string& coluna) { return coluna + " " + t; };
+        break;
+      }
+      case Comparacao::Minimo:
+      case Comparacao::Maximo: {
+        m.params.push_back({nome, data::Variant(limpo)});
+        const char* op = cond.comparacao == Comparacao::Minimo ? " >= :" : " <= :";
+        sobre = [nome, op](const std::string& coluna) { return coluna + op + nome; };
+        break;
+      }
+      case Comparacao::Valores: {
+        std::vector<std::string> nomes;
+        size_t inicio = 0;
+        while (inicio <= texto.size()) {
+          size_t fim = texto.find(kSeparadorValores, inicio);
+          if (fim == std::string::npos) fim = texto.size();
+          nomes.push_back(nome + "_" + std::to_string(nomes.size() + 1));
+          m.params.push_back({nomes.back(), data::Variant(texto.substr(inicio, fim - inicio))});
+          inicio = fim + 1;
+        }
+        sobre = [nomes](const std::string& coluna) {
+          std::string in = "IN (";
+          for (size_t i = 0; i < nomes.size(); ++i) in += (i ? ", :" : ":") + nomes[i];
+          in += ")";
+          std::string s = coluna;
+          const size_t at = s.find("{IN}");
+          return at == std::string::npos ? s + " " + in : s.replace(at, 4, in);
+        };
+        break;
+      }
+      case Comparacao::Desmarcada:
+        if (limpo == "S") continue;
+        sobre = [](const std::string& coluna) { return coluna; };
+        break;
       case Comparacao::Marcada:
         if (limpo != "S") continue;
         sobre = [](const std::string& coluna) { return coluna; };
         break;
     }
-    for (size_t f = 0; f < def.fontes.size() && f < cond.colunas.size(); ++f)
+    for (size_t f = 0; f < fontes.size() && f < cond.colunas.size(); ++f)
       if (*cond.colunas[f]) por_fonte[f].push_back("(" + sobre(cond.colunas[f]) + ")");
     if (*cond.texto_filtro) m.linha_filtro.push_back(std::string(cond.texto_filtro) + limpo);
   }
-  for (size_t f = 0; f < def.fontes.size(); ++f) {
-    const TFonte& fonte = def.fontes[f];
+  for (size_t f = 0; f < fontes.size(); ++f) {
+    const TFonte& fonte = fontes[f];
     if (*fonte.caixa && valor(fonte.caixa) != fonte.valor_caixa) continue;
     std::string filtro;
     for (const std::string& c : por_fonte[f]) filtro += " AND " + c;
@@ -183,6 +285,12 @@ TConsultaMontada MontaConsulta(const TDefinicaoRelatorio& def,
     const size_t at = sql.find("{FILTRO}");
     if (at != std::string::npos) sql.replace(at, 8, filtro);
     m.sql += (m.sql.empty() ? "" : "\nUNION ALL\n") + sql;
+  }
+  if (proprio && *proprio->externa) {
+    std::string sql = proprio->externa;
+    const size_t at = sql.find("{UNIAO}");
+    if (at != std::string::npos) sql.replace(at, 7, m.sql);
+    m.sql = std::move(sql);
   }
   return m;
 }

@@ -36,6 +36,8 @@ struct TListaCodigos {
 };
 TListaCodigos CondicaoListaCodigos(const std::string& coluna, const std::string& texto, bool numerico,
                                    const std::string& prefixo);
+// A whole number an INTEGER column holds.
+bool Inteiro32(const std::string& texto);
 // The pieces of a code list, trimmed, empty ones dropped.
 std::vector<std::string> PecasListaCodigos(const std::string& texto);
 
@@ -48,6 +50,9 @@ enum class TipoFiltro {
   CodigoUnico,   // edit with its search button and a read-only description
   Combo,
   Caixa,         // check box
+  // The account filter panel: competence edMes, insurer edConvenio with its search and name deConvenio,
+  // accounts edContaDe and edContaAte with their searches; each account edit checked when it is left.
+  Contas,
 };
 
 enum class TipoBusca { Nenhuma, Simples, Procedimento, Profissional };
@@ -58,6 +63,7 @@ struct TBuscaFiltro {
   const char* campo_codigo = "";
   const char* campo_nome = "";
   const char* filtro = "";  // extra condition of the simple search ("(FLG_ATIVO = 'S')")
+  const char* modalidade = "A";  // the procedure lookup's modality
 };
 
 struct TFiltro {
@@ -108,7 +114,23 @@ enum class Comparacao {
   Valor,       // a combo: `valores` at its index, bound
   Marcada,     // a ticked box: the column text is the whole condition
   Especialidades,  // whole numbers as three-digit codes ("7" is "007"), other pieces dropped
+  // Whole numbers: between the control and `ate` when both are filled, equal to the control when it
+  // alone is; `ate` alone adds nothing. A text that is no whole number stops the read with `mensagem`.
+  Faixa,
+  // A combo: the text of `valores` at its index is the whole condition ("" adds nothing).
+  Escolha,
+  Competencia,  // the whole text, bound, only when it has 7 characters
+  Prefixos,    // each comma-separated code a prefix, joined with OR; empty pieces dropped
+  Texto,       // a combo: the condition text `valores` holds at its index ("" none)
+  Minimo,      // column >= the text, bound
+  Maximo,      // column <= the text, bound
+  Desmarcada,  // an unticked box: the column text is the whole condition
+  Valores,     // values a picker chose, separated by kSeparadorValores: IN, bound; a column holding "{IN}"
+               // takes the list there
 };
+
+// Between the values a picker leaves in its hidden edit.
+inline constexpr char kSeparadorValores = '\x1f';
 
 struct TCondicao {
   const char* controle;
@@ -118,6 +140,11 @@ struct TCondicao {
   std::vector<std::string> valores = {};
   int tamanho = 10;
   bool sempre = false;  // applies with the control empty too (its text bound as it is)
+  std::vector<const char*> exceto = {};  // left out while any of these controls is filled
+  const char* quando = "";        // applies only while this control's value (a combo's index) is
+  const char* quando_valor = "";  // this one
+  const char* ate = "";         // Faixa: the range's last value
+  const char* mensagem = "";    // Faixa: the message of a value that is no whole number
 };
 
 // --- Reports ---
@@ -138,6 +165,15 @@ struct TRelatorioDef {
   std::vector<const char*> indices;  // sort per order choice (`ordem`), or the one sort
   std::vector<TRotulo> rotulos = {};
   const char* menu = "";  // the layout menu's item, when the form has one
+  // A report with a query of its own (one model of a form): its sources and conditions, the outer
+  // query around their union ("{UNIAO}"), its order combo, its empty message, and the columns of its
+  // pipeline when that is not the report dataset.
+  std::vector<TFonte> fontes = {};
+  std::vector<TCondicao> condicoes = {};
+  const char* externa = "";
+  const char* ordem = "";
+  const char* mensagem_vazio = nullptr;
+  std::vector<const char*> colunas = {};
 };
 
 enum class SelecaoUnidades { Atual, Grade, Escolha };
@@ -153,6 +189,7 @@ struct TDefinicaoRelatorio {
   const char* lista_vazia = "";          // an empty unit grid at printing: this message ("" none)
   const char* data_invalida = "Data Inválida!";
   int tipo_data_invalida = 1;
+  bool foca_data_invalida = false;         // the invalid date focused rather than the first filter
   bool periodo_padrao = false;            // first day of the month to today on show
   const char* competencia_hoje = "";      // the competence edit set to "MM/YYYY" of today on show
   bool configura = true;                  // ConfiguraFormulario on show
@@ -163,15 +200,20 @@ struct TDefinicaoRelatorio {
   const char* conjunto = "cdsRel";          // report dataset
   std::vector<TRelatorioDef> relatorios = {};
   const char* ordem = "";                   // combo whose index picks the sort
+  const char* modelo = "";                  // combo set to the report's index before "Layout" reads its data
   const char* mensagem_vazio = "Nada a Imprimir";  // "" prints an empty report
+  int tipo_mensagem_vazio = 2;
   bool vazio_no_layout = false;             // the empty message also while "Layout" prepares the data
   VarianteLayout layout = VarianteLayout::ComDados;
   const char* primeiro_foco = "";
+  bool vazio_silencioso = false;            // opened with Tag 1, an empty read shows no message
   // The report that prints (index into `relatorios`); the first when unset.
   std::function<int(const TfrmRel_Padrao&)> escolha = {};
   // Hooks: the form's own controls (after the filters), after the read (may refill the dataset),
   // before a report prints.
   std::function<void(TfrmRel_Padrao&, web::Panel& filtros)> monta_tela = {};
+  // The form's own checks after the definition's; false stops the print (the hook shows its message).
+  std::function<bool(TfrmRel_Padrao&)> verifica = {};
   std::function<void(TfrmRel_Padrao&)> apos_leitura = {};
   std::vector<const char*> colunas_apos_leitura = {};  // the columns the dataset has after that hook
   std::function<void(TfrmRel_Padrao&, TRelatorioPadrao&)> antes_imprimir = {};
@@ -186,15 +228,17 @@ struct TDefinicaoRelatorio {
 // The query of a definition: every source included (its box ticked, or none), its conditions where
 // their control is filled, joined with UNION ALL. `valor` gives a control's text ("S"/"" for a box,
 // the index for a combo); `unidades` the unit codes (empty: no unit condition). A code piece that is not
-// a whole number leaves `invalido` and `controle_invalido` set.
+// a whole number leaves `invalido` and `controle_invalido` set. `relatorio` names a report whose own
+// sources and conditions are read instead of the definition's.
 struct TConsultaMontada {
   std::string sql;
   std::vector<data::TParam> params;
   std::vector<std::string> linha_filtro;  // the filter line's texts, in condition order
   std::string invalido, controle_invalido;
+  std::string mensagem_invalido;  // the condition's own message for `invalido` ("" the code message)
 };
 TConsultaMontada MontaConsulta(const TDefinicaoRelatorio& def,
                                const std::function<std::string(const std::string& controle)>& valor,
-                               const std::vector<int>* unidades);
+                               const std::vector<int>* unidades, int relatorio = -1);
 
 }  // namespace orv

@@ -6,9 +6,16 @@
 #include "platform/base/text.h"
 #include "platform/report/report.h"
 #include "reports/engine/u_relatorio_padrao.h"
+#include "reports/forms/f_rel_amb_procedimentos_geral.h"
+#include "reports/forms/f_espelho_aih.h"
 #include "reports/forms/f_rel_comparativo_bpamag.h"
+#include "reports/forms/f_rel_hosp_honorarios.h"
+#include "reports/forms/f_rel_sih.h"
+#include "reports/forms/f_rel_tabunif_compatibilidades.h"
+#include "reports/forms/f_rel_sih_internacoes.h"
 #include "reports/forms/f_rel_padrao.h"
 #include "reports/forms/f_resumo_fatura_aih.h"
+#include "reports/forms/u_relatorios_convenio.h"
 
 namespace orv {
 namespace {
@@ -691,13 +698,29 @@ std::vector<TDefinicaoRelatorio> Monta() {
     r.primeiro_foco = "edDataDe";
     d.push_back(std::move(r));
   }
+  d.push_back(DefinicaoProcedimentosGeral());
+  d.push_back(DefinicaoEspelhoAIHDetalhado());
+  d.push_back(DefinicaoEspelhoAIH());
+  d.push_back(DefinicaoProcedimentosFaturados());
+  d.push_back(DefinicaoInternacoesFaturadas());
+  d.push_back(DefinicaoInternacoesProcedimentos());
+  d.push_back(DefinicaoInternacoesAIH());
+  d.push_back(DefinicaoHonorariosHospitalares());
+  d.push_back(DefinicaoProcedimentoCBO());
+  d.push_back(DefinicaoProcedimentoClinica());
+  d.push_back(DefinicaoCIDProcedimentoCBO());
+  d.push_back(DefinicaoProcedimentosOPM());
   return d;
 }
 
 }  // namespace
 
 const std::vector<TDefinicaoRelatorio>& DefinicoesRelatorios() {
-  static const std::vector<TDefinicaoRelatorio> definicoes = Monta();
+  static const std::vector<TDefinicaoRelatorio> definicoes = [] {
+    std::vector<TDefinicaoRelatorio> d = Monta();
+    for (TDefinicaoRelatorio& r : DefinicoesRelatoriosConvenio()) d.push_back(std::move(r));
+    return d;
+  }();
   return definicoes;
 }
 

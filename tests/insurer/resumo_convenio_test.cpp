@@ -10,6 +10,7 @@
 #include "insurer/f_fatura_convenio.h"
 #include "insurer/f_resumo_convenio.h"
 #include "billing/u_dm_ovlu.h"
+#include "shell/u_registro_formularios.h"
 #include "shell/u_sessao.h"
 #include "tests/platform/report/run_tool.h"
 #include "tests/tables/sessao_tabelas.h"
@@ -24,10 +25,30 @@ using test::UltimaMensagem;
 using web::test::TestClient;
 using Lista = std::vector<std::string>;
 
-// Shows the summary modally; lblResultado tells it closed.
+// What the mirror form was given when it showed: "edContaDe|edContaAte|Tag".
+std::string g_espelho;
+
+class TfrmEspelhoTeste : public web::Form {
+ public:
+  TfrmEspelhoTeste() : Form("frmRel_Conv_Espelho_Conta") {
+    SetCaption("Espelho");
+    auto* de = Add<web::Edit>("edContaDe");
+    auto* ate = Add<web::Edit>("edContaAte");
+    Add<web::Button>("btnFechaEspelho", "Fechar")->OnClick = [this] { SetModalResult(web::mrOk); };
+    OnShow = [this, de, ate] { g_espelho = de->Text() + "|" + ate->Text() + "|" + std::to_string(Tag()); };
+  }
+};
+
+// Shows the summary modally; lblResultado tells it closed. With `espelho` the session registers a
+// stand-in for the account mirror.
 class TfrmAbreResumo : public web::Form {
  public:
-  TfrmAbreResumo() : Form("frmAbreResumo") {
+  explicit TfrmAbreResumo(bool espelho = false) : Form("frmAbreResumo") {
+    if (espelho) {
+      auto registro = std::make_shared<TRegistroFormularios>();
+      registro->RegistraModal<TfrmEspelhoTeste>("F_Espelho_Conta");
+      SessaoAtual().formularios = registro;
+    }
     SetCaption("Resumo");
     lblResultado = Add<web::Label>("lblResultado");
     Add<web::Button>("btnAbreResumo", "Abrir")->OnClick = [this] {
@@ -84,8 +105,8 @@ class ResumoConvenio : public ::testing::Test {
     b_ = nullptr;
   }
 
-  std::unique_ptr<TestClient> Sessao() {
-    auto c = b_->Abre("1", [] { return std::make_unique<TfrmAbreResumo>(); });
+  std::unique_ptr<TestClient> Sessao(bool espelho = false) {
+    auto c = b_->Abre("1", [espelho] { return std::make_unique<TfrmAbreResumo>(espelho); });
     c->Run([] { dm().AbreUnidadeAtual(1); });
     Clica(*c, "btnAbreResumo");
     EXPECT_TRUE(c->WaitFor([&] { return c->Has("btnPesquisa"); }));
@@ -294,6 +315,33 @@ TEST_F(ResumoConvenio, RowWithoutAccountStartsItsAccountWhateverAnEarlierRowLeft
   EXPECT_EQ(depois, "0000|0");
   EXPECT_TRUE(Mensagens(*c).empty()) << UltimaMensagem(*c);
   EXPECT_EQ(b_->Linhas("SELECT CD_CONTA FROM CONTAS").size(), 2u) << "nothing saved";
+}
+
+TEST_F(ResumoConvenio, MirrorButtonPrintsTheRowsAccountOnceTheMirrorIsRegistered) {
+  {
+    auto c = Sessao();
+    bool visivel = true;
+    NoForm(*c, [&](TfrmResumo_Convenio& f) { visivel = f.btnImprimir->Visible(); });
+    EXPECT_FALSE(visivel) << "no mirror registered, no button";
+  }
+  auto c = Sessao(true);
+  bool visivel = false;
+  NoForm(*c, [&](TfrmResumo_Convenio& f) { visivel = f.btnImprimir->Visible(); });
+  EXPECT_TRUE(visivel);
+  Clica(*c, "btnPesquisa");
+  NoForm(*c, [](TfrmResumo_Convenio& f) { f.cdsLista.Locate("CODIGO", 51); });
+  g_espelho.clear();
+  Clica(*c, "btnImprimir");
+  ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnFechaEspelho"); }));
+  EXPECT_EQ(g_espelho, "902|902|1");
+  Clica(*c, "btnFechaEspelho");
+  ASSERT_TRUE(c->WaitFor([&] { return !c->Has("btnFechaEspelho"); }));
+  // A row without account: the alert, no mirror.
+  NoForm(*c, [](TfrmResumo_Convenio& f) { f.cdsLista.Locate("CODIGO", 50); });
+  g_espelho.clear();
+  Clica(*c, "btnImprimir");
+  EXPECT_EQ(UltimaMensagem(*c), "Ainda não foi lançada uma Conta para o atendimento selecionado!");
+  EXPECT_TRUE(g_espelho.empty());
 }
 
 TEST_F(ResumoConvenio, ListPrintoutCarriesTheFiltersInForce) {

@@ -68,6 +68,7 @@
 #include "model/u_classe_Pp.h"
 #include "model/u_classe_Pr.h"
 #include "model/u_classe_pr_cih.h"
+#include "model/u_classe_cadsocial_ciha.h"
 #include "model/u_classe_preg.h"
 #include "model/u_classe_preg_horario.h"
 #include "model/u_classe_prescricao_modelo.h"
@@ -187,6 +188,7 @@ const std::vector<ClasseEntidade>& Entidades() {
       {"TPp", TPp::Classe()},
       {"TPcl", TPcl::Classe()},
       {"TPr_cih", TPr_cih::Classe()},
+      {"TCadsocial_ciha", TCadsocial_ciha::Classe()},
       {"TPreg", TPreg::Classe()},
       {"TPreg_horario", TPreg_horario::Classe()},
       {"TTabelas", TTabelas::Classe()},

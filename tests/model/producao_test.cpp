@@ -461,7 +461,7 @@ TEST_F(Producao, IndicesOfTheClasses) {
   } casos[] = {{"TProducao", faixa(0, 19, {})},
                {"TVs_producao", faixa(0, 3, {9})},
                {"TFatura_bpa_tu", faixa(0, 7, {9})},
-               {"TFatura_raas_tu", faixa(0, 3, {})}};
+               {"TFatura_raas_tu", faixa(0, 4, {})}};
   for (const auto& c : casos) EXPECT_EQ(Indices(Entidade(c.classe).definicao()), c.indices) << c.classe;
   for (int i : {3, 5, 7}) EXPECT_EQ(TFatura_bpa_tu::Classe().Get_SQL("MSSQL", i), TFatura_bpa_tu::Classe().Get_SQL("FB", i));
   EXPECT_EQ(TFatura_raas_tu::Classe().Get_SQL("MSSQL", 3), "");

@@ -433,6 +433,7 @@ TEST(UnificacaoTabelas, EveryPatientColumnIsRepointedOrExempt) {
       {"CADSOCIAL.NMATRICULA", "the patient itself, deleted last"},
       {"CADSOCIAL.NMATRICULA_ANT", "the number the patient had before, kept as history"},
       {"CADSOCIAL_CADUNI.NMATRICULA", "chart numbers, moved or recorded one by one"},
+      {"CADSOCIAL_CIHA.NMATRICULA", "the numbers already sent to the CIHA program, kept as they were sent"},
       {"FATURA_RAAS_TU.NMATRICULA", "lines of a billing file, made again from the sheets at each generation"},
   };
   test::TestDatabase banco(schema::DatabaseKind::Main);

@@ -2,13 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <set>
 #include <stdexcept>
 #include <thread>
 
 #include "platform/data/errors.h"
 #include "model/u_classe_pk.h"
+#include "tests/support/child.h"
 #include "tests/support/test_database.h"
 
 namespace orv {
@@ -76,6 +84,8 @@ class DmPrincipalTest : public ::testing::Test {
     main_ = new TestDatabase(schema::DatabaseKind::Main);
     log_ = new TestDatabase(schema::DatabaseKind::Log);
     foto_ = new TestDatabase(schema::DatabaseKind::Photo);
+    // The crash test's child opens these files.
+    for (auto* db : {main_, log_, foto_}) db->ReleaseKeeper();
     auto att = main_->Open();
     for (const char* ddl : kTabelas) {
       auto tx = att->Start();
@@ -368,6 +378,99 @@ TEST_F(DmPrincipalTest, AFailedSaveRestoresEveryDatasetAndWritesNothing) {
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS"), 2);
 }
 
+// The children of the crash test below, on the parent's databases: "preparado" and "decidido" save a row
+// in each database, with its change log, and die between the two phases of the commit or just after the
+// main database's commit; "inicio" is the module's next start, reading from the main and photo databases.
+TEST_F(DmPrincipalTest, FilhoDoTesteDeQueda) {
+  const char* pedido = std::getenv("ORV_2PC_FILHO");
+  if (!pedido) GTEST_SKIP() << "run by ACrashBetweenThePhasesOfASaveIsEndedAtTheNextStart";
+  std::istringstream in(pedido);
+  std::string etapa;
+  std::getline(in, config_.banco);
+  std::getline(in, config_.banco_log);
+  std::getline(in, config_.banco_fotos);
+  in >> etapa;
+  dm_ = std::make_unique<Tdm>(mm_, config_);
+  TClientDataSet conta("cdsConta"), foto("cdsFoto");
+  Registra(conta, kContas, "TESTE_CONTAS", "dspConta");
+  auto& p = dm_->AddProvider("dspFoto", &dm_->CnxFoto);
+  dm_->ConfiguraProvider(p, kFoto, "TESTE_FOTO", "ID");
+  dm_->AddDataSet(foto);
+  dm_->AtribuiEventosCDS(*dm_);
+  Abre(conta, kContas.Get_SQL(kSGBD, 1));
+  AbreFoto(foto, kFoto.Get_SQL(kSGBD, 1));
+  if (etapa == "inicio") {
+    dm_.reset();
+    std::_Exit(::testing::Test::HasFailure() ? 4 : 0);
+  }
+  conta.Append();
+  conta.FieldByName("ID").SetAsInteger(0);
+  conta.FieldByName("NOME").SetAsString("interrompida");
+  conta.Post();
+  foto.Append();
+  foto.FieldByName("ID").SetAsInteger(77);
+  foto.FieldByName("NOME").SetAsString("interrompida");
+  foto.Post();
+  const bool decidido = etapa == "decidido";
+  db::Transaction::SetCommitHookForTests([decidido](bool d) {
+    if (d == decidido) std::_Exit(0);
+  });
+  dm_->GravaDados({&conta, &foto});
+  std::_Exit(3);
+}
+
+TEST_F(DmPrincipalTest, ACrashBetweenThePhasesOfASaveIsEndedAtTheNextStart) {
+  test::UnshardChildren();
+  auto filho = [&](const char* etapa) {
+    const std::string pedido = main_->options().location + "\n" + log_->options().location + "\n" +
+                             foto_->options().location + "\n" + etapa;
+    std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string filtro = "--gtest_filter=DmPrincipalTest.FilhoDoTesteDeQueda";
+    std::string var = "ORV_2PC_FILHO=" + pedido;
+    std::vector<char*> argv = {exe.data(), filtro.data(), nullptr};
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e) envp.push_back(*e);
+    envp.push_back(var.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  const std::string limbo = "SELECT COUNT(*) FROM RDB$TRANSACTIONS WHERE RDB$TRANSACTION_STATE = 1";
+  struct Caso {
+    const char* etapa;
+    bool gravada;
+  };
+  for (Caso c : {Caso{"preparado", false}, Caso{"decidido", true}}) {
+    SCOPED_TRACE(c.etapa);
+    SetUp();
+    {
+      auto att = foto_->Open();
+      auto tx = att->Start();
+      att->Execute(*tx, "DELETE FROM TESTE_FOTO");
+      tx->Commit();
+    }
+    const size_t entradas_log = LinhasLog().size();
+    dm_.reset();  // an embedded database is open in one process at a time
+    ASSERT_EQ(filho(c.etapa), 0);
+    EXPECT_GT(Conta(limbo) + Conta(limbo, foto_) + Conta(limbo, log_), 0) << "the child left nothing in limbo";
+
+    // The module's next start ends them as the main database decided.
+    ASSERT_EQ(filho("inicio"), 0);
+    for (TestDatabase* db : {main_, foto_, log_}) EXPECT_EQ(Conta(limbo, db), 0);
+    const int64_t n = c.gravada ? 1 : 0;
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS WHERE NOME = 'interrompida'"), n);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_FOTO WHERE ID = 77", foto_), n);
+    EXPECT_EQ(LinhasLog().size(), entradas_log + (c.gravada ? 2 : 0)) << "the change log follows the save";
+  }
+  auto att = foto_->Open();
+  auto tx = att->Start();
+  att->Execute(*tx, "DELETE FROM TESTE_FOTO");
+  tx->Commit();
+}
+
 TEST_F(DmPrincipalTest, ASaveOverBothDatabasesCommitsBothOrNeither) {
   TClientDataSet conta("cdsConta"), foto("cdsFoto");
   Registra(conta, kContas, "TESTE_CONTAS", "dspConta");
@@ -551,7 +654,7 @@ TEST_F(DmPrincipalTest, ProviderStatements) {
   dm_->ExecutaSQLComExcecao("DELETE FROM TESTE_CONTAS");
   EXPECT_GT(dm_->GravaDados({&a}), 0);
   ASSERT_FALSE(mensagens_.empty());
-  EXPECT_NE(mensagens_.back().find("Record not found or changed by another user"), std::string::npos);
+  EXPECT_NE(mensagens_.back().find("Registro não encontrado ou alterado por outro usuário"), std::string::npos);
 }
 
 TEST_F(DmPrincipalTest, BindsByNameWhenTheProviderNameIsEmpty) {
@@ -707,7 +810,7 @@ TEST_F(DmPrincipalTest, TheLogWriterKeepsTheOrderOfShortAndLongEntries) {
     SCOPED_TRACE(confirma);
     EscritorLog escritor(cnx);
     for (int i = 0; i < 300; ++i) escritor.Envia(entradas[i]);
-    escritor.Prepara();
+    escritor.Prepara(db::Transaction::NewGroup());
     EXPECT_THROW(escritor.Envia(entradas[0]), std::logic_error) << "an entry after the end of the save";
     if (confirma) {
       escritor.Confirma();

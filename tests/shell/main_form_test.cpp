@@ -65,6 +65,8 @@ class MainFormTest : public ::testing::Test {
   void SetUp() override {
     main_ = std::make_unique<TestDatabase>(schema::DatabaseKind::Main, true);
     log_ = std::make_unique<TestDatabase>(schema::DatabaseKind::Log);
+    main_->ReleaseKeeper();
+    log_->ReleaseKeeper();
     config_.banco = main_->options().location;
     config_.usuario = main_->options().user;
     config_.banco_log = log_->options().location;

@@ -57,6 +57,20 @@ export function startServer(program, args = [], { ready = /PORT (\d+)/, stopSign
   });
 }
 
+// Types `digitos` into a masked edit until it shows `esperado`: on a busy machine the mask's script can
+// miss the first keys typed right after the click, so the box is cleared and typed again (three tries).
+export async function digitaMascara(campo, digitos, esperado) {
+  for (let tentativa = 0; tentativa < 3; ++tentativa) {
+    await campo.click();
+    await campo.press('Control+a');
+    await campo.press('Backspace');
+    await campo.pressSequentially(digitos);
+    if (await campo.inputValue() === esperado) return;
+  }
+  const valor = await campo.inputValue();
+  if (valor !== esperado) throw new Error(`a caixa mostra "${valor}", esperado "${esperado}"`);
+}
+
 // Runs named cases one after the other; `finish` prints the closing line and gives the exit code.
 export function runner() {
   const results = [];

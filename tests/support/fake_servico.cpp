@@ -104,6 +104,7 @@ void Conversa(Stream& stream, Compartilhado& c, const std::string& impressao) {
     std::unique_lock lk(c.mutex);
     if (c.parar.wait_for(lk, resposta.atraso, [&] { return c.parando; })) return;
   }
+  if (resposta.derruba) return;
   http::response<http::string_body> res;
   res.result(static_cast<unsigned>(resposta.status));
   res.body() = std::move(resposta.corpo);

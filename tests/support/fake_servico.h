@@ -56,6 +56,7 @@ struct RespostaFake {
   std::string corpo{};
   std::vector<std::pair<std::string, std::string>> cabecalhos{};
   std::chrono::milliseconds atraso{0};
+  bool derruba = false;  // the connection is closed without an answer
 };
 
 class FakeServico {

@@ -28,6 +28,9 @@ const std::filesystem::path& Modelo(schema::DatabaseKind kind, bool demo_data) {
       o.location = arquivo.string();
       o.user = "SYSDBA";
       schema::CreateDatabase(o, kind, demo_data);
+      // A test's database lives as long as its process: waiting for the disk on every page write
+      // only makes the suites slow.
+      db::Attachment::SetForcedWrites(o, false);
       it->second = arquivo;
     } catch (...) {
       modelos.erase(it);
@@ -44,24 +47,28 @@ TestDatabase::TestDatabase(schema::DatabaseKind kind, bool demo_data) : dir_(std
   std::filesystem::copy_file(Modelo(kind, demo_data), arquivo);
   options_.location = arquivo.string();
   options_.user = "SYSDBA";
+  keeper_ = Open();
 }
 
-TestDatabase::TestDatabase(ServerTag, const db::ConnectOptions& server, schema::DatabaseKind kind, bool demo_data)
+TestDatabase::TestDatabase(ServerTag, const db::ConnectOptions& server, schema::DatabaseKind kind, bool demo_data,
+                           bool billing_demo)
     : dir_(std::make_unique<TempDir>("orvsrv")) {
   // The server runs as its own user: the folder must be writable by it.
   ::chmod(dir_->path().c_str(), 0777);
   options_ = server;
   options_.location = server.location + ":" + (dir_->path() / "test.fdb").string();
-  schema::CreateDatabase(options_, kind, demo_data);
+  schema::CreateDatabase(options_, kind, demo_data, billing_demo);
+  db::Attachment::SetForcedWrites(options_, false);
 }
 
-std::unique_ptr<TestDatabase> TestDatabase::OnServer(schema::DatabaseKind kind, bool demo_data) {
+std::unique_ptr<TestDatabase> TestDatabase::OnServer(schema::DatabaseKind kind, bool demo_data, bool billing_demo) {
   auto server = ServerOptions();
   if (!server) return nullptr;
-  return std::unique_ptr<TestDatabase>(new TestDatabase(ServerTag{}, *server, kind, demo_data));
+  return std::unique_ptr<TestDatabase>(new TestDatabase(ServerTag{}, *server, kind, demo_data, billing_demo));
 }
 
 TestDatabase::~TestDatabase() {
+  keeper_.reset();
   try {
     auto att = db::Attachment::Open(options_);
     att->DropDatabase();

@@ -17,19 +17,27 @@ namespace orv::test {
 class TestDatabase {
  public:
   explicit TestDatabase(schema::DatabaseKind kind = schema::DatabaseKind::Main, bool demo_data = false);
-  // A database on the local server (ORVALUNE_FB_SERVER); nullptr when no server is configured.
+  // A database on the local server (ORVALUNE_FB_SERVER); nullptr when no server is configured. With
+  // `billing_demo`, the main database also holds the billing demo `orvalune init` writes.
   static std::unique_ptr<TestDatabase> OnServer(schema::DatabaseKind kind = schema::DatabaseKind::Main,
-                                                bool demo_data = false);
+                                                bool demo_data = false, bool billing_demo = false);
   ~TestDatabase();
 
   const db::ConnectOptions& options() const { return options_; }
   std::unique_ptr<db::Attachment> Open() const { return db::Attachment::Open(options_); }
+  // Lets the database close with its last attachment, as a program's does: for a test that counts the
+  // attachments, or that hands the file to another process (an embedded database is one process's).
+  void ReleaseKeeper() { keeper_.reset(); }
 
  private:
   struct ServerTag {};
-  TestDatabase(ServerTag, const db::ConnectOptions& server, schema::DatabaseKind kind, bool demo_data);
+  TestDatabase(ServerTag, const db::ConnectOptions& server, schema::DatabaseKind kind, bool demo_data,
+               bool billing_demo);
   std::unique_ptr<TempDir> dir_;
   db::ConnectOptions options_;
+  // Held while the object lives: an embedded database without attachments is shut down, and every
+  // later attachment would start it again (its threads and page cache).
+  std::unique_ptr<db::Attachment> keeper_;
 };
 
 // The server's number of `att` (CURRENT_CONNECTION), read in a transaction of its own.

@@ -146,3 +146,111 @@ TEST(RegrasGuias, ProfessionalIsNamedByInsurerCodeElseCpf) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(RegrasGuias, AttendanceTypeInTheVersionsList) {
+  const struct {
+    const char* tipo;
+    const char* antes;  // 3.02.00 .. 3.05.00
+    const char* v401;
+  } casos[] = {
+      {"", "07", "23"},   {"5", "05", "23"},   {"05", "05", "23"}, {"11", "11", "04"}, {"23", "05", "23"},
+      {"1", "01", "01"},  {" 4 ", "04", "04"}, {"13", "13", "13"}, {"7", "07", nullptr}, {"12", nullptr, nullptr},
+      {"99", nullptr, nullptr},
+  };
+  for (const TVersaoTiss& v : VersoesTiss()) {
+    const bool v401 = v.versao == "4.01.00";
+    for (const auto& c : casos) {
+      const char* esperado = v401 ? c.v401 : c.antes;
+      EXPECT_EQ(TipoAtendimentoTiss(c.tipo, v),
+                esperado ? std::optional<std::string>(esperado) : std::nullopt)
+          << v.versao << " \"" << c.tipo << '"';
+      if (esperado) {
+        EXPECT_TRUE(Enumeracao(v, "dm_tipoAtendimento").contains(esperado)) << v.versao << " " << esperado;
+      }
+    }
+  }
+}
+
+TEST(RegrasGuias, CodesOfTheSummaryGuide) {
+  const struct {
+    const char* texto;
+    std::optional<std::string> cid, declaracao;
+  } casos[] = {
+      {"O80.0", "O800", "O800"}, {" O95 ", "O95", "O95"}, {"", std::nullopt, std::nullopt},
+      {"123-456.78/9", "123-45678/9", "123456789"}, {"AB 12", "AB 12", "AB12"}, {"..", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : casos) {
+    EXPECT_EQ(CidTiss(c.texto), c.cid) << c.texto;
+    EXPECT_EQ(DeclaracaoTiss(c.texto), c.declaracao) << c.texto;
+  }
+  const struct {
+    const char* quantidade;
+    const char* texto;
+  } quantidades[] = {{"2.5", "2"}, {"3.5", "4"}, {"1", "1"}, {"0.4", "0"}, {nullptr, "0"}, {"2.0000", "2"}};
+  for (const auto& c : quantidades)
+    EXPECT_EQ(QuantidadeProcedimentoTiss(D(c.quantidade)), c.texto) << (c.quantidade ? c.quantidade : "null");
+  EXPECT_EQ(GrauParticipacaoTiss("0"), "00");
+  EXPECT_EQ(GrauParticipacaoTiss(" 6 "), "06");
+  EXPECT_EQ(GrauParticipacaoTiss("12"), "12");
+  EXPECT_EQ(GrauParticipacaoTiss("  "), std::nullopt);
+  EXPECT_EQ(CentavosTiss(D("12.345")).ToString(), "12.35");
+  EXPECT_EQ(CentavosTiss(D("-3.455")).ToString(), "-3.46");
+  EXPECT_EQ(CentavosTiss(std::nullopt).ToString(), "0.00");
+}
+
+TEST(RegrasGuias, ProviderIsNamedByInsurerCodeElseCnpj) {
+  const struct {
+    const char* codigo;
+    const char* cnpj;
+    std::optional<std::string> elemento, valor;
+  } casos[] = {
+      {"124567", "12.345.678/0001-90", "codigoPrestadorNaOperadora", "124567"},
+      {" 4567 ", "", "codigoPrestadorNaOperadora", "4567"},
+      {"", "12.345.678/0001-90", "cnpjContratado", "12345678000190"},
+      {"  ", "12.345.678/0001-9", std::nullopt, std::nullopt},
+      {"", "", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : casos) {
+    const auto id = IdentificaContratado(c.codigo, c.cnpj);
+    SCOPED_TRACE(std::string(c.codigo) + "/" + c.cnpj);
+    ASSERT_EQ(id.has_value(), c.elemento.has_value());
+    if (!id) continue;
+    EXPECT_EQ(id->elemento, *c.elemento);
+    EXPECT_EQ(id->valor, *c.valor);
+  }
+}
+
+TEST(RegrasGuias, CouncilOfTheGuidesKeepsTheFirstTenCodes) {
+  const struct {
+    const char* sigla;
+    const char* versao;
+    const char* esperado;
+  } casos[] = {
+      {"CRM", "3.02.00", "6"},   {"CRM", "3.02.02", "6"},   {"CRM", "3.03.01", "06"}, {"CRM", "4.01.00", "06"},
+      {"CRBM", "3.02.01", "10"}, {"CRBM", "3.05.00", "10"}, {"CRBM", "4.01.00", "10"}, {"CRMV", "4.01.00", "10"},
+      {"CRP", "4.01.00", "09"},  {"", "4.01.00", "10"},     {"COREN", "3.02.00", "2"},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(ConselhoGuiaTiss(c.sigla, *VersaoTissPorTexto(c.versao)), c.esperado) << c.sigla << " " << c.versao;
+}
+
+TEST(RegrasGuias, BlankCouncilStateIsTheWorkingUnits) {
+  const struct {
+    const char* ufcr;
+    const char* uf_unidade;
+    const char* municipio;
+    std::optional<std::string> codigo;
+  } casos[] = {
+      {"RJ", "MG", "3106200", "33"}, {"", "MG", "3106200", "31"}, {" ", "", "3106200", "31"},
+      {"", "BA", "", "29"},         {"sp", "MG", "", "35"},       {"XX", "MG", "3106200", std::nullopt},
+      {"", "", "", std::nullopt},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(UFConselhoTiss(c.ufcr, c.uf_unidade, c.municipio), c.codigo) << c.ufcr << "/" << c.uf_unidade;
+}
+
+}  // namespace
+}  // namespace orv

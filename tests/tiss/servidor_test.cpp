@@ -13,6 +13,7 @@
 #include "billing/u_hash_tiss.h"
 #include "shell/u_dm_principal.h"
 #include "tests/billing/ovlu_teste.h"
+#include "tests/support/child.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tiss/guia_teste.h"
 #include "tiss/u_gerador_tiss.h"
@@ -105,6 +106,7 @@ TEST(ServidorTiss, TwoProcessesNeverShareALotNumber) {
   Fixture(*t, 40);
   test::TempDir p1, p2;
   const std::string banco = t->principal().options().location;
+  test::UnshardChildren();
   auto inicia = [&](const fs::path& pasta, int primeira) {
     const std::string cmd = "ORV_TISS_FILHO='" + banco + "|" + pasta.string() + "|" + std::to_string(primeira) +
                             "' '" + fs::read_symlink("/proc/self/exe").string() +

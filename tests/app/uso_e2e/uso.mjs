@@ -10,7 +10,7 @@ import { randomBytes } from 'node:crypto';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import assert from 'node:assert/strict';
-import { launchBrowser, runner } from '../../support/browser.mjs';
+import { digitaMascara, launchBrowser, runner } from '../../support/browser.mjs';
 import { startProgram } from '../../support/programa.mjs';
 
 const fixtures = process.env.ORVALUNE_FIXTURES;
@@ -30,6 +30,25 @@ const program = await startProgram(process.env.ORV_PROGRAM, { prefix: 'orv-uso-e
 const browser = await launchBrowser();
 const { test, finish } = runner();
 
+// The text of the PDF the preview shows, read with pdftotext; the preview is closed.
+async function textoDoPdf(page) {
+  const visualizar = page.locator('.orv-window', { hasText: 'Visualizar Relatório' }).last();
+  const visor = visualizar.locator('iframe').last();
+  await visor.waitFor();
+  const bytes = await visor.evaluate(async (f) => {
+    const r = await fetch(f.getAttribute('src'));
+    return Array.from(new Uint8Array(await r.arrayBuffer()));
+  });
+  const pdf = path.join(scratch, 'relatorio.pdf');
+  writeFileSync(pdf, Buffer.from(bytes));
+  const texto = execFileSync('pdftotext', ['-layout', pdf, '-']).toString().replace(/[ \t]+/g, ' ');
+  await visualizar.getByRole('button', { name: 'Sair', exact: true }).click();
+  await visualizar.waitFor({ state: 'detached' });
+  return texto;
+}
+
+// Types digits into a masked edit until it shows `esperado`: on a busy machine the mask can take over the
+// field after the first keys and drop them.
 async function entra(page) {
   await page.goto(program.urls['1']);
   const chooser = page.locator('.orv-overlay.orv-modal .orv-window');
@@ -198,20 +217,61 @@ try {
     const campo = (rotulo) => conta.getByLabel(rotulo, { exact: true }).and(page.locator(':visible'));
     const hoje = new Date();
     const apresentacao = campo('Apresentação').first();
-    await apresentacao.click();
-    await apresentacao.pressSequentially(String(hoje.getMonth() + 1).padStart(2, '0') + hoje.getFullYear());
+    const competencia = String(hoje.getMonth() + 1).padStart(2, '0') + '/' + hoje.getFullYear();
+    await digitaMascara(apresentacao, competencia.replace('/', ''), competencia);
     await campo('Tipo').nth(1).fill('5');
     await campo('Tipo').nth(1).press('Tab');
     await conta.getByRole('button', { name: 'Salvar', exact: true }).click();
-    const salva = page.getByText(/Conta\s+\d+\s+salva com sucesso!/);
-    await salva.waitFor();
-    const numero = (await salva.textContent()).match(/Conta\s+(\d+)/)[1];
-    await page.getByRole('button', { name: 'OK', exact: true }).click();
+    // "Imprimir após Salvar" comes ticked: the saved account's mirror prints at once.
+    const espelho = await textoDoPdf(page);
+    const numero = (espelho.match(/Nº Conta:\s*(\d+)/) || [])[1];
+    assert.ok(numero, espelho);
+    assert.match(espelho, /ESPELHO DA CONTA/);
+    assert.match(espelho, /Paciente: HELENA CASTRO MOREIRA/);
+    assert.match(espelho, /TOTAL GERAL \(C\/ HONORÁRIOS\):\s*[\d.]+,\d\d/);
+    // The mirror's totals are the account's group totals as the form showed them.
+    const noEspelho = (rotulo) => (espelho.match(new RegExp(`${rotulo}\\s*([\\d.]+,\\d\\d)`)) || [])[1];
+    assert.equal(noEspelho('SERVIÇOS HOSPITALARES \\(SADT\\):'), antes['Procedimentos'], espelho);
+    assert.equal(noEspelho('HONORÁRIOS MÉDICOS E LABORATÓRIOS'), antes['Honorários'], espelho);
     await conta.waitFor({ state: 'detached' });
 
     await page.waitForFunction((n) => [...document.querySelectorAll('.orv-grid tbody tr')]
       .some((tr) => tr.innerText.includes('HELENA CASTRO MOREIRA') && tr.innerText.includes(n)), numero);
-    await resumo.locator('.orv-grid tbody tr', { hasText: 'HELENA CASTRO MOREIRA' }).filter({ hasText: numero }).click();
+    const linhaConta = resumo.locator('.orv-grid tbody tr', { hasText: 'HELENA CASTRO MOREIRA' }).filter({ hasText: numero });
+    // The summary's "Espelho da Conta" prints the chosen row's account at once.
+    await linhaConta.click();
+    await resumo.getByRole('button', { name: 'Espelho da Conta', exact: true }).click();
+    const doResumo = await textoDoPdf(page);
+    assert.match(doResumo, new RegExp(`Nº Conta:\\s*${numero}\\b`));
+    assert.equal(doResumo.match(/TOTAL GERAL \(C\/ HONORÁRIOS\):\s*([\d.]+,\d\d)/)[1],
+      espelho.match(/TOTAL GERAL \(C\/ HONORÁRIOS\):\s*([\d.]+,\d\d)/)[1]);
+
+    // The guide menu: month, insurer and account typed, the mirror chosen, its filters filled in.
+    const mes = String(hoje.getMonth() + 1).padStart(2, '0') + '/' + hoje.getFullYear();
+    await escolhe(page, ['04. Convênios', '04.03. Impressão de Guias TISS']);
+    await page.locator('.orv-tab.orv-active', { hasText: 'Impressão Guias' }).waitFor();
+    const guias = aba(page);
+    const mesGuias = guias.getByLabel('Mês Referência', { exact: true });
+    await digitaMascara(mesGuias, mes.replace('/', ''), mes);
+    await guias.getByLabel('Convênio', { exact: true }).fill('2');
+    await guias.getByLabel('Conta(s)', { exact: true }).fill(numero);
+    await guias.locator('input').filter({ visible: true }).nth(3).fill(numero);
+    await guias.locator('select').filter({ visible: true }).first().selectOption('Espelho da Conta');
+    await guias.getByRole('button', { name: 'Imprimir', exact: true }).click();
+    const filtro = page.locator('.orv-window', { hasText: '.: Espelho da Conta' }).last();
+    await filtro.getByText('.: Espelho da Conta').waitFor();
+    assert.equal(await filtro.getByLabel('Competência/Apresentação', { exact: true }).inputValue(), mes);
+    assert.equal(await filtro.getByLabel('De', { exact: true }).inputValue(), numero);
+    assert.equal(await filtro.getByLabel('Até', { exact: true }).inputValue(), numero);
+    await filtro.getByRole('button', { name: 'Imprimir', exact: true }).click();
+    const doMenu = await textoDoPdf(page);
+    assert.match(doMenu, new RegExp(`Nº Conta:\\s*${numero}\\b`));
+    assert.match(doMenu, /Paciente: HELENA CASTRO MOREIRA/);
+    await filtro.getByRole('button', { name: 'Cancelar', exact: true }).click();
+    await filtro.waitFor({ state: 'detached' });
+    await page.locator('.orv-tab', { hasText: 'Ovl. Convênios' }).click();
+
+    await linhaConta.click();
     await resumo.getByRole('button', { name: 'Lançar/Abrir Conta', exact: true }).click();
     conta = page.locator('.orv-window', { hasText: '.: Lançar Orvalune de Convênio' }).last();
     await conta.getByText('.: Lançar Orvalune de Convênio').waitFor();

@@ -3,7 +3,7 @@
 // " TP" and tick columns and the CBO cell of the sheet without CBO in red, a professional filters the
 // list, and "Lista" opens the preview.
 import assert from 'node:assert/strict';
-import { launchBrowser, runner, startServer } from '../../support/browser.mjs';
+import { digitaMascara, launchBrowser, runner, startServer } from '../../support/browser.mjs';
 
 const browser = await launchBrowser();
 const { test, finish } = runner();
@@ -25,9 +25,7 @@ try {
     await page.getByText('02.02. Produção BPA', { exact: true }).click();
     await page.locator('.orv-tab', { hasText: 'Orvalune Amb.' }).first().waitFor();
     const competencia = page.getByLabel('Competência', { exact: true });
-    await competencia.click();
-    await competencia.fill('');
-    await competencia.pressSequentially('032024');
+    await digitaMascara(competencia, '032024', '03/2024');
     await page.getByRole('button', { name: 'Pesquisa', exact: true }).click();
     const grid = page.locator('.orv-grid').last();
     const primeira = grid.locator('tbody tr', { hasText: '9301' });

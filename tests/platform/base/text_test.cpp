@@ -121,5 +121,18 @@ TEST(Base64, EncodesAndDecodesBytes) {
   EXPECT_EQ(Base64Decode("Zm9v*Yg=="), std::nullopt);
 }
 
+// A web token's payload comes in either alphabet, padded or not.
+TEST(Base64, ReadsEitherAlphabet) {
+  const struct {
+    const char* text;
+    std::optional<std::string> bytes;
+  } cases[] = {
+      {"+/8=", std::string("\xfb\xff", 2)}, {"-_8", std::string("\xfb\xff", 2)}, {"-_8=", std::string("\xfb\xff", 2)},
+      {"eyJpZCI6MX0", "{\"id\":1}"},        {"eyJpZCI6MX0=", "{\"id\":1}"},        {"e*", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Base64DecodeAnyAlphabet(c.text), c.bytes) << c.text;
+  EXPECT_EQ(Base64Decode("-_8"), std::nullopt) << "the plain reading keeps to its alphabet";
+}
+
 }  // namespace
 }  // namespace orv

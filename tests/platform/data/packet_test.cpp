@@ -170,5 +170,54 @@ TEST(JsonPacket, BuildsTextFieldsFromTheFirstObject) {
   EXPECT_THROW(PacketFromJsonArray("[{"), EDatabaseError);
 }
 
+// A packet kept by its caller stays as it was whatever the dataset it was given to does; a reader's
+// result no one keeps is taken as it is.
+TEST(PacketOwnership, AKeptPacketIsCopiedAndAResultIsTaken) {
+  const TDataPacket kept = test::SamplePacket(test::ThreeRows());
+  for (bool by_value : {true, false}) {
+    TClientDataSet ds("cds");
+    if (by_value)
+      ds.SetData(TDataPacket(kept));  // a second holder of the same rows
+    else
+      ds.SetData(kept);
+    ds.First();
+    ds.Edit();
+    ds.FieldByName("NOME").SetAsString("Alterada");
+    ds.Post();
+    ds.Append();
+    ds.FieldByName("ID").SetAsInteger(4);
+    ds.Post();
+    TClientDataSet again("cdsAgain");
+    again.SetData(kept);
+    EXPECT_EQ(test::Column(again, "NOME"), (std::vector<std::string>{"Ana", "Bruno", "Carla"})) << by_value;
+  }
+  TClientDataSet taken("cdsTaken");
+  taken.SetData(test::SamplePacket(test::ThreeRows()));
+  EXPECT_EQ(test::Column(taken, "ID"), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+// Wide datasets find their fields by name without regard to case, also after fields come and go.
+TEST(FieldLookup, AWideDatasetFindsItsFieldsAsTheyChange) {
+  std::vector<ColumnDef> columns;
+  for (int i = 0; i < 12; ++i) columns.push_back({"Coluna" + std::to_string(i), FieldType::Integer});
+  columns.push_back({"AÇÃO", FieldType::String, 10});
+  TClientDataSet ds("cdsLargo");
+  ds.SetData(TDataPacket::FromColumns(columns));
+  ASSERT_EQ(ds.FieldCount(), 13u);
+  EXPECT_EQ(ds.FindField("COLUNA11"), &ds.Fields(11));
+  EXPECT_EQ(ds.FindField("coluna0"), &ds.Fields(0));
+  EXPECT_EQ(ds.FindField("ação"), &ds.Fields(12));
+  EXPECT_EQ(ds.FindField("ACAO"), nullptr) << "accents count";
+  EXPECT_EQ(ds.FindField("COLUNA12"), nullptr);
+  TField& calc = ds.AddField("Total", FieldType::Integer, 0, FieldKind::Calculated);
+  EXPECT_EQ(ds.FindField("TOTAL"), &calc);
+  ds.RemoveField(calc);
+  EXPECT_EQ(ds.FindField("TOTAL"), nullptr);
+  ds.Close();
+  EXPECT_EQ(ds.FindField("COLUNA3"), nullptr) << "the fields made at the open went with the close";
+  ds.SetData(TDataPacket::FromColumns(columns));
+  EXPECT_EQ(ds.FindField("COLUNA3"), &ds.Fields(3));
+}
+
 }  // namespace
 }  // namespace orv::data

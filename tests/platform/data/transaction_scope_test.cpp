@@ -21,6 +21,11 @@ class TransactionScopeTest : public ::testing::Test {
     auto tx = att->Start();
     att->ExecuteImmediate(*tx, "CREATE TABLE ESCOPO (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20))");
     tx->Commit();
+    tx = att->Start();
+    // A selectable procedure that writes.
+    att->ExecuteImmediate(*tx, "CREATE PROCEDURE GRAVA_ESCOPO (ID INTEGER) RETURNS (N INTEGER) AS BEGIN "
+                               "INSERT INTO ESCOPO (ID) VALUES (:ID); N = 1; SUSPEND; END");
+    tx->Commit();
   }
   static void TearDownTestSuite() { delete db_; }
 
@@ -114,6 +119,148 @@ TEST_F(TransactionScopeTest, ATakeOverScopeEndsTheOpenTransaction) {
   TTransactionScope(cnx_, TMode::TakeOver).Commit();
   EXPECT_FALSE(cnx_.InTransaction());
   EXPECT_EQ(Gravadas(), 1);
+}
+
+// The transaction a read of `cnx_` runs in.
+class ReadScopeTest : public TransactionScopeTest {
+ protected:
+  int64_t Transacao() {
+    TClientDataSet q;
+    q.SetData(cnx_.Query("SELECT CURRENT_TRANSACTION AS T FROM RDB$DATABASE"));
+    return q.FieldByName("T").AsLargeInt();
+  }
+  int64_t Contagem() {
+    TClientDataSet q;
+    q.SetData(cnx_.Query("SELECT COUNT(*) AS N FROM ESCOPO"));
+    return q.FieldByName("N").AsLargeInt();
+  }
+  // A row committed by another attachment.
+  void InsereFora(int id) {
+    auto att = db_->Open();
+    auto tx = att->Start();
+    att->Execute(*tx, "INSERT INTO ESCOPO (ID) VALUES (?)", {db::Value(int64_t{id})});
+    tx->Commit();
+  }
+};
+
+TEST_F(ReadScopeTest, ReadsShareOneTransactionAndStillSeeWhatWasCommitted) {
+  EXPECT_NE(Transacao(), Transacao()) << "outside a scope each read has a transaction of its own";
+  {
+    TReadScope leituras(cnx_);
+    const int64_t t = Transacao();
+    EXPECT_EQ(Transacao(), t);
+    {
+      TReadScope dentro(cnx_);
+      EXPECT_EQ(Transacao(), t) << "a nested scope reads in the same transaction";
+    }
+    EXPECT_EQ(Transacao(), t) << "the outer scope still groups";
+    InsereFora(1);
+    EXPECT_EQ(Contagem(), 1) << "a row committed elsewhere after the scope began is seen";
+    Insere(2);
+    EXPECT_EQ(Gravadas(), 2) << "a statement that writes is committed at once, as outside a scope";
+    EXPECT_EQ(Contagem(), 2);
+    EXPECT_FALSE(cnx_.InTransaction());
+  }
+  EXPECT_FALSE(cnx_.ReadsGrouped());
+  EXPECT_EQ(commits_ + rollbacks_, 0) << "the grouped reads' transaction is none of the caller's";
+}
+
+TEST_F(ReadScopeTest, RememberedReadsGiveTheFirstResultUntilTheConnectionWritesOrTheScopeEnds) {
+  InsereFora(1);
+  auto nome = [&](int id) {
+    TClientDataSet q;
+    q.SetData(cnx_.Query("SELECT ID, NOME FROM ESCOPO WHERE ID = :ID", {{"ID", Variant(id)}}));
+    return q.IsEmpty() ? std::string("-") : q.FieldByName("NOME").AsString();
+  };
+  auto renomeiaFora = [&](int id, const char* novo) {
+    auto att = db_->Open();
+    auto tx = att->Start();
+    att->Execute(*tx, "UPDATE ESCOPO SET NOME = ? WHERE ID = ?",
+                 {db::Value(std::string(novo)), db::Value(int64_t{id})});
+    tx->Commit();
+  };
+  renomeiaFora(1, "um");
+  {
+    TReadScope leituras(cnx_, TReadScope::TMode::Remembered);
+    EXPECT_EQ(nome(1), "um");
+    EXPECT_EQ(nome(2), "-");
+    {
+      // A dataset that changes the rows it took leaves the remembered result alone.
+      TClientDataSet q;
+      q.SetData(cnx_.Query("SELECT ID, NOME FROM ESCOPO WHERE ID = :ID", {{"ID", Variant(1)}}));
+      q.Edit();
+      q.FieldByName("NOME").SetAsString("mudado");
+      q.Post();
+    }
+    renomeiaFora(1, "outro");
+    InsereFora(2);
+    EXPECT_EQ(nome(1), "um") << "asked again with the same value: the first result";
+    EXPECT_EQ(nome(2), "-");
+    EXPECT_EQ(Contagem(), 2) << "another text is read";
+    {
+      TReadScope dentro(cnx_);
+      EXPECT_EQ(nome(1), "um") << "a nested scope of fresh reads still remembers the outer's";
+    }
+    Insere(3);
+    EXPECT_EQ(nome(1), "outro") << "a write of the connection forgets what was read";
+    EXPECT_EQ(nome(2), "");
+    renomeiaFora(1, "terceiro");
+    {
+      TTransactionScope gravacao(cnx_);
+      EXPECT_EQ(nome(1), "terceiro") << "an open transaction reads for itself";
+    }
+    EXPECT_EQ(nome(1), "terceiro") << "a transaction it opened forgets as well";
+  }
+  renomeiaFora(1, "fora");
+  TReadScope leituras(cnx_);
+  EXPECT_EQ(nome(1), "fora") << "the end of the scope forgot the results";
+  renomeiaFora(1, "de novo");
+  EXPECT_EQ(nome(1), "de novo") << "fresh grouped reads see each commit";
+}
+
+TEST_F(ReadScopeTest, AnOpenTransactionInsideTheScopeServesItsReads) {
+  TReadScope leituras(cnx_);
+  const int64_t grupo = Transacao();
+  {
+    TTransactionScope gravacao(cnx_);
+    EXPECT_TRUE(gravacao.Owns()) << "the grouped reads' transaction is not the connection's open one";
+    Insere(1);
+    EXPECT_NE(Transacao(), grupo);
+    EXPECT_EQ(Contagem(), 1) << "the read sees the open transaction's own row";
+    EXPECT_EQ(Gravadas(), 0);
+  }
+  EXPECT_EQ(Contagem(), 0) << "rolled back";
+  EXPECT_EQ(Transacao(), grupo);
+}
+
+TEST_F(ReadScopeTest, ASelectThatWritesRunsInATransactionOfItsOwn) {
+  TReadScope leituras(cnx_);
+  TClientDataSet q;
+  q.SetData(cnx_.Query("SELECT N FROM GRAVA_ESCOPO(:ID)", {{"ID", Variant(7)}}));
+  EXPECT_EQ(q.FieldByName("N").AsInteger(), 1);
+  EXPECT_EQ(Gravadas(), 1) << "its row was written and committed";
+  EXPECT_THROW(cnx_.Query("SELECT N FROM GRAVA_ESCOPO(:ID)", {{"ID", Variant(7)}}), db::Error)
+      << "its own error (a repeated key) still reaches the caller";
+}
+
+TEST_F(ReadScopeTest, EveryResultOfAReaderHasItsOwnRowsAndTheSameColumns) {
+  // Wider than the columns a dataset searches one by one, with names repeated in another case.
+  std::string colunas;
+  for (int i = 0; i < 20; ++i) colunas += std::string(i ? ", " : "") + (i % 2 ? "ID AS \"c" : "NOME AS \"C") + std::to_string(i / 2) + "\"";
+  const std::string sql = "SELECT " + colunas + ", ID, ID AS \"id\" FROM ESCOPO WHERE ID = :ID";
+  Insere(1);
+  Insere(2);
+  for (int id : {1, 2, 1}) {
+    TClientDataSet q;
+    q.SetData(cnx_.Query(sql, {{"ID", Variant(id)}}));
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldCount(), 22u);
+    EXPECT_EQ(q.Fields(1).FieldName, "c0_1");
+    EXPECT_EQ(q.FieldByName("C0_1").AsInteger(), id);
+    EXPECT_EQ(q.Fields(21).FieldName, "id_1");
+    EXPECT_EQ(q.FieldByName("Id_1").AsInteger(), id);
+    EXPECT_EQ(q.FieldByName("c9_1").AsInteger(), id);
+  }
 }
 
 // A provider whose update-error handler throws: the first row applies, the second repeats its key.

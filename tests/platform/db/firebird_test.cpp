@@ -2,11 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <unistd.h>
+#include <sys/wait.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <future>
+#include <sstream>
 #include <thread>
+#include <filesystem>
 
 #include "platform/db/location.h"
+#include "platform/db/two_phase.h"
+#include "tests/support/child.h"
 #include "tests/support/test_database.h"
 
 namespace orv::db {
@@ -249,6 +259,22 @@ TEST_F(FirebirdTest, RolledBackWorkIsGone) {
   EXPECT_EQ(sel->GetInt(0), 0);
 }
 
+TEST(ForcedWrites, AreKeptInTheDatabaseHeader) {
+  TestDatabase db;
+  const auto forced = [&] {
+    auto att = db.Open();
+    auto tx = att->Start();
+    auto sel = att->Prepare(*tx, "SELECT MON$FORCED_WRITES FROM MON$DATABASE");
+    sel->Open(*tx);
+    EXPECT_TRUE(sel->Fetch());
+    return sel->GetInt(0);
+  };
+  for (bool on : {true, false}) {
+    Attachment::SetForcedWrites(db.options(), on);
+    EXPECT_EQ(forced(), on ? 1 : 0);
+  }
+}
+
 TEST_F(FirebirdTest, PreparedStatementsAreReused) {
   auto tx = att_->Start();
   auto a = att_->Prepare(*tx, "SELECT 1 FROM RDB$DATABASE");
@@ -404,6 +430,7 @@ class TwoPhaseCommitTest : public ::testing::Test {
   static void SetUpTestSuite() {
     for (auto*& db : dbs_) {
       db = new TestDatabase(schema::DatabaseKind::Log);
+      db->ReleaseKeeper();  // the crash test's child opens these files
       auto att = db->Open();
       auto tx = att->Start();
       att->ExecuteImmediate(*tx, "CREATE TABLE DOIS (ID INTEGER NOT NULL PRIMARY KEY)");
@@ -471,6 +498,94 @@ TEST_F(TwoPhaseCommitTest, BothDatabasesKeepTheWorkOrNeither) {
       again->Commit();
     }
   }
+}
+
+// The child half of the crash test: prepares both members of a commit group on the databases it is
+// given, commits the first one when told to, and dies without ending the rest.
+TEST(TwoPhaseChild, DiesBetweenThePhases) {
+  const char* pedido = std::getenv("ORV_2PC_FILHO");
+  if (!pedido) GTEST_SKIP() << "run by TwoPhaseCommitTest";
+  std::istringstream in(pedido);
+  std::string locations[2], stage;
+  int64_t id = 0;
+  std::getline(in, locations[0]);
+  std::getline(in, locations[1]);
+  in >> stage >> id;
+  std::unique_ptr<Attachment> att[2];
+  std::unique_ptr<Transaction> tx[2];
+  const std::string group = Transaction::NewGroup();
+  for (int i = 0; i < 2; ++i) {
+    ConnectOptions o;
+    o.location = locations[i];
+    att[i] = Attachment::Open(o);
+    tx[i] = att[i]->Start();
+    att[i]->Execute(*tx[i], "INSERT INTO DOIS (ID) VALUES (?)", {Value(id)});
+  }
+  for (int i = 0; i < 2; ++i) tx[i]->Prepare(group, static_cast<unsigned>(i));
+  if (stage == "decidido") tx[0]->Commit();
+  std::_Exit(0);
+}
+
+TEST_F(TwoPhaseCommitTest, ACrashBetweenThePhasesIsEndedAtTheNextStart) {
+  test::UnshardChildren();
+  struct Case {
+    const char* stage;
+    int64_t id;
+    bool kept;
+  };
+  for (Case c : {Case{"preparado", 901, false}, Case{"decidido", 902, true}}) {
+    SCOPED_TRACE(c.stage);
+    const std::string pedido =
+        dbs_[0]->options().location + "\n" + dbs_[1]->options().location + "\n" + c.stage + " " + std::to_string(c.id);
+    std::string filter = "--gtest_filter=TwoPhaseChild.DiesBetweenThePhases";
+    std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string env_var = "ORV_2PC_FILHO=" + pedido;
+    std::vector<char*> argv = {exe.data(), filter.data(), nullptr};
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e) envp.push_back(*e);
+    envp.push_back(env_var.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    std::unique_ptr<Attachment> att[2] = {dbs_[0]->Open(), dbs_[1]->Open()};
+    auto limbo = [&](int i) {
+      auto tx = att[i]->Start({.read_only = true, .lock_timeout_seconds = 0});
+      auto st = att[i]->PrepareOnce(*tx, "SELECT COUNT(*) FROM RDB$TRANSACTIONS WHERE RDB$TRANSACTION_STATE = 1");
+      st->Open(*tx);
+      st->Fetch();
+      return st->GetInt(0);
+    };
+    EXPECT_EQ(limbo(0) + limbo(1), c.kept ? 1 : 2);
+    const std::vector<LimboOutcome> ended = ResolveLimbo({att[0].get(), att[1].get()});
+    EXPECT_EQ(ended.size(), c.kept ? 1u : 2u);
+    for (const LimboOutcome& o : ended) EXPECT_EQ(o.committed, c.kept);
+    EXPECT_EQ(limbo(0), 0);
+    EXPECT_EQ(limbo(1), 0);
+    for (int i = 0; i < 2; ++i) {
+      auto tx = att[i]->Start({.read_only = true, .lock_timeout_seconds = 0});
+      auto st = att[i]->PrepareOnce(*tx, "SELECT COUNT(*) FROM DOIS WHERE ID = ?");
+      st->Bind(0, Value(c.id));
+      st->Open(*tx);
+      st->Fetch();
+      EXPECT_EQ(st->GetInt(0), c.kept ? 1 : 0) << "database " << i;
+    }
+    // Nothing is left to end: a second start finds the groups ended.
+    EXPECT_TRUE(ResolveLimbo({att[0].get(), att[1].get()}).empty());
+  }
+}
+
+TEST(TwoPhaseDescription, ReadsBackWhatItWritesAndNothingElse) {
+  auto m = ParseTwoPhaseDescription(TwoPhaseDescription("abc123", 2));
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->group, "abc123");
+  EXPECT_EQ(m->member, 2u);
+  EXPECT_EQ(m->pid, static_cast<int64_t>(getpid()));
+  for (const char* other : {"", "ORV2PC", "ORV2PC abc", "XYZ abc 0 h 1 2", "\x01\x02"})
+    EXPECT_FALSE(ParseTwoPhaseDescription(other)) << other;
 }
 
 TEST(Location, ParsesEmbeddedAndServerForms) {

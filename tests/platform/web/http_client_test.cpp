@@ -99,6 +99,35 @@ TEST(HttpClient, TlsWithTheExtraAuthorityIsTrusted) {
   EXPECT_EQ(HttpGet({.url = local + "/s", .ca_file = cert.certificado}).body, "<seguro/>");
 }
 
+// HttpSend: each method with its body, an error status answered instead of raised, a header with a line
+// break refused before anything is sent.
+TEST(HttpClient, SendCarriesEveryMethodAndReturnsAnyStatus) {
+  FakeServico fake;
+  const struct {
+    const char* metodo;
+    int status;
+    const char* corpo;  // sent
+  } casos[] = {{"GET", 200, ""}, {"POST", 201, "p"}, {"PUT", 204, "u"}, {"DELETE", 404, ""}, {"GET", 500, ""}};
+  for (const auto& c : casos) {
+    fake.Responde(c.status, c.status == 204 ? "" : "r");
+    HttpResponse res = HttpSend(c.metodo, {.url = fake.Endereco() + "/x", .body = c.corpo});
+    EXPECT_EQ(res.status, c.status) << c.metodo;
+    EXPECT_EQ(fake.Requisicoes().back().metodo, c.metodo);
+    EXPECT_EQ(fake.Requisicoes().back().corpo, c.corpo) << c.metodo;
+  }
+  const size_t antes = fake.Requisicoes().size();
+  for (const auto& [nome, valor] : std::vector<std::pair<std::string, std::string>>{{"X-A", "1\r\nX-B: 2"}, {"X-A\n", "1"}}) {
+    try {
+      HttpSend("GET", {.url = fake.Endereco() + "/x", .headers = {{nome, valor}}});
+      ADD_FAILURE() << "accepted";
+    } catch (const HttpError& e) {
+      EXPECT_EQ(e.cause(), HttpError::Cause::Refused);
+    }
+  }
+  EXPECT_THROW(HttpSend("PATCH", {.url = fake.Endereco() + "/x"}), HttpError);
+  EXPECT_EQ(fake.Requisicoes().size(), antes);
+}
+
 TEST(HttpClient, LoopbackAddresses) {
   EXPECT_TRUE(LoopbackUrl("http://127.0.0.1:8080/x"));
   EXPECT_TRUE(LoopbackUrl("http://localhost/x"));

@@ -146,6 +146,7 @@ TEST_F(ServerTest, StartPageStampsTheModulesOwnFilesAndSetsTheSessionCookie) {
   EXPECT_NE(page.body.find("href=\"css/orvalune.css" + v + "\""), std::string::npos);
   EXPECT_NE(page.body.find("src=\"js/orvalune.js" + v + "\""), std::string::npos);
   EXPECT_NE(page.body.find("src=\"js/lib/inputmask.min.js\""), std::string::npos);  // a library: no stamp
+  EXPECT_NE(page.body.find("src=\"js/lib/echarts.min.js\""), std::string::npos);
   EXPECT_NE(page.body.find("<link rel=\"icon\" href=\"imgs/favicon.ico\">"), std::string::npos);
   EXPECT_NE(page.body.find("<title>ZAV Módulo Orvalune</title>"), std::string::npos);
   EXPECT_NE(page.body.find("Carregando..."), std::string::npos);
@@ -190,6 +191,15 @@ TEST_F(ServerTest, StaticFilesStayInsideTheClientFolder) {
     auto lib = HttpRequest(port, "GET", "/js/lib/inputmask.min.js");
     EXPECT_EQ(lib.status, 200);
     EXPECT_EQ(lib.headers["cache-control"], "public, max-age=31536000, immutable");
+  }
+  // The dashboard's libraries, and the icon fonts where their style sheet looks for them.
+  if (std::filesystem::exists(DefaultClientDir() / "node_modules/echarts/dist/echarts.min.js")) {
+    for (const char* alvo : {"/js/lib/echarts.min.js", "/js/lib/w3.css", "/js/lib/fa/css/all.min.css",
+                             "/js/lib/fa/webfonts/fa-solid-900.woff2"}) {
+      auto lib = HttpRequest(port, "GET", alvo);
+      EXPECT_EQ(lib.status, 200) << alvo;
+      EXPECT_FALSE(lib.body.empty()) << alvo;
+    }
   }
 }
 

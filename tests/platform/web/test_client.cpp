@@ -24,6 +24,10 @@ TestClient::TestClient(AppFactory factory, QueryParams query) {
 }
 
 TestClient::~TestClient() {
+  if (!session_) {
+    remote_.reset();  // stops the socket's thread before the mirror goes
+    return;
+  }
   session_->Expire();
   session_->Join();
   session_->Detach(channel_.get());
@@ -99,6 +103,7 @@ bool TestClient::WaitIdle() {
 }
 
 void TestClient::Run(std::function<void()> fn) {
+  if (!session_) throw std::logic_error("a remote tab runs nothing on the server");
   std::promise<void> done;
   auto future = done.get_future();
   if (!session_->Post([&] {
@@ -166,7 +171,8 @@ int64_t TestClient::Send(const std::string& id, const std::string& ev, const std
     for (auto& [k, v] : sync) msg["sync"].push_back({k, v});
   }
   if (!params.is_null()) msg["p"] = params;
-  session_->Deliver(msg.dump());
+  if (session_) session_->Deliver(msg.dump());
+  else deliver_(msg.dump());
   return seq;
 }
 

@@ -21,6 +21,9 @@ namespace orv::web::test {
 class TestClient {
  public:
   explicit TestClient(AppFactory factory, QueryParams query = {});
+  // A tab of a real server on loopback opened with `query` ("?user=..."): the same mirror, fed by the
+  // tab's socket (test_client_remoto.cpp, with net_client.cpp); `session()` and `Run` are not offered.
+  static std::unique_ptr<TestClient> Remoto(unsigned short port, const std::string& query);
   ~TestClient();
 
   Session& session() { return *session_; }
@@ -53,6 +56,8 @@ class TestClient {
 
  private:
   class Channel;
+  struct Remote;
+  TestClient() = default;
   struct Node {
     std::string name, kind, parent;
     nlohmann::json props;
@@ -64,6 +69,8 @@ class TestClient {
   orv::test::TempDir cache_{"orv-web"};
   std::shared_ptr<Session> session_;
   std::shared_ptr<Channel> channel_;
+  std::shared_ptr<Remote> remote_;  // the socket of a remote tab
+  std::function<void(std::string)> deliver_;  // its sender
   std::mutex mutex_;
   std::condition_variable changed_;
   std::map<std::string, Node> nodes_;

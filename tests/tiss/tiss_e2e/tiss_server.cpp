@@ -1,6 +1,7 @@
 // The server of the TISS batch end-to-end test: fresh embedded demo databases with three attendance-sheet
 // accounts of one insurer for 03/2025, two with a consultation launch, the third with a launch of a
-// professional the insurer pays by fee; the real guide routines write them. Sessions of the administrator in unit 1 show the main form with the TISS form
+// professional the insurer pays by fee, an admission with a procedure and daily rates and a SADT order
+// with an exam; the real guide routines write them. Sessions of the administrator in unit 1 show the main form with the TISS form
 // registered. Prints "PORT <n>" and serves until stdin closes.
 #include "platform/web/formats.h"
 #include "shell/f_main.h"
@@ -25,8 +26,8 @@ int main() {
       "VALUES (9403, 1, 9400, 940, 9403, CURRENT_DATE, '03/2025', 85.50)",
       "UPDATE CADUNI SET CNES = 234567, RAZAOSOCIAL = 'HOSPITAL DEMO LTDA', CGC = '12.345.678/0002-00' "
       "WHERE CD_UNIDADE = 1",
-      "INSERT INTO CADMEDICO (CD_MEDICO, NOME, TIPCODIGO, NUMEROCR, UFCR) VALUES ('E9401', 'DRA. ANA', 'CRM', "
-      "'12345', 'SP')",
+      "INSERT INTO CADMEDICO (CD_MEDICO, NOME, TIPCODIGO, NUMEROCR, UFCR, CPF) VALUES ('E9401', 'DRA. ANA', 'CRM', "
+      "'12345', 'SP', '123.456.789-09')",
       "INSERT INTO CADMEDICO (CD_MEDICO, NOME, TIPCODIGO, NUMEROCR, UFCR, CPF) VALUES ('E9402', "
       "'DRA. CÉLIA CONCEIÇÃO', 'CRM', '777', 'SP', '111.222.333-96')",
       "INSERT INTO MEDICO_CONVENIO (CD_MEDICO, CD_CONVENIO, FLG_HONORARIO) VALUES ('E9402', 940, 'S')",
@@ -40,6 +41,25 @@ int main() {
       "VALOR_TOTAL, DATA) VALUES (9402, 101, 'E9401', 94001, '22', 1, 85.50, 85.50, '2025-03-06')",
       "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, CD_MEDICO, ID_PROCED, CD_TISS_TABELA, QTD_REAL, VALOR_UNIT, "
       "VALOR_TOTAL, DATA) VALUES (9403, 101, 'E9402', 94001, '22', 1, 85.50, 85.50, '2025-03-07')",
+      "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_PROCED, DE_PROCED) VALUES (94002, '60000597', 'DIÁRIA DE APARTAMENTO')",
+      "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_PROCED, DE_PROCED) VALUES (94003, '40301010', 'HEMOGRAMA')",
+      "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, DT_INTERNA, HR_INTERNA, DT_SAIDA, "
+      "HR_SAIDA, CD_MEDICO_SOLIC) VALUES (94040, 1, 94040, 9400, '2025-03-10', '08:00:00', '2025-03-12', '10:00:00', "
+      "'E9401')",
+      "INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, NMATRICULA, CD_CONVENIO, ID_INTERNACAO, DT_CONTA, APRESENTACAO, "
+      "CD_GUIA_SOLICITACAO, DT_AUTORIZACAO, SENHA_AUTORIZACAO, CD_TIPO_INTER, CD_REGIME_INTER, CD_TISS_MOTIVO_SAIDA, "
+      "TOTAL_PROCEDIMENTO, TOTAL_DIARIA, TOTAL_GERAL) VALUES (9404, 1, 9400, 940, 94040, CURRENT_DATE, '03/2025', "
+      "'G9404', '2025-03-09', 'S9404', '1', '1', '12', 300, 200, 500)",
+      "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, CD_MEDICO, ID_PROCED, CD_TISS_TABELA, QTD_REAL, VALOR_UNIT, "
+      "VALOR_TOTAL, CD_GRAU_PARTICIPACAO, DATA) VALUES (9404, 101, 'E9401', 94001, '22', 1, 300, 300, '00', "
+      "'2025-03-10')",
+      "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, ID_PROCED, CD_TISS_TABELA, CD_TIPO_DESPESA, QTD_REAL, VALOR_UNIT, "
+      "VALOR_TOTAL, DATA) VALUES (9404, 201, 94002, '18', 5, 2, 100, 200, '2025-03-11')",
+      "INSERT INTO SADT (CD_UNIDADE, NFICHA, NMATRICULA, DATA, CD_MEDICO) VALUES (1, 94050, 9400, '2025-03-08', 'E9401')",
+      "INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, NMATRICULA, CD_CONVENIO, NSADT, DT_CONTA, APRESENTACAO, "
+      "TOTAL_PROCEDIMENTO, TOTAL_GERAL) VALUES (9405, 1, 9400, 940, 94050, '2025-03-08', '03/2025', 40, 40)",
+      "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, CD_MEDICO, ID_PROCED, CD_TISS_TABELA, QTD_REAL, VALOR_UNIT, "
+      "VALOR_TOTAL, DATA) VALUES (9405, 101, 'E9401', 94003, '22', 1, 40, 40, '2025-03-08')",
   });
   web::ConfiguraServidor();
   auto registro = std::make_shared<TRegistroFormularios>();

@@ -504,7 +504,10 @@ function update(node, p) {
       e.classList.toggle('orv-center', !!p.center);
       break;
     case 'html':
-      if (old.html !== p.html) e.innerHTML = p.html || '';
+      if (old.html !== p.html) {
+        if (p.scripts) runHtml(e, p.html || '');
+        else e.innerHTML = p.html || '';
+      }
       break;
     case 'frame':
       if (old.src !== p.src) e.src = p.src || 'about:blank';
@@ -515,6 +518,18 @@ function update(node, p) {
       break;
     default:
       if (ext.kinds[node.k] && ext.kinds[node.k].update) ext.kinds[node.k].update(node, p, old);
+  }
+}
+
+// HTML the program built itself, its scripts run in order; the charts drawn before are let go first.
+function runHtml(e, html) {
+  if (window.echarts) e.querySelectorAll('[_echarts_instance_]').forEach((c) => window.echarts.dispose(c));
+  e.innerHTML = html;
+  for (const old of e.querySelectorAll('script')) {
+    const s = document.createElement('script');
+    for (const a of old.attributes) s.setAttribute(a.name, a.value);
+    s.textContent = old.textContent;
+    old.replaceWith(s);
   }
 }
 
@@ -792,6 +807,19 @@ window.orv = {
     const host = element && element.closest ? element.closest('.orv-html') : null;
     if (host) send(host.dataset.orvId, 'ajax', name, params || {});
   },
+};
+
+// The event call of a program's HTML page: ajaxRequest(element, 'EVENT', ['key=value', ...]), each value
+// split from its key at the first "=".
+window.ajaxRequest = (element, name, list) => {
+  const params = {};
+  for (const item of list || []) {
+    const text = String(item);
+    const at = text.indexOf('=');
+    if (at < 0) params[text] = '';
+    else params[text.slice(0, at)] = text.slice(at + 1);
+  }
+  window.orv.ajax(element, name, params);
 };
 
 start();

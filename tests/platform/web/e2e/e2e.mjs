@@ -143,12 +143,16 @@ try {
   });
 
   await test('an expired session shows its text', async () => {
-    const page = await openSession(context, shortLived.url);
-    await page.getByText('Sessão inválida... tempo da sessão expirou.').waitFor({ timeout: 8000 });
+    // The session may end before a loaded machine draws its first form: the text shows either way.
+    const page = await context.newPage();
+    page.setDefaultTimeout(20000);
+    await page.goto(`${shortLived.url}?user=teste`);
+    await page.getByText('Sessão inválida... tempo da sessão expirou.').waitFor();
     await page.getByText('Reiniciar Aplicação').waitFor();
+    const sid = await page.evaluate(() => window.ORV_CONFIG.sid);
     // The next request starts a new session.
     await page.mouse.click(5, 5);
-    await page.locator('.orv-form').first().waitFor({ timeout: 8000 });
+    await page.waitForFunction((old) => window.ORV_CONFIG && window.ORV_CONFIG.sid !== old, sid);
   });
 
   await context.close();

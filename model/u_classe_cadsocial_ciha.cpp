@@ -1,0 +1,22 @@
+#include "model/u_classe_cadsocial_ciha.h"
+
+namespace orv {
+namespace {
+
+const std::string kBase = "SELECT * FROM CADSOCIAL_CIHA";
+
+}  // namespace
+
+TCadsocial_ciha::TCadsocial_ciha()
+    : TEntidade({
+          .tabela = "CADSOCIAL_CIHA",
+          .chaves = {"NMATRICULA"},
+          .campos = {{"NMATRICULA", "NMATRICULA", 0, "", true}, {"PRONTUARIO", "PRONTUARIO", 12}},
+          .sgbds = Sgbds::FB,
+          .sql = {{0, kBase},
+                  {1, kBase + " WHERE NMATRICULA IS NULL"},
+                  {2, kBase + " WHERE NMATRICULA = :NMATRICULA"},
+                  {9, kBase}},
+      }) {}
+
+}  // namespace orv

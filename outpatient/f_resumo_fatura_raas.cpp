@@ -1,0 +1,288 @@
+#include "outpatient/f_resumo_fatura_raas.h"
+
+#include "model/u_classe_base.h"
+#include "model/u_classe_cbpa.h"
+#include "model/u_producao_extracao.h"
+#include "outpatient/f_lancar_raas.h"
+#include "outpatient/u_cores_producao.h"
+#include "patients/f_pesquisa_paciente.h"
+#include "platform/base/text.h"
+#include "platform/report/report.h"
+#include "platform/web/session.h"
+#include "reports/engine/u_relatorio_padrao.h"
+#include "shell/u_configura_form.h"
+#include "shell/u_dm_principal.h"
+#include "shell/u_funcoes.h"
+#include "shell/u_funcoes_dataset.h"
+#include "shell/u_mensagens.h"
+#include "shell/u_pesquisa.h"
+#include "tables/f_pesq_procedimento_sus.h"
+#include "tables/f_pesq_profissional.h"
+#include "tables/u_lista_impressa.h"
+
+namespace orv::embedded {
+const std::vector<std::pair<std::string_view, std::string_view>>& relatorios_ambulatorial_files();
+}
+
+namespace orv {
+namespace {
+
+using data::TClientDataSet;
+using data::Variant;
+
+const char* const kTitulo = "Producao_RAAS";
+const char* const kLayout = "resumo_raas.json";
+
+std::string Competencia(const web::Edit& e) {
+  const std::string t = Trim(e.Text());
+  return t == "/" ? std::string() : t;
+}
+
+}  // namespace
+
+TfrmAmb_Resumo_RAAS& frmAmb_Resumo_RAAS() { return web::Session::Current().Single<TfrmAmb_Resumo_RAAS>(); }
+
+TfrmAmb_Resumo_RAAS::TfrmAmb_Resumo_RAAS() : web::Form("frmAmb_Resumo_RAAS") {
+  SetCaption(".: Produção Psicossocial-SUS (RAAS) - [Unidade Atual]");
+  auto* filtros = Add<web::Panel>("pnFiltros", web::Panel::Direction::kRow);
+  auto campo = [&](const char* nome, const char* rotulo, const char* botao, web::Button** b) {
+    auto* linha = filtros->Add<web::Panel>(std::string("pn") + (nome + 2), web::Panel::Direction::kRow);
+    auto* e = linha->Add<web::Edit>(nome);
+    e->SetFieldLabel(rotulo);
+    if (botao) *b = linha->Add<web::Button>(botao, "...");
+    return e;
+  };
+  edCompetencia = campo("edCompetencia", "Competência", nullptr, nullptr);
+  edCompetencia->SetMask("99/9999");
+  edProfissional = campo("edProfissional", "Profissional", "btnBusca_Profissional", &btnBusca_Profissional);
+  edPaciente = campo("edPaciente", "Paciente", "btnBusca_Paciente", &btnBusca_Paciente);
+  edCBO = campo("edCBO", "CBO", "btnBusca_CBO", &btnBusca_CBO);
+  edProcedimento = campo("edProcedimento", "Procedimento", "btnBusca_Procedimento", &btnBusca_Procedimento);
+  cbSituacao = filtros->Add<web::ComboBox>("cbSituacao");
+  cbSituacao->SetFieldLabel("Situação");
+  cbSituacao->SetItems({"Todas", "À Faturar", "Faturadas"});
+  cbSituacao->SetItemIndex(kTodas);
+  btnPesquisa = filtros->Add<web::Button>("btnPesquisa", "Pesquisa");
+  btnPesquisa->SetWaitText("Aguarde... Pesquisando...");
+
+  auto* principal = Add<web::Panel>("pnPrincipal", web::Panel::Direction::kColumn);
+  principal->SetAlign(web::Align::Client);
+  dbgLista = principal->Add<web::DBGrid>("dbgLista");
+  dbgLista->SetAlign(web::Align::Client);
+  dbgLista->SetReadOnly(true);
+  dbgLista->SetStorePageSize(16);
+  dbgLista->SetPageSize(16);
+  web::GridColumn& ok = dbgLista->AddColumn("IMG_OK", "Ok", 40);
+  ok.Image = true;
+  ok.Alignment = data::TAlignment::Center;
+  ok.ImageUrls = {"imgs/vantarel/desmarcado.svg", "imgs/vantarel/marcado.svg"};
+  const std::pair<const char*, const char*> colunas[] = {
+      {"CODIGO", "Ficha"},
+      {"DATA", "Data"},
+      {"NOME", "Paciente"},
+      {"SEXO", "Sexo"},
+      {"IDADE", "Idade"},
+      {"NCARTAO", "CNS"},
+      {"DT_ADMISSAO_RAAS", "Admissão"},
+      {"CD_ORIGEM_RAAS", "Origem"},
+      {"MEDICO", "Profissional"},
+      {"CNS", "CNS"},
+      {"CD_CBO", "CBO"},
+      {"FLG_LOCAL_RAAS", "Local"},
+      {"CD_PROCED", "Procedimento"},
+      {"CD_REGISTRO", "Reg."},
+      {"CD_CID", "CID"},
+      {"CD_SERVICO", "Serv."},
+      {"CD_CLASS", "Class."},
+      {"DE_PROCED", "Descrição do Procedimento"},
+      {"FLG_VALIDA_SEXO", "Valida Sexo"},
+      {"FLG_VALIDA_IDADE", "Valida Idade"},
+      {"FLG_EXIGE_CID", "Exige CID"},
+      {"FLG_EXIGE_SC", "Exige Serv./Class."},
+  };
+  for (const auto& [c, t] : colunas) dbgLista->AddColumn(c, t).Sortable = true;
+  dbgLista->SetDataSet(&cdsLista);
+  dbgLista->OnCellColor = [](TClientDataSet& d, const web::GridColumn& col, int& fundo, int& fonte) {
+    const CorCelula c = CorCelulaRaas(col.FieldName, [&d](std::string_view campo) {
+      const data::TField* f = d.FindField(campo);
+      return f && !f->IsNull() ? f->AsString() : std::string();
+    });
+    fundo = c.fundo;
+    fonte = c.fonte;
+  };
+  cdsLista.AddField("IMG_OK", data::FieldType::Integer, 0, data::FieldKind::Calculated).DisplayLabel = "Ok";
+  cdsLista.OnCalcFields = [](TClientDataSet& d) {
+    d.FieldByName("IMG_OK").SetAsInteger(d.FieldByName("FLG_OK").AsString() == "S");
+  };
+  cdsLista.AfterScroll = [this](TClientDataSet&) { MostraPosicao(cdsLista, *lblRegistro); };
+  cdsLista.AfterOpen = [this](TClientDataSet&) { MostraPosicao(cdsLista, *lblRegistro); };
+
+  auto* rodape = Add<web::Panel>("pnNavegacao", web::Panel::Direction::kRow);
+  btnPrimeiro = rodape->Add<web::Button>("btnPrimeiro", "<<");
+  btnAnterior = rodape->Add<web::Button>("btnAnterior", "<");
+  lblRegistro = rodape->Add<web::Label>("lblRegistro", "0/0");
+  btnProximo = rodape->Add<web::Button>("btnProximo", ">");
+  btnUltimo = rodape->Add<web::Button>("btnUltimo", ">>");
+  btnLancar = rodape->Add<web::Button>("btnLancar", "Lançar/Conferir");
+  btnLancar->SetWaitText("Aguarde ...");
+  btnLista = rodape->Add<web::Button>("btnLista", "Lista");
+  btnSair = rodape->Add<web::Button>("btnSair", "Sair");
+
+  auto aberta = [this] { return cdsLista.Active() && !cdsLista.IsEmpty(); };
+  btnPrimeiro->OnClick = [this, aberta] {
+    if (aberta()) cdsLista.First();
+  };
+  btnAnterior->OnClick = [this, aberta] {
+    if (aberta()) cdsLista.Prior();
+  };
+  btnProximo->OnClick = [this, aberta] {
+    if (aberta()) cdsLista.Next();
+  };
+  btnUltimo->OnClick = [this, aberta] {
+    if (aberta()) cdsLista.Last();
+  };
+  btnPesquisa->OnClick = [this] { btnPesquisaClick(); };
+  btnLancar->OnClick = [this] { btnLancarClick(); };
+  btnLista->OnClick = [this] { btnListaClick(); };
+  btnSair->OnClick = [this] { Close(); };
+  edCompetencia->OnExit = [this] {
+    if (!Competencia(*edCompetencia).empty()) edCompetenciaExit();
+  };
+  btnBusca_Profissional->OnClick = [this] {
+    TfrmPesq_Profissional& f = frmPesq_Profissional();
+    if (f.ShowModal() == web::mrOk && f.cdsPesquisa.Active() && !f.cdsPesquisa.IsEmpty())
+      edProfissional->SetText(f.cdsPesquisa.FieldByName("CD_MEDICO").AsString());
+  };
+  btnBusca_Paciente->OnClick = [this] {
+    TfrmPesq_Paciente& f = frmPesq_Paciente();
+    if (f.ShowModal() == web::mrOk && f.cdsLista.Active() && !f.cdsLista.IsEmpty())
+      edPaciente->SetText(f.cdsLista.FieldByName("NMATRICULA").AsString());
+    else
+      edPaciente->SetText("");
+  };
+  btnBusca_CBO->OnClick = [this] {
+    PesquisaEditFiltro("CBO", "TU_CBO", "CD_CBO", "DE_CBO", "COALESCE(FLG_ATIVO, 'T') <> 'F'", *edCBO);
+  };
+  btnBusca_Procedimento->OnClick = [this] {
+    btnPesquisa->SetFocus();
+    TfrmPesq_Procedimento_SUS& f = frmPesq_Procedimento_SUS();
+    if (f.ShowModal() == web::mrOk && f.cdsPesquisa.Active() && !f.cdsPesquisa.IsEmpty())
+      edProcedimento->SetText(f.cdsPesquisa.FieldByName("CD_PROCED").AsString());
+  };
+  dbgLista->OnResize = [this] { AjustaPaginacaoGrid(dbgLista, false); };
+  OnShow = [this] { UniFormShow(); };
+}
+
+TfrmAmb_Resumo_RAAS::~TfrmAmb_Resumo_RAAS() { dbgLista->SetDataSet(nullptr); }
+
+void TfrmAmb_Resumo_RAAS::UniFormShow() {
+  ConfiguraFormulario(this);
+  const Date hoje = dm().Relogio().date;
+  edCompetencia->SetText(ComZeros(hoje.Month(), 2) + "/" + std::to_string(hoje.Year()));
+  AjustaPaginacaoGrid(dbgLista, false);
+  edCompetencia->SetFocus();
+}
+
+bool TfrmAmb_Resumo_RAAS::edCompetenciaExit() {
+  const std::string competencia = Competencia(*edCompetencia);
+  const std::string mes = competencia.substr(0, 2), ano = competencia.size() > 3 ? competencia.substr(3, 4) : "";
+  dm().AbreConsulta(cdsComp, TCbpa::Classe().Get_SQL(kSGBD, 2), {{"MES", Variant(mes)}, {"ANO", Variant(ano)}});
+  if (!cdsComp.IsEmpty()) return true;
+  cdsComp.Close();
+  MostraMensagem("Competência não encontrada. Verifique no menu Ambulatorial-SUS>Competências!", 2);
+  edCompetencia->SetFocus();
+  return false;
+}
+
+bool TfrmAmb_Resumo_RAAS::MontaPesquisa(std::vector<std::string>& textos, std::vector<data::TParam>& params) {
+  if (Competencia(*edCompetencia).empty()) {
+    MostraMensagem("Informe uma competência para pesquisa!", 2);
+    return false;
+  }
+  // The typed competence, read as leaving its edit does.
+  if (!edCompetenciaExit()) return false;
+  extracao::FiltroRaas f;
+  params = {{"CD_UNIDADE", Variant(dm().cdsUA.FieldByName("CD_UNIDADE").AsInteger())},
+            {"DATA1", Variant(cdsComp.FieldByName("DT_INI").AsDate())},
+            {"DATA2", Variant(cdsComp.FieldByName("DT_FIM").AsDate())}};
+  auto texto = [&](const web::Edit& e, const char* parametro, bool& usa) {
+    const std::string t = Trim(e.Text());
+    if (t.empty()) return;
+    usa = true;
+    params.push_back({parametro, Variant(t)});
+  };
+  texto(*edProfissional, "CD_MEDICO", f.profissional);
+  texto(*edPaciente, "NMATRICULA", f.paciente);
+  texto(*edCBO, "CD_CBO", f.cbo);
+  texto(*edProcedimento, "CD_PROCED", f.procedimento);
+  const int situacao = cbSituacao->ItemIndex();
+  using extracao::ConsultaRaas;
+  textos.clear();
+  if (situacao == kFaturadas) {
+    f.posconsulta = "S";
+    textos.push_back(extracao::ListaRaas(ConsultaRaas::A, f));
+    return true;
+  }
+  // "À Faturar" keeps A's sheets still to confer beside B's.
+  if (situacao == kAFaturar) f.posconsulta = "N";
+  textos.push_back(extracao::ListaRaas(ConsultaRaas::A, f));
+  textos.push_back(extracao::ListaRaas(ConsultaRaas::B, f));
+  return true;
+}
+
+void TfrmAmb_Resumo_RAAS::btnPesquisaClick() {
+  std::vector<std::string> textos;
+  std::vector<data::TParam> params;
+  if (!MontaPesquisa(textos, params)) return;
+  const int atual = RegistroAtual(cdsLista);
+  std::string sql;
+  for (const std::string& t : textos) sql += (sql.empty() ? "" : " UNION ") + t;
+  ShowMask("Aguarde... Pesquisando...");
+  try {
+    cdsLista.DisableControls();
+    dm().AbreConsulta(cdsLista, sql, params);
+    if (cdsLista.IndexFieldNames().empty()) cdsLista.SetIndexFieldNames("DATA;CODIGO;TIPO");
+    cdsLista.EnableControls();
+  } catch (...) {
+    cdsLista.EnableControls();
+    HideMask();
+    throw;
+  }
+  HideMask();
+  PosicionaRegistro(cdsLista, atual);
+  MostraPosicao(cdsLista, *lblRegistro);
+}
+
+void TfrmAmb_Resumo_RAAS::btnLancarClick() {
+  if (!cdsLista.Active() || cdsLista.IsEmpty()) return;
+  TfrmAmb_Lancar_RAAS& f = frmAmb_Lancar_RAAS();
+  f.Ficha = cdsLista.FieldByName("CODIGO").AsInteger();
+  f.ShowModal();
+  btnPesquisaClick();
+}
+
+std::vector<std::string> TfrmAmb_Resumo_RAAS::LinhasFiltro() const {
+  std::vector<std::string> linhas;
+  const bool linha = cdsLista.Active() && !cdsLista.IsEmpty();
+  auto atual = [&](const char* campo) { return linha ? cdsLista.FieldByName(campo).AsString() : std::string(); };
+  const std::string competencia = Competencia(*edCompetencia);
+  if (!competencia.empty()) linhas.push_back("Competência = " + competencia);
+  if (!Trim(edProfissional->Text()).empty()) linhas.push_back("Profissional = " + atual("MEDICO"));
+  if (!Trim(edPaciente->Text()).empty()) linhas.push_back("Paciente = " + atual("NOME"));
+  if (!Trim(edCBO->Text()).empty()) linhas.push_back("CBO = " + Trim(edCBO->Text()));
+  if (!Trim(edProcedimento->Text()).empty()) linhas.push_back("Procedimento = " + Trim(edProcedimento->Text()));
+  if (cbSituacao->ItemIndex() != kTodas) linhas.push_back("Situação = " + cbSituacao->Text());
+  return linhas;
+}
+
+void TfrmAmb_Resumo_RAAS::btnListaClick() {
+  if (!cdsLista.Active() || cdsLista.IsEmpty()) return;
+  std::string filtro;
+  for (const std::string& l : LinhasFiltro()) filtro += (filtro.empty() ? "" : "\n") + l;
+  ImprimeListaLayout(cdsLista, kTitulo, ArquivoEmbutido(embedded::relatorios_ambulatorial_files(), kLayout),
+                     [&](report::Report& rel) {
+                       if (report::Component* c = rel.FindComponent("ppFiltro")) c->caption = filtro;
+                     });
+}
+
+}  // namespace orv

@@ -1,0 +1,136 @@
+// The four paper guides over the session protocol on a fresh database: one guide per account (per
+// account, professional and degree for the fee guide), the per-guide lines with their continuation, the
+// team's sequence references and the boxes that total the account.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "tests/reports/forms/sessao_relatorio.h"
+#include "tests/reports/forms/soma_pdf.h"
+
+namespace orv {
+namespace {
+
+// Insurer 80. Account 8001 (03/2025): 107 procedure lines "PROC 001" to "PROC 107" of 1,00 each by a
+// professional not fee-credentialed, the team member of line 7's procedure; stored totals: procedures
+// 1000,50, fees 200,25, daily rates 10,00, general 1210,75. Account 8002 (03/2025): the credentialed
+// professional's fee launches 110,0055 and 45,00 of degree 00 and 20,00 without degree; a drug with its
+// manufacturer and a daily rate.
+const char* const kFixture[] = {
+    "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, REGISTRO_ANS) VALUES (80, 'CONVENIO GUIAS', '123456')",
+    "INSERT INTO CADSOCIAL (NMATRICULA, NOME, NCARTAO) VALUES (8100, 'BRUNO PACIENTE', '800000000000001')",
+    "INSERT INTO CADMEDICO (CD_MEDICO, NOME, CPF, TIPCODIGO, NUMEROCR) VALUES ('M801', 'DR EQUIPE', '80180180180', 'CRM', '8001')",
+    "INSERT INTO CADMEDICO (CD_MEDICO, NOME, CPF, TIPCODIGO, NUMEROCR) VALUES ('M802', 'DRA HONORARIO', '80280280280', 'CRM', '8002')",
+    "INSERT INTO MEDICO_CONVENIO (CD_MEDICO, CD_CONVENIO, FLG_HONORARIO) VALUES ('M802', 80, 'S')",
+    "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_PROCED, DE_PROCED) VALUES (8201, '31009999', 'CIRURGIA HONORARIO')",
+    "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_PROCED, DE_PROCED) VALUES (8202, '60000775', 'DIARIA DE ENFERMARIA')",
+    "INSERT INTO CADEST (CADPRO, DISC1, UNID1, CD_CADEST_TUSS) VALUES ('00000000801', 'CEFALEXINA', 'CP', '90008010')",
+    "INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, NMATRICULA, CD_CONVENIO, DT_CONTA, APRESENTACAO, CD_GUIA_SOLICITACAO, "
+    "TOTAL_PROCEDIMENTO, TOTAL_HONORARIO, TOTAL_DIARIA, TOTAL_GERAL) "
+    "VALUES (8001, 1, 8100, 80, '2025-03-20', '03/2025', 'G8001', 1000.50, 200.25, 10, 1210.75)",
+    "INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, NMATRICULA, CD_CONVENIO, DT_CONTA, APRESENTACAO, TOTAL_MEDICAMENTO, "
+    "TOTAL_DIARIA, TOTAL_HONORARIO, TOTAL_GERAL) VALUES (8002, 1, 8100, 80, '2025-03-21', '03/2025', 2.68, 150, 175.01, 327.69)",
+    "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, ID_PROCED, CD_MEDICO, CD_GRAU_PARTICIPACAO, QTD_REAL, VALOR_UNIT, "
+    "VALOR_TOTAL, DATA) VALUES (8002, 10001, 8201, 'M802', '00', 1, 110.0055, 110.0055, '2025-03-21')",
+    "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, ID_PROCED, CD_MEDICO, CD_GRAU_PARTICIPACAO, QTD_REAL, VALOR_UNIT, "
+    "VALOR_TOTAL, DATA) VALUES (8002, 10002, 8201, 'M802', '00', 1, 45, 45, '2025-03-21')",
+    "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, ID_PROCED, CD_MEDICO, QTD_REAL, VALOR_UNIT, VALOR_TOTAL, DATA) "
+    "VALUES (8002, 10003, 8201, 'M802', 1, 20, 20, '2025-03-21')",
+    "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, CADPRO, CD_TIPO_DESPESA, QTD_REAL, VALOR_UNIT, VALOR_TOTAL, DATA, "
+    "FABRICANTE, FLG_MEDMAT_UTILIZACAO) VALUES (8002, 20001, '00000000801', 2, 5, 0.535, 2.675, '2025-03-21', 'LAB SUL', 'CC')",
+    "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, ID_PROCED, CD_TIPO_DESPESA, QTD_REAL, VALOR_UNIT, VALOR_TOTAL, DATA) "
+    "VALUES (8002, 20002, 8202, 5, 1, 150, 150, '2025-03-21')",
+};
+
+std::string Tres(int i) {
+  std::string s = std::to_string(i);
+  return std::string(3 - s.size(), '0') + s;
+}
+
+class FormRelGuias : public test::FormRelatorio {
+ protected:
+  static void SetUpTestSuite() {
+    CriaBancos(kFixture);
+    auto att = main_->Open();
+    auto tx = att->Start();
+    for (int i = 1; i <= 107; ++i) {
+      att->Execute(*tx, "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_PROCED, DE_PROCED) VALUES (" + std::to_string(83000 + i) +
+                            ", '40" + Tres(i) + "000', 'PROC " + Tres(i) + "')");
+      att->Execute(*tx, "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, ID_PROCED, CD_MEDICO, CD_GRAU_PARTICIPACAO, "
+                        "QTD_REAL, VALOR_UNIT, VALOR_TOTAL, DATA) VALUES (8001, " + std::to_string(10000 + i) + ", " +
+                            std::to_string(83000 + i) + ", 'M801', " + (i == 7 ? "'01'" : "NULL") +
+                            ", 1, 1, 1, '2025-03-20')");
+    }
+    tx->Commit();
+  }
+  std::string Guia(const char* classe, const std::string& de, const std::string& ate) {
+    Abre(classe, "edContaDe");
+    c_->Change("edContaDe", de);
+    c_->Change("edContaAte", ate);
+    return test::Espacos(Imprime());
+  }
+};
+
+TEST_F(FormRelGuias, HospitalisationSummaryListsEveryLineOverTheGuideAndItsContinuation) {
+  if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  const std::string t = Guia("TfrmRel_Conv_Guia_Resumo_Internacao", "8001", "8001");
+  ASSERT_FALSE(t.empty()) << Ultima();
+  const size_t continuacao = t.find("GUIA DE RESUMO DE INTERNAÇÃO (Continuação)");
+  ASSERT_NE(continuacao, std::string::npos) << t;
+  const std::string guia = t.substr(0, continuacao), resto = t.substr(continuacao);
+  for (int i = 1; i <= 107; ++i) {
+    const std::string linha = "PROC " + Tres(i);
+    EXPECT_EQ(guia.find(linha) != std::string::npos, i <= 5) << linha;
+    EXPECT_EQ(resto.find(linha) != std::string::npos, i > 5) << linha;
+  }
+  EXPECT_NE(guia.find("1.200,75"), std::string::npos) << "box 74: procedures and fees\n" << guia;
+  EXPECT_NE(guia.find("1.210,75"), std::string::npos) << "box 80\n" << guia;
+  EXPECT_NE(guia.find("GUIA DE RESUMO DE INTERNAÇÃO"), std::string::npos);
+  // The team member's procedure is line 7: printed in the continuation.
+  EXPECT_TRUE(std::regex_search(guia, std::regex(R"(\b7 01 80180180180 DR EQUIPE)"))) << guia;
+  EXPECT_EQ(test::SomaColuna(resto, R"(PROC \d{3} 1 1,00 (\d+,\d\d)$)"), "102,00") << resto;
+}
+
+TEST_F(FormRelGuias, OneFeeGuidePerAccountProfessionalAndDegree) {
+  if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  const std::string t = Guia("TfrmRel_Conv_Guia_Honorario_Individual", "8002", "8002");
+  ASSERT_FALSE(t.empty()) << Ultima();
+  const std::vector<std::string> paginas = test::Paginas(t);
+  ASSERT_EQ(paginas.size(), 2u) << "degree 00 and no degree\n" << t;
+  const std::string& com_grau = paginas[0].find(" 00 DRA HONORARIO") != std::string::npos ? paginas[0] : paginas[1];
+  const std::string& sem_grau = &com_grau == &paginas[0] ? paginas[1] : paginas[0];
+  EXPECT_TRUE(std::regex_search(com_grau, std::regex(R"(1- 21/03/2025 .*110,01 110,01)"))) << com_grau;
+  EXPECT_TRUE(std::regex_search(com_grau, std::regex(R"(2- 21/03/2025 .*45,00 45,00)"))) << com_grau;
+  EXPECT_EQ(com_grau.find("20,00"), std::string::npos) << com_grau;
+  EXPECT_NE(com_grau.find("155,01"), std::string::npos) << "box 35\n" << com_grau;
+  EXPECT_NE(com_grau.find("21/03/2025"), std::string::npos) << "box 4: the account's date";
+  EXPECT_TRUE(std::regex_search(sem_grau, std::regex(R"(1- 21/03/2025 .*20,00 20,00)"))) << sem_grau;
+  EXPECT_EQ(sem_grau.find("110,01"), std::string::npos) << sem_grau;
+}
+
+TEST_F(FormRelGuias, OtherExpensesDescribesEachLineAndTotalsTheAccount) {
+  if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  const std::string t = Guia("TfrmRel_Conv_Guia_Outras_Despesas", "8002", "");
+  ASSERT_FALSE(t.empty()) << Ultima();
+  EXPECT_NE(t.find("GUIA DE OUTRAS DESPESAS"), std::string::npos) << t;
+  EXPECT_NE(t.find("CEFALEXINA - CC - LAB SUL"), std::string::npos) << t;
+  EXPECT_NE(t.find("DIARIA DE ENFERMARIA"), std::string::npos) << "no product: the procedure's description\n" << t;
+  EXPECT_TRUE(std::regex_search(t, std::regex(R"(1 2 21/03/2025 .*90008010 5 .*0,535 2,68)"))) << t;
+  EXPECT_NE(t.find("HOSPITAL MUNICIPAL SÃO JOSÉ DE SANTA AURORA"), std::string::npos) << "the working unit\n" << t;
+  EXPECT_NE(t.find("152,68"), std::string::npos) << "box 23: the six totals\n" << t;
+}
+
+TEST_F(FormRelGuias, ServiceGuideTotalsItsBoxesAndMissingAccountsSayNothingToPrint) {
+  if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  const std::string t = Guia("TfrmGuia_Servico_Profissional", "8002", "");
+  ASSERT_FALSE(t.empty()) << Ultima();
+  EXPECT_NE(t.find("GUIA DE SERVIÇO PROFISSIONAL / SERVIÇO AUXILIAR DE DIAGNÓSTICO E TERAPIA - SP/SADT"), std::string::npos);
+  EXPECT_NE(t.find("152,68"), std::string::npos) << "box 71\n" << t;
+  c_->Change("edContaDe", "9000");
+  EXPECT_EQ(Imprime(), "");
+  EXPECT_EQ(Ultima(), "Não há dados para impressão!");
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,636 @@
+// The hospitalisation summary and SP/SADT guides on a fresh embedded database, worked by hand for an
+// admission (A, account 501) and a SADT order (B, account 502) through the frame in all ten versions:
+// every file validates against its version's published schemas, every group's written lines add up to
+// its total and the totals to valorTotalGeral; the missing data that refuses a lot, the obstetric
+// declaration and the sheet billed as a service.
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "insurer/u_valoracao.h"
+#include "tests/billing/ovlu_teste.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tiss/guia_teste.h"
+#include "tiss/u_gerador_tiss.h"
+#include "tiss/u_guia_consulta.h"
+#include "tiss/u_guia_honorarios.h"
+#include "tiss/u_guia_resumo_internacao.h"
+#include "tiss/u_guia_sp_sadt.h"
+#include "tiss/u_lista_contas_tiss.h"
+#include "tiss/u_tabelas_guias.h"
+#include "tiss/u_validacao_tiss.h"
+
+namespace orv {
+namespace {
+
+using test::OvluTeste;
+using test::TempDir;
+namespace fs = std::filesystem;
+using Lista = std::vector<std::string>;
+
+std::vector<std::string> Partes(const std::string& linha) {
+  std::vector<std::string> p;
+  size_t inicio = 0;
+  for (size_t fim; (fim = linha.find('|', inicio)) != std::string::npos; inicio = fim + 1)
+    p.push_back(linha.substr(inicio, fim - inicio));
+  p.push_back(linha.substr(inicio));
+  return p;
+}
+
+std::string Le(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The text at `caminho` ("a/b") below `no`, "-" when absent.
+std::string Em(pugi::xml_node no, const std::string& caminho) {
+  size_t inicio = 0;
+  while (no && inicio <= caminho.size()) {
+    const size_t fim = std::min(caminho.find('/', inicio), caminho.size());
+    no = no.child(("ans:" + caminho.substr(inicio, fim - inicio)).c_str());
+    inicio = fim + 1;
+  }
+  return no ? no.text().get() : "-";
+}
+
+// `caminho` below each child `filho` of `pai`.
+Lista Cada(pugi::xml_node pai, const char* filho, const std::string& caminho) {
+  Lista v;
+  for (pugi::xml_node n : pai.children(filho)) v.push_back(Em(n, caminho));
+  return v;
+}
+
+std::string Local(const char* nome) {
+  const char* dois_pontos = std::strchr(nome, ':');
+  return dois_pontos ? dois_pontos + 1 : nome;
+}
+
+// The element paths of a guide type in the version's own schemas, with their occurrences, in schema order.
+class ArvoreGuia {
+ public:
+  ArvoreGuia(const TVersaoTiss& v, const std::string& tipo) {
+    std::string nome = v.versao;
+    for (char& c : nome)
+      if (c == '.') c = '_';
+    for (const std::string arquivo : {"tissComplexTypesV", "tissGuiasV"}) {
+      const std::string_view texto = ArquivoEsquemaTiss(v, arquivo + nome + ".xsd");
+      docs_.emplace_back(std::make_unique<pugi::xml_document>());
+      EXPECT_TRUE(docs_.back()->load_buffer(texto.data(), texto.size())) << arquivo << nome;
+      for (pugi::xml_node t : docs_.back()->document_element().children())
+        if (Local(t.name()) == "complexType") tipos_[t.attribute("name").value()] = t;
+    }
+    Desce(tipos_.at(tipo), "");
+  }
+  const Lista& Caminhos() const { return caminhos_; }
+
+ private:
+  void Desce(pugi::xml_node no, const std::string& prefixo) {
+    for (pugi::xml_node filho : no.children()) {
+      const std::string tag = Local(filho.name());
+      if (tag == "element") {
+        const std::string caminho = prefixo + "/" + filho.attribute("name").value() + "[" +
+                                    filho.attribute("minOccurs").as_string("1") + ".." +
+                                    filho.attribute("maxOccurs").as_string("1") + "]";
+        caminhos_.push_back(caminho);
+        const auto t = tipos_.find(Local(filho.attribute("type").value()));
+        if (t != tipos_.end()) Desce(t->second, caminho);
+        else Desce(filho, caminho);
+      } else if (tag == "extension") {
+        const auto t = tipos_.find(Local(filho.attribute("base").value()));
+        if (t != tipos_.end()) Desce(t->second, prefixo);
+        Desce(filho, prefixo);
+      } else if (tag == "choice") {
+        caminhos_.push_back(prefixo + "/(escolha)");
+        Desce(filho, prefixo);
+      } else if (tag != "annotation") {
+        Desce(filho, prefixo);
+      }
+    }
+  }
+  std::vector<std::unique_ptr<pugi::xml_document>> docs_;
+  std::map<std::string, pugi::xml_node> tipos_;
+  Lista caminhos_;
+};
+
+// One settings row serves the versions whose schemas give both guides the same element tree.
+TEST(TabelasGuias, GuideTreesAreAlikeWithinTheirVersionGroups) {
+  for (const char* tipo : {"ctm_internacaoResumoGuia", "ctm_sp-sadtGuia"}) {
+    for (const auto& grupo : {Lista{"3.02.00", "3.02.01", "3.02.02"}, Lista{"3.03.01", "3.03.02", "3.03.03"}}) {
+      const ArvoreGuia primeira(*VersaoTissPorTexto(grupo[0]), tipo);
+      EXPECT_GT(primeira.Caminhos().size(), 60u) << tipo;
+      for (size_t i = 1; i < grupo.size(); ++i)
+        EXPECT_EQ(ArvoreGuia(*VersaoTissPorTexto(grupo[i]), tipo).Caminhos(), primeira.Caminhos())
+            << tipo << " " << grupo[i] << " / " << grupo[0];
+    }
+    // 3.04.00 brought sequencialItem.
+    EXPECT_NE(ArvoreGuia(*VersaoTissPorTexto("3.04.00"), tipo).Caminhos(),
+              ArvoreGuia(*VersaoTissPorTexto("3.03.03"), tipo).Caminhos());
+  }
+  for (const TVersaoTiss& v : VersoesTiss()) {
+    ASSERT_TRUE(ConfigInternacaoTiss(v)) << v.versao;
+    ASSERT_TRUE(ConfigSpSadtTiss(v)) << v.versao;
+    EXPECT_EQ(ConfigInternacaoTiss(v)->forma.sequencial, v.versao >= "3.04.00");
+    EXPECT_EQ(ConfigSpSadtTiss(v)->forma.sequencial, v.versao >= "3.04.00");
+  }
+}
+
+class GuiasInternacaoSadt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    t_ = OvluTeste::Cria(false);
+    t_->Executa("INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA, RAZAOSOCIAL, CGC, CNES, CD_MUNICIPIO) VALUES "
+                "(1, 'HOSPITAL DEMO', 'HOSPITAL SÃO JOSÉ DE DEMONSTRAÇÃO LTDA.', '12.345.678/0001-90', 234567, "
+                "'3106200')");
+    t_->Executa("INSERT INTO CONVENIOS (CD_CONVENIO, NOME, REGISTRO_ANS, CD_HOSP_CONVENIO, CD_CONVENIO_TISS) "
+                "VALUES (1, 'PLANO A', '345678', '4567', '12')");
+    t_->Executa("INSERT INTO CONVENIOS (CD_CONVENIO, NOME, REGISTRO_ANS, CAMPO_CD_CADEST_MED) "
+                "VALUES (2, 'PLANO B', '345679', 'CD_CADEST_SIMPRO')");
+    t_->Executa("INSERT INTO CADSOCIAL (NMATRICULA, NOME, NCARTAO, CONV_CARTEIRA) "
+                "VALUES (1, 'JOÃO DA SILVA', '898001234567', ' 0012.3456.789-01 ')");
+    t_->Executa("INSERT INTO CADSOCIAL (NMATRICULA, NOME) VALUES (2, 'MARIA SOUZA')");
+    for (const char* e : {"('E1', '225225')", "('E4', '225320')", "('E5', '221205')"})
+      t_->Executa(std::string("INSERT INTO ESPECIALIDADES (CD_ESPEC, CD_CBO) VALUES ") + e);
+    Medico("D1", "DR. CARLOS CIRURGIÃO", "123.456.789-09", "CRM", "1001", "'RJ'", "'E1'");
+    Medico("D2", "DRA. BEATRIZ AUXILIAR", "", "CRM", "1002", "NULL", "NULL");
+    Medico("D3", "DR. PAULO ANESTESISTA", "111.222.333-96", "CRM", "1003", "'MG'", "NULL");
+    Medico("D4", "DRA. LÚCIA SOLICITANTE", "222.333.444-05", "CRM", "2001", "'MG'", "'E4'");
+    Medico("D5", "DR. RUI BIOMÉDICO", "987.654.321-00", "CRBM", "3001", "'MG'", "'E5'");
+    Medico("D6", "DRA. ELSA HONORÁRIO", "333.444.555-06", "CRM", "4001", "'MG'", "NULL");
+    t_->Executa("INSERT INTO MEDICO_CONVENIO (CD_MEDICO, CD_CONVENIO, FLG_HONORARIO, CD_PROF_CONVENIO) "
+                "VALUES ('D2', 1, 'N', '77.001')");
+    t_->Executa("INSERT INTO MEDICO_CONVENIO (CD_MEDICO, CD_CONVENIO, FLG_HONORARIO) VALUES ('D3', 1, 'S')");
+    t_->Executa("INSERT INTO MEDICO_CONVENIO (CD_MEDICO, CD_CONVENIO, FLG_HONORARIO) VALUES ('D6', 2, 'S')");
+    const char* procedimentos[] = {
+        "(1, '31009050', 'APENDICECTOMIA')",         "(2, '31009051', 'AUXÍLIO EM CIRURGIA')",
+        "(3, '31009052', 'ANESTESIA')",              "(4, '10102019', 'VISITA HOSPITALAR')",
+        "(5, '60000597', 'DIÁRIA DE APARTAMENTO')",  "(6, '60000600', 'ALUGUEL DE BOMBA DE INFUSÃO')",
+        "(7, '60000700', 'OXIGÊNIO')",               "(8, '60000800', 'TAXA DE SALA CIRÚRGICA')",
+        "(9, '40301010', 'HEMOGRAMA COMPLETO')",     "(10, '40301020', 'GLICEMIA')",
+    };
+    for (const char* p : procedimentos)
+      t_->Executa(std::string("INSERT INTO PROCEDIMENTO (ID_PROCED, CD_PROCED, DE_PROCED) VALUES ") + p);
+    t_->Executa("INSERT INTO CADEST (CADPRO, DISC1, BRASINDICE) VALUES ('123-4', 'DIPIRONA 500MG', '001000010001')");
+    t_->Executa("INSERT INTO BRASINDICE (CD_LABO, CD_MEDI, CD_APRE, CD_TUSS) VALUES ('001', '00001', '0001', '90123456')");
+    t_->Executa("INSERT INTO CADEST (CADPRO, DISC1, CD_CADEST_TISS) VALUES ('7000', 'SERINGA 10ML', '7000123456')");
+    t_->Executa("INSERT INTO CADEST (CADPRO, DISC1, CD_CADEST_SIMPRO, BRASINDICE) "
+                "VALUES ('SIM-1', 'SORO FISIOLÓGICO', 'SIM123', '002000020002')");
+    t_->Executa("INSERT INTO BRASINDICE (CD_LABO, CD_MEDI, CD_APRE, CD_TISS) VALUES ('002', '00002', '0002', '9000000001')");
+
+    // A: the admission of 10 to 13/03.
+    Internacao(501, 1, "'03/2025'", "SENHA_AUTORIZACAO = 'S501', CD_CID1 = 'K35.8'");
+    Lanca(501, 101, "'D1'", 1, "NULL", "1", "500", "30", "'00'", "CD_VIA = 'U', CD_TECNICA = 'V', HR_INI = '09:00:00'");
+    Lanca(501, 102, "'D2'", 2, "NULL", "1", "150", nullptr, "'01'");
+    Lanca(501, 103, "'D3'", 3, "NULL", "1", "200", nullptr, "'06'");
+    Lanca(501, 104, "NULL", 4, "NULL", "2", "80", nullptr, "NULL");
+    Despesas501(501);
+    GravaTotais(501);
+
+    // B: a SADT order of insurer 2 with attendance type 5.
+    t_->Executa("INSERT INTO SADT (CD_UNIDADE, NFICHA, NMATRICULA, DATA, CD_MEDICO) VALUES (1, 502, 2, '2025-03-06', 'D4')");
+    t_->Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NMATRICULA, NSADT, DT_CONTA, "
+                "CD_TISS_TIPO_ATEND) VALUES (502, 1, 2, '03/2025', 2, 502, '2025-03-06', '5')");
+    Lanca(502, 101, "'D4'", 9, "NULL", "1", "180", nullptr, "NULL");
+    Lanca(502, 102, "'D5'", 10, "NULL", "2", "7.50", "20", "'12'");
+    Lanca(502, 103, "'D6'", 9, "NULL", "1", "120", nullptr, "NULL");
+    Lanca(502, 104, "'D4'", 10, "NULL", "0", "50", nullptr, "NULL");
+    Lanca(502, 201, "NULL", "NULL", "'SIM-1'", "1", "45", nullptr, "NULL", "CD_TIPO_DESPESA = 2");
+    Lanca(502, 202, "NULL", 8, "NULL", "1", "30", nullptr, "NULL", "CD_TIPO_DESPESA = 4");
+    GravaTotais(502);
+  }
+
+  void Medico(const char* cd, const char* nome, const char* cpf, const char* conselho, const char* numero,
+              const char* uf, const char* cargo) {
+    t_->Executa(std::string("INSERT INTO CADMEDICO (CD_MEDICO, NOME, CPF, TIPCODIGO, NUMEROCR, UFCR, CARGO) VALUES ('") +
+                cd + "', '" + nome + "', '" + cpf + "', '" + conselho + "', '" + numero + "', " + uf + ", " + cargo +
+                ")");
+  }
+  // An admission account of insurer 1 (an admission with the same number) with its authorisation.
+  void Internacao(int conta, int paciente, const std::string& apresentacao, const std::string& extras) {
+    const std::string n = std::to_string(conta);
+    t_->Executa("INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, DT_INTERNA, HR_INTERNA, "
+                "DT_SAIDA, HR_SAIDA, CD_MEDICO_SOLIC) VALUES (" + n + ", 1, " + n + ", " + std::to_string(paciente) +
+                ", '2025-03-10', '08:30:00', '2025-03-13', '11:00:00', 'D1')");
+    t_->Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NMATRICULA, ID_INTERNACAO, "
+                "CD_GUIA_SOLICITACAO, DT_AUTORIZACAO, CD_CARATER_INTERNA_TISS, CD_TIPO_INTER, CD_REGIME_INTER, "
+                "CD_TISS_MOTIVO_SAIDA) VALUES (" + n + ", 1, 1, " + apresentacao + ", " + std::to_string(paciente) +
+                ", " + n + ", 'G" + n + "', '2025-03-09', 'U', '1', '1', '12')");
+    if (!extras.empty()) t_->Executa("UPDATE CONTAS SET " + extras + " WHERE CD_CONTA = " + n);
+  }
+  template <typename P>
+  void Lanca(int conta, int item, const char* medico, P proced, const char* cadpro, const char* qtd,
+             const char* unit, const char* acres, const char* grau, const std::string& extras = "") {
+    const std::string n = std::to_string(conta), i = std::to_string(item);
+    std::string id;
+    if constexpr (std::is_same_v<P, int>) id = std::to_string(proced);
+    else id = proced;
+    t_->Executa("INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, CD_MEDICO, ID_PROCED, CADPRO, CD_TISS_TABELA, QTD_REAL, "
+                "VALOR_UNIT, VALOR_ACRES_DESC, VALOR_TOTAL, CD_GRAU_PARTICIPACAO, DATA) VALUES (" + n + ", " + i + ", " +
+                medico + ", " + id + ", " + cadpro + ", '22', " + qtd + ", " + unit + ", " + (acres ? acres : "NULL") +
+                ", " + qtd + " * " + unit + " * (100 + " + (acres ? acres : "0") + ") / 100, " + grau +
+                ", '2025-03-11')");
+    if (!extras.empty())
+      t_->Executa("UPDATE CONTAS_LANCTOS SET " + extras + " WHERE CD_CONTA = " + n + " AND CD_ITEM = " + i);
+  }
+  // A's other expenses: daily rates, a drug, a material, a rental, oxygen and a room charge.
+  void Despesas501(int conta) {
+    Lanca(conta, 201, "NULL", 5, "NULL", "3", "250", nullptr, "NULL", "CD_TIPO_DESPESA = 5");
+    Lanca(conta, 202, "NULL", "NULL", "'123-4'", "2.5", "12.40", nullptr, "NULL", "CD_TIPO_DESPESA = 2");
+    Lanca(conta, 203, "NULL", "NULL", "'7000'", "4", "5.25", nullptr, "NULL", "CD_TIPO_DESPESA = 3");
+    Lanca(conta, 204, "NULL", 6, "NULL", "2", "40", nullptr, "NULL", "CD_TIPO_DESPESA = 6");
+    Lanca(conta, 205, "NULL", 7, "NULL", "10.125", "6", nullptr, "NULL", "CD_TIPO_DESPESA = 1");
+    Lanca(conta, 206, "NULL", 8, "NULL", "1", "300", "-10", "NULL", "CD_TIPO_DESPESA = 4");
+  }
+  // The account's group totals as the account entry stores them.
+  void GravaTotais(int conta) {
+    const std::string n = std::to_string(conta);
+    std::vector<valoracao::LinhaTotal> linhas;
+    for (const std::string& l : t_->Linhas(
+             "SELECT CL.CD_ITEM, CL.CD_MEDICO, MC.FLG_HONORARIO, CL.CD_TIPO_DESPESA, CL.VALOR_TOTAL FROM CONTAS_LANCTOS CL "
+             "JOIN CONTAS C ON C.CD_CONTA = CL.CD_CONTA LEFT JOIN MEDICO_CONVENIO MC ON MC.CD_MEDICO = CL.CD_MEDICO "
+             "AND MC.CD_CONVENIO = C.CD_CONVENIO WHERE CL.CD_CONTA = " + n)) {
+      const std::vector<std::string> p = Partes(l);
+      valoracao::LinhaTotal t;
+      t.procedimento = p[0][0] == '1';
+      t.tem_medico = !p[1].empty();
+      t.credenciado = p[2] == "S";
+      t.tipo_despesa = p[3];
+      t.valor_total = Decimal::Parse(p[4]);
+      linhas.push_back(t);
+    }
+    const valoracao::Totais t = valoracao::TotaisDosGrupos(linhas);
+    t_->Executa("UPDATE CONTAS SET TOTAL_PROCEDIMENTO = " + t.procedimento.ToString() +
+                ", TOTAL_HONORARIO = " + t.honorario.ToString() + ", TOTAL_DIARIA = " + t.diaria.ToString() +
+                ", TOTAL_TAXAS = " + t.taxas.ToString() + ", TOTAL_MATERIAL = " + t.material.ToString() +
+                ", TOTAL_MEDICAMENTO = " + t.medicamento.ToString() + ", TOTAL_GASES = " + t.gases.ToString() +
+                ", TOTAL_ALUGUEL = " + t.aluguel.ToString() + ", TOTAL_GERAL = " + t.Geral().ToString() +
+                " WHERE CD_CONTA = " + n);
+  }
+
+  TResultadoTiss Gera(const TVersaoTiss& v, int convenio, const std::string& apresentacao = "03/2025",
+                      bool faturar_fa_servico = false, bool honorarios = true) {
+    for (const auto& e : fs::directory_iterator(pasta_.path())) fs::remove(e.path());
+    t_->Executa("UPDATE CONTAS SET LOTE_ENVIO_TISS = NULL, LOTE_ENVIO_TISS_DATA = NULL");
+    t_->dm().AbreUnidadeAtual(1);
+    TFiltroContasTiss f;
+    f.unidade = 1;
+    f.convenio = convenio;
+    f.apresentacao = apresentacao;
+    std::vector<data::TParam> params;
+    const std::string sql = SqlContasTiss(f, params);
+    t_->dm().AbreConsulta(contas_, sql, params);
+    TContextoTiss c;
+    c.dm = &t_->dm();
+    c.calcula_hash = [this](const std::string& s) { return t_->ovlu().CalcHASH(s); };
+    c.contas = &contas_;
+    c.procr = &procr_;
+    c.honorarios = &honorarios_;
+    c.pasta = pasta_.path();
+    c.municipio_unidade = "3106200";
+    c.faturar_fa_servico = faturar_fa_servico;
+    TRotinasGuia rotinas;
+    rotinas.internacao = GuiaResumoInternacaoTiss;
+    rotinas.sp_sadt = GuiaSpSadtTiss;
+    rotinas.consulta = GuiaConsultaTiss;
+    if (honorarios) rotinas.honorarios = GuiaHonorariosTiss;
+    return GeraTiss(v, c, rotinas);
+  }
+  // The run's file of the pass kind, or empty.
+  static fs::path Arquivo(const TVersaoTiss& v, const TResultadoTiss& r, TTipoPasso tipo) {
+    for (const TPassoTiss& p : v.passos)
+      if (p.tipo == tipo)
+        for (const TLoteTiss& l : r.lotes)
+          for (const fs::path& a : l.arquivos) {
+            const std::string nome = a.filename().string();
+            const size_t i = nome.find(p.sufixo);
+            if (i != std::string::npos && (v.total_no_nome || nome.substr(i) == p.sufixo + ".XML")) return a;
+          }
+    return {};
+  }
+  // The guides of the file, validated, by account.
+  std::map<std::string, pugi::xml_node> Guias(const TVersaoTiss& v, const fs::path& arquivo, pugi::xml_document& doc) {
+    std::map<std::string, pugi::xml_node> guias;
+    std::string saida;
+    EXPECT_TRUE(test::ValidaXmllintTeste(v, arquivo, saida)) << arquivo.filename() << "\n" << saida;
+    EXPECT_TRUE(doc.load_string(Le(arquivo).c_str()));
+    const std::string xpath = "//*[local-name()='guiaResumoInternacao' or local-name()='guiaSP-SADT']";
+    for (pugi::xpath_node n : doc.select_nodes(xpath.c_str()))
+      guias[Em(n.node(), "cabecalhoGuia/numeroGuiaPrestador")] = n.node();
+    return guias;
+  }
+
+  std::unique_ptr<OvluTeste> t_;
+  data::TClientDataSet contas_{"cdsContas"}, procr_{"cdsProcR"}, honorarios_{"cdsHonorarios"};
+  TempDir pasta_;
+};
+
+Decimal Soma(const Lista& valores) {
+  Decimal s;
+  for (const std::string& v : valores) s += *Decimal::Parse(v);
+  return s;
+}
+
+// Each group's written lines add up to its element, the groups to valorTotalGeral.
+void ConfereTotais(pugi::xml_node guia, bool internacao) {
+  const pugi::xml_node total = guia.child("ans:valorTotal");
+  ASSERT_TRUE(total);
+  std::map<std::string, Decimal> grupos;
+  const pugi::xml_node procs = guia.child("ans:procedimentosExecutados");
+  grupos["valorProcedimentos"] = Soma(Cada(procs, "ans:procedimentoExecutado", "valorTotal"));
+  const std::map<std::string, std::string> elemento = {{"01", "valorGasesMedicinais"}, {"02", "valorMedicamentos"},
+                                                       {"03", "valorMateriais"},       {"05", "valorDiarias"},
+                                                       {"07", "valorTaxasAlugueis"},   {"08", "valorOPME"}};
+  for (pugi::xml_node d : guia.child("ans:outrasDespesas").children("ans:despesa"))
+    grupos[elemento.at(Em(d, "codigoDespesa"))] += *Decimal::Parse(Em(d, "servicosExecutados/valorTotal"));
+  Decimal geral;
+  for (const char* e : {"valorProcedimentos", "valorDiarias", "valorTaxasAlugueis", "valorMateriais",
+                        "valorMedicamentos", "valorOPME", "valorGasesMedicinais"}) {
+    EXPECT_EQ(Em(total, e), grupos[e].Rescale(2).ToString()) << e << (internacao ? " internação" : " SP/SADT");
+    geral += *Decimal::Parse(Em(total, e));
+  }
+  EXPECT_EQ(Em(total, "valorTotalGeral"), geral.ToString());
+}
+
+TEST_F(GuiasInternacaoSadt, AdmissionGivesItsWorkedSummaryInEveryVersion) {
+  for (const TVersaoTiss& v : VersoesTiss()) {
+    SCOPED_TRACE(v.versao);
+    const TResultadoTiss r = Gera(v, 1);
+    ASSERT_TRUE(r.erro.empty()) << r.erro;
+    ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;
+    const fs::path arquivo = Arquivo(v, r, TTipoPasso::Internacao);
+    ASSERT_FALSE(arquivo.empty());
+    // An admission is no SP/SADT candidate in any version.
+    EXPECT_TRUE(Arquivo(v, r, TTipoPasso::SpSadt).empty());
+    if (v.versao == "3.03.01") {
+      EXPECT_TRUE(arquivo.filename().string().ends_with("_RESUMO_INTERNACAO_237275.XML")) << arquivo.filename();
+    }
+    pugi::xml_document doc;
+    const auto guias = Guias(v, arquivo, doc);
+    ASSERT_EQ(guias.size(), 1u);
+    const pugi::xml_node g = guias.at("501");
+    ConfereTotais(g, true);
+
+    const bool sem_honorarios = v.versao >= "3.03.03", v302 = v.versao < "3.03.00", v401 = v.versao == "4.01.00";
+    const bool sequencial = v.versao >= "3.04.00";
+    const pugi::xml_node procs = g.child("ans:procedimentosExecutados");
+    EXPECT_EQ(Cada(procs, "ans:procedimentoExecutado", "identEquipe/identificacaoEquipe/grauPart"),
+              sem_honorarios ? (Lista{"00", "01", "-"}) : (Lista{"00", "01", "06", "-"}));
+    EXPECT_EQ(Cada(procs, "ans:procedimentoExecutado", "sequencialItem"),
+              sequencial ? (Lista{"1", "2", "3"}) : Lista(sem_honorarios ? 3 : 4, "-"));
+    EXPECT_EQ(Cada(procs, "ans:procedimentoExecutado", "quantidadeExecutada").back(), "2");
+    const pugi::xml_node p101 = procs.first_child();
+    const pugi::xml_node m101 = p101.child("ans:identEquipe").child("ans:identificacaoEquipe");
+    const pugi::xml_node m102 = p101.next_sibling().child("ans:identEquipe").child("ans:identificacaoEquipe");
+    const struct {
+      pugi::xml_node no;
+      std::string caminho, esperado;
+    } casos[] = {
+        {g, "cabecalhoGuia/registroANS", "345678"},
+        {g, "numeroGuiaSolicitacaoInternacao", "G501"},
+        {g, "dadosAutorizacao/numeroGuiaOperadora", v.versao == "3.02.00" || v.versao == "3.02.02" ? "501" : "G501"},
+        {g, "dadosAutorizacao/dataAutorizacao", "2025-03-09"},
+        {g, "dadosAutorizacao/senha", "S501"},
+        {g, "dadosBeneficiario/numeroCarteira", v401 ? "0012.3456.789-01" : "0012345678901"},
+        {g, "dadosBeneficiario/nomeBeneficiario", v401 ? "-" : "JOAO DA SILVA"},
+        {g, "dadosBeneficiario/numeroCNS", v401 ? "-" : "000898001234567"},
+        {g, "dadosBeneficiario/tipoIdent", v401 ? "03" : "-"},
+        {g, "dadosExecutante/contratadoExecutante/codigoPrestadorNaOperadora", "124567"},
+        {g, "dadosExecutante/contratadoExecutante/nomeContratado", v401 ? "-" : "HOSPITAL SAO JOSE DE DEMONSTRACAO LTDA"},
+        {g, "dadosExecutante/CNES", "0234567"},
+        {g, "dadosInternacao/caraterAtendimento", "2"},
+        {g, "dadosInternacao/dataInicioFaturamento", "2025-03-10"},
+        {g, "dadosInternacao/horaInicioFaturamento", "08:30:00"},
+        {g, "dadosInternacao/dataFinalFaturamento", "2025-03-13"},
+        {g, "dadosInternacao/horaFinalFaturamento", "11:00:00"},
+        {g, "dadosInternacao/declaracoes/declaracaoObito", "-"},
+        {g, "dadosSaidaInternacao/diagnostico", "K358"},
+        {g, "dadosSaidaInternacao/indicadorAcidente", "9"},
+        {g, "dadosSaidaInternacao/motivoEncerramento", "12"},
+        {g, "valorTotal/valorProcedimentos", sem_honorarios ? "960.00" : "1160.00"},
+        {g, "valorTotal/valorDiarias", "750.00"},
+        {g, "valorTotal/valorTaxasAlugueis", "350.00"},
+        {g, "valorTotal/valorMateriais", "21.00"},
+        {g, "valorTotal/valorMedicamentos", "31.00"},
+        {g, "valorTotal/valorOPME", "0.00"},
+        {g, "valorTotal/valorGasesMedicinais", "60.75"},
+        {g, "valorTotal/valorTotalGeral", sem_honorarios ? "2172.75" : "2372.75"},
+        {g, "observacao", ConfigInternacaoTiss(v)->forma.observacao.empty() ? "-" : "EM BRANCO"},
+        {p101, "reducaoAcrescimo", "1.30"},
+        {p101, "viaAcesso", "1"},
+        {p101, "tecnicaUtilizada", "2"},
+        {p101, "valorUnitario", "500.00"},
+        {p101, "valorTotal", "650.00"},
+        {p101, "horaInicial", "09:00:00"},
+        {p101, "horaFinal", "00:00:00"},
+        {p101, "procedimento/descricaoProcedimento", "APENDICECTOMIA"},
+        {m101, "codProfissional/cpfContratado", "12345678909"},
+        {m101, "nomeProf", "DR CARLOS CIRURGIAO"},
+        {m101, "conselho", v302 ? "6" : "06"},
+        {m101, "UF", "33"},
+        {m101, "CBOS", "225225"},
+        {p101.next_sibling(), "reducaoAcrescimo", "1.00"},
+        {m102, "codProfissional/codigoPrestadorNaOperadora", "77001"},
+        {m102, "codProfissional/cpfContratado", "-"},
+        {m102, "UF", "31"},
+        {m102, "CBOS", "225125"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(Em(c.no, c.caminho), c.esperado) << c.caminho;
+
+    const pugi::xml_node outras = g.child("ans:outrasDespesas");
+    EXPECT_EQ(Cada(outras, "ans:despesa", "codigoDespesa"), (Lista{"05", "02", "03", "07", "01", "07"}));
+    EXPECT_EQ(Cada(outras, "ans:despesa", "servicosExecutados/reducaoAcrescimo"),
+              (Lista{"1.00", "1.00", "1.00", "1.00", "1.00", "0.90"}));
+    EXPECT_EQ(Cada(outras, "ans:despesa", "servicosExecutados/quantidadeExecutada"),
+              (Lista{"3.00", "2.50", "4.00", "2.00", "10.125", "1.00"}));
+    const Lista codigos = Cada(outras, "ans:despesa", "servicosExecutados/codigoProcedimento");
+    EXPECT_EQ(codigos[1], v.versao >= "3.05.00" ? "90123456" : "0000001234");
+    EXPECT_EQ(codigos[2], "7000123456");
+    EXPECT_EQ(Cada(outras, "ans:despesa", "sequencialItem"),
+              !sequencial ? Lista(6, "-")
+              : v401      ? (Lista{"4", "5", "6", "7", "8", "9"})
+                          : (Lista{"1", "2", "3", "4", "5", "6"}));
+  }
+}
+
+// Without a fees pass in the run the fee launches stay in the summary, so that they are billed once.
+TEST_F(GuiasInternacaoSadt, FeeLaunchesStayInTheSummaryWithoutAFeesPass) {
+  const TVersaoTiss& v = *VersaoTissPorTexto("4.01.00");
+  for (const bool honorarios : {true, false}) {
+    const TResultadoTiss r = Gera(v, 1, "03/2025", false, honorarios);
+    ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;
+    EXPECT_EQ(Arquivo(v, r, TTipoPasso::Honorarios).empty(), !honorarios);
+    pugi::xml_document doc;
+    const pugi::xml_node g = Guias(v, Arquivo(v, r, TTipoPasso::Internacao), doc).at("501");
+    ConfereTotais(g, true);
+    EXPECT_EQ(Cada(g.child("ans:procedimentosExecutados"), "ans:procedimentoExecutado", "valorTotal"),
+              honorarios ? (Lista{"650.00", "150.00", "160.00"}) : (Lista{"650.00", "150.00", "200.00", "160.00"}));
+    EXPECT_EQ(Em(g, "valorTotal/valorTotalGeral"), honorarios ? "2172.75" : "2372.75");
+  }
+}
+
+TEST_F(GuiasInternacaoSadt, SadtOrderGivesItsWorkedGuideInEveryVersion) {
+  for (const TVersaoTiss& v : VersoesTiss()) {
+    SCOPED_TRACE(v.versao);
+    const TResultadoTiss r = Gera(v, 2);
+    ASSERT_TRUE(r.erro.empty()) << r.erro;
+    ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;
+    EXPECT_TRUE(Arquivo(v, r, TTipoPasso::Internacao).empty());
+    const fs::path arquivo = Arquivo(v, r, TTipoPasso::SpSadt);
+    ASSERT_FALSE(arquivo.empty());
+    if (v.versao == "3.03.01") {
+      EXPECT_TRUE(arquivo.filename().string().ends_with("_SP_SADT_27300.XML")) << arquivo.filename();
+    }
+    pugi::xml_document doc;
+    const auto guias = Guias(v, arquivo, doc);
+    ASSERT_EQ(guias.size(), 1u);
+    const pugi::xml_node g = guias.at("502");
+    ConfereTotais(g, false);
+
+    const bool v401 = v.versao == "4.01.00";
+    const pugi::xml_node procs = g.child("ans:procedimentosExecutados");
+    // The fee launch and the one without quantity stay out.
+    EXPECT_EQ(Cada(procs, "ans:procedimentoExecutado", "procedimento/codigoProcedimento"),
+              (Lista{"40301010", "40301020"}));
+    EXPECT_EQ(Cada(procs, "ans:procedimentoExecutado", "equipeSadt/grauPart"), (Lista{"-", "12"}));
+    const pugi::xml_node p102 = procs.first_child().next_sibling();
+    const pugi::xml_node m102 = p102.child("ans:equipeSadt");
+    const pugi::xml_node solicitante = g.child("ans:dadosSolicitante");
+    const struct {
+      pugi::xml_node no;
+      std::string caminho, esperado;
+    } casos[] = {
+        {g, "cabecalhoGuia/registroANS", "345679"},
+        {g, "dadosAutorizacao/dataAutorizacao", "2025-03-06"},
+        {g, "dadosAutorizacao/numeroGuiaOperadora", v.versao == "3.02.00" || v.versao == "3.02.02" ? "502" : "-"},
+        {g, "dadosBeneficiario/numeroCarteira", std::string(20, '0')},
+        {solicitante, "contratadoSolicitante/cnpjContratado", "12345678000190"},
+        {solicitante, "nomeContratadoSolicitante", v401 ? "HOSPITAL SAO JOSE DE DEMONSTRACAO LTDA" : "-"},
+        {solicitante, "profissionalSolicitante/nomeProfissional", "DRA LUCIA SOLICITANTE"},
+        {solicitante, "profissionalSolicitante/conselhoProfissional", v.versao < "3.03.00" ? "6" : "06"},
+        {solicitante, "profissionalSolicitante/UF", "31"},
+        {g, "dadosSolicitacao/dataSolicitacao", "2025-03-06"},
+        {g, "dadosSolicitacao/caraterAtendimento", "1"},
+        {g, "dadosExecutante/contratadoExecutante/cnpjContratado", "12345678000190"},
+        {g, "dadosExecutante/CNES", "0234567"},
+        {g, "dadosAtendimento/tipoAtendimento", v401 ? "23" : "05"},
+        {g, "dadosAtendimento/indicacaoAcidente", "9"},
+        {g, "dadosAtendimento/regimeAtendimento", v401 ? "01" : "-"},
+        {p102, "reducaoAcrescimo", "1.20"},
+        {p102, "valorTotal", "18.00"},
+        {p102, "quantidadeExecutada", "2"},
+        {m102, "codProfissional/cpfContratado", "98765432100"},
+        {m102, "conselho", "10"},
+        {m102, "UF", "31"},
+        {m102, "CBOS", v401 ? "221205" : "999999"},
+        {g, "valorTotal/valorProcedimentos", "198.00"},
+        {g, "valorTotal/valorDiarias", "0.00"},
+        {g, "valorTotal/valorTaxasAlugueis", "30.00"},
+        {g, "valorTotal/valorMateriais", "0.00"},
+        {g, "valorTotal/valorMedicamentos", "45.00"},
+        {g, "valorTotal/valorOPME", "0.00"},
+        {g, "valorTotal/valorGasesMedicinais", "0.00"},
+        {g, "valorTotal/valorTotalGeral", "273.00"},
+        {g, "observacao", ConfigSpSadtTiss(v)->forma.observacao.empty() ? "-" : "EM BRANCO"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(Em(c.no, c.caminho), c.esperado) << c.caminho;
+    const pugi::xml_node outras = g.child("ans:outrasDespesas");
+    EXPECT_EQ(Cada(outras, "ans:despesa", "codigoDespesa"), (Lista{"02", "07"}));
+    EXPECT_EQ(Cada(outras, "ans:despesa", "servicosExecutados/codigoProcedimento")[0],
+              v.versao == "3.02.01" ? "9000000001" : "SIM123");
+    EXPECT_EQ(Cada(outras, "ans:despesa", "sequencialItem"),
+              v.versao < "3.04.00" ? Lista(2, "-") : v401 ? (Lista{"3", "4"}) : (Lista{"1", "2"}));
+  }
+}
+
+TEST_F(GuiasInternacaoSadt, MissingDataRefusesTheLotNamingEveryGap) {
+  Internacao(503, 1, "'04/2025'", "");
+  Lanca(503, 101, "'D1'", 1, "NULL", "1", "500", "30", "'00'");
+  // A professional with neither the insurer's code nor a CPF.
+  Medico("D7", "DR. SEM DOCUMENTO", "", "CRM", "7001", "'MG'", "NULL");
+  Lanca(503, 102, "'D7'", 2, "NULL", "1", "150", nullptr, "'01'");
+  Despesas501(503);
+  Lanca(503, 207, "NULL", 4, "NULL", "1", "10", nullptr, "NULL");
+  GravaTotais(503);
+  for (const char* versao : {"3.02.00", "3.03.01", "4.01.00"}) {
+    const TVersaoTiss& v = *VersaoTissPorTexto(versao);
+    SCOPED_TRACE(versao);
+    const TResultadoTiss r = Gera(v, 1, "04/2025");
+    EXPECT_TRUE(r.lotes.empty());
+    Lista motivos;
+    for (const TProblemaTiss& p : r.recusas) {
+      EXPECT_EQ(p.conta, 503);
+      motivos.push_back(p.motivo);
+    }
+    EXPECT_EQ(motivos, (Lista{"senha da autorização não informada.",
+                              "profissional do lançamento 102 sem código na operadora nem CPF válido.",
+                              "tipo de despesa do lançamento 207 não informado ou fora da tabela TISS."}));
+    EXPECT_TRUE(fs::is_empty(pasta_.path()));
+    EXPECT_EQ(t_->Linhas("SELECT COUNT(*) FROM CONTAS WHERE LOTE_ENVIO_TISS IS NOT NULL"), Lista{"0"});
+  }
+}
+
+TEST_F(GuiasInternacaoSadt, ObstetricDeclarationCarriesTheDeathCid) {
+  Internacao(504, 1, "'05/2025'",
+             "SENHA_AUTORIZACAO = 'S504', CD_TIPO_INTER = '3', CD_CID1 = 'O80.0', CD_CID_OBITO = 'O95', "
+             "OBSTE_NR_DEC_NASC_VIVOS = '12-345.678', CD_OBSTE_OBITO_MULHER = '1', NR_DEC_OBTIO = 'AB123'");
+  GravaTotais(504);
+  for (const TVersaoTiss& v : VersoesTiss()) {
+    SCOPED_TRACE(v.versao);
+    const TResultadoTiss r = Gera(v, 1, "05/2025");
+    ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;
+    pugi::xml_document doc;
+    const auto guias = Guias(v, Arquivo(v, r, TTipoPasso::Internacao), doc);
+    ASSERT_EQ(guias.size(), 1u);
+    const pugi::xml_node g = guias.at("504");
+    const pugi::xml_node d = g.child("ans:dadosInternacao").child("ans:declaracoes");
+    EXPECT_EQ(Em(d, "declaracaoNascido"), "12345678");
+    EXPECT_EQ(Em(d, "diagnosticoObito"), "O95");
+    EXPECT_EQ(Em(d, "declaracaoObito"), "AB123");
+    EXPECT_EQ(Em(d, "indicadorDORN"), "N");
+    EXPECT_EQ(Em(g, "dadosSaidaInternacao/diagnostico"), "O800");
+    // Without procedure rows the guide keeps its totals.
+    EXPECT_FALSE(g.child("ans:procedimentosExecutados"));
+    EXPECT_EQ(Em(g, "valorTotal/valorTotalGeral"), "0.00");
+  }
+}
+
+TEST_F(GuiasInternacaoSadt, SheetGoesToSadtOnlyWhenBilledAsService) {
+  t_->Executa("INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, DATA, CD_MEDICO, CD_CARATER_ATEND) "
+              "VALUES (1, 505, '2025-06-02', 'D4', '2')");
+  t_->Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NMATRICULA, NFICHA, DT_CONTA) "
+              "VALUES (505, 1, 2, '06/2025', 2, 505, '2025-06-02')");
+  Lanca(505, 101, "'D5'", 9, "NULL", "1", "35", nullptr, "NULL");
+  Lanca(505, 201, "NULL", 8, "NULL", "1", "12", nullptr, "NULL", "CD_TIPO_DESPESA = 4");
+  GravaTotais(505);
+  for (const char* versao : {"3.03.02", "3.04.00", "4.01.00"}) {
+    const TVersaoTiss& v = *VersaoTissPorTexto(versao);
+    SCOPED_TRACE(versao);
+    for (const bool servico : {false, true}) {
+      const TResultadoTiss r = Gera(v, 2, "06/2025", servico);
+      ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;
+      const fs::path sadt = Arquivo(v, r, TTipoPasso::SpSadt);
+      EXPECT_EQ(sadt.empty(), !servico);
+      EXPECT_EQ(Arquivo(v, r, TTipoPasso::Consulta).empty(), servico);
+      if (sadt.empty()) continue;
+      pugi::xml_document doc;
+      const pugi::xml_node g = Guias(v, sadt, doc).at("505");
+      ConfereTotais(g, false);
+      EXPECT_EQ(Em(g, "dadosSolicitacao/caraterAtendimento"), "2");
+      EXPECT_EQ(Em(g, "dadosSolicitante/profissionalSolicitante/numeroConselhoProfissional"), "2001");
+      // From 3.03.03 every line of a sheet names its professional, "12" without a degree.
+      EXPECT_EQ(Em(g, "procedimentosExecutados/procedimentoExecutado/equipeSadt/grauPart"),
+                v.versao >= "3.03.03" ? "12" : "-");
+      EXPECT_EQ(Em(g, "outrasDespesas/despesa/codigoDespesa"), "07");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orv
