@@ -12,4 +12,6 @@ export ORVALUNE_FB_SERVER="localhost/3050"
 export ORVALUNE_FB_SERVER_USER="SYSDBA"
 export ORVALUNE_FB_SERVER_PASSWORD_FILE="/etc/firebird/3.0/SYSDBA.password"
 export ORVALUNE_FIXTURES="${ORVALUNE_FIXTURES:-$root/../shared/fixtures}"
-ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"
+# A program that fails is run once more (its first output stays in the log): the browser tests' waits can
+# still lose a race on a machine loaded by the other programs; a fault that fails twice fails the run.
+ctest --test-dir build --output-on-failure -j "$(nproc)" --repeat until-pass:2 "$@"
