@@ -3,7 +3,8 @@
 // to a connected test client and the file written, beside the same rows aggregated by plain SQL: per
 // unit, the billing texts as INSERT ... SELECT into a scratch copy of FATURA_BPA_TU (keys from a
 // sequence) and the writer's two reads, in one transaction; and the RAAS closing of its psychosocial
-// sheets (a tenth as many lines) the same way against INSERT ... SELECT of their query. Prints the
+// sheets (a tenth as many lines) the same way against INSERT ... SELECT of their query into a copy of
+// FATURA_RAAS_TU and the writer's read. Prints the
 // times and each ratio; fails when a ratio is above 2. The first argument scales the number of lines.
 #include <chrono>
 #include <cstdio>
@@ -201,29 +202,50 @@ double Linha_de_base(test::BancosTabelas& b, long& lidas) {
   return Segundos(inicio);
 }
 
-// The RAAS side: query 27 of every unit as INSERT ... SELECT into a scratch copy of FATURA_RAAS_TU;
-// `com_leitura` the time with the writer's read of the saved rows added (the form's, of the same count).
-double Base_RAAS(test::BancosTabelas& b, double& com_leitura) {
+// The RAAS side, the same work as the form's run in one transaction: query 27 of every unit as INSERT ...
+// SELECT into a scratch copy of FATURA_RAAS_TU (its columns and indexes), each column worked as the billing
+// works it, then the writer's read of the saved rows (query 4 over the copy). `insercao` is the first
+// part alone.
+double Base_RAAS(test::BancosTabelas& b, double& insercao) {
   auto att = b.Principal().Open();
-  {
+  for (const char* sql :
+       {"CREATE TABLE BASE_RAAS_TU (ID_FATURA_RAAS BIGINT NOT NULL, CD_UNIDADE INTEGER NOT NULL, ANO VARCHAR(4) NOT "
+        "NULL, MES VARCHAR(2) NOT NULL, CD_PROCED VARCHAR(11), QTD INTEGER, IDADE VARCHAR(3), CD_CBO VARCHAR(6), "
+        "CNS_MEDICO VARCHAR(15), DATA_ATEND DATE, CD_CID VARCHAR(5), CD_CARATER_ATEND VARCHAR(2), CD_AUTORIZACAO "
+        "VARCHAR(13), PACIENTE VARCHAR(30), CNS_PACIENTE VARCHAR(15), SEXO VARCHAR(1), DTNASCTO DATE, CD_RACA "
+        "VARCHAR(2), CD_MUNICIPIO VARCHAR(7), CD_ETNIA VARCHAR(4), CD_NACIONALIDADE VARCHAR(3), CD_SERVICO VARCHAR(3), "
+        "CD_CLASS VARCHAR(3), CD_EQUIPE VARCHAR(12), CD_LOGRAD VARCHAR(3), CEP VARCHAR(8), ENDERECO VARCHAR(30), "
+        "COMPLEMENTO VARCHAR(10), NUMERO VARCHAR(5), BAIRRO VARCHAR(30), EMAIL VARCHAR(40), MEDICO VARCHAR(50), MAE "
+        "VARCHAR(30), RESPONSAVEL VARCHAR(30), FONE VARCHAR(11), CELULAR VARCHAR(11), NMATRICULA INTEGER, DT_ADMISSAO "
+        "DATE, DT_CONCLUSAO DATE, CD_ORIGEM VARCHAR(2), CD_DESTINO VARCHAR(2), FLG_LOCAL VARCHAR(1), FLG_RUA "
+        "VARCHAR(1), FLG_COBERTURA VARCHAR(1), CNES_COBERTURA VARCHAR(7), FLG_DROGA VARCHAR(4))",
+        "CREATE INDEX IX_BASE_RAAS_TU_COMPETENCIA ON BASE_RAAS_TU (CD_UNIDADE, ANO, MES)",
+        "CREATE INDEX IX_BASE_RAAS_TU_ID ON BASE_RAAS_TU (ID_FATURA_RAAS)"}) {
     auto tx = att->Start();
-    att->ExecuteImmediate(*tx,
-                          "CREATE TABLE BASE_RAAS_TU (ID_FATURA_RAAS BIGINT NOT NULL, CD_UNIDADE INTEGER NOT NULL, "
-                          "ANO VARCHAR(4) NOT NULL, MES VARCHAR(2) NOT NULL, CD_PROCED VARCHAR(11), QTD INTEGER, "
-                          "IDADE VARCHAR(3), CD_CBO VARCHAR(6), CNS_MEDICO VARCHAR(15), DATA_ATEND DATE, "
-                          "CD_CARATER_ATEND VARCHAR(2), CD_AUTORIZACAO VARCHAR(13), PACIENTE VARCHAR(30), "
-                          "CNS_PACIENTE VARCHAR(15), SEXO VARCHAR(1), DTNASCTO DATE, MEDICO VARCHAR(50), MAE "
-                          "VARCHAR(30), NMATRICULA INTEGER, DT_ADMISSAO DATE)");
+    att->ExecuteImmediate(*tx, sql);
     tx->Commit();
   }
   const std::string sql =
       "INSERT INTO BASE_RAAS_TU (ID_FATURA_RAAS, CD_UNIDADE, ANO, MES, CD_PROCED, QTD, IDADE, CD_CBO, CNS_MEDICO, "
-      "DATA_ATEND, CD_CARATER_ATEND, CD_AUTORIZACAO, PACIENTE, CNS_PACIENTE, SEXO, DTNASCTO, MEDICO, MAE, NMATRICULA, "
-      "DT_ADMISSAO) SELECT CAST('1' || LPAD(T.NFICHA, 7, '0') AS BIGINT), :U, '2024', '03', T.CD_PROCED, T.QTD, "
-      "COALESCE(LPAD(T.IDADE, 3, '0'), '000'), T.CD_CBO, T.CNS_MEDICO, T.DATA, COALESCE(T.CD_CARATER_ATEND, '01'), "
-      "COALESCE(T.CD_AUTORIZACAO, :U || '-' || T.NFICHA), LEFT(T.NOME, 30), T.NCARTAO, T.SEXO, T.DATANASCIMENTO, "
-      "LEFT(T.MEDICO, 50), LEFT(T.MAE, 30), T.NMATRICULA, T.DT_ADMISSAO_RAAS FROM (" +
+      "DATA_ATEND, CD_CID, CD_CARATER_ATEND, CD_AUTORIZACAO, PACIENTE, CNS_PACIENTE, SEXO, DTNASCTO, CD_RACA, "
+      "CD_MUNICIPIO, CD_ETNIA, CD_NACIONALIDADE, CD_SERVICO, CD_CLASS, CD_LOGRAD, CEP, ENDERECO, COMPLEMENTO, NUMERO, "
+      "BAIRRO, EMAIL, MEDICO, MAE, RESPONSAVEL, FONE, CELULAR, NMATRICULA, DT_ADMISSAO, DT_CONCLUSAO, CD_ORIGEM, "
+      "CD_DESTINO, FLG_LOCAL, FLG_RUA, FLG_COBERTURA, CNES_COBERTURA, FLG_DROGA) "
+      "SELECT CAST('1' || LPAD(T.NFICHA, 7, '0') AS BIGINT), :U, '2024', '03', T.CD_PROCED, T.QTD, "
+      "COALESCE(LPAD(T.IDADE, 3, '0'), '000'), T.CD_CBO, T.CNS_MEDICO, T.DATA, T.CD_CID, "
+      "COALESCE(T.CD_CARATER_ATEND, '01'), COALESCE(T.CD_AUTORIZACAO, :U || '-' || T.NFICHA), LEFT(T.NOME, 30), "
+      "T.NCARTAO, T.SEXO, T.DATANASCIMENTO, COALESCE(LPAD(T.CD_RACA, 2, '0'), '01'), T.CD_MUNICIPIO, T.CD_ETNIA, "
+      "COALESCE(LPAD(T.CD_NACIONALIDADE, 3, '0'), '010'), T.CD_SERVICO, T.CD_CLASS, LPAD(T.CD_TIPOLOGR, 3, '0'), "
+      "LEFT(T.CEP, 8), LEFT(T.ENDERECO, 30), LEFT(T.COMPLEMENTO, 10), LEFT(T.NUMERO, 5), LEFT(T.BAIRRO, 30), "
+      "LEFT(T.EMAIL, 40), LEFT(T.MEDICO, 50), LEFT(T.MAE, 30), IIF(COALESCE(T.IDADE, 0) < 18, LEFT(T.MAE, 30), "
+      "LEFT(T.NOME, 30)), LEFT(T.FONE, 11), LEFT(T.CELULAR, 11), T.NMATRICULA, T.DT_ADMISSAO_RAAS, "
+      "T.DT_CONCLUSAO_RAAS, T.CD_ORIGEM_RAAS, T.CD_DESTINO_RAAS, T.FLG_LOCAL_RAAS, T.ESUS_MORADOR_RUA, "
+      "T.FLG_COBERTURA_RAAS, T.CNES_COBERTURA_RAAS, LEFT(T.FLG_DROGA_RAAS || COALESCE(T.FLG_ALCOOL_RAAS, '') || "
+      "COALESCE(T.FLG_CRACK_RAAS, '') || COALESCE(T.FLG_OUTRA_DROGA_RAAS, ''), 4) FROM (" +
       TProcedficha::Classe().Get_SQL(kSGBD, 27) + ") T";
+  std::string leitura_sql = TFatura_raas_tu::Classe().Get_SQL(kSGBD, 4);
+  for (size_t p; (p = leitura_sql.find(" FATURA_RAAS_TU")) != std::string::npos;)
+    leitura_sql.replace(p, 15, " BASE_RAAS_TU");
   const auto inicio = std::chrono::steady_clock::now();
   auto tx = att->Start();
   auto st = att->Prepare(*tx, sql);
@@ -234,8 +256,8 @@ double Base_RAAS(test::BancosTabelas& b, double& com_leitura) {
     st->Bind("DATA2", db::Value(Date::FromYMD(2024, 3, 31)));
     st->Execute(*tx);
   }
-  const double insercao = Segundos(inicio);
-  auto leitura = att->Prepare(*tx, TFatura_raas_tu::Classe().Get_SQL(kSGBD, 3));
+  insercao = Segundos(inicio);
+  auto leitura = att->Prepare(*tx, leitura_sql);
   for (int u = 1; u <= kUnidades; ++u) {
     leitura->Bind("CNES", db::Value(static_cast<int64_t>(2000000 + u)));
     leitura->Bind("ANO", db::Value(std::string("2024")));
@@ -248,8 +270,7 @@ double Base_RAAS(test::BancosTabelas& b, double& com_leitura) {
     leitura->Close();
   }
   tx->Commit();
-  com_leitura = Segundos(inicio);
-  return insercao;
+  return Segundos(inicio);
 }
 
 class THospedeiro : public web::Form {
@@ -336,15 +357,13 @@ int main(int argc, char** argv) {
   std::printf("RAAS closing by its form: %.3f s, %s rows saved, %s of %zu bytes, %zu updates pushed (%s)\n",
               raas.segundos, raas_salvas.at(0).c_str(), raas.arquivo.c_str(), raas.bytes, raas.empurradas,
               raas.mensagem.c_str());
-  double com_leitura = 0;
-  const double base_raas = Base_RAAS(b, com_leitura);
+  double insercao = 0;
+  const double base_raas = Base_RAAS(b, insercao);
   const std::vector<std::string> base_raas_salvas = b.Linhas("SELECT COUNT(*) FROM BASE_RAAS_TU");
-  std::printf("baseline INSERT ... SELECT of the RAAS sheets: %.3f s, %s rows\n", base_raas,
-              base_raas_salvas.at(0).c_str());
+  std::printf("baseline INSERT ... SELECT of the RAAS sheets and the writer's read: %.3f s (the insert %.3f s), %s rows\n",
+              base_raas, insercao, base_raas_salvas.at(0).c_str());
   const double razao_raas = raas.segundos / base_raas;
   std::printf("RAAS ratio: %.2f\n", razao_raas);
-  std::printf("  (with the writer's read of the saved rows added: %.3f s, ratio %.2f)\n", com_leitura,
-              raas.segundos / com_leitura);
 
   bench::Targets alvos;
   alvos.AtLeast("BPA file written through the form", bpa.arquivo.empty() ? 0 : 1, 1);
@@ -352,6 +371,6 @@ int main(int argc, char** argv) {
   alvos.AtMost("BPA closing / plain INSERT ... SELECT", razao, kLimite);
   alvos.AtLeast("RAAS file written through the form", raas.arquivo.empty() ? 0 : 1, 1);
   alvos.AtLeast("RAAS baseline saves as many rows", raas_salvas == base_raas_salvas ? 1 : 0, 1);
-  alvos.AtMost("RAAS closing / plain INSERT ... SELECT", razao_raas, kLimite);
+  alvos.AtMost("RAAS closing / plain INSERT ... SELECT and read", razao_raas, kLimite);
   return alvos.Finish();
 }
