@@ -27,6 +27,10 @@ async function openSession(context, url) {
 const field = (page, label) => page.locator('.orv-field', { hasText: label }).locator('input');
 const button = (page, caption) => page.getByRole('button', { name: caption, exact: true });
 const result = (page) => page.locator('.orv-form-body > .orv-label').last();
+// "Perguntar" right after typing a code: focusing the button fires the edit's change, then the click, as a
+// user's click does. Clicked in the page, not at the button's place on the screen: the description the
+// change brings back pushes the button a line down, and a press and release that straddle that miss it.
+const ask = (page) => button(page, 'Perguntar').evaluate((b) => { b.focus(); b.click(); });
 
 try {
   const main = await startServer(serverPath, ['1800000']);
@@ -49,7 +53,7 @@ try {
     const page = await openSession(context, main.url);
     const codigo = field(page, 'Código');
     await codigo.fill('0301abc');
-    await button(page, 'Perguntar').click();  // the typed code travels with the click
+    await ask(page);  // the typed code travels with the click
     const dialog = page.locator('.orv-overlay.orv-modal .orv-window');
     await dialog.getByText('Deseja gravar o procedimento 0301ABC?').waitFor();
     assert.equal(await dialog.locator('.orv-form-title').textContent(), 'Confirmação');
@@ -125,7 +129,7 @@ try {
       return Number(/<td id="sessoes">(\d+)<\/td>/.exec(status)[1]);
     };
     await field(page, 'Código').fill('0301abc');
-    await button(page, 'Perguntar').click();
+    await ask(page);
     const dialog = page.locator('.orv-overlay.orv-modal .orv-window');
     const question = dialog.getByText('Deseja gravar o procedimento 0301ABC?');
     await question.waitFor();
