@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/support/linhas.h"
 #include "bench/support/targets.h"
 #include "model/u_classe_base.h"
 #include "model/u_classe_dadosmunicipios.h"
@@ -158,7 +159,7 @@ class Linhas : public report::DataPipeline {
   void Le(db::Statement& st) {
     while (st.Fetch()) {
       std::vector<report::Value> linha(st.ColumnCount());
-      for (size_t i = 0; i < linha.size(); ++i) linha[i] = Converte(st.Get(i));
+      for (size_t i = 0; i < linha.size(); ++i) linha[i] = bench::Converte(st.Get(i));
       linhas_.push_back(std::move(linha));
     }
   }
@@ -174,22 +175,6 @@ class Linhas : public report::DataPipeline {
   }
 
  private:
-  static report::Value Converte(const db::Value& v) {
-    using K = db::Value::Kind;
-    switch (v.kind()) {
-      case K::Null: return {};
-      case K::Bool: return report::Value(v.AsBool());
-      case K::Int: return report::Value(v.AsInt());
-      case K::Double: return report::Value(Decimal::FromDouble(v.AsDouble(), 4));
-      case K::Decimal: return report::Value(v.AsDecimal());
-      case K::Text: return report::Value(v.AsText());
-      case K::Bytes: return report::Value::FromBytes(v.AsBytes().data);
-      case K::Date: return report::Value(v.AsDate());
-      case K::Time: return report::Value(v.AsTime());
-      case K::Timestamp: return report::Value(v.AsTimestamp());
-    }
-    return {};
-  }
   std::vector<std::string> nomes_;
   std::unordered_map<std::string, size_t> indice_;
  public:
