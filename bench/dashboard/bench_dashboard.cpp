@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -142,14 +143,19 @@ void Carrega(const test::TestDatabase& banco) {
     }
     contas.Flush();
     lancamentos.Flush();
+    // Half of the rows an admission's, half a sheet's; one row per attendance, as the CIH keys demand.
+    std::vector<int> fichas_cih(kFichas);
+    std::iota(fichas_cih.begin(), fichas_cih.end(), 1);
+    std::shuffle(fichas_cih.begin(), fichas_cih.end(), rng);
     db::BatchInsert cih(*att, *tx, "CIH", {"CD_CIH", "APRESENTACAO", "ID_INTERNACAO", "CD_UNIDADE_FICHA", "NFICHA"});
     for (int i = 1; i <= kCIH; ++i) {
-      const int ficha = static_cast<int>(rng() % kFichas) + 1;
+      const bool internacao = i % 2;
+      const int ficha = fichas_cih[static_cast<size_t>(i / 2)];
       cih.Bind(0, db::Value(i));
       cih.Bind(1, db::Value(periodo(datas[static_cast<size_t>(ficha)])));
-      cih.Bind(2, i % 2 ? db::Value(i % kInternacoes + 1) : db::Value());
-      cih.Bind(3, db::Value(ficha % kUnidades + 1));
-      cih.Bind(4, i % 2 ? db::Value() : db::Value(ficha));
+      cih.Bind(2, internacao ? db::Value(i / 2 % kInternacoes + 1) : db::Value());
+      cih.Bind(3, internacao ? db::Value() : db::Value(ficha % kUnidades + 1));
+      cih.Bind(4, internacao ? db::Value() : db::Value(ficha));
       cih.AddRow();
     }
     cih.Flush();
