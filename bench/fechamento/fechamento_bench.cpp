@@ -4,8 +4,8 @@
 // unit, the billing texts as INSERT ... SELECT into a scratch copy of FATURA_BPA_TU (keys from a
 // sequence) and the writer's two reads, in one transaction; and the RAAS closing of its psychosocial
 // sheets (a tenth as many lines) the same way against INSERT ... SELECT of their query into a copy of
-// FATURA_RAAS_TU and the writer's read. Prints the
-// times and each ratio; fails when a ratio is above 2. The first argument scales the number of lines.
+// FATURA_RAAS_TU and the writer's read. Prints the times and each ratio; fails when a ratio is above 2.
+// The first argument scales the number of lines.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
