@@ -22,6 +22,7 @@
 #include "platform/base/text.h"
 #include "platform/data/sql_connection.h"
 #include "platform/db/firebird.h"
+#include "platform/report/engine.h"
 #include "platform/report/pdf_device.h"
 #include "platform/web/session.h"
 #include "reports/forms/f_rel_padrao.h"
@@ -221,7 +222,7 @@ TConsultaMontada Statement(int mes) {
 }
 
 struct Plano {
-  double total = 0, consulta = 0, desenho = 0;
+  double total = 0, consulta = 0, layout = 0, desenho = 0;
   size_t linhas = 0;
   int paginas = 0;
 };
@@ -257,7 +258,9 @@ Plano Plana(const test::TestDatabase& banco, int mes, const std::filesystem::pat
   if (report::Component* c = r.FindComponent("lblPeriodoA"))
     c->caption = "Período de: " + Mes(mes, false) + " à " + Mes(mes, true);
   r.layout().page.paper = "A4";  // as the session's print does
-  report::PrintToPdf(r, pdf);
+  report::Document doc = report::Generate(r);
+  p.layout = Segundos(td);
+  report::WritePdf(doc, pdf);
   p.desenho = Segundos(td);
   p.total = Segundos(t0);
   p.paginas = std::stoi(report::test::PdfInfo(pdf, "Pages"));
@@ -302,8 +305,8 @@ int main() {
   for (int mes = 1; mes <= 3; ++mes) {
     const double f = PelaForma(c, mes, bytes);
     const Plano p = Plana(principal, mes, pdf);
-    std::printf("  month %d: %zu rows, %d pages; form %.2f s, plain %.2f s (query %.2f s, layout and pdf %.2f s)\n",
-                mes, p.linhas, p.paginas, f, p.total, p.consulta, p.desenho);
+    std::printf("  month %d: %zu rows, %d pages; form %.2f s, plain %.2f s (query %.2f s, layout and pdf %.2f s, of which layout %.2f s)\n",
+                mes, p.linhas, p.paginas, f, p.total, p.consulta, p.desenho, p.layout);
     forma.push_back(f);
     plana.push_back(p.total);
     razoes.push_back(f / p.total);

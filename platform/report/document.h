@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/base/decimal.h"
@@ -51,12 +52,17 @@ struct DrawImage {
   bool keep_aspect = true;
 };
 
+// One drawing of a page, as small as its kind needs: a long list holds hundreds of thousands.
 struct DrawCommand {
-  enum class Kind { Text, Line, Rect, Image } kind;
-  DrawText text{};
-  DrawLine line{};
-  DrawRect rect{};
-  DrawImage image{};
+  enum class Kind { Text, Line, Rect, Image };  // in the order of `what`
+  std::variant<DrawText, DrawLine, DrawRect, DrawImage> what;
+
+  Kind kind() const { return static_cast<Kind>(what.index()); }
+  DrawText& text() { return std::get<DrawText>(what); }
+  const DrawText& text() const { return std::get<DrawText>(what); }
+  const DrawLine& line() const { return std::get<DrawLine>(what); }
+  const DrawRect& rect() const { return std::get<DrawRect>(what); }
+  const DrawImage& image() const { return std::get<DrawImage>(what); }
 };
 
 struct PageOut {

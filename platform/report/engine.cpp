@@ -634,8 +634,7 @@ class Engine {
         case ComponentKind::Variable:
         case ComponentKind::SystemVariable: {
           if (it.text.empty() && c.transparent) break;
-          DrawCommand cmd{DrawCommand::Kind::Text};
-          DrawText& t = cmd.text;
+          DrawText t;
           t.left = x, t.top = y, t.width = w, t.height = h;
           t.text = it.text;
           t.font = c.font;
@@ -651,48 +650,42 @@ class Engine {
             t.sysvar = c.sysvar;
             t.sysvar_format = c.caption;
           }
-          cmds.push_back(std::move(cmd));
+          cmds.push_back({std::move(t)});
           break;
         }
         case ComponentKind::Line: {
-          DrawCommand cmd{DrawCommand::Kind::Line};
+          DrawLine line;
           double off = c.pen_style == PenStyle::Double ? c.pen_width * 1.5 : 0;
           if (c.line == LineKind::Horizontal)
-            cmd.line = {x, y + c.pen_width / 2, x + w, y + c.pen_width / 2, c.pen_width, c.pen_style, c.pen_color};
+            line = {x, y + c.pen_width / 2, x + w, y + c.pen_width / 2, c.pen_width, c.pen_style, c.pen_color};
           else
-            cmd.line = {x + c.pen_width / 2, y, x + c.pen_width / 2, y + h, c.pen_width, c.pen_style, c.pen_color};
+            line = {x + c.pen_width / 2, y, x + c.pen_width / 2, y + h, c.pen_width, c.pen_style, c.pen_color};
           if (off > 0) {
-            cmd.line.style = PenStyle::Solid;
-            DrawCommand second = cmd;
-            if (c.line == LineKind::Horizontal) second.line.y1 = second.line.y2 = cmd.line.y1 + off;
-            else second.line.x1 = second.line.x2 = cmd.line.x1 + off;
-            cmds.push_back(cmd);
-            cmds.push_back(second);
+            line.style = PenStyle::Solid;
+            DrawLine second = line;
+            if (c.line == LineKind::Horizontal) second.y1 = second.y2 = line.y1 + off;
+            else second.x1 = second.x2 = line.x1 + off;
+            cmds.push_back({line});
+            cmds.push_back({second});
           } else {
-            cmds.push_back(cmd);
+            cmds.push_back({line});
           }
           break;
         }
         case ComponentKind::Shape:
         case ComponentKind::Region: {
           if (c.kind == ComponentKind::Region && !c.fill && c.pen_width <= 0) break;
-          DrawCommand cmd{DrawCommand::Kind::Rect};
-          cmd.rect = {x, y, w, h, c.shape, c.pen_width, c.pen_style, c.pen_color, c.fill, c.background};
-          cmds.push_back(cmd);
+          cmds.push_back({DrawRect{x, y, w, h, c.shape, c.pen_width, c.pen_style, c.pen_color, c.fill, c.background}});
           break;
         }
         case ComponentKind::CheckBox: {
           double side = std::min(w, h);
-          DrawCommand box{DrawCommand::Kind::Rect};
-          box.rect = {x, y, side, side, ShapeKind::Rectangle, c.pen_width, PenStyle::Solid, c.pen_color, false, 0xFFFFFF};
-          cmds.push_back(box);
+          cmds.push_back(
+              {DrawRect{x, y, side, side, ShapeKind::Rectangle, c.pen_width, PenStyle::Solid, c.pen_color, false, 0xFFFFFF}});
           if (it.checked) {
-            double m = side * 0.2;
-            DrawCommand a{DrawCommand::Kind::Line}, d{DrawCommand::Kind::Line};
-            a.line = {x + m, y + m, x + side - m, y + side - m, std::max(c.pen_width, 0.3), PenStyle::Solid, c.pen_color};
-            d.line = {x + side - m, y + m, x + m, y + side - m, std::max(c.pen_width, 0.3), PenStyle::Solid, c.pen_color};
-            cmds.push_back(a);
-            cmds.push_back(d);
+            double m = side * 0.2, pen = std::max(c.pen_width, 0.3);
+            cmds.push_back({DrawLine{x + m, y + m, x + side - m, y + side - m, pen, PenStyle::Solid, c.pen_color}});
+            cmds.push_back({DrawLine{x + side - m, y + m, x + m, y + side - m, pen, PenStyle::Solid, c.pen_color}});
           }
           break;
         }
@@ -705,28 +698,24 @@ class Engine {
           double text_h = c.show_text ? c.font.size * kMmPerPt * 1.25 : 0;
           double bar_h = std::max(h - text_h, h * 0.5);
           for (const Bar& bar : bars) {
-            DrawCommand r{DrawCommand::Kind::Rect};
-            r.rect = {x + bar.left * scale, y, bar.width * scale, bar_h, ShapeKind::Rectangle, 0, PenStyle::Solid,
-                      0, true, c.pen_color};
-            cmds.push_back(r);
+            cmds.push_back({DrawRect{x + bar.left * scale, y, bar.width * scale, bar_h, ShapeKind::Rectangle, 0,
+                                     PenStyle::Solid, 0, true, c.pen_color}});
           }
           if (c.show_text) {
-            DrawCommand t{DrawCommand::Kind::Text};
-            t.text.left = x, t.text.top = y + bar_h, t.text.width = std::min(w, total * scale), t.text.height = text_h;
-            t.text.text = Code39Text(it.text);
-            t.text.font = c.font;
-            t.text.align = Align::Center;
-            t.text.band = band;
-            cmds.push_back(std::move(t));
+            DrawText t;
+            t.left = x, t.top = y + bar_h, t.width = std::min(w, total * scale), t.height = text_h;
+            t.text = Code39Text(it.text);
+            t.font = c.font;
+            t.align = Align::Center;
+            t.band = band;
+            cmds.push_back({std::move(t)});
           }
           break;
         }
         case ComponentKind::Image:
         case ComponentKind::DBImage: {
           if (!it.image || it.image->empty()) break;
-          DrawCommand cmd{DrawCommand::Kind::Image};
-          cmd.image = {x, y, w, h, it.image, c.keep_aspect};
-          cmds.push_back(std::move(cmd));
+          cmds.push_back({DrawImage{x, y, w, h, it.image, c.keep_aspect}});
           break;
         }
         default:
@@ -739,13 +728,14 @@ class Engine {
     int pages = (int)doc_.pages.size();
     for (size_t p = 0; p < doc_.pages.size(); ++p) {
       for (auto& cmd : doc_.pages[p].commands) {
-        if (cmd.kind != DrawCommand::Kind::Text || !cmd.text.needs_page_count) continue;
+        DrawText* t = std::get_if<DrawText>(&cmd.what);
+        if (!t || !t->needs_page_count) continue;
         Component c;
-        c.sysvar = cmd.text.sysvar;
-        c.caption = cmd.text.sysvar_format;
+        c.sysvar = t->sysvar;
+        c.caption = t->sysvar_format;
         std::string text = SystemText(c, (int)p + 1, pages);
-        if (cmd.text.text != text) cmd.text.text = text;
-        cmd.text.needs_page_count = false;
+        if (t->text != text) t->text = text;
+        t->needs_page_count = false;
       }
     }
   }

@@ -23,7 +23,7 @@ Grid BuildGrid(const Document& doc) {
   std::vector<double> lefts;
   for (size_t p = 0; p < doc.pages.size(); ++p)
     for (const auto& cmd : doc.pages[p].commands)
-      if (cmd.kind == DrawCommand::Kind::Text && Exported(cmd.text, p, doc.pages.size())) lefts.push_back(cmd.text.left);
+      if (const auto* t = std::get_if<DrawText>(&cmd.what); t && Exported(*t, p, doc.pages.size())) lefts.push_back(t->left);
   std::sort(lefts.begin(), lefts.end());
   for (double l : lefts)
     if (grid.columns.empty() || l - grid.columns.back() >= kColumnTolerance) grid.columns.push_back(l);
@@ -36,7 +36,7 @@ Grid BuildGrid(const Document& doc) {
   for (size_t p = 0; p < doc.pages.size(); ++p) {
     std::vector<const DrawText*> texts;
     for (const auto& cmd : doc.pages[p].commands)
-      if (cmd.kind == DrawCommand::Kind::Text && Exported(cmd.text, p, doc.pages.size())) texts.push_back(&cmd.text);
+      if (const auto* t = std::get_if<DrawText>(&cmd.what); t && Exported(*t, p, doc.pages.size())) texts.push_back(t);
     std::stable_sort(texts.begin(), texts.end(), [](const DrawText* a, const DrawText* b) {
       if (std::fabs(a->top - b->top) > 0.001) return a->top < b->top;
       return a->left < b->left;

@@ -63,6 +63,7 @@ class PdfWriter {
   }
 
   ~PdfWriter() {
+    for (auto& run : pending_) cairo_scaled_font_destroy(run.font);
     ClearShaped();
     for (auto& [key, s] : images_)
       if (s) cairo_surface_destroy(s);
@@ -78,13 +79,19 @@ class PdfWriter {
     }
     for (const auto& page : doc_.pages) {
       for (const auto& cmd : page.commands) {
-        switch (cmd.kind) {
-          case DrawCommand::Kind::Text: Text(cmd.text); break;
-          case DrawCommand::Kind::Line: Line(cmd.line); break;
-          case DrawCommand::Kind::Rect: Rect(cmd.rect); break;
-          case DrawCommand::Kind::Image: Image(cmd.image); break;
+        if (const auto* t = std::get_if<DrawText>(&cmd.what)) {
+          Text(*t);
+          continue;
+        }
+        Flush();  // what a shape or picture paints keeps its place between the texts
+        switch (cmd.kind()) {
+          case DrawCommand::Kind::Line: Line(cmd.line()); break;
+          case DrawCommand::Kind::Rect: Rect(cmd.rect()); break;
+          case DrawCommand::Kind::Image: Image(cmd.image()); break;
+          case DrawCommand::Kind::Text: break;
         }
       }
+      Flush();
       cairo_show_page(cr_);
     }
     cairo_surface_finish(surface_);
@@ -104,6 +111,7 @@ class PdfWriter {
   void Text(const DrawText& t) {
     double x = t.left * kPt, y = t.top * kPt, w = t.width * kPt, h = t.height * kPt;
     if (t.fill) {
+      Flush();
       Color(t.background);
       cairo_rectangle(cr_, x, y, w, h);
       cairo_fill(cr_);
@@ -123,11 +131,16 @@ class PdfWriter {
       cairo_rectangle(cr_, x, y, w, h);
       cairo_clip(cr_);
     }
+    const bool one_line = !t.word_wrap && pango_layout_get_line_count(shaped.layout) == 1;
+    const double baseline = y + (double)pango_layout_get_baseline(shaped.layout) / PANGO_SCALE;
+    if (one_line && !clip && !t.font.underline &&
+        Queue(shaped.layout, pango_layout_get_line_readonly(shaped.layout, 0), tx, baseline, t.font.color))
+      return;
     const std::optional<uint32_t> before = color_;
     Color(t.font.color);
-    if (!t.word_wrap && pango_layout_get_line_count(shaped.layout) == 1) {
+    if (one_line) {
       // One line: drawn at its baseline, without walking the layout.
-      cairo_move_to(cr_, tx, y + (double)pango_layout_get_baseline(shaped.layout) / PANGO_SCALE);
+      cairo_move_to(cr_, tx, baseline);
       pango_cairo_show_layout_line(cr_, pango_layout_get_line_readonly(shaped.layout, 0));
     } else {
       cairo_move_to(cr_, tx, y);
@@ -137,6 +150,75 @@ class PdfWriter {
       cairo_restore(cr_);
       color_ = before;  // the restore brings back the colour set before the clip
     }
+  }
+
+  // The glyphs of one font and colour waiting to be drawn, with their text and clusters so that the
+  // PDF keeps the text behind them, as pango gives it.
+  struct Run {
+    cairo_scaled_font_t* font;
+    uint32_t color;
+    std::vector<cairo_glyph_t> glyphs;
+    std::string utf8;
+    std::vector<cairo_text_cluster_t> clusters;
+  };
+
+  // A list page holds hundreds of short texts in a few fonts: their glyphs wait and go to cairo in one
+  // call per font and colour, which costs far less than a call per text. Only plain left-to-right lines
+  // wait; false leaves the line to pango.
+  bool Queue(PangoLayout* layout, PangoLayoutLine* line, double x, double baseline, uint32_t color) {
+    for (GSList* l = line->runs; l; l = l->next) {
+      const auto* gi = static_cast<const PangoGlyphItem*>(l->data);
+      if ((gi->item->analysis.level & 1) || !PANGO_IS_CAIRO_FONT(gi->item->analysis.font)) return false;
+      for (int i = 0; i < gi->glyphs->num_glyphs; ++i)
+        if (gi->glyphs->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG) return false;
+    }
+    const char* text = pango_layout_get_text(layout);
+    // Pango places a line at its origin in its own units; so do these glyphs.
+    const int base_x = pango_units_from_double(x), base_y = pango_units_from_double(baseline);
+    int run_x = 0;
+    for (GSList* l = line->runs; l; l = l->next) {
+      auto* gi = static_cast<PangoGlyphItem*>(l->data);
+      cairo_scaled_font_t* font = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(gi->item->analysis.font));
+      Run& run = PendingRun(font, color);
+      const double gx = (double)(base_x + run_x) / PANGO_SCALE, gy = (double)base_y / PANGO_SCALE;
+      int glyph_x = 0;
+      PangoGlyphItemIter iter;
+      for (bool more = pango_glyph_item_iter_init_start(&iter, gi, text); more;
+           more = pango_glyph_item_iter_next_cluster(&iter)) {
+        int count = 0;
+        for (int i = iter.start_glyph; i < iter.end_glyph; ++i) {
+          const PangoGlyphInfo& g = gi->glyphs->glyphs[i];
+          if (g.glyph != PANGO_GLYPH_EMPTY) {
+            run.glyphs.push_back({g.glyph, gx + (double)(glyph_x + g.geometry.x_offset) / PANGO_SCALE,
+                                  gy + (double)g.geometry.y_offset / PANGO_SCALE});
+            ++count;
+          }
+          glyph_x += g.geometry.width;
+        }
+        run.utf8.append(text + iter.start_index, iter.end_index - iter.start_index);
+        run.clusters.push_back({iter.end_index - iter.start_index, count});
+      }
+      run_x += pango_glyph_string_get_width(gi->glyphs);
+    }
+    return true;
+  }
+
+  Run& PendingRun(cairo_scaled_font_t* font, uint32_t color) {
+    for (Run& run : pending_)
+      if (run.font == font && run.color == color) return run;
+    pending_.push_back({cairo_scaled_font_reference(font), color, {}, {}, {}});
+    return pending_.back();
+  }
+
+  void Flush() {
+    for (Run& run : pending_) {
+      Color(run.color);
+      cairo_set_scaled_font(cr_, run.font);
+      cairo_show_text_glyphs(cr_, run.utf8.data(), (int)run.utf8.size(), run.glyphs.data(), (int)run.glyphs.size(),
+                             run.clusters.data(), (int)run.clusters.size(), cairo_text_cluster_flags_t(0));
+      cairo_scaled_font_destroy(run.font);
+    }
+    pending_.clear();
   }
 
   struct Shaped {
@@ -282,6 +364,7 @@ class PdfWriter {
   Shaped scratch_shaped_;
   std::string key_;
   std::optional<uint32_t> color_;  // the source colour last set outside a save
+  std::vector<Run> pending_;
   std::map<const std::string*, cairo_surface_t*> images_;
   std::set<const std::string*> failed_;
 };

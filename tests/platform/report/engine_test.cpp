@@ -60,8 +60,8 @@ TEST_F(ListFixture, PagesCountAndKeepTheFooterClear) {
     EXPECT_TRUE(Contains(texts, "Página " + std::to_string(p + 1) + " de " + total)) << p;
     EXPECT_TRUE(Contains(texts, "PRODUÇÃO CONSOLIDADA")) << "page header on every page";
     for (const auto& cmd : doc.pages[p].commands)
-      if (cmd.kind == DrawCommand::Kind::Text && cmd.text.band != BandKind::PageFooter) {
-        EXPECT_LE(cmd.text.top + cmd.text.height, footer_top + 0.001) << cmd.text.text;
+      if (cmd.kind() == DrawCommand::Kind::Text && cmd.text().band != BandKind::PageFooter) {
+        EXPECT_LE(cmd.text().top + cmd.text().height, footer_top + 0.001) << cmd.text().text;
       }
   }
   EXPECT_TRUE(Contains(PageTexts(doc, doc.pages.size() - 1), "3.075,00"));
@@ -167,7 +167,7 @@ TEST(Engine, DetailInColumnsFillsLeftToRight) {
   r.SetPipeline("Rel", &p);
   Document doc = Generate(r);
   std::vector<std::pair<double, double>> pos;
-  for (const auto& cmd : doc.pages[0].commands) pos.push_back({cmd.text.left, cmd.text.top});
+  for (const auto& cmd : doc.pages[0].commands) pos.push_back({cmd.text().left, cmd.text().top});
   ASSERT_EQ(pos.size(), 3u);
   EXPECT_DOUBLE_EQ(pos[0].first, 2);
   EXPECT_DOUBLE_EQ(pos[1].first, 103);
@@ -260,9 +260,9 @@ TEST(Engine, VariablesHooksHeaderPipelinesAndStretch) {
   EXPECT_TRUE(Contains(texts, "2"));
   double first_top = -1, second_top = -1, memo_height = 0;
   for (const auto& cmd : doc.pages[0].commands) {
-    if (cmd.text.text == "1") first_top = cmd.text.top;
-    if (cmd.text.text == "2") second_top = cmd.text.top;
-    if (cmd.text.text.rfind("xxx", 0) == 0) memo_height = cmd.text.height;
+    if (cmd.text().text == "1") first_top = cmd.text().top;
+    if (cmd.text().text == "2") second_top = cmd.text().top;
+    if (cmd.text().text.rfind("xxx", 0) == 0) memo_height = cmd.text().height;
   }
   EXPECT_GT(memo_height, 10) << "the long memo stretched";
   EXPECT_NEAR(second_top - first_top, memo_height, 0.01) << "and its band grew with it";
@@ -278,7 +278,7 @@ TEST(Engine, PageBreakComponentMovesWhatFollowsIt) {
   ASSERT_EQ(doc.pages.size(), 2u);
   EXPECT_TRUE(Contains(PageTexts(doc, 0), "ANTES"));
   EXPECT_TRUE(Contains(PageTexts(doc, 1), "DEPOIS"));
-  EXPECT_NEAR(doc.pages[1].commands[0].text.top, 6.35 + 2, 0.001);
+  EXPECT_NEAR(doc.pages[1].commands[0].text().top, 6.35 + 2, 0.001);
 }
 
 TEST(Engine, AnUnboundPipelineIsAnError) {
@@ -306,8 +306,8 @@ TEST(Engine, CheckBoxesFollowTheirField) {
   Document doc = Generate(r);
   std::vector<int> marks;  // lines of the X drawn per box
   for (const auto& cmd : doc.pages[0].commands) {
-    if (cmd.kind == DrawCommand::Kind::Rect) marks.push_back(0);
-    if (cmd.kind == DrawCommand::Kind::Line) ++marks.back();
+    if (cmd.kind() == DrawCommand::Kind::Rect) marks.push_back(0);
+    if (cmd.kind() == DrawCommand::Kind::Line) ++marks.back();
   }
   EXPECT_EQ(marks, (std::vector<int>{2, 0, 2}));
 }

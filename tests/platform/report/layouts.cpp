@@ -65,7 +65,7 @@ std::vector<std::string> PageTexts(const Document& doc, size_t page) {
   std::vector<std::string> out;
   if (page >= doc.pages.size()) return out;
   for (const auto& cmd : doc.pages[page].commands)
-    if (cmd.kind == DrawCommand::Kind::Text) out.push_back(cmd.text.text);
+    if (cmd.kind() == DrawCommand::Kind::Text) out.push_back(cmd.text().text);
   return out;
 }
 

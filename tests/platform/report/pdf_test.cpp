@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -122,6 +124,63 @@ TEST_F(PdfTest, RepeatedTextKeepsEachBoxsWrapping) {
   for (std::string line; std::getline(lines, line);)
     if (line.find("DELTA") != std::string::npos && line.find("ALFA") == std::string::npos) ++alone;
   EXPECT_EQ(alone, 2u) << out;  // the narrow boxes, wrapped
+}
+
+// The page rendered in grey at one pixel a point: the darkest pixel of a box given in millimetres.
+int Darkest(const std::filesystem::path& pgm, double left, double top, double width, double height) {
+  std::ifstream in(pgm, std::ios::binary);
+  std::string magic;
+  int w = 0, h = 0, max = 0;
+  in >> magic >> w >> h >> max;
+  in.get();
+  std::vector<unsigned char> px(static_cast<size_t>(w) * h);
+  in.read(reinterpret_cast<char*>(px.data()), static_cast<std::streamsize>(px.size()));
+  const auto at = [](double mm) { return static_cast<int>(mm * 72 / 25.4); };
+  int darkest = 255;
+  for (int y = at(top); y < at(top + height) && y < h; ++y)
+    for (int x = at(left); x < at(left + width) && x < w; ++x) darkest = std::min<int>(darkest, px[y * w + x]);
+  return darkest;
+}
+
+// Texts of several fonts and colours on one page, and shapes between them: each text reads back as it
+// was given, and a shape covers the texts before it and lies under the ones after it.
+TEST_F(PdfTest, TextsAndShapesKeepTheirOrderAndTheirWords) {
+  if (!test::HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm missing";
+  auto fundo = [](const std::string& name, double top) {
+    Component c = test::Label(name, "", 5, top, 60, 15);
+    c.kind = ComponentKind::Shape;
+    c.fill = true;
+    c.background = 0xC0C0C0;
+    c.pen_width = 0;
+    return c;
+  };
+  auto negrito = [](const std::string& name, const std::string& caption, double top) {
+    Component c = test::Label(name, caption, 100, top, 80, 6);
+    c.font.bold = true;
+    return c;
+  };
+  Component vermelho = test::Label("lblVermelho", "Atenção: ficha sem CNS", 100, 20, 60, 6);
+  vermelho.font.color = 0xFF0000;
+  Layout l;
+  l.page.margin_left = l.page.margin_top = 0;  // boxes at their place on the page
+  l.bands = {test::MakeBand(BandKind::Title, 80,
+                            {test::Label("lblSob", "ESCONDIDO", 10, 10, 40, 6), fundo("shpCobre", 5),
+                             fundo("shpFundo", 30), test::Label("lblSobre", "VISÍVEL", 10, 35, 40, 6),
+                             negrito("lblNegrito", "CONCEIÇÃO", 10), vermelho,
+                             test::Label("lblProfissional", "Profissional da ficha: Açúcar", 100, 30, 80, 6),
+                             negrito("lblNegrito2", "CONCEIÇÃO DE FÁTIMA", 40)})};
+  Report r(l);
+  auto pdf = dir / "ordem.pdf";
+  PrintToPdf(r, pdf);
+  const std::string text = PdfText(pdf);
+  for (const char* t : {"CONCEIÇÃO", "Atenção: ficha sem CNS", "Profissional da ficha: Açúcar", "VISÍVEL",
+                        "CONCEIÇÃO DE FÁTIMA"})
+    EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
+  ASSERT_EQ(test::RunTool({"pdftoppm", "-r", "72", "-gray", "-singlefile", pdf.string(), (dir / "ordem").string()}).status, 0);
+  const auto pgm = dir / "ordem.pgm";
+  EXPECT_GE(Darkest(pgm, 5, 5, 60, 15), 150) << "the shape drawn after the text covers it";
+  EXPECT_LT(Darkest(pgm, 5, 30, 60, 15), 100) << "the text drawn after the shape lies on it";
+  EXPECT_LT(Darkest(pgm, 100, 10, 60, 6), 100) << "the bold text is drawn";
 }
 
 TEST_F(PdfTest, Code39ReadsBackFromTheRenderedPage) {

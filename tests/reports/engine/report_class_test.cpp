@@ -140,7 +140,7 @@ TEST_F(ServiceFixture, DefaultLayoutReplacesTheDesignAndKeepsItsPipelineAndHandl
   EXPECT_EQ(report.layout().pipeline, "Rel") << "the report keeps its pipeline";
   report::Document doc = report::Generate(report);
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(doc.pages[0].commands[1].text.text, "MARIA!");
+  EXPECT_EQ(doc.pages[0].commands[1].text().text, "MARIA!");
 }
 
 TEST(LeitorLayoutBanco, TakesTheDefaultOfTheKeyAsGiven) {

@@ -143,6 +143,25 @@ TEST(DefinicoesRelatorios, EveryQueryPreparesAndEveryDesignFieldIsOneOfItsColumn
   for (const auto& [nome, texto] : LayoutsRelatoriosForms()) EXPECT_TRUE(desenhos.count(std::string(nome))) << nome;
 }
 
+// The page number prints "Página n de m" by itself: a design that puts "Página" in its caption too
+// prints "Página Página 2 de 9".
+void PaginasSemPrefixo(const std::vector<report::Component>& componentes, const std::string& desenho) {
+  for (const report::Component& c : componentes) {
+    if (c.kind == report::ComponentKind::SystemVariable && c.sysvar == report::SysVarKind::PageNofM) {
+      EXPECT_EQ(c.caption.find("Página"), std::string::npos) << desenho << " " << c.name << ": " << c.caption;
+    }
+    PaginasSemPrefixo(c.children, desenho);
+  }
+}
+
+TEST(DefinicoesRelatorios, PageNumbersSayPaginaOnce) {
+  for (const auto& [nome, texto] : LayoutsRelatoriosForms()) {
+    report::Report rep;
+    rep.LoadLayout(texto);
+    for (const report::Band& b : rep.layout().bands) PaginasSemPrefixo(b.components, std::string(nome));
+  }
+}
+
 struct Chaves {
   const char* classe;
   const char* relatorio;
