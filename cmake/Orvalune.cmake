@@ -138,13 +138,46 @@ endfunction()
 # orv_test(NAME [SHARDS n] [DEPS lib ...])
 # One test program per folder under tests/, made of every .cpp in it, run by ctest as a whole or, with
 # SHARDS, as n tests NAME_0 .. NAME_n-1 that share its cases out.
+# Test helpers compiled once into a library of tests/support (orv_test_helper): a program of the
+# helper's folder links that library instead of compiling the helper again.
+function(orv_test_helper library source)
+  set_property(GLOBAL APPEND PROPERTY ORV_TEST_HELPERS "${source}|${library}")
+endfunction()
+
+# Removes the shared helpers from `sources_var` and links their libraries to `name`.
+function(orv_take_helpers name sources_var)
+  set(sources ${${sources_var}})
+  get_property(helpers GLOBAL PROPERTY ORV_TEST_HELPERS)
+  foreach(helper ${helpers})
+    string(REPLACE "|" ";" parts "${helper}")
+    list(GET parts 0 source)
+    list(GET parts 1 library)
+    if(source IN_LIST sources)
+      list(REMOVE_ITEM sources ${source})
+      list(APPEND libraries ${library})
+    endif()
+  endforeach()
+  set(${sources_var} ${sources} PARENT_SCOPE)
+  set(${name}_helpers ${libraries} PARENT_SCOPE)
+endfunction()
+
+# Test programs compile their own code at -O1: what they test is the libraries, built as the program
+# is; the optimiser's second level cost a test file twice the time at no use.
+function(orv_test_optimization name)
+  target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
+  set_property(TARGET ${name} PROPERTY ORV_TEST_PROGRAM TRUE)
+endfunction()
+
 function(orv_test name)
   cmake_parse_arguments(ARG "" "SHARDS" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
+  orv_take_helpers(${name} sources)
   add_executable(${name} ${sources})
+  orv_test_optimization(${name})
+  target_link_libraries(${name} PRIVATE ${${name}_helpers})
   orv_link_existing(${name} PRIVATE ${ARG_DEPS})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -171,7 +204,9 @@ endfunction()
 function(orv_e2e name)
   cmake_parse_arguments(ARG "" "SCRIPT" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  orv_take_helpers(${name}_server sources)
   add_executable(${name}_server ${sources})
+  target_link_libraries(${name}_server PRIVATE ${${name}_server_helpers})
   orv_link_existing(${name}_server PRIVATE ${ARG_DEPS})
   target_include_directories(${name}_server PRIVATE ${PROJECT_SOURCE_DIR})
   find_program(NODE_PROGRAM node)
@@ -247,7 +282,8 @@ endfunction()
 
 # Called after orv_check_layers(): with ORV_PCH, gives every C++ target of the project one of a few shared
 # precompiled headers: the standard library, plus the forms' common headers for a target that links the
-# billing data module, plus GoogleTest for a test program. Each is compiled once and reused.
+# billing data module, plus GoogleTest for a test program (at the test programs' -O1). Each is compiled
+# once and reused.
 function(orv_precompiled_headers)
   if(NOT ORV_PCH)
     return()
@@ -277,6 +313,7 @@ function(orv_precompiled_headers)
     if(kind MATCHES "gtest$")
       target_link_libraries(${pch} PRIVATE GTest::gtest)
       list(APPEND headers <gtest/gtest.h>)
+      orv_test_optimization(${pch})  # as the test programs that use it
     endif()
     target_precompile_headers(${pch} PRIVATE ${headers})
   endforeach()
@@ -295,8 +332,9 @@ function(orv_precompiled_headers)
         set(kind forms)
       endif()
     endif()
-    orv_target_reaches(${t} GTest::gtest gtest)
-    if(gtest)
+    # GoogleTest's header for the test programs, compiled as they are (a benchmark may link GoogleTest too).
+    get_target_property(test_program ${t} ORV_TEST_PROGRAM)
+    if(test_program)
       set(kind ${kind}_gtest)
     endif()
     set_property(TARGET ${t} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM orv_pch_${kind})
