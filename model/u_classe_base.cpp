@@ -3,7 +3,9 @@
 #include <cctype>
 
 #include "platform/base/text.h"
+#include "platform/data/dataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/sql_provider.h"
 
 namespace orv {
 

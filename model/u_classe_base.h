@@ -4,15 +4,20 @@
 // (DefinicaoClasse) served by TClasseDefinida; model/README.md shows how to write one.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/data/dataset.h"
-#include "platform/data/sql_provider.h"
-
 namespace orv {
+
+// Named here, defined by platform/data: an entity file that only defines its texts needs no more.
+namespace data {
+class TClientDataSet;
+class TDeltaRecord;
+enum class FieldType : uint8_t;
+}  // namespace data
 
 // The process-wide database kind.
 inline const std::string kSGBD = "FB";
