@@ -8,6 +8,7 @@
 #include "shell/u_mensagens.h"
 #include "shell/u_pesquisa.h"
 #include "shell/u_registro_formularios.h"
+#include "shell/u_sessao.h"
 #include "tables/f_pesq_conta_convenio.h"
 
 namespace orv {

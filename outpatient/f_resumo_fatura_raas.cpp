@@ -16,6 +16,7 @@
 #include "shell/u_funcoes_dataset.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_pesquisa.h"
+#include "shell/u_sessao.h"
 #include "tables/f_pesq_procedimento_sus.h"
 #include "tables/f_pesq_profissional.h"
 #include "tables/u_lista_impressa.h"

@@ -21,6 +21,7 @@ struct TFormaGuiaTiss;
 struct TVersaoTiss;
 namespace data {
 class TClientDataSet;
+class TField;
 }
 
 // A column's text as stored ("" when null or absent), number and date.
