@@ -80,7 +80,12 @@ const EntidadeFoto kFoto;
 
 class DmPrincipalTest : public ::testing::Test {
  protected:
+  // The crash test's children work on their parent's databases and make none of their own: they end
+  // without cleaning up.
+  static bool Filho() { return std::getenv("ORV_2PC_FILHO") != nullptr; }
+
   static void SetUpTestSuite() {
+    if (Filho()) return;
     main_ = new TestDatabase(schema::DatabaseKind::Main);
     log_ = new TestDatabase(schema::DatabaseKind::Log);
     foto_ = new TestDatabase(schema::DatabaseKind::Photo);
@@ -106,6 +111,12 @@ class DmPrincipalTest : public ::testing::Test {
   }
 
   void SetUp() override {
+    config_.espera_bloqueio = 2;
+    mm_.US_LOGIN = "ADMIN";
+    if (Filho()) {
+      config_.usuario = "SYSDBA";  // the test databases' user
+      return;
+    }
     auto att = main_->Open();
     auto tx = att->Start();
     for (const char* sql : {"DELETE FROM TESTE_LANCTOS", "DELETE FROM TESTE_CONTAS", "DELETE FROM PK", "DELETE FROM DUPLA"})
@@ -120,8 +131,6 @@ class DmPrincipalTest : public ::testing::Test {
     config_.usuario = main_->options().user;
     config_.banco_log = log_->options().location;
     config_.banco_fotos = foto_->options().location;
-    config_.espera_bloqueio = 2;
-    mm_.US_LOGIN = "ADMIN";
     dm_ = std::make_unique<Tdm>(mm_, config_);
     dm_->Mensagens = [this](const std::string& texto, TipoMensagem) { mensagens_.push_back(texto); };
   }
