@@ -135,9 +135,6 @@ function(orv_check_layers)
   endforeach()
 endfunction()
 
-# orv_test(NAME [SHARDS n] [DEPS lib ...])
-# One test program per folder under tests/, made of every .cpp in it, run by ctest as a whole or, with
-# SHARDS, as n tests NAME_0 .. NAME_n-1 that share its cases out.
 # Test helpers compiled once into a library of tests/support (orv_test_helper): a program of the
 # helper's folder links that library instead of compiling the helper again.
 function(orv_test_helper library source)
@@ -161,13 +158,16 @@ function(orv_take_helpers name sources_var)
   set(${name}_helpers ${libraries} PARENT_SCOPE)
 endfunction()
 
-# Test programs compile their own code at -O1: what they test is the libraries, built as the program
-# is; the optimiser's second level cost a test file twice the time at no use.
+# Test programs compile their own code at -O1: what they test is the libraries, built at the build
+# type's level; the optimiser's second level only made the test files slower to compile.
 function(orv_test_optimization name)
   target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
   set_property(TARGET ${name} PROPERTY ORV_TEST_PROGRAM TRUE)
 endfunction()
 
+# orv_test(NAME [SHARDS n] [DEPS lib ...])
+# One test program per folder under tests/, made of every .cpp in it, run by ctest as a whole or, with
+# SHARDS, as n tests NAME_0 .. NAME_n-1 that share its cases out.
 function(orv_test name)
   cmake_parse_arguments(ARG "" "SHARDS" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
