@@ -144,6 +144,7 @@ endfunction()
 # Removes the shared helpers from `sources_var` and links their libraries to `name`.
 function(orv_take_helpers name sources_var)
   set(sources ${${sources_var}})
+  set(libraries "")  # not a caller's variable of that name
   get_property(helpers GLOBAL PROPERTY ORV_TEST_HELPERS)
   foreach(helper ${helpers})
     string(REPLACE "|" ";" parts "${helper}")
