@@ -18,7 +18,7 @@ TfrmPerfis& frmPerfis() { return web::Session::Current().Single<TfrmPerfis>(); }
 
 namespace {
 
-constexpr int kCorBotao = 0xF0F0F0;  // the button face
+constexpr int kCorBotaoPerfis = 0xF0F0F0;  // the button face
 
 int CorDoCampo(const data::TClientDataSet& d, const char* campo) {
   const data::TField* cor = d.FindField(campo);
@@ -56,7 +56,7 @@ TfrmPerfis::TfrmPerfis() : web::Form("frmPerfis") {
   dbgLista->SetDataSet(&cdsLista);
   dbgLista->OnRowColor = [](data::TClientDataSet& l, int& fundo, int& fonte) {
     const int cor = CorDoCampo(l, "COR_PERFIL");
-    fundo = cor >= 0 ? cor : kCorBotao;
+    fundo = cor >= 0 ? cor : kCorBotaoPerfis;
     fonte = 0;
   };
 

@@ -30,7 +30,7 @@ TfrmUsuarios& frmUsuarios() { return web::Session::Current().Single<TfrmUsuarios
 namespace {
 
 constexpr int kCinza = 0x808080;
-constexpr int kCorBotao = 0xF0F0F0;  // the button face
+constexpr int kCorBotaoUsuarios = 0xF0F0F0;  // the button face
 const char* const kSemPermissao = "Você não tem permissão para alterar este cadastro!";
 constexpr int64_t kTamanhoMaximoPFX = 64 * 1024;
 
@@ -60,7 +60,7 @@ int CorPerfil(const data::TClientDataSet& d) {
   return cor && !cor->IsNull() ? CorDoTexto(cor->AsString()) : -1;
 }
 
-void Apaga(std::string& segredo) {
+void ApagaUsuarios(std::string& segredo) {
   if (!segredo.empty()) OPENSSL_cleanse(segredo.data(), segredo.size());
   segredo.clear();
 }
@@ -135,7 +135,7 @@ TfrmUsuarios::TfrmUsuarios() : web::Form("frmUsuarios") {
   dbgLista->SetDataSet(&cdsLista);
   dbgLista->OnCellColor = [](data::TClientDataSet& l, const web::GridColumn& col, int& fundo, int& fonte) {
     if (col.FieldName != "CORAUX") return;
-    int cor = kCorBotao;
+    int cor = kCorBotaoUsuarios;
     if (SemSenha(l)) {
       cor = kCinza;
     } else if (CorPerfil(l) >= 0) {
@@ -515,7 +515,7 @@ std::string TfrmUsuarios::EnviaSenhaTrevinus(const data::Variant& codigo) {
   } catch (const std::exception& e) {
     causa = e.what();
   }
-  Apaga(senha);
+  ApagaUsuarios(senha);
   return causa;
 }
 
@@ -598,7 +598,7 @@ void TfrmUsuarios::uplArquivoCompleted(const std::string& nome, const std::strin
   }
   std::string vencimento;
   const LeituraCertificado r = LeCertificadoUsuario(c, bytes, senha, u.FieldByName("CODIGO").Value(), vencimento);
-  Apaga(senha);
+  ApagaUsuarios(senha);
   if (r == LeituraCertificado::Invalido) {
     MostraMensagem("Arquivo do certificado está inválido ou a senha não está correta, tente novamente.", 1);
   } else if (r == LeituraCertificado::Vencido) {

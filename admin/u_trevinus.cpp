@@ -12,7 +12,7 @@
 namespace orv {
 namespace {
 
-constexpr const char* kBearer = "Bearer ";
+constexpr const char* kBearerTrevinus = "Bearer ";
 
 const nlohmann::json& Membro(const nlohmann::json& j, const char* nome) {
   if (!j.is_object()) throw std::runtime_error("A resposta do Trevinus não é um objeto.");
@@ -135,8 +135,8 @@ std::optional<TTrevinusToken> TTrevinus::Login(const std::string& usuario, const
   r.AddHeader("Authorization", AssinaturaTrevinus(privada, publica + ":" + usuario + ":" + sistema));
   if (!r.Get()) return std::nullopt;
   const nlohmann::json tokens = r.JSONValue();
-  TTrevinusToken t{kBearer + Membro(tokens, "access").get<std::string>(),
-                   kBearer + Membro(tokens, "refresh").get<std::string>()};
+  TTrevinusToken t{kBearerTrevinus + Membro(tokens, "access").get<std::string>(),
+                   kBearerTrevinus + Membro(tokens, "refresh").get<std::string>()};
   if (config_.Tokens) {
     config_.Tokens->AccessToken = t.Access;
     config_.Tokens->RefreshToken = t.Refresh;

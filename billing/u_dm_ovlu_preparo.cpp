@@ -45,7 +45,7 @@ using Muda = void (*)(TField&);
 using O = TChange_Orvalune;
 
 template <class T>
-const TClasse_Base& Classe() {
+const TClasse_Base& ClasseDmOvluPreparo() {
   return T::Classe();
 }
 
@@ -82,52 +82,78 @@ constexpr const char* kMoeda = "#,0.00;-#,0.00";
 
 const std::vector<Preparo>& Preparos() {
   static const std::vector<Preparo> kPreparos = {
-      {.cds = &TdmOvlu::cdsConv, .antes_de_abrir = true, .classe = Classe<TConvenios>,
+      {.cds = &TdmOvlu::cdsConv,
+       .antes_de_abrir = true,
+       .classe = ClasseDmOvluPreparo<TConvenios>,
        .formatos = {{"PERC_OPM;VALOR_COE_P;VALOR_COE_H;VALOR_COE_F;VALOR_COE_S;VALOR_COE_UCO", "#,0.00", false}},
        .ligacoes = {{"CD_COE_PROF", O::CD_Coe_Prof_OnChange},
                     {"CD_COE_FILME", O::CD_Coe_Filme_OnChange},
                     {"CD_COE_HOSP", O::CD_Coe_Hosp_OnChange},
                     {"CD_COE_SADT", O::CD_Coe_Sadt_OnChange},
                     {"CD_COE_UCO", O::CD_Coe_UCO_OnChange}}},
-      {.cds = &TdmOvlu::cdsCoeficiente, .antes_de_abrir = false, .classe = Classe<TCoeficientes>,
+      {.cds = &TdmOvlu::cdsCoeficiente,
+       .antes_de_abrir = false,
+       .classe = ClasseDmOvluPreparo<TCoeficientes>,
        .formatos = {{"VALOR_COE", kMoeda, true}}},
-      {.cds = &TdmOvlu::cdsCbo, .antes_de_abrir = false, .classe = Classe<TTu_cbo>},
-      {.cds = &TdmOvlu::cdsProc, .antes_de_abrir = false, .classe = Classe<TProcedimento>,
+      {.cds = &TdmOvlu::cdsCbo, .antes_de_abrir = false, .classe = ClasseDmOvluPreparo<TTu_cbo>},
+      {.cds = &TdmOvlu::cdsProc,
+       .antes_de_abrir = false,
+       .classe = ClasseDmOvluPreparo<TProcedimento>,
        .formatos = {{"VALOR;VALOR_PORTE", kMoeda, true}},
        .ligacoes = {{"CD_TABELA", O::Cd_Tabela_OnChange},
                     {"CD_GRUPO_LANCTO", O::Cd_Grupo_Lancto_OnChange},
                     {"CD_PORTE", O::Cd_Porte_OnChange}}},
-      {.cds = &TdmOvlu::cdsProcedim, .antes_de_abrir = false, .classe = Classe<TProcedimento>},
-      {.cds = &TdmOvlu::cdsProcUnif, .antes_de_abrir = false, .classe = Classe<TProced_tabunif>,
+      {.cds = &TdmOvlu::cdsProcedim, .antes_de_abrir = false, .classe = ClasseDmOvluPreparo<TProcedimento>},
+      {.cds = &TdmOvlu::cdsProcUnif,
+       .antes_de_abrir = false,
+       .classe = ClasseDmOvluPreparo<TProced_tabunif>,
        .formatos = {{"VLR_SA;VLR_TOTA;VLR_SP;VLR_SH;VLR_SADT;VLR_TOTH", kMoeda, true}}},
-      {.cds = &TdmOvlu::cdsUnif, .antes_de_abrir = false, .classe = Classe<TProced_tabunif>,
+      {.cds = &TdmOvlu::cdsUnif,
+       .antes_de_abrir = false,
+       .classe = ClasseDmOvluPreparo<TProced_tabunif>,
        .formatos = {{"VLR_SA;VLR_TOTA;VLR_SP;VLR_SH;VLR_SADT;VLR_TOTH", kMoeda, true}}},
-      {.cds = &TdmOvlu::cdsProcAMB, .antes_de_abrir = false, .classe = nullptr,
+      {.cds = &TdmOvlu::cdsProcAMB,
+       .antes_de_abrir = false,
+       .classe = nullptr,
        .formatos = {{"CH;NROAUX;PORTEANEST;INCIDENCIA;CUSTOOPER", "#,0", false}, {"FILME", "#,0.00", false}}},
-      {.cds = &TdmOvlu::cdsProcCBHPM, .antes_de_abrir = false, .classe = nullptr,
+      {.cds = &TdmOvlu::cdsProcCBHPM,
+       .antes_de_abrir = false,
+       .classe = nullptr,
        .formatos = {{"INCIDENCIA", "#,0", false}, {"FILME", "#,0.00", false}, {"CUSTOOPER", "#,0.####", false}}},
-      {.cds = &TdmOvlu::cdsProcSIA, .antes_de_abrir = false, .classe = nullptr,
+      {.cds = &TdmOvlu::cdsProcSIA,
+       .antes_de_abrir = false,
+       .classe = nullptr,
        .formatos = {{"VALOR_PAR", kMoeda, true}}},
-      {.cds = &TdmOvlu::cdsProcSIH, .antes_de_abrir = false, .classe = nullptr,
+      {.cds = &TdmOvlu::cdsProcSIH,
+       .antes_de_abrir = false,
+       .classe = nullptr,
        .formatos = {{"VAL11;VAL12;VAL13", kMoeda, true}}},
-      {.cds = &TdmOvlu::cdsCadProced, .antes_de_abrir = false, .classe = Classe<TCadproced>,
+      {.cds = &TdmOvlu::cdsCadProced,
+       .antes_de_abrir = false,
+       .classe = ClasseDmOvluPreparo<TCadproced>,
        .formatos = {{"VALOR;VALOR_PAR;VLR_TOTA", kMoeda, true}}},
-      {.cds = &TdmOvlu::cdsProcUni, .antes_de_abrir = false, .classe = Classe<TCadproced_caduni>,
+      {.cds = &TdmOvlu::cdsProcUni,
+       .antes_de_abrir = false,
+       .classe = ClasseDmOvluPreparo<TCadproced_caduni>,
        .formatos = {{"VALOR_UNI", kMoeda, true}}},
-      {.cds = &TdmOvlu::cdsPCBO, .antes_de_abrir = false, .classe = Classe<TPcbo>,
+      {.cds = &TdmOvlu::cdsPCBO,
+       .antes_de_abrir = false,
+       .classe = ClasseDmOvluPreparo<TPcbo>,
        .ligacoes = {{"CD_CBO", O::CD_CBO_OnChange}}},
-      {.cds = &TdmOvlu::cdsPM, .antes_de_abrir = false, .classe = Classe<TPm>},
-      {.cds = &TdmOvlu::cdsPCS, .antes_de_abrir = false, .classe = Classe<TPcs>},
-      {.cds = &TdmOvlu::cdsPReg, .antes_de_abrir = false, .classe = Classe<TPreg>},
-      {.cds = &TdmOvlu::cdsGru, .antes_de_abrir = false, .classe = Classe<TTu_grupo_proced>},
-      {.cds = &TdmOvlu::cdsSub, .antes_de_abrir = false, .classe = Classe<TTu_subgrupo_proced>},
-      {.cds = &TdmOvlu::cdsOrg, .antes_de_abrir = false, .classe = Classe<TTu_forma_organizacao>},
-      {.cds = &TdmOvlu::cdsMod, .antes_de_abrir = false, .classe = Classe<TTu_modalidade>},
-      {.cds = &TdmOvlu::cdsServ, .antes_de_abrir = false, .classe = Classe<TTu_servico>},
-      {.cds = &TdmOvlu::cdsClass, .antes_de_abrir = false, .classe = Classe<TTu_serv_class>},
-      {.cds = &TdmOvlu::cdsReg, .antes_de_abrir = false, .classe = Classe<TTu_tipo_registro>},
-      {.cds = &TdmOvlu::cdsChk, .antes_de_abrir = true, .classe = Classe<TTu_check>},
-      {.cds = &TdmOvlu::cdsInterna, .antes_de_abrir = true, .classe = Classe<TInternacao>,
+      {.cds = &TdmOvlu::cdsPM, .antes_de_abrir = false, .classe = ClasseDmOvluPreparo<TPm>},
+      {.cds = &TdmOvlu::cdsPCS, .antes_de_abrir = false, .classe = ClasseDmOvluPreparo<TPcs>},
+      {.cds = &TdmOvlu::cdsPReg, .antes_de_abrir = false, .classe = ClasseDmOvluPreparo<TPreg>},
+      {.cds = &TdmOvlu::cdsGru, .antes_de_abrir = false, .classe = ClasseDmOvluPreparo<TTu_grupo_proced>},
+      {.cds = &TdmOvlu::cdsSub, .antes_de_abrir = false, .classe = ClasseDmOvluPreparo<TTu_subgrupo_proced>},
+      {.cds = &TdmOvlu::cdsOrg, .antes_de_abrir = false, .classe = ClasseDmOvluPreparo<TTu_forma_organizacao>},
+      {.cds = &TdmOvlu::cdsMod, .antes_de_abrir = false, .classe = ClasseDmOvluPreparo<TTu_modalidade>},
+      {.cds = &TdmOvlu::cdsServ, .antes_de_abrir = false, .classe = ClasseDmOvluPreparo<TTu_servico>},
+      {.cds = &TdmOvlu::cdsClass, .antes_de_abrir = false, .classe = ClasseDmOvluPreparo<TTu_serv_class>},
+      {.cds = &TdmOvlu::cdsReg, .antes_de_abrir = false, .classe = ClasseDmOvluPreparo<TTu_tipo_registro>},
+      {.cds = &TdmOvlu::cdsChk, .antes_de_abrir = true, .classe = ClasseDmOvluPreparo<TTu_check>},
+      {.cds = &TdmOvlu::cdsInterna,
+       .antes_de_abrir = true,
+       .classe = ClasseDmOvluPreparo<TInternacao>,
        .calculados = {{"UTI_TOTAL", FieldType::Integer, 0}, {"DIAS_INTERNADO", FieldType::Integer, 0}},
        .ligacoes = {{"CD_AUDITOR", O::Cd_Auditor_OnChange},
                     {"ID_PROCED_REA", O::Id_Proced_Rea_OnChange},
@@ -140,13 +166,17 @@ const std::vector<Preparo>& Preparos() {
                     {"CD_COBRANCA", O::CD_COBRANCA_OnChange},
                     {"CD_CLINICA", O::CD_CLINICA_OnChange},
                     {"CD_CARATER_INTERNA", O::CD_CARATER_INTERNA_OnChange}}},
-      {.cds = &TdmOvlu::cdsCIHInt, .antes_de_abrir = true, .classe = Classe<TInternacao>,
+      {.cds = &TdmOvlu::cdsCIHInt,
+       .antes_de_abrir = true,
+       .classe = ClasseDmOvluPreparo<TInternacao>,
        .calculados = {{"DIAS_INTERNADO", FieldType::Integer, 0}},
        .ligacoes = {{"CD_CID_PRINC", O::Cd_Cid_Princ_OnChange, true},
                     {"CD_CID_SEC", O::Cd_Cid_Sec_OnChange, true},
                     {"ID_PROCED_REA", O::Id_Proced_Rea_Cih_OnChange}}},
       // Money sums stay exact: four decimals, as the currency columns hold them.
-      {.cds = &TdmOvlu::cdsIntPRea, .antes_de_abrir = true, .classe = Classe<TInter_proced_realizado>,
+      {.cds = &TdmOvlu::cdsIntPRea,
+       .antes_de_abrir = true,
+       .classe = ClasseDmOvluPreparo<TInter_proced_realizado>,
        .calculados = {{"PROFISSIONAL", FieldType::String, 100},
                       {"TOTAL_SH", FieldType::Decimal, 4},
                       {"TOTAL_SP", FieldType::Decimal, 4}},
@@ -154,7 +184,10 @@ const std::vector<Preparo>& Preparos() {
        .ligacoes = {{"CD_CBO", O::CD_CBO_OnChange},
                     {"ID_PROCED", O::ID_PROCED_IntPRea_OnChange},
                     {"CD_MEDICO", O::CD_Medico_Inter_Proced_Rea_OnChange}}},
-      {.cds = &TdmOvlu::cdsConta, .antes_de_abrir = true, .classe = Classe<TContas>, .propriedades = true,
+      {.cds = &TdmOvlu::cdsConta,
+       .antes_de_abrir = true,
+       .classe = ClasseDmOvluPreparo<TContas>,
+       .propriedades = true,
        .formatos = {{"TOTAL_PROCEDIMENTO;TOTAL_DIARIA;TOTAL_TAXAS;TOTAL_MATERIAL;TOTAL_MEDICAMENTO;TOTAL_GASES;"
                      "TOTAL_HONORARIO;TOTAL_ALUGUEL;TOTAL_GERAL",
                      "#,0.00", false}},
@@ -166,20 +199,29 @@ const std::vector<Preparo>& Preparos() {
                     {"CD_TISS_MOTIVO_SAIDA", O::Cd_Tiss_Motivo_Saida_OnChange},
                     {"ID_PROCED", O::Id_Proced_Conta_OnChange},
                     {"CD_CONVENIO", O::Cd_Convenio_OnChange}}},
-      {.cds = &TdmOvlu::cdsCIH, .antes_de_abrir = false, .classe = Classe<TCih>},
-      {.cds = &TdmOvlu::cdsPos, .antes_de_abrir = true, .classe = Classe<TFichaatendimento>, .propriedades = true,
+      {.cds = &TdmOvlu::cdsCIH, .antes_de_abrir = false, .classe = ClasseDmOvluPreparo<TCih>},
+      {.cds = &TdmOvlu::cdsPos,
+       .antes_de_abrir = true,
+       .classe = ClasseDmOvluPreparo<TFichaatendimento>,
+       .propriedades = true,
        .ligacoes = {{"CD_MEDICO", O::CD_MEDICO_OnChange}, {"CD_ESPEC", O::CD_ESPEC_OnChange}}},
-      {.cds = &TdmOvlu::cdsProd, .antes_de_abrir = true, .classe = Classe<TProducao>,
+      {.cds = &TdmOvlu::cdsProd,
+       .antes_de_abrir = true,
+       .classe = ClasseDmOvluPreparo<TProducao>,
        .ligacoes = {{"CD_MEDICO", O::CD_MEDICO_OnChange},
                     {"CD_ESPEC", O::CD_ESPEC_OnChange},
                     {"CD_PROCED", O::Cd_Proced_OnChange},
                     {"CD_CID", O::CD_CID_OnChange, true},
                     {"CD_SERVICO;CD_CLASS", O::CD_SERV_CLASS_OnChange}}},
-      {.cds = &TdmOvlu::cdsSADT, .antes_de_abrir = true, .classe = Classe<TSadt>,
+      {.cds = &TdmOvlu::cdsSADT,
+       .antes_de_abrir = true,
+       .classe = ClasseDmOvluPreparo<TSadt>,
        .ligacoes = {{"CD_MEDICO", O::CD_MEDICO_OnChange},
                     {"CD_ESPEC", O::CD_ESPEC_OnChange},
                     {"CD_CARATER_ATEND", O::CD_CARATER_ATEND_OnChange}}},
-      {.cds = &TdmOvlu::cdsVisa, .antes_de_abrir = true, .classe = Classe<TVs_producao>,
+      {.cds = &TdmOvlu::cdsVisa,
+       .antes_de_abrir = true,
+       .classe = ClasseDmOvluPreparo<TVs_producao>,
        .ligacoes = {{"CD_AGENTE", O::CD_AGENTE_OnChange}, {"CD_PROCEDIMENTO", O::CD_PROCEDIMENTO_OnChange}}},
   };
   return kPreparos;
@@ -213,7 +255,7 @@ void Prepara(const Preparo& p, TClientDataSet& cds) {
     });
 }
 
-int Inteiro(const TClientDataSet& d, const char* campo) {
+int InteiroDmOvluPreparo(const TClientDataSet& d, const char* campo) {
   TField* f = d.FindField(campo);
   return f && !f->IsNull() ? f->AsInteger() : 0;
 }
@@ -264,7 +306,7 @@ void TdmOvlu::PreparaDatasets() {
     // The largest item number: the rows need not be in item order.
     int maior = 0;
     d.DisableControls();
-    for (d.First(); !d.Eof(); d.Next()) maior = std::max(maior, Inteiro(d, "ID_ITEM"));
+    for (d.First(); !d.Eof(); d.Next()) maior = std::max(maior, InteiroDmOvluPreparo(d, "ID_ITEM"));
     d.First();
     d.EnableControls();
     d.Tag = maior;
@@ -276,8 +318,9 @@ void TdmOvlu::PreparaDatasets() {
 
   cdsInterna.OnCalcFields = [](TClientDataSet& d) {
     Define(d, "UTI_TOTAL",
-           data::Variant(static_cast<int64_t>(Inteiro(d, "MES_INI_UTI") + Inteiro(d, "MES_ANT_UTI") +
-                                              Inteiro(d, "MES_ALTA_UTI"))));
+           data::Variant(static_cast<int64_t>(InteiroDmOvluPreparo(d, "MES_INI_UTI") +
+                                              InteiroDmOvluPreparo(d, "MES_ANT_UTI") +
+                                              InteiroDmOvluPreparo(d, "MES_ALTA_UTI"))));
     Define(d, "DIAS_INTERNADO", data::Variant(static_cast<int64_t>(DiasInternado(d, true))));
   };
   cdsCIHInt.OnCalcFields = [](TClientDataSet& d) {

@@ -14,7 +14,7 @@ namespace orv {
 
 namespace {
 
-std::string Texto(const data::TClientDataSet& ds, std::string_view campo) {
+std::string TextoCihConsolidado(const data::TClientDataSet& ds, std::string_view campo) {
   data::TField* f = ds.FindField(campo);
   return f ? f->AsString() : std::string();
 }
@@ -103,7 +103,8 @@ void TfrmExporta_CIH_C::Exporta(const std::string& mes, const Date& de, const Da
   totais_.Limpa();
   Tdm& d = dm();
   web::Session& s = GetSession();
-  const std::filesystem::path destino = s.CacheDir() / (Trim(Texto(d.cdsUA, "CNES")) + aih::MesAnoMes(mes) + "_C.TXT");
+  const std::filesystem::path destino =
+      s.CacheDir() / (Trim(TextoCihConsolidado(d.cdsUA, "CNES")) + aih::MesAnoMes(mes) + "_C.TXT");
   TArquivoSaida arquivo(destino);
   int contados = 0;
   const struct {
@@ -123,8 +124,8 @@ void TfrmExporta_CIH_C::Exporta(const std::string& mes, const Date& de, const Da
     ShowMask(std::string("Aguarde... \r") + fonte.texto);
     s.Synchronize();
     for (cdsCIH.First(); !cdsCIH.Eof(); cdsCIH.Next())
-      AcumulaCIH(Texto(cdsCIH, "CD_PROCED"), Texto(cdsCIH, "TIPO_CIH"), cdsCIH.FieldByName("QUANTIDADE").AsLargeInt(),
-                 Texto(cdsCIH, "REGISTRO_ANS"));
+      AcumulaCIH(TextoCihConsolidado(cdsCIH, "CD_PROCED"), TextoCihConsolidado(cdsCIH, "TIPO_CIH"),
+                 cdsCIH.FieldByName("QUANTIDADE").AsLargeInt(), TextoCihConsolidado(cdsCIH, "REGISTRO_ANS"));
     HideMask();
   }
   cdsCIH.Close();

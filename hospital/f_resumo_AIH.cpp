@@ -22,7 +22,7 @@ namespace {
 using data::TClientDataSet;
 using data::Variant;
 
-enum Situacao { kAFaturar, kProntos, kAmbos };
+enum SituacaoResumoAIH { kAFaturar, kProntos, kAmbos };
 
 constexpr const char* kAcaoEspelho = "F_Espelho_AIH_MedMat";
 
@@ -37,7 +37,7 @@ const TRegistroFormularios::Formulario* Espelho() {
   return f && f->modal ? f : nullptr;
 }
 
-bool Vazio(const std::string& texto) {
+bool VazioResumoAIH(const std::string& texto) {
   const std::string t = Trim(texto);
   return t.empty() || t == "/";
 }
@@ -149,7 +149,7 @@ void TfrmResumo_AIH::btnPesquisaClick() {
     edSaida1->SetText("");
     edSaida2->SetText("");
     edApresentacao->SetText("");
-  } else if (!Vazio(edApresentacao->Text())) {
+  } else if (!VazioResumoAIH(edApresentacao->Text())) {
     cbSituacao->SetItemIndex(kProntos);
   }
   std::string sql =
@@ -167,7 +167,7 @@ void TfrmResumo_AIH::btnPesquisaClick() {
     params.push_back({"DATA1", Variant(*edSaida1->GetDate())});
     params.push_back({"DATA2", Variant(*edSaida2->GetDate())});
   }
-  if (!Vazio(edApresentacao->Text())) {
+  if (!VazioResumoAIH(edApresentacao->Text())) {
     sql += " AND (I.APRESENTACAO = :APRESENTACAO)";
     params.push_back({"APRESENTACAO", Variant(Trim(edApresentacao->Text()))});
   }
@@ -222,7 +222,7 @@ std::vector<std::string> TfrmResumo_AIH::LinhasFiltro() const {
   std::vector<std::string> linhas;
   if (cbSituacao->ItemIndex() == kAFaturar) linhas.push_back("Situação = À Faturar");
   if (cbSituacao->ItemIndex() == kProntos) linhas.push_back("Situação = Faturado");
-  if (!Vazio(edApresentacao->Text())) linhas.push_back("Apresentação = " + Trim(edApresentacao->Text()));
+  if (!VazioResumoAIH(edApresentacao->Text())) linhas.push_back("Apresentação = " + Trim(edApresentacao->Text()));
   if (DataPreenchida(edSaida1->Text()) && DataPreenchida(edSaida2->Text()))
     linhas.push_back("Alta entre " + edSaida1->Text() + " e " + edSaida2->Text());
   if (!Trim(edInternacao->Text()).empty()) linhas.push_back("Internação = " + Trim(edInternacao->Text()));

@@ -25,7 +25,7 @@ namespace {
 using data::TClientDataSet;
 using data::Variant;
 
-enum Situacao { kAFaturar, kProntos, kAmbos };
+enum SituacaoResumoCIH { kAFaturar, kProntos, kAmbos };
 
 // Row colours (blue, green, red bytes): money green for sheets, sky blue for admissions.
 constexpr int kVerdeDinheiro = 0xC0DCC0;
@@ -109,7 +109,7 @@ std::string Consulta(const Parte& p, int n, const Filtro& f, std::vector<data::T
   return s;
 }
 
-bool Vazio(const std::string& texto) {
+bool VazioResumoCIH(const std::string& texto) {
   const std::string t = Trim(texto);
   return t.empty() || t == "/";
 }
@@ -262,7 +262,7 @@ void TfrmResumo_CIH::btnPesquisaClick() {
     }
     f.convenio = *codigo;
   }
-  if (!Vazio(edApresentacao->Text())) {
+  if (!VazioResumoCIH(edApresentacao->Text())) {
     cbSituacao->SetItemIndex(kProntos);
     f.apresentacao = Trim(edApresentacao->Text());
   }
@@ -329,7 +329,7 @@ std::vector<std::string> TfrmResumo_CIH::LinhasFiltro() const {
   if (DataPreenchida(edSaida1->Text()) && DataPreenchida(edSaida2->Text()))
     linhas.push_back("Saída entre " + edSaida1->Text() + " e " + edSaida2->Text());
   if (!Trim(edConvenio->Text()).empty()) linhas.push_back("Convênio = " + Trim(edConvenio->Text()));
-  if (!Vazio(edApresentacao->Text())) linhas.push_back("Apresentação = " + Trim(edApresentacao->Text()));
+  if (!VazioResumoCIH(edApresentacao->Text())) linhas.push_back("Apresentação = " + Trim(edApresentacao->Text()));
   if (cbSituacao->ItemIndex() >= 0) linhas.push_back("Situação = " + cbSituacao->Text());
   return linhas;
 }

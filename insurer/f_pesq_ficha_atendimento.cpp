@@ -13,8 +13,8 @@
 namespace orv {
 namespace {
 
-constexpr const char* kTela = "PESQ_FA";
-enum Campo { kPaciente, kProfissional, kNumero };
+constexpr const char* kTelaPesqFichaAtendimento = "PESQ_FA";
+enum CampoPesqFichaAtendimento { kPaciente, kProfissional, kNumero };
 constexpr int kCinza = 0x808080;
 
 }  // namespace
@@ -47,7 +47,7 @@ TfrmPesq_FichaAtendimento& frmPesq_FichaAtendimento() {
 TfrmPesq_FichaAtendimento::TfrmPesq_FichaAtendimento()
     : TfrmPesquisa({.nome = "frmPesq_FichaAtendimento",
                     .caption = "Localizando Ficha de Atendimento",
-                    .tela = kTela,
+                    .tela = kTelaPesqFichaAtendimento,
                     .campos = {"Nome Paciente", "Nome Profissional", "Nº FA"},
                     .colunas = {{"IMG_ENCERRADA", "Encerrada "},
                                 {"NFICHA", "Ficha"},
@@ -94,15 +94,15 @@ TfrmPesq_FichaAtendimento::TfrmPesq_FichaAtendimento()
     UniFormClose();
     Tdm& d = dm();
     const int usuario = UniMainModule().CodigoUsuario;
-    d.CarregaPreferencias(usuario, kTela);
-    d.SetPreferencia("OBSERVACAO", BoolToStrSQL(chObservacao->Checked()), usuario, kTela);
+    d.CarregaPreferencias(usuario, kTelaPesqFichaAtendimento);
+    d.SetPreferencia("OBSERVACAO", BoolToStrSQL(chObservacao->Checked()), usuario, kTelaPesqFichaAtendimento);
     d.GravaPreferencias();
   };
 }
 
 void TfrmPesq_FichaAtendimento::AoMostrar() {
   Tdm& d = dm();
-  d.CarregaPreferencias(UniMainModule().CodigoUsuario, kTela);
+  d.CarregaPreferencias(UniMainModule().CodigoUsuario, kTelaPesqFichaAtendimento);
   chObservacao->SetChecked(d.GetPreferencia("OBSERVACAO", "FALSE") == "TRUE");
   d.FechaPreferencias();
   const Date hoje = d.Relogio().date;

@@ -10,8 +10,8 @@
 namespace orv {
 namespace {
 
-constexpr const char* kTela = "PRODUTO_PESQUISA";
-enum Campo { kNome, kApresentacao, kId, kLista, kBarras, kDetalhado };
+constexpr const char* kTelaPesqProdutoGenerica = "PRODUTO_PESQUISA";
+enum CampoPesqProdutoGenerica { kNome, kApresentacao, kId, kLista, kBarras, kDetalhado };
 constexpr int kBranco = 0xFFFFFF, kMarinho = 0x800000;  // BGR, as the grid takes them
 
 }  // namespace
@@ -23,7 +23,7 @@ TfrmPesq_Produto_Generica& frmPesq_Produto_Generica() {
 TfrmPesq_Produto_Generica::TfrmPesq_Produto_Generica()
     : TfrmPesquisa({.nome = "frmPesq_Produto_Generica",
                     .caption = "Localizando Produtos/Medicamentos",
-                    .tela = kTela,
+                    .tela = kTelaPesqProdutoGenerica,
                     .campos = {"Nome", "Apresentação", "ID", "Lista", "Barras", "Detalhado"},
                     .colunas = {{"CADPRO", "Código"},
                                 {"DISC1", "Descrição"},
@@ -57,15 +57,15 @@ TfrmPesq_Produto_Generica::TfrmPesq_Produto_Generica()
     UniFormClose();
     Tdm& d = dm();
     const int usuario = UniMainModule().CodigoUsuario;
-    d.CarregaPreferencias(usuario, kTela);
-    d.SetPreferencia("ESTOQUE_UNIDADE", chUNIDADE->Checked() ? "TRUE" : "FALSE", usuario, kTela);
+    d.CarregaPreferencias(usuario, kTelaPesqProdutoGenerica);
+    d.SetPreferencia("ESTOQUE_UNIDADE", chUNIDADE->Checked() ? "TRUE" : "FALSE", usuario, kTelaPesqProdutoGenerica);
     d.GravaPreferencias();
   };
 }
 
 void TfrmPesq_Produto_Generica::AoMostrar() {
   Tdm& d = dm();
-  d.CarregaPreferencias(UniMainModule().CodigoUsuario, kTela);
+  d.CarregaPreferencias(UniMainModule().CodigoUsuario, kTelaPesqProdutoGenerica);
   chUNIDADE->SetChecked(d.GetPreferencia("ESTOQUE_UNIDADE", "TRUE") == "TRUE");
   d.FechaPreferencias();
   SetTag(1);

@@ -9,7 +9,7 @@
 namespace orv {
 namespace {
 
-enum Campo { kPaciente, kData };
+enum CampoPesqSadt { kPaciente, kData };
 
 }  // namespace
 

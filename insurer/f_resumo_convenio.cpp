@@ -29,12 +29,12 @@ namespace {
 using data::TClientDataSet;
 using data::Variant;
 
-enum Tipo { kTodos, kInternacoes, kConsultas, kServicos };
+enum TipoResumoConvenio { kTodos, kInternacoes, kConsultas, kServicos };
 enum Situacao { kTodas, kAFaturar, kFaturadas };
 
 // Delphi colours, blue in the high byte: money green and sky blue.
 // The account mirror's action, opened through the form registry.
-constexpr const char* kAcaoEspelho = "F_Espelho_Conta";
+constexpr const char* kAcaoEspelhoResumoConvenio = "F_Espelho_Conta";
 constexpr int kVerdeDinheiro = 0xC0DCC0;
 constexpr int kAzulCeu = 0xF0CAA6;
 
@@ -87,7 +87,7 @@ std::string TextoPerna(const Perna& p, const Filtros& f) {
 }
 
 // The whole number typed in `edit`; false after the message when it is not one. Empty: nullopt.
-bool Numero(const web::Edit& edit, const std::string& rotulo, std::optional<int>& valor) {
+bool NumeroResumoConvenio(const web::Edit& edit, const std::string& rotulo, std::optional<int>& valor) {
   const std::string texto = Trim(edit.Text());
   valor.reset();
   if (texto.empty()) return true;
@@ -208,7 +208,7 @@ void TfrmResumo_Convenio::UniFormShow() {
   AjustaPaginacaoGrid(dbgLista, false);
   // The mirror is offered once its report form is registered.
   const TRegistroFormularios* registro = SessaoAtual().formularios.get();
-  const auto* espelho = registro ? registro->Procura(kAcaoEspelho) : nullptr;
+  const auto* espelho = registro ? registro->Procura(kAcaoEspelhoResumoConvenio) : nullptr;
   btnImprimir->SetVisible(espelho && espelho->modal);
   edSaida1->SetFocus();
 }
@@ -233,8 +233,8 @@ bool TfrmResumo_Convenio::MontaPesquisa(std::string& sql, std::vector<data::TPar
     cbSituacao->SetItemIndex(kFaturadas);
   }
   Filtros f;
-  if (!Numero(*edConvenio, "Convênio", f.convenio) || !Numero(*edConta, "Conta", f.conta) ||
-      !Numero(*edPaciente, "Paciente", f.paciente))
+  if (!NumeroResumoConvenio(*edConvenio, "Convênio", f.convenio) || !NumeroResumoConvenio(*edConta, "Conta", f.conta) ||
+      !NumeroResumoConvenio(*edPaciente, "Paciente", f.paciente))
     return false;
   if (DataPreenchida(edSaida1->Text()) && DataPreenchida(edSaida2->Text())) {
     f.de = edSaida1->GetDate();
@@ -327,7 +327,8 @@ void TfrmResumo_Convenio::btnImprimirClick() {
     MostraMensagem("Ainda não foi lançada uma Conta para o atendimento selecionado!", 0);
     return;
   }
-  AbreFormularioRegistrado(kAcaoEspelho, {.textos = {{"edContaDe", conta}, {"edContaAte", conta}}, .tag = 1});
+  AbreFormularioRegistrado(kAcaoEspelhoResumoConvenio,
+                           {.textos = {{"edContaDe", conta}, {"edContaAte", conta}}, .tag = 1});
 }
 
 std::vector<std::string> TfrmResumo_Convenio::LinhasFiltro() const {

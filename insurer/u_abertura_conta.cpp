@@ -35,28 +35,32 @@ namespace {
 using data::TClientDataSet;
 using data::Variant;
 
-enum class Tipo { Internacao, Ficha, Sadt };
+enum class TipoAberturaConta { Internacao, Ficha, Sadt };
 
 // "Internação", "Ficha de Atendimento", "SADT": the attendance as the messages name it.
-const char* Nome(Tipo t) {
-  return t == Tipo::Internacao ? "Internação" : t == Tipo::Ficha ? "Ficha de Atendimento" : "SADT";
+const char* Nome(TipoAberturaConta t) {
+  return t == TipoAberturaConta::Internacao ? "Internação"
+         : t == TipoAberturaConta::Ficha    ? "Ficha de Atendimento"
+                                            : "SADT";
 }
 
 // The number dialog's Tag for the kind.
-int TagDoTipo(Tipo t) { return t == Tipo::Internacao ? 0 : t == Tipo::Ficha ? 1 : 2; }
+int TagDoTipo(TipoAberturaConta t) {
+  return t == TipoAberturaConta::Internacao ? 0 : t == TipoAberturaConta::Ficha ? 1 : 2;
+}
 
 // The table question answered No while importing: the whole start is dropped.
 struct Abandono {};
 
-const data::TField& Campo(const TClientDataSet& ds, const char* nome) { return ds.FieldByName(nome); }
+const data::TField& CampoAberturaConta(const TClientDataSet& ds, const char* nome) { return ds.FieldByName(nome); }
 Variant Valor(const TClientDataSet& ds, const char* nome) { return ds.FieldByName(nome).Value(); }
-bool Vazio(const TClientDataSet& ds, const char* nome) {
+bool VazioAberturaConta(const TClientDataSet& ds, const char* nome) {
   const data::TField* f = ds.FindField(nome);
   return !f || f->IsNull() || IsBlank(f->AsString());
 }
 
 std::optional<Time> Hora(const TClientDataSet& ds, const char* nome) {
-  const data::TField& f = Campo(ds, nome);
+  const data::TField& f = CampoAberturaConta(ds, nome);
   if (f.IsNull()) return std::nullopt;
   return f.AsTime();
 }
@@ -69,16 +73,20 @@ class TAberturaConta {
 
   void Executa() {
     if (dmOvlu().cdsConta.Active()) return;
-    Tipo tipo;
+    TipoAberturaConta tipo;
     if (f_.Tag() != 0 && (f_._Internacao >= 1 || f_._Ficha > 0 || f_._SADT > 0)) {
-      tipo = f_._Internacao >= 1 ? Tipo::Internacao : f_._Ficha > 0 ? Tipo::Ficha : Tipo::Sadt;
+      tipo = f_._Internacao >= 1 ? TipoAberturaConta::Internacao
+             : f_._Ficha > 0     ? TipoAberturaConta::Ficha
+                                 : TipoAberturaConta::Sadt;
     } else {
       TfrmInputTipoConta& escolha = frmInputTipoConta();
       if (escolha.ShowModal() != web::mrOk) return;
       const std::string t = UpperAscii(escolha.TipoConta());
-      tipo = t == "I" ? Tipo::Internacao : t == "A" ? Tipo::Ficha : Tipo::Sadt;
+      tipo = t == "I" ? TipoAberturaConta::Internacao : t == "A" ? TipoAberturaConta::Ficha : TipoAberturaConta::Sadt;
     }
-    const int dado = tipo == Tipo::Internacao ? f_._Internacao : tipo == Tipo::Ficha ? f_._Ficha : f_._SADT;
+    const int dado = tipo == TipoAberturaConta::Internacao ? f_._Internacao
+                     : tipo == TipoAberturaConta::Ficha    ? f_._Ficha
+                                                           : f_._SADT;
     std::string numero = dado > 0 ? std::to_string(dado) : "";
     if (numero.empty()) {
       TfrmInputAberturaConta& entrada = frmInputAberturaConta();
@@ -92,9 +100,9 @@ class TAberturaConta {
     if (IsBlank(numero)) return;
     try {
       switch (tipo) {
-        case Tipo::Internacao: Internacao(numero); break;
-        case Tipo::Ficha: Ficha(numero); break;
-        case Tipo::Sadt: Sadt(numero); break;
+        case TipoAberturaConta::Internacao: Internacao(numero); break;
+        case TipoAberturaConta::Ficha: Ficha(numero); break;
+        case TipoAberturaConta::Sadt: Sadt(numero); break;
       }
     } catch (const Abandono&) {
       Tdm::FechaLeitor(dm().cdsGet_Data);
@@ -112,14 +120,14 @@ class TAberturaConta {
 
  private:
   // The attendance search of the kind; the chosen number, empty when none.
-  std::string Pesquisa(Tipo tipo) {
-    if (tipo == Tipo::Internacao) {
+  std::string Pesquisa(TipoAberturaConta tipo) {
+    if (tipo == TipoAberturaConta::Internacao) {
       TfrmPesq_Internacao& p = frmPesq_Internacao();
       p.vModulo = "H";
       if (p.ShowModal() != web::mrOk || !p.cdsLista.Active() || p.cdsLista.IsEmpty()) return "";
       return p.cdsLista.FieldByName("CD_INTERNACAO").AsString();
     }
-    if (tipo == Tipo::Ficha) {
+    if (tipo == TipoAberturaConta::Ficha) {
       TfrmPesq_FichaAtendimento& p = frmPesq_FichaAtendimento();
       p.vUnidade = 0;
       p.vSomenteUnidadeAtual = true;
@@ -134,7 +142,7 @@ class TAberturaConta {
   }
 
   // The number as a whole number; otherwise the kind's message and nothing.
-  static std::optional<int> Numero(Tipo tipo, const std::string& numero) {
+  static std::optional<int> Numero(TipoAberturaConta tipo, const std::string& numero) {
     const std::optional<int> n = TryStrToInt(Trim(numero));
     if (!n) MostraMensagem(std::string("Número da ") + Nome(tipo) + " inválido!", 2);
     return n;
@@ -142,7 +150,7 @@ class TAberturaConta {
 
   // Looks the attendance up into the form's cdsAux; not found: asks, offers the search and looks again.
   // False when the user stops or a number is not whole.
-  bool Procura(Tipo tipo, std::string numero, const std::function<void(int)>& le, const char* pergunta,
+  bool Procura(TipoAberturaConta tipo, std::string numero, const std::function<void(int)>& le, const char* pergunta,
                const std::function<void()>& nao_achou = {}) {
     std::optional<int> n = Numero(tipo, numero);
     if (!n) return false;
@@ -252,7 +260,7 @@ class TAberturaConta {
     TClientDataSet& out = f_.cdsContaOut;
     out.Append();
     if (!data.IsNull() && !Atribui(out, "DATA", data)) return;
-    const char* tipo = Trim(Campo(item, "TIPOPRO").AsString()) == "P" ? "2" : "3";
+    const char* tipo = Trim(CampoAberturaConta(item, "TIPOPRO").AsString()) == "P" ? "2" : "3";
     if (!Atribui(out, "CD_TIPO_DESPESA", Variant(tipo)) || !Atribui(out, "CADPRO", Valor(item, "CADPRO")) ||
         !Atribui(out, "FLG_MEDMAT_UTILIZACAO", Valor(item, "FLG_MEDMAT_UTILIZACAO")) ||
         !Atribui(out, "QTD_REAL", Valor(item, "QTD")))
@@ -286,13 +294,13 @@ class TAberturaConta {
       LeConsulta(aux, TInternacao::Classe().Get_SQL(kSGBD, 10),
                  {{"CD_UNIDADE", unidade}, {"CD_INTERNACAO", Variant(static_cast<int64_t>(n))}});
     };
-    if (!Procura(Tipo::Internacao, numero, le, "Internação não encontrada! Deseja pesquisar?")) return;
+    if (!Procura(TipoAberturaConta::Internacao, numero, le, "Internação não encontrada! Deseja pesquisar?")) return;
     if (aux.IsEmpty()) {
       aux.Close();
       MostraMensagem("Número da Internação inválido!", 2);
       return;
     }
-    if (Campo(aux, "DT_SAIDA").IsNull()) {
+    if (CampoAberturaConta(aux, "DT_SAIDA").IsNull()) {
       aux.Close();
       MostraMensagem(
           "Esta Internação ainda está ativa! Não é possível lançar o orvalune antes de ser lançada a Alta do "
@@ -300,7 +308,7 @@ class TAberturaConta {
           2);
       return;
     }
-    if (Trim(Campo(aux, "TIPO_CIH").AsString()) == "0") {
+    if (Trim(CampoAberturaConta(aux, "TIPO_CIH").AsString()) == "0") {
       aux.Close();
       MostraMensagem("Esta internação está lançada para o SUS! Verifique o convênio da Internação!", 2);
       return;
@@ -344,11 +352,12 @@ class TAberturaConta {
                     {"CD_COBRANCA", "CD_COBRANCA"},
                     {"DE_MOTIVO_COB", "DE_MOTIVO_COB"}});
 
-    const Date entrada = Campo(interna, "DT_INTERNA").AsDate(), saida = Campo(interna, "DT_SAIDA").AsDate();
+    const Date entrada = CampoAberturaConta(interna, "DT_INTERNA").AsDate(),
+               saida = CampoAberturaConta(interna, "DT_SAIDA").AsDate();
     TClientDataSet& plano = f_.cdsPlan;
-    if (!plano.IsEmpty() && !Campo(plano, "ID_PROCED").IsNull()) {
+    if (!plano.IsEmpty() && !CampoAberturaConta(plano, "ID_PROCED").IsNull()) {
       TClientDataSet& out = f_.cdsContaOut;
-      const int qtd = valoracao::QuantidadeDiarias(Trim(Campo(plano, "TIPO_DIARIA").AsString()), entrada,
+      const int qtd = valoracao::QuantidadeDiarias(Trim(CampoAberturaConta(plano, "TIPO_DIARIA").AsString()), entrada,
                                                    Hora(interna, "HR_INTERNA"), saida, Hora(interna, "HR_SAIDA"));
       out.Append();
       if (Atribui(out, "CD_TIPO_DESPESA", Variant("5")) && Atribui(out, "ID_PROCED", Valor(plano, "ID_PROCED")) &&
@@ -363,7 +372,7 @@ class TAberturaConta {
     ParaCada(TEx_requisicao::Classe().Get_SQL(kSGBD, 27), {{"ID_INTERNACAO", id}}, exame);
     ParaCada(TRx_requisicao::Classe().Get_SQL(kSGBD, 8), {{"ID_INTERNACAO", id}}, exame);
     ParaCada(TItens::Classe().Get_SQL(kSGBD, 4), {{"ID_INTERNACAO", id}}, [&](const TClientDataSet& r) {
-      const data::TField& datas = Campo(r, "DATAS");
+      const data::TField& datas = CampoAberturaConta(r, "DATAS");
       const bool na_estadia = !datas.IsNull() && datas.AsDate() >= entrada && datas.AsDate() <= saida;
       ImportaItem(r, na_estadia ? datas.Value() : Variant::Null());
     });
@@ -374,7 +383,7 @@ class TAberturaConta {
   void CabecalhoAmbulatorial(const TClientDataSet& at, const char* numero) {
     NovaConta();
     Copia(at, {{"CD_CONVENIO", "CD_CONVENIO"}, {"CONVENIO", "CONVENIO"}});
-    if (!Vazio(at, "CD_PLANO")) Copia(at, {{"CD_PLANO", "CD_PLANO"}});
+    if (!VazioAberturaConta(at, "CD_PLANO")) Copia(at, {{"CD_PLANO", "CD_PLANO"}});
     Copia(at, {{"DT_CONTA", "DATA"},
                {numero, "NFICHA"},
                {"NMATRICULA", "NMATRICULA"},
@@ -388,7 +397,7 @@ class TAberturaConta {
 
   // The working unit's sheet or order of `numero` read by `sql`, refused when its insurer is SUS or missing
   // (`sus`) or when `sql_conta` finds its account; its NFICHA, or null when the start stops.
-  Variant Ambulatorial(Tipo tipo, const std::string& numero, const std::string& sql, const char* pergunta,
+  Variant Ambulatorial(TipoAberturaConta tipo, const std::string& numero, const std::string& sql, const char* pergunta,
                        const char* sus, const std::string& sql_conta, const char* campo_conta,
                        const char* atendimento) {
     TClientDataSet& aux = f_.cdsAux;
@@ -398,7 +407,7 @@ class TAberturaConta {
       LeConsulta(aux, sql, {{"CD_UNIDADE", unidade}, {"NFICHA", Variant(static_cast<int64_t>(n))}});
     };
     if (!Procura(tipo, numero, le, pergunta, [this] { f_.NFicha.clear(); })) return Variant::Null();
-    const std::string cih = aux.IsEmpty() ? "" : Trim(Campo(aux, "TIPO_CIH").AsString());
+    const std::string cih = aux.IsEmpty() ? "" : Trim(CampoAberturaConta(aux, "TIPO_CIH").AsString());
     if (cih.empty() || cih == "0") {
       aux.Close();
       MostraMensagem(sus, 2);
@@ -415,7 +424,7 @@ class TAberturaConta {
   void Ficha(const std::string& numero) {
     const Variant unidade = Valor(dm().cdsUA, "CD_UNIDADE");
     const Variant nficha =
-        Ambulatorial(Tipo::Ficha, numero, TFichaatendimento::Classe().Get_SQL(kSGBD, 2),
+        Ambulatorial(TipoAberturaConta::Ficha, numero, TFichaatendimento::Classe().Get_SQL(kSGBD, 2),
                      "Ficha de Atendimento não encontrada! Deseja pesquisar?",
                      "Esta FA está lançada para o SUS! Verifique o convênio da Ficha de Atendimento!",
                      TContas::Classe().Get_SQL(kSGBD, 13), "NFICHA", "Ficha de Atendimento");
@@ -428,10 +437,10 @@ class TAberturaConta {
     Plano(Valor(f_.cdsConv, "CD_CONVENIO"), PlanoDoPaciente(Valor(ficha, "NMATRICULA")));
     CabecalhoAmbulatorial(ficha, "NFICHA");
     TClientDataSet& conta = dmOvlu().cdsConta;
-    const std::string carater = Trim(Campo(ficha, "CD_CARATER_ATEND").AsString());
+    const std::string carater = Trim(CampoAberturaConta(ficha, "CD_CARATER_ATEND").AsString());
     if (carater == "01" || carater == "02")
       conta.FieldByName("CD_CARATER_INTERNA_TISS").SetAsString(carater == "01" ? "E" : "U");
-    const std::string atendimento = Trim(Campo(ficha, "CD_TIPO_ATEND").AsString());
+    const std::string atendimento = Trim(CampoAberturaConta(ficha, "CD_TIPO_ATEND").AsString());
     if (atendimento == "02" || atendimento == "03")
       conta.FieldByName("CD_TISS_TIPO_CONSULTA").SetAsString(atendimento == "02" ? "1" : "2");
 
@@ -439,7 +448,7 @@ class TAberturaConta {
     const std::vector<data::TParam> da_ficha = {{"CD_UNIDADE", unidade}, {"NFICHA", nficha}};
     // The sheet row's own ID_PROCED comes first, so the looked-up procedure's is ID_PROCED_1.
     ParaCada(TFichaatendimento::Classe().Get_SQL(kSGBD, 30), da_ficha, [&](const TClientDataSet& r) {
-      if (Campo(conta, "CD_CID1").IsNull() && !Campo(r, "CD_CID").IsNull())
+      if (CampoAberturaConta(conta, "CD_CID1").IsNull() && !CampoAberturaConta(r, "CD_CID").IsNull())
         conta.FieldByName("CD_CID1").SetValue(Valor(r, "CD_CID"));
       const Variant id = Valor(r, r.FindField("ID_PROCED_1") ? "ID_PROCED_1" : "ID_PROCED");
       if (!id.IsNull()) ImportaProcedimento(Valor(r, "DATA"), Valor(r, "HORA"), id, medico, Variant(int64_t{1}));
@@ -463,7 +472,7 @@ class TAberturaConta {
 
   void Sadt(const std::string& numero) {
     const Variant unidade = Valor(dm().cdsUA, "CD_UNIDADE");
-    const Variant nficha = Ambulatorial(Tipo::Sadt, numero, TSadt::Classe().Get_SQL(kSGBD, 7),
+    const Variant nficha = Ambulatorial(TipoAberturaConta::Sadt, numero, TSadt::Classe().Get_SQL(kSGBD, 7),
                                         "SADT não encontrada! Deseja pesquisar?",
                                         "Este atendimento está lançada para o SUS! Verifique o convênio da SADT!",
                                         TContas::Classe().Get_SQL(kSGBD, 14), "NSADT", "SADT");

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM BRASINDICE";
+const std::string kBaseBrasindice = "SELECT * FROM BRASINDICE";
 
 }  // namespace
 
@@ -21,10 +21,10 @@ TBrasindice::TBrasindice()
                      {"VALOR_UNT", "VALOR_UNT"},
                      {"CD_TISS", "CD_TISS", 10}},
           .sgbds = Sgbds::FB,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE CD_MEDI IS NULL"},
-                  {2, kBase + " WHERE CD_MEDI = :CD_MEDI AND CD_LABO = :CD_LABO AND CD_APRE = :CD_APRE"},
-                  {9, kBase}},
+          .sql = {{0, kBaseBrasindice},
+                  {1, kBaseBrasindice + " WHERE CD_MEDI IS NULL"},
+                  {2, kBaseBrasindice + " WHERE CD_MEDI = :CD_MEDI AND CD_LABO = :CD_LABO AND CD_APRE = :CD_APRE"},
+                  {9, kBaseBrasindice}},
       }) {}
 
 }  // namespace orv

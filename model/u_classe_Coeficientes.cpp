@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM COEFICIENTES";
+const std::string kBaseCoeficientes = "SELECT * FROM COEFICIENTES";
 
 }  // namespace
 
@@ -16,11 +16,11 @@ TCoeficientes::TCoeficientes()
                      {"ABRV_COE", "Abreviação", 5},
                      {"VALOR_COE", "Valor"}},
           .sgbds = Sgbds::FbMssql,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE CD_COE IS NULL"},
-                  {2, kBase + " WHERE CD_COE = :CD_COE"},
-                  {3, kBase + " WHERE DE_COE LIKE :DE_COE"},
-                  {9, kBase}},
+          .sql = {{0, kBaseCoeficientes},
+                  {1, kBaseCoeficientes + " WHERE CD_COE IS NULL"},
+                  {2, kBaseCoeficientes + " WHERE CD_COE = :CD_COE"},
+                  {3, kBaseCoeficientes + " WHERE DE_COE LIKE :DE_COE"},
+                  {9, kBaseCoeficientes}},
       }) {}
 
 }  // namespace orv

@@ -3,9 +3,9 @@
 namespace orv {
 namespace {
 
-const std::string kInternacao =
+const std::string kInternacaoContas =
     "I.CD_INTERNACAO, I.DT_INTERNA, I.HR_INTERNA, I.DT_SAIDA, I.HR_SAIDA, I.CD_COBRANCA, I.CD_CID_PRINC";
-const std::string kPaciente =
+const std::string kPacienteContas =
     "P.NOME, P.CPF, P.RG, P.SEXO, P.DATANASCIMENTO, P.NCARTAO, P.CONV_CARTEIRA, P.CONV_CARTEIRA_VALIDADE";
 const std::string kCids =
     "C1.DESCRICAO AS CID1, C2.DESCRICAO AS CID2, C3.DESCRICAO AS CID3, C4.DESCRICAO AS CID4, "
@@ -20,16 +20,16 @@ const std::string kJoinCids =
 
 // The attendance kind, an admission before a sheet before an order; each branch is cast so that
 // 'FA' does not come back padded to the longest one.
-const std::string kTipo =
+const std::string kTipoContas =
     "CASE WHEN C.ID_INTERNACAO IS NOT NULL THEN CAST('INTER' AS VARCHAR(5)) WHEN C.NFICHA IS NOT NULL THEN "
     "CAST('FA' AS VARCHAR(5)) ELSE CAST('SADT' AS VARCHAR(5)) END AS TIPO, CAST('N' AS CHAR(1)) AS IGNORAR ";
 
-const std::string kBase =
-    "SELECT C.*, " + kInternacao +
+const std::string kBaseContas =
+    "SELECT C.*, " + kInternacaoContas +
     ", Q.CD_TIPO_ACOMODACAO, M.NOME AS MEDICO_SOLIC, M.TIPCODIGO, M.NUMEROCR, E.CD_CBO, CO.TIPO_CIH, "
     "CO.NOME AS CONVENIO, CO.REGISTRO_ANS, CO.CD_HOSP_CONVENIO, CO.PERC_ACRES_DESC, CO.CNPJ AS CNPJ_CONVENIO, "
     "PL.DE_PLANO, MC.DE_MOTIVO_COB, U.NOMEFANTASIA, " +
-    kPaciente + ", " + kCids +
+    kPacienteContas + ", " + kCids +
     ", MS.DE_TISS_MOTIVO_SAIDA FROM CONTAS C "
     "LEFT JOIN INTERNACAO I ON I.ID_INTERNACAO = C.ID_INTERNACAO "
     "LEFT JOIN LEITO L ON L.CD_LEITO = I.CD_LEITO "
@@ -73,18 +73,20 @@ struct Profissional {
   const char* medico;  // the join column
   const char* sufixo;
 };
-const Profissional kProfissionais[] = {
-    {"MR", "ER", "I.CD_MEDICO_RESPONSAVEL", "MR"}, {"MF", "EF", "FA.CD_MEDICO", "MF"},
-    {"MS", "ES", "SA.CD_MEDICO", "SA"},            {"MSE", "ESE", "EX.CD_MEDICO", "SAE"},
+const Profissional kProfissionaisContas[] = {
+    {"MR", "ER", "I.CD_MEDICO_RESPONSAVEL", "MR"},
+    {"MF", "EF", "FA.CD_MEDICO", "MF"},
+    {"MS", "ES", "SA.CD_MEDICO", "SA"},
+    {"MSE", "ESE", "EX.CD_MEDICO", "SAE"},
     {"MSR", "ESR", "RX.CD_MEDICO_SOLIC", "SAR"},
 };
 const char* const kNomesProfissionais[] = {"MEDICO_RESPONSAVEL", "MEDICO_FA", "MEDICO_SA", "MEDICO_SAE",
                                            "MEDICO_SAR"};
 
-std::string Tiss() {
+std::string TissContas() {
   std::string colunas, cbos, joins, joins_espec;
-  for (size_t i = 0; i < std::size(kProfissionais); ++i) {
-    const Profissional& p = kProfissionais[i];
+  for (size_t i = 0; i < std::size(kProfissionaisContas); ++i) {
+    const Profissional& p = kProfissionaisContas[i];
     const std::string a = p.alias, s = p.sufixo;
     colunas += ", " + a + ".NOME AS " + kNomesProfissionais[i];
     for (const char* c : {"TIPCODIGO", "NUMEROCR", "UFCR", "FLG_TIPO"})
@@ -94,25 +96,25 @@ std::string Tiss() {
     joins_espec += std::string("LEFT JOIN ESPECIALIDADES ") + p.espec + " ON " + p.espec + ".CD_ESPEC = " + a +
                    ".CARGO ";
   }
-  return "SELECT C.*, " + kInternacao + ", " + kFichaSadt +
+  return "SELECT C.*, " + kInternacaoContas + ", " + kFichaSadt +
          ", EX.CD_MEDICO AS CD_MEDICO_EX, RX.CD_MEDICO_SOLIC AS CD_MEDICO_RX, Q.CD_TIPO_ACOMODACAO, "
          "M.NOME AS MEDICO_SOLIC, M.TIPCODIGO, M.NUMEROCR, M.UFCR, E.CD_CBO" +
          colunas + cbos + ", " + kConvenioTiss + ", PL.DE_PLANO, MC.DE_MOTIVO_COB, U.NOMEFANTASIA, U.CGC, " +
-         kPaciente + ", " + kCids + ", " + kTipo + kJoinsTiss + "LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = M.CARGO " +
-         joins + joins_espec + kJoinCids;
+         kPacienteContas + ", " + kCids + ", " + kTipoContas + kJoinsTiss +
+         "LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = M.CARGO " + joins + joins_espec + kJoinCids;
 }
 
 const std::string kCabecalhoTiss =
     "SELECT C.*, U.NOMEFANTASIA, U.CGC, U.RAZAOSOCIAL, U.CNES, P.NOME, P.CPF, P.DATANASCIMENTO, "
     "TRUNC(((CURRENT_DATE - CAST(P.DATANASCIMENTO AS DATE))/365.25),0) AS IDADE, " +
-    kInternacao + ", I.RESPONSAVEL, I.RESPONSAVEL_CPF, " + kFichaSadt +
+    kInternacaoContas + ", I.RESPONSAVEL, I.RESPONSAVEL_CPF, " + kFichaSadt +
     ", Q.CD_TIPO_ACOMODACAO, MC.DE_MOTIVO_COB, M.NOME AS MEDICO_SOLIC, M.TIPCODIGO, M.NUMEROCR, M.UFCR, " +
-    kConvenioTiss + ", PL.DE_PLANO, EX.CD_MEDICO AS CD_MEDICO_EX, RX.CD_MEDICO_SOLIC AS CD_MEDICO_RX, " + kTipo +
+    kConvenioTiss + ", PL.DE_PLANO, EX.CD_MEDICO AS CD_MEDICO_EX, RX.CD_MEDICO_SOLIC AS CD_MEDICO_RX, " + kTipoContas +
     kJoinsTiss;
 
 // The account with its admission, sheet or order for the account mirror; the exit type in words
 // is cast so that the words come back unpadded.
-const std::string kImpressao =
+const std::string kImpressaoContas =
     "SELECT CT.*, I.*, FA.DATA AS DATA_FA, FA.HORA AS HORA_FA, P.NOME, P.SEXO, P.DATANASCIMENTO, P.CONV_CARTEIRA, "
     "P.NCARTAO, CI.DE_CARATER_INTERNA, CI.CD_CARATER_INTERNA_TISS, CID.DESCRICAO AS CID_PRINC, CL.DE_CLINICA, "
     "CL.CD_TIPO_INTER, MC.DE_MOTIVO_COB, CV.NOME AS CONVENIO, L.CD_QUARTO, L.DE_LEITO, Q.DE_QUARTO, Q.CD_SETOR, "
@@ -151,40 +153,41 @@ const std::string kImpressao =
     "LEFT JOIN CADMEDICO MSA ON MSA.CD_MEDICO = SA.CD_MEDICO "
     "LEFT JOIN ESPECIALIDADES ES ON ES.CD_ESPEC = SA.CD_ESPEC ";
 
-const std::string kResumo =
+const std::string kResumoContas =
     "SELECT C.CD_CONTA, C.APRESENTACAO, P.NOME FROM CONTAS C LEFT JOIN CADSOCIAL P ON P.NMATRICULA = C.NMATRICULA";
 
-std::map<int, std::string> Textos() {
+std::map<int, std::string> TextosContas() {
   return {
-      {0, kBase},
-      {9, kBase},
-      {1, kBase + " WHERE C.CD_CONTA IS NULL"},
-      {2, kBase + " WHERE C.CD_CONTA = :CD_CONTA"},
-      {3, kImpressao},
-      {4, Tiss()},
-      {5, kBase + " WHERE C.ID_INTERNACAO = :ID_INTERNACAO"},
-      {10, kResumo + " WHERE C.CD_CONTA = :CD_CONTA "},
-      {11, kResumo + " WHERE C.ID_INTERNACAO = :ID_INTERNACAO "},
-      {12, "SELECT C.CD_CONTA, C.APRESENTACAO, C.DT_CONTA, C.NMATRICULA, P.NOME, C.CD_CONVENIO, CV.ABRV_CONVENIO, "
-          "C.TOTAL_PROCEDIMENTO, C.TOTAL_DIARIA, C.TOTAL_TAXAS, C.TOTAL_MATERIAL, C.TOTAL_MEDICAMENTO, "
-          "C.TOTAL_GASES, C.TOTAL_HONORARIO, C.TOTAL_ALUGUEL, C.TOTAL_GERAL FROM CONTAS C "
-          "LEFT JOIN CADSOCIAL P ON P.NMATRICULA = C.NMATRICULA "
-          "LEFT JOIN CONVENIOS CV ON CV.CD_CONVENIO = C.CD_CONVENIO "
-          "LEFT JOIN INTERNACAO I ON I.ID_INTERNACAO = C.ID_INTERNACAO "
-          "WHERE (C.CD_UNIDADE = :CD_UNIDADE) AND (C.APRESENTACAO = :APRESENTACAO) "},
-      {13, kResumo + " WHERE C.CD_UNIDADE = :CD_UNIDADE AND C.NFICHA = :NFICHA "},
-      {14, kResumo + " WHERE C.CD_UNIDADE = :CD_UNIDADE AND C.NSADT = :NSADT "},
+      {0, kBaseContas},
+      {9, kBaseContas},
+      {1, kBaseContas + " WHERE C.CD_CONTA IS NULL"},
+      {2, kBaseContas + " WHERE C.CD_CONTA = :CD_CONTA"},
+      {3, kImpressaoContas},
+      {4, TissContas()},
+      {5, kBaseContas + " WHERE C.ID_INTERNACAO = :ID_INTERNACAO"},
+      {10, kResumoContas + " WHERE C.CD_CONTA = :CD_CONTA "},
+      {11, kResumoContas + " WHERE C.ID_INTERNACAO = :ID_INTERNACAO "},
+      {12,
+       "SELECT C.CD_CONTA, C.APRESENTACAO, C.DT_CONTA, C.NMATRICULA, P.NOME, C.CD_CONVENIO, CV.ABRV_CONVENIO, "
+       "C.TOTAL_PROCEDIMENTO, C.TOTAL_DIARIA, C.TOTAL_TAXAS, C.TOTAL_MATERIAL, C.TOTAL_MEDICAMENTO, "
+       "C.TOTAL_GASES, C.TOTAL_HONORARIO, C.TOTAL_ALUGUEL, C.TOTAL_GERAL FROM CONTAS C "
+       "LEFT JOIN CADSOCIAL P ON P.NMATRICULA = C.NMATRICULA "
+       "LEFT JOIN CONVENIOS CV ON CV.CD_CONVENIO = C.CD_CONVENIO "
+       "LEFT JOIN INTERNACAO I ON I.ID_INTERNACAO = C.ID_INTERNACAO "
+       "WHERE (C.CD_UNIDADE = :CD_UNIDADE) AND (C.APRESENTACAO = :APRESENTACAO) "},
+      {13, kResumoContas + " WHERE C.CD_UNIDADE = :CD_UNIDADE AND C.NFICHA = :NFICHA "},
+      {14, kResumoContas + " WHERE C.CD_UNIDADE = :CD_UNIDADE AND C.NSADT = :NSADT "},
       {15, kCabecalhoTiss},
   };
 }
 
-const char* const kData = "!99/99/9999;1;_";
+const char* const kDataContas = "!99/99/9999;1;_";
 
 // The obstetric counts and the TISS lot keep the mask they have.
-const std::vector<CampoPropriedade> kCampos = {
+const std::vector<CampoPropriedade> kCamposContas = {
     {"CD_CONTA", "Cód.Conta", 0, "", true},
     {"APRESENTACAO", "Mês Referência", 7, "!99/9999;1;_"},
-    {"DT_CONTA", "Dt.Conta", 0, kData},
+    {"DT_CONTA", "Dt.Conta", 0, kDataContas},
     {"ID_INTERNACAO", "Id.Internação"},
     {"CD_UNIDADE", "Cód.Unidade"},
     {"NMATRICULA", "Cód.Paciente"},
@@ -237,11 +240,11 @@ const std::vector<CampoPropriedade> kCampos = {
     {"CD_CONVENIO", "Cód.Convênio"},
     {"CD_PLANO", "Cód.Plano", 15},
     {"CD_GUIA_SOLICITACAO", "Nº Guia Solicitação", 20},
-    {"DT_AUTORIZACAO", "Data Autorização", 0, kData},
+    {"DT_AUTORIZACAO", "Data Autorização", 0, kDataContas},
     {"SENHA_AUTORIZACAO", "Senha Autorização", 20},
-    {"SENHA_VALIDADE", "Validade Senha", 0, kData},
+    {"SENHA_VALIDADE", "Validade Senha", 0, kDataContas},
     {.campo = "LOTE_ENVIO_TISS", .rotulo = "Lote Envio Tiss", .deixa_mascara = true},
-    {"LOTE_ENVIO_TISS_DATA", "Data Envio TISS", 0, kData},
+    {"LOTE_ENVIO_TISS_DATA", "Data Envio TISS", 0, kDataContas},
 };
 
 }  // namespace
@@ -250,15 +253,41 @@ TContas::TContas()
     : TEntidade({
           .tabela = "CONTAS",
           .chaves = {"CD_CONTA"},
-          .nao_gravados = {"NOMEFANTASIA", "NOME",         "CPF",         "SEXO",          "DATANASCIMENTO", "NCARTAO",
-          "CONV_CARTEIRA", "DT_INTERNA",  "HR_INTERNA",  "DT_SAIDA",      "HR_SAIDA",       "CD_COBRANCA",
-          "DE_MOTIVO_COB", "CID1",        "CID2",        "CID3",          "CID4",           "CID_OBITO",
-          "CONVENIO",     "REGISTRO_ANS", "PERC_ACRES_DESC", "MEDICO_SOLIC", "TIPCODIGO",   "NUMEROCR",
-          "CD_PROCED",    "DE_PROCED",    "CD_TABELA",   "DE_PLANO",      "CD_HOSP_CONVENIO", "CNPJ_CONVENIO",
-          "DE_TISS_MOTIVO_SAIDA", "TIPO_CIH"},
-          .campos = kCampos,
+          .nao_gravados = {"NOMEFANTASIA",
+                           "NOME",
+                           "CPF",
+                           "SEXO",
+                           "DATANASCIMENTO",
+                           "NCARTAO",
+                           "CONV_CARTEIRA",
+                           "DT_INTERNA",
+                           "HR_INTERNA",
+                           "DT_SAIDA",
+                           "HR_SAIDA",
+                           "CD_COBRANCA",
+                           "DE_MOTIVO_COB",
+                           "CID1",
+                           "CID2",
+                           "CID3",
+                           "CID4",
+                           "CID_OBITO",
+                           "CONVENIO",
+                           "REGISTRO_ANS",
+                           "PERC_ACRES_DESC",
+                           "MEDICO_SOLIC",
+                           "TIPCODIGO",
+                           "NUMEROCR",
+                           "CD_PROCED",
+                           "DE_PROCED",
+                           "CD_TABELA",
+                           "DE_PLANO",
+                           "CD_HOSP_CONVENIO",
+                           "CNPJ_CONVENIO",
+                           "DE_TISS_MOTIVO_SAIDA",
+                           "TIPO_CIH"},
+          .campos = kCamposContas,
           .nenhum_obrigatorio = true,
-          .sql = Textos(),
+          .sql = TextosContas(),
       }) {}
 
 }  // namespace orv

@@ -5,7 +5,7 @@ namespace {
 
 // The insurer with the descriptions and values of its coefficients and the TISS codes of its
 // price tables; a drug or material table without its own TISS code gives its general one.
-const std::string kBase =
+const std::string kBaseConvenios =
     "SELECT C.*, CH.DE_COE AS DE_COE_H, CH.VALOR_COE AS VALOR_COE_H, CF.DE_COE AS DE_COE_F, "
     "CF.VALOR_COE AS VALOR_COE_F, CP.DE_COE AS DE_COE_P, CP.VALOR_COE AS VALOR_COE_P, CS.DE_COE AS DE_COE_S, "
     "CS.VALOR_COE AS VALOR_COE_S, CX.DE_COE AS DE_COE_X, CX.VALOR_COE AS VALOR_COE_X, CU.DE_COE AS DE_COE_UCO, "
@@ -26,9 +26,9 @@ const std::string kBase =
     "LEFT JOIN TABELAS TM ON TM.CD_TABELA = C.CD_TAB_MED "
     "LEFT JOIN TABELAS TT ON TT.CD_TABELA = C.CD_TAB_MAT ";
 
-const std::string kLista = "SELECT CD_CONVENIO, NOME, ABRV_CONVENIO FROM CONVENIOS ";
+const std::string kListaConvenios = "SELECT CD_CONVENIO, NOME, ABRV_CONVENIO FROM CONVENIOS ";
 
-const std::vector<CampoPropriedade> kCampos = {
+const std::vector<CampoPropriedade> kCamposConvenios = {
     {"CD_CONVENIO", "Código", 0, "", true},
     {"NOME", "Nome", 30},
     {"ABRV_CONVENIO", "Abreviação", 10},
@@ -59,16 +59,17 @@ const std::vector<CampoPropriedade> kCampos = {
     {"FLG_EXIGE_ADM_PAC", "Exige Admissão Cadastro Paciente", 1},
 };
 
-std::map<int, std::string> Textos() {
+std::map<int, std::string> TextosConvenios() {
   return {
-      {0, kBase},
-      {1, kBase + " WHERE C.CD_CONVENIO IS NULL"},
-      {2, kBase + " WHERE C.CD_CONVENIO = :CD_CONVENIO"},
-      {3, kBase + " WHERE C.NOME LIKE :NOME "},
-      {8, kLista + " WHERE CD_CONVENIO = :CD_CONVENIO"},
-      {9, kLista},
-      {90, "SELECT CD_CONVENIO, NOME, ABRV_CONVENIO, CD_CONVENIO||' - '||COALESCE(ABRV_CONVENIO, "
-          "LEFT(NOME,3))||' - '||NOME AS ROTULO FROM CONVENIOS "},
+      {0, kBaseConvenios},
+      {1, kBaseConvenios + " WHERE C.CD_CONVENIO IS NULL"},
+      {2, kBaseConvenios + " WHERE C.CD_CONVENIO = :CD_CONVENIO"},
+      {3, kBaseConvenios + " WHERE C.NOME LIKE :NOME "},
+      {8, kListaConvenios + " WHERE CD_CONVENIO = :CD_CONVENIO"},
+      {9, kListaConvenios},
+      {90,
+       "SELECT CD_CONVENIO, NOME, ABRV_CONVENIO, CD_CONVENIO||' - '||COALESCE(ABRV_CONVENIO, "
+       "LEFT(NOME,3))||' - '||NOME AS ROTULO FROM CONVENIOS "},
   };
 }
 
@@ -79,12 +80,11 @@ TConvenios::TConvenios()
           .tabela = "CONVENIOS",
           .chaves = {"CD_CONVENIO"},
           .nao_gravados = {"CD_TISS_TABELA_PROF", "CD_TISS_TABELA_HOSP", "CD_TISS_TABELA_SADT", "CD_TISS_TABELA_MEDI",
-          "CD_TISS_TABELA_MATE", "DE_COE_H",            "VALOR_COE_H",         "DE_COE_F",
-          "VALOR_COE_F",         "DE_COE_P",            "VALOR_COE_P",         "DE_COE_S",
-          "VALOR_COE_S",         "DE_COE_X",            "VALOR_COE_X",         "DE_COE_UCO",
-          "VALOR_COE_UCO"},
-          .campos = kCampos,
-          .sql = Textos(),
+                           "CD_TISS_TABELA_MATE", "DE_COE_H", "VALOR_COE_H", "DE_COE_F", "VALOR_COE_F", "DE_COE_P",
+                           "VALOR_COE_P", "DE_COE_S", "VALOR_COE_S", "DE_COE_X", "VALOR_COE_X", "DE_COE_UCO",
+                           "VALOR_COE_UCO"},
+          .campos = kCamposConvenios,
+          .sql = TextosConvenios(),
       }) {}
 
 }  // namespace orv

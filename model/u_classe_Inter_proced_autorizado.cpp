@@ -3,22 +3,22 @@
 namespace orv {
 namespace {
 
-const std::string kBase =
+const std::string kBaseInterProcedAutorizado =
     "SELECT PA.*, P.CD_PROCED, P.DE_PROCED, P.CD_TABELA FROM INTER_PROCED_AUTORIZADO PA "
     "LEFT JOIN PROCEDIMENTO P ON P.ID_PROCED = PA.ID_PROCED ";
 
-const std::vector<CampoPropriedade> kCampos = {
+const std::vector<CampoPropriedade> kCamposInterProcedAutorizado = {
     {"ID_INTERNACAO", "ID Internação", 0, "", true},
     {"ID_ITEM", "Ítem", 0, "", true},
     {"ID_PROCED", "ID Procedimento"},
 };
 
-std::map<int, std::string> Textos() {
+std::map<int, std::string> TextosInterProcedAutorizado() {
   return {
-      {0, kBase},
-      {9, kBase},
-      {1, kBase + " WHERE PA.ID_INTERNACAO = -1"},
-      {2, kBase + " WHERE PA.ID_INTERNACAO = :ID_INTERNACAO"},
+      {0, kBaseInterProcedAutorizado},
+      {9, kBaseInterProcedAutorizado},
+      {1, kBaseInterProcedAutorizado + " WHERE PA.ID_INTERNACAO = -1"},
+      {2, kBaseInterProcedAutorizado + " WHERE PA.ID_INTERNACAO = :ID_INTERNACAO"},
   };
 }
 
@@ -29,8 +29,8 @@ TInter_proced_autorizado::TInter_proced_autorizado()
           .tabela = "INTER_PROCED_AUTORIZADO",
           .chaves = {"ID_INTERNACAO", "ID_ITEM"},
           .nao_gravados = {"CD_PROCED", "DE_PROCED", "CD_TABELA"},
-          .campos = kCampos,
-          .sql = Textos(),
+          .campos = kCamposInterProcedAutorizado,
+          .sql = TextosInterProcedAutorizado(),
       }) {}
 
 }  // namespace orv

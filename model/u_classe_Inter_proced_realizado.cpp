@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase =
+const std::string kBaseInterProcedRealizado =
     "SELECT PR.*, M.NOME AS MEDICO, M.CPF AS MEDICO_CPF, M.CNS AS MEDICO_CNS, M.FLG_CREDOR, M.FLG_TIPO, "
     "M.CD_TIPO_VINCULO AS VINC_PROF, P.CD_PROCED, P.DE_PROCED, P.CD_TABELA, PT.QTDE_MAXIMA, CBO.DE_CBO, "
     "CAST(NULL AS VARCHAR(3)) AS LINHA_AIH "
@@ -30,38 +30,41 @@ std::string Requisicoes(const char* condicao, const char* nome) {
          condicao + ") AS " + nome;
 }
 
-std::map<int, std::string> Textos() {
+std::map<int, std::string> TextosInterProcedRealizado() {
   return {
-      {0, kBase},
-      {9, kBase},
-      {1, kBase + " WHERE PR.ID_INTERNACAO = -1"},
-      {2, kBase + " WHERE PR.ID_INTERNACAO = :ID_INTERNACAO ORDER BY PR.ID_ITEM "},
+      {0, kBaseInterProcedRealizado},
+      {9, kBaseInterProcedRealizado},
+      {1, kBaseInterProcedRealizado + " WHERE PR.ID_INTERNACAO = -1"},
+      {2, kBaseInterProcedRealizado + " WHERE PR.ID_INTERNACAO = :ID_INTERNACAO ORDER BY PR.ID_ITEM "},
       {3, "SELECT I.APRESENTACAO, COUNT(PR.ID_INTERNACAO) AS INTERNACOES" + Somas("PR", false) +
-          " FROM INTER_PROCED_REALIZADO PR LEFT JOIN INTERNACAO I ON I.ID_INTERNACAO = PR.ID_INTERNACAO "
-          "WHERE I.CD_UNIDADE = :CD_UNIDADE AND I.APRESENTACAO = :APRESENTACAO GROUP BY 1 "},
-      {4, "SELECT PR.ID_INTERNACAO, TU.CD_GRUPO_PROCED, TU.CD_SUBGRUPO_PROCED, TU.CD_FORMA_ORGANIZACAO, "
-          "FO.DE_FORMA_ORGANIZACAO" +
-          Somas("PR", true) +
-          " FROM INTER_PROCED_REALIZADO PR LEFT JOIN PROCED_TABUNIF TU ON TU.ID_PROCED = PR.ID_PROCED "
-          "LEFT JOIN TU_FORMA_ORGANIZACAO FO ON FO.CD_GRUPO_PROCED = TU.CD_GRUPO_PROCED AND "
-          "FO.CD_SUBGRUPO_PROCED = TU.CD_SUBGRUPO_PROCED AND FO.CD_FORMA_ORGANIZACAO = TU.CD_FORMA_ORGANIZACAO "
-          "WHERE PR.ID_INTERNACAO = :ID_INTERNACAO GROUP BY 1,2,3,4,5 "},
+              " FROM INTER_PROCED_REALIZADO PR LEFT JOIN INTERNACAO I ON I.ID_INTERNACAO = PR.ID_INTERNACAO "
+              "WHERE I.CD_UNIDADE = :CD_UNIDADE AND I.APRESENTACAO = :APRESENTACAO GROUP BY 1 "},
+      {4,
+       "SELECT PR.ID_INTERNACAO, TU.CD_GRUPO_PROCED, TU.CD_SUBGRUPO_PROCED, TU.CD_FORMA_ORGANIZACAO, "
+       "FO.DE_FORMA_ORGANIZACAO" +
+           Somas("PR", true) +
+           " FROM INTER_PROCED_REALIZADO PR LEFT JOIN PROCED_TABUNIF TU ON TU.ID_PROCED = PR.ID_PROCED "
+           "LEFT JOIN TU_FORMA_ORGANIZACAO FO ON FO.CD_GRUPO_PROCED = TU.CD_GRUPO_PROCED AND "
+           "FO.CD_SUBGRUPO_PROCED = TU.CD_SUBGRUPO_PROCED AND FO.CD_FORMA_ORGANIZACAO = TU.CD_FORMA_ORGANIZACAO "
+           "WHERE PR.ID_INTERNACAO = :ID_INTERNACAO GROUP BY 1,2,3,4,5 "},
       {5, "SELECT IPR.ID_INTERNACAO" + Somas("IPR", true) + Requisicoes("='P'", "VAL_MEDICAMENTO") +
-          Requisicoes("<>'P'", "VAL_MATERIAIS") +
-          " FROM INTER_PROCED_REALIZADO IPR WHERE IPR.ID_INTERNACAO = :ID_INTERNACAO GROUP BY IPR.ID_INTERNACAO"},
-      {6, kBase + " WHERE PR.ID_INTERNACAO = :ID_INTERNACAO ORDER BY PR.ID_PROCED, PR.CD_EQUIPE "},
-      {7, "SELECT P.CD_PROCED, P.DE_PROCED FROM INTER_PROCED_REALIZADO PR INNER JOIN PROCEDIMENTO P ON "
-          "P.ID_PROCED = PR.ID_PROCED WHERE PR.ID_INTERNACAO = :NFICHA UNION SELECT P.CD_PROCED, P.DE_PROCED "
-          "FROM CONTAS_LANCTOS CL INNER JOIN CONTAS C ON C.CD_CONTA = CL.CD_CONTA INNER JOIN PROCEDIMENTO P ON "
-          "P.ID_PROCED = CL.ID_PROCED WHERE C.ID_INTERNACAO = :NFICHA"},
+              Requisicoes("<>'P'", "VAL_MATERIAIS") +
+              " FROM INTER_PROCED_REALIZADO IPR WHERE IPR.ID_INTERNACAO = :ID_INTERNACAO GROUP BY IPR.ID_INTERNACAO"},
+      {6, kBaseInterProcedRealizado + " WHERE PR.ID_INTERNACAO = :ID_INTERNACAO ORDER BY PR.ID_PROCED, PR.CD_EQUIPE "},
+      {7,
+       "SELECT P.CD_PROCED, P.DE_PROCED FROM INTER_PROCED_REALIZADO PR INNER JOIN PROCEDIMENTO P ON "
+       "P.ID_PROCED = PR.ID_PROCED WHERE PR.ID_INTERNACAO = :NFICHA UNION SELECT P.CD_PROCED, P.DE_PROCED "
+       "FROM CONTAS_LANCTOS CL INNER JOIN CONTAS C ON C.CD_CONTA = CL.CD_CONTA INNER JOIN PROCEDIMENTO P ON "
+       "P.ID_PROCED = CL.ID_PROCED WHERE C.ID_INTERNACAO = :NFICHA"},
       // The lines of every AIH of a presentation month of a unit, AIH by AIH, each in line order.
-      {8, kBase + " WHERE PR.ID_INTERNACAO IN (SELECT I.ID_INTERNACAO FROM INTERNACAO I WHERE I.APRESENTACAO = "
-                  ":APRESENTACAO AND I.CD_UNIDADE = :CD_UNIDADE AND I.AIH IS NOT NULL) "
-                  "ORDER BY PR.ID_INTERNACAO, PR.ID_ITEM "},
+      {8, kBaseInterProcedRealizado +
+              " WHERE PR.ID_INTERNACAO IN (SELECT I.ID_INTERNACAO FROM INTERNACAO I WHERE I.APRESENTACAO = "
+              ":APRESENTACAO AND I.CD_UNIDADE = :CD_UNIDADE AND I.AIH IS NOT NULL) "
+              "ORDER BY PR.ID_INTERNACAO, PR.ID_ITEM "},
   };
 }
 
-const std::vector<CampoPropriedade> kCampos = {
+const std::vector<CampoPropriedade> kCamposInterProcedRealizado = {
     {"ID_INTERNACAO", "ID Internação", 0, "", true},
     {"ID_ITEM", "Ítem", 0, "", true},
     {"CD_TIPO_VINCULO", "Cód. Vínculo", 2},
@@ -97,10 +100,10 @@ TInter_proced_realizado::TInter_proced_realizado()
     : TEntidade({
           .tabela = "INTER_PROCED_REALIZADO",
           .chaves = {"ID_INTERNACAO", "ID_ITEM"},
-          .nao_gravados = {"MEDICO",    "MEDICO_CPF", "MEDICO_CNS", "FLG_CREDOR", "FLG_TIPO",    "VINC_PROF",
-          "CD_PROCED", "DE_PROCED",  "CD_TABELA",  "DE_CBO",     "QTDE_MAXIMA", "LINHA_AIH"},
-          .campos = kCampos,
-          .sql = Textos(),
+          .nao_gravados = {"MEDICO", "MEDICO_CPF", "MEDICO_CNS", "FLG_CREDOR", "FLG_TIPO", "VINC_PROF", "CD_PROCED",
+                           "DE_PROCED", "CD_TABELA", "DE_CBO", "QTDE_MAXIMA", "LINHA_AIH"},
+          .campos = kCamposInterProcedRealizado,
+          .sql = TextosInterProcedRealizado(),
       }) {}
 
 }  // namespace orv

@@ -4,13 +4,13 @@ namespace orv {
 namespace {
 
 // One column of the full admission select that INTERNACAO itself does not hold.
-struct Juntada {
+struct JuntadaInternacao {
   const char* expressao;
   const char* nome;  // the column's name in the result
 };
 
 // The columns the full admission select adds to I.*, in order; also its columns not written.
-const Juntada kJuntadas[] = {
+const JuntadaInternacao kJuntadasInternacao[] = {
     {"MA.NOME", "MEDICO_AUDITOR"},
     {"MA.TIPCODIGO", "MEDICO_AUDITOR_TIPCODIGO"},
     {"MA.CPF", "MEDICO_AUDITOR_CPF"},
@@ -121,7 +121,7 @@ const Juntada kJuntadas[] = {
     {"U.NOMECOMPLETO", "USUARIO_NOME"},
 };
 
-const std::string kJoins =
+const std::string kJoinsInternacao =
     "FROM INTERNACAO I "
     "LEFT JOIN CADUNI UN ON UN.CD_UNIDADE = I.CD_UNIDADE "
     "LEFT JOIN CADMEDICO MA ON MA.CD_MEDICO = COALESCE(I.CD_AUDITOR, UN.CD_AUDITOR) "
@@ -161,14 +161,14 @@ const std::string kJoins =
     "LEFT JOIN USUARIOS U ON U.CODIGO = I.CD_USUARIO ";
 
 // The variants of the full admission select.
-struct Variante {
+struct VarianteInternacao {
   bool tipo_cih_puro = false;  // plain CV.TIPO_CIH instead of the defaulted one
   bool sem_alerta = false;
 };
 
-std::string Colunas(Variante v) {
+std::string ColunasInternacao(VarianteInternacao v) {
   std::string s = "SELECT I.*";
-  for (const Juntada& j : kJuntadas) {
+  for (const JuntadaInternacao& j : kJuntadasInternacao) {
     const std::string nome = j.nome;
     if (v.sem_alerta && nome == "ALERTA") continue;
     if (v.tipo_cih_puro && nome == "TIPO_CIH") {
@@ -182,11 +182,12 @@ std::string Colunas(Variante v) {
   return s;
 }
 
-const std::string kCompleta = Colunas({}) + " " + kJoins;
+const std::string kCompleta = ColunasInternacao({}) + " " + kJoinsInternacao;
 
 // The extended admission select: the customised columns, the social name and the computed ones.
 std::string Estendida(bool com_nome_social) {
-  return Colunas({true, !com_nome_social}) + ", IC.*" + (com_nome_social ? ", PA.ESUS_APELIDO AS NOME_SOCIAL" : "") +
+  return ColunasInternacao({true, !com_nome_social}) + ", IC.*" +
+         (com_nome_social ? ", PA.ESUS_APELIDO AS NOME_SOCIAL" : "") +
          ", TRUNC(((I.DT_INTERNA - CAST(PA.DATANASCIMENTO AS DATE))/365.25),0) AS IDADE_ENTRADA"
          ", CASE WHEN I.DT_SAIDA IS NULL THEN CAST(NULL AS INTEGER) ELSE I.DT_SAIDA - I.DT_INTERNA END "
          "AS DIAS_INTERNADO"
@@ -194,14 +195,14 @@ std::string Estendida(bool com_nome_social) {
          ", CAST(CASE I.VINCPREV WHEN '1' THEN 'AUTONOMO' WHEN '2' THEN 'DESEMPREGADO' WHEN '3' THEN 'APOSENTADO' "
          "WHEN '4' THEN 'NAO SEGURADO' WHEN '5' THEN 'EMPREGADO' WHEN '6' THEN 'EMPREGADOR' END AS VARCHAR(12)) "
          "AS DE_VINCPREV " +
-         kJoins + "LEFT JOIN INTERNACAO_CUSTOMIZADO IC ON IC.ID_INTERNACAO = I.ID_INTERNACAO ";
+         kJoinsInternacao + "LEFT JOIN INTERNACAO_CUSTOMIZADO IC ON IC.ID_INTERNACAO = I.ID_INTERNACAO ";
 }
 
-const std::string kImpressao =
-    Colunas({true, true}) +
+const std::string kImpressaoInternacao =
+    ColunasInternacao({true, true}) +
     ", M.MUNICIPIO AS MUNICIPIO_PAC, UN.NOMEFANTASIA, UN.CGC, UN.GESTOR, UN.DIR, UN.CD_MUNICIPIO, "
     "MU.MUNICIPIO AS MUNICIPIO_UNIDADE " +
-    kJoins + "LEFT JOIN CADMUN MU ON MU.CD_MUNICIPIO = UN.CD_MUNICIPIO " +
+    kJoinsInternacao + "LEFT JOIN CADMUN MU ON MU.CD_MUNICIPIO = UN.CD_MUNICIPIO " +
     " WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND (I.ID_INTERNACAO = :ID_INTERNACAO) ";
 
 const std::string kDias = "CAST(COALESCE(I.DT_SAIDA, CURRENT_DATE)-I.DT_INTERNA AS INTEGER) AS DIAS";
@@ -235,10 +236,10 @@ const std::string kListaJuncoes =
     "LEFT JOIN PROCEDIMENTO PH ON PH.ID_PROCED = I.ID_PROCED "
     "LEFT JOIN PROCEDIMENTO PHR ON PHR.ID_PROCED = I.ID_PROCED_REA "
     "LEFT JOIN CID CIDP ON CIDP.CD_CID = I.CD_CID_PRINC ";
-const std::string kLista = kListaColunas + kListaJuncoes + " WHERE (I.CD_UNIDADE = :CD_UNIDADE) ";
+const std::string kListaInternacao = kListaColunas + kListaJuncoes + " WHERE (I.CD_UNIDADE = :CD_UNIDADE) ";
 // The admission lookup's: every unit's admissions, with the patient's origin unit; the lookup appends its filters.
-const std::string kPesquisa = kListaColunas + ", UO.NOMEFANTASIA AS UNIDADE_ORIGEM " + kListaJuncoes +
-                              "LEFT JOIN CADUNI UO ON UO.CD_UNIDADE = P.CD_UNIDADE_ORIGEM ";
+const std::string kPesquisaInternacao = kListaColunas + ", UO.NOMEFANTASIA AS UNIDADE_ORIGEM " + kListaJuncoes +
+                                        "LEFT JOIN CADUNI UO ON UO.CD_UNIDADE = P.CD_UNIDADE_ORIGEM ";
 
 // What a CIH communication needs of an admission billed to an insurer; `das_cih` reads the
 // admissions that have a CIH row, with the guide number of that row; `mes_da_cih` reads the month of that
@@ -276,72 +277,127 @@ const std::string kSituacao =
     "I.APRESENTACAO, I.FLG_REAPRESENTACAO, I.FLG_GLOSADA FROM INTERNACAO I "
     "LEFT JOIN CONVENIOS CV ON CV.CD_CONVENIO = I.CD_CONVENIO";
 
-const std::string kResumo =
+const std::string kResumoInternacao =
     "SELECT I.*, C.DE_CARATER_INTERNA, CIDP.DESCRICAO AS CID_PRINC, CIDS.DESCRICAO AS CID_SECUND, CL.DE_CLINICA, "
     "MC.DE_MOTIVO_COB, CV.NOME AS CONVENIO, CV.TIPO_CIH, COALESCE(CV.FLG_EXIGE_GUIA_CONTA,'S') AS "
     "FLG_EXIGE_GUIA_CONTA, MS.NOME AS MEDICO_SOLIC, ML.NOME AS MEDICO_ALTA, CIDA.DESCRICAO AS CID_ASSOC, "
     "CIDM.DESCRICAO AS CID_MORTE, PH.CD_PROCED, PH.DE_PROCED, PHR.CD_PROCED AS CD_PROCED_REA, "
     "PHR.DE_PROCED AS DE_PROCED_REA, CIDI.DESCRICAO AS CID_INDICACAO " +
-    kJoins + " WHERE I.CD_UNIDADE = :CD_UNIDADE AND I.CD_INTERNACAO = :NFICHA";
+    kJoinsInternacao + " WHERE I.CD_UNIDADE = :CD_UNIDADE AND I.CD_INTERNACAO = :NFICHA";
 
-const std::string kDoPaciente =
+const std::string kDoPacienteInternacao =
     "SELECT I.*, " + kDias +
     ", CV.NOME AS CONVENIO, CV.ABRV_CONVENIO, L.DE_LEITO, Q.DE_QUARTO, S.DE_SETOR, CL.DE_CLINICA, "
     "C.DE_CARATER_INTERNA, CIDP.DESCRICAO AS CID_PRINC, MR.NOME AS MEDICO_RESPONSAVEL, "
     "MR.TIPCODIGO AS MEDICO_RESPONSAVEL_TIPCODIGO, MC.DE_MOTIVO_COB, PH.CD_PROCED AS CD_PROCED_SOLIC, "
     "PH.DE_PROCED AS DE_PROCED_SOLIC, PHR.CD_PROCED AS CD_PROCED_REA, PHR.DE_PROCED AS DE_PROCED_REA " +
-    kJoins + " WHERE (I.NMATRICULA = :NMATRICULA) AND (I.FLG_REAPRESENTACAO = 'N') ORDER BY I.DT_INTERNA DESC";
+    kJoinsInternacao +
+    " WHERE (I.NMATRICULA = :NMATRICULA) AND (I.FLG_REAPRESENTACAO = 'N') ORDER BY I.DT_INTERNA DESC";
 
-const char* const kData = "!99/99/9999;1;_";
-const char* const kHora = "!99:99;1;_";
+const char* const kDataInternacao = "!99/99/9999;1;_";
+const char* const kHoraInternacao = "!99:99;1;_";
 
-struct Tamanho {
+struct TamanhoInternacao {
   int tamanho;
   const char* mascara;
   std::initializer_list<const char*> colunas;
 };
 
 // Captions are the column names.
-const Tamanho kTamanhos[] = {
-    {0, kData, {"DT_INTERNA", "DT_SAIDA", "DT_EMISSAO", "DT_AUTORIZA_AUDITOR", "DT_AUTORIZA_GESTOR",
-                "DATA_EMISSAO_RN", "DATA_EMISSAO_RN2", "DATA_EMISSAO_RN3", "DATA_EMISSAO_RN4", "DATA_EMISSAO_RN5",
-                "DT_CIRURGIA_INICIO", "DT_CIRURGIA_FIM", "DT_AUTORIZACAO", "SENHA_VALIDADE"}},
-    {0, kHora, {"HR_INTERNA", "HR_SAIDA", "HR_CIRURGIA_INICIO", "HR_CIRURGIA_FIM"}},
+const TamanhoInternacao kTamanhosInternacao[] = {
+    {0,
+     kDataInternacao,
+     {"DT_INTERNA", "DT_SAIDA", "DT_EMISSAO", "DT_AUTORIZA_AUDITOR", "DT_AUTORIZA_GESTOR", "DATA_EMISSAO_RN",
+      "DATA_EMISSAO_RN2", "DATA_EMISSAO_RN3", "DATA_EMISSAO_RN4", "DATA_EMISSAO_RN5", "DT_CIRURGIA_INICIO",
+      "DT_CIRURGIA_FIM", "DT_AUTORIZACAO", "SENHA_VALIDADE"}},
+    {0, kHoraInternacao, {"HR_INTERNA", "HR_SAIDA", "HR_CIRURGIA_INICIO", "HR_CIRURGIA_FIM"}},
     {7, "!99/9999;1;_", {"APRESENTACAO"}},
-    {1, "", {"IDENTIFICACAO", "VINCPREV", "INFEC_HOSP", "GESTANTE_RISCO", "CD_GRAU_INTRUCAO", "FLG_MUDANCA_PROC",
-             "FLG_ENCERRADA"}},
-    {2, "", {"CD_CARATER_INTERNA", "CD_CLINICA", "CD_COBRANCA", "CD_MODALIDADE", "CD_MET_CONTRACEPTIVO1",
-             "CD_MET_CONTRACEPTIVO2", "CD_CLINICA_ESPEC"}},
+    {1,
+     "",
+     {"IDENTIFICACAO", "VINCPREV", "INFEC_HOSP", "GESTANTE_RISCO", "CD_GRAU_INTRUCAO", "FLG_MUDANCA_PROC",
+      "FLG_ENCERRADA"}},
+    {2,
+     "",
+     {"CD_CARATER_INTERNA", "CD_CLINICA", "CD_COBRANCA", "CD_MODALIDADE", "CD_MET_CONTRACEPTIVO1",
+      "CD_MET_CONTRACEPTIVO2", "CD_CLINICA_ESPEC"}},
     {3, "", {"CBOR", "CNAER", "CD_AUTORIZACAO_GESTOR"}},
     {4, "", {"CD_LEITO", "FOLHA"}},
     {5, "", {"CD_CID_PRINC", "CD_CID_SEC", "CD_CID_ASSOC", "CD_CID_MORTE", "CD_CID_INDICACAO"}},
     {7, "", {"CD_MEDICO_SOLIC", "CD_MEDICO_RESPONSAVEL", "CD_AUDITOR", "CD_MEDICO_ALTA"}},
     {8, "", {"LIVRO", "TERMO"}},
     {10, "", {"NRO_CARTAO_GESTANTE"}},
-    {11, "", {"CAT", "NRO_DECL_NASCTO", "NRO_DECL_NASCTO2", "NRO_DECL_NASCTO3", "NRO_DECL_NASCTO4",
-              "NRO_DECL_NASCTO5", "NRO_DECL_OBITO"}},
+    {11,
+     "",
+     {"CAT", "NRO_DECL_NASCTO", "NRO_DECL_NASCTO2", "NRO_DECL_NASCTO3", "NRO_DECL_NASCTO4", "NRO_DECL_NASCTO5",
+      "NRO_DECL_OBITO"}},
     {12, "", {"RESPONSAVEL_RG"}},
     {13, "", {"AIH", "AIH_ANTERIOR", "AIH_POSTERIOR"}},
     {14, "", {"CPF_GESTOR", "RESPONSAVEL_CPF"}},
     {15, "", {"CD_PLANO"}},
     {18, "", {"CGCEMP"}},
     {20, "", {"CARTORIO", "RESPONSAVEL_TEL", "CD_GUIA_SOLICITACAO", "SENHA_AUTORIZACAO"}},
-    {40, "", {"RESPONSAVEL", "NRO_MATRICULA_RN", "NRO_MATRICULA_RN2", "NRO_MATRICULA_RN3", "NRO_MATRICULA_RN4",
-              "NRO_MATRICULA_RN5"}},
+    {40,
+     "",
+     {"RESPONSAVEL", "NRO_MATRICULA_RN", "NRO_MATRICULA_RN2", "NRO_MATRICULA_RN3", "NRO_MATRICULA_RN4",
+      "NRO_MATRICULA_RN5"}},
     {70, "", {"NOME_RN"}},
-    {0, "", {"ID_INTERNACAO", "CD_UNIDADE", "CD_INTERNACAO", "CD_CONVENIO", "NMATRICULA", "ID_PROCED",
-             "ID_PROCED_REA", "NRO_VIVOS", "NRO_MORTOS", "NRO_ALTAS", "NRO_TRANSF", "NRO_OBITOS", "MES_INI_UTI",
-             "MES_ANT_UTI", "MES_ALTA_UTI", "MES_ACOMP_UTI", "SINTOMAS", "JUSTIF_INTERNA", "PROVAS_DIAG", "OBSER",
-             "PRE_NATAL", "FILHOS", "VAL_SH", "VAL_SP", "VAL_SADT", "VAL_RN", "VAL_OPM", "VAL_REG_CIVIL", "VAL_UTI",
-             "VAL_ACOMP", "VAL_SANGUE", "VAL_ANALG", "VAL_UTI_ESPEC", "VAL_SIF_HIV", "VAL_NEURO", "VAL_COMP_I",
-             "VAL_TRANSP", "VAL_NUTRI", "VAL_NOTIF", "VAL_CATETE", "VAL_TOTAL", "PTOS_SADT", "VAL_PTOS_SADT",
-             "PTOS_SP", "VAL_PTOS_SP", "CD_INT_STATUS", "FLG_REAPRESENTACAO", "FLG_GLOSADA", "CD_USUARIO",
-             "ID_GUIA_ENCA"}},
+    {0,
+     "",
+     {"ID_INTERNACAO",
+      "CD_UNIDADE",
+      "CD_INTERNACAO",
+      "CD_CONVENIO",
+      "NMATRICULA",
+      "ID_PROCED",
+      "ID_PROCED_REA",
+      "NRO_VIVOS",
+      "NRO_MORTOS",
+      "NRO_ALTAS",
+      "NRO_TRANSF",
+      "NRO_OBITOS",
+      "MES_INI_UTI",
+      "MES_ANT_UTI",
+      "MES_ALTA_UTI",
+      "MES_ACOMP_UTI",
+      "SINTOMAS",
+      "JUSTIF_INTERNA",
+      "PROVAS_DIAG",
+      "OBSER",
+      "PRE_NATAL",
+      "FILHOS",
+      "VAL_SH",
+      "VAL_SP",
+      "VAL_SADT",
+      "VAL_RN",
+      "VAL_OPM",
+      "VAL_REG_CIVIL",
+      "VAL_UTI",
+      "VAL_ACOMP",
+      "VAL_SANGUE",
+      "VAL_ANALG",
+      "VAL_UTI_ESPEC",
+      "VAL_SIF_HIV",
+      "VAL_NEURO",
+      "VAL_COMP_I",
+      "VAL_TRANSP",
+      "VAL_NUTRI",
+      "VAL_NOTIF",
+      "VAL_CATETE",
+      "VAL_TOTAL",
+      "PTOS_SADT",
+      "VAL_PTOS_SADT",
+      "PTOS_SP",
+      "VAL_PTOS_SP",
+      "CD_INT_STATUS",
+      "FLG_REAPRESENTACAO",
+      "FLG_GLOSADA",
+      "CD_USUARIO",
+      "ID_GUIA_ENCA"}},
 };
 
-std::vector<CampoPropriedade> MontaCampos() {
+std::vector<CampoPropriedade> MontaCamposInternacao() {
   std::vector<CampoPropriedade> c;
-  for (const auto& t : kTamanhos)
+  for (const auto& t : kTamanhosInternacao)
     for (const char* n : t.colunas) {
       const std::string nome = n;
       const bool obrigatorio = nome == "ID_INTERNACAO" || nome == "CD_UNIDADE" || nome == "CD_INTERNACAO";
@@ -350,65 +406,65 @@ std::vector<CampoPropriedade> MontaCampos() {
   return c;
 }
 
-std::map<int, std::string> Textos() {
+std::map<int, std::string> TextosInternacao() {
   return {
       {0, kCompleta + " WHERE I.CD_UNIDADE = :CD_UNIDADE"},
       {1, kCompleta + " WHERE I.ID_INTERNACAO = -1"},
       {2, kCompleta + " WHERE I.ID_INTERNACAO = :ID_INTERNACAO"},
-      {3, kCompleta +
-          " WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND (I.DT_SAIDA IS NULL) AND (I.FLG_REAPRESENTACAO = 'N') "},
+      {3, kCompleta + " WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND (I.DT_SAIDA IS NULL) AND (I.FLG_REAPRESENTACAO = 'N') "},
       {4, kCompleta + " WHERE (I.AIH IS NOT NULL) AND (CV.TIPO_CIH = '0')"},
-      {5, kLista +
-          " AND (I.DT_SAIDA IS NOT NULL) AND (I.FLG_ENCERRADA IS NULL OR I.FLG_ENCERRADA = 'N') AND "
-          "(I.FLG_REAPRESENTACAO = 'N') "},
-      {6, kResumo},
+      {5, kListaInternacao + " AND (I.DT_SAIDA IS NOT NULL) AND (I.FLG_ENCERRADA IS NULL OR I.FLG_ENCERRADA = 'N') AND "
+                             "(I.FLG_REAPRESENTACAO = 'N') "},
+      {6, kResumoInternacao},
       {7, kCompleta + " WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND (PA.NOME LIKE :NOME)"},
-      {8, Estendida(true) +
-          " WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND (I.CD_INTERNACAO = :CD_INTERNACAO) AND "
-          "(I.FLG_REAPRESENTACAO = 'N') "},
-      {9, kLista},
-      {10, kSituacao +
-          " WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND (I.CD_INTERNACAO = :CD_INTERNACAO) AND "
-          "(I.FLG_REAPRESENTACAO = 'N') "},
-      {11, kLista + " AND (I.CD_INTERNACAO = :CD_INTERNACAO)"},
-      {12, "SELECT P.CD_MUNICIPIO, I.DT_INTERNA, I.DT_SAIDA FROM INTERNACAO I LEFT JOIN CADSOCIAL P ON "
-          "P.NMATRICULA = I.NMATRICULA WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND "
-          "((I.DT_INTERNA < :DT_INICIO AND I.DT_SAIDA IS NULL) OR (I.DT_INTERNA < :DT_INICIO AND I.DT_SAIDA > "
-          ":DT_FIM) OR (I.DT_INTERNA BETWEEN :DT_INICIO AND :DT_FIM) OR (I.DT_SAIDA BETWEEN :DT_INICIO AND "
-          ":DT_FIM))"},
-      {13, "SELECT COUNT(ID_INTERNACAO) FROM INTERNACAO WHERE (CD_UNIDADE = :CD_UNIDADE) AND "
-          "(APRESENTACAO = :APRESENTACAO) AND (NOT AIH IS NULL) "},
+      {8, Estendida(true) + " WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND (I.CD_INTERNACAO = :CD_INTERNACAO) AND "
+                            "(I.FLG_REAPRESENTACAO = 'N') "},
+      {9, kListaInternacao},
+      {10, kSituacao + " WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND (I.CD_INTERNACAO = :CD_INTERNACAO) AND "
+                       "(I.FLG_REAPRESENTACAO = 'N') "},
+      {11, kListaInternacao + " AND (I.CD_INTERNACAO = :CD_INTERNACAO)"},
+      {12,
+       "SELECT P.CD_MUNICIPIO, I.DT_INTERNA, I.DT_SAIDA FROM INTERNACAO I LEFT JOIN CADSOCIAL P ON "
+       "P.NMATRICULA = I.NMATRICULA WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND "
+       "((I.DT_INTERNA < :DT_INICIO AND I.DT_SAIDA IS NULL) OR (I.DT_INTERNA < :DT_INICIO AND I.DT_SAIDA > "
+       ":DT_FIM) OR (I.DT_INTERNA BETWEEN :DT_INICIO AND :DT_FIM) OR (I.DT_SAIDA BETWEEN :DT_INICIO AND "
+       ":DT_FIM))"},
+      {13,
+       "SELECT COUNT(ID_INTERNACAO) FROM INTERNACAO WHERE (CD_UNIDADE = :CD_UNIDADE) AND "
+       "(APRESENTACAO = :APRESENTACAO) AND (NOT AIH IS NULL) "},
       {14, kSituacao + " WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND (I.AIH LIKE :AIH)"},
       {15, Cih(false) + kFiltroCih},
-      {16, "SELECT I.CD_UNIDADE, I.ID_INTERNACAO, I.NMATRICULA, I.CD_CONVENIO, I.CD_CLINICA, "
-          "I.CD_MEDICO_RESPONSAVEL, P.NOME FROM INTERNACAO I LEFT JOIN CADSOCIAL P ON P.NMATRICULA = "
-          "I.NMATRICULA WHERE I.CD_INTERNACAO = :CD_INTERNACAO"},
+      {16,
+       "SELECT I.CD_UNIDADE, I.ID_INTERNACAO, I.NMATRICULA, I.CD_CONVENIO, I.CD_CLINICA, "
+       "I.CD_MEDICO_RESPONSAVEL, P.NOME FROM INTERNACAO I LEFT JOIN CADSOCIAL P ON P.NMATRICULA = "
+       "I.NMATRICULA WHERE I.CD_INTERNACAO = :CD_INTERNACAO"},
       {17, "SELECT CD_INTERNACAO FROM INTERNACAO WHERE (NMATRICULA = :NMATRICULA) AND (DT_SAIDA IS NULL) "},
-      {18, "SELECT CD_INTERNACAO FROM INTERNACAO WHERE (NMATRICULA = :NMATRICULA) AND ((DT_SAIDA IS NULL) OR "
-          "((DT_INTERNA <= :DATA1) AND (DT_SAIDA >= :DATA2)))"},
-      {19, kSituacao +
-          " WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND (I.CD_INTERNACAO = :CD_INTERNACAO) AND "
-          "(COALESCE(I.FLG_EXTENSAO, 'N') <> 'S') "},
+      {18,
+       "SELECT CD_INTERNACAO FROM INTERNACAO WHERE (NMATRICULA = :NMATRICULA) AND ((DT_SAIDA IS NULL) OR "
+       "((DT_INTERNA <= :DATA1) AND (DT_SAIDA >= :DATA2)))"},
+      {19, kSituacao + " WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND (I.CD_INTERNACAO = :CD_INTERNACAO) AND "
+                       "(COALESCE(I.FLG_EXTENSAO, 'N') <> 'S') "},
       {20, Cih(true) +
-          " WHERE (I.APRESENTACAO = :APRESENTACAO) AND (CV.TIPO_CIH <> '0') AND (I.FLG_REAPRESENTACAO = 'N') "},
+               " WHERE (I.APRESENTACAO = :APRESENTACAO) AND (CV.TIPO_CIH <> '0') AND (I.FLG_REAPRESENTACAO = 'N') "},
       {21, kCompleta + " WHERE I.CD_INTERNACAO = :CD_INTERNACAO"},
-      {22, kDoPaciente},
-      {23, "SELECT CD_INTERNACAO, DT_SAIDA FROM INTERNACAO WHERE (NMATRICULA = :NMATRICULA) AND "
-          "(DT_SAIDA >= COALESCE(:DATA, CURRENT_DATE) -3) "},
-      {24, kImpressao},
-      {27, kImpressao},
+      {22, kDoPacienteInternacao},
+      {23,
+       "SELECT CD_INTERNACAO, DT_SAIDA FROM INTERNACAO WHERE (NMATRICULA = :NMATRICULA) AND "
+       "(DT_SAIDA >= COALESCE(:DATA, CURRENT_DATE) -3) "},
+      {24, kImpressaoInternacao},
+      {27, kImpressaoInternacao},
       {25, Cih(true) + kFiltroCih},
       {26, Estendida(false) + " WHERE (I.CD_UNIDADE = :CD_UNIDADE) AND (I.FLG_REAPRESENTACAO = 'N') "},
-      {28, kPesquisa},
+      {28, kPesquisaInternacao},
       // The CIHA export: admissions by the month of their CIH row, which the insurer account sets too.
       {29, Cih(true, true) +
-          " WHERE (CIH.APRESENTACAO = :APRESENTACAO) AND (CV.TIPO_CIH <> '0') AND (I.FLG_REAPRESENTACAO = 'N') "},
+               " WHERE (CIH.APRESENTACAO = :APRESENTACAO) AND (CV.TIPO_CIH <> '0') AND (I.FLG_REAPRESENTACAO = 'N') "},
   };
 }
 
-std::vector<std::string> NaoGravados() {
+std::vector<std::string> NaoGravadosInternacao() {
   std::vector<std::string> nomes;
-  for (const Juntada& j : kJuntadas) nomes.push_back(j.nome);
+  for (const JuntadaInternacao& j : kJuntadasInternacao) nomes.push_back(j.nome);
   return nomes;
 }
 
@@ -418,9 +474,9 @@ TInternacao::TInternacao()
     : TEntidade({
           .tabela = "INTERNACAO",
           .chaves = {"ID_INTERNACAO"},
-          .nao_gravados = NaoGravados(),
-          .campos = MontaCampos(),
-          .sql = Textos(),
+          .nao_gravados = NaoGravadosInternacao(),
+          .campos = MontaCamposInternacao(),
+          .sql = TextosInternacao(),
       }) {}
 
 }  // namespace orv

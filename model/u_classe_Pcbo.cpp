@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT P.*, C.DE_CBO FROM PCBO P LEFT JOIN TU_CBO C ON C.CD_CBO = P.CD_CBO";
+const std::string kBasePcbo = "SELECT P.*, C.DE_CBO FROM PCBO P LEFT JOIN TU_CBO C ON C.CD_CBO = P.CD_CBO";
 
 }  // namespace
 
@@ -14,10 +14,10 @@ TPcbo::TPcbo()
           .nao_gravados = {"DE_CBO"},
           .campos = {{"CD_PROCED", "CD_PROCED", 11, "", true}, {"CD_CBO", "CD_CBO", 6, "", true}},
           .sgbds = Sgbds::FbMssql,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE P.CD_PROCED IS NULL"},
-                  {2, kBase + " WHERE P.CD_PROCED = :CD_PROCED"},
-                  {9, kBase}},
+          .sql = {{0, kBasePcbo},
+                  {1, kBasePcbo + " WHERE P.CD_PROCED IS NULL"},
+                  {2, kBasePcbo + " WHERE P.CD_PROCED = :CD_PROCED"},
+                  {9, kBasePcbo}},
       }) {}
 
 }  // namespace orv

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT PCL.*, C.DE_CLINICA FROM PCL LEFT JOIN CLINICA C ON C.CD_CLINICA = PCL.CD_CLINICA";
+const std::string kBasePcl = "SELECT PCL.*, C.DE_CLINICA FROM PCL LEFT JOIN CLINICA C ON C.CD_CLINICA = PCL.CD_CLINICA";
 
 }  // namespace
 
@@ -14,10 +14,10 @@ TPcl::TPcl()
           .nao_gravados = {"DE_CLINICA"},
           .campos = {{"CD_PROCED", "CD_PROCED", 11, "", true}, {"CD_CLINICA", "CD_CLINICA", 2, "", true}},
           .sgbds = Sgbds::FbMssql,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE PCL.CD_PROCED IS NULL"},
-                  {2, kBase + " WHERE PCL.CD_PROCED = :CD_PROCED"},
-                  {9, kBase}},
+          .sql = {{0, kBasePcl},
+                  {1, kBasePcl + " WHERE PCL.CD_PROCED IS NULL"},
+                  {2, kBasePcl + " WHERE PCL.CD_PROCED = :CD_PROCED"},
+                  {9, kBasePcl}},
       }) {}
 
 }  // namespace orv

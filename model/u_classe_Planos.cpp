@@ -3,11 +3,11 @@
 namespace orv {
 namespace {
 
-const std::string kBase =
+const std::string kBasePlanos =
     "SELECT P.*, PR.CD_PROCED, PR.DE_PROCED, PR.CD_TABELA FROM PLANOS P "
     "LEFT JOIN PROCEDIMENTO PR ON PR.ID_PROCED = P.ID_PROCED ";
 
-const std::vector<CampoPropriedade> kCampos = {
+const std::vector<CampoPropriedade> kCamposPlanos = {
     {"CD_CONVENIO", "Convênio", 0, "", true},
     {"CD_PLANO", "Plano", 15, "", true},
     {"DE_PLANO", "Descrição do Plano", 40},
@@ -24,13 +24,13 @@ const std::vector<CampoPropriedade> kCampos = {
     {"TIPO_DIARIA", "Tipo Diária (D,H)", 1},
 };
 
-std::map<int, std::string> Textos() {
+std::map<int, std::string> TextosPlanos() {
   return {
-      {0, kBase},
-      {9, kBase},
-      {1, kBase + " WHERE P.CD_CONVENIO IS NULL"},
-      {2, kBase + " WHERE P.CD_CONVENIO = :CD_CONVENIO"},
-      {3, kBase + " WHERE P.CD_CONVENIO = :CD_CONVENIO AND P.CD_PLANO = :CD_PLANO"},
+      {0, kBasePlanos},
+      {9, kBasePlanos},
+      {1, kBasePlanos + " WHERE P.CD_CONVENIO IS NULL"},
+      {2, kBasePlanos + " WHERE P.CD_CONVENIO = :CD_CONVENIO"},
+      {3, kBasePlanos + " WHERE P.CD_CONVENIO = :CD_CONVENIO AND P.CD_PLANO = :CD_PLANO"},
   };
 }
 
@@ -41,9 +41,9 @@ TPlanos::TPlanos()
           .tabela = "PLANOS",
           .chaves = {"CD_PLANO", "CD_CONVENIO"},
           .nao_gravados = {"CD_PROCED", "DE_PROCED", "CD_TABELA"},
-          .campos = kCampos,
+          .campos = kCamposPlanos,
           .sgbds = Sgbds::FbMssql,
-          .sql = Textos(),
+          .sql = TextosPlanos(),
       }) {}
 
 }  // namespace orv

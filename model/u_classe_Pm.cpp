@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase =
+const std::string kBasePm =
     "SELECT PM.*, M.DE_MODALIDADE FROM PM LEFT JOIN TU_MODALIDADE M ON M.CD_MODALIDADE = PM.CD_MODALIDADE";
 
 }  // namespace
@@ -15,10 +15,10 @@ TPm::TPm()
           .nao_gravados = {"DE_MODALIDADE"},
           .campos = {{"CD_PROCED", "CD_PROCED", 11, "", true}, {"CD_MODALIDADE", "CD_MODALIDADE", 2, "", true}},
           .sgbds = Sgbds::FbMssql,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE PM.CD_PROCED IS NULL"},
-                  {2, kBase + " WHERE PM.CD_PROCED = :CD_PROCED"},
-                  {9, kBase}},
+          .sql = {{0, kBasePm},
+                  {1, kBasePm + " WHERE PM.CD_PROCED IS NULL"},
+                  {2, kBasePm + " WHERE PM.CD_PROCED = :CD_PROCED"},
+                  {9, kBasePm}},
       }) {}
 
 }  // namespace orv

@@ -4,7 +4,7 @@ namespace orv {
 namespace {
 
 // The descriptions come from the unified table's rows: a code of several price tables gives one row.
-const std::string kBase =
+const std::string kBasePopm =
     "SELECT POPM.*, P1.DE_PROCED AS PROCED_PRINC, P2.DE_PROCED AS PROCED_SEC FROM POPM "
     "LEFT JOIN PROCEDIMENTO P1 ON P1.CD_PROCED = POPM.CD_PROCED AND P1.CD_TABELA = 'UNIFICADA' "
     "LEFT JOIN PROCEDIMENTO P2 ON P2.CD_PROCED = POPM.CD_OPM AND P2.CD_TABELA = 'UNIFICADA'";
@@ -21,12 +21,12 @@ TPopm::TPopm()
                      {"QTD", "QTD"},
                      {"TIPO", "TIPO"}},
           .sgbds = Sgbds::FbMssql,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE POPM.CD_PROCED = '0' "},
-                  {2, kBase + " WHERE POPM.CD_PROCED = :CD_PROCED "},
-                  {3, kBase + " WHERE POPM.CD_PROCED = :CD_PROCED AND POPM.TIPO = :TIPO "},
-                  {4, kBase + " WHERE POPM.CD_OPM = :CD_OPM "},
-                  {9, kBase}},
+          .sql = {{0, kBasePopm},
+                  {1, kBasePopm + " WHERE POPM.CD_PROCED = '0' "},
+                  {2, kBasePopm + " WHERE POPM.CD_PROCED = :CD_PROCED "},
+                  {3, kBasePopm + " WHERE POPM.CD_PROCED = :CD_PROCED AND POPM.TIPO = :TIPO "},
+                  {4, kBasePopm + " WHERE POPM.CD_OPM = :CD_OPM "},
+                  {9, kBasePopm}},
       }) {}
 
 }  // namespace orv

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase =
+const std::string kBasePr =
     "SELECT PR.*, R.DE_REGISTRO FROM PR LEFT JOIN TU_REGISTRO R ON R.CD_REGISTRO = PR.CD_REGISTRO";
 
 }  // namespace
@@ -15,10 +15,10 @@ TPr::TPr()
           .nao_gravados = {"DE_REGISTRO"},
           .campos = {{"CD_PROCED", "CD_PROCED", 11, "", true}, {"CD_REGISTRO", "CD_REGISTRO", 2, "", true}},
           .sgbds = Sgbds::FB,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE PR.CD_PROCED IS NULL"},
-                  {2, kBase + " WHERE PR.CD_PROCED = :CD_PROCED"},
-                  {9, kBase}},
+          .sql = {{0, kBasePr},
+                  {1, kBasePr + " WHERE PR.CD_PROCED IS NULL"},
+                  {2, kBasePr + " WHERE PR.CD_PROCED = :CD_PROCED"},
+                  {9, kBasePr}},
       }) {}
 
 }  // namespace orv

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM PROCED_AMB";
+const std::string kBaseProcedAmb = "SELECT * FROM PROCED_AMB";
 
 }  // namespace
 
@@ -20,10 +20,10 @@ TProced_amb::TProced_amb()
                      {"CUSTOOPER", "Custo Operacional"},
                      {"COD_AMB_TUSS", "Cod. AMB x TUSS", 11}},
           .sgbds = Sgbds::FbMssql,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE ID_PROCED IS NULL"},
-                  {2, kBase + " WHERE ID_PROCED = :ID_PROCED"},
-                  {9, kBase}},
+          .sql = {{0, kBaseProcedAmb},
+                  {1, kBaseProcedAmb + " WHERE ID_PROCED IS NULL"},
+                  {2, kBaseProcedAmb + " WHERE ID_PROCED = :ID_PROCED"},
+                  {9, kBaseProcedAmb}},
       }) {}
 
 }  // namespace orv

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM PROCED_CBHPM ";
+const std::string kBaseProcedCbhpm = "SELECT * FROM PROCED_CBHPM ";
 
 }  // namespace
 
@@ -21,10 +21,10 @@ TProced_cbhpm::TProced_cbhpm()
                      {"CUSTOOPER", "CUSTOOPER"},
                      {"COD_AMB", "COD_AMB", 11}},
           .sgbds = Sgbds::FbMssql,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE ID_PROCED IS NULL"},
-                  {2, kBase + " WHERE ID_PROCED = :ID_PROCED"},
-                  {9, kBase}},
+          .sql = {{0, kBaseProcedCbhpm},
+                  {1, kBaseProcedCbhpm + " WHERE ID_PROCED IS NULL"},
+                  {2, kBaseProcedCbhpm + " WHERE ID_PROCED = :ID_PROCED"},
+                  {9, kBaseProcedCbhpm}},
       }) {}
 
 }  // namespace orv

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM PROCED_SIA";
+const std::string kBaseProcedSia = "SELECT * FROM PROCED_SIA";
 
 }  // namespace
 
@@ -13,10 +13,10 @@ TProced_sia::TProced_sia()
           .chaves = {"ID_PROCED"},
           .campos = {{"ID_PROCED", "ID", 0, "", true}, {"TIPOPAB", "PAB"}, {"VALOR_PAR", "Valor Particular"}},
           .sgbds = Sgbds::FbMssql,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE ID_PROCED IS NULL"},
-                  {2, kBase + " WHERE ID_PROCED = :ID_PROCED"},
-                  {9, kBase}},
+          .sql = {{0, kBaseProcedSia},
+                  {1, kBaseProcedSia + " WHERE ID_PROCED IS NULL"},
+                  {2, kBaseProcedSia + " WHERE ID_PROCED = :ID_PROCED"},
+                  {9, kBaseProcedSia}},
       }) {}
 
 }  // namespace orv

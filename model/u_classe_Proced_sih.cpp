@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM PROCED_SIH";
+const std::string kBaseProcedSih = "SELECT * FROM PROCED_SIH";
 
 }  // namespace
 
@@ -29,10 +29,10 @@ TProced_sih::TProced_sih()
                      {"CNRAC", "CNRAC"},
                      {"ELET", "Eletivo"}},
           .sgbds = Sgbds::FbMssql,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE ID_PROCED IS NULL"},
-                  {2, kBase + " WHERE ID_PROCED = :ID_PROCED"},
-                  {9, kBase}},
+          .sql = {{0, kBaseProcedSih},
+                  {1, kBaseProcedSih + " WHERE ID_PROCED IS NULL"},
+                  {2, kBaseProcedSih + " WHERE ID_PROCED = :ID_PROCED"},
+                  {9, kBaseProcedSih}},
       }) {}
 
 }  // namespace orv

@@ -3,8 +3,8 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM PROCED_TABUNIF";
-const char* const kMascaraData = "!99/99/9999;1;_";
+const std::string kBaseProcedTabunif = "SELECT * FROM PROCED_TABUNIF";
+const char* const kMascaraDataProcedTabunif = "!99/99/9999;1;_";
 
 }  // namespace
 
@@ -30,9 +30,9 @@ TProced_tabunif::TProced_tabunif()
                      {"VLR_TOTH", "VLR_TOTH"},
                      {"VLR_TOTA", "VLR_TOTA"},
                      {"NUM_PORT_INI", "NUM_PORT_INI", 50},
-                     {"DT_VIG_INI", "DT_VIG_INI", 0, kMascaraData},
+                     {"DT_VIG_INI", "DT_VIG_INI", 0, kMascaraDataProcedTabunif},
                      {"NUM_PORT_FIM", "NUM_PORT_FIM", 50},
-                     {"DT_VIG_FIM", "DT_VIG_FIM", 0, kMascaraData},
+                     {"DT_VIG_FIM", "DT_VIG_FIM", 0, kMascaraDataProcedTabunif},
                      {"IDADE_MIN", "IDADE_MIN"},
                      {"IDADE_MAX", "IDADE_MAX"},
                      {"TP_FINANCIAMENTO", "TP_FINANCIAMENTO", 50},
@@ -44,10 +44,10 @@ TProced_tabunif::TProced_tabunif()
                      {"VALIDA_IDADE", "VALIDA_IDADE"},
                      {"DESCRICAO", "DESCRICAO", 1000}},
           .sgbds = Sgbds::FB,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE ID_PROCED IS NULL"},
-                  {2, kBase + " WHERE ID_PROCED = :ID_PROCED"},
-                  {9, kBase}},
+          .sql = {{0, kBaseProcedTabunif},
+                  {1, kBaseProcedTabunif + " WHERE ID_PROCED IS NULL"},
+                  {2, kBaseProcedTabunif + " WHERE ID_PROCED = :ID_PROCED"},
+                  {9, kBaseProcedTabunif}},
       }) {}
 
 }  // namespace orv

@@ -4,8 +4,8 @@ namespace orv {
 namespace {
 
 // The columns and joins every variant starts from.
-const char* const kColunas = "SELECT P.*, T.DE_TABELA, T.CD_TISS_TABELA, G.DE_GRUPO_LANCTO, PO.VALOR_PORTE";
-const char* const kJuncoes =
+const char* const kColunasProcedimento = "SELECT P.*, T.DE_TABELA, T.CD_TISS_TABELA, G.DE_GRUPO_LANCTO, PO.VALOR_PORTE";
+const char* const kJuncoesProcedimento =
     " FROM PROCEDIMENTO P "
     "LEFT JOIN TABELAS T ON T.CD_TABELA = P.CD_TABELA "
     "LEFT JOIN GRUPO_LANCTO G ON G.CD_GRUPO_LANCTO = P.CD_GRUPO_LANCTO "
@@ -33,13 +33,13 @@ const char* const kCbhpm =
     "LEFT JOIN PROCED_AMB B2 ON B2.ID_PROCED = P.ID_PROCED";
 
 DefinicaoClasse MontaDefinicao() {
-  const std::string b = std::string(kColunas) + kJuncoes;
+  const std::string b = std::string(kColunasProcedimento) + kJuncoesProcedimento;
   // The AMB fee units include the operational cost.
-  const std::string ba = std::string(kColunas) +
+  const std::string ba = std::string(kColunasProcedimento) +
                          ", COALESCE(A.CH,0) + COALESCE(A.CUSTOOPER,0) AS CH, CAST(0 AS INTEGER) AS CUSTOOPER, A.*" +
-                         kJuncoes + " LEFT JOIN PROCED_AMB A ON A.ID_PROCED = P.ID_PROCED";
-  const std::string bu =
-      std::string(kColunas) + ", U.*" + kJuncoes + " LEFT JOIN PROCED_TABUNIF U ON U.ID_PROCED = P.ID_PROCED";
+                         kJuncoesProcedimento + " LEFT JOIN PROCED_AMB A ON A.ID_PROCED = P.ID_PROCED";
+  const std::string bu = std::string(kColunasProcedimento) + ", U.*" + kJuncoesProcedimento +
+                         " LEFT JOIN PROCED_TABUNIF U ON U.ID_PROCED = P.ID_PROCED";
   const std::string bc = kCbhpm;
   return {
       .tabela = "PROCEDIMENTO",
@@ -69,12 +69,12 @@ DefinicaoClasse MontaDefinicao() {
               {10, bu + " WHERE P.CD_PROCED = :CD_PROCED"},
               {11, bc + " WHERE P.ID_PROCED = :ID_PROCED"},
               {12, bc + " WHERE P.CD_PROCED = :CD_PROCED"},
-              {13,
-               "SELECT * FROM PROCEDIMENTO P WHERE (P.CD_TABELA = 'UNIFICADA') AND (NOT P.CD_PROCED IS NULL) "},
+              {13, "SELECT * FROM PROCEDIMENTO P WHERE (P.CD_TABELA = 'UNIFICADA') AND (NOT P.CD_PROCED IS NULL) "},
               {14, "SELECT * FROM PROCEDIMENTO P WHERE (P.CD_TABELA = 'TUSS') AND (NOT P.CD_PROCED IS NULL) "},
               // The register's list of one price table, with the SUS prices and the working unit's own;
               // the form appends its code and description filters.
-              {15, std::string(kColunas) + ", PR.VALOR AS VALOR_SUS, PR.VALOR_PAR, PU.VALOR_UNI" + kJuncoes +
+              {15, std::string(kColunasProcedimento) + ", PR.VALOR AS VALOR_SUS, PR.VALOR_PAR, PU.VALOR_UNI" +
+                       kJuncoesProcedimento +
                        " LEFT JOIN CADPROCED PR ON PR.CD_PROCED = P.CD_PROCED"
                        " LEFT JOIN CADPROCED_CADUNI PU ON PU.CD_PROCED = PR.CD_PROCED AND PU.CD_UNIDADE = :CD_UNIDADE"
                        " WHERE P.CD_TABELA = :CD_TABELA"},

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM RELATORIO";
+const std::string kBaseRelatorio = "SELECT * FROM RELATORIO";
 // The default layout of a key; ordered so that several defaults always give the same one.
 const std::string kPadrao = "FROM RELATORIO WHERE (ORIGEM = :ORIGEM) AND (FLG_PADRAO = 'S') ORDER BY NOME";
 
@@ -19,20 +19,20 @@ TRelatorio::TRelatorio()
                      {"LAYOUT", "Layout"},
                      {"LAYOUT_ANTERIOR", "Layout Anterior"},
                      {"FLG_PADRAO", "Padrão"}},
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE NOME IS NULL"},
-                  {2, kBase + " WHERE NOME = :NOME"},
+          .sql = {{0, kBaseRelatorio},
+                  {9, kBaseRelatorio},
+                  {1, kBaseRelatorio + " WHERE NOME IS NULL"},
+                  {2, kBaseRelatorio + " WHERE NOME = :NOME"},
                   // The layouts of a key, each marked to print when it is the default.
                   {3,
                    "SELECT NOME, DESCRICAO, ORIGEM, FLG_PADRAO, COALESCE(FLG_PADRAO,'N') AS FLG_IMP, LAYOUT "
                    "FROM RELATORIO WHERE (ORIGEM = :ORIGEM) "},
-                  {4, kBase + " WHERE ID_RELATORIO = :ID_RELATORIO"},
+                  {4, kBaseRelatorio + " WHERE ID_RELATORIO = :ID_RELATORIO"},
                   {5, "SELECT FIRST 1 * " + kPadrao},
                   {6, "SELECT FIRST 1 NOME " + kPadrao},
                   // The layouts a report-server job may use: the one named, or the key's defaults.
-                  {10, kBase + " WHERE NOME = :NOME AND ORIGEM = :ORIGEM"},
-                  {11, kBase + " WHERE ORIGEM = :ORIGEM AND FLG_PADRAO = 'S'"},
+                  {10, kBaseRelatorio + " WHERE NOME = :NOME AND ORIGEM = :ORIGEM"},
+                  {11, kBaseRelatorio + " WHERE ORIGEM = :ORIGEM AND FLG_PADRAO = 'S'"},
                   // A layout meant for the unit wins over the key's default.
                   {7,
                    "SELECT R.NOME, R.DESCRICAO, R.CD_UNIDADE_EXCLUSIVA, R.FLG_PADRAO, "

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM TABELAS";
+const std::string kBaseTabelas = "SELECT * FROM TABELAS";
 
 }  // namespace
 
@@ -16,13 +16,13 @@ TTabelas::TTabelas()
                      {"FLG_SYSTEM", "FLG_SYSTEM"},
                      {"CD_TISS_TABELA", "Cód. TISS", 2}},
           .sgbds = Sgbds::FbMssql,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE CD_TABELA IS NULL"},
-                  {2, kBase + " WHERE CD_TABELA = :CD_TABELA"},
-                  {3, kBase + " WHERE FLG_SYSTEM = 'T'"},
-                  {4, kBase + " WHERE (FLG_SYSTEM IS NULL) OR (FLG_SYSTEM = 'F')"},
-                  {5, kBase + " WHERE DE_TABELA LIKE :DE_TABELA"},
-                  {9, kBase}},
+          .sql = {{0, kBaseTabelas},
+                  {1, kBaseTabelas + " WHERE CD_TABELA IS NULL"},
+                  {2, kBaseTabelas + " WHERE CD_TABELA = :CD_TABELA"},
+                  {3, kBaseTabelas + " WHERE FLG_SYSTEM = 'T'"},
+                  {4, kBaseTabelas + " WHERE (FLG_SYSTEM IS NULL) OR (FLG_SYSTEM = 'F')"},
+                  {5, kBaseTabelas + " WHERE DE_TABELA LIKE :DE_TABELA"},
+                  {9, kBaseTabelas}},
       }) {}
 
 }  // namespace orv

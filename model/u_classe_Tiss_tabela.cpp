@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM TISS_TABELA";
+const std::string kBaseTissTabela = "SELECT * FROM TISS_TABELA";
 
 }  // namespace
 
@@ -13,10 +13,10 @@ TTiss_tabela::TTiss_tabela()
           .chaves = {"CD_TISS_TABELA"},
           .campos = {{"CD_TISS_TABELA", "Cód.Tabela", 2, "", true}, {"DE_TISS_TABELA", "Tabela TISS", 65}},
           .sgbds = Sgbds::FbMssql,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE CD_TISS_TABELA IS NULL"},
-                  {2, kBase + " WHERE CD_TISS_TABELA = :CD_TISS_TABELA"},
-                  {9, kBase}},
+          .sql = {{0, kBaseTissTabela},
+                  {1, kBaseTissTabela + " WHERE CD_TISS_TABELA IS NULL"},
+                  {2, kBaseTissTabela + " WHERE CD_TISS_TABELA = :CD_TISS_TABELA"},
+                  {9, kBaseTissTabela}},
       }) {}
 
 }  // namespace orv

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM TU_CBO";
+const std::string kBaseTuCbo = "SELECT * FROM TU_CBO";
 
 }  // namespace
 
@@ -13,11 +13,11 @@ TTu_cbo::TTu_cbo()
           .chaves = {"CD_CBO"},
           .campos = {{"CD_CBO", "CD_CBO", 6, "", true}, {"DE_CBO", "DE_CBO", 100}, {"FLG_ATIVO", "FLG_ATIVO"}},
           .sgbds = Sgbds::FbMssql,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE CD_CBO = '000000' "},
-                  {2, kBase + " WHERE CD_CBO = :CD_CBO"},
-                  {3, kBase + " WHERE DE_CBO LIKE :DE_CBO "},
-                  {9, kBase}},
+          .sql = {{0, kBaseTuCbo},
+                  {1, kBaseTuCbo + " WHERE CD_CBO = '000000' "},
+                  {2, kBaseTuCbo + " WHERE CD_CBO = :CD_CBO"},
+                  {3, kBaseTuCbo + " WHERE DE_CBO LIKE :DE_CBO "},
+                  {9, kBaseTuCbo}},
       }) {}
 
 }  // namespace orv

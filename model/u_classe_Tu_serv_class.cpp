@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase =
+const std::string kBaseTuServClass =
     "SELECT SC.*, S.DE_SERVICO FROM TU_SERV_CLASS SC INNER JOIN TU_SERVICO S ON S.CD_SERVICO = SC.CD_SERVICO";
 
 }  // namespace
@@ -17,11 +17,11 @@ TTu_serv_class::TTu_serv_class()
                      {"CD_CLASS", "CD_CLASS", 3, "", true},
                      {"DE_CLASS", "DE_CLASS", 150}},
           .sgbds = Sgbds::FB,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE SC.CD_SERVICO = '-1' "},
-                  {2, kBase + " WHERE SC.CD_SERVICO = :CD_SERVICO AND SC.CD_CLASS = :CD_CLASS "},
-                  {3, kBase + " WHERE SC.CD_SERVICO = :CD_SERVICO "},
-                  {9, kBase}},
+          .sql = {{0, kBaseTuServClass},
+                  {1, kBaseTuServClass + " WHERE SC.CD_SERVICO = '-1' "},
+                  {2, kBaseTuServClass + " WHERE SC.CD_SERVICO = :CD_SERVICO AND SC.CD_CLASS = :CD_CLASS "},
+                  {3, kBaseTuServClass + " WHERE SC.CD_SERVICO = :CD_SERVICO "},
+                  {9, kBaseTuServClass}},
       }) {}
 
 }  // namespace orv

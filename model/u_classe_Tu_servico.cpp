@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM TU_SERVICO";
+const std::string kBaseTuServico = "SELECT * FROM TU_SERVICO";
 
 }  // namespace
 
@@ -13,10 +13,10 @@ TTu_servico::TTu_servico()
           .chaves = {"CD_SERVICO"},
           .campos = {{"CD_SERVICO", "CD_SERVICO", 3, "", true}, {"DE_SERVICO", "DE_SERVICO", 120}},
           .sgbds = Sgbds::FbMssql,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE CD_SERVICO = '-1'"},
-                  {2, kBase + " WHERE CD_SERVICO = :CD_SERVICO"},
-                  {9, kBase}},
+          .sql = {{0, kBaseTuServico},
+                  {1, kBaseTuServico + " WHERE CD_SERVICO = '-1'"},
+                  {2, kBaseTuServico + " WHERE CD_SERVICO = :CD_SERVICO"},
+                  {9, kBaseTuServico}},
       }) {}
 
 }  // namespace orv

@@ -4,8 +4,8 @@ namespace orv {
 namespace {
 
 const std::string kFrom = "FROM UNIDADE_PROF PU LEFT JOIN CADUNI U ON U.CD_UNIDADE = PU.CD_UNIDADE ";
-const std::string kBase = "SELECT PU.*, U.NOMEFANTASIA " + kFrom;
-const std::string kDaUnidade = " WHERE PU.CD_MEDICO = :CD_MEDICO AND PU.CD_UNIDADE = :CD_UNIDADE ";
+const std::string kBaseUnidadeProf = "SELECT PU.*, U.NOMEFANTASIA " + kFrom;
+const std::string kDaUnidadeUnidadeProf = " WHERE PU.CD_MEDICO = :CD_MEDICO AND PU.CD_UNIDADE = :CD_UNIDADE ";
 
 }  // namespace
 
@@ -15,16 +15,16 @@ TUnidade_prof::TUnidade_prof()
           .chaves = {"CD_UNIDADE", "CD_MEDICO"},
           .nao_gravados = {"NOMEFANTASIA"},
           .campos = {{"CD_UNIDADE", "Cód.Unidade", 0, "", true}, {"CD_MEDICO", "Cód.Profissional", 7, "", true}},
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE PU.CD_MEDICO IS NULL"},
-                  {2, kBase + " WHERE PU.CD_MEDICO = :CD_MEDICO"},
-                  {3, kBase + kDaUnidade},
+          .sql = {{0, kBaseUnidadeProf},
+                  {9, kBaseUnidadeProf},
+                  {1, kBaseUnidadeProf + " WHERE PU.CD_MEDICO IS NULL"},
+                  {2, kBaseUnidadeProf + " WHERE PU.CD_MEDICO = :CD_MEDICO"},
+                  {3, kBaseUnidadeProf + kDaUnidadeUnidadeProf},
                   // With the highest team code among the professional's lotations in the unit.
                   {4,
                    "SELECT PU.*, U.NOMEFANTASIA, (SELECT FIRST 1 UPE.INE FROM UNIDADE_PROF_ESPEC UPE "
                    "WHERE UPE.CD_MEDICO = PU.CD_MEDICO AND UPE.CD_UNIDADE = PU.CD_UNIDADE ORDER BY UPE.INE DESC) " +
-                       kFrom + kDaUnidade},
+                       kFrom + kDaUnidadeUnidadeProf},
                   // The unit's other professionals.
                   {5,
                    "SELECT MU.CD_UNIDADE, MU.CD_MEDICO, M.NOME FROM UNIDADE_PROF MU "

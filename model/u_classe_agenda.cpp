@@ -5,7 +5,7 @@
 namespace orv {
 namespace {
 
-const std::string kJuncoes =
+const std::string kJuncoesAgenda =
     "FROM AGENDA A "
     "LEFT JOIN CADSOCIAL P ON P.NMATRICULA = A.NMATRICULA "
     "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = A.CD_MEDICO "
@@ -20,7 +20,7 @@ const std::string kJuncoes =
     "AND UPE.CD_ESPEC = A.CD_ESPEC ";
 
 // The columns the base text adds to A.*, in order; all of them are not written.
-const std::vector<ColunaJuntada> kJuntadas = {
+const std::vector<ColunaJuntada> kJuntadasAgenda = {
     {"P.NOME", "PACIENTE"},
     {"P.DATANASCIMENTO", "DATANASCIMENTO"},
     {"P.NCARTAO", "NCARTAO"},
@@ -44,7 +44,7 @@ const std::vector<ColunaJuntada> kJuntadas = {
     {"UPE.CD_CONSULTORIO", "CD_CONSULTORIO"},
 };
 
-const std::string kBase = "SELECT A.*" + ListaJuntadas(kJuntadas) + " " + kJuncoes;
+const std::string kBaseAgenda = "SELECT A.*" + ListaJuntadas(kJuntadasAgenda) + " " + kJuncoesAgenda;
 
 // The patient's, the appointment unit's and the booking user's columns of a voucher.
 const std::vector<ColunaJuntada> kComprovante = {
@@ -70,21 +70,21 @@ const std::string kJuncoesComprovante =
     "LEFT JOIN CADMUN UM ON UM.CD_MUNICIPIO = U.CD_MUNICIPIO "
     "LEFT JOIN USUARIOS US ON US.CODIGO = A.CD_USUARIO_INC ";
 
-const std::string kComprovanteSql = "SELECT A.*" + ListaJuntadas(kJuntadas) + ", P.ESUS_APELIDO AS NOME_SOCIAL" +
+const std::string kComprovanteSql = "SELECT A.*" + ListaJuntadas(kJuntadasAgenda) + ", P.ESUS_APELIDO AS NOME_SOCIAL" +
                                     ListaJuntadas(kComprovante) + ListaJuntadas(kUnidadeComprovante) +
-                                    ", US.NOMECOMPLETO AS USUARIO_NOME " + kJuncoes + kJuncoesComprovante +
+                                    ", US.NOMECOMPLETO AS USUARIO_NOME " + kJuncoesAgenda + kJuncoesComprovante +
                                     "WHERE A.CD_AGENDA = :CD_AGENDA";
 
 // The booking form's empty row: the voucher's columns and the patient's address, age and documents.
 const std::string kNovo =
-    "SELECT A.*" + ListaJuntadas(kJuntadas) + ListaJuntadas(kComprovante) +
+    "SELECT A.*" + ListaJuntadas(kJuntadasAgenda) + ListaJuntadas(kComprovante) +
     ", CAST(P.ENDERECO || ', ' || COALESCE(P.NUMERO, '') AS VARCHAR(80)) AS ENDERECOPACIENTE, "
     "CAST(TRUNC((A.DATARETORNO - P.DATANASCIMENTO) / 365) AS INTEGER) AS IDADE, PB.DESCRICAO AS BAIRRO, "
     "P.COMPLEMENTO, P.FONE AS FONEPACIENTE, P.FONE2 AS FONEPACIENTE2, P.CPF, P.SEXO, P.PAI " +
-    kJuncoes + kJuncoesComprovante + "WHERE A.CD_AGENDA IS NULL";
+    kJuncoesAgenda + kJuncoesComprovante + "WHERE A.CD_AGENDA IS NULL";
 
 // The appointments of a patient at a unit on a date, and the same columns with the validity (7, 8, 10).
-const std::string kDoDia =
+const std::string kDoDiaAgenda =
     "SELECT A.DATARETORNO, A.HORA, A.CD_MEDICO, A.FLG_REALIZOU, M.NOME AS MEDICO, TV.DE_TIPO_VAGA "
     "FROM AGENDA A "
     "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = A.CD_MEDICO "
@@ -100,10 +100,11 @@ const std::string kVigencia =
     "WHERE A.NMATRICULA = :NMATRICULA AND A.CD_ESPEC = :CD_ESPEC ";
 
 // A patient's history; the form appends its date condition and order.
-const std::string kHistorico =
+const std::string kHistoricoAgenda =
     "SELECT A.DATARETORNO AS DATA, A.HORA, A.FLG_REALIZOU, "
-    "CASE WHEN A.FLG_REALIZOU = 'N' THEN " + LiteralVarchar("NÃO", 4) + " WHEN A.FLG_REALIZOU = 'A' THEN " +
-    LiteralVarchar("Alta", 4) + " ELSE " + LiteralVarchar("Sim", 4) +
+    "CASE WHEN A.FLG_REALIZOU = 'N' THEN " +
+    LiteralVarchar("NÃO", 4) + " WHEN A.FLG_REALIZOU = 'A' THEN " + LiteralVarchar("Alta", 4) + " ELSE " +
+    LiteralVarchar("Sim", 4) +
     " END AS OK, A.CD_AGENDA, A.OBS, U.NOMEFANTASIA AS UNIDADE, M.NOME AS MEDICO, E.ESPECIFICACAO, " +
     LiteralVarchar("N", 1) +
     " AS EXCLUIR FROM AGENDA A "
@@ -112,7 +113,7 @@ const std::string kHistorico =
     "LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = A.CD_ESPEC "
     "WHERE A.NMATRICULA = :NMATRICULA";
 
-const char* const kData = "!99/99/9999;1;_";
+const char* const kDataAgenda = "!99/99/9999;1;_";
 
 }  // namespace
 
@@ -120,15 +121,15 @@ TAgenda::TAgenda()
     : TEntidade({
           .tabela = "AGENDA",
           .chaves = {"CD_AGENDA"},
-          .nao_gravados = NomesJuntadas(kJuntadas),
+          .nao_gravados = NomesJuntadas(kJuntadasAgenda),
           .campos =
               {
                   {"CD_AGENDA", "CD_AGENDA", 0, "", true},
                   {"NMATRICULA", "NMATRICULA", 0, "", true},
                   {"CD_UNIDADE", "CD_UNIDADE", 0, "", true},
                   {"HORA", "HORA", 0, "!99:99;1;_", true},
-                  {"DATAAGEND", "DATAAGEND", 0, kData},
-                  {"DATARETORNO", "DATARETORNO", 0, kData},
+                  {"DATAAGEND", "DATAAGEND", 0, kDataAgenda},
+                  {"DATARETORNO", "DATARETORNO", 0, kDataAgenda},
                   {"CD_ESPEC", "CD_ESPEC", 3},
                   {"CD_MEDICO", "CD_MEDICO", 7},
                   {"CD_MEDICO_SOLICITANTE", "CD_MEDICO_SOLICITANTE", 7},
@@ -137,25 +138,26 @@ TAgenda::TAgenda()
               },
           .sql =
               {
-                  {0, kBase},
-                  {1, kBase + "WHERE A.CD_AGENDA IS NULL"},
-                  {2, kBase + "WHERE A.CD_AGENDA = :CD_AGENDA"},
-                  {3, kDoDia},
-                  {4, "SELECT MAX(A.HORA) AS HORA FROM AGENDA A WHERE A.CD_UNIDADE = :CD_UNIDADE "
-                      "AND A.CD_MEDICO = :CD_MEDICO AND A.CD_ESPEC = :CD_ESPEC AND A.DATARETORNO = :DATA "
-                      "AND A.HORA >= :HR_INI AND A.HORA <= :HR_FIM"},
-                  {5, kHistorico},
+                  {0, kBaseAgenda},
+                  {1, kBaseAgenda + "WHERE A.CD_AGENDA IS NULL"},
+                  {2, kBaseAgenda + "WHERE A.CD_AGENDA = :CD_AGENDA"},
+                  {3, kDoDiaAgenda},
+                  {4,
+                   "SELECT MAX(A.HORA) AS HORA FROM AGENDA A WHERE A.CD_UNIDADE = :CD_UNIDADE "
+                   "AND A.CD_MEDICO = :CD_MEDICO AND A.CD_ESPEC = :CD_ESPEC AND A.DATARETORNO = :DATA "
+                   "AND A.HORA >= :HR_INI AND A.HORA <= :HR_FIM"},
+                  {5, kHistoricoAgenda},
                   {6, kComprovanteSql},
                   {7, kVigencia + "AND A.CD_UNIDADE = :CD_UNIDADE AND A.DATARETORNO = :DATARETORNO "
                                   "AND COALESCE(A.FLG_REALIZOU,'S')<>'N'"},
                   {8, kVigencia + "AND A.DATARETORNO >= CURRENT_DATE"},
-                  {9, kBase},
+                  {9, kBaseAgenda},
                   {10, kVigencia + "AND A.FLG_REALIZOU = 'N' "
                                    "AND A.DATARETORNO >= CAST(:DATARETORNO AS DATE) - COALESCE(E.VIGENCIA, 0)"},
-                  {11, kBase + "WHERE A.CD_CROSS = :CD_CROSS"},
-                  {12, kBase + "WHERE A.CD_UNIDADE = :CD_UNIDADE AND A.CD_MEDICO = :CD_MEDICO "
-                               "AND A.CD_ESPEC = :CD_ESPEC AND A.NMATRICULA = :NMATRICULA "
-                               "AND A.CD_TIPO_VAGA = :CD_TIPO_VAGA AND A.DATARETORNO >= :DATARETORNO"},
+                  {11, kBaseAgenda + "WHERE A.CD_CROSS = :CD_CROSS"},
+                  {12, kBaseAgenda + "WHERE A.CD_UNIDADE = :CD_UNIDADE AND A.CD_MEDICO = :CD_MEDICO "
+                                     "AND A.CD_ESPEC = :CD_ESPEC AND A.NMATRICULA = :NMATRICULA "
+                                     "AND A.CD_TIPO_VAGA = :CD_TIPO_VAGA AND A.DATARETORNO >= :DATARETORNO"},
                   {13, kNovo},
               },
       }) {}

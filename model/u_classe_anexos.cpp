@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM ANEXOS";
+const std::string kBaseAnexos = "SELECT * FROM ANEXOS";
 
 }  // namespace
 
@@ -15,11 +15,11 @@ TAnexos::TAnexos()
                      {"ANEXO", "Anexo"},
                      {"AJUSTAR", "Ajustar", 1},
                      {"CENTRALIZAR", "Centralizar", 1}},
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE ID_ANEXO IS NULL"},
-                  {2, kBase + " WHERE ID_ANEXO = :ID_ANEXO"},
-                  {3, kBase + " WHERE ID_ANEXO IN (:ID_ANEXO)"}},
+          .sql = {{0, kBaseAnexos},
+                  {9, kBaseAnexos},
+                  {1, kBaseAnexos + " WHERE ID_ANEXO IS NULL"},
+                  {2, kBaseAnexos + " WHERE ID_ANEXO = :ID_ANEXO"},
+                  {3, kBaseAnexos + " WHERE ID_ANEXO IN (:ID_ANEXO)"}},
       }) {}
 
 std::string TAnexos::PorChaves(const std::vector<int64_t>& ids, std::vector<data::TParam>& params) {

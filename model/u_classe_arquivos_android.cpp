@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM ARQUIVOS_ANDROID";
+const std::string kBaseArquivosAndroid = "SELECT * FROM ARQUIVOS_ANDROID";
 
 }  // namespace
 
@@ -12,7 +12,10 @@ TArquivos_android::TArquivos_android()
           .tabela = "ARQUIVOS_ANDROID",
           .chaves = {"ID"},
           .campos = {{"ID", "ID", 0, "", true}, {"BANCO_VAZIO", "BANCO_VAZIO"}, {"BANCO_PRONTO", "BANCO_PRONTO"}},
-          .sql = {{0, kBase}, {9, kBase}, {1, kBase + " WHERE ID IS NULL"}, {2, kBase + " WHERE ID = :ID"}},
+          .sql = {{0, kBaseArquivosAndroid},
+                  {9, kBaseArquivosAndroid},
+                  {1, kBaseArquivosAndroid + " WHERE ID IS NULL"},
+                  {2, kBaseArquivosAndroid + " WHERE ID = :ID"}},
       }) {}
 
 }  // namespace orv

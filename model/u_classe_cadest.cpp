@@ -4,7 +4,7 @@ namespace orv {
 namespace {
 
 // The product's 12-character Brasindice code cut into laboratory, medicine and presentation.
-const std::string kBrasindice =
+const std::string kBrasindiceCadest =
     "LEFT JOIN BRASINDICE B ON B.CD_LABO = CAST(SUBSTRING(C.BRASINDICE FROM 1 FOR 3) AS VARCHAR(3)) AND "
     "B.CD_MEDI = CAST(SUBSTRING(C.BRASINDICE FROM 4 FOR 5) AS VARCHAR(5)) AND "
     "B.CD_APRE = CAST(SUBSTRING(C.BRASINDICE FROM 9 FOR 4) AS VARCHAR(4)) ";
@@ -12,7 +12,7 @@ const std::string kBrasindice =
 const std::string kEstoque = "LEFT JOIN ESTOQUE E ON E.CD_UNIDADE = :CD_UNIDADE AND E.CADPRO = C.CADPRO ";
 
 // The product with its stock row in the unit :CD_UNIDADE and the descriptions of its codes.
-const std::string kBase =
+const std::string kBaseCadest =
     "SELECT E.QUAN1, E.QUAN2, E.QUAN3, E.VAUN1, E.VATO1, E.VATO2, E.VATO3, E.VATO4, E.CD_UNIDADE, E.ESTOQUEMIN, "
     "E.ESTOQUEMAX, E.ESTOQUEMIN AS ESTOQUEMIN2, G.NOME AS NOME_GRUPO, SG.NOME AS SUBGRUPO_NOME, "
     "L.NOME AS LABORATORIO, CL.DE_CLASSIF, U.UNIDADE, P.DE_PSICO, F.DE_FRACAO, B.DE_MEDI, B.QTD_EMB, B.VALOR_UNT, "
@@ -26,7 +26,7 @@ const std::string kBase =
     "LEFT JOIN UNIDADE U ON U.UNID1 = C.UNID1 "
     "LEFT JOIN PSICOTROPICO P ON P.CD_PSICO = C.CD_PSICO "
     "LEFT JOIN FRACAO F ON F.CD_FRACAO = C.CD_FRACAO " +
-    kBrasindice +
+    kBrasindiceCadest +
     "LEFT JOIN CATMAT CM ON CM.CD_CATMAT = C.CD_CATMAT "
     "LEFT JOIN CATMAT_ESUS CE ON CE.CD_CATMAT = C.CD_CATMAT_ESUS "
     "LEFT JOIN MANIPULA_CAPSULAS MC ON MC.CD_CAPSULA = C.CD_CAPSULA "
@@ -41,7 +41,7 @@ std::string Precos(const char* tipo) {
          kEstoque +
          "LEFT JOIN UNIDADE U ON U.UNID1 = C.UNID1 "
          "LEFT JOIN APLICACAO_MEDICACAO A ON A.CD_APLICACAO = C.CD_APLICACAO " +
-         kBrasindice + "WHERE C.TIPOPRO = '" + tipo + "'";
+         kBrasindiceCadest + "WHERE C.TIPOPRO = '" + tipo + "'";
 }
 
 // The pick list of the insurer account; `em_estoque` keeps only products with stock in the unit.
@@ -52,13 +52,13 @@ std::string Escolha(bool em_estoque) {
          "C.CD_CADEST_ABCFARMA, C.QTDETQ FROM CADEST C " +
          (em_estoque ? "INNER JOIN ESTOQUE E ON E.CD_UNIDADE = :CD_UNIDADE AND E.CADPRO = C.CADPRO AND E.QUAN1 > 0 "
                      : kEstoque) +
-         "LEFT JOIN PSICOTROPICO P ON P.CD_PSICO = C.CD_PSICO " + kBrasindice +
+         "LEFT JOIN PSICOTROPICO P ON P.CD_PSICO = C.CD_PSICO " + kBrasindiceCadest +
          "LEFT JOIN CADLAB L ON L.CD_LAB = C.CD_LAB ";
 }
 
 // Active medicines ('P') or materials ('M') with or without a TISS code.
-std::string Tiss(bool com_codigo, const char* tipo) {
-  return kBase +
+std::string TissCadest(bool com_codigo, const char* tipo) {
+  return kBaseCadest +
          (com_codigo ? " WHERE (NOT C.CD_CADEST_TISS IS NULL AND C.CD_CADEST_TISS <> '')"
                      : " WHERE (C.CD_CADEST_TISS IS NULL OR C.CD_CADEST_TISS = '')") +
          " AND (C.FLG_ATIVO = 'T') AND (C.TIPOPRO = '" + tipo + "') ";
@@ -76,40 +76,47 @@ const std::string kPrescritiveis =
     ") SELECT CODIGO, DESCRICAO, TIPO, COALESCE(UNIDADE, 'UN') UNIDADE, PRINCIPIO_ATIVO FROM tb "
     "WHERE DESCRICAO <> ''";
 
-std::map<int, std::string> Textos() {
+std::map<int, std::string> TextosCadest() {
   return {
-      {0, kBase},
-      {1, kBase + " WHERE C.CADPRO IS NULL"},
-      {2, kBase + " WHERE C.CADPRO = :CADPRO"},
-      {3, "SELECT C.DISC1, C.UNID1, C.TIPOPRO, C.FLG_ATIVO, C.FLG_DOSE_DIARIA, C.FLG_DOCUM, C.FLG_LABORATORIO, "
-          "C.FLG_MANIPULADO, C.CD_CAPSULA, C.CD_APLICACAO, C.QTD_MIN_SAIDA, C.QTD_MAX_SAIDA, E.VAUN1 AS PRECO, "
-          "E.VATO4 AS PRECOMEDIO, E.QUAN3, E.VATO3, E.VAUNVEN, C.VAUNPREG AS PRECOPREGAO FROM CADEST C LEFT "
-          "JOIN ESTOQUE E ON E.CADPRO = C.CADPRO AND E.CD_UNIDADE = :CD_UNIDADE WHERE C.CADPRO = :CADPRO"},
+      {0, kBaseCadest},
+      {1, kBaseCadest + " WHERE C.CADPRO IS NULL"},
+      {2, kBaseCadest + " WHERE C.CADPRO = :CADPRO"},
+      {3,
+       "SELECT C.DISC1, C.UNID1, C.TIPOPRO, C.FLG_ATIVO, C.FLG_DOSE_DIARIA, C.FLG_DOCUM, C.FLG_LABORATORIO, "
+       "C.FLG_MANIPULADO, C.CD_CAPSULA, C.CD_APLICACAO, C.QTD_MIN_SAIDA, C.QTD_MAX_SAIDA, E.VAUN1 AS PRECO, "
+       "E.VATO4 AS PRECOMEDIO, E.QUAN3, E.VATO3, E.VAUNVEN, C.VAUNPREG AS PRECOPREGAO FROM CADEST C LEFT "
+       "JOIN ESTOQUE E ON E.CADPRO = C.CADPRO AND E.CD_UNIDADE = :CD_UNIDADE WHERE C.CADPRO = :CADPRO"},
       {4, "SELECT CADPRO FROM CADEST WHERE ID LIKE :ID"},
-      {5, "SELECT B.CADPRO, B.LOTE, B.VENCIMENTO, CASE WHEN B.QTD_ETIQUETA IS NULL THEN P.QTDETQ ELSE "
-          "B.QTD_ETIQUETA END AS QTDETQ FROM LOTE_CODBAR B LEFT JOIN CADEST P ON P.CADPRO = B.CADPRO WHERE "
-          "B.CODIGO_BARRA = :CODIGO_BARRA"},
-      {6, "SELECT B.CADPRO, B.CD_LAB, C.QTDETQ FROM CADEST_CODBAR B LEFT JOIN CADEST C ON C.CADPRO = B.CADPRO "
-          "WHERE B.CODIGO_BARRA = :CODIGO_BARRA"},
+      {5,
+       "SELECT B.CADPRO, B.LOTE, B.VENCIMENTO, CASE WHEN B.QTD_ETIQUETA IS NULL THEN P.QTDETQ ELSE "
+       "B.QTD_ETIQUETA END AS QTDETQ FROM LOTE_CODBAR B LEFT JOIN CADEST P ON P.CADPRO = B.CADPRO WHERE "
+       "B.CODIGO_BARRA = :CODIGO_BARRA"},
+      {6,
+       "SELECT B.CADPRO, B.CD_LAB, C.QTDETQ FROM CADEST_CODBAR B LEFT JOIN CADEST C ON C.CADPRO = B.CADPRO "
+       "WHERE B.CODIGO_BARRA = :CODIGO_BARRA"},
       {7, "SELECT C.CADPRO, C.DISC1, C.UNID1 FROM CADEST C "},
       // A product whose ID matches wins over one whose bar code does.
-      {8, "SELECT FIRST 1 CADPRO FROM CADEST WHERE (ID = :ID OR CD_BARRA = :ID) "
-          "ORDER BY CASE WHEN ID = :ID THEN 0 ELSE 1 END, CADPRO"},
+      {8,
+       "SELECT FIRST 1 CADPRO FROM CADEST WHERE (ID = :ID OR CD_BARRA = :ID) "
+       "ORDER BY CASE WHEN ID = :ID THEN 0 ELSE 1 END, CADPRO"},
       {9, Escolha(false)},
-      {10, "SELECT MAX(CODIGO) AS ULTIMO, (SELECT COUNT(*) FROM CADEST WHERE GRUPO = :GRUPO AND SUBGRUPO = "
-          ":SUBGRUPO) AS QUANTIDADE FROM CADEST WHERE GRUPO = :GRUPO AND SUBGRUPO = :SUBGRUPO"},
-      {11, "SELECT P.CADPRO, P.ID, P.DISC1, P.GRUPO, G.NOME AS NOME_GRUPO, P.SUBGRUPO, P.UNID1, P.FLG_ATIVO, "
-          "SG.NOME AS NOME_SUBGRUPO FROM CADEST P LEFT JOIN CADSUBGRUPO SG ON SG.GRUPO = P.GRUPO AND "
-          "SG.SUBGRUPO = P.SUBGRUPO LEFT JOIN CADGRUPO G ON G.GRUPO = SG.GRUPO WHERE P.CADPRO = :CADPRO"},
-      {12, "SELECT C.ID, C.CADPRO, C.DISC1, C.UNID1, C.FLG_ATIVO, C.TIPOPRO, E.QUAN3, E.VAUN1, E.VATO4, "
-          "C.BRASINDICE, B.VALOR_UNT FROM CADEST C " +
-          kEstoque + kBrasindice + "WHERE E.CD_UNIDADE = :CD_UNIDADE AND E.CADPRO = :CADPRO "},
-      {13, kBase + " WHERE (C.FLG_ATIVO = 'T')"},
-      {14, Tiss(true, "P")},
-      {15, Tiss(false, "P")},
-      {16, Tiss(true, "M")},
-      {17, Tiss(false, "M")},
-      {18, kBase + " WHERE C.CADPRO_COMPRAS = :CADPRO_COMPRAS "},
+      {10,
+       "SELECT MAX(CODIGO) AS ULTIMO, (SELECT COUNT(*) FROM CADEST WHERE GRUPO = :GRUPO AND SUBGRUPO = "
+       ":SUBGRUPO) AS QUANTIDADE FROM CADEST WHERE GRUPO = :GRUPO AND SUBGRUPO = :SUBGRUPO"},
+      {11,
+       "SELECT P.CADPRO, P.ID, P.DISC1, P.GRUPO, G.NOME AS NOME_GRUPO, P.SUBGRUPO, P.UNID1, P.FLG_ATIVO, "
+       "SG.NOME AS NOME_SUBGRUPO FROM CADEST P LEFT JOIN CADSUBGRUPO SG ON SG.GRUPO = P.GRUPO AND "
+       "SG.SUBGRUPO = P.SUBGRUPO LEFT JOIN CADGRUPO G ON G.GRUPO = SG.GRUPO WHERE P.CADPRO = :CADPRO"},
+      {12,
+       "SELECT C.ID, C.CADPRO, C.DISC1, C.UNID1, C.FLG_ATIVO, C.TIPOPRO, E.QUAN3, E.VAUN1, E.VATO4, "
+       "C.BRASINDICE, B.VALOR_UNT FROM CADEST C " +
+           kEstoque + kBrasindiceCadest + "WHERE E.CD_UNIDADE = :CD_UNIDADE AND E.CADPRO = :CADPRO "},
+      {13, kBaseCadest + " WHERE (C.FLG_ATIVO = 'T')"},
+      {14, TissCadest(true, "P")},
+      {15, TissCadest(false, "P")},
+      {16, TissCadest(true, "M")},
+      {17, TissCadest(false, "M")},
+      {18, kBaseCadest + " WHERE C.CADPRO_COMPRAS = :CADPRO_COMPRAS "},
       {19, Escolha(true)},
       {20, Precos("P")},
       {23, Precos("P")},
@@ -120,7 +127,7 @@ std::map<int, std::string> Textos() {
   };
 }
 
-const std::vector<CampoPropriedade> kCampos = {
+const std::vector<CampoPropriedade> kCamposCadest = {
     {"CADPRO", "Código", 11, "", true},
     {"GRUPO", "Cód.Grupo", 3, "", true},
     {"SUBGRUPO", "Cód.SubGrupo", 3, "", true},
@@ -153,13 +160,14 @@ TCadest::TCadest()
     : TEntidade({
           .tabela = "CADEST",
           .chaves = {"CADPRO"},
-          .nao_gravados = {"QUAN1",         "QUAN2",       "QUAN3",          "VAUN1",      "VATO1",      "VATO2",
-          "VATO3",         "VATO4",       "CD_UNIDADE",     "ESTOQUEMIN", "ESTOQUEMIN2", "NOME_GRUPO",
-          "SUBGRUPO_NOME", "LABORATORIO", "DE_CLASSIF",     "UNIDADE",    "DE_PSICO",   "DE_FRACAO",
-          "DE_MEDI",       "QTD_EMB",     "VALOR_UNT",      "CD_TISS",    "CD_TUSS",    "DE_CATMAT",
-          "FLG_TIPO",      "DE_MEDICAMENTO", "DE_CAPSULA",  "DE_APLICACAO", "PRODUTO_UNIFICOU"},
-          .campos = kCampos,
-          .sql = Textos(),
+          .nao_gravados = {"QUAN1",          "QUAN2",      "QUAN3",         "VAUN1",           "VATO1",
+                           "VATO2",          "VATO3",      "VATO4",         "CD_UNIDADE",      "ESTOQUEMIN",
+                           "ESTOQUEMIN2",    "NOME_GRUPO", "SUBGRUPO_NOME", "LABORATORIO",     "DE_CLASSIF",
+                           "UNIDADE",        "DE_PSICO",   "DE_FRACAO",     "DE_MEDI",         "QTD_EMB",
+                           "VALOR_UNT",      "CD_TISS",    "CD_TUSS",       "DE_CATMAT",       "FLG_TIPO",
+                           "DE_MEDICAMENTO", "DE_CAPSULA", "DE_APLICACAO",  "PRODUTO_UNIFICOU"},
+          .campos = kCamposCadest,
+          .sql = TextosCadest(),
       }) {}
 
 }  // namespace orv

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase =
+const std::string kBaseCadestOutros =
     "SELECT O.*, U.UNIDADE, A.DE_APLICACAO, M.DE_MEDICAMENTO FROM CADEST_OUTROS O "
     "LEFT JOIN UNIDADE U ON U.UNID1 = O.UNID1 "
     "LEFT JOIN APLICACAO_MEDICACAO A ON A.CD_APLICACAO = O.CD_APLICACAO "
@@ -31,12 +31,12 @@ TCadest_outros::TCadest_outros()
                      {"UNID1", "Unidade", 5},
                      {"CD_APLICACAO", "Tipo de Aplicação"},
                      {"FLG_ATIVO", "Ativo", 1}},
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + "WHERE O.CD_MEDICAMENTO IS NULL"},
-                  {2, kBase + "WHERE O.CD_MEDICAMENTO = :CD_MEDICAMENTO"},
-                  {3, kBase + "WHERE O.DISC1 LIKE :DISC1"},
-                  {4, kBase + "WHERE O.DISC1 = :DISC1"},
+          .sql = {{0, kBaseCadestOutros},
+                  {9, kBaseCadestOutros},
+                  {1, kBaseCadestOutros + "WHERE O.CD_MEDICAMENTO IS NULL"},
+                  {2, kBaseCadestOutros + "WHERE O.CD_MEDICAMENTO = :CD_MEDICAMENTO"},
+                  {3, kBaseCadestOutros + "WHERE O.DISC1 LIKE :DISC1"},
+                  {4, kBaseCadestOutros + "WHERE O.DISC1 = :DISC1"},
                   {5, kReceitaveis}},
       }) {}
 

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase =
+const std::string kBaseCadmedico =
     "SELECT M.*, C.DE_CBO, E.ESPECIFICACAO, V.DE_TIPO_VINCULO, A.DE_TIPO_ATO "
     "FROM CADMEDICO M "
     "LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = M.CARGO "
@@ -11,7 +11,7 @@ const std::string kBase =
     "LEFT JOIN TIPO_VINCULO V ON V.CD_TIPO_VINCULO = M.CD_TIPO_VINCULO "
     "LEFT JOIN TIPO_ATO A ON A.CD_TIPO_ATO = M.CD_TIPO_ATO ";
 
-const char* const kMascaraData = "!99/99/9999;1;_";
+const char* const kMascaraDataCadmedico = "!99/99/9999;1;_";
 
 }  // namespace
 
@@ -41,22 +41,22 @@ TCadmedico::TCadmedico()
                       .mensagem = "Tipo de Cadastro Inválido!",
                       .restricao = "(FLG_TIPO = 'P') OR (FLG_TIPO = 'L') OR (FLG_TIPO = 'F')"},
                      {"FLG_CREDOR", "Credor", 1},
-                     {"DT_ADMISSAO", "Data Admissão", 0, kMascaraData},
-                     {"DT_DEMISSAO", "Data Demissão", 0, kMascaraData},
+                     {"DT_ADMISSAO", "Data Admissão", 0, kMascaraDataCadmedico},
+                     {"DT_DEMISSAO", "Data Demissão", 0, kMascaraDataCadmedico},
                      {.campo = "FLG_ATIVO",
                       .rotulo = "Ativo",
                       .tamanho = 1,
                       .mensagem = "Tipo Inválido!",
                       .restricao = "(FLG_ATIVO = 'T') OR (FLG_ATIVO = 'F')"}},
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE M.CD_MEDICO IS NULL"},
-                  {2, kBase + " WHERE M.CD_MEDICO = :CD_MEDICO"},
-                  {3, kBase + " WHERE M.CPF = :CPF OR M.CNS = :CNS " + "ORDER BY M.CD_MEDICO DESC"},
-                  {4, kBase + " WHERE M.CNS = :CNS "},
+          .sql = {{0, kBaseCadmedico},
+                  {9, kBaseCadmedico},
+                  {1, kBaseCadmedico + " WHERE M.CD_MEDICO IS NULL"},
+                  {2, kBaseCadmedico + " WHERE M.CD_MEDICO = :CD_MEDICO"},
+                  {3, kBaseCadmedico + " WHERE M.CPF = :CPF OR M.CNS = :CNS " + "ORDER BY M.CD_MEDICO DESC"},
+                  {4, kBaseCadmedico + " WHERE M.CNS = :CNS "},
                   // The CPF typed in two forms.
-                  {5, kBase + " WHERE M.CPF = :CPF1 OR M.CPF = :CPF2 "},
-                  {6, kBase + " WHERE M.NOME = :NOME "},
+                  {5, kBaseCadmedico + " WHERE M.CPF = :CPF1 OR M.CPF = :CPF2 "},
+                  {6, kBaseCadmedico + " WHERE M.NOME = :NOME "},
                   // One row per lotation, beside the contract specialty.
                   {7,
                    "SELECT M.*, CC.DE_CBO AS CONTRATO_CBO, EC.ESPECIFICACAO AS CONTRATO_ESPECIALIDADE, "

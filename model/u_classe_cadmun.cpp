@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM CADMUN";
+const std::string kBaseCadmun = "SELECT * FROM CADMUN";
 
 }  // namespace
 
@@ -15,17 +15,17 @@ TCadmun::TCadmun()
                      {"MUNICIPIO", "Município", 40},
                      {"UF", "UF", 2},
                      {"CEP", "CEP", 10, "99999\\-999;1;_"}},
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE CD_MUNICIPIO IS NULL"},
-                  {2, kBase + " WHERE CD_MUNICIPIO = :CD_MUNICIPIO"},
-                  {3, kBase + " WHERE CD_MUNICIPIO LIKE :CD_MUNICIPIO"},
+          .sql = {{0, kBaseCadmun},
+                  {9, kBaseCadmun},
+                  {1, kBaseCadmun + " WHERE CD_MUNICIPIO IS NULL"},
+                  {2, kBaseCadmun + " WHERE CD_MUNICIPIO = :CD_MUNICIPIO"},
+                  {3, kBaseCadmun + " WHERE CD_MUNICIPIO LIKE :CD_MUNICIPIO"},
                   // Municipalities with at least one neighbourhood.
                   {4,
                    "SELECT M.* FROM CADMUN M "
                    "WHERE EXISTS (SELECT * FROM REGIAO B WHERE B.CD_MUNICIPIO = M.CD_MUNICIPIO) "
                    "ORDER BY M.MUNICIPIO, M.UF"},
-                  {5, kBase + " WHERE MUNICIPIO LIKE :MUNICIPIO AND UF LIKE :UF"}},
+                  {5, kBaseCadmun + " WHERE MUNICIPIO LIKE :MUNICIPIO AND UF LIKE :UF"}},
       }) {}
 
 }  // namespace orv

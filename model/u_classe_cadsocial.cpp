@@ -4,11 +4,11 @@ namespace orv {
 namespace {
 
 // The family-health unit of the patient's territory; the lowest unit when two serve it.
-const std::string kUnidadePsf =
+const std::string kUnidadePsfCadsocial =
     "(SELECT FIRST 1 B.NOMEFANTASIA FROM CADUNI_PSF A LEFT JOIN CADUNI B ON B.CD_UNIDADE = A.CD_UNIDADE "
     "WHERE A.SEGMENTO = P.SEGMENTO AND A.AREA = P.AREA ORDER BY A.CD_UNIDADE) AS UNIDADE_PSF";
 
-const std::string kJuncoes =
+const std::string kJuncoesCadsocial =
     "FROM CADSOCIAL P "
     "LEFT JOIN CADMUN M ON M.CD_MUNICIPIO = P.CD_MUNICIPIO "
     "LEFT JOIN CADMUN NT ON NT.CD_MUNICIPIO = P.MUNNASCTO "
@@ -25,13 +25,13 @@ const std::string kJuncoes =
     "LEFT JOIN COMUNIDADE_TRAD CT ON CT.CD_COMUNIT = P.ESUS_CD_COMUNIT "
     "LEFT JOIN TU_CBO CP ON CP.CD_CBO = P.CD_CBO_PROFISSAO ";
 
-struct Juntada {
+struct JuntadaCadsocial {
   const char* expressao;
   const char* nome;
 };
 
 // The columns the base text adds to P.*, in order; also its columns not written.
-const Juntada kJuntadas[] = {
+const JuntadaCadsocial kJuntadasCadsocial[] = {
     {"M.MUNICIPIO", "MUNICIPIO"},
     {"M.UF", "UF"},
     {"NT.MUNICIPIO", "NATURALIDADE"},
@@ -58,26 +58,26 @@ const Juntada kJuntadas[] = {
 };
 
 // The named columns of the base text, in the order given.
-std::string Colunas(std::initializer_list<const char*> nomes) {
+std::string ColunasCadsocial(std::initializer_list<const char*> nomes) {
   std::string s;
   for (const std::string nome : nomes)
-    for (const Juntada& j : kJuntadas)
+    for (const JuntadaCadsocial& j : kJuntadasCadsocial)
       if (nome == j.nome) s += ", " + ColunaComo(j.expressao, j.nome);
   return s;
 }
 
-std::string Base() {
+std::string BaseCadsocial() {
   std::string s = "SELECT P.*";
-  for (const Juntada& j : kJuntadas) s += ", " + ColunaComo(j.expressao, j.nome);
-  return s + ", " + kUnidadePsf + " " + kJuncoes;
+  for (const JuntadaCadsocial& j : kJuntadasCadsocial) s += ", " + ColunaComo(j.expressao, j.nome);
+  return s + ", " + kUnidadePsfCadsocial + " " + kJuncoesCadsocial;
 }
 
-const std::string kBase = Base();
+const std::string kBaseCadsocial = BaseCadsocial();
 
-const std::string kIdade = "TRUNC(((CURRENT_DATE - CAST(DN AS DATE))/365.25),0) AS IDADE";
+const std::string kIdadeCadsocial = "TRUNC(((CURRENT_DATE - CAST(DN AS DATE))/365.25),0) AS IDADE";
 
 std::string Idade(const std::string& nascimento) {
-  std::string s = kIdade;
+  std::string s = kIdadeCadsocial;
   return s.replace(s.find("DN"), 2, nascimento);
 }
 
@@ -98,10 +98,11 @@ std::string Pesquisa(bool sangue) {
          "LEFT JOIN REGIAO B ON B.CD_BAIRRO = C.CD_BAIRRO ";
 }
 
-const std::string kFicha =
-    "SELECT P.*" + Colunas({"MUNICIPIO", "UF", "RACA", "DE_PLANO", "FLG_EXIGE_PLANO_PAC", "FLG_EXIGE_CARTEIRA_PAC",
-                            "FLG_EXIGE_VALIDADE_PAC", "FLG_EXIGE_ADM_PAC", "DE_ETNIA", "CONVENIO", "CD_TABELA",
-                            "NACIONALIDADE", "BAIRRO", "NATURALIDADE", "NATURALIDADE_UF", "ORGAORG", "USUARIO"});
+const std::string kFichaCadsocial =
+    "SELECT P.*" +
+    ColunasCadsocial({"MUNICIPIO", "UF", "RACA", "DE_PLANO", "FLG_EXIGE_PLANO_PAC", "FLG_EXIGE_CARTEIRA_PAC",
+                      "FLG_EXIGE_VALIDADE_PAC", "FLG_EXIGE_ADM_PAC", "DE_ETNIA", "CONVENIO", "CD_TABELA",
+                      "NACIONALIDADE", "BAIRRO", "NATURALIDADE", "NATURALIDADE_UF", "ORGAORG", "USUARIO"});
 
 const std::string kPosicao =
     ", P.NMATRICULA AS POSICAO, CASE WHEN P.DIABETICO = 'T' THEN 'S' ELSE 'N' END AS SN_DIABETES, "
@@ -120,13 +121,13 @@ const std::string kFaixa = "WHERE P.NMATRICULA >= :NMATRICULA1 AND P.NMATRICULA 
 
 // The registration sheet, with the family head's data (the lowest NMATRICULA when two are marked).
 const std::string kCadastro =
-    kFicha + ", TE.DE_TIPOESC, TL.TIPO AS TIPO_LOGRADOURO, CC.USOMUN AS PRONTUARIO_FISICO, " +
+    kFichaCadsocial + ", TE.DE_TIPOESC, TL.TIPO AS TIPO_LOGRADOURO, CC.USOMUN AS PRONTUARIO_FISICO, " +
     Idade("P.DATANASCIMENTO") + kPosicao +
     ", F.NMATRICULA AS RESP_NMATRICULA, F.NOME AS RESP_NOME, F.CPF AS RESP_CPF, F.RG AS RESP_RG, "
     "F.ENDERECO AS RESP_ENDERECO, F.NUMERO AS RESP_NUMERO, F.CEP AS RESP_CEP, FB.DESCRICAO AS RESP_BAIRRO, "
     "FM.MUNICIPIO AS RESP_MUNICIPIO, F.CELULAR AS RESP_CELULAR, F.FONE AS RESP_FONE, F.FONE2 AS RESP_FONE2, "
     "F.NCARTAO AS RESP_NCARTAO " +
-    kJuncoes + kRuas + Prontuario(":CD_UNIDADE") +
+    kJuncoesCadsocial + kRuas + Prontuario(":CD_UNIDADE") +
     "LEFT JOIN CADSOCIAL F ON F.NMATRICULA = (SELECT FIRST 1 NMATRICULA FROM CADSOCIAL WHERE SEGMENTO = "
     "P.SEGMENTO AND AREA = P.AREA AND MICROAREA = P.MICROAREA AND FAMILIA = P.FAMILIA AND ESUS_RESP_FAMILIA = 'S' "
     "ORDER BY NMATRICULA) "
@@ -134,8 +135,8 @@ const std::string kCadastro =
     kFaixa;
 
 // The label columns; the caller of 18 appends its own filter and order.
-const std::string kEtiqueta = kFicha + ", CC.USOMUN AS PRONTUARIO_FISICO, " + Idade("P.DATANASCIMENTO") +
-                              ", CAST(P.NMATRICULA AS VARCHAR(20)) AS PRONTUARIO " + kJuncoes +
+const std::string kEtiqueta = kFichaCadsocial + ", CC.USOMUN AS PRONTUARIO_FISICO, " + Idade("P.DATANASCIMENTO") +
+                              ", CAST(P.NMATRICULA AS VARCHAR(20)) AS PRONTUARIO " + kJuncoesCadsocial +
                               Prontuario(":CD_UNIDADE");
 
 std::string Domicilio() {
@@ -150,8 +151,8 @@ std::string Domicilio() {
   situacao += " END AS DE_SIT_DOMICILIO";
   return "SELECT P.*, D.*, M.MUNICIPIO, M.UF, N.DESCRICAO AS NACIONALIDADE, TL.TIPO AS DE_TIPO_LOGR, R.RACA, "
          "B.DESCRICAO AS BAIRRO, NT.MUNICIPIO AS NATURALIDADE, NT.UF AS NATURALIDADE_UF, " +
-         kUnidadePsf + ", CASE WHEN D.TP_LOCALIZACAO = 84 THEN " + LiteralVarchar("Rural", 6) + " ELSE " +
-         LiteralVarchar("Urbana", 6) + " END AS DE_LOC_DOMICILIO, " + situacao + " " + kJuncoes + kRuas +
+         kUnidadePsfCadsocial + ", CASE WHEN D.TP_LOCALIZACAO = 84 THEN " + LiteralVarchar("Rural", 6) + " ELSE " +
+         LiteralVarchar("Urbana", 6) + " END AS DE_LOC_DOMICILIO, " + situacao + " " + kJuncoesCadsocial + kRuas +
          "LEFT JOIN DOMICILIO D ON D.SEGMENTO = P.SEGMENTO AND D.AREA = P.AREA AND D.MICROAREA = P.MICROAREA AND "
          "D.FAMILIA = P.FAMILIA WHERE P.NMATRICULA = :NMATRICULA";
 }
@@ -181,7 +182,7 @@ std::string Problemas() {
   return s;
 }
 
-std::string Resumo(bool psicotropico, bool prontuario) {
+std::string ResumoCadsocial(bool psicotropico, bool prontuario) {
   return std::string(
              "SELECT P.NMATRICULA, P.NOME, P.PAI, P.MAE, P.RG, P.SEXO, P.CPF, P.NCARTAO, P.DATANASCIMENTO, "
              "P.SEGMENTO, P.AREA, P.MICROAREA, P.FAMILIA, P.GESTANTE, P.HIPERTENSO, P.INSULINA, P.DIABETICO, "
@@ -192,25 +193,25 @@ std::string Resumo(bool psicotropico, bool prontuario) {
          (prontuario ? Prontuario(":CD_UNIDADE") : "") + "WHERE P.NMATRICULA = :NMATRICULA";
 }
 
-const std::string kRegistro =
+const std::string kRegistroCadsocial =
     "SELECT P.NMATRICULA, P.NCARTAO, P.DATANASCIMENTO, P.NOME, P.CD_RACA, P.PAI, P.MAE, P.SCONJUGAL, "
     "P.CD_CONVENIO, P.PROFISSAO, P.USOMUN, P.SEGMENTO, P.AREA, P.MICROAREA, P.FAMILIA, P.CD_LOGRADOURO, "
     "P.ENDERECO, P.NUMERO, P.CD_BAIRRO, P.CD_MUNICIPIO, P.CEP, P.FONE, P.FONE2, P.CELULAR, P.CPF, P.RG, P.UFRG, "
     "P.DTEMRG, P.ESTADO_CIVIL, P.RELIGIAO, P.ESUS_RESP_FAMILIA, P.ESUS_APELIDO AS NOME_SOCIAL" +
-    Colunas({"MUNICIPIO", "UF", "RACA", "DE_CBO", "DE_PLANO", "DE_TIPOESC", "NOMEFANTASIA", "DE_ETNIA", "CONVENIO",
-             "NACIONALIDADE", "BAIRRO", "NATURALIDADE", "NATURALIDADE_UF", "ORGAORG", "USUARIO"}) +
-    ", CC.USOMUN AS PRONTUARIO_FISICO " + kJuncoes + Prontuario(":CD_UNIDADE_PRONTUARIO") +
+    ColunasCadsocial({"MUNICIPIO", "UF", "RACA", "DE_CBO", "DE_PLANO", "DE_TIPOESC", "NOMEFANTASIA", "DE_ETNIA",
+                      "CONVENIO", "NACIONALIDADE", "BAIRRO", "NATURALIDADE", "NATURALIDADE_UF", "ORGAORG", "USUARIO"}) +
+    ", CC.USOMUN AS PRONTUARIO_FISICO " + kJuncoesCadsocial + Prontuario(":CD_UNIDADE_PRONTUARIO") +
     "WHERE P.NMATRICULA = :NMATRICULA";
 
-std::vector<std::string> NaoGravados() {
+std::vector<std::string> NaoGravadosCadsocial() {
   std::vector<std::string> nomes;
-  for (const Juntada& j : kJuntadas) nomes.push_back(j.nome);
+  for (const JuntadaCadsocial& j : kJuntadasCadsocial) nomes.push_back(j.nome);
   nomes.push_back("UNIDADE_PSF");
   return nomes;
 }
 
-const char* const kData = "!99/99/9999;1;_";
-const char* const kFone = "!\\(99\\)#9999-9999;1;_";
+const char* const kDataCadsocial = "!99/99/9999;1;_";
+const char* const kFoneCadsocial = "!\\(99\\)#9999-9999;1;_";
 
 }  // namespace
 
@@ -218,13 +219,13 @@ TCadsocial::TCadsocial()
     : TEntidade({
           .tabela = "CADSOCIAL",
           .chaves = {"NMATRICULA"},
-          .nao_gravados = NaoGravados(),
+          .nao_gravados = NaoGravadosCadsocial(),
           .campos =
               {
                   {"NMATRICULA", "Matrícula", 0, "", true},
                   {"NCARTAO", "Nº CNS", 15},
-                  {"DATANASCIMENTO", "Data Nascimento", 0, kData},
-                  {"DATAMATRICULA", "Data Cadastro", 0, kData},
+                  {"DATANASCIMENTO", "Data Nascimento", 0, kDataCadsocial},
+                  {"DATAMATRICULA", "Data Cadastro", 0, kDataCadsocial},
                   {"NOME", "Nome", 70},
                   {"SEXO", "Sexo", 1},
                   {"CD_RACA", "Cód.Raça/Cor", 2},
@@ -239,7 +240,7 @@ TCadsocial::TCadsocial()
                   {"FREQESCOLA", "Frequenta Escola", 1},
                   {"MUNNASCTO", "Naturalidade", 7},
                   {"OBITO", "Óbito", 1},
-                  {"DTOBITO", "Data óbito", 0, kData},
+                  {"DTOBITO", "Data óbito", 0, kDataCadsocial},
                   {"CERTOBITO", "Certidão de Óbito", 40},
                   {"TOTHABITANTES", "Qtd.Pessoas Domicílio"},
                   {"CODDOMICILIO", "Cod.Domicílio", 10},
@@ -254,15 +255,15 @@ TCadsocial::TCadsocial()
                   {"COMPLEMENTO", "Complemento", 50},
                   {"CD_BAIRRO", "Cód.Bairro", 5},
                   {"CEP", "CEP", 10, "99999\\-999;1;_"},
-                  {"FONE", "Fone", 14, kFone},
-                  {"FONE2", "Fone Comercial", 14, kFone},
-                  {"CELULAR", "Fone", 14, kFone},
+                  {"FONE", "Fone", 14, kFoneCadsocial},
+                  {"FONE2", "Fone Comercial", 14, kFoneCadsocial},
+                  {"CELULAR", "Fone", 14, kFoneCadsocial},
                   {"CD_MUNICIPIO", "Cód.Município", 7},
                   {"PIS", "PIS", 11},
                   {"CPF", "CPF", 14, "!999.999.999-99;1;_"},
                   {"CD_NACIONALIDADE", "Cód.Nacionalidade", 3},
-                  {"DTCHEGADABRASIL", "Data Chegada ao Brasil", 0, kData},
-                  {"DTNATURALIZACAO", "Data Naturalização", 0, kData},
+                  {"DTCHEGADABRASIL", "Data Chegada ao Brasil", 0, kDataCadsocial},
+                  {"DTNATURALIZACAO", "Data Naturalização", 0, kDataCadsocial},
                   {"PORTNATURA", "Portaria Naturalização", 16},
                   {"TIPOCERTIDAO", "Tipo Certidão", 1},
                   {"NCERTIDAO", "Nº Certidão", 40},
@@ -270,17 +271,17 @@ TCadsocial::TCadsocial()
                   {"LIVRO", "Livro", 8},
                   {"FOLHA", "Folha", 4},
                   {"TERMO", "Termo", 8},
-                  {"DTEMCERTIDAO", "Data Emissão Certidão", 0, kData},
+                  {"DTEMCERTIDAO", "Data Emissão Certidão", 0, kDataCadsocial},
                   {"DISTCERTNASCIMENTO", "Distrito Certidão", 30},
                   {"COCERTNASCIMENTO", "Comarca Certidão", 30},
                   {"RG", "RG", 15},
                   {"CD_TIPOIDENT", "Cód.Tipo Identidade", 2},
                   {"UFRG", "UF RG", 2},
-                  {"DTEMRG", "Data Emissão RG", 0, kData},
+                  {"DTEMRG", "Data Emissão RG", 0, kDataCadsocial},
                   {"CARTTRABALHO", "Carteira de Trabalho", 7},
                   {"SERIE", "Série", 5},
                   {"UFCARTEIRA", "UF Carteira", 2},
-                  {"DTEMCARTEIRA", "Data Emissão Carteira", 0, kData},
+                  {"DTEMCARTEIRA", "Data Emissão Carteira", 0, kDataCadsocial},
                   {"TITULOELEITOR", "Título Eleitor", 13},
                   {"ZONA", "Zona", 4},
                   {"SECAO", "Seção", 4},
@@ -300,7 +301,7 @@ TCadsocial::TCadsocial()
                   {"HANSENIASE", "Hanseníase"},
                   {"TUBERCULOSE", "Tuberculose"},
                   {"CD_UNIDADE_ORIGEM", "Cód.Unidade Origem"},
-                  {"DT_ALTEROU", "Data Alteração cadastral", 0, kData},
+                  {"DT_ALTEROU", "Data Alteração cadastral", 0, kDataCadsocial},
                   {"NR_ORDEM", "Nº Ordem Prog.Leite"},
                   {"CD_UNIDADE_ALTEROU", "Cód.Unidade Alteração"},
                   {"NMATRICULA_ANT", "Matrícula Anterior"},
@@ -311,53 +312,58 @@ TCadsocial::TCadsocial()
                   {"CONJUGE", "Cônjuge", 40},
                   {"SANGUE", "Tipo Sanguíneo", 3},
                   {"TP_CARTAO", "Tipo CNS", 1},
-                  {"CONV_CARTEIRA_VALIDADE", "Validade Carteira Convênio", 0, kData},
+                  {"CONV_CARTEIRA_VALIDADE", "Validade Carteira Convênio", 0, kDataCadsocial},
                   {"CONV_CARTEIRA", "Carteira Convênio", 20},
-                  {"CONV_CARTEIRA_ADM", "Admissão Convênio", 0, kData},
+                  {"CONV_CARTEIRA_ADM", "Admissão Convênio", 0, kDataCadsocial},
                   {"NOME_FONETICO", "Nome Fonético", 70},
                   {"GESTANTE", "Gestante", 1},
-                  {"DTCHEGADA", "Chegada no Município", 0, kData},
-                  {"DTMUDANCA", "Saída do Município", 0, kData},
+                  {"DTCHEGADA", "Chegada no Município", 0, kDataCadsocial},
+                  {"DTMUDANCA", "Saída do Município", 0, kDataCadsocial},
               },
           .sql =
               {
-                  {0, kBase},
-                  {1, kBase + " WHERE P.NMATRICULA IS NULL"},
-                  {2, kBase + " WHERE P.NMATRICULA = :NMATRICULA"},
-                  {3, kBase + " WHERE P.NOME LIKE :NOME"},
-                  {4, kBase + " WHERE (P.FLG_FLUTUANTE = 'T') "},
-                  {5, "SELECT COUNT(NMATRICULA) FROM CADSOCIAL WHERE (NOT SEGMENTO IS NULL) OR (NOT AREA IS NULL) OR "
-                      "(NOT MICROAREA IS NULL) OR (NOT FAMILIA IS NULL)"},
-                  {6, kBase + "WHERE P.NOME_FONETICO = :NOME_FONETICO "},
-                  {7, kBase + "WHERE P.NOME_FONETICO LIKE :NOME_FONETICO AND P.DATANASCIMENTO = :DATANASCIMENTO "
-                              "AND P.MAE LIKE :MAE "},
-                  {8, kBase + "WHERE NMATRICULA <> :NMATRICULA AND NR_ORDEM = :NR_ORDEM "},
+                  {0, kBaseCadsocial},
+                  {1, kBaseCadsocial + " WHERE P.NMATRICULA IS NULL"},
+                  {2, kBaseCadsocial + " WHERE P.NMATRICULA = :NMATRICULA"},
+                  {3, kBaseCadsocial + " WHERE P.NOME LIKE :NOME"},
+                  {4, kBaseCadsocial + " WHERE (P.FLG_FLUTUANTE = 'T') "},
+                  {5,
+                   "SELECT COUNT(NMATRICULA) FROM CADSOCIAL WHERE (NOT SEGMENTO IS NULL) OR (NOT AREA IS NULL) OR "
+                   "(NOT MICROAREA IS NULL) OR (NOT FAMILIA IS NULL)"},
+                  {6, kBaseCadsocial + "WHERE P.NOME_FONETICO = :NOME_FONETICO "},
+                  {7, kBaseCadsocial +
+                          "WHERE P.NOME_FONETICO LIKE :NOME_FONETICO AND P.DATANASCIMENTO = :DATANASCIMENTO "
+                          "AND P.MAE LIKE :MAE "},
+                  {8, kBaseCadsocial + "WHERE NMATRICULA <> :NMATRICULA AND NR_ORDEM = :NR_ORDEM "},
                   {9, Pesquisa(true)},
                   {19, Pesquisa(false)},
                   {10, kCadastro},
                   {14, kEtiqueta + kFaixa},
                   {18, kEtiqueta},
-                  {20, kFicha + kPosicao + " " + kJuncoes + "WHERE P.NMATRICULA = :NMATRICULA ORDER BY P.NMATRICULA"},
-                  {11, kBase + "WHERE P.NCARTAO = :NCARTAO "},
-                  {12, kBase + "WHERE P.CPF = :CPF "},
-                  {13, kBase + "WHERE P.NOME_FONETICO LIKE :NOME_FONETICO"},
-                  {21, kBase + "WHERE P.NMATRICULA <> :NMATRICULA AND P.CPF = :CPF "},
-                  {22, kBase + "WHERE P.NMATRICULA <> :NMATRICULA AND P.NCARTAO = :NCARTAO "},
+                  {20, kFichaCadsocial + kPosicao + " " + kJuncoesCadsocial +
+                           "WHERE P.NMATRICULA = :NMATRICULA ORDER BY P.NMATRICULA"},
+                  {11, kBaseCadsocial + "WHERE P.NCARTAO = :NCARTAO "},
+                  {12, kBaseCadsocial + "WHERE P.CPF = :CPF "},
+                  {13, kBaseCadsocial + "WHERE P.NOME_FONETICO LIKE :NOME_FONETICO"},
+                  {21, kBaseCadsocial + "WHERE P.NMATRICULA <> :NMATRICULA AND P.CPF = :CPF "},
+                  {22, kBaseCadsocial + "WHERE P.NMATRICULA <> :NMATRICULA AND P.NCARTAO = :NCARTAO "},
                   {15, Domicilio()},
-                  {16, "SELECT P.NMATRICULA, P.NOME, P.SEXO, P.DATANASCIMENTO, P.USOMUN, P.NCARTAO, P.RG, P.CPF, "
-                       "P.FLG_FLUTUANTE, P.SEGMENTO, P.AREA, P.MICROAREA, P.FAMILIA, "
-                       "COALESCE(P.ESUS_RESP_FAMILIA, 'N') AS ESUS_RESP_FAMILIA, CAST('N' AS CHAR(1)) AS EXCLUIR, "
-                       "CAST(1 AS INTEGER) AS CONTAR FROM CADSOCIAL P WHERE (P.SEGMENTO = :SEGMENTO) AND "
-                       "(P.AREA = :AREA) AND (P.MICROAREA = :MICROAREA) AND (P.FAMILIA = :FAMILIA) AND "
-                       "(COALESCE(P.ESUS_SITUACAO, 'S') = 'S') ORDER BY P.NOME"},
-                  {17, kRegistro},
+                  {16,
+                   "SELECT P.NMATRICULA, P.NOME, P.SEXO, P.DATANASCIMENTO, P.USOMUN, P.NCARTAO, P.RG, P.CPF, "
+                   "P.FLG_FLUTUANTE, P.SEGMENTO, P.AREA, P.MICROAREA, P.FAMILIA, "
+                   "COALESCE(P.ESUS_RESP_FAMILIA, 'N') AS ESUS_RESP_FAMILIA, CAST('N' AS CHAR(1)) AS EXCLUIR, "
+                   "CAST(1 AS INTEGER) AS CONTAR FROM CADSOCIAL P WHERE (P.SEGMENTO = :SEGMENTO) AND "
+                   "(P.AREA = :AREA) AND (P.MICROAREA = :MICROAREA) AND (P.FAMILIA = :FAMILIA) AND "
+                   "(COALESCE(P.ESUS_SITUACAO, 'S') = 'S') ORDER BY P.NOME"},
+                  {17, kRegistroCadsocial},
                   {23, "SELECT CD_PLANO FROM CADSOCIAL WHERE NMATRICULA = :NMATRICULA "},
-                  {24, Resumo(true, false)},
-                  {27, Resumo(false, true)},
-                  {28, Resumo(true, false)},
+                  {24, ResumoCadsocial(true, false)},
+                  {27, ResumoCadsocial(false, true)},
+                  {28, ResumoCadsocial(true, false)},
                   {25, Problemas()},
-                  {26, "SELECT NMATRICULA, NOME, SEXO, DATANASCIMENTO, NCARTAO, CPF, RG, ATIVO FROM CADSOCIAL WHERE "
-                       "NMATRICULA = :NMATRICULA "},
+                  {26,
+                   "SELECT NMATRICULA, NOME, SEXO, DATANASCIMENTO, NCARTAO, CPF, RG, ATIVO FROM CADSOCIAL WHERE "
+                   "NMATRICULA = :NMATRICULA "},
               },
       }) {}
 

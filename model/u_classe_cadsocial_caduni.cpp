@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase =
+const std::string kBaseCadsocialCaduni =
     "SELECT CC.*, U.NOMEFANTASIA FROM CADSOCIAL_CADUNI CC LEFT JOIN CADUNI U ON U.CD_UNIDADE = CC.CD_UNIDADE";
 
 }  // namespace
@@ -16,12 +16,12 @@ TCadsocial_caduni::TCadsocial_caduni()
           .campos = {{"NMATRICULA", "N.Matrícula", 0, "", true},
                      {"CD_UNIDADE", "Unidade", 0, "", true},
                      {"USOMUN", "Prontuário Físico", 20}},
-          .sql = {{0, kBase},
-                  {9, kBase},
+          .sql = {{0, kBaseCadsocialCaduni},
+                  {9, kBaseCadsocialCaduni},
                   // No patient has number 0.
-                  {1, kBase + " WHERE CC.NMATRICULA = 0"},
-                  {2, kBase + " WHERE CC.NMATRICULA = :NMATRICULA"},
-                  {3, kBase + " WHERE CC.NMATRICULA = :NMATRICULA AND CC.CD_UNIDADE = :CD_UNIDADE"}},
+                  {1, kBaseCadsocialCaduni + " WHERE CC.NMATRICULA = 0"},
+                  {2, kBaseCadsocialCaduni + " WHERE CC.NMATRICULA = :NMATRICULA"},
+                  {3, kBaseCadsocialCaduni + " WHERE CC.NMATRICULA = :NMATRICULA AND CC.CD_UNIDADE = :CD_UNIDADE"}},
       }) {}
 
 }  // namespace orv

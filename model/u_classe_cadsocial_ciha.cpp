@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM CADSOCIAL_CIHA";
+const std::string kBaseCadsocialCiha = "SELECT * FROM CADSOCIAL_CIHA";
 
 }  // namespace
 
@@ -13,10 +13,10 @@ TCadsocial_ciha::TCadsocial_ciha()
           .chaves = {"NMATRICULA"},
           .campos = {{"NMATRICULA", "NMATRICULA", 0, "", true}, {"PRONTUARIO", "PRONTUARIO", 12}},
           .sgbds = Sgbds::FB,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE NMATRICULA IS NULL"},
-                  {2, kBase + " WHERE NMATRICULA = :NMATRICULA"},
-                  {9, kBase}},
+          .sql = {{0, kBaseCadsocialCiha},
+                  {1, kBaseCadsocialCiha + " WHERE NMATRICULA IS NULL"},
+                  {2, kBaseCadsocialCiha + " WHERE NMATRICULA = :NMATRICULA"},
+                  {9, kBaseCadsocialCiha}},
       }) {}
 
 }  // namespace orv

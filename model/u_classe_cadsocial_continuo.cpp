@@ -5,32 +5,34 @@
 namespace orv {
 namespace {
 
-const std::string kJuncoes =
+const std::string kJuncoesCadsocialContinuo =
     "FROM CADSOCIAL_CONTINUO C "
     "LEFT JOIN CADEST E ON E.CADPRO = C.CADPRO "
     "LEFT JOIN CADEST_OUTROS O ON O.CD_MEDICAMENTO = C.CD_MEDICAMENTO "
     "LEFT JOIN CADSOCIAL S ON S.NMATRICULA = C.NMATRICULA ";
 
-const std::string kColunas =
+const std::string kColunasCadsocialContinuo =
     "SELECT C.*, CAST(CASE WHEN C.CADPRO IS NOT NULL THEN E.DISC1 ELSE O.DISC1 END AS VARCHAR(200)) AS DISC1, "
     "CAST(CASE WHEN C.CADPRO IS NOT NULL THEN E.UNID1 ELSE O.UNID1 END AS VARCHAR(5)) AS UNID1, S.NOME AS PACIENTE ";
 
-const std::string kBase = kColunas + kJuncoes;
+const std::string kBaseCadsocialContinuo = kColunasCadsocialContinuo + kJuncoesCadsocialContinuo;
 
 // The day, week and month kinds of the frequency and the shift.
-std::string Periodo(const std::string& coluna, const std::string& nome) {
+std::string PeriodoCadsocialContinuo(const std::string& coluna, const std::string& nome) {
   return "CAST(CASE " + coluna + " WHEN 'D' THEN 'Dia(s)' WHEN 'S' THEN 'Semana(s)' WHEN 'M' THEN 'Mês(es)' "
          "ELSE '' END AS VARCHAR(10)) AS " + nome;
 }
 
 const std::string kDetalhado =
-    kColunas + ", P.DE_PRINCIPIO_ATIVO AS PRINCIPIO_ATIVO, UI.NOME AS USUINC, UA.NOME AS USUALT, "
+    kColunasCadsocialContinuo +
+    ", P.DE_PRINCIPIO_ATIVO AS PRINCIPIO_ATIVO, UI.NOME AS USUINC, UA.NOME AS USUALT, "
     "CAST(CASE C.FLG_DOSAGEM WHEN 'C' THEN 'Comum' WHEN 'U' THEN 'Única' WHEN 'F' THEN 'Fracionada' ELSE '' END "
     "AS VARCHAR(10)) AS DOSAGEM, " +
-    Periodo("C.FREQUENCIA_TIPO", "TIPOFREQUENCIA") + ", " + Periodo("C.TURNO_TIPO", "TIPOTURNO") + ", " +
+    PeriodoCadsocialContinuo("C.FREQUENCIA_TIPO", "TIPOFREQUENCIA") + ", " +
+    PeriodoCadsocialContinuo("C.TURNO_TIPO", "TIPOTURNO") + ", " +
     "CAST(CASE C.TURNO WHEN 'M' THEN 'Manhã' WHEN 'T' THEN 'Tarde' WHEN 'N' THEN 'Noite' ELSE '' END "
     "AS VARCHAR(10)) AS DESCRTURNO " +
-    kJuncoes +
+    kJuncoesCadsocialContinuo +
     "LEFT JOIN PRINCIPIO_ATIVO P ON P.CD_PRINCIPIO_ATIVO = "
     "CASE WHEN C.CADPRO IS NOT NULL THEN E.CD_PRINCIPIO_ATIVO ELSE O.CD_PRINCIPIO_ATIVO END "
     "LEFT JOIN USUARIOS UI ON UI.CODIGO = C.CD_USUARIO_INC "
@@ -47,9 +49,9 @@ const std::map<int, std::string>& Filtros() {
   return filtros;
 }
 
-std::map<int, std::string> Textos() {
+std::map<int, std::string> TextosCadsocialContinuo() {
   std::map<int, std::string> textos;
-  for (const auto& [indice, filtro] : Filtros()) textos[indice] = kBase + filtro;
+  for (const auto& [indice, filtro] : Filtros()) textos[indice] = kBaseCadsocialContinuo + filtro;
   textos[4] = kDetalhado;
   return textos;
 }
@@ -74,7 +76,7 @@ TCadsocial_continuo::TCadsocial_continuo()
                      {"TURNO_TIPO", "Tipo de Turno", 1},
                      {"DT_INCLUSAO", "Inclusão", 0, "!99/99/9999;1;_"},
                      {"DT_ALTERACAO", "Alteração", 0, "!99/99/9999;1;_"}},
-          .sql = Textos(),
+          .sql = TextosCadsocialContinuo(),
       }) {}
 
 std::string TCadsocial_continuo::Get_SQLN(int TipoSQL) const {

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase =
+const std::string kBaseCadsocialHistorico =
     "SELECT CH.*, U.NOMEFANTASIA FROM CADSOCIAL_HISTORICO CH LEFT JOIN CADUNI U ON U.CD_UNIDADE = CH.CD_UNIDADE";
 
 }  // namespace
@@ -19,11 +19,11 @@ TCadsocial_historico::TCadsocial_historico()
                      {"CD_UNIDADE", "CD_UNIDADE"},
                      {"USOMUN", "USOMUN", 20},
                      {"DATA", "DATA", 0, "!99/99/9999;1;_"}},
-          .sql = {{0, kBase},
-                  {9, kBase},
+          .sql = {{0, kBaseCadsocialHistorico},
+                  {9, kBaseCadsocialHistorico},
                   // No patient has number 0.
-                  {1, kBase + " WHERE CH.NMATRICULA = 0"},
-                  {2, kBase + " WHERE CH.NMATRICULA = :NMATRICULA"}},
+                  {1, kBaseCadsocialHistorico + " WHERE CH.NMATRICULA = 0"},
+                  {2, kBaseCadsocialHistorico + " WHERE CH.NMATRICULA = :NMATRICULA"}},
       }) {}
 
 }  // namespace orv

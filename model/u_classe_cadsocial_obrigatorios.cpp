@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM CADSOCIAL_OBRIGATORIOS";
+const std::string kBaseCadsocialObrigatorios = "SELECT * FROM CADSOCIAL_OBRIGATORIOS";
 
 }  // namespace
 
@@ -15,10 +15,10 @@ TCadsocial_obrigatorios::TCadsocial_obrigatorios()
                      {"DESCRICAO", "DESCRICAO", 30},
                      {"FLG_PACIENTE", "FLG_PACIENTE"},
                      {"FLG_ESUS", "FLG_ESUS"}},
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE CAMPO IS NULL"},
-                  {2, kBase + " WHERE CAMPO = :CAMPO"}},
+          .sql = {{0, kBaseCadsocialObrigatorios},
+                  {9, kBaseCadsocialObrigatorios},
+                  {1, kBaseCadsocialObrigatorios + " WHERE CAMPO IS NULL"},
+                  {2, kBaseCadsocialObrigatorios + " WHERE CAMPO = :CAMPO"}},
       }) {}
 
 }  // namespace orv

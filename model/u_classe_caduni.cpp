@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase =
+const std::string kBaseCaduni =
     "SELECT U.*, M.MUNICIPIO, M.UF AS ESTADO, M.UF, F.DESCRICAO AS FLUXO, P.DESCRICAO AS PRESTADOR, "
     "T.DESCRICAO AS TIPO, R.DESCRICAO AS TURNO, A.NOME AS AUDITOR, "
     "LI.DE_LEITO_SITUACAO AS DE_LEITO_SITU_APOS_INTER, LA.DE_LEITO_SITUACAO AS DE_LEITO_SITU_APOS_ALTA, "
@@ -20,14 +20,14 @@ const std::string kBase =
     "LEFT JOIN CADUNI UC ON UC.CD_UNIDADE = U.CD_UNIDADE_CADASTRO ";
 
 // :FLG_ATIVO 'T' takes every unit; otherwise a unit without the flag counts as active.
-const std::string kAtivo = "((COALESCE(U.FLG_ATIVO, 'S') = :FLG_ATIVO) OR (:FLG_ATIVO = 'T'))";
+const std::string kAtivoCaduni = "((COALESCE(U.FLG_ATIVO, 'S') = :FLG_ATIVO) OR (:FLG_ATIVO = 'T'))";
 
-struct Tamanho {
+struct TamanhoCaduni {
   int tamanho;
   std::initializer_list<const char*> colunas;
 };
 
-const Tamanho kTamanhos[] = {
+const TamanhoCaduni kTamanhosCaduni[] = {
     {80, {"RAZAOSOCIAL", "NOMEFANTASIA"}},
     {60, {"LOGRADOURO", "COMPLEMENTO", "BAIRRO", "GESTOR", "DIR", "ENDERECODIR"}},
     {40, {"TEL"}},
@@ -47,9 +47,9 @@ const Tamanho kTamanhos[] = {
 };
 
 // Captions are the column names; no column is required.
-std::vector<CampoPropriedade> MontaCampos() {
+std::vector<CampoPropriedade> MontaCamposCaduni() {
   std::vector<CampoPropriedade> c;
-  for (const auto& t : kTamanhos)
+  for (const auto& t : kTamanhosCaduni)
     for (const char* n : t.colunas) c.push_back({n, n, t.tamanho});
   for (const char* n : {"DATAPUBLICACAO", "DATAPREENCHIMENTO"}) c.push_back({n, n, 0, "!99/99/9999;1;_"});
   return c;
@@ -63,13 +63,13 @@ TCaduni::TCaduni()
           .chaves = {"CD_UNIDADE"},
           .nao_gravados = {"MUNICIPIO", "UF", "ESTADO", "FLUXO", "PRESTADOR", "TIPO", "TURNO", "AUDITOR",
                            "DE_LEITO_SITU_APOS_INTER", "DE_LEITO_SITU_APOS_ALTA", "DE_UNIDADE_CADASTRO"},
-          .campos = MontaCampos(),
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE U.CD_UNIDADE = -1"},
-                  {2, kBase + " WHERE U.CD_UNIDADE = :CD_UNIDADE"},
+          .campos = MontaCamposCaduni(),
+          .sql = {{0, kBaseCaduni},
+                  {1, kBaseCaduni + " WHERE U.CD_UNIDADE = -1"},
+                  {2, kBaseCaduni + " WHERE U.CD_UNIDADE = :CD_UNIDADE"},
                   // One value matches the unit code or the CNES.
-                  {3, kBase + " WHERE U.CD_UNIDADE = :CNES OR U.CNES = :CNES ORDER BY U.CD_UNIDADE DESC"},
-                  {4, kBase + " WHERE U.CNES = :CNES"},
+                  {3, kBaseCaduni + " WHERE U.CD_UNIDADE = :CNES OR U.CNES = :CNES ORDER BY U.CD_UNIDADE DESC"},
+                  {4, kBaseCaduni + " WHERE U.CNES = :CNES"},
                   {5,
                    "SELECT CD_UNIDADE, NOMEFANTASIA, CNES, CAST('S' AS CHAR(1)) AS CHK FROM CADUNI "
                    "WHERE (CNES > 9999) AND (COALESCE(FLG_ATIVO, 'S') = 'S') ORDER BY NOMEFANTASIA "},
@@ -83,8 +83,8 @@ TCaduni::TCaduni()
                    "UU.CD_UNIDADE = U.CD_UNIDADE WHERE (UU.CODIGO = :CODIGO) AND (U.FLG_ATIVO = 'S') "
                    "ORDER BY U.NOMEFANTASIA "},
                   {9, "SELECT CD_UNIDADE, RAZAOSOCIAL, NOMEFANTASIA, CNES, CD_UNIDADE_CADASTRO, FLG_ATIVO FROM CADUNI"},
-                  {10, kBase + " WHERE (U.NOMEFANTASIA LIKE :NOMEFANTASIA) " + " AND " + kAtivo},
-                  {11, kBase + " WHERE " + kAtivo},
+                  {10, kBaseCaduni + " WHERE (U.NOMEFANTASIA LIKE :NOMEFANTASIA) " + " AND " + kAtivoCaduni},
+                  {11, kBaseCaduni + " WHERE " + kAtivoCaduni},
                   {12,
                    "SELECT DISTINCT CD_UNIDADE, NOMEFANTASIA, CNES, CAST('S' AS CHAR(1)) AS CHK FROM CADUNI "
                    "WHERE CNES > 9999"},

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase =
+const std::string kBaseCaduniHabilitacao =
     "SELECT CH.*, H.DE_HABILITACAO FROM CADUNI_HABILITACAO CH "
     "LEFT JOIN TU_HABILITACAO H ON H.CD_HABILITACAO = CH.CD_HABILITACAO ";
 
@@ -15,11 +15,12 @@ TCaduni_habilitacao::TCaduni_habilitacao()
           .chaves = {"CD_HABILITACAO", "CD_UNIDADE"},
           .nao_gravados = {"DE_HABILITACAO"},
           .campos = {{"CD_UNIDADE", "CD_UNIDADE", 0, "", true}, {"CD_HABILITACAO", "CD_HABILITACAO", 4, "", true}},
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE CH.CD_UNIDADE IS NULL"},
-                  {2, kBase + " WHERE CH.CD_UNIDADE = :CD_UNIDADE"},
-                  {3, kBase + " WHERE CH.CD_UNIDADE = :CD_UNIDADE AND CH.CD_HABILITACAO = :CD_HABILITACAO "}},
+          .sql = {{0, kBaseCaduniHabilitacao},
+                  {9, kBaseCaduniHabilitacao},
+                  {1, kBaseCaduniHabilitacao + " WHERE CH.CD_UNIDADE IS NULL"},
+                  {2, kBaseCaduniHabilitacao + " WHERE CH.CD_UNIDADE = :CD_UNIDADE"},
+                  {3, kBaseCaduniHabilitacao +
+                          " WHERE CH.CD_UNIDADE = :CD_UNIDADE AND CH.CD_HABILITACAO = :CD_HABILITACAO "}},
       }) {}
 
 }  // namespace orv

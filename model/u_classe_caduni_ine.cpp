@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM CADUNI_INE ";
+const std::string kBaseCaduniIne = "SELECT * FROM CADUNI_INE ";
 
 }  // namespace
 
@@ -16,11 +16,11 @@ TCaduni_ine::TCaduni_ine()
                      {"AREA", "AREA", 4},
                      {"DE_EQUIPE", "DE_EQUIPE", 60},
                      {"SG_EQUIPE", "SG_EQUIPE", 10}},
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE CD_UNIDADE = -1"},
-                  {2, kBase + " WHERE CD_UNIDADE = :CD_UNIDADE AND INE = :INE "},
-                  {3, kBase + " WHERE CD_UNIDADE = :CD_UNIDADE "}},
+          .sql = {{0, kBaseCaduniIne},
+                  {9, kBaseCaduniIne},
+                  {1, kBaseCaduniIne + " WHERE CD_UNIDADE = -1"},
+                  {2, kBaseCaduniIne + " WHERE CD_UNIDADE = :CD_UNIDADE AND INE = :INE "},
+                  {3, kBaseCaduniIne + " WHERE CD_UNIDADE = :CD_UNIDADE "}},
       }) {}
 
 }  // namespace orv

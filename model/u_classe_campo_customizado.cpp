@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM CAMPO_CUSTOMIZADO WHERE ORIGEM = :ORIGEM ";
+const std::string kBaseCampoCustomizado = "SELECT * FROM CAMPO_CUSTOMIZADO WHERE ORIGEM = :ORIGEM ";
 
 // The fields of the questionnaires answered on a sheet or admission, offered under `flag` and
 // linked to the specialty or clinic.
@@ -15,15 +15,15 @@ std::string Respondidos(const char* respostas, const char* chave, const char* fl
          ligacao + ") ORDER BY B.DE_QUESTIONARIO, A.CD_QUESTIONARIO, A.FLAG_ORDEM";
 }
 
-const char* const kFicha = "C.CD_UNIDADE = :CD_UNIDADE AND C.NFICHA = :NFICHA";
+const char* const kFichaCampoCustomizado = "C.CD_UNIDADE = :CD_UNIDADE AND C.NFICHA = :NFICHA";
 const char* const kEspecialidade = "ESPECIALIDADES_QUESTIONARIO WHERE CD_ESPEC = :CD_ESPEC";
 const char* const kClinica = "CLINICA_QUESTIONARIO WHERE CD_CLINICA = :CD_CLINICA";
-const std::string kEvolucao =
+const std::string kEvolucaoCampoCustomizado =
     Respondidos("INTER_EVOLUCAO_QUESTIONARIO", "C.ID_INTERNACAO = :ID_INTERNACAO AND C.ID_ITEM = :ID_ITEM",
                 "FLG_EV_CLIN", kClinica);
-const std::string kBotoesEditores = kBase + " AND (FLAG_APRESENTACAO = 'B' OR FLAG_APRESENTACAO = 'E')";
+const std::string kBotoesEditores = kBaseCampoCustomizado + " AND (FLAG_APRESENTACAO = 'B' OR FLAG_APRESENTACAO = 'E')";
 
-std::vector<CampoPropriedade> Campos() {
+std::vector<CampoPropriedade> CamposCampoCustomizado() {
   std::vector<CampoPropriedade> c = {{"ID_CAMPO", "ID_CAMPO", 0, "", true}, {"ORIGEM", "ORIGEM", 30},
                                      {"ROTULO", "ROTULO", 50},              {"FLAG_TIPO", "FLAG_TIPO", 1},
                                      {"FLAG_APRESENTACAO", "FLAG_APRESENTACAO", 1}, {"CAMPO", "CAMPO", 50},
@@ -40,24 +40,25 @@ TCampo_customizado::TCampo_customizado()
           .tabela = "CAMPO_CUSTOMIZADO",
           .chaves = {"ID_CAMPO"},
           .nao_gravados = {},
-          .campos = Campos(),
+          .campos = CamposCampoCustomizado(),
           .sql =
               {
-                  {0, kBase},
-                  {1, kBase + " AND ID_CAMPO IS NULL "},
-                  {2, kBase + " AND ID_CAMPO = :ID_CAMPO "},
-                  {3, kBase + " AND FLAG_APRESENTACAO = :FLAG_APRESENTACAO "},
-                  {4, kBase + " AND CD_QUESTIONARIO = :CD_QUESTIONARIO "},
-                  {5, Respondidos("FICHAATENDIMENTO_QUESTIONARIO", kFicha, "FLG_TRIAGEM", kEspecialidade)},
-                  {6, Respondidos("FICHAATENDIMENTO_QUESTIONARIO", kFicha, "FLG_FA", kEspecialidade)},
-                  {7, kBase + " AND CD_QUESTIONARIO = :CD_QUESTIONARIO AND FLAG_APRESENTACAO <> 'L' "},
-                  {8, kBase + " AND FLAG_APRESENTACAO = 'B' "},
+                  {0, kBaseCampoCustomizado},
+                  {1, kBaseCampoCustomizado + " AND ID_CAMPO IS NULL "},
+                  {2, kBaseCampoCustomizado + " AND ID_CAMPO = :ID_CAMPO "},
+                  {3, kBaseCampoCustomizado + " AND FLAG_APRESENTACAO = :FLAG_APRESENTACAO "},
+                  {4, kBaseCampoCustomizado + " AND CD_QUESTIONARIO = :CD_QUESTIONARIO "},
+                  {5,
+                   Respondidos("FICHAATENDIMENTO_QUESTIONARIO", kFichaCampoCustomizado, "FLG_TRIAGEM", kEspecialidade)},
+                  {6, Respondidos("FICHAATENDIMENTO_QUESTIONARIO", kFichaCampoCustomizado, "FLG_FA", kEspecialidade)},
+                  {7, kBaseCampoCustomizado + " AND CD_QUESTIONARIO = :CD_QUESTIONARIO AND FLAG_APRESENTACAO <> 'L' "},
+                  {8, kBaseCampoCustomizado + " AND FLAG_APRESENTACAO = 'B' "},
                   {9, Respondidos("INTER_QUESTIONARIO", "C.ID_INTERNACAO = :ID_INTERNACAO", "FLG_INTER", kClinica)},
-                  {10, kEvolucao},
-                  {13, kEvolucao},
+                  {10, kEvolucaoCampoCustomizado},
+                  {13, kEvolucaoCampoCustomizado},
                   // Both presentations within the origin, as 14 (unparenthesised, the OR left the origin).
                   {11, kBotoesEditores},
-                  {12, kBase + " AND ROTULO LIKE :ROTULO AND CD_QUESTIONARIO = :CD_QUESTIONARIO "},
+                  {12, kBaseCampoCustomizado + " AND ROTULO LIKE :ROTULO AND CD_QUESTIONARIO = :CD_QUESTIONARIO "},
                   {14, kBotoesEditores},
               },
       }) {}

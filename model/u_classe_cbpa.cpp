@@ -3,8 +3,8 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM CBPA";
-const char* const kMascaraData = "!99/99/9999;1;_";
+const std::string kBaseCbpa = "SELECT * FROM CBPA";
+const char* const kMascaraDataCbpa = "!99/99/9999;1;_";
 
 }  // namespace
 
@@ -14,15 +14,15 @@ TCbpa::TCbpa()
           .chaves = {"MES", "ANO"},
           .campos = {{"MES", "MES", 2, "", true},
                      {"ANO", "ANO", 4, "", true},
-                     {"DT_INI", "DT_INI", 0, kMascaraData},
-                     {"DT_FIM", "DT_FIM", 0, kMascaraData}},
+                     {"DT_INI", "DT_INI", 0, kMascaraDataCbpa},
+                     {"DT_FIM", "DT_FIM", 0, kMascaraDataCbpa}},
           .sgbds = Sgbds::FB,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE MES IS NULL"},
-                  {2, kBase + " WHERE (MES = :MES) AND (ANO = :ANO)"},
-                  {3, kBase + " WHERE ANO IS NOT NULL "},
+          .sql = {{0, kBaseCbpa},
+                  {1, kBaseCbpa + " WHERE MES IS NULL"},
+                  {2, kBaseCbpa + " WHERE (MES = :MES) AND (ANO = :ANO)"},
+                  {3, kBaseCbpa + " WHERE ANO IS NOT NULL "},
                   {4, "SELECT MAX(DT_FIM) FROM CBPA"},
-                  {9, kBase}},
+                  {9, kBaseCbpa}},
       }) {}
 
 }  // namespace orv

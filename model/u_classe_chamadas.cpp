@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM CHAMADAS";
+const std::string kBaseChamadas = "SELECT * FROM CHAMADAS";
 
 }  // namespace
 
@@ -19,15 +19,15 @@ TChamadas::TChamadas()
                      {"SENHA", "SENHA"},
                      {"FLG_ORIGEM", "FLG_ORIGEM", 1},
                      {"FLG_MOSTROU", "FLG_MOSTROU", 1}},
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE CD_CHAMADA IS NULL"},
-                  {2, kBase + " WHERE CD_UNIDADE = :CD_UNIDADE AND NFICHA = :NFICHA"},
-                  {3, kBase + " WHERE CD_CHAMADA = :CD_CHAMADA"},
-                  {4, kBase + " WHERE FLG_ORIGEM = :FLG_ORIGEM "},
-                  {5, kBase + " WHERE FLG_ORIGEM = :FLG_ORIGEM AND FLG_MOSTROU = 'S'"},
+          .sql = {{0, kBaseChamadas},
+                  {9, kBaseChamadas},
+                  {1, kBaseChamadas + " WHERE CD_CHAMADA IS NULL"},
+                  {2, kBaseChamadas + " WHERE CD_UNIDADE = :CD_UNIDADE AND NFICHA = :NFICHA"},
+                  {3, kBaseChamadas + " WHERE CD_CHAMADA = :CD_CHAMADA"},
+                  {4, kBaseChamadas + " WHERE FLG_ORIGEM = :FLG_ORIGEM "},
+                  {5, kBaseChamadas + " WHERE FLG_ORIGEM = :FLG_ORIGEM AND FLG_MOSTROU = 'S'"},
                   // The calls of a sheet the panel has not shown yet.
-                  {6, kBase + " WHERE CD_UNIDADE = :CD_UNIDADE AND NFICHA = :NFICHA AND FLG_MOSTROU = 'N'"}},
+                  {6, kBaseChamadas + " WHERE CD_UNIDADE = :CD_UNIDADE AND NFICHA = :NFICHA AND FLG_MOSTROU = 'N'"}},
       }) {}
 
 }  // namespace orv

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM CID C ";
+const std::string kBaseCid = "SELECT * FROM CID C ";
 
 }  // namespace
 
@@ -19,11 +19,11 @@ TCid::TCid()
                      {"RESTRICAO", "Restrição", 1},
                      {"AGRAVO", "Agravo"}},
           .sgbds = Sgbds::FB,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE C.CD_CID IS NULL"},
-                  {2, kBase + " WHERE C.CD_CID = :CD_CID"},
-                  {3, kBase + " WHERE (C.CD_CID LIKE '%.%') "},
-                  {9, kBase},
+          .sql = {{0, kBaseCid},
+                  {1, kBaseCid + " WHERE C.CD_CID IS NULL"},
+                  {2, kBaseCid + " WHERE C.CD_CID = :CD_CID"},
+                  {3, kBaseCid + " WHERE (C.CD_CID LIKE '%.%') "},
+                  {9, kBaseCid},
                   {99, "SELECT CD_CID Codigo, DESCRICAO FROM CID WHERE CD_CID IS NOT NULL"}},
       }) {}
 

@@ -3,9 +3,9 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT C.* FROM CIH C ";
+const std::string kBaseCih = "SELECT C.* FROM CIH C ";
 
-const std::vector<CampoPropriedade> kCampos = {
+const std::vector<CampoPropriedade> kCamposCih = {
     {"CD_CIH", "CD_CIH", 0, "", true},
     {"APRESENTACAO", "APRESENTACAO", 7, "!99/9999;1;_"},
     {"ID_INTERNACAO", "ID_INTERNACAO"},
@@ -15,15 +15,15 @@ const std::vector<CampoPropriedade> kCampos = {
     {"NSADT", "NSADT"},
 };
 
-std::map<int, std::string> Textos() {
+std::map<int, std::string> TextosCih() {
   return {
-      {0, kBase},
-      {9, kBase},
-      {1, kBase + " WHERE C.CD_CIH IS NULL"},
-      {2, kBase + " WHERE C.CD_CIH = :CD_CIH"},
-      {3, kBase + " WHERE C.ID_INTERNACAO = :ID_INTERNACAO"},
-      {4, kBase + " WHERE C.CD_UNIDADE_FICHA = :CD_UNIDADE AND C.NFICHA = :NFICHA"},
-      {5, kBase + " WHERE C.CD_UNIDADE_SADT = :CD_UNIDADE AND C.NSADT = :NSADT"},
+      {0, kBaseCih},
+      {9, kBaseCih},
+      {1, kBaseCih + " WHERE C.CD_CIH IS NULL"},
+      {2, kBaseCih + " WHERE C.CD_CIH = :CD_CIH"},
+      {3, kBaseCih + " WHERE C.ID_INTERNACAO = :ID_INTERNACAO"},
+      {4, kBaseCih + " WHERE C.CD_UNIDADE_FICHA = :CD_UNIDADE AND C.NFICHA = :NFICHA"},
+      {5, kBaseCih + " WHERE C.CD_UNIDADE_SADT = :CD_UNIDADE AND C.NSADT = :NSADT"},
   };
 }
 
@@ -33,8 +33,8 @@ TCih::TCih()
     : TEntidade({
           .tabela = "CIH",
           .chaves = {"CD_CIH"},
-          .campos = kCampos,
-          .sql = Textos(),
+          .campos = kCamposCih,
+          .sql = TextosCih(),
       }) {}
 
 }  // namespace orv

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM CLINICA";
+const std::string kBaseClinica = "SELECT * FROM CLINICA";
 
 }  // namespace
 
@@ -15,13 +15,13 @@ TClinica::TClinica()
                      {"DE_CLINICA", "Especialidade Clínica", 40},
                      {"CD_TIPO_INTER", "Cód. TISS", 1}},
           .sgbds = Sgbds::FbMssql,
-          .sql = {{0, kBase},
+          .sql = {{0, kBaseClinica},
                   // The code is text: compared with a number, every stored code would be converted.
-                  {1, kBase + " WHERE CD_CLINICA = '-1'"},
-                  {2, kBase + " WHERE CD_CLINICA = :CD_CLINICA"},
-                  {3, kBase + " WHERE DE_CLINICA LIKE :DE_CLINICA "},
-                  {4, kBase + " WHERE DE_CLINICA = :DE_CLINICA "},
-                  {9, kBase}},
+                  {1, kBaseClinica + " WHERE CD_CLINICA = '-1'"},
+                  {2, kBaseClinica + " WHERE CD_CLINICA = :CD_CLINICA"},
+                  {3, kBaseClinica + " WHERE DE_CLINICA LIKE :DE_CLINICA "},
+                  {4, kBaseClinica + " WHERE DE_CLINICA = :DE_CLINICA "},
+                  {9, kBaseClinica}},
       }) {}
 
 }  // namespace orv

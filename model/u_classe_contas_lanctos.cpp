@@ -27,13 +27,12 @@ const std::string kJoinMedicoConvenio =
 const std::string kJoinMedico = "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = CL.CD_MEDICO ";
 const std::string kJoinProcedimento = "LEFT JOIN PROCEDIMENTO P ON P.ID_PROCED = CL.ID_PROCED ";
 const std::string kJoinEspecialidade = "LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = M.CARGO ";
-const std::string kBrasindice =
+const std::string kBrasindiceContasLanctos =
     "LEFT JOIN BRASINDICE B ON B.CD_LABO = CAST(SUBSTRING(C.BRASINDICE FROM 1 FOR 3) AS VARCHAR(3)) AND "
     "B.CD_MEDI = CAST(SUBSTRING(C.BRASINDICE FROM 4 FOR 5) AS VARCHAR(5)) AND "
     "B.CD_APRE = CAST(SUBSTRING(C.BRASINDICE FROM 9 FOR 4) AS VARCHAR(4)) ";
-const std::string kJoinsFinais =
-    "LEFT JOIN TABELAS T ON T.CD_TABELA = P.CD_TABELA " + kBrasindice +
-    "LEFT JOIN TISS_TIPO_DESPESA TP ON TP.CD_TIPO_DESPESA = CL.CD_TIPO_DESPESA ";
+const std::string kJoinsFinais = "LEFT JOIN TABELAS T ON T.CD_TABELA = P.CD_TABELA " + kBrasindiceContasLanctos +
+                                 "LEFT JOIN TISS_TIPO_DESPESA TP ON TP.CD_TIPO_DESPESA = CL.CD_TIPO_DESPESA ";
 const std::string kAuxiliares = "CAST(0 AS DOUBLE PRECISION) AS NROAUX, CAST(0 AS DOUBLE PRECISION) AS PORTEANEST";
 const std::string kPorte = "CAST(NULL AS VARCHAR(3)) AS PORTE";
 const std::string kDescricao = "COALESCE(P.DE_PROCED, C.DISC1) AS DE_PRODUTO_PROCED";
@@ -54,7 +53,7 @@ const std::string kJoinsLancamentos =
     "LEFT JOIN PROCED_AMB AMB ON AMB.ID_PROCED = CL.ID_PROCED LEFT JOIN CADEST C ON C.CADPRO = CL.CADPRO " +
     kJoinsFinais;
 
-const std::string kBase = Lancamentos(kPercentFator) + kJoinsLancamentos;
+const std::string kBaseContasLanctos = Lancamentos(kPercentFator) + kJoinsLancamentos;
 
 // Drugs or materials with their cost in the session's stock unit; zero without a stock row.
 std::string ComCusto(const std::string& fator, const std::string& filtro) {
@@ -138,72 +137,73 @@ const std::string kGuiasHonorario =
     "LEFT JOIN QUARTO_APTO Q ON Q.CD_QUARTO = L.CD_QUARTO "
     "WHERE (CL.CD_MEDICO IS NOT NULL) AND (MC.FLG_HONORARIO = 'S') ";
 
-const std::string kProfissionais =
+const std::string kProfissionaisContasLanctos =
     "CL.ID_PROCED, CL.CD_GRAU_PARTICIPACAO, M.NOME AS MEDICO, M.NUMEROCR, M.CPF AS MEDICO_CPF, M.TIPCODIGO";
 const std::string kComPapel = "(CL.CD_GRAU_PARTICIPACAO IS NOT NULL) AND (CL.CD_MEDICO IS NOT NULL)";
 
-std::map<int, std::string> Textos() {
+std::map<int, std::string> TextosContasLanctos() {
   const std::string extras_27 = ", " + kPercentFator;
   const std::string extras_28 = extras_27 + ", MC.CD_PROF_CONVENIO, E.CD_CBO";
   return {
-      {0, kBase},
-      {9, kBase},
-      {1, kBase + " WHERE CL.CD_CONTA IS NULL"},
-      {2, kBase + " WHERE CL.CD_CONTA = :CD_CONTA"},
-      {3, kBase + Onde({kConta, kSolicitado, kProcedimento})},
-      {4, kBase + Onde({kConta, kProcedimento})},
-      {5, kBase + Onde({kConta, kProcedOuProduto, kOutraDespesa})},
-      {6, kBase + Onde({kConta, kRealizado, kProcedimento})},
-      {7, "SELECT DISTINCT " + kProfissionais +
-          ", MC.FLG_HONORARIO AS FLG_CREDENCIADO, CAST(NULL AS INTEGER) AS SEQ FROM CONTAS_LANCTOS CL "
-          "LEFT JOIN CONTAS C ON C.CD_CONTA = CL.CD_CONTA " +
-          kJoinMedico +
-          "LEFT JOIN MEDICO_CONVENIO MC ON MC.CD_MEDICO = CL.CD_MEDICO AND MC.CD_CONVENIO = C.CD_CONVENIO" +
-          Onde({kConta, kProcedimento, kComPapel}) + " ORDER BY CL.CD_ITEM"},
-      {8, "SELECT DISTINCT CL.*, M.NOME AS MEDICO, M.TIPCODIGO, M.NUMEROCR, M.CPF AS MEDICO_CPF, M.UFCR, "
-          "MC.CD_PROF_CONVENIO, E.CD_CBO, PA.NOME, PA.CPF, PA.RG, PA.SEXO, PA.DATANASCIMENTO, PA.NCARTAO, "
-          "PA.CONV_CARTEIRA, PA.CONV_CARTEIRA_VALIDADE, PA.CD_PLANO, P.CD_PROCED, P.DE_PROCED, P.CD_TABELA, "
-          "P.VALOR, Q.CD_TIPO_ACOMODACAO, CV.NOME AS CONVENIO, CV.REGISTRO_ANS, CT.CD_GUIA_SOLICITACAO, CT.DT_CONTA "
-          "FROM CONTAS_LANCTOS CL " +
-          kJoinConta + kJoinConvenio + kJoinMedicoConvenio + kJoinMedico + kJoinEspecialidade +
-          "LEFT JOIN CADSOCIAL PA ON PA.NMATRICULA = CT.NMATRICULA " + kJoinProcedimento +
-          "LEFT JOIN INTERNACAO I ON I.ID_INTERNACAO = CT.ID_INTERNACAO "
-          "LEFT JOIN LEITO L ON L.CD_LEITO = I.CD_LEITO "
-          "LEFT JOIN QUARTO_APTO Q ON Q.CD_QUARTO = L.CD_QUARTO "
-          "WHERE (CL.CD_MEDICO IS NOT NULL) AND (MC.FLG_HONORARIO = 'S') "},
+      {0, kBaseContasLanctos},
+      {9, kBaseContasLanctos},
+      {1, kBaseContasLanctos + " WHERE CL.CD_CONTA IS NULL"},
+      {2, kBaseContasLanctos + " WHERE CL.CD_CONTA = :CD_CONTA"},
+      {3, kBaseContasLanctos + Onde({kConta, kSolicitado, kProcedimento})},
+      {4, kBaseContasLanctos + Onde({kConta, kProcedimento})},
+      {5, kBaseContasLanctos + Onde({kConta, kProcedOuProduto, kOutraDespesa})},
+      {6, kBaseContasLanctos + Onde({kConta, kRealizado, kProcedimento})},
+      {7, "SELECT DISTINCT " + kProfissionaisContasLanctos +
+              ", MC.FLG_HONORARIO AS FLG_CREDENCIADO, CAST(NULL AS INTEGER) AS SEQ FROM CONTAS_LANCTOS CL "
+              "LEFT JOIN CONTAS C ON C.CD_CONTA = CL.CD_CONTA " +
+              kJoinMedico +
+              "LEFT JOIN MEDICO_CONVENIO MC ON MC.CD_MEDICO = CL.CD_MEDICO AND MC.CD_CONVENIO = C.CD_CONVENIO" +
+              Onde({kConta, kProcedimento, kComPapel}) + " ORDER BY CL.CD_ITEM"},
+      {8,
+       "SELECT DISTINCT CL.*, M.NOME AS MEDICO, M.TIPCODIGO, M.NUMEROCR, M.CPF AS MEDICO_CPF, M.UFCR, "
+       "MC.CD_PROF_CONVENIO, E.CD_CBO, PA.NOME, PA.CPF, PA.RG, PA.SEXO, PA.DATANASCIMENTO, PA.NCARTAO, "
+       "PA.CONV_CARTEIRA, PA.CONV_CARTEIRA_VALIDADE, PA.CD_PLANO, P.CD_PROCED, P.DE_PROCED, P.CD_TABELA, "
+       "P.VALOR, Q.CD_TIPO_ACOMODACAO, CV.NOME AS CONVENIO, CV.REGISTRO_ANS, CT.CD_GUIA_SOLICITACAO, CT.DT_CONTA "
+       "FROM CONTAS_LANCTOS CL " +
+           kJoinConta + kJoinConvenio + kJoinMedicoConvenio + kJoinMedico + kJoinEspecialidade +
+           "LEFT JOIN CADSOCIAL PA ON PA.NMATRICULA = CT.NMATRICULA " + kJoinProcedimento +
+           "LEFT JOIN INTERNACAO I ON I.ID_INTERNACAO = CT.ID_INTERNACAO "
+           "LEFT JOIN LEITO L ON L.CD_LEITO = I.CD_LEITO "
+           "LEFT JOIN QUARTO_APTO Q ON Q.CD_QUARTO = L.CD_QUARTO "
+           "WHERE (CL.CD_MEDICO IS NOT NULL) AND (MC.FLG_HONORARIO = 'S') "},
       {10, Curta(true) + Onde({kConta, "(CL.CD_MEDICO = :CD_MEDICO)", kHonorario,
-          "(CL.CD_GRAU_PARTICIPACAO = :CD_GRAU_PARTICIPACAO)", kRealizado, kProcedimento})},
+                               "(CL.CD_GRAU_PARTICIPACAO = :CD_GRAU_PARTICIPACAO)", kRealizado, kProcedimento})},
       {11, "SELECT FIRST 5 " + kLinhasGuia},
-      {12, kBase + "WHERE (CL.CD_CONTA = :CD_CONTA) AND (CL.CD_TIPO_DESPESA =1)"},
-      {13, kBase + "WHERE (CL.CD_CONTA = :CD_CONTA) AND (CL.CD_TIPO_DESPESA =2)"},
-      {14, kBase + "WHERE (CL.CD_CONTA = :CD_CONTA) AND (CL.CD_TIPO_DESPESA =3)"},
-      {15, kBase + "WHERE (CL.CD_CONTA = :CD_CONTA) AND (CL.CD_TIPO_DESPESA IN (1,4,5,6))"},
+      {12, kBaseContasLanctos + "WHERE (CL.CD_CONTA = :CD_CONTA) AND (CL.CD_TIPO_DESPESA =1)"},
+      {13, kBaseContasLanctos + "WHERE (CL.CD_CONTA = :CD_CONTA) AND (CL.CD_TIPO_DESPESA =2)"},
+      {14, kBaseContasLanctos + "WHERE (CL.CD_CONTA = :CD_CONTA) AND (CL.CD_TIPO_DESPESA =3)"},
+      {15, kBaseContasLanctos + "WHERE (CL.CD_CONTA = :CD_CONTA) AND (CL.CD_TIPO_DESPESA IN (1,4,5,6))"},
       {16, Curta(false) + Onde({kHonorario, kConta, kRealizado, kProcedimento})},
       {17, Curta(true) + Onde({kNaoHonorario, kConta, kRealizado, kProcedimento})},
-      {18, "SELECT DISTINCT " + kProfissionais + " FROM CONTAS_LANCTOS CL " + kJoinMedico +
-          Onde({kConta, kProcedimento, kComPapel, "(CL.ID_PROCED=:ID_PROCED)"})},
+      {18, "SELECT DISTINCT " + kProfissionaisContasLanctos + " FROM CONTAS_LANCTOS CL " + kJoinMedico +
+               Onde({kConta, kProcedimento, kComPapel, "(CL.ID_PROCED=:ID_PROCED)"})},
       {19, "SELECT FIRST 5 DISTINCT " + kSomadas},
       {20, "SELECT DISTINCT CL.CD_TISS_TABELA, P.CD_PROCED, P.DE_PROCED, CL.QTD_SOLIC FROM CONTAS_LANCTOS CL " +
-          kJoinProcedimento + Onde({kConta, kSolicitado, kProcedimento}) + " GROUP BY 1,2,3,4"},
-      {21, Curta(true) + Onde({kConta, "(CL.CD_MEDICO = :CD_MEDICO)", kHonorario,
-          "(CL.CD_GRAU_PARTICIPACAO IS NULL)", kRealizado, kProcedimento})},
+               kJoinProcedimento + Onde({kConta, kSolicitado, kProcedimento}) + " GROUP BY 1,2,3,4"},
+      {21, Curta(true) + Onde({kConta, "(CL.CD_MEDICO = :CD_MEDICO)", kHonorario, "(CL.CD_GRAU_PARTICIPACAO IS NULL)",
+                               kRealizado, kProcedimento})},
       {22, "SELECT FIRST 100 SKIP 5 " + kLinhasGuia},
       {23, kResumoInternacao + Onde({kConta, kProcedimento, kProcedOuProduto}) + " ORDER BY CL.CD_ITEM"},
       {24, "SELECT FIRST 100 SKIP 5 DISTINCT " + kSomadas},
       {25, kProdutos},
       {26, kAgrupadas},
       {27, Curta(true, extras_27, kJoinConvenio) +
-          Onde({kNaoHonorario, kConta, kRealizado, kProcedimento, "(CT.NFICHA IS NOT NULL)"})},
+               Onde({kNaoHonorario, kConta, kRealizado, kProcedimento, "(CT.NFICHA IS NOT NULL)"})},
       {28, Curta(true, extras_28, kJoinConvenio + kJoinEspecialidade) +
-          Onde({kNaoHonorario, kConta, kRealizado, kProcedimento, kProcedOuProduto})},
+               Onde({kNaoHonorario, kConta, kRealizado, kProcedimento, kProcedOuProduto})},
       {29, ComCusto(kPercentFator, "WHERE (CL.CD_CONTA = :CD_CONTA) AND (CL.CD_TIPO_DESPESA =2)")},
       {30, ComCusto(kPercentFator, "WHERE (CL.CD_CONTA = :CD_CONTA) AND (CL.CD_TIPO_DESPESA =3)")},
-      {31, kBase + Onde({kConta, "(SUBSTRING(CAST(CL.CD_ITEM AS VARCHAR(5)) FROM 1 FOR 1) <> '1')"})},
+      {31, kBaseContasLanctos + Onde({kConta, "(SUBSTRING(CAST(CL.CD_ITEM AS VARCHAR(5)) FROM 1 FOR 1) <> '1')"})},
       {32, Curta(true) + Onde({kNaoHonorario, kRealizado, kProcedimento})},
       {33, Curta(false) + Onde({kHonorario, kRealizado, kProcedimento})},
       {34, ComCusto("COALESCE(FLG_PERCENT_FATOR,'P') AS FLG_PERCENT_FATOR", "WHERE (CL.CD_TIPO_DESPESA =2)")},
       {35, ComCusto("COALESCE(FLG_PERCENT_FATOR,'P') AS FLG_PERCENT_FATOR", "WHERE (CL.CD_TIPO_DESPESA =3)")},
-      {36, kBase + "WHERE (CL.CD_TIPO_DESPESA IN (1,4,5,6))"},
+      {36, kBaseContasLanctos + "WHERE (CL.CD_TIPO_DESPESA IN (1,4,5,6))"},
       // 23 without the launches the fees guide bills.
       {37, kResumoInternacao + Onde({kConta, kProcedimento, kProcedOuProduto, kNaoHonorario}) + " ORDER BY CL.CD_ITEM"},
       // The guides' continuations: every line after the fifth.
@@ -213,15 +213,15 @@ std::map<int, std::string> Textos() {
   };
 }
 
-const char* const kHora = "!99:99:99;1;_";
+const char* const kHoraContasLanctos = "!99:99:99;1;_";
 
 // CD_CONTA and CD_ITEM keep their required flag.
-const std::vector<CampoPropriedade> kCampos = {
+const std::vector<CampoPropriedade> kCamposContasLanctos = {
     {.campo = "CD_CONTA", .rotulo = "Cód.Conta", .deixa_obrigatorio = true},
     {.campo = "CD_ITEM", .rotulo = "Cód.Ítem", .deixa_obrigatorio = true},
     {"DATA", "Data", 0, "!99/99/9999;1;_"},
-    {"HR_INI", "Hora Inicial", 0, kHora},
-    {"HR_FIM", "Hora Final", 0, kHora},
+    {"HR_INI", "Hora Inicial", 0, kHoraContasLanctos},
+    {"HR_FIM", "Hora Final", 0, kHoraContasLanctos},
     {"CD_TIPO_DESPESA", "Cód.Tipo Despesa", 1},
     {"CD_TISS_TABELA", "Cód.Tabela", 2},
     {"ID_PROCED", "Id.Procedimento"},
@@ -253,15 +253,37 @@ TContas_lanctos::TContas_lanctos()
     : TEntidade({
           .tabela = "CONTAS_LANCTOS",
           .chaves = {"CD_CONTA", "CD_ITEM"},
-          .nao_gravados = {"MEDICO",          "NUMEROCR",       "MEDICO_CPF",        "TIPCODIGO",          "CD_PROCED",
-          "DE_PROCED",       "CD_TABELA",      "VALOR",             "CD_PROCED_AMB",      "DISC1",
-          "UNID1",           "VATO4",          "CD_CADEST_TISS",    "CD_CADEST_TUSS",     "CD_CADEST_SIMPRO",
-          "CD_CADEST_ABCFARMA", "CREDENCIADO", "CD_TISS_TABELA_PADRAO", "CD_TISS",          "CD_TUSS",
-          "FLG_ORD_IMP",     "CAMPO_CD_CADEST_MED", "CAMPO_CD_CADEST_MAT", "NROAUX",        "PORTEANEST",
-          "PORTE",           "FLG_PERCENT_FATOR", "DE_PRODUTO_PROCED"},
-          .campos = kCampos,
+          .nao_gravados = {"MEDICO",
+                           "NUMEROCR",
+                           "MEDICO_CPF",
+                           "TIPCODIGO",
+                           "CD_PROCED",
+                           "DE_PROCED",
+                           "CD_TABELA",
+                           "VALOR",
+                           "CD_PROCED_AMB",
+                           "DISC1",
+                           "UNID1",
+                           "VATO4",
+                           "CD_CADEST_TISS",
+                           "CD_CADEST_TUSS",
+                           "CD_CADEST_SIMPRO",
+                           "CD_CADEST_ABCFARMA",
+                           "CREDENCIADO",
+                           "CD_TISS_TABELA_PADRAO",
+                           "CD_TISS",
+                           "CD_TUSS",
+                           "FLG_ORD_IMP",
+                           "CAMPO_CD_CADEST_MED",
+                           "CAMPO_CD_CADEST_MAT",
+                           "NROAUX",
+                           "PORTEANEST",
+                           "PORTE",
+                           "FLG_PERCENT_FATOR",
+                           "DE_PRODUTO_PROCED"},
+          .campos = kCamposContasLanctos,
           .nenhum_obrigatorio = true,
-          .sql = Textos(),
+          .sql = TextosContasLanctos(),
       }) {}
 
 }  // namespace orv

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase =
+const std::string kBaseDadosmunicipios =
     "SELECT D.*, U.NOMEFANTASIA AS ESTOQUE, U2.NOMEFANTASIA AS INTERNA, S.DE_ENCA_STATUS, "
     "S1.DE_ENCA_STATUS AS DE_ENCA_STATUS_RESULTADO, S2.DE_ENCA_STATUS AS DE_STATUS_GUIA_AGENDADA, "
     "S3.DE_ENCA_STATUS AS DE_STATUS_INICIAL_GUIA, S4.DE_ENCA_STATUS AS DE_STATUS_AGENDA_EXCLUIDA, "
@@ -18,7 +18,7 @@ const std::string kBase =
     "LEFT JOIN ENCA_STATUS S4 ON S4.ID_ENCA_STATUS = D.ID_STATUS_GUIA_AGEND_EXC "
     "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = D.CD_MEDICO_OVL_SADT";
 
-const char* const kMascaraData = "!99/99/9999;1;_";
+const char* const kMascaraDataDadosmunicipios = "!99/99/9999;1;_";
 const char* const kMascaraFone = "!\\(999\\)9999-9999;1;_";
 
 // The suite's one-character switches.
@@ -128,7 +128,7 @@ const char* const kSemTamanho[] = {
 };
 
 // Every column's caption is its own name.
-std::vector<CampoPropriedade> MontaCampos() {
+std::vector<CampoPropriedade> MontaCamposDadosmunicipios() {
   std::vector<CampoPropriedade> c = {
       {"CONT", "CONT", 0, "", true},
       {"CLIENTE", "CLIENTE", 70},
@@ -143,10 +143,10 @@ std::vector<CampoPropriedade> MontaCampos() {
       {"FONE", "FONE", 15, kMascaraFone},
       {"FAX", "FAX", 15, kMascaraFone},
       {"CGC", "CGC", 18, "!99.999.999/9999-99;1;_"},
-      {"BACKUP", "BACKUP", 0, kMascaraData},
-      {"DT_BLOCK_FARMA_INI", "DT_BLOCK_FARMA_INI", 0, kMascaraData},
-      {"DT_BLOCK_FARMA_FIM", "DT_BLOCK_FARMA_FIM", 0, kMascaraData},
-      {"WS_DATA", "WS_DATA", 0, kMascaraData},
+      {"BACKUP", "BACKUP", 0, kMascaraDataDadosmunicipios},
+      {"DT_BLOCK_FARMA_INI", "DT_BLOCK_FARMA_INI", 0, kMascaraDataDadosmunicipios},
+      {"DT_BLOCK_FARMA_FIM", "DT_BLOCK_FARMA_FIM", 0, kMascaraDataDadosmunicipios},
+      {"WS_DATA", "WS_DATA", 0, kMascaraDataDadosmunicipios},
       {"BACKUP_HORA", "BACKUP_HORA", 0, "!99:99;1;_"},
       {"SENHA_LIBERAR_MED", "SENHA_LIBERAR_MED", 15},
       {"SENHA_LIBERAR_ENCA", "SENHA_LIBERAR_ENCA", 15},
@@ -173,16 +173,16 @@ TDadosMunicipios::TDadosMunicipios()
           .nao_gravados = {"ESTOQUE", "INTERNA", "DE_ENCA_STATUS", "DE_ENCA_STATUS_RESULTADO",
                            "DE_STATUS_GUIA_AGENDADA", "DE_STATUS_AGENDA_EXCLUIDA", "DE_STATUS_INICIAL_GUIA",
                            "MEDICO_OVL_SADT"},
-          .campos = MontaCampos(),
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE D.CONT = 1"},
-                  {2, kBase + " WHERE D.CONT = 1"},
+          .campos = MontaCamposDadosmunicipios(),
+          .sql = {{0, kBaseDadosmunicipios},
+                  {9, kBaseDadosmunicipios},
+                  {1, kBaseDadosmunicipios + " WHERE D.CONT = 1"},
+                  {2, kBaseDadosmunicipios + " WHERE D.CONT = 1"},
                   {4,
                    "SELECT FLG_MOSTRAR_SITE1, FLG_MOSTRAR_SITE2, FLG_MOSTRAR_SITE3, FLG_MOSTRAR_SITE4, "
                    "FLG_MOSTRAR_SITE5, FLG_MOSTRAR_SITE6, FLG_MOSTRAR_SITE7, FLG_MOSTRAR_SITE8, FLG_SITE_PADRAO "
                    "FROM DADOSMUNICIPIOS WHERE CONT = 1"},
-                  {5, kBase + " WHERE U.NOMEFANTASIA LIKE :NOMEFANTASIA"},
+                  {5, kBaseDadosmunicipios + " WHERE U.NOMEFANTASIA LIKE :NOMEFANTASIA"},
                   // The expiry is kept as text "dd/mm/yyyy"; with dots Firebird reads it day first.
                   {6,
                    "SELECT CR_ID, CR_CPF_CNPJ, CR_VENCIMENTO, CR_ARQUIVO, CR_SENHA, FLG_CNS_BARRAMENTO "

@@ -3,9 +3,9 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM DESENHO_CAMPO_CUSTOMIZADO";
+const std::string kBaseDesenhoCampoCustomizado = "SELECT * FROM DESENHO_CAMPO_CUSTOMIZADO";
 // Fields without a tab order come last.
-const std::string kOrdem = " ORDER BY COALESCE(TAB_ORDER, 999), CAMPO";
+const std::string kOrdemDesenhoCampoCustomizado = " ORDER BY COALESCE(TAB_ORDER, 999), CAMPO";
 
 }  // namespace
 
@@ -20,15 +20,17 @@ TDesenho_campo_customizado::TDesenho_campo_customizado()
                      {.campo = "TAB_ORDER", .rotulo = "TAB_ORDER", .deixa_obrigatorio = true}},
           .sql =
               {
-                  {0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE ORIGEM IS NULL "},
-                  {2, kBase + " WHERE ORIGEM = :ORIGEM AND CAMPO = :CAMPO "},
-                  {3, kBase + " WHERE ORIGEM = :ORIGEM" + kOrdem},
-                  {4, kBase + " WHERE ORIGEM = :ORIGEM AND CD_QUESTIONARIO = :CD_QUESTIONARIO" + kOrdem},
-                  {5, kBase + " WHERE ORIGEM = :ORIGEM AND CAMPO = :CAMPO AND CD_QUESTIONARIO = :CD_QUESTIONARIO "},
-                  {6, kBase + " WHERE ORIGEM = :ORIGEM AND CD_QUESTIONARIO = :CD_QUESTIONARIO "},
-                  {7, kBase + " WHERE CD_QUESTIONARIO = :CD_QUESTIONARIO "},
+                  {0, kBaseDesenhoCampoCustomizado},
+                  {9, kBaseDesenhoCampoCustomizado},
+                  {1, kBaseDesenhoCampoCustomizado + " WHERE ORIGEM IS NULL "},
+                  {2, kBaseDesenhoCampoCustomizado + " WHERE ORIGEM = :ORIGEM AND CAMPO = :CAMPO "},
+                  {3, kBaseDesenhoCampoCustomizado + " WHERE ORIGEM = :ORIGEM" + kOrdemDesenhoCampoCustomizado},
+                  {4, kBaseDesenhoCampoCustomizado + " WHERE ORIGEM = :ORIGEM AND CD_QUESTIONARIO = :CD_QUESTIONARIO" +
+                          kOrdemDesenhoCampoCustomizado},
+                  {5, kBaseDesenhoCampoCustomizado +
+                          " WHERE ORIGEM = :ORIGEM AND CAMPO = :CAMPO AND CD_QUESTIONARIO = :CD_QUESTIONARIO "},
+                  {6, kBaseDesenhoCampoCustomizado + " WHERE ORIGEM = :ORIGEM AND CD_QUESTIONARIO = :CD_QUESTIONARIO "},
+                  {7, kBaseDesenhoCampoCustomizado + " WHERE CD_QUESTIONARIO = :CD_QUESTIONARIO "},
               },
       }) {}
 

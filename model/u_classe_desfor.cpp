@@ -3,10 +3,10 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM DESFOR";
+const std::string kBaseDesfor = "SELECT * FROM DESFOR";
 const char* const kTelefone = "!\\(999\\)9999-9999;1;_";
 
-const std::vector<CampoPropriedade> kCampos = {
+const std::vector<CampoPropriedade> kCamposDesfor = {
     {"CODIF", "Cód.Fornecedor", 0, "", true},
     {"NOME", "Razão Social/Fornecedor", 80},
     {"ENDER", "Endereço", 50},
@@ -30,17 +30,17 @@ const std::vector<CampoPropriedade> kCampos = {
     {"EMAIL", "Email", 50},
 };
 
-std::map<int, std::string> Textos() {
+std::map<int, std::string> TextosDesfor() {
   return {
-      {0, kBase},
-      {9, kBase},
-      {1, kBase + " WHERE CODIF IS NULL"},
-      {2, kBase + " WHERE CODIF = :CODIF"},
+      {0, kBaseDesfor},
+      {9, kBaseDesfor},
+      {1, kBaseDesfor + " WHERE CODIF IS NULL"},
+      {2, kBaseDesfor + " WHERE CODIF = :CODIF"},
       {3, "SELECT CODIF, NOME FROM DESFOR WHERE INSMF = :INSMF"},
-      {4, kBase + " WHERE INSMF = :INSMF"},
-      {5, kBase + " WHERE NOME LIKE :NOME "},
-      {12, kBase + " WHERE CODIF_COMPRAS = :CODIF_COMPRAS "},
-      {13, kBase + " WHERE CODIF_NFE = 'S' AND INSMF = :CNPJ "},
+      {4, kBaseDesfor + " WHERE INSMF = :INSMF"},
+      {5, kBaseDesfor + " WHERE NOME LIKE :NOME "},
+      {12, kBaseDesfor + " WHERE CODIF_COMPRAS = :CODIF_COMPRAS "},
+      {13, kBaseDesfor + " WHERE CODIF_NFE = 'S' AND INSMF = :CNPJ "},
   };
 }
 
@@ -50,8 +50,8 @@ TDesfor::TDesfor()
     : TEntidade({
           .tabela = "DESFOR",
           .chaves = {"CODIF"},
-          .campos = kCampos,
-          .sql = Textos(),
+          .campos = kCamposDesfor,
+          .sql = TextosDesfor(),
       }) {}
 
 }  // namespace orv

@@ -4,7 +4,7 @@ namespace orv {
 namespace {
 
 // A document of a radiology request shows as "RADIOLOGIA", its observation with the request's date and number.
-const std::string kBase =
+const std::string kBaseDocumentoAnexo =
     "SELECT D.*, CAST(CASE WHEN R.RX_REQ_NUMERO IS NOT NULL THEN 'RADIOLOGIA' ELSE T.DE_TIPO_ANEXO END "
     "AS VARCHAR(40)) AS DE_TIPO_ANEXO, "
     "CAST(CASE WHEN R.RX_REQ_NUMERO IS NOT NULL THEN 'DATA: ' || COALESCE(LPAD(EXTRACT(DAY FROM R.RX_REQ_DATA), 2, "
@@ -33,26 +33,27 @@ TDocumento_anexo::TDocumento_anexo()
                      {"FLAG_DIGITAL", "Digital", 1},
                      {"DT_ANEXOU", "Data", 0, "!99/99/9999;1;_"},
                      {"NUMERO", "Número", 20}},
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + "WHERE D.ID_ANEXO IS NULL"},
-                  {2, kBase + "WHERE D.ID_ANEXO = :ID_ANEXO"},
-                  {3, kBase + "WHERE D.NMATRICULA = :NMATRICULA" + kRecentes},
-                  {4, kBase + "WHERE D.CD_PROF = :CD_PROF"},
-                  {5, kBase + "WHERE D.CD_ZOO = :CD_ZOO"},
-                  {6, kBase + "WHERE D.CD_UNIDADE = :CD_UNIDADE AND D.RX_REQ_NUMERO = :RX_REQ_NUMERO"},
-                  {7, kBase + "WHERE D.NMATRICULA = :NMATRICULA OR R.NMATRICULA = :NMATRICULA" + kRecentes},
+          .sql = {{0, kBaseDocumentoAnexo},
+                  {9, kBaseDocumentoAnexo},
+                  {1, kBaseDocumentoAnexo + "WHERE D.ID_ANEXO IS NULL"},
+                  {2, kBaseDocumentoAnexo + "WHERE D.ID_ANEXO = :ID_ANEXO"},
+                  {3, kBaseDocumentoAnexo + "WHERE D.NMATRICULA = :NMATRICULA" + kRecentes},
+                  {4, kBaseDocumentoAnexo + "WHERE D.CD_PROF = :CD_PROF"},
+                  {5, kBaseDocumentoAnexo + "WHERE D.CD_ZOO = :CD_ZOO"},
+                  {6, kBaseDocumentoAnexo + "WHERE D.CD_UNIDADE = :CD_UNIDADE AND D.RX_REQ_NUMERO = :RX_REQ_NUMERO"},
+                  {7,
+                   kBaseDocumentoAnexo + "WHERE D.NMATRICULA = :NMATRICULA OR R.NMATRICULA = :NMATRICULA" + kRecentes},
                   {8, kAssinatura + "WHERE D.CD_PROF = :CD_PROF"},
-                  {10, kBase + "WHERE D.CD_RX_PROF = :CD_RX_PROF"},
+                  {10, kBaseDocumentoAnexo + "WHERE D.CD_RX_PROF = :CD_RX_PROF"},
                   {11, kAssinatura + "WHERE D.CD_RX_PROF = :CD_RX_PROF"},
-                  {12, kBase + "WHERE D.CD_UNIDADE = :CD_UNIDADE AND D.FM_REQ_ANO = :FM_REQ_ANO AND "
-                               "D.FM_REQ_NUMERO = :FM_REQ_NUMERO"},
-                  {13, kBase + "WHERE D.CD_UNIDADE = :CD_UNIDADE AND D.CD_VISITA = :CD_VISITA"},
-                  {14, kBase + "WHERE D.FM_CONTROLE = :FM_CONTROLE ORDER BY D.ID_ANEXO DESC"},
-                  {15, kBase + "WHERE D.CD_ESTABELECIMENTO = :CD_ESTABELECIMENTO"},
-                  {16, kBase + "WHERE D.ID_GUIA_ENCA = :ID_GUIA_ENCA"},
-                  {17, kBase + "WHERE D.ID_INTERNACAO = :ID_INTERNACAO"},
-                  {18, kBase + "WHERE D.ID_EXAMES_REALIZADOS = :ID_EXAMES_REALIZADOS"}},
+                  {12, kBaseDocumentoAnexo + "WHERE D.CD_UNIDADE = :CD_UNIDADE AND D.FM_REQ_ANO = :FM_REQ_ANO AND "
+                                             "D.FM_REQ_NUMERO = :FM_REQ_NUMERO"},
+                  {13, kBaseDocumentoAnexo + "WHERE D.CD_UNIDADE = :CD_UNIDADE AND D.CD_VISITA = :CD_VISITA"},
+                  {14, kBaseDocumentoAnexo + "WHERE D.FM_CONTROLE = :FM_CONTROLE ORDER BY D.ID_ANEXO DESC"},
+                  {15, kBaseDocumentoAnexo + "WHERE D.CD_ESTABELECIMENTO = :CD_ESTABELECIMENTO"},
+                  {16, kBaseDocumentoAnexo + "WHERE D.ID_GUIA_ENCA = :ID_GUIA_ENCA"},
+                  {17, kBaseDocumentoAnexo + "WHERE D.ID_INTERNACAO = :ID_INTERNACAO"},
+                  {18, kBaseDocumentoAnexo + "WHERE D.ID_EXAMES_REALIZADOS = :ID_EXAMES_REALIZADOS"}},
       }) {}
 
 }  // namespace orv

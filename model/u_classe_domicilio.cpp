@@ -4,25 +4,25 @@ namespace orv {
 namespace {
 
 // The family head is joined only while he still lives in the household's territory.
-const std::string kColunas =
+const std::string kColunasDomicilio =
     "SELECT D.*, B.DESCRICAO AS BAIRRO, M.MUNICIPIO, M.UF, P.NOME AS PACIENTE, P.NCARTAO, P.DATANASCIMENTO, "
     "P.NMATRICULA";
-const std::string kJuncoes =
+const std::string kJuncoesDomicilio =
     " FROM DOMICILIO D "
     "LEFT JOIN REGIAO B ON B.CD_BAIRRO = D.CD_BAIRRO "
     "LEFT JOIN CADMUN M ON M.CD_MUNICIPIO = D.CD_MUNICIPIO "
     "LEFT JOIN CADSOCIAL P ON P.NMATRICULA = D.CD_RESPONSAVEL AND P.SEGMENTO = D.SEGMENTO AND P.AREA = D.AREA "
     "AND P.MICROAREA = D.MICROAREA AND P.FAMILIA = D.FAMILIA";
-const std::string kBase = kColunas + kJuncoes;
+const std::string kBaseDomicilio = kColunasDomicilio + kJuncoesDomicilio;
 const std::string kUm =
     " WHERE D.SEGMENTO = :SEGMENTO AND D.AREA = :AREA AND D.MICROAREA = :MICROAREA AND D.FAMILIA = :FAMILIA";
 // The first unit that serves the household's segment and area.
-const std::string kUnidadePsf =
+const std::string kUnidadePsfDomicilio =
     ", (SELECT FIRST 1 U.NOMEFANTASIA FROM CADUNI_PSF UP LEFT JOIN CADUNI U ON U.CD_UNIDADE = UP.CD_UNIDADE "
     "WHERE UP.SEGMENTO = D.SEGMENTO AND UP.AREA = D.AREA) AS UNIDADE_PSF";
 
-const char* const kData = "!99/99/9999;1;_";
-const char* const kFone = "!\\(99\\)#9999-9999;1;_";
+const char* const kDataDomicilio = "!99/99/9999;1;_";
+const char* const kFoneDomicilio = "!\\(99\\)#9999-9999;1;_";
 
 }  // namespace
 
@@ -44,8 +44,8 @@ TDomicilio::TDomicilio()
                   {"CD_BAIRRO", "CD_BAIRRO", 5},
                   {"CEP", "CEP", 10, "99999\\-999;1;_"},
                   {"CD_MUNICIPIO", "CD_MUNICIPIO", 7},
-                  {"FONE", "FONE", 14, kFone},
-                  {"FONE2", "FONE2", 14, kFone},
+                  {"FONE", "FONE", 14, kFoneDomicilio},
+                  {"FONE2", "FONE2", 14, kFoneDomicilio},
                   {"TP_ACESSO", "TP_ACESSO", 20},
                   {"TP_DOMICILIO", "TP_DOMICILIO", 20},
                   // Wide enough for "Terra indígena demarcada".
@@ -57,8 +57,8 @@ TDomicilio::TDomicilio()
                   {"TP_ESCOAMENTO", "TP_ESCOAMENTO", 30},
                   {"TP_LIXO", "TP_LIXO", 30},
                   {"FLG_DOM_PAC_COMODO", "FLG_DOM_PAC_COMODO", 1},
-                  {"DT_ATUALIZACAO", "DT_ATUALIZACAO", 0, kData},
-                  {"ESUS_DT_ENVIO", "ESUS_DT_ENVIO", 0, kData},
+                  {"DT_ATUALIZACAO", "DT_ATUALIZACAO", 0, kDataDomicilio},
+                  {"ESUS_DT_ENVIO", "ESUS_DT_ENVIO", 0, kDataDomicilio},
                   {"ESUS_HR_ENVIO", "ESUS_HR_ENVIO", 0, "!99:99;1;_"},
                   {"FLG_GATO", "FLG_GATO", 1},
                   {"FLG_CACHORRO", "FLG_CACHORRO", 1},
@@ -80,11 +80,11 @@ TDomicilio::TDomicilio()
                   {"MES_RESIDE", "MES_RESIDE", 2},
                   {"ANO_RESIDE", "ANO_RESIDE"},
               },
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE D.SEGMENTO = 'XX'"},
-                  {2, kBase + kUm},
-                  {4, kColunas + kUnidadePsf + kJuncoes + kUm}},
+          .sql = {{0, kBaseDomicilio},
+                  {9, kBaseDomicilio},
+                  {1, kBaseDomicilio + " WHERE D.SEGMENTO = 'XX'"},
+                  {2, kBaseDomicilio + kUm},
+                  {4, kColunasDomicilio + kUnidadePsfDomicilio + kJuncoesDomicilio + kUm}},
       }) {}
 
 }  // namespace orv

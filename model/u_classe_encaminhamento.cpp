@@ -15,7 +15,7 @@ const std::string TEncaminhamento::kCBOsEsus =
 namespace {
 
 // The columns the base text adds to E.*, in order: its columns not written, from NOME to SPN_SEMANAS.
-const std::vector<ColunaJuntada> kJuntadas = {
+const std::vector<ColunaJuntada> kJuntadasEncaminhamento = {
     {"P.NOME", "NOME"},
     {"P.DATANASCIMENTO", "DATANASCIMENTO"},
     {"P.PAI", "PAI"},
@@ -109,24 +109,25 @@ const std::vector<ColunaJuntada> kJuntadas = {
 };
 
 // The joins every text draws from; each alias is the one the lists above use.
-const std::string kPaciente =
+const std::string kPacienteEncaminhamento =
     "LEFT JOIN CADSOCIAL P ON P.NMATRICULA = E.NMATRICULA "
     "LEFT JOIN REGIAO B ON B.CD_BAIRRO = P.CD_BAIRRO ";
-const std::string kTipo = "LEFT JOIN TIPOENCA T ON T.CD_ENCAM = E.CD_ENCAM ";
+const std::string kTipoEncaminhamento = "LEFT JOIN TIPOENCA T ON T.CD_ENCAM = E.CD_ENCAM ";
 const std::string kUnidade = "LEFT JOIN CADUNI U ON U.CD_UNIDADE = E.CD_UNIDADE ";
-const std::string kMedico = "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = E.CD_MEDICO ";
+const std::string kMedicoEncaminhamento = "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = E.CD_MEDICO ";
 const std::string kStatus = "LEFT JOIN ENCA_STATUS ES ON ES.ID_ENCA_STATUS = E.ID_ENCA_STATUS ";
 const std::string kVaga = "LEFT JOIN ENCA_TIPO_VAGA TV ON TV.CD_ENCA_TIPO_VAGA = E.CD_ENCA_TIPO_VAGA ";
 const std::string kCbo = "LEFT JOIN TU_CBO CB ON CB.CD_CBO = E.CD_CBO ";
 const std::string kDestino = "LEFT JOIN TELEFONES_UTEIS D ON D.CONT = E.CD_DESTINO ";
-const std::string kFicha = "LEFT JOIN FICHAATENDIMENTO F ON F.CD_UNIDADE = E.CD_UNIDADE AND F.NFICHA = E.NFICHA ";
+const std::string kFichaEncaminhamento =
+    "LEFT JOIN FICHAATENDIMENTO F ON F.CD_UNIDADE = E.CD_UNIDADE AND F.NFICHA = E.NFICHA ";
 const std::string kCid = "LEFT JOIN CID CI ON CI.CD_CID = E.CD_CID ";
 // The referral's pregnancy, or else its sheet's (after kFicha).
 const std::string kGestacao = "LEFT JOIN SPN_GESTACAO G ON G.CD_GESTACAO = COALESCE(E.CD_GESTACAO, F.CD_GESTACAO) ";
 const std::string kTextos = "LEFT JOIN ENCAMINHAMENTO_BLOB EB ON EB.ID_GUIA_ENCA = E.ID_GUIA_ENCA ";
 
-const std::string kJuncoes =
-    "FROM ENCAMINHAMENTO E " + kPaciente +
+const std::string kJuncoesEncaminhamento =
+    "FROM ENCAMINHAMENTO E " + kPacienteEncaminhamento +
     "LEFT JOIN NACIONALIDADE NA ON NA.CD_NACIONALIDADE = P.CD_NACIONALIDADE "
     "LEFT JOIN RACA R ON R.CD_RACA = P.CD_RACA "
     "LEFT JOIN ETNIAS_INDIGENAS ET ON ET.CD_ETNIA = P.CD_ETNIA "
@@ -138,24 +139,25 @@ const std::string kJuncoes =
     "LEFT JOIN TIPOLOGR TL ON TL.CD_TIPOLOGR = RU.CD_TIPOLOGR "
     "LEFT JOIN CADSOCIAL_CADUNI PF ON PF.NMATRICULA = E.NMATRICULA AND PF.CD_UNIDADE = E.CD_UNIDADE "
     "LEFT JOIN USUARIOS US ON US.CODIGO = E.CD_USUARIO " +
-    kTipo + kUnidade + "LEFT JOIN CADMUN MU ON MU.CD_MUNICIPIO = U.CD_MUNICIPIO " + kMedico +
+    kTipoEncaminhamento + kUnidade + "LEFT JOIN CADMUN MU ON MU.CD_MUNICIPIO = U.CD_MUNICIPIO " +
+    kMedicoEncaminhamento +
     // The professional's contract: his first specialty at the unit.
     "LEFT JOIN ESPECIALIDADES EC ON EC.CD_ESPEC = (SELECT FIRST 1 X.CD_ESPEC FROM UNIDADE_PROF_ESPEC X "
     "WHERE X.CD_UNIDADE = E.CD_UNIDADE AND X.CD_MEDICO = E.CD_MEDICO ORDER BY X.CD_ESPEC) "
     "LEFT JOIN TU_CBO CC ON CC.CD_CBO = EC.CD_CBO " +
-    kStatus + kVaga + kCbo + kDestino + "LEFT JOIN CADMUN MD ON MD.CD_MUNICIPIO = D.CD_MUNICIPIO " + kFicha +
-    "LEFT JOIN ESPECIALIDADES EF ON EF.CD_ESPEC = F.CD_ESPEC " + kCid + kGestacao;
+    kStatus + kVaga + kCbo + kDestino + "LEFT JOIN CADMUN MD ON MD.CD_MUNICIPIO = D.CD_MUNICIPIO " +
+    kFichaEncaminhamento + "LEFT JOIN ESPECIALIDADES EF ON EF.CD_ESPEC = F.CD_ESPEC " + kCid + kGestacao;
 
-const std::string kColunas = "SELECT E.*" + ListaJuntadas(kJuntadas) + " ";
-const std::string kBase = kColunas + kJuncoes;
+const std::string kColunasEncaminhamento = "SELECT E.*" + ListaJuntadas(kJuntadasEncaminhamento) + " ";
+const std::string kBaseEncaminhamento = kColunasEncaminhamento + kJuncoesEncaminhamento;
 
-const std::string kDaFicha = "WHERE E.CD_UNIDADE = :CD_UNIDADE AND E.NFICHA = :NFICHA ";
+const std::string kDaFichaEncaminhamento = "WHERE E.CD_UNIDADE = :CD_UNIDADE AND E.NFICHA = :NFICHA ";
 const std::string kDaInternacao = "WHERE E.ID_INTERNACAO = :ID_INTERNACAO ";
 const std::string kTipoE = "AND T.FLG_TIPO = 'E' ";
 const std::string kTipoS = "AND T.FLG_TIPO = 'S' ";
 
 // The requested procedures of E, each with its service S and its short name PC.
-const std::string kItens =
+const std::string kItensEncaminhamento =
     "LEFT JOIN ENCA_PROCED EP ON EP.ID_GUIA_ENCA = E.ID_GUIA_ENCA "
     "LEFT JOIN CADSERVICO S ON S.CD_SERVICO = EP.CD_SERVICO "
     "LEFT JOIN ENCA_PROCED_COMUM PC ON PC.CD_SERVICO = EP.CD_SERVICO "
@@ -168,8 +170,8 @@ std::string SemAgendamento(const std::string& proced, const std::string& ordem) 
          "E.CD_DESTINO, E.CD_CBO, E.DATA_AGENDADA, E.HORA_AGENDADA, E.MEDICO_AGENDADO, EP.CD_SERVICO, "
          "E.CD_ENCA_TIPO_VAGA, U.NOMEFANTASIA, M.NOME AS MEDICO, D.LUGAR, T.DESCRICAO, ES.DE_ENCA_STATUS, "
          "ES.COR_GRID, TV.DE_ENCA_TIPO_VAGA, CB.DE_CBO, " +
-         proced + " AS PROCED FROM ENCAMINHAMENTO E " + kItens + kUnidade + kMedico + kDestino + kTipo + kStatus +
-         kVaga + kCbo +
+         proced + " AS PROCED FROM ENCAMINHAMENTO E " + kItensEncaminhamento + kUnidade + kMedicoEncaminhamento +
+         kDestino + kTipoEncaminhamento + kStatus + kVaga + kCbo +
          "WHERE E.NMATRICULA = :NMATRICULA "
          "AND NOT EXISTS (SELECT 1 FROM AGENDA A WHERE A.ID_GUIA_ENCA = E.ID_GUIA_ENCA) "
          "ORDER BY E.DT_GUIA_ENCA " +
@@ -223,17 +225,17 @@ std::string ListaGrade(const std::string& extras, const std::string& juncoes) {
          "END AS VARCHAR(1)) AS FLG_FATURADO, "
          "CAST(CASE WHEN T.FLG_TIPO = 'S' THEN 'SADT' ELSE 'GUIA' END AS VARCHAR(4)) AS TIPO, "
          "CAST(CASE WHEN G.CD_GESTACAO IS NULL THEN 'N' ELSE 'S' END AS VARCHAR(1)) AS GESTANTE" +
-         extras + " FROM ENCAMINHAMENTO E " + kPaciente + kUnidade +
-         "LEFT JOIN CADMUN MU ON MU.CD_MUNICIPIO = U.CD_MUNICIPIO " + kMedico + kTipo + kDestino + kCbo + kStatus +
-         kVaga + kFicha + kGestacao + juncoes;
+         extras + " FROM ENCAMINHAMENTO E " + kPacienteEncaminhamento + kUnidade +
+         "LEFT JOIN CADMUN MU ON MU.CD_MUNICIPIO = U.CD_MUNICIPIO " + kMedicoEncaminhamento + kTipoEncaminhamento +
+         kDestino + kCbo + kStatus + kVaga + kFichaEncaminhamento + kGestacao + juncoes;
 }
 
 // A sheet's referrals of one type with their text row, type, vacancy, CID, place and occupation (19, 20, 25).
 std::string ComTextos(const std::string& extras, const std::string& juncoes, const std::string& condicao) {
   return "SELECT E.*, EB.SOLICITACAO, EB.RESUMO, T.LAYOUT, T.DESCRICAO, T.FLG_CONDUTA_ESUS, TV.DE_ENCA_TIPO_VAGA, "
          "CI.DESCRICAO AS DE_CID, D.LUGAR, CB.DE_CBO" +
-         extras + " FROM ENCAMINHAMENTO E " + kTextos + kTipo + kVaga + kCid + kDestino + kCbo + juncoes + kDaFicha +
-         condicao;
+         extras + " FROM ENCAMINHAMENTO E " + kTextos + kTipoEncaminhamento + kVaga + kCid + kDestino + kCbo + juncoes +
+         kDaFichaEncaminhamento + condicao;
 }
 const std::string kProcedimentoItem = ", EP.CD_SERVICO, S.CD_PROCED, " + kNomeCurto + " AS PROCEDIMENTO";
 
@@ -246,30 +248,29 @@ std::string PorProcedimento(const std::string& qtd) {
          "GROUP BY S.CD_PROCED, S.CD_ESPEC, S.BPA_SERVICO, S.BPA_CLASS, E.CD_MEDICO";
 }
 
-const std::string kUltima = "SELECT MAX(E.DT_GUIA_ENCA) AS DT_GUIA_ENCA FROM ENCAMINHAMENTO E ";
+const std::string kUltimaEncaminhamento = "SELECT MAX(E.DT_GUIA_ENCA) AS DT_GUIA_ENCA FROM ENCAMINHAMENTO E ";
 
 const std::string kUmaGuia =
     "SELECT E.*, P.NOME, P.DATANASCIMENTO, P.NCARTAO, P.SEXO, P.MAE, P.CPF, T.LAYOUT, T.DESCRICAO, "
     "U.NOMEFANTASIA, U.CNES, M.NOME AS MEDICO, M.TIPCODIGO, M.CNS AS CNS_MEDICO, M.CPF AS CPF_MEDICO, "
     "M.NUMEROCR AS CR_MEDICO, ES.DE_ENCA_STATUS, TV.DE_ENCA_TIPO_VAGA, CB.DE_CBO, D.LUGAR, F.CD_CONVENIO, "
     "CI.DESCRICAO AS DE_CID FROM ENCAMINHAMENTO E " +
-    kPaciente + kTipo + kUnidade + kMedico + kStatus + kVaga + kCbo + kDestino + kFicha + kCid +
-    "WHERE E.ID_GUIA_ENCA = :ID_GUIA_ENCA";
+    kPacienteEncaminhamento + kTipoEncaminhamento + kUnidade + kMedicoEncaminhamento + kStatus + kVaga + kCbo +
+    kDestino + kFichaEncaminhamento + kCid + "WHERE E.ID_GUIA_ENCA = :ID_GUIA_ENCA";
 
 const std::string kEsus =
     "SELECT E.*, CAST(COALESCE(T.FLG_TIPO_ESUS, 'XX') AS VARCHAR(2)) AS FLG_TIPO_ESUS, "
     "CAST(COALESCE(TV.FLG_RISCO_ESUS, 'X') AS VARCHAR(1)) AS FLG_RISCO_ESUS FROM ENCAMINHAMENTO E " +
-    kTipo + kVaga + kDaFicha + kTipoE + "AND (COALESCE(T.FLG_TIPO_ESUS, 'XX') <> 'XX' OR E.CD_CBO IN (" +
-    TEncaminhamento::kCBOsEsus + "))";
+    kTipoEncaminhamento + kVaga + kDaFichaEncaminhamento + kTipoE +
+    "AND (COALESCE(T.FLG_TIPO_ESUS, 'XX') <> 'XX' OR E.CD_CBO IN (" + TEncaminhamento::kCBOsEsus + "))";
 
 }  // namespace
-
 
 TEncaminhamento::TEncaminhamento()
     : TEntidade({
           .tabela = "ENCAMINHAMENTO",
           .chaves = {"ID_GUIA_ENCA"},
-          .nao_gravados = NomesJuntadas(kJuntadas),
+          .nao_gravados = NomesJuntadas(kJuntadasEncaminhamento),
           .campos =
               {
                   {"ID_GUIA_ENCA", "ID_GUIA_ENCA", 0, "", true},
@@ -283,50 +284,54 @@ TEncaminhamento::TEncaminhamento()
               },
           .sql =
               {
-                  {0, kBase},
-                  {1, kBase + "WHERE E.ID_GUIA_ENCA IS NULL"},
-                  {2, kBase + "WHERE E.ID_GUIA_ENCA = :ID_GUIA_ENCA"},
+                  {0, kBaseEncaminhamento},
+                  {1, kBaseEncaminhamento + "WHERE E.ID_GUIA_ENCA IS NULL"},
+                  {2, kBaseEncaminhamento + "WHERE E.ID_GUIA_ENCA = :ID_GUIA_ENCA"},
                   {3, SemAgendamento(kNomeCurto, "DESC")},
                   {4, SemAgendamento("S.DE_SERVICO", "ASC")},
                   {5, kVagas},
-                  {6, kBase + kDaFicha},
-                  {7, "SELECT E.ID_GUIA_ENCA, T.DESCRICAO, ES.DE_ENCA_STATUS, TV.DE_ENCA_TIPO_VAGA "
-                      "FROM ENCAMINHAMENTO E " +
-                          kTipo + kStatus + kVaga + kDaFicha},
+                  {6, kBaseEncaminhamento + kDaFichaEncaminhamento},
+                  {7,
+                   "SELECT E.ID_GUIA_ENCA, T.DESCRICAO, ES.DE_ENCA_STATUS, TV.DE_ENCA_TIPO_VAGA "
+                   "FROM ENCAMINHAMENTO E " +
+                       kTipoEncaminhamento + kStatus + kVaga + kDaFichaEncaminhamento},
                   {8, Itens("")},
-                  {9, kBase},
+                  {9, kBaseEncaminhamento},
                   {10, ListaGrade("", "")},
-                  {11, kBase + kDaFicha + kTipoE},
-                  {12, kColunas + ", EB.SOLICITACAO, EB.RESUMO, CASE P.CD_NACIONALIDADE WHEN 1 THEN " +
+                  {11, kBaseEncaminhamento + kDaFichaEncaminhamento + kTipoE},
+                  {12, kColunasEncaminhamento + ", EB.SOLICITACAO, EB.RESUMO, CASE P.CD_NACIONALIDADE WHEN 1 THEN " +
                            LiteralVarchar("BRASILEIRO", 12) + " WHEN 2 THEN " + LiteralVarchar("NATURALIZADO", 12) +
                            " WHEN 3 THEN " + LiteralVarchar("ESTRANGEIRO", 12) + " END AS NACIONALIDADE " +
-                           kJuncoes + kTextos + "WHERE E.ID_GUIA_ENCA = :ID_GUIA_ENCA"},
-                  {13, kBase + kDaFicha + kTipoS},
-                  {14, kUltima + "WHERE E.NMATRICULA = :NMATRICULA"},
-                  {15, kUltima + "WHERE E.NMATRICULA = :NMATRICULA AND E.CD_ENCAM = :CD_ENCAM"},
+                           kJuncoesEncaminhamento + kTextos + "WHERE E.ID_GUIA_ENCA = :ID_GUIA_ENCA"},
+                  {13, kBaseEncaminhamento + kDaFichaEncaminhamento + kTipoS},
+                  {14, kUltimaEncaminhamento + "WHERE E.NMATRICULA = :NMATRICULA"},
+                  {15, kUltimaEncaminhamento + "WHERE E.NMATRICULA = :NMATRICULA AND E.CD_ENCAM = :CD_ENCAM"},
                   {16, "SELECT E.ID_GUIA_ENCA, T.DESCRICAO, D.LUGAR, EB.SOLICITACAO FROM ENCAMINHAMENTO E " +
-                           kTipo + kDestino + kTextos + kDaFicha + kTipoE},
+                           kTipoEncaminhamento + kDestino + kTextos + kDaFichaEncaminhamento + kTipoE},
                   {17, "SELECT E.ID_GUIA_ENCA, T.DESCRICAO, EB.RESUMO, D.LUGAR, " + kNomeCurto +
-                           " AS PROCEDIMENTO FROM ENCAMINHAMENTO E " + kTipo + kDestino + kTextos + kItens +
-                           kDaFicha + kTipoS},
+                           " AS PROCEDIMENTO FROM ENCAMINHAMENTO E " + kTipoEncaminhamento + kDestino + kTextos +
+                           kItensEncaminhamento + kDaFichaEncaminhamento + kTipoS},
                   {18, PorProcedimento("SUM(COALESCE(S.QTD_PROCED_BPA, 1))")},
                   {19, ComTextos("", "", kTipoE)},
-                  {20, ComTextos(kProcedimentoItem, kItens, kTipoS)},
-                  {21, kUltima + kTipo + "WHERE E.NMATRICULA = :NMATRICULA " + kTipoE},
-                  {22, "SELECT EP.CD_SERVICO, EP.CD_CBO, COUNT(*) AS QTD FROM ENCA_PROCED EP "
-                       "WHERE EP.ID_GUIA_ENCA = :ID_GUIA_ENCA AND EP.CD_SERVICO IS NOT NULL "
-                       "GROUP BY EP.CD_SERVICO, EP.CD_CBO"},
+                  {20, ComTextos(kProcedimentoItem, kItensEncaminhamento, kTipoS)},
+                  {21, kUltimaEncaminhamento + kTipoEncaminhamento + "WHERE E.NMATRICULA = :NMATRICULA " + kTipoE},
+                  {22,
+                   "SELECT EP.CD_SERVICO, EP.CD_CBO, COUNT(*) AS QTD FROM ENCA_PROCED EP "
+                   "WHERE EP.ID_GUIA_ENCA = :ID_GUIA_ENCA AND EP.CD_SERVICO IS NOT NULL "
+                   "GROUP BY EP.CD_SERVICO, EP.CD_CBO"},
                   {23, PorProcedimento("COUNT(*)")},
-                  {24, "SELECT E.*, EP.* FROM ENCAMINHAMENTO E "
-                       "LEFT JOIN ENCA_PROCED EP ON EP.ID_GUIA_ENCA = E.ID_GUIA_ENCA "
-                       "WHERE E.ID_GUIA_ENCA = :ID_GUIA_ENCA"},
-                  {25, ComTextos(kProcedimentoItem, kItens, kTipoS + "AND CHAR_LENGTH(S.CD_PROCED) > 8 ")},
+                  {24,
+                   "SELECT E.*, EP.* FROM ENCAMINHAMENTO E "
+                   "LEFT JOIN ENCA_PROCED EP ON EP.ID_GUIA_ENCA = E.ID_GUIA_ENCA "
+                   "WHERE E.ID_GUIA_ENCA = :ID_GUIA_ENCA"},
+                  {25,
+                   ComTextos(kProcedimentoItem, kItensEncaminhamento, kTipoS + "AND CHAR_LENGTH(S.CD_PROCED) > 8 ")},
                   {26, ListaGrade(", P.ENDERECO, P.NUMERO, P.COMPLEMENTO, B.DESCRICAO AS BAIRRO, P.CEP, "
                                   "T.FLAG_EXIGE_HIPOTESE",
                                   kDaInternacao + kTipoS)},
-                  {27, kBase + kDaInternacao + kTipoS},
+                  {27, kBaseEncaminhamento + kDaInternacao + kTipoS},
                   {28, kUmaGuia},
-                  {29, kBase + kDaInternacao + kTipoE},
+                  {29, kBaseEncaminhamento + kDaInternacao + kTipoE},
                   {30, kEsus},
                   {31, Itens("E.NMATRICULA, P.NOME, E.CD_MEDICO, E.CD_DESTINO AS CONT, E.DT_GUIA_ENCA, ")},
               },

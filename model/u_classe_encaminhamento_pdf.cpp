@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM ENCAMINHAMENTO_PDF ";
+const std::string kBaseEncaminhamentoPdf = "SELECT * FROM ENCAMINHAMENTO_PDF ";
 const std::string kArquivo = "SELECT PDF_ARQUIVO, PDF_CERTIFICADO FROM ENCAMINHAMENTO_PDF WHERE ";
 
 }  // namespace
@@ -19,14 +19,14 @@ TEncaminhamento_pdf::TEncaminhamento_pdf()
                      {"CD_PROTOCOLO", "CD_PROTOCOLO", 100},
                      {"PDF_ARQUIVO", "PDF_ARQUIVO"},
                      {"PDF_CERTIFICADO", "PDF_CERTIFICADO", 50}},
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE ID_GUIA_ENCA = -1 "},
-                  {2, kBase + " WHERE (ID_GUIA_ENCA = :ID_GUIA_ENCA) AND (CD_UNIDADE = :CD_UNIDADE) "},
+          .sql = {{0, kBaseEncaminhamentoPdf},
+                  {9, kBaseEncaminhamentoPdf},
+                  {1, kBaseEncaminhamentoPdf + " WHERE ID_GUIA_ENCA = -1 "},
+                  {2, kBaseEncaminhamentoPdf + " WHERE (ID_GUIA_ENCA = :ID_GUIA_ENCA) AND (CD_UNIDADE = :CD_UNIDADE) "},
                   // A guide's PDF once it is at least a day old or signed.
                   {3, kArquivo + "(ID_GUIA_ENCA = :ID_GUIA_ENCA) AND (CD_UNIDADE = :CD_UNIDADE) AND "
                                  "((DATA <= CURRENT_DATE - 1) OR (PDF_CERTIFICADO IS NOT NULL)) "},
-                  {4, kBase + " WHERE (ID_GUIA_ENCA = :ID_GUIA_ENCA) "},
+                  {4, kBaseEncaminhamentoPdf + " WHERE (ID_GUIA_ENCA = :ID_GUIA_ENCA) "},
                   {5, kArquivo + "(CD_PROTOCOLO = :CD_PROTOCOLO) "}},
       }) {}
 

@@ -3,7 +3,8 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT E.*, C.DE_CBO FROM ESPECIALIDADES E LEFT JOIN TU_CBO C ON C.CD_CBO = E.CD_CBO ";
+const std::string kBaseEspecialidades =
+    "SELECT E.*, C.DE_CBO FROM ESPECIALIDADES E LEFT JOIN TU_CBO C ON C.CD_CBO = E.CD_CBO ";
 
 }  // namespace
 
@@ -24,12 +25,12 @@ TEspecialidades::TEspecialidades()
                      {"VIGENCIA", "VIGENCIA"},
                      {"CD_TIPO_ATEND", "CD_TIPO_ATEND", 3}},
           .sgbds = Sgbds::FB,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE E.CD_ESPEC IS NULL"},
-                  {2, kBase + " WHERE E.CD_ESPEC = :CD_ESPEC"},
-                  {3, kBase + " WHERE E.CD_CBO = :CD_CBO"},
-                  {4, kBase + " WHERE ESPECIFICACAO LIKE :ESPECIFICACAO "},
-                  {9, kBase}},
+          .sql = {{0, kBaseEspecialidades},
+                  {1, kBaseEspecialidades + " WHERE E.CD_ESPEC IS NULL"},
+                  {2, kBaseEspecialidades + " WHERE E.CD_ESPEC = :CD_ESPEC"},
+                  {3, kBaseEspecialidades + " WHERE E.CD_CBO = :CD_CBO"},
+                  {4, kBaseEspecialidades + " WHERE ESPECIFICACAO LIKE :ESPECIFICACAO "},
+                  {9, kBaseEspecialidades}},
       }) {}
 
 }  // namespace orv

@@ -6,29 +6,29 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT E.* FROM ESTOQUE E ";
+const std::string kBaseEstoque = "SELECT E.* FROM ESTOQUE E ";
 
 // The product's 12-character Brasindice code cut into laboratory, medicine and presentation.
-const std::string kBrasindice =
+const std::string kBrasindiceEstoque =
     "LEFT JOIN BRASINDICE B ON B.CD_LABO = CAST(SUBSTRING(C.BRASINDICE FROM 1 FOR 3) AS VARCHAR(3)) AND "
     "B.CD_MEDI = CAST(SUBSTRING(C.BRASINDICE FROM 4 FOR 5) AS VARCHAR(5)) AND "
     "B.CD_APRE = CAST(SUBSTRING(C.BRASINDICE FROM 9 FOR 4) AS VARCHAR(4)) ";
 
-const std::string kRegistro =
+const std::string kRegistroEstoque =
     "C.ID, C.DISC1, C.UNID1, C.FLG_ATIVO, C.TIPOPRO, C.BRASINDICE, C.DIV_FRACAO, C.VAUNVEN AS VAUNVEN_CADEST, "
     "C.VAUNVEN2, C.VAUNVEN3, B.VALOR, B.VALOR_UNT, B.QTD_EMB";
 
 // The price row of a product: its register row, its stock row in :CD_UNIDADE when there is one, its
 // Brasindice row.
 const std::string kPreco =
-    "SELECT C.CADPRO, " + kRegistro +
+    "SELECT C.CADPRO, " + kRegistroEstoque +
     ", E.CD_UNIDADE, E.QUAN1, E.QUAN2, E.QUAN3, E.VAUN1, E.VATO1, E.VATO2, E.VATO3, E.VATO4, E.VAUNVEN, "
     "E.ESTOQUEMIN, E.ESTOQUEMAX FROM CADEST C "
     "LEFT JOIN ESTOQUE E ON E.CD_UNIDADE = :CD_UNIDADE AND E.CADPRO = C.CADPRO " +
-    kBrasindice + "WHERE C.CADPRO = :CADPRO";
+    kBrasindiceEstoque + "WHERE C.CADPRO = :CADPRO";
 
-const std::string kUmEstoque = "SELECT E.*, " + kRegistro +
-                               " FROM ESTOQUE E INNER JOIN CADEST C ON C.CADPRO = E.CADPRO " + kBrasindice +
+const std::string kUmEstoque = "SELECT E.*, " + kRegistroEstoque +
+                               " FROM ESTOQUE E INNER JOIN CADEST C ON C.CADPRO = E.CADPRO " + kBrasindiceEstoque +
                                "WHERE E.CD_UNIDADE = :CD_UNIDADE AND E.CADPRO = :CADPRO";
 
 // The stock position of a unit by group and subgroup; `titulos` adds a heading row per group (subgroup
@@ -53,25 +53,27 @@ std::string Posicao(bool titulos) {
          sem_valores + "FROM CADSUBGRUPO SG WHERE " + tem + "SG.GRUPO AND C2.SUBGRUPO = SG.SUBGRUPO) ORDER BY 1, 2, 3 NULLS FIRST, 4";
 }
 
-std::map<int, std::string> Textos() {
+std::map<int, std::string> TextosEstoque() {
   return {
-      {0, kBase},
-      {9, kBase},
-      {1, kBase + "WHERE E.CD_UNIDADE IS NULL"},
+      {0, kBaseEstoque},
+      {9, kBaseEstoque},
+      {1, kBaseEstoque + "WHERE E.CD_UNIDADE IS NULL"},
       {2, kUmEstoque},
-      {3, "SELECT E.*, U.NOMEFANTASIA FROM ESTOQUE E LEFT JOIN CADUNI U ON U.CD_UNIDADE = E.CD_UNIDADE "
-          "WHERE E.CADPRO = :CADPRO ORDER BY E.CD_UNIDADE"},
+      {3,
+       "SELECT E.*, U.NOMEFANTASIA FROM ESTOQUE E LEFT JOIN CADUNI U ON U.CD_UNIDADE = E.CD_UNIDADE "
+       "WHERE E.CADPRO = :CADPRO ORDER BY E.CD_UNIDADE"},
       {4, Posicao(true)},
       {5, "SELECT DISTINCT I.CADPRO FROM ITENS I WHERE I.CD_UNIDADE = :CD_UNIDADE"},
       {6, kPreco},
-      {7, kBase + "WHERE E.CD_UNIDADE = :CD_UNIDADE AND E.QUAN3 > 0 ORDER BY E.CADPRO"},
-      {8, "SELECT E.CD_UNIDADE, E.CADPRO, E.QUAN3 FROM ESTOQUE E "
-          "WHERE E.CD_UNIDADE = :CD_UNIDADE AND E.CADPRO = :CADPRO"},
+      {7, kBaseEstoque + "WHERE E.CD_UNIDADE = :CD_UNIDADE AND E.QUAN3 > 0 ORDER BY E.CADPRO"},
+      {8,
+       "SELECT E.CD_UNIDADE, E.CADPRO, E.QUAN3 FROM ESTOQUE E "
+       "WHERE E.CD_UNIDADE = :CD_UNIDADE AND E.CADPRO = :CADPRO"},
       {14, Posicao(false)},
   };
 }
 
-const std::vector<CampoPropriedade> kCampos = {
+const std::vector<CampoPropriedade> kCamposEstoque = {
     {"CD_UNIDADE", "Cód.Unidade", 0, "", true},
     {"CADPRO", "Cód.Produto", 11, "", true},
     {"QUAN1", "Entradas"},
@@ -93,8 +95,8 @@ TEstoque::TEstoque()
           .tabela = "ESTOQUE",
           .chaves = {"CD_UNIDADE", "CADPRO"},
           .nao_gravados = {"QUAN3", "VATO2", "VATO3"},
-          .campos = kCampos,
-          .sql = Textos(),
+          .campos = kCamposEstoque,
+          .sql = TextosEstoque(),
       }) {}
 
 void TEstoque::SetProviderFlags(data::TDeltaRecord& sqlDS) const {

@@ -3,8 +3,8 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM FATURA_BPA_TU";
-const char* const kMascaraData = "!99/99/9999;1;_";
+const std::string kBaseFaturaBpaTu = "SELECT * FROM FATURA_BPA_TU";
+const char* const kMascaraDataFaturaBpaTu = "!99/99/9999;1;_";
 
 // The lines of a CNES (0: every unit) and competence; `tipo` 'C' or 'I'.
 std::string DaCompetencia(char tipo) {
@@ -36,14 +36,14 @@ TFatura_bpa_tu::TFatura_bpa_tu()
                      {"IDADE", "IDADE", 3},
                      {"CD_CBO", "CD_CBO", 6},
                      {"CNS_MEDICO", "CNS_MEDICO", 15},
-                     {"DATA_ATEND", "DATA_ATEND", 0, kMascaraData},
+                     {"DATA_ATEND", "DATA_ATEND", 0, kMascaraDataFaturaBpaTu},
                      {"CD_CID", "CD_CID", 5},
                      {"CD_CARATER_ATEND", "CD_CARATER_ATEND", 2},
                      {"NAUT", "NAUT", 13},
                      {"PACIENTE", "PACIENTE", 30},
                      {"CNS_PACIENTE", "CNS_PACIENTE", 15},
                      {"SEXO", "SEXO", 1},
-                     {"DTNASCTO", "DTNASCTO", 0, kMascaraData},
+                     {"DTNASCTO", "DTNASCTO", 0, kMascaraDataFaturaBpaTu},
                      {"CD_RACA", "CD_RACA", 2},
                      {"CD_MUNICIPIO", "CD_MUNICIPIO", 7},
                      {"CD_NACIONALIDADE", "CD_NACIONALIDADE", 3},
@@ -62,20 +62,22 @@ TFatura_bpa_tu::TFatura_bpa_tu()
                      {"PRD_EMAIL_PCNTE", "PRD_EMAIL_PCNTE", 40},
                      {"MEDICO", "MEDICO", 50}},
           .sgbds = Sgbds::Qualquer,
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE ID_FATURA_BPA_TU IS NULL"},
-                  {2, kBase + " WHERE ID_FATURA_BPA_TU = :ID_FATURA_BPA_TU"},
+          .sql = {{0, kBaseFaturaBpaTu},
+                  {9, kBaseFaturaBpaTu},
+                  {1, kBaseFaturaBpaTu + " WHERE ID_FATURA_BPA_TU IS NULL"},
+                  {2, kBaseFaturaBpaTu + " WHERE ID_FATURA_BPA_TU = :ID_FATURA_BPA_TU"},
                   // Some stored line of the unit in the competence whose period holds the date.
-                  {3, "SELECT FIRST 1 * FROM FATURA_BPA_TU F INNER JOIN CBPA C ON C.ANO = F.ANO AND C.MES = F.MES "
-                      "WHERE F.CD_UNIDADE = :CD_UNIDADE AND :DATA BETWEEN C.DT_INI AND C.DT_FIM "},
+                  {3,
+                   "SELECT FIRST 1 * FROM FATURA_BPA_TU F INNER JOIN CBPA C ON C.ANO = F.ANO AND C.MES = F.MES "
+                   "WHERE F.CD_UNIDADE = :CD_UNIDADE AND :DATA BETWEEN C.DT_INI AND C.DT_FIM "},
                   {4, Consolidado("F.IDADE", "")},
                   // Only procedures with attribute '012' report their age; the others sum as age 0.
                   {7, Consolidado("CASE WHEN A.CD_ATRIBUTO IS NULL THEN 0 ELSE F.IDADE END AS IDADE",
                                   "LEFT JOIN PAT A ON A.CD_PROCED = F.CD_PROCED AND A.CD_ATRIBUTO = '012' ")},
-                  {5, "SELECT F.*, U.CNES, (SELECT COUNT(*) FROM PC WHERE CD_PROCED=F.CD_PROCED) AS EXIGE_CID "
-                      "FROM FATURA_BPA_TU F INNER JOIN CADUNI U ON U.CD_UNIDADE = F.CD_UNIDADE " +
-                          DaCompetencia('I') + "ORDER BY F.ID_FATURA_BPA_TU "},
+                  {5,
+                   "SELECT F.*, U.CNES, (SELECT COUNT(*) FROM PC WHERE CD_PROCED=F.CD_PROCED) AS EXIGE_CID "
+                   "FROM FATURA_BPA_TU F INNER JOIN CADUNI U ON U.CD_UNIDADE = F.CD_UNIDADE " +
+                       DaCompetencia('I') + "ORDER BY F.ID_FATURA_BPA_TU "},
                   {6, "SELECT MAX(ID_FATURA_BPA_TU) AS CODIGO FROM FATURA_BPA_TU "}},
       }) {}
 

@@ -3,8 +3,8 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM FATURA_RAAS_TU";
-const char* const kMascaraData = "!99/99/9999;1;_";
+const std::string kBaseFaturaRaasTu = "SELECT * FROM FATURA_RAAS_TU";
+const char* const kMascaraDataFaturaRaasTu = "!99/99/9999;1;_";
 
 }  // namespace
 
@@ -22,14 +22,14 @@ TFatura_raas_tu::TFatura_raas_tu()
                      {"IDADE", "IDADE", 3},
                      {"CD_CBO", "CD_CBO", 6},
                      {"CNS_MEDICO", "CNS_MEDICO", 15},
-                     {"DATA_ATEND", "DATA_ATEND", 0, kMascaraData},
+                     {"DATA_ATEND", "DATA_ATEND", 0, kMascaraDataFaturaRaasTu},
                      {"CD_CID", "CD_CID", 5},
                      {"CD_CARATER_ATEND", "CD_CARATER_ATEND", 2},
                      {"CD_AUTORIZACAO", "CD_AUTORIZACAO", 13},
                      {"PACIENTE", "PACIENTE", 30},
                      {"CNS_PACIENTE", "CNS_PACIENTE", 15},
                      {"SEXO", "SEXO", 1},
-                     {"DTNASCTO", "DTNASCTO", 0, kMascaraData},
+                     {"DTNASCTO", "DTNASCTO", 0, kMascaraDataFaturaRaasTu},
                      {"CD_RACA", "CD_RACA", 2},
                      {"CD_MUNICIPIO", "CD_MUNICIPIO", 7},
                      {"CD_ETNIA", "CD_ETNIA", 4},
@@ -50,8 +50,8 @@ TFatura_raas_tu::TFatura_raas_tu()
                      {"FONE", "FONE", 11},
                      {"CELULAR", "CELULAR", 11},
                      {"NMATRICULA", "NMATRICULA"},
-                     {"DT_ADMISSAO", "DT_ADMISSAO", 0, kMascaraData},
-                     {"DT_CONCLUSAO", "DT_CONCLUSAO", 0, kMascaraData},
+                     {"DT_ADMISSAO", "DT_ADMISSAO", 0, kMascaraDataFaturaRaasTu},
+                     {"DT_CONCLUSAO", "DT_CONCLUSAO", 0, kMascaraDataFaturaRaasTu},
                      {"CD_ORIGEM", "CD_ORIGEM", 2},
                      {"CD_DESTINO", "CD_DESTINO", 2},
                      {"FLG_LOCAL", "FLG_LOCAL", 1},
@@ -59,17 +59,19 @@ TFatura_raas_tu::TFatura_raas_tu()
                      {"FLG_COBERTURA", "FLG_COBERTURA", 1},
                      {"CNES_COBERTURA", "CNES_COBERTURA", 7},
                      {"FLG_DROGA", "FLG_DROGA", 4}},
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE ID_FATURA_RAAS IS NULL"},
-                  {2, kBase + " WHERE ID_FATURA_RAAS = :ID_FATURA_RAAS"},
+          .sql = {{0, kBaseFaturaRaasTu},
+                  {1, kBaseFaturaRaasTu + " WHERE ID_FATURA_RAAS IS NULL"},
+                  {2, kBaseFaturaRaasTu + " WHERE ID_FATURA_RAAS = :ID_FATURA_RAAS"},
                   // Each stored line once, with its code's lowest RAAS register ('AA' before 'CC').
-                  {3, "SELECT F.*, U.CNES, (SELECT MIN(PR.CD_REGISTRO) FROM PR WHERE PR.CD_PROCED = F.CD_PROCED AND "
-                      "PR.CD_REGISTRO IN ('AA', 'CC')) AS CD_REGISTRO FROM FATURA_RAAS_TU F INNER JOIN CADUNI U ON "
-                      "U.CD_UNIDADE = F.CD_UNIDADE WHERE (U.CNES IN (:CNES)) AND (F.ANO = :ANO) AND (F.MES = :MES) "
-                      "ORDER BY F.ID_FATURA_RAAS "},
+                  {3,
+                   "SELECT F.*, U.CNES, (SELECT MIN(PR.CD_REGISTRO) FROM PR WHERE PR.CD_PROCED = F.CD_PROCED AND "
+                   "PR.CD_REGISTRO IN ('AA', 'CC')) AS CD_REGISTRO FROM FATURA_RAAS_TU F INNER JOIN CADUNI U ON "
+                   "U.CD_UNIDADE = F.CD_UNIDADE WHERE (U.CNES IN (:CNES)) AND (F.ANO = :ANO) AND (F.MES = :MES) "
+                   "ORDER BY F.ID_FATURA_RAAS "},
                   // The same lines for the file, which does not show the register.
-                  {4, "SELECT F.*, U.CNES FROM FATURA_RAAS_TU F INNER JOIN CADUNI U ON U.CD_UNIDADE = F.CD_UNIDADE "
-                      "WHERE (U.CNES IN (:CNES)) AND (F.ANO = :ANO) AND (F.MES = :MES) ORDER BY F.ID_FATURA_RAAS "}},
+                  {4,
+                   "SELECT F.*, U.CNES FROM FATURA_RAAS_TU F INNER JOIN CADUNI U ON U.CD_UNIDADE = F.CD_UNIDADE "
+                   "WHERE (U.CNES IN (:CNES)) AND (F.ANO = :ANO) AND (F.MES = :MES) ORDER BY F.ID_FATURA_RAAS "}},
       }) {}
 
 }  // namespace orv

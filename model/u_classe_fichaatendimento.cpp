@@ -16,17 +16,17 @@ enum class Grupo {
   TipoCih,
 };
 
-struct Juntada {
+struct JuntadaFichaatendimento {
   const char* expressao;
   const char* nome;
   Grupo grupo = Grupo::Comum;
 };
 
-const char* const kPaciente =
+const char* const kPacienteFichaatendimento =
     "CASE WHEN COALESCE(P.ESUS_APELIDO, '') = '' THEN P.NOME ELSE '\"' || P.ESUS_APELIDO || '\" - ' || P.NOME END";
 
 // The columns the base text adds to F.*, in order; also its 102 columns not written.
-const Juntada kJuntadas[] = {
+const JuntadaFichaatendimento kJuntadasFichaatendimento[] = {
     {"U.NOMEFANTASIA", "NOMEFANTASIA"},
     {"U.CGC", "CGC"},
     {"U.GESTOR", "GESTOR"},
@@ -126,13 +126,13 @@ const Juntada kJuntadas[] = {
     {"C1.CD_SIA", "CD_SIA_S"},
     {"C1.DE_CIAP", "DE_CIAP_S"},
     {"US.NOME", "USUARIO"},
-    {kPaciente, "PACIENTE", Grupo::Paciente},
+    {kPacienteFichaatendimento, "PACIENTE", Grupo::Paciente},
     {"CAST(NULL AS INTEGER)", "AGENDA"},
     {"CAST(NULL AS INTEGER)", "AGENDAEX"},
 };
 
 // The joins of the texts over the sheet F, by alias.
-const std::map<std::string, std::string> kJuncao = {
+const std::map<std::string, std::string> kJuncaoFichaatendimento = {
     {"U", "CADUNI U ON U.CD_UNIDADE = F.CD_UNIDADE"},
     {"P", "CADSOCIAL P ON P.NMATRICULA = F.NMATRICULA"},
     {"MU", "CADMUN MU ON MU.CD_MUNICIPIO = U.CD_MUNICIPIO"},
@@ -181,18 +181,19 @@ const std::map<std::string, std::string> kJuncao = {
 };
 
 // LEFT JOINs of the aliases, in the order given.
-std::string Juncoes(std::initializer_list<const char*> aliases) {
+std::string JuncoesFichaatendimento(std::initializer_list<const char*> aliases) {
   std::string s;
-  for (const char* a : aliases) s += "LEFT JOIN " + kJuncao.at(a) + " ";
+  for (const char* a : aliases) s += "LEFT JOIN " + kJuncaoFichaatendimento.at(a) + " ";
   return s;
 }
 
-const std::string kJuncoesBase = "FROM FICHAATENDIMENTO F " +
-                                 Juncoes({"U", "P", "MU", "MP", "TF", "TA", "MN", "E", "TE", "M", "TM", "PM", "CM",
-                                          "MA", "B", "C", "CO", "L", "R", "C1", "US"});
+const std::string kJuncoesBaseFichaatendimento =
+    "FROM FICHAATENDIMENTO F " +
+    JuncoesFichaatendimento({"U",  "P",  "MU", "MP", "TF", "TA", "MN", "E", "TE", "M", "TM",
+                             "PM", "CM", "MA", "B",  "C",  "CO", "L",  "R", "C1", "US"});
 
 // The variants of the base columns.
-struct Variante {
+struct VarianteFichaatendimento {
   bool sem_flags_ate_autista = false;
   bool sem_flags_depois = false;
   bool sem_alta = false;
@@ -201,9 +202,9 @@ struct Variante {
   bool tipo_cih_puro = false;     // the insurer's TIPO_CIH as it is
 };
 
-std::string Colunas(Variante v) {
+std::string ColunasFichaatendimento(VarianteFichaatendimento v) {
   std::string s = "SELECT F.*";
-  for (const Juntada& j : kJuntadas) {
+  for (const JuntadaFichaatendimento& j : kJuntadasFichaatendimento) {
     if ((j.grupo == Grupo::FlagAteAutista && v.sem_flags_ate_autista) ||
         (j.grupo == Grupo::FlagDepois && v.sem_flags_depois) || (j.grupo == Grupo::Alta && v.sem_alta) ||
         (j.grupo == Grupo::Tipos && v.sem_tipos))
@@ -217,10 +218,10 @@ std::string Colunas(Variante v) {
 }
 
 // Ends with a blank: the indices that add a WHERE without one stay valid.
-const std::string kBase = Colunas({}) + kJuncoesBase;
+const std::string kBaseFichaatendimento = ColunasFichaatendimento({}) + kJuncoesBaseFichaatendimento;
 
-const std::string kDaFicha = "(F.CD_UNIDADE = :CD_UNIDADE) AND (F.NFICHA = :NFICHA)";
-const std::string kDoPaciente = "(F.NMATRICULA = :NMATRICULA)";
+const std::string kDaFichaFichaatendimento = "(F.CD_UNIDADE = :CD_UNIDADE) AND (F.NFICHA = :NFICHA)";
+const std::string kDoPacienteFichaatendimento = "(F.NMATRICULA = :NMATRICULA)";
 const std::string kPresente = "(F.CD_MOTIVO_FALTA IS NULL)";
 const std::string kAusente = "(F.CD_MOTIVO_FALTA IS NOT NULL)";
 const std::string kConsulta =
@@ -273,9 +274,10 @@ std::string Listar(const Lista& l) {
   if (l.conduta) s += ", F.CONDUTA";
   if (l.cache) s += ", FC.CACHE, CAST(0 AS INTEGER) AS PDF";
   if (l.triagem) s += kTriagem;
-  s += " FROM FICHAATENDIMENTO F " + (l.abertas ? kAbertas : Juncoes({"E"})) + Juncoes({"M", "U", "CO", "MF"});
-  if (l.cache) s += Juncoes({"FC"});
-  if (l.triagem) s += Juncoes({"TM"});
+  s += " FROM FICHAATENDIMENTO F " + (l.abertas ? kAbertas : JuncoesFichaatendimento({"E"})) +
+       JuncoesFichaatendimento({"M", "U", "CO", "MF"});
+  if (l.cache) s += JuncoesFichaatendimento({"FC"});
+  if (l.triagem) s += JuncoesFichaatendimento({"TM"});
   return s + "WHERE " + l.filtro + l.ordem;
 }
 
@@ -360,10 +362,11 @@ const std::string kMedidas =
 // The sheets with the triage specialty and professional when set, else the sheet's own.
 std::string ComTriagem(bool tipo, const std::string& filtro) {
   return std::string("SELECT ") + (tipo ? "CAST('FA' AS VARCHAR(5)) AS TIPO, " : "") +
-         "F.*, U.NOMEFANTASIA, E.ESPECIFICACAO, M.NOME AS MEDICO FROM FICHAATENDIMENTO F " + Juncoes({"U"}) +
+         "F.*, U.NOMEFANTASIA, E.ESPECIFICACAO, M.NOME AS MEDICO FROM FICHAATENDIMENTO F " +
+         JuncoesFichaatendimento({"U"}) +
          "LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = COALESCE(F.CD_ESPEC_TRIAGEM, F.CD_ESPEC) "
          "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = COALESCE(F.CD_MEDICO_TRIAGEM, F.CD_MEDICO) WHERE " +
-         E({kDoPaciente, kPresente, kAtendida}) + filtro + " ORDER BY F.DATA DESC, F.NFICHA DESC";
+         E({kDoPacienteFichaatendimento, kPresente, kAtendida}) + filtro + " ORDER BY F.DATA DESC, F.NFICHA DESC";
 }
 
 // Up to five earlier sheets, one row per procedure line and diagnosis.
@@ -372,7 +375,8 @@ std::string Anteriores(const std::string& filtro) {
          "F.RECEITA, F.CONDUTA_TRIAGEM, PF.CD_PROCED, CP.NOME, F.CD_MEDICO, M.NOME AS MEDICO, F.CD_TIPO_ATEND, "
          "TA.DE_TIPO_ATEND, F.PESO, F.ESTATURA, F.PRESSAO1, F.PRESSAO2, F.TEMPERATURA, F.CD_RISCO, R.DE_RISCO, "
          "CF.CD_CID, CID.DESCRICAO AS DE_CID, F.CD_ESPEC FROM FICHAATENDIMENTO F " +
-         Juncoes({"U", "PF", "CP", "M", "TA", "R", "CF", "CID"}) + "WHERE " + filtro + " ORDER BY F.DATA DESC";
+         JuncoesFichaatendimento({"U", "PF", "CP", "M", "TA", "R", "CF", "CID"}) + "WHERE " + filtro +
+         " ORDER BY F.DATA DESC";
 }
 
 const std::string kOutra = "(F.NMATRICULA = :NMATRICULA) AND (F.NFICHA <> :NFICHA)";
@@ -380,18 +384,21 @@ const std::string kOutra = "(F.NMATRICULA = :NMATRICULA) AND (F.NFICHA <> :NFICH
 // The vital signs of the sheets; the pressures as whole numbers in texts of `largura`.
 std::string Sinais(const std::string& primeiras, int largura, const std::string& filtro, const std::string& ordem) {
   const std::string texto = " AS VARCHAR(" + std::to_string(largura) + "))";
-  return "SELECT " + primeiras + "CAST('FA' AS VARCHAR(5)) AS TIPO, F.CD_UNIDADE, F.NFICHA, F.DATA, F.HORA, "
-         "(CAST(CAST(F.PRESSAO1 AS INTEGER)" + texto + " || ' X ' || CAST(CAST(F.PRESSAO2 AS INTEGER)" + texto +
+  return "SELECT " + primeiras +
+         "CAST('FA' AS VARCHAR(5)) AS TIPO, F.CD_UNIDADE, F.NFICHA, F.DATA, F.HORA, "
+         "(CAST(CAST(F.PRESSAO1 AS INTEGER)" +
+         texto + " || ' X ' || CAST(CAST(F.PRESSAO2 AS INTEGER)" + texto +
          ") AS PRESSAO_ART, F.PRESSAO1, F.PRESSAO2, F.PER_ENCEFALICO, F.PESO, F.ESTATURA, F.GLICEMIA_CAPILAR, "
          "F.GLICEMIA_TIPO, F.TEMPERATURA, F.BPM, F.RPM, F.RECEITA, F.RECEITA, F.CONDUTA_TRIAGEM, F.DESCEXCLI, "
          "F.CONDUTA, F.IDADE, F.CD_ESPEC, E.ESPECIFICACAO AS ESPECIALIDADE, F.CD_MEDICO, M.NOME AS MEDICO, "
          "M.CNS AS CNS_MEDICO, M.CPF AS CPF_MEDICO, M.NUMEROCR AS CR_MEDICO, M.TIPCODIGO, U.NOMEFANTASIA AS UNIDADE, "
          "CO.NOME AS CONVENIO, MF.DE_MOTIVO_FALTA AS MOTIVO_FALTA, C.DE_CARATER_ATEND, C1.DE_CIAP AS DE_QUEIXA, "
          "CAST(0 AS INTEGER) AS PDF FROM FICHAATENDIMENTO F " +
-         Juncoes({"E", "M", "U", "CO", "MF", "C", "C1"}) + "WHERE " + filtro + ordem;
+         JuncoesFichaatendimento({"E", "M", "U", "CO", "MF", "C", "C1"}) + "WHERE " + filtro + ordem;
 }
 
-const std::string kConsultasDoPaciente = E({kDoPaciente, kConsulta, kPresente, Permissao("F.CD_ESPEC")});
+const std::string kConsultasDoPaciente =
+    E({kDoPacienteFichaatendimento, kConsulta, kPresente, Permissao("F.CD_ESPEC")});
 
 // Which printed sheets leave a column out.
 enum Fora : unsigned { Nenhum = 0, F102 = 1, F26 = 2 };
@@ -515,32 +522,83 @@ std::string Impressa(Fora texto, const std::string& filtro) {
     if (!(i.fora & texto)) s += std::string(", ") + i.coluna;
   // The pregnancy of the sheet, or for the earlier sheets the one its prenatal follow-up names.
   const std::string gestacao = texto == F102 ? "PNA.CD_GESTACAO" : "F.CD_GESTACAO";
-  return s + " FROM FICHAATENDIMENTO F " + Juncoes({"FE", "FO", "PNA"}) +
+  return s + " FROM FICHAATENDIMENTO F " + JuncoesFichaatendimento({"FE", "FO", "PNA"}) +
          "LEFT JOIN SPN_GESTACAO PNG ON PNG.CD_GESTACAO = " + gestacao + " " +
-         Juncoes({"U", "MU", "TF", "P", "RU", "TL", "B", "MP", "T", "RC", "ET", "ES", "MN", "CC", "M", "CM", "TM",
-                  "MA", "E", "CB", "CO", "C", "TA", "R", "DS", "TEN", "C1", "CE1", "CE2", "US"}) +
+         JuncoesFichaatendimento({"U",  "MU", "TF", "P",  "RU", "TL",  "B",  "MP",  "T",   "RC",
+                                  "ET", "ES", "MN", "CC", "M",  "CM",  "TM", "MA",  "E",   "CB",
+                                  "CO", "C",  "TA", "R",  "DS", "TEN", "C1", "CE1", "CE2", "US"}) +
          "WHERE " + filtro;
 }
 
 // The sheet's own columns, named, for the history with the authorisation (DATA and NFICHA go first).
-const char* const kColunasFicha[] = {
-    "CD_UNIDADE", "NMATRICULA", "HORA", "IDADE", "CD_TIPOFICHA", "CD_TIPO_ATEND", "CD_CARATER_ATEND", "CD_ESPEC",
-    "CD_MEDICO", "CD_ESPEC_TRIAGEM", "CD_MEDICO_TRIAGEM", "CD_MEDICO_POS", "CD_MEDICO_COMP", "CD_MEDICO_ALTA",
-    "CD_CONVENIO", "CD_LEITO", "CD_RISCO", "CD_CIAP_S", "CD_ENCAM", "CD_DESFECHO", "CD_MOTIVO_FALTA", "CD_GESTACAO",
-    "CD_USUARIO", "NFICHA_ANTERIOR", "POSCONSULTA", "IMPRESSA", "FLG_CONSULTORIO", "FLG_RAAS", "FLG_TRIAGEM",
-    "FLG_SEQUENCIA", "FLG_ESUS", "FLG_HIPERDIA", "FLG_OBSERVACAO", "RECEITA", "CONDUTA_TRIAGEM", "DESCEXCLI",
-    "CONDUTA", "PESO", "ESTATURA", "CINTURA", "QUADRIL", "PER_ENCEFALICO", "PER_TORAXICO", "TEMPERATURA", "PRESSAO1",
-    "PRESSAO2", "BPM", "RPM", "GLICEMIA_CAPILAR", "GLICEMIA_TIPO", "HEMOGLOBINA_GLIC", "SATURACAO", "PROTEINURIA",
-    "DT_ULTIMA_MENSTRUACAO", "DT_PREV_PARTO", "DT_ALTA", "HR_ALTA", "DT_ADMISSAO_RAAS", "DT_CONCLUSAO_RAAS",
-    "APAC_DT_INICIO_VALIDADE"};
+const char* const kColunasFichaFichaatendimento[] = {"CD_UNIDADE",
+                                                     "NMATRICULA",
+                                                     "HORA",
+                                                     "IDADE",
+                                                     "CD_TIPOFICHA",
+                                                     "CD_TIPO_ATEND",
+                                                     "CD_CARATER_ATEND",
+                                                     "CD_ESPEC",
+                                                     "CD_MEDICO",
+                                                     "CD_ESPEC_TRIAGEM",
+                                                     "CD_MEDICO_TRIAGEM",
+                                                     "CD_MEDICO_POS",
+                                                     "CD_MEDICO_COMP",
+                                                     "CD_MEDICO_ALTA",
+                                                     "CD_CONVENIO",
+                                                     "CD_LEITO",
+                                                     "CD_RISCO",
+                                                     "CD_CIAP_S",
+                                                     "CD_ENCAM",
+                                                     "CD_DESFECHO",
+                                                     "CD_MOTIVO_FALTA",
+                                                     "CD_GESTACAO",
+                                                     "CD_USUARIO",
+                                                     "NFICHA_ANTERIOR",
+                                                     "POSCONSULTA",
+                                                     "IMPRESSA",
+                                                     "FLG_CONSULTORIO",
+                                                     "FLG_RAAS",
+                                                     "FLG_TRIAGEM",
+                                                     "FLG_SEQUENCIA",
+                                                     "FLG_ESUS",
+                                                     "FLG_HIPERDIA",
+                                                     "FLG_OBSERVACAO",
+                                                     "RECEITA",
+                                                     "CONDUTA_TRIAGEM",
+                                                     "DESCEXCLI",
+                                                     "CONDUTA",
+                                                     "PESO",
+                                                     "ESTATURA",
+                                                     "CINTURA",
+                                                     "QUADRIL",
+                                                     "PER_ENCEFALICO",
+                                                     "PER_TORAXICO",
+                                                     "TEMPERATURA",
+                                                     "PRESSAO1",
+                                                     "PRESSAO2",
+                                                     "BPM",
+                                                     "RPM",
+                                                     "GLICEMIA_CAPILAR",
+                                                     "GLICEMIA_TIPO",
+                                                     "HEMOGLOBINA_GLIC",
+                                                     "SATURACAO",
+                                                     "PROTEINURIA",
+                                                     "DT_ULTIMA_MENSTRUACAO",
+                                                     "DT_PREV_PARTO",
+                                                     "DT_ALTA",
+                                                     "HR_ALTA",
+                                                     "DT_ADMISSAO_RAAS",
+                                                     "DT_CONCLUSAO_RAAS",
+                                                     "APAC_DT_INICIO_VALIDADE"};
 
 // The patient's present sheets of open specialties: level 0 with each procedure line and the sheet's
 // professional, level 1 with each production entry of the sheet and its own professional.
 std::string HistoricoApac() {
   std::string colunas;
-  for (const char* c : kColunasFicha) colunas += std::string(", F.") + c;
+  for (const char* c : kColunasFichaFichaatendimento) colunas += std::string(", F.") + c;
   colunas +=
-      ", U.NOMEFANTASIA, " + std::string(kPaciente) +
+      ", U.NOMEFANTASIA, " + std::string(kPacienteFichaatendimento) +
       " AS PACIENTE, P.SEXO, P.DATANASCIMENTO, P.NCARTAO, P.CPF, P.MAE, M.NOME AS MEDICO, M.TIPCODIGO, "
       "M.CNS AS CNS_MEDICO, M.CPF AS CPF_MEDICO, M.NUMEROCR AS CR_MEDICO, E.ESPECIFICACAO, E.CD_CBO, "
       "TM.NOME AS MEDICO_TRIAGEM, PM.NOME AS MEDICO_POS, CM.NOME AS MEDICO_COMP, CO.NOME AS CONVENIO, "
@@ -551,14 +609,14 @@ std::string HistoricoApac() {
       "ACP.DESCRICAO AS APAC_DE_CID_PRINC, ACS.DESCRICAO AS APAC_DE_CID_SEC, ACA.DESCRICAO AS APAC_DE_CID_ASSOC";
   const std::string juncoes =
       "FROM FICHAATENDIMENTO F " + kAbertas +
-      Juncoes({"U", "P", "M", "TM", "PM", "CM", "CO", "L", "R", "C1", "US", "FA"}) +
+      JuncoesFichaatendimento({"U", "P", "M", "TM", "PM", "CM", "CO", "L", "R", "C1", "US", "FA"}) +
       "LEFT JOIN CADUNI AU ON AU.CD_UNIDADE = FA.CD_UNIDADE_SOLIC "
       "LEFT JOIN CADMEDICO AM ON AM.CD_MEDICO = FA.CD_MEDICO_AUTORIZADOR "
       "LEFT JOIN TU_CARATER_ATENDIMENTO AC ON AC.CD_CARATER_ATEND = FA.CD_CARATER_ATEND "
       "LEFT JOIN MOTIVO_COBRANCA AMC ON AMC.CD_MOTIVO_COB = FA.CD_MOTIVO_COB "
       "LEFT JOIN CID ACP ON ACP.CD_CID = FA.CD_CID_PRINC LEFT JOIN CID ACS ON ACS.CD_CID = FA.CD_CID_SEC "
       "LEFT JOIN CID ACA ON ACA.CD_CID = FA.CD_CID_ASSOC ";
-  const std::string filtro = "WHERE " + E({kDoPaciente, kPresente});
+  const std::string filtro = "WHERE " + E({kDoPacienteFichaatendimento, kPresente});
   auto nivel = [&](const char* ordem, const char* x, const char* medico, const char* linhas) {
     const std::string a = x, pm = medico;
     return std::string("SELECT F.DATA, F.NFICHA, ") + ordem + " AS ORDEM" + colunas + ", " + a +
@@ -577,55 +635,55 @@ std::string HistoricoApac() {
 
 // The sheet coded for the national outpatient record.
 const std::string kRaas =
-    Colunas({.sem_flags_depois = true, .sem_alta = true, .paciente_simples = true}) +
+    ColunasFichaatendimento({.sem_flags_depois = true, .sem_alta = true, .paciente_simples = true}) +
     ", U.CNES, CASE WHEN F.CD_CARATER_ATEND = '01' THEN '01' WHEN F.CD_CARATER_ATEND = '02' THEN '02' ELSE '99' END "
     "AS CARATER_ATEND, CASE F.CD_DESFECHO WHEN 1 THEN '01' WHEN 2 THEN '07' WHEN 3 THEN '03' ELSE '99' END AS "
     "DESFECHO, CASE WHEN TF.FLG_FICHA_ESUS IN ('P', 'A') THEN '11' WHEN TF.FLG_FICHA_ESUS IN ('E', 'C', 'U') THEN "
     "'09' ELSE '99' END AS PROCEDENCIA, CASE WHEN COALESCE(CO.TIPO_CIH, '0') = '0' THEN '07' WHEN CO.TIPO_CIH IN "
     "('1', '2', '4', '5') THEN '03' WHEN CO.TIPO_CIH = '3' THEN '05' WHEN CO.TIPO_CIH IN ('6', '13') THEN '02' WHEN "
     "CO.TIPO_CIH = '9' THEN '04' WHEN CO.TIPO_CIH IN ('8', '10', '11', '12') THEN '08' END AS FINANCIAMENTO " +
-    kJuncoesBase + "WHERE " + kDaFicha;
+    kJuncoesBaseFichaatendimento + "WHERE " + kDaFichaFichaatendimento;
 
 const std::string kPacienteColunas =
-    std::string(kPaciente) +
+    std::string(kPacienteFichaatendimento) +
     " AS PACIENTE, P.SEXO, P.DATANASCIMENTO, P.CONV_CARTEIRA, P.CONV_CARTEIRA_VALIDADE, P.CPF, P.NCARTAO";
 
-const std::string kPesquisa =
+const std::string kPesquisaFichaatendimento =
     "SELECT F.CD_UNIDADE, F.NFICHA, F.DATA, F.CD_MOTIVO_FALTA, F.POSCONSULTA, " + kPacienteColunas +
     ", E.ESPECIFICACAO, E.CD_CBO, M.NOME AS MEDICO, C.DE_CARATER_ATEND, CO.NOME AS CONVENIO, CO.TIPO_CIH, R.DE_RISCO, "
     "R.COR_GRID, F.CD_LEITO, L.DE_LEITO, L.CD_QUARTO, Q.DE_QUARTO, Q.CD_SETOR, S.DE_SETOR, MF.DE_MOTIVO_FALTA, "
     "U.NOMEFANTASIA, (SELECT COUNT(*) FROM REQUISICAO WHERE CD_UNIDADE_FA = F.CD_UNIDADE AND NFICHA = F.NFICHA) AS "
     "QTD_REQ FROM FICHAATENDIMENTO F " +
-    Juncoes({"P", "E", "M", "C", "CO", "R", "L", "Q", "S", "MF", "U"}) +
+    JuncoesFichaatendimento({"P", "E", "M", "C", "CO", "R", "L", "Q", "S", "MF", "U"}) +
     "WHERE (F.CD_UNIDADE = :CD_UNIDADE OR 0 = :CD_UNIDADE)";
 
 const std::string kValida =
     "SELECT F.CD_UNIDADE, F.NFICHA, F.DATA, F.NMATRICULA, F.CD_MEDICO, " + kPacienteColunas +
     ", E.ESPECIFICACAO, E.CD_CBO, M.NOME AS MEDICO, C.DE_CARATER_ATEND, CO.NOME AS CONVENIO, CO.TIPO_CIH "
     "FROM FICHAATENDIMENTO F " +
-    Juncoes({"P", "E", "M", "C", "CO"}) +
+    JuncoesFichaatendimento({"P", "E", "M", "C", "CO"}) +
     "WHERE (F.CD_UNIDADE = :CD_UNIDADE) AND (F.NMATRICULA = :NMATRICULA) AND ((F.DATA = :DATA) OR "
     "((F.DATA <= :DATA) AND (F.FLG_OBSERVACAO = 'S') AND (F.DT_ALTA IS NULL)))";
 
 const std::string kCih =
     "SELECT F.*, PF.CD_PROCED, CP.NOME AS DE_PROCED, COALESCE(CT.CD_CID1, PF.CD_CID) AS CD_CID, CID.DESCRICAO AS "
     "DE_CID, U.NOMEFANTASIA, U.CGC, U.GESTOR, U.DIR, U.CD_MUNICIPIO, " +
-    std::string(kPaciente) +
+    std::string(kPacienteFichaatendimento) +
     " AS PACIENTE, P.SEXO, P.DATANASCIMENTO, P.ENDERECO, P.NUMERO, P.CD_BAIRRO, B.DESCRICAO AS BAIRRO, P.CEP, P.RG, "
     "P.PAI, P.MAE, P.MICROAREA, P.CPF, P.NCARTAO, P.FAMILIA, P.USOMUN, P.ALERTA, P.CD_MUNICIPIO AS CD_MUNICIPIO_P, "
     "E.ESPECIFICACAO, C.DE_CARATER_ATEND, CO.NOME AS CONVENIO, CO.TIPO_CIH, COALESCE(CO.FLG_EXIGE_GUIA_CONTA,'S') AS "
     "FLG_EXIGE_GUIA_CONTA FROM FICHAATENDIMENTO F " +
-    Juncoes({"PF", "CP"}) +
+    JuncoesFichaatendimento({"PF", "CP"}) +
     "LEFT JOIN CONTAS CT ON CT.CD_UNIDADE = F.CD_UNIDADE AND CT.NFICHA = F.NFICHA "
     "LEFT JOIN CID ON CID.CD_CID = COALESCE(CT.CD_CID1, PF.CD_CID) " +
-    Juncoes({"U", "P", "B", "E", "C", "CO"}) + "WHERE " + kDaFicha;
+    JuncoesFichaatendimento({"U", "P", "B", "E", "C", "CO"}) + "WHERE " + kDaFichaFichaatendimento;
 
 const std::string kIntervalo =
     "SELECT F.CD_UNIDADE, F.NFICHA, F.NMATRICULA, F.DATA, F.HORA, F.IDADE, " + kPacienteColunas +
     ", P.MAE, P.ENDERECO, P.NUMERO, B.DESCRICAO AS BAIRRO, MP.MUNICIPIO, P.ESUS_APELIDO AS NOME_SOCIAL, "
     "E.ESPECIFICACAO, E.CD_CBO, M.NOME AS MEDICO, C.DE_CARATER_ATEND, TA.DE_TIPO_ATEND, CO.NOME AS CONVENIO, "
     "R.DE_RISCO, MF.DE_MOTIVO_FALTA, U.NOMEFANTASIA FROM FICHAATENDIMENTO F " +
-    Juncoes({"P", "B", "MP", "E", "M", "C", "TA", "CO", "R", "MF", "U"}) +
+    JuncoesFichaatendimento({"P", "B", "MP", "E", "M", "C", "TA", "CO", "R", "MF", "U"}) +
     "WHERE (F.CD_UNIDADE = :CD_UNIDADE) AND (F.NFICHA BETWEEN :NFICHA1 AND :NFICHA2)";
 
 const std::string kContaTabela =
@@ -659,7 +717,8 @@ const std::string kFaltas =
     "SELECT CAST('FA' AS VARCHAR(5)) AS TIPO, F.CD_UNIDADE, F.NFICHA, F.DATA, F.CD_ESPEC, E.ESPECIFICACAO AS "
     "ESPECIALIDADE, F.CD_MEDICO, M.NOME AS MEDICO, U.NOMEFANTASIA AS UNIDADE, F.CD_ENCAM, MF.DE_MOTIVO_FALTA AS "
     "MOTIVO_FALTA FROM FICHAATENDIMENTO F INNER JOIN " +
-    kJuncao.at("MF") + " " + Juncoes({"E", "M", "U"}) + "WHERE " + kDoPaciente +
+    kJuncaoFichaatendimento.at("MF") + " " + JuncoesFichaatendimento({"E", "M", "U"}) + "WHERE " +
+    kDoPacienteFichaatendimento +
     " UNION SELECT CAST('AG' AS VARCHAR(5)), A.CD_UNIDADE, A.CD_AGENDA, A.DATARETORNO, A.CD_ESPEC, E.ESPECIFICACAO, "
     "A.CD_MEDICO, M.NOME, U.NOMEFANTASIA, CAST(NULL AS INTEGER), " +
     Texto("NÃO INFORMADO") +
@@ -672,7 +731,7 @@ const std::string kFaltasConduta =
     "SELECT CAST('FA' AS VARCHAR(5)) AS TIPO, F.CD_UNIDADE, F.NFICHA, F.DATA, E.ESPECIFICACAO AS ESPECIALIDADE, "
     "M.NOME AS MEDICO, U.NOMEFANTASIA AS UNIDADE, CO.NOME AS CONVENIO, MF.DE_MOTIVO_FALTA, F.CONDUTA "
     "FROM FICHAATENDIMENTO F " +
-    Juncoes({"E", "M", "U", "CO", "MF"}) + "WHERE " + E({kDoPaciente, kAusente}) +
+    JuncoesFichaatendimento({"E", "M", "U", "CO", "MF"}) + "WHERE " + E({kDoPacienteFichaatendimento, kAusente}) +
     " UNION ALL SELECT CAST('AC' AS VARCHAR(5)), A.CD_UNIDADE, A.CD_AGENDA, A.DATARETORNO, E.ESPECIFICACAO, M.NOME, "
     "U.NOMEFANTASIA, CAST(NULL AS VARCHAR(30)), " +
     Texto("NÃO COMPARECEU PARA CONSULTA AGENDADA") +
@@ -687,82 +746,107 @@ const std::string kFaltasConduta =
     "LEFT JOIN CADUNI U ON U.CD_UNIDADE = A.CD_UNIDADE WHERE A.NMATRICULA = :NMATRICULA AND A.FLG_REALIZOU = 'N' "
     "ORDER BY 4 DESC";
 
-const std::string kUltima =
-    "SELECT FIRST(1) F.*, U.NOMEFANTASIA, M.NOME AS MEDICO, " + std::string(kPaciente) +
-    " AS PACIENTE, E.ESPECIFICACAO AS ESPECIALIDADE FROM FICHAATENDIMENTO F " + Juncoes({"U", "M", "P", "E"}) +
-    "WHERE (F.NMATRICULA = :NMATRICULA) ORDER BY F.DATA DESC, F.NFICHA DESC";
+const std::string kUltimaFichaatendimento = "SELECT FIRST(1) F.*, U.NOMEFANTASIA, M.NOME AS MEDICO, " +
+                                            std::string(kPacienteFichaatendimento) +
+                                            " AS PACIENTE, E.ESPECIFICACAO AS ESPECIALIDADE FROM FICHAATENDIMENTO F " +
+                                            JuncoesFichaatendimento({"U", "M", "P", "E"}) +
+                                            "WHERE (F.NMATRICULA = :NMATRICULA) ORDER BY F.DATA DESC, F.NFICHA DESC";
 
 const std::string kPrimeiras =
     "SELECT FIRST :PRIMEIRAS CAST('FA' AS VARCHAR(5)) AS TIPO, F.CD_UNIDADE, F.NFICHA, F.DATA, F.HORA, F.*, "
     "E.ESPECIFICACAO AS ESPECIALIDADE, M.NOME AS MEDICO, M.CNS AS CNS_MEDICO, M.CPF AS CPF_MEDICO, M.NUMEROCR AS "
     "CR_MEDICO, M.TIPCODIGO, U.NOMEFANTASIA AS UNIDADE, CO.NOME AS CONVENIO, MF.DE_MOTIVO_FALTA AS MOTIVO_FALTA, "
     "C.DE_CARATER_ATEND, CAST(0 AS INTEGER) AS PDF FROM FICHAATENDIMENTO F " +
-    Juncoes({"E", "M", "U", "CO", "MF", "C"}) + "WHERE " + kConsultasDoPaciente + " ORDER BY 4 DESC, 5 DESC";
+    JuncoesFichaatendimento({"E", "M", "U", "CO", "MF", "C"}) + "WHERE " + kConsultasDoPaciente +
+    " ORDER BY 4 DESC, 5 DESC";
 
-std::map<int, std::string> Textos() {
+std::map<int, std::string> TextosFichaatendimento() {
   const std::string ordem4 = " ORDER BY 4 DESC";
   const std::string permissao = Permissao("F.CD_ESPEC");
   const std::string estrita = Estrita("F.CD_ESPEC");
-  const std::string historico = E({kDoPaciente, kAtendida, kPresente, permissao});
+  const std::string historico = E({kDoPacienteFichaatendimento, kAtendida, kPresente, permissao});
   const std::string cache_nulo = ", CAST(NULL AS BLOB SUB_TYPE TEXT), CAST(0 AS INTEGER)";
   return {
-      {0, kBase},
-      {1, kBase + "WHERE (F.CD_UNIDADE = -1) AND (F.NFICHA = -1)"},
-      {2, kBase + "WHERE " + kDaFicha},
-      {3, kBase + "WHERE (F.NMATRICULA = :NMATRICULA) ORDER BY F.DATA DESC, F.NFICHA DESC "},
-      {11, kBase + " WHERE (F.FLG_HIPERDIA = 'S') AND (F.NMATRICULA = :NMATRICULA) ORDER BY F.DATA DESC, "
-                   "F.NFICHA DESC "},
-      {6, " WHERE (F.CD_UNIDADE = :UNIDADE) AND (F.DATA = :DATA) AND (F.CD_MEDICO = :CD_MEDICO OR :TODOS = 'T') AND "
-          "(F.HORA BETWEEN :HORAINI AND :HORAFIM) ORDER BY F.NFICHA"},
+      {0, kBaseFichaatendimento},
+      {1, kBaseFichaatendimento + "WHERE (F.CD_UNIDADE = -1) AND (F.NFICHA = -1)"},
+      {2, kBaseFichaatendimento + "WHERE " + kDaFichaFichaatendimento},
+      {3, kBaseFichaatendimento + "WHERE (F.NMATRICULA = :NMATRICULA) ORDER BY F.DATA DESC, F.NFICHA DESC "},
+      {11, kBaseFichaatendimento +
+               " WHERE (F.FLG_HIPERDIA = 'S') AND (F.NMATRICULA = :NMATRICULA) ORDER BY F.DATA DESC, "
+               "F.NFICHA DESC "},
+      {6,
+       " WHERE (F.CD_UNIDADE = :UNIDADE) AND (F.DATA = :DATA) AND (F.CD_MEDICO = :CD_MEDICO OR :TODOS = 'T') AND "
+       "(F.HORA BETWEEN :HORAINI AND :HORAFIM) ORDER BY F.NFICHA"},
       {7, "SELECT MAX(NFICHA) FROM FICHAATENDIMENTO WHERE (CD_UNIDADE= :CD_UNIDADE) "},
       // The latest sheet: of two on one day, the higher number.
-      {12, kUltima},
-      {16, "SELECT FIRST 1 * FROM FICHAATENDIMENTO WHERE (FLG_TRIAGEM = 'S') AND (NMATRICULA = :NMATRICULA) AND "
-           "(DATA <= :DATA) AND (NFICHA <> :NFICHA) ORDER BY DATA DESC, HORA DESC "},
-      {36, "SELECT FIRST(10) F.CD_UNIDADE, F.NFICHA, F.DATA, F.HORA FROM FICHAATENDIMENTO F WHERE "
-           "(F.NMATRICULA = :NMATRICULA) ORDER BY F.DATA DESC, F.NFICHA DESC "},
+      {12, kUltimaFichaatendimento},
+      {16,
+       "SELECT FIRST 1 * FROM FICHAATENDIMENTO WHERE (FLG_TRIAGEM = 'S') AND (NMATRICULA = :NMATRICULA) AND "
+       "(DATA <= :DATA) AND (NFICHA <> :NFICHA) ORDER BY DATA DESC, HORA DESC "},
+      {36,
+       "SELECT FIRST(10) F.CD_UNIDADE, F.NFICHA, F.DATA, F.HORA FROM FICHAATENDIMENTO F WHERE "
+       "(F.NMATRICULA = :NMATRICULA) ORDER BY F.DATA DESC, F.NFICHA DESC "},
       {37, "SELECT NFICHA FROM FICHAATENDIMENTO WHERE CD_UNIDADE = :CD_UNIDADE AND NFICHA_ANTERIOR = :NFICHA "},
-      {42, "SELECT FIRST 1 F.NFICHA  FROM FICHAATENDIMENTO F  WHERE (F.CD_UNIDADE = :CD_UNIDADE) AND "
-           "(F.DATA = :DATA) AND (F.HORA = :HORA) AND (F.CD_MEDICO = :CD_MEDICO) "},
-      {8, kPesquisa},
-      {18, Impressa(Nenhum, kDaFicha)},
+      {42,
+       "SELECT FIRST 1 F.NFICHA  FROM FICHAATENDIMENTO F  WHERE (F.CD_UNIDADE = :CD_UNIDADE) AND "
+       "(F.DATA = :DATA) AND (F.HORA = :HORA) AND (F.CD_MEDICO = :CD_MEDICO) "},
+      {8, kPesquisaFichaatendimento},
+      {18, Impressa(Nenhum, kDaFichaFichaatendimento)},
       {102, Impressa(F102, "(F.NMATRICULA = :NMATRICULA) AND (F.DATA < :DATA) ORDER BY F.DATA DESC")},
-      {26, Impressa(F26, "(F.CD_UNIDADE = :CD_UNIDADE) AND (F.NMATRICULA = :NMATRICULA) AND "
-                         "(F.DATA BETWEEN :DATA1 AND :DATA2)")},
+      {26, Impressa(F26,
+                    "(F.CD_UNIDADE = :CD_UNIDADE) AND (F.NMATRICULA = :NMATRICULA) AND "
+                    "(F.DATA BETWEEN :DATA1 AND :DATA2)")},
       {20, kCih},
       {21, kValida},
-      {29, Colunas({true, true, true, true, true, true}) + ", PF.CD_PROCED, CP.NOME AS DE_PROCED " + kJuncoesBase +
-               Juncoes({"PF", "CP"}) + "WHERE (F.NMATRICULA = :NMATRICULA) ORDER BY F.DATA DESC, F.NFICHA DESC"},
-      {41, Listar({.cache = true, .filtro = kDaFicha})},
+      {29, ColunasFichaatendimento({true, true, true, true, true, true}) + ", PF.CD_PROCED, CP.NOME AS DE_PROCED " +
+               kJuncoesBaseFichaatendimento + JuncoesFichaatendimento({"PF", "CP"}) +
+               "WHERE (F.NMATRICULA = :NMATRICULA) ORDER BY F.DATA DESC, F.NFICHA DESC"},
+      {41, Listar({.cache = true, .filtro = kDaFichaFichaatendimento})},
       {45, HistoricoApac()},
       {46, kRaas},
       {48, kIntervalo},
       {30, kContaTabela},
       {51, kContaMapa},
       {13, kReceitas},
-      {14, Listar({.posconsulta = true, .cache = true, .motivo_nulo = true, .abertas = true,
-                   .filtro = E({kDoPaciente, kPresente})}) +
+      {14, Listar({.posconsulta = true,
+                   .cache = true,
+                   .motivo_nulo = true,
+                   .abertas = true,
+                   .filtro = E({kDoPacienteFichaatendimento, kPresente})}) +
                Pedidos(true, cache_nulo, false) + " ORDER BY 5 DESC"},
-      {27, Listar({.posconsulta = true, .filtro = kDoPaciente}) + Pedidos(true, "", false) + " ORDER BY 5 DESC"},
-      {47, Listar({.posconsulta = true, .cache = true, .motivo_nulo = true, .abertas = true,
-                   .filtro = E({kDoPaciente, kPresente}), .ordem = " ORDER BY F.DATA DESC"})},
-      {22, Listar({.soap = true, .filtro = E({kDoPaciente, kPresente, permissao})}) + Pedidos(false, kSemSoap, true) +
-               ordem4},
+      {27, Listar({.posconsulta = true, .filtro = kDoPacienteFichaatendimento}) + Pedidos(true, "", false) +
+               " ORDER BY 5 DESC"},
+      {47, Listar({.posconsulta = true,
+                   .cache = true,
+                   .motivo_nulo = true,
+                   .abertas = true,
+                   .filtro = E({kDoPacienteFichaatendimento, kPresente}),
+                   .ordem = " ORDER BY F.DATA DESC"})},
+      {22, Listar({.soap = true, .filtro = E({kDoPacienteFichaatendimento, kPresente, permissao})}) +
+               Pedidos(false, kSemSoap, true) + ordem4},
       {15, Procedimentos(false)},
       {23, Procedimentos(true)},
       {17, kFaltas},
       {32, kFaltasConduta},
-      {33, Listar({.conduta = true, .filtro = E({kDoPaciente, kAusente, estrita}), .ordem = ordem4})},
-      {9, Listar({.primeiras = "FIRST 20 ", .cache = true, .triagem = true, .abertas = true, .filtro = historico,
+      {33, Listar({.conduta = true, .filtro = E({kDoPacienteFichaatendimento, kAusente, estrita}), .ordem = ordem4})},
+      {9, Listar({.primeiras = "FIRST 20 ",
+                  .cache = true,
+                  .triagem = true,
+                  .abertas = true,
+                  .filtro = historico,
                   .ordem = ordem4})},
-      {38, Listar({.primeiras = "FIRST 20 ", .cache = true, .triagem = true, .abertas = true,
-                   .filtro = historico + " AND (F.FLG_TRIAGEM = 'S')", .ordem = ordem4})},
+      {38, Listar({.primeiras = "FIRST 20 ",
+                   .cache = true,
+                   .triagem = true,
+                   .abertas = true,
+                   .filtro = historico + " AND (F.FLG_TRIAGEM = 'S')",
+                   .ordem = ordem4})},
       {39, Listar({.abertas = true, .filtro = historico, .ordem = ordem4})},
       {40, Listar({.cache = true,
-                   .filtro = E({kDoPaciente, "((F.POSCONSULTA = 'S') OR (F.FLG_ESUS = 'S'))", kPresente, permissao}),
+                   .filtro = E({kDoPacienteFichaatendimento, "((F.POSCONSULTA = 'S') OR (F.FLG_ESUS = 'S'))", kPresente,
+                                permissao}),
                    .ordem = ordem4})},
-      {28, Listar({.primeiras = "FIRST :PRIMEIRAS ", .cache = true, .filtro = kConsultasDoPaciente,
-                   .ordem = ordem4})},
+      {28, Listar({.primeiras = "FIRST :PRIMEIRAS ", .cache = true, .filtro = kConsultasDoPaciente, .ordem = ordem4})},
       {19, ComTriagem(false, "")},
       {25, ComTriagem(true, " AND " + kMedidas + " AND " + estrita)},
       {31, "SELECT FIRST 1 F.CD_UNIDADE, F.NFICHA, F.DATA, " + kSoap +
@@ -785,37 +869,37 @@ std::map<int, std::string> Textos() {
   };
 }
 
-std::vector<std::string> NaoGravados() {
+std::vector<std::string> NaoGravadosFichaatendimento() {
   std::vector<std::string> nomes;
-  for (const Juntada& j : kJuntadas) nomes.push_back(j.nome);
+  for (const JuntadaFichaatendimento& j : kJuntadasFichaatendimento) nomes.push_back(j.nome);
   return nomes;
 }
 
-const char* const kData = "!99/99/9999;1;_";
-const char* const kHora = "!99:99;1;_";
+const char* const kDataFichaatendimento = "!99/99/9999;1;_";
+const char* const kHoraFichaatendimento = "!99:99;1;_";
 
-std::vector<CampoPropriedade> Campos() {
+std::vector<CampoPropriedade> CamposFichaatendimento() {
   std::vector<CampoPropriedade> c = {
       {"CD_UNIDADE", "CD_UNIDADE", 0, "", true},
       {"NFICHA", "NFICHA", 0, "", true},
       {"NMATRICULA", "NMATRICULA", 0, "", true},
-      {"DATA", "DATA", 0, kData},
-      {"HORA", "HORA", 0, kHora, true},
+      {"DATA", "DATA", 0, kDataFichaatendimento},
+      {"HORA", "HORA", 0, kHoraFichaatendimento, true},
       {"CD_TIPOFICHA", "CD_TIPOFICHA", 3, "", true},
       {"CD_ESPEC", "CD_ESPEC", 3, "", true},
       {"CD_MEDICO", "CD_MEDICO", 7, "", true},
       {"CD_TIPO_ATEND", "CD_TIPO_ATEND", 3},
       {"FLG_TRIAGEM", "TRIAGEM", 1},
       {"CD_CARATER_ATEND", "CD_CARATER_ATEND", 2},
-      {"APAC_DT_INICIO_VALIDADE", "DATA", 0, kData},
-      {"HR_ALTA", "HR_ALTA", 0, kHora},
+      {"APAC_DT_INICIO_VALIDADE", "DATA", 0, kDataFichaatendimento},
+      {"HR_ALTA", "HR_ALTA", 0, kHoraFichaatendimento},
   };
   for (const char* n : {"POSCONSULTA", "IMPRESSA", "FLG_CONSULTORIO", "FLG_RAAS"}) c.push_back({n, n, 1});
   for (const char* n : {"CD_ENCAM", "DESCEXCLI", "PESO", "ESTATURA", "PRESSAO1", "PRESSAO2", "TEMPERATURA", "RECEITA",
                         "IDADE"})
     c.push_back({n, n});
   for (const char* n : {"DT_ALTA", "DT_ADMISSAO_RAAS", "DT_CONCLUSAO_RAAS", "DT_ULTIMA_MENSTRUACAO", "DT_PREV_PARTO"})
-    c.push_back({n, n, 0, kData});
+    c.push_back({n, n, 0, kDataFichaatendimento});
   return c;
 }
 
@@ -825,9 +909,9 @@ TFichaatendimento::TFichaatendimento()
     : TEntidade({
           .tabela = "FICHAATENDIMENTO",
           .chaves = {"CD_UNIDADE", "NFICHA"},
-          .nao_gravados = NaoGravados(),
-          .campos = Campos(),
-          .sql = Textos(),
+          .nao_gravados = NaoGravadosFichaatendimento(),
+          .campos = CamposFichaatendimento(),
+          .sql = TextosFichaatendimento(),
       }) {}
 
 }  // namespace orv

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM FOTOS";
+const std::string kBaseFotos = "SELECT * FROM FOTOS";
 
 }  // namespace
 
@@ -19,10 +19,10 @@ TFotos::TFotos()
                      {"CENTER1", "Centralizar1"},
                      {"CENTER2", "Centralizar2"}},
           .sgbds = Sgbds::FbMssql,
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE NMATRICULA IS NULL"},
-                  {2, kBase + " WHERE NMATRICULA = :NMATRICULA"}},
+          .sql = {{0, kBaseFotos},
+                  {9, kBaseFotos},
+                  {1, kBaseFotos + " WHERE NMATRICULA IS NULL"},
+                  {2, kBaseFotos + " WHERE NMATRICULA = :NMATRICULA"}},
       }) {}
 
 }  // namespace orv

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase =
+const std::string kBaseLogicaFaturaAih =
     "SELECT I.*, U.CGC, U.ORGAOLOCAL, U.CGC_PREST_SERV, U.CNES, U.CGC_MANTENEDORA, U.ORGAOEMISSOR, "
     "PAC.NOME, PAC.ENDERECO, PAC.NUMERO, PAC.COMPLEMENTO, PAC.CD_MUNICIPIO, PAC.CEP, PAC.DATANASCIMENTO, PAC.SEXO, "
     "PAC.CD_RACA, PAC.CD_ETNIA, PAC.MAE, PAC.PAI, PAC.CD_BAIRRO, PAC.MUNNASCTO, PAC.CD_NACIONALIDADE, PAC.NCARTAO, "
@@ -38,15 +38,16 @@ TFatura_aih::TFatura_aih()
           .chaves = {"ID_INTERNACAO"},
           .sql =
               {
-                  {0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE I.APRESENTACAO IS NULL"},
+                  {0, kBaseLogicaFaturaAih},
+                  {9, kBaseLogicaFaturaAih},
+                  {1, kBaseLogicaFaturaAih + " WHERE I.APRESENTACAO IS NULL"},
                   // In admission-code order, so that a second run writes the same bytes.
-                  {2, kBase + " WHERE I.APRESENTACAO = :APRESENTACAO AND I.CD_UNIDADE = :CD_UNIDADE AND "
-                              "I.AIH IS NOT NULL ORDER BY I.CD_INTERNACAO, I.ID_INTERNACAO"},
-                  {3, "SELECT ID_INTERNACAO, CD_INTERNACAO, APRESENTACAO, AIH, DT_INTERNA FROM INTERNACAO "
-                      "WHERE APRESENTACAO = :APRESENTACAO AND AIH IS NOT NULL ORDER BY CD_INTERNACAO"},
-                  {4, kBase + " WHERE (I.APRESENTACAO = :APRESENTACAO) AND (NOT I.AIH IS NULL)"},
+                  {2, kBaseLogicaFaturaAih + " WHERE I.APRESENTACAO = :APRESENTACAO AND I.CD_UNIDADE = :CD_UNIDADE AND "
+                                             "I.AIH IS NOT NULL ORDER BY I.CD_INTERNACAO, I.ID_INTERNACAO"},
+                  {3,
+                   "SELECT ID_INTERNACAO, CD_INTERNACAO, APRESENTACAO, AIH, DT_INTERNA FROM INTERNACAO "
+                   "WHERE APRESENTACAO = :APRESENTACAO AND AIH IS NOT NULL ORDER BY CD_INTERNACAO"},
+                  {4, kBaseLogicaFaturaAih + " WHERE (I.APRESENTACAO = :APRESENTACAO) AND (NOT I.AIH IS NULL)"},
               },
       }) {}
 

@@ -3,18 +3,18 @@
 namespace orv {
 namespace {
 
-const std::string kBase =
+const std::string kBaseMedicoConvenio =
     "SELECT MC.*, C.NOME FROM MEDICO_CONVENIO MC LEFT JOIN CONVENIOS C ON C.CD_CONVENIO = MC.CD_CONVENIO ";
 const std::string kMedicoConvenio = " WHERE MC.CD_MEDICO = :CD_MEDICO AND MC.CD_CONVENIO = :CD_CONVENIO";
 
-std::map<int, std::string> Textos() {
+std::map<int, std::string> TextosMedicoConvenio() {
   return {
-      {0, kBase},
-      {9, kBase},
-      {1, kBase + " WHERE MC.CD_MEDICO IS NULL"},
-      {2, kBase + " WHERE MC.CD_MEDICO = :CD_MEDICO"},
-      {3, kBase + kMedicoConvenio},
-      {4, kBase + kMedicoConvenio + " AND MC.FLG_HONORARIO = 'S'"},
+      {0, kBaseMedicoConvenio},
+      {9, kBaseMedicoConvenio},
+      {1, kBaseMedicoConvenio + " WHERE MC.CD_MEDICO IS NULL"},
+      {2, kBaseMedicoConvenio + " WHERE MC.CD_MEDICO = :CD_MEDICO"},
+      {3, kBaseMedicoConvenio + kMedicoConvenio},
+      {4, kBaseMedicoConvenio + kMedicoConvenio + " AND MC.FLG_HONORARIO = 'S'"},
   };
 }
 
@@ -26,7 +26,7 @@ TMedico_convenio::TMedico_convenio()
           .chaves = {"CD_CONVENIO", "CD_MEDICO"},
           .nao_gravados = {"NOME"},
           .campos = {{"CD_MEDICO", "Cód.Profissional", 7}, {"CD_CONVENIO", "Cód.Convênio"}},
-          .sql = Textos(),
+          .sql = TextosMedicoConvenio(),
       }) {}
 
 }  // namespace orv

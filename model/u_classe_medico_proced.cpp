@@ -3,24 +3,24 @@
 namespace orv {
 namespace {
 
-const std::string kColunas = "U.NOMEFANTASIA, E.ESPECIFICACAO, E.CD_CBO, P.NOME, SC.DE_CLASS ";
+const std::string kColunasMedicoProced = "U.NOMEFANTASIA, E.ESPECIFICACAO, E.CD_CBO, P.NOME, SC.DE_CLASS ";
 
-const std::string kJoins =
+const std::string kJoinsMedicoProced =
     "FROM MEDICO_PROCED MP "
     "LEFT JOIN CADUNI U ON U.CD_UNIDADE = MP.CD_UNIDADE "
     "LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = MP.CD_ESPEC "
     "LEFT JOIN CADPROCED P ON P.CD_PROCED = MP.CD_PROCED "
     "LEFT JOIN TU_SERV_CLASS SC ON SC.CD_SERVICO = MP.CD_SERVICO AND SC.CD_CLASS = MP.CD_CLASS ";
 
-const std::string kBase = "SELECT MP.*, " + kColunas + kJoins;
+const std::string kBaseMedicoProced = "SELECT MP.*, " + kColunasMedicoProced + kJoinsMedicoProced;
 
 const std::string kLotacao = "MP.CD_UNIDADE = :CD_UNIDADE AND MP.CD_MEDICO = :CD_MEDICO AND MP.CD_ESPEC = :CD_ESPEC";
 
 // The procedures of one lotation, ticked or not, with the extra columns and joins of each list.
 std::string DaLotacao(const char* marca, const std::string& colunas, const std::string& joins) {
   return std::string("SELECT DISTINCT CAST('") + marca + "' AS VARCHAR(1)) AS FLG_OK, MP.*, M.FLG_ESCOLHER_PROC_PAD, " +
-         kColunas + colunas + kJoins + "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = MP.CD_MEDICO " + joins + "WHERE " +
-         kLotacao;
+         kColunasMedicoProced + colunas + kJoinsMedicoProced + "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = MP.CD_MEDICO " +
+         joins + "WHERE " + kLotacao;
 }
 
 }  // namespace
@@ -34,10 +34,10 @@ TMedico_proced::TMedico_proced()
                      {"CD_MEDICO", "Cód.Profissional", 7, "", true},
                      {"CD_ESPEC", "Cód.Especialidade", 3, "", true},
                      {"CD_PROCED", "Cód.Procedimento", 11, "", true}},
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE MP.CD_MEDICO IS NULL"},
-                  {2, kBase + " WHERE MP.CD_MEDICO = :CD_MEDICO"},
+          .sql = {{0, kBaseMedicoProced},
+                  {9, kBaseMedicoProced},
+                  {1, kBaseMedicoProced + " WHERE MP.CD_MEDICO IS NULL"},
+                  {2, kBaseMedicoProced + " WHERE MP.CD_MEDICO = :CD_MEDICO"},
                   {3, DaLotacao("S", "", "")},
                   // With the procedure of the other tables that stands for the SIGTAP code, and its allowed hours.
                   {4,

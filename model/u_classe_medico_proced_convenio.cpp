@@ -3,15 +3,16 @@
 namespace orv {
 namespace {
 
-const std::string kJoins =
+const std::string kJoinsMedicoProcedConvenio =
     "FROM MEDICO_PROCED_CONVENIO MPC "
     "LEFT JOIN CADUNI U ON U.CD_UNIDADE = MPC.CD_UNIDADE "
     "LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = MPC.CD_ESPEC "
     "LEFT JOIN CONVENIOS C ON C.CD_CONVENIO = MPC.CD_CONVENIO "
     "LEFT JOIN PROCEDIMENTO P ON P.ID_PROCED = MPC.ID_PROCED ";
 
-const std::string kBase =
-    "SELECT MPC.*, U.NOMEFANTASIA, E.ESPECIFICACAO, E.CD_CBO, P.DE_PROCED, C.NOME AS CONVENIO, C.CD_TAB_PROF " + kJoins;
+const std::string kBaseMedicoProcedConvenio =
+    "SELECT MPC.*, U.NOMEFANTASIA, E.ESPECIFICACAO, E.CD_CBO, P.DE_PROCED, C.NOME AS CONVENIO, C.CD_TAB_PROF " +
+    kJoinsMedicoProcedConvenio;
 
 }  // namespace
 
@@ -25,16 +26,16 @@ TMedico_proced_convenio::TMedico_proced_convenio()
                      {"CD_ESPEC", "CD_ESPEC", 3, "", true},
                      {"CD_CONVENIO", "CD_CONVENIO", 0, "", true},
                      {"ID_PROCED", "ID_PROCED", 0, "", true}},
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE MPC.CD_MEDICO IS NULL"},
-                  {2, kBase + " WHERE MPC.CD_MEDICO = :CD_MEDICO"},
+          .sql = {{0, kBaseMedicoProcedConvenio},
+                  {9, kBaseMedicoProcedConvenio},
+                  {1, kBaseMedicoProcedConvenio + " WHERE MPC.CD_MEDICO IS NULL"},
+                  {2, kBaseMedicoProcedConvenio + " WHERE MPC.CD_MEDICO = :CD_MEDICO"},
                   // The insurer's procedures of one lotation, ticked, with their allowed hours.
                   {3,
                    "SELECT DISTINCT CAST('S' AS VARCHAR(1)) AS FLG_OK, MPC.*, M.FLG_ESCOLHER_PROC_PAD, U.NOMEFANTASIA, "
                    "E.ESPECIFICACAO, E.CD_CBO, P.CD_PROCED, P.DE_PROCED, PA.COD_AMB_CADPROCED, PH.HR_INI, PH.HR_FIM, "
                    "COALESCE(PH.FLG_FERIADO,'S') AS FLG_FERIADO, COALESCE(PH.FLG_DOMINGO,'S') AS FLG_DOMINGO " +
-                       kJoins +
+                       kJoinsMedicoProcedConvenio +
                        "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = MPC.CD_MEDICO "
                        "LEFT JOIN PROCED_AMB PA ON PA.ID_PROCED = MPC.ID_PROCED "
                        "LEFT JOIN PREG_HORARIO PH ON PH.ID_PROCED = P.ID_PROCED "

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM NACIONALIDADE";
+const std::string kBaseNacionalidade = "SELECT * FROM NACIONALIDADE";
 
 }  // namespace
 
@@ -13,10 +13,10 @@ TNacionalidade::TNacionalidade()
           .chaves = {"CD_NACIONALIDADE"},
           .campos = {{"CD_NACIONALIDADE", "Cód.Nacionalidade", 3, "", true}, {"DESCRICAO", "Nacionalidade", 60}},
           .sgbds = Sgbds::FbMssql,
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE CD_NACIONALIDADE IS NULL"},
-                  {2, kBase + " WHERE CD_NACIONALIDADE = :CD_NACIONALIDADE"}},
+          .sql = {{0, kBaseNacionalidade},
+                  {9, kBaseNacionalidade},
+                  {1, kBaseNacionalidade + " WHERE CD_NACIONALIDADE IS NULL"},
+                  {2, kBaseNacionalidade + " WHERE CD_NACIONALIDADE = :CD_NACIONALIDADE"}},
       }) {}
 
 }  // namespace orv

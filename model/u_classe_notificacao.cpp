@@ -3,9 +3,9 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM NOTIFICACAO";
-const char* const kData = "!99/99/9999;1;_";
-const char* const kHora = "!99:99;1;_";
+const std::string kBaseNotificacao = "SELECT * FROM NOTIFICACAO";
+const char* const kDataNotificacao = "!99/99/9999;1;_";
+const char* const kHoraNotificacao = "!99:99;1;_";
 
 }  // namespace
 
@@ -18,15 +18,15 @@ TNotificacao::TNotificacao()
                      {"DE_NOTIFICACAO", "DE_NOTIFICACAO", 256},
                      {"DE_PARAMETRO", "DE_PARAMETRO", 20},
                      {"FLG_ORIGEM", "FLG_ORIGEM", 2},
-                     {"DT_ENVIO", "DT_ENVIO", 0, kData},
-                     {"HR_ENVIO", "HR_ENVIO", 0, kHora},
-                     {"DT_RETORNO", "DT_RETORNO", 0, kData},
-                     {"HR_RETORNO", "HR_RETORNO", 0, kHora},
+                     {"DT_ENVIO", "DT_ENVIO", 0, kDataNotificacao},
+                     {"HR_ENVIO", "HR_ENVIO", 0, kHoraNotificacao},
+                     {"DT_RETORNO", "DT_RETORNO", 0, kDataNotificacao},
+                     {"HR_RETORNO", "HR_RETORNO", 0, kHoraNotificacao},
                      {"DE_RETORNO", "DE_RETORNO", 50}},
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE CD_NOTIFICACAO IS NULL"},
-                  {2, kBase + " WHERE CD_NOTIFICACAO = :CD_NOTIFICACAO"}},
+          .sql = {{0, kBaseNotificacao},
+                  {9, kBaseNotificacao},
+                  {1, kBaseNotificacao + " WHERE CD_NOTIFICACAO IS NULL"},
+                  {2, kBaseNotificacao + " WHERE CD_NOTIFICACAO = :CD_NOTIFICACAO"}},
       }) {}
 
 }  // namespace orv

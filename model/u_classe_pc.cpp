@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase =
+const std::string kBasePc =
     "SELECT PC.CD_PROCED, PC.CD_CID, C.DESCRICAO FROM PC LEFT JOIN CID C ON C.CD_CID = PC.CD_CID ";
 
 }  // namespace
@@ -15,11 +15,11 @@ TPc::TPc()
           .nao_gravados = {"DESCRICAO"},
           .campos = {{"CD_PROCED", "CD_PROCED", 11, "", true}, {"CD_CID", "CD_CID", 5, "", true}},
           .sgbds = Sgbds::FB,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE PC.CD_PROCED IS NULL"},
-                  {2, kBase + " WHERE PC.CD_PROCED = :CD_PROCED"},
-                  {3, kBase + " WHERE PC.CD_CID = :CD_CID"},
-                  {9, kBase}},
+          .sql = {{0, kBasePc},
+                  {1, kBasePc + " WHERE PC.CD_PROCED IS NULL"},
+                  {2, kBasePc + " WHERE PC.CD_PROCED = :CD_PROCED"},
+                  {3, kBasePc + " WHERE PC.CD_CID = :CD_CID"},
+                  {9, kBasePc}},
       }) {}
 
 }  // namespace orv

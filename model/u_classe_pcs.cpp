@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM PCS";
+const std::string kBasePcs = "SELECT * FROM PCS";
 
 }  // namespace
 
@@ -13,10 +13,10 @@ TPcs::TPcs()
           .chaves = {"CD_PROCED", "CD_CID"},
           .campos = {{"CD_PROCED", "CD_PROCED", 11, "", true}, {"CD_CID", "CD_CID", 5, "", true}},
           .sgbds = Sgbds::FB,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE CD_PROCED IS NULL"},
-                  {2, kBase + " WHERE CD_PROCED = :CD_PROCED AND CD_CID = :CD_CID"},
-                  {9, kBase}},
+          .sql = {{0, kBasePcs},
+                  {1, kBasePcs + " WHERE CD_PROCED IS NULL"},
+                  {2, kBasePcs + " WHERE CD_PROCED = :CD_PROCED AND CD_CID = :CD_CID"},
+                  {9, kBasePcs}},
       }) {}
 
 }  // namespace orv

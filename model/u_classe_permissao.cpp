@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase =
+const std::string kBasePermissao =
     "SELECT P.CODIGO, P.OPCAO, UPPER(P.OPCAO) AS OPCAO_UPPER, P.MODULO, P.INC, P.ALT, P.EXC FROM PERMISSAO P ";
 
 // The rows of an action held by the user or by the user's profile, the action compared in upper case.
@@ -25,12 +25,13 @@ TPermissao::TPermissao()
                      {"ALT", "Alteração"},
                      {"EXC", "Exclusão"}},
           .sgbds = Sgbds::Qualquer,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE P.CODIGO IS NULL "},
-                  {2, kBase + " WHERE P.CODIGO = :CODIGO "},
-                  {3, kBase + " WHERE P.CODIGO = :CODIGO AND P.MODULO = :MODULO "},
+          .sql = {{0, kBasePermissao},
+                  {1, kBasePermissao + " WHERE P.CODIGO IS NULL "},
+                  {2, kBasePermissao + " WHERE P.CODIGO = :CODIGO "},
+                  {3, kBasePermissao + " WHERE P.CODIGO = :CODIGO AND P.MODULO = :MODULO "},
                   // A row without a module counts for every module.
-                  {4, kBase + " WHERE (P.CODIGO = :CODIGO) " + "AND (P.MODULO = :MODULO OR P.MODULO IS NULL) "},
+                  {4,
+                   kBasePermissao + " WHERE (P.CODIGO = :CODIGO) " + "AND (P.MODULO = :MODULO OR P.MODULO IS NULL) "},
                   {5, kDaOpcao},
                   {7, kDaOpcao},
                   {6, kDaOpcao + " AND EXC = 'S'"},

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM PREG";
+const std::string kBasePreg = "SELECT * FROM PREG";
 
 }  // namespace
 
@@ -13,10 +13,10 @@ TPreg::TPreg()
           .chaves = {"CD_PROCED", "CD_REGRA"},
           .campos = {{"CD_PROCED", "CD_PROCED", 11, "", true}, {"CD_REGRA", "CD_REGRA", 4, "", true}},
           .sgbds = Sgbds::FB,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE CD_PROCED IS NULL"},
-                  {2, kBase + " WHERE CD_PROCED = :CD_PROCED AND CD_REGRA = :CD_REGRA"},
-                  {9, kBase}},
+          .sql = {{0, kBasePreg},
+                  {1, kBasePreg + " WHERE CD_PROCED IS NULL"},
+                  {2, kBasePreg + " WHERE CD_PROCED = :CD_PROCED AND CD_REGRA = :CD_REGRA"},
+                  {9, kBasePreg}},
       }) {}
 
 }  // namespace orv

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM PREG_HORARIO";
+const std::string kBasePregHorario = "SELECT * FROM PREG_HORARIO";
 const char* const kMascaraHora = "!99:99;1;_";
 
 }  // namespace
@@ -18,10 +18,10 @@ TPreg_horario::TPreg_horario()
                      {"FLG_FERIADO", "FLG_FERIADO"},
                      {"FLG_DOMINGO", "FLG_DOMINGO"}},
           .sgbds = Sgbds::FB,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE ID_PROCED IS NULL"},
-                  {2, kBase + " WHERE ID_PROCED = :ID_PROCED"},
-                  {9, kBase}},
+          .sql = {{0, kBasePregHorario},
+                  {1, kBasePregHorario + " WHERE ID_PROCED IS NULL"},
+                  {2, kBasePregHorario + " WHERE ID_PROCED = :ID_PROCED"},
+                  {9, kBasePregHorario}},
       }) {}
 
 }  // namespace orv

@@ -3,21 +3,21 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM PRESCRICAO_MODELO";
+const std::string kBasePrescricaoModelo = "SELECT * FROM PRESCRICAO_MODELO";
 
-const std::vector<CampoPropriedade> kCampos = {
+const std::vector<CampoPropriedade> kCamposPrescricaoModelo = {
     {"CD_PRESCRICAO_MODELO", "CD_PRESCRICAO_MODELO", 0, "", true},
     {"DE_PRESCRICAO_MODELO", "DE_PRESCRICAO_MODELO", 50},
     {"FLG_MODULO", "FLG_MODULO"},
     {"CD_MEDICO", "CD_MEDICO", 7},
 };
 
-std::map<int, std::string> Textos() {
+std::map<int, std::string> TextosPrescricaoModelo() {
   return {
-      {0, kBase},
-      {9, kBase},
-      {1, kBase + " WHERE CD_PRESCRICAO_MODELO IS NULL"},
-      {2, kBase + " WHERE CD_PRESCRICAO_MODELO = :CD_PRESCRICAO_MODELO"},
+      {0, kBasePrescricaoModelo},
+      {9, kBasePrescricaoModelo},
+      {1, kBasePrescricaoModelo + " WHERE CD_PRESCRICAO_MODELO IS NULL"},
+      {2, kBasePrescricaoModelo + " WHERE CD_PRESCRICAO_MODELO = :CD_PRESCRICAO_MODELO"},
   };
 }
 
@@ -27,8 +27,8 @@ TPrescricao_modelo::TPrescricao_modelo()
     : TEntidade({
           .tabela = "PRESCRICAO_MODELO",
           .chaves = {"CD_PRESCRICAO_MODELO"},
-          .campos = kCampos,
-          .sql = Textos(),
+          .campos = kCamposPrescricaoModelo,
+          .sql = TextosPrescricaoModelo(),
       }) {}
 
 }  // namespace orv

@@ -4,7 +4,7 @@ namespace orv {
 namespace {
 
 // A line names a product or a service: the description is the product's, else the service's.
-const std::string kBase =
+const std::string kBasePrescricaoModeloItem =
     "SELECT I.*, CASE WHEN I.CADPRO IS NOT NULL THEN P.DISC1 ELSE S.DE_SERVICO END AS DISC1, P.UNID1, "
     "A.DE_APLICACAO FROM PRESCRICAO_MODELO_ITEM I "
     "LEFT JOIN CADEST P ON P.CADPRO = I.CADPRO "
@@ -13,7 +13,7 @@ const std::string kBase =
 
 const std::string kDoModelo = " WHERE CD_PRESCRICAO_MODELO = :CD_PRESCRICAO_MODELO ";
 
-const std::vector<CampoPropriedade> kCampos = {
+const std::vector<CampoPropriedade> kCamposPrescricaoModeloItem = {
     {"CD_PRESCRICAO_MODELO", "CD_PRESCRICAO_MODELO", 0, "", true},
     {"CD_PRESCRICAO_ITEM", "CD_PRESCRICAO_ITEM", 0, "", true},
     {"CADPRO", "CADPRO", 11},
@@ -26,13 +26,13 @@ const std::vector<CampoPropriedade> kCampos = {
     {"REPETIR_INTERVALOR_TIPO", "REPETIR_INTERVALOR_TIPO"},
 };
 
-std::map<int, std::string> Textos() {
+std::map<int, std::string> TextosPrescricaoModeloItem() {
   return {
-      {0, kBase},
-      {9, kBase},
-      {1, kBase + " WHERE CD_PRESCRICAO_MODELO IS NULL "},
-      {2, kBase + kDoModelo},
-      {3, kBase + kDoModelo + "AND CD_PRESCRICAO_ITEM = :CD_PRESCRICAO_ITEM "},
+      {0, kBasePrescricaoModeloItem},
+      {9, kBasePrescricaoModeloItem},
+      {1, kBasePrescricaoModeloItem + " WHERE CD_PRESCRICAO_MODELO IS NULL "},
+      {2, kBasePrescricaoModeloItem + kDoModelo},
+      {3, kBasePrescricaoModeloItem + kDoModelo + "AND CD_PRESCRICAO_ITEM = :CD_PRESCRICAO_ITEM "},
   };
 }
 
@@ -43,8 +43,8 @@ TPrescricao_modelo_item::TPrescricao_modelo_item()
           .tabela = "PRESCRICAO_MODELO_ITEM",
           .chaves = {"CD_PRESCRICAO_ITEM", "CD_PRESCRICAO_MODELO"},
           .nao_gravados = {"DISC1", "UNID1", "DE_APLICACAO"},
-          .campos = kCampos,
-          .sql = Textos(),
+          .campos = kCamposPrescricaoModeloItem,
+          .sql = TextosPrescricaoModeloItem(),
       }) {}
 
 }  // namespace orv

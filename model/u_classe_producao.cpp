@@ -5,11 +5,11 @@
 namespace orv {
 namespace {
 
-const char* const kMascaraData = "!99/99/9999;1;_";
+const char* const kMascaraDataProducao = "!99/99/9999;1;_";
 
 // D is the entry; FAIXAET F adds the age band's DESCRICAO after the CID's. `conselho` keeps the
 // professional's council columns, `extra` adds columns after them.
-std::string Colunas(bool conselho, const std::string& extra) {
+std::string ColunasProducao(bool conselho, const std::string& extra) {
   return std::string("SELECT D.*, P.NOME AS PROCED, M.NOME AS MEDICO, M.CNS AS CNS_MEDICO, ") +
          (conselho ? "M.TIPCODIGO AS CR_MEDICO, M.NUMEROCR AS NCR_MEDICO, " : "") +
          "E.ESPECIFICACAO, E.CD_CBO, CD.DESCRICAO, F.DESCRICAO, PA.NOME AS PACIENTE, PA.FLG_FLUTUANTE, PA.NCARTAO, "
@@ -17,7 +17,7 @@ std::string Colunas(bool conselho, const std::string& extra) {
          extra + " ";
 }
 
-const std::string kJuncoes =
+const std::string kJuncoesProducao =
     "FROM PRODUCAO D "
     "LEFT JOIN CADPROCED P ON P.CD_PROCED = D.CD_PROCED "
     "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = D.CD_MEDICO "
@@ -29,16 +29,16 @@ const std::string kJuncoes =
     "LEFT JOIN TU_SERV_CLASS SC ON SC.CD_SERVICO = D.CD_SERVICO AND SC.CD_CLASS = D.CD_CLASS "
     "LEFT JOIN FICHAATENDIMENTO_CRONOGRAMA FC ON FC.ID_CRONOGRAMA = D.ID_CRONOGRAMA ";
 
-const std::string kBase = Colunas(true, "") + kJuncoes;
-const std::string kDaUnidade = kBase + " WHERE (D.CD_UNIDADE = :CD_UNIDADE) ";
+const std::string kBaseProducao = ColunasProducao(true, "") + kJuncoesProducao;
+const std::string kDaUnidadeProducao = kBaseProducao + " WHERE (D.CD_UNIDADE = :CD_UNIDADE) ";
 const std::string kUmLancamento = " WHERE (D.CD_UNIDADE = :CD_UNIDADE) AND (D.NPRODUCAO = :NPRODUCAO)";
 
 // Printing data of one entry: unit, the patient's documents and address, the CBO's description.
-const std::string kImpressao =
-    Colunas(true,
-            ", M.FLG_GENERICO, U.NOMEFANTASIA, PA.PAI, PA.MAE, PA.SEXO, PA.RG, PA.CPF, PA.ENDERECO, PA.NUMERO, "
-            "PA.CEP, B.DESCRICAO AS BAIRRO, MU.MUNICIPIO, MU.UF, TC.DE_CBO") +
-    kJuncoes +
+const std::string kImpressaoProducao =
+    ColunasProducao(true,
+                    ", M.FLG_GENERICO, U.NOMEFANTASIA, PA.PAI, PA.MAE, PA.SEXO, PA.RG, PA.CPF, PA.ENDERECO, PA.NUMERO, "
+                    "PA.CEP, B.DESCRICAO AS BAIRRO, MU.MUNICIPIO, MU.UF, TC.DE_CBO") +
+    kJuncoesProducao +
     "LEFT JOIN CADUNI U ON U.CD_UNIDADE = D.CD_UNIDADE "
     "LEFT JOIN REGIAO B ON B.CD_BAIRRO = PA.CD_BAIRRO "
     "LEFT JOIN CADMUN MU ON MU.CD_MUNICIPIO = PA.CD_MUNICIPIO "
@@ -56,7 +56,7 @@ TProducao::TProducao()
                            "DE_CLASS", "HORA_OK"},
           .campos = {{"CD_UNIDADE", "CD_UNIDADE", 0, "", true},
                      {"NPRODUCAO", "NPRODUCAO", 0, "", true},
-                     {"DATA", "DATA", 0, kMascaraData, true},
+                     {"DATA", "DATA", 0, kMascaraDataProducao, true},
                      {"NMATRICULA", "NMATRICULA"},
                      {"CD_PROCED", "CD_PROCED", 11, "", true},
                      {"CD_FXETA", "CD_FXETA", 2},
@@ -70,29 +70,31 @@ TProducao::TProducao()
                      {"CD_CARATER_ATEND", "CD_CARATER_ATEND", 2},
                      {"CD_SERVICO", "CD_SERVICO", 3},
                      {"CD_CLASS", "CD_CLASS", 3}},
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE (D.CD_UNIDADE = -1)"},
-                  {2, kDaUnidade + "AND (D.NFICHA = :NFICHA) "},
-                  {3, kDaUnidade + "AND (D.NPRODUCAO = :NPRODUCAO) "},
-                  {4, kBase + " WHERE (D.CD_VIAGEM = :CD_VIAGEM) "},
-                  {6, kDaUnidade + "AND (D.NCOLETIVA = :NCOLETIVA)"},
-                  {8, kDaUnidade + "AND (D.NFICHA = :NFICHA) AND (D.FLG_ORIGEM = 'P') "},
-                  {14, kDaUnidade + "AND (D.NFICHA = :NFICHA) AND (D.FLG_ORIGEM = 'P') "},
-                  {13, kDaUnidade + "AND (D.NFICHA = :NFICHA) AND (D.CD_EVOLUCAO = :CD_EVOLUCAO)"},
-                  {15, kDaUnidade + "AND (D.NFICHA = :NFICHA) AND (D.CD_EVOLUCAO = :CD_EVOLUCAO)"},
+          .sql = {{0, kBaseProducao},
+                  {9, kBaseProducao},
+                  {1, kBaseProducao + " WHERE (D.CD_UNIDADE = -1)"},
+                  {2, kDaUnidadeProducao + "AND (D.NFICHA = :NFICHA) "},
+                  {3, kDaUnidadeProducao + "AND (D.NPRODUCAO = :NPRODUCAO) "},
+                  {4, kBaseProducao + " WHERE (D.CD_VIAGEM = :CD_VIAGEM) "},
+                  {6, kDaUnidadeProducao + "AND (D.NCOLETIVA = :NCOLETIVA)"},
+                  {8, kDaUnidadeProducao + "AND (D.NFICHA = :NFICHA) AND (D.FLG_ORIGEM = 'P') "},
+                  {14, kDaUnidadeProducao + "AND (D.NFICHA = :NFICHA) AND (D.FLG_ORIGEM = 'P') "},
+                  {13, kDaUnidadeProducao + "AND (D.NFICHA = :NFICHA) AND (D.CD_EVOLUCAO = :CD_EVOLUCAO)"},
+                  {15, kDaUnidadeProducao + "AND (D.NFICHA = :NFICHA) AND (D.CD_EVOLUCAO = :CD_EVOLUCAO)"},
                   // The entry number travels in NFICHA.
-                  {5, "SELECT PR.*, CADPROCED.NOME AS PROCEDIMENTO, CID.DESCRICAO AS CID, CADMEDICO.NOME AS MEDICO, "
-                      "CADMEDICO.CNS AS CNS_MEDICO, CADMEDICO.TIPCODIGO AS CONSELHO_MEDICO, CADMEDICO.NUMEROCR AS "
-                      "REGISTRO_MEDICO, ESPECIALIDADES.ESPECIFICACAO FROM PRODUCAO PR "
-                      "LEFT JOIN CADPROCED ON CADPROCED.CD_PROCED = PR.CD_PROCED "
-                      "LEFT JOIN CID ON CID.CD_CID = PR.CD_CID "
-                      "LEFT JOIN CADMEDICO ON CADMEDICO.CD_MEDICO = PR.CD_MEDICO "
-                      "LEFT JOIN ESPECIALIDADES ON ESPECIALIDADES.CD_ESPEC = PR.CD_ESPEC "
-                      "WHERE PR.CD_UNIDADE = :CD_UNIDADE AND PR.NPRODUCAO = :NFICHA"},
-                  {7, Colunas(false, "") + kJuncoes + "WHERE D.CD_UNIDADE = :CD_UNIDADE AND D.NFICHA = :NFICHA"},
-                  {16, Colunas(true, ", M.FLG_GENERICO") + kJuncoes + kUmLancamento},
-                  {10, kImpressao},
+                  {5,
+                   "SELECT PR.*, CADPROCED.NOME AS PROCEDIMENTO, CID.DESCRICAO AS CID, CADMEDICO.NOME AS MEDICO, "
+                   "CADMEDICO.CNS AS CNS_MEDICO, CADMEDICO.TIPCODIGO AS CONSELHO_MEDICO, CADMEDICO.NUMEROCR AS "
+                   "REGISTRO_MEDICO, ESPECIALIDADES.ESPECIFICACAO FROM PRODUCAO PR "
+                   "LEFT JOIN CADPROCED ON CADPROCED.CD_PROCED = PR.CD_PROCED "
+                   "LEFT JOIN CID ON CID.CD_CID = PR.CD_CID "
+                   "LEFT JOIN CADMEDICO ON CADMEDICO.CD_MEDICO = PR.CD_MEDICO "
+                   "LEFT JOIN ESPECIALIDADES ON ESPECIALIDADES.CD_ESPEC = PR.CD_ESPEC "
+                   "WHERE PR.CD_UNIDADE = :CD_UNIDADE AND PR.NPRODUCAO = :NFICHA"},
+                  {7, ColunasProducao(false, "") + kJuncoesProducao +
+                          "WHERE D.CD_UNIDADE = :CD_UNIDADE AND D.NFICHA = :NFICHA"},
+                  {16, ColunasProducao(true, ", M.FLG_GENERICO") + kJuncoesProducao + kUmLancamento},
+                  {10, kImpressaoProducao},
                   {11, extracao::CihaConsolidado(extracao::Fonte::Producao, false)},
                   {12, extracao::CihaConsolidado(extracao::Fonte::Producao, true)},
                   {17, extracao::ConferenciaBpa(extracao::Fonte::Producao)},

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase =
+const std::string kBasePtr =
     "SELECT PTR.*, R.DE_REGISTRO FROM PTR LEFT JOIN TU_TIPO_REGISTRO R ON R.CD_REGISTRO = PTR.CD_REGISTRO";
 
 }  // namespace
@@ -15,11 +15,11 @@ TPtr::TPtr()
           .nao_gravados = {"DE_REGISTRO"},
           .campos = {{"CD_PROCED", "CD_PROCED", 11, "", true}, {"CD_REGISTRO", "CD_REGISTRO", 2, "", true}},
           .sgbds = Sgbds::FB,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE PTR.CD_PROCED IS NULL"},
-                  {2, kBase + " WHERE PTR.CD_PROCED = :CD_PROCED"},
-                  {3, kBase + " WHERE PTR.CD_PROCED = :CD_PROCED AND PTR.CD_REGISTRO = :CD_REGISTRO"},
-                  {9, kBase}},
+          .sql = {{0, kBasePtr},
+                  {1, kBasePtr + " WHERE PTR.CD_PROCED IS NULL"},
+                  {2, kBasePtr + " WHERE PTR.CD_PROCED = :CD_PROCED"},
+                  {3, kBasePtr + " WHERE PTR.CD_PROCED = :CD_PROCED AND PTR.CD_REGISTRO = :CD_REGISTRO"},
+                  {9, kBasePtr}},
       }) {}
 
 }  // namespace orv

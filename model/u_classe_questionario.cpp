@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM QUESTIONARIO";
+const std::string kBaseQuestionario = "SELECT * FROM QUESTIONARIO";
 
 const std::string kQtdEspecialidades =
     "(SELECT COUNT(*) FROM ESPECIALIDADES_QUESTIONARIO E WHERE E.CD_QUESTIONARIO = A.CD_QUESTIONARIO) AS "
@@ -24,14 +24,19 @@ struct Destino {
   const char* filtro;     // the link's parameter
 };
 
-const Destino kFicha = {"FICHAATENDIMENTO_QUESTIONARIO", "B.CD_UNIDADE = :CD_UNIDADE AND B.NFICHA = :NFICHA",
-                        "FICHAATENDIMENTO_ESCALA", "B.NFICHA", "ESPECIALIDADES_QUESTIONARIO",
-                        "ESPECIALIDADES_ESCALA", "CD_ESPEC = :CD_ESPEC"};
-const Destino kInternacao = {"INTER_QUESTIONARIO", "B.ID_INTERNACAO = :ID_INTERNACAO", "INTER_ESCALA",
-                             "B.ID_INTERNACAO", "CLINICA_QUESTIONARIO", "CLINICA_ESCALA", "CD_CLINICA = :CD_CLINICA"};
-const Destino kEvolucao = {"INTER_EVOLUCAO_QUESTIONARIO", "B.ID_INTERNACAO = :ID_INTERNACAO AND B.ID_ITEM = :ID_ITEM",
-                           "INTER_EVOLUCAO_ESCALA", "B.ID_INTERNACAO", "CLINICA_QUESTIONARIO", "CLINICA_ESCALA",
-                           "CD_CLINICA = :CD_CLINICA"};
+const Destino kFichaQuestionario = {
+    "FICHAATENDIMENTO_QUESTIONARIO", "B.CD_UNIDADE = :CD_UNIDADE AND B.NFICHA = :NFICHA",
+    "FICHAATENDIMENTO_ESCALA",       "B.NFICHA",
+    "ESPECIALIDADES_QUESTIONARIO",   "ESPECIALIDADES_ESCALA",
+    "CD_ESPEC = :CD_ESPEC"};
+const Destino kInternacaoQuestionario = {
+    "INTER_QUESTIONARIO", "B.ID_INTERNACAO = :ID_INTERNACAO", "INTER_ESCALA", "B.ID_INTERNACAO", "CLINICA_QUESTIONARIO",
+    "CLINICA_ESCALA",     "CD_CLINICA = :CD_CLINICA"};
+const Destino kEvolucaoQuestionario = {
+    "INTER_EVOLUCAO_QUESTIONARIO", "B.ID_INTERNACAO = :ID_INTERNACAO AND B.ID_ITEM = :ID_ITEM",
+    "INTER_EVOLUCAO_ESCALA",       "B.ID_INTERNACAO",
+    "CLINICA_QUESTIONARIO",        "CLINICA_ESCALA",
+    "CD_CLINICA = :CD_CLINICA"};
 
 // A specialty link for the patient's sex and age; a link without sex serves both, open bounds any age.
 const std::string kSexoIdade =
@@ -60,7 +65,7 @@ std::string ComEscalas(const Destino& d, const char* flag, const char* flag_esca
          d.ligacao_escala + " WHERE " + d.filtro + filtro + ")";
 }
 
-std::string Resumo(const std::string& colunas, const std::string& filtro) {
+std::string ResumoQuestionario(const std::string& colunas, const std::string& filtro) {
   return "SELECT " + colunas + " FROM QUESTIONARIO A WHERE " + filtro;
 }
 
@@ -78,34 +83,35 @@ TQuestionario::TQuestionario()
                      {"FLG_PAC", "FLG_PAC", 1}},
           .sql =
               {
-                  {0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE CD_QUESTIONARIO IS NULL"},
-                  {2, kBase + " WHERE CD_QUESTIONARIO = :CD_QUESTIONARIO"},
-                  {3, Resumo("A.CD_QUESTIONARIO, A.DE_QUESTIONARIO, " + kQtdEspecialidades + ", " + kQtdQuestoes,
-                             "A.FLG_MODULO = 'A'")},
-                  {7, Resumo("A.CD_QUESTIONARIO, A.DE_QUESTIONARIO, A.FLG_INTER, " + kQtdClinicas + ", " +
-                                 kQtdQuestoes,
-                             "A.FLG_MODULO = 'H'")},
-                  {10, Resumo("A.*, " + kQtdEspecialidades + ", " + kQtdQuestoes,
-                              "A.FLG_MODULO = 'A' AND A.CD_QUESTIONARIO = :CD_QUESTIONARIO")},
-                  {11, Resumo("A.*, " + kQtdEspecialidades + ", " + kQtdQuestoes,
-                              "A.FLG_MODULO = 'H' AND A.DE_QUESTIONARIO LIKE :DE_QUESTIONARIO")},
-                  {13, Resumo("A.*, " + kQtdClinicas + ", " + kQtdQuestoes,
-                              "A.FLG_MODULO = 'H' AND A.DE_QUESTIONARIO LIKE :DE_QUESTIONARIO")},
-                  {14, Resumo("A.*, " + kQtdClinicas + ", " + kQtdQuestoes,
-                              "A.FLG_MODULO = 'H' AND A.CD_QUESTIONARIO = :CD_QUESTIONARIO")},
-                  {4, Respostas(kFicha, "FLG_TRIAGEM", true)},
-                  {5, Respostas(kFicha, "FLG_FA", true)},
-                  {15, Respostas(kFicha, "FLG_SAMU", true)},
-                  {6, Respostas(kInternacao, "FLG_INTER", false)},
-                  {8, Respostas(kEvolucao, "FLG_EV_CLIN", false)},
-                  {12, Respostas(kEvolucao, "FLG_EV_CLIN", false)},
-                  {16, ComEscalas(kFicha, "FLG_TRIAGEM", "FLG_TRIAGEM", true)},
-                  {17, ComEscalas(kInternacao, "FLG_INTER", "FLG_INTER", false)},
-                  {18, ComEscalas(kFicha, "FLG_FA", "FLG_CONSULTA", true)},
-                  {19, ComEscalas(kFicha, "FLG_FA", "FLG_CONSULTA", false, true)},
-                  {20, ComEscalas(kEvolucao, "FLG_EV_CLIN", "FLG_INT_EVO", false)},
+                  {0, kBaseQuestionario},
+                  {9, kBaseQuestionario},
+                  {1, kBaseQuestionario + " WHERE CD_QUESTIONARIO IS NULL"},
+                  {2, kBaseQuestionario + " WHERE CD_QUESTIONARIO = :CD_QUESTIONARIO"},
+                  {3, ResumoQuestionario(
+                          "A.CD_QUESTIONARIO, A.DE_QUESTIONARIO, " + kQtdEspecialidades + ", " + kQtdQuestoes,
+                          "A.FLG_MODULO = 'A'")},
+                  {7, ResumoQuestionario(
+                          "A.CD_QUESTIONARIO, A.DE_QUESTIONARIO, A.FLG_INTER, " + kQtdClinicas + ", " + kQtdQuestoes,
+                          "A.FLG_MODULO = 'H'")},
+                  {10, ResumoQuestionario("A.*, " + kQtdEspecialidades + ", " + kQtdQuestoes,
+                                          "A.FLG_MODULO = 'A' AND A.CD_QUESTIONARIO = :CD_QUESTIONARIO")},
+                  {11, ResumoQuestionario("A.*, " + kQtdEspecialidades + ", " + kQtdQuestoes,
+                                          "A.FLG_MODULO = 'H' AND A.DE_QUESTIONARIO LIKE :DE_QUESTIONARIO")},
+                  {13, ResumoQuestionario("A.*, " + kQtdClinicas + ", " + kQtdQuestoes,
+                                          "A.FLG_MODULO = 'H' AND A.DE_QUESTIONARIO LIKE :DE_QUESTIONARIO")},
+                  {14, ResumoQuestionario("A.*, " + kQtdClinicas + ", " + kQtdQuestoes,
+                                          "A.FLG_MODULO = 'H' AND A.CD_QUESTIONARIO = :CD_QUESTIONARIO")},
+                  {4, Respostas(kFichaQuestionario, "FLG_TRIAGEM", true)},
+                  {5, Respostas(kFichaQuestionario, "FLG_FA", true)},
+                  {15, Respostas(kFichaQuestionario, "FLG_SAMU", true)},
+                  {6, Respostas(kInternacaoQuestionario, "FLG_INTER", false)},
+                  {8, Respostas(kEvolucaoQuestionario, "FLG_EV_CLIN", false)},
+                  {12, Respostas(kEvolucaoQuestionario, "FLG_EV_CLIN", false)},
+                  {16, ComEscalas(kFichaQuestionario, "FLG_TRIAGEM", "FLG_TRIAGEM", true)},
+                  {17, ComEscalas(kInternacaoQuestionario, "FLG_INTER", "FLG_INTER", false)},
+                  {18, ComEscalas(kFichaQuestionario, "FLG_FA", "FLG_CONSULTA", true)},
+                  {19, ComEscalas(kFichaQuestionario, "FLG_FA", "FLG_CONSULTA", false, true)},
+                  {20, ComEscalas(kEvolucaoQuestionario, "FLG_EV_CLIN", "FLG_INT_EVO", false)},
               },
       }) {}
 

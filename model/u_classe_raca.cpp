@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM RACA";
+const std::string kBaseRaca = "SELECT * FROM RACA";
 
 }  // namespace
 
@@ -12,11 +12,11 @@ TRaca::TRaca()
           .tabela = "RACA",
           .chaves = {"CD_RACA"},
           .campos = {{"CD_RACA", "Cód.Raça", 2, "", true}, {"RACA", "Raça/Cor", 15}},
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE CD_RACA IS NULL"},
-                  {2, kBase + " WHERE CD_RACA = :CD_RACA"},
-                  {3, kBase + " WHERE RACA LIKE :RACA"}},
+          .sql = {{0, kBaseRaca},
+                  {9, kBaseRaca},
+                  {1, kBaseRaca + " WHERE CD_RACA IS NULL"},
+                  {2, kBaseRaca + " WHERE CD_RACA = :CD_RACA"},
+                  {3, kBaseRaca + " WHERE RACA LIKE :RACA"}},
       }) {}
 
 }  // namespace orv

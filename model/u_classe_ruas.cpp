@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase =
+const std::string kBaseRuas =
     "SELECT R.*, T.TIPO, B.DESCRICAO AS BAIRRO, M.MUNICIPIO, M.UF FROM RUAS R "
     "LEFT JOIN TIPOLOGR T ON T.CD_TIPOLOGR = R.CD_TIPOLOGR "
     "LEFT JOIN REGIAO B ON B.CD_BAIRRO = R.CD_BAIRRO "
@@ -24,10 +24,10 @@ TRuas::TRuas()
                      {"NR_INI", "NR_INI"},
                      {"NR_FIM", "NR_FIM"},
                      {"CD_MUNICIPIO", "CD_MUNICIPIO", 7}},
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE R.CD_LOGRADOURO IS NULL"},
-                  {2, kBase + " WHERE R.CD_LOGRADOURO = :CD_LOGRADOURO"}},
+          .sql = {{0, kBaseRuas},
+                  {9, kBaseRuas},
+                  {1, kBaseRuas + " WHERE R.CD_LOGRADOURO IS NULL"},
+                  {2, kBaseRuas + " WHERE R.CD_LOGRADOURO = :CD_LOGRADOURO"}},
       }) {}
 
 }  // namespace orv

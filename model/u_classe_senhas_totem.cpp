@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM SENHAS_TOTEM";
+const std::string kBaseSenhasTotem = "SELECT * FROM SENHAS_TOTEM";
 
 }  // namespace
 
@@ -19,10 +19,10 @@ TSenhas_totem::TSenhas_totem()
                      {"CR_BOTAO", "CR_BOTAO", 20},
                      {"TM_BOTAO_FONTE", "TM_BOTAO_FONTE"},
                      {"DE_HTML", "DE_HTML", 1000}},
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE CD_GERADOR IS NULL"},
-                  {2, kBase + " WHERE CD_GERADOR = :CD_GERADOR"}},
+          .sql = {{0, kBaseSenhasTotem},
+                  {9, kBaseSenhasTotem},
+                  {1, kBaseSenhasTotem + " WHERE CD_GERADOR IS NULL"},
+                  {2, kBaseSenhasTotem + " WHERE CD_GERADOR = :CD_GERADOR"}},
       }) {}
 
 }  // namespace orv

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase =
+const std::string kBaseTelefonesUteis =
     "SELECT O.*, M.MUNICIPIO, M.UF, U.NOMEFANTASIA FROM TELEFONES_UTEIS O "
     "LEFT JOIN CADMUN M ON M.CD_MUNICIPIO = O.CD_MUNICIPIO LEFT JOIN CADUNI U ON U.CD_UNIDADE = O.CD_UNIDADE ";
 
@@ -26,10 +26,10 @@ TTelefones_uteis::TTelefones_uteis()
                      {"CONSORCIO_TIPO", "CONSORCIO_TIPO", 10},
                      {"FLG_MOSTRAR_RECIBO_CONSORCIO", "FLG_MOSTRAR_RECIBO_CONSORCIO"},
                      {"VLR_COTA_MENSAL", "Valor Cota Mensal"}},
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE O.CONT IS NULL"},
-                  {2, kBase + " WHERE O.CONT = :CONT"},
+          .sql = {{0, kBaseTelefonesUteis},
+                  {9, kBaseTelefonesUteis},
+                  {1, kBaseTelefonesUteis + " WHERE O.CONT IS NULL"},
+                  {2, kBaseTelefonesUteis + " WHERE O.CONT = :CONT"},
                   // Code and description list.
                   {99, "SELECT CONT Codigo, LUGAR Descricao FROM TELEFONES_UTEIS WHERE CONT IS NOT NULL "}},
       }) {}

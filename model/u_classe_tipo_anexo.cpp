@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM TIPO_ANEXO";
+const std::string kBaseTipoAnexo = "SELECT * FROM TIPO_ANEXO";
 
 }  // namespace
 
@@ -14,13 +14,13 @@ TTipo_anexo::TTipo_anexo()
           .campos = {{"ID_TIPO_ANEXO", "Código", 0, "", true},
                      {"DE_TIPO_ANEXO", "Tipo de Documento", 40},
                      {"FLAG_ORIGEM", "Origem", 1}},
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE ID_TIPO_ANEXO IS NULL"},
-                  {2, kBase + " WHERE ID_TIPO_ANEXO = :ID_TIPO_ANEXO"},
-                  {3, kBase + " WHERE FLAG_ORIGEM = 'P'"},
-                  {4, kBase + " WHERE FLAG_ORIGEM = 'P'"},
-                  {5, kBase + " WHERE DE_TIPO_ANEXO LIKE :DE_TIPO_ANEXO"}},
+          .sql = {{0, kBaseTipoAnexo},
+                  {9, kBaseTipoAnexo},
+                  {1, kBaseTipoAnexo + " WHERE ID_TIPO_ANEXO IS NULL"},
+                  {2, kBaseTipoAnexo + " WHERE ID_TIPO_ANEXO = :ID_TIPO_ANEXO"},
+                  {3, kBaseTipoAnexo + " WHERE FLAG_ORIGEM = 'P'"},
+                  {4, kBaseTipoAnexo + " WHERE FLAG_ORIGEM = 'P'"},
+                  {5, kBaseTipoAnexo + " WHERE DE_TIPO_ANEXO LIKE :DE_TIPO_ANEXO"}},
       }) {}
 
 }  // namespace orv

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM TIPOESCOLARIDADE";
+const std::string kBaseTipoescolaridade = "SELECT * FROM TIPOESCOLARIDADE";
 
 }  // namespace
 
@@ -12,10 +12,10 @@ TTipoescolaridade::TTipoescolaridade()
           .tabela = "TIPOESCOLARIDADE",
           .chaves = {"CD_TIPOESC"},
           .campos = {{"CD_TIPOESC", "CD_TIPOESC", 2, "", true}, {"DE_TIPOESC", "DE_TIPOESC", 50}},
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE CD_TIPOESC IS NULL"},
-                  {2, kBase + " WHERE CD_TIPOESC = :CD_TIPOESC"}},
+          .sql = {{0, kBaseTipoescolaridade},
+                  {9, kBaseTipoescolaridade},
+                  {1, kBaseTipoescolaridade + " WHERE CD_TIPOESC IS NULL"},
+                  {2, kBaseTipoescolaridade + " WHERE CD_TIPOESC = :CD_TIPOESC"}},
       }) {}
 
 }  // namespace orv

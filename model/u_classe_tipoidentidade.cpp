@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM TIPOIDENTIDADE";
+const std::string kBaseTipoidentidade = "SELECT * FROM TIPOIDENTIDADE";
 
 }  // namespace
 
@@ -12,10 +12,10 @@ TTipoidentidade::TTipoidentidade()
           .tabela = "TIPOIDENTIDADE",
           .chaves = {"CD_TIPOIDENT"},
           .campos = {{"CD_TIPOIDENT", "CD_TIPOIDENT", 2, "", true}, {"TIPO", "TIPO", 70}},
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE CD_TIPOIDENT IS NULL"},
-                  {2, kBase + " WHERE CD_TIPOIDENT = :CD_TIPOIDENT"}},
+          .sql = {{0, kBaseTipoidentidade},
+                  {9, kBaseTipoidentidade},
+                  {1, kBaseTipoidentidade + " WHERE CD_TIPOIDENT IS NULL"},
+                  {2, kBaseTipoidentidade + " WHERE CD_TIPOIDENT = :CD_TIPOIDENT"}},
       }) {}
 
 }  // namespace orv

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM TIPOLOGR";
+const std::string kBaseTipologr = "SELECT * FROM TIPOLOGR";
 
 }  // namespace
 
@@ -12,10 +12,10 @@ TTipologr::TTipologr()
           .tabela = "TIPOLOGR",
           .chaves = {"CD_TIPOLOGR"},
           .campos = {{"CD_TIPOLOGR", "CD_TIPOLOGR", 0, "", true}, {"TIPO", "TIPO", 20}},
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE CD_TIPOLOGR IS NULL"},
-                  {2, kBase + " WHERE CD_TIPOLOGR = :CD_TIPOLOGR"}},
+          .sql = {{0, kBaseTipologr},
+                  {9, kBaseTipologr},
+                  {1, kBaseTipologr + " WHERE CD_TIPOLOGR IS NULL"},
+                  {2, kBaseTipologr + " WHERE CD_TIPOLOGR = :CD_TIPOLOGR"}},
       }) {}
 
 }  // namespace orv

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM TU_ATRIBUTO";
+const std::string kBaseTuAtributo = "SELECT * FROM TU_ATRIBUTO";
 
 }  // namespace
 
@@ -13,10 +13,10 @@ TTu_atributo::TTu_atributo()
           .chaves = {"CD_ATRIBUTO"},
           .campos = {{"CD_ATRIBUTO", "CD_ATRIBUTO", 3, "", true}, {"DE_ATRIBUTO", "DE_ATRIBUTO", 100}},
           .sgbds = Sgbds::FB,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE CD_ATRIBUTO IS NULL"},
-                  {2, kBase + " WHERE CD_ATRIBUTO = :CD_ATRIBUTO"},
-                  {9, kBase}},
+          .sql = {{0, kBaseTuAtributo},
+                  {1, kBaseTuAtributo + " WHERE CD_ATRIBUTO IS NULL"},
+                  {2, kBaseTuAtributo + " WHERE CD_ATRIBUTO = :CD_ATRIBUTO"},
+                  {9, kBaseTuAtributo}},
       }) {}
 
 }  // namespace orv

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase =
+const std::string kBaseTuCheck =
     "SELECT TC.*, R.DE_REGRA FROM TU_CHECK TC LEFT JOIN TU_CHECK_REGRA R ON R.CD_REGRA = TC.CD_CHECK";
 
 }  // namespace
@@ -14,11 +14,11 @@ TTu_check::TTu_check()
           .chaves = {"CD_PROCED", "CD_CHECK"},
           .campos = {{"CD_PROCED", "CD_PROCED", 10, "", true}, {"CD_CHECK", "CD_CHECK", 0, "", true}},
           .sgbds = Sgbds::FB,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE TC.CD_PROCED IS NULL"},
-                  {2, kBase + " WHERE TC.CD_PROCED = :CD_PROCED"},
-                  {3, kBase + " WHERE TC.CD_PROCED = :CD_PROCED AND TC.CD_CHECK = :CD_CHECK"},
-                  {9, kBase}},
+          .sql = {{0, kBaseTuCheck},
+                  {1, kBaseTuCheck + " WHERE TC.CD_PROCED IS NULL"},
+                  {2, kBaseTuCheck + " WHERE TC.CD_PROCED = :CD_PROCED"},
+                  {3, kBaseTuCheck + " WHERE TC.CD_PROCED = :CD_PROCED AND TC.CD_CHECK = :CD_CHECK"},
+                  {9, kBaseTuCheck}},
       }) {}
 
 }  // namespace orv

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM TU_FORMA_ORGANIZACAO";
+const std::string kBaseTuFormaOrganizacao = "SELECT * FROM TU_FORMA_ORGANIZACAO";
 
 }  // namespace
 
@@ -16,11 +16,12 @@ TTu_forma_organizacao::TTu_forma_organizacao()
                      {"CD_FORMA_ORGANIZACAO", "CD_FORMA_ORGANIZACAO", 2},
                      {"DE_FORMA_ORGANIZACAO", "DE_FORMA_ORGANIZACAO", 100}},
           .sgbds = Sgbds::FB,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE CD_GRUPO_PROCED IS NULL"},
-                  {2, kBase + " WHERE CD_GRUPO_PROCED = :CD_GRUPO_PROCED AND CD_SUBGRUPO_PROCED = :CD_SUBGRUPO_PROCED "
-                              "AND CD_FORMA_ORGANIZACAO = :CD_FORMA_ORGANIZACAO"},
-                  {9, kBase}},
+          .sql = {{0, kBaseTuFormaOrganizacao},
+                  {1, kBaseTuFormaOrganizacao + " WHERE CD_GRUPO_PROCED IS NULL"},
+                  {2, kBaseTuFormaOrganizacao +
+                          " WHERE CD_GRUPO_PROCED = :CD_GRUPO_PROCED AND CD_SUBGRUPO_PROCED = :CD_SUBGRUPO_PROCED "
+                          "AND CD_FORMA_ORGANIZACAO = :CD_FORMA_ORGANIZACAO"},
+                  {9, kBaseTuFormaOrganizacao}},
       }) {}
 
 }  // namespace orv

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM TU_GRUPO_PROCED";
+const std::string kBaseTuGrupoProced = "SELECT * FROM TU_GRUPO_PROCED";
 
 }  // namespace
 
@@ -13,10 +13,10 @@ TTu_grupo_proced::TTu_grupo_proced()
           .chaves = {"CD_GRUPO_PROCED"},
           .campos = {{"CD_GRUPO_PROCED", "CD_GRUPO_PROCED", 2}, {"DE_GRUPO_PROCED", "DE_GRUPO_PROCED", 100}},
           .sgbds = Sgbds::FB,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE CD_GRUPO_PROCED IS NULL"},
-                  {2, kBase + " WHERE CD_GRUPO_PROCED = :CD_GRUPO_PROCED"},
-                  {9, kBase}},
+          .sql = {{0, kBaseTuGrupoProced},
+                  {1, kBaseTuGrupoProced + " WHERE CD_GRUPO_PROCED IS NULL"},
+                  {2, kBaseTuGrupoProced + " WHERE CD_GRUPO_PROCED = :CD_GRUPO_PROCED"},
+                  {9, kBaseTuGrupoProced}},
       }) {}
 
 }  // namespace orv

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM TU_HABILITACAO";
+const std::string kBaseTuHabilitacao = "SELECT * FROM TU_HABILITACAO";
 
 }  // namespace
 
@@ -13,10 +13,10 @@ TTu_habilitacao::TTu_habilitacao()
           .chaves = {"CD_HABILITACAO"},
           .campos = {{"CD_HABILITACAO", "CD_HABILITACAO", 4, "", true}, {"DE_HABILITACAO", "DE_HABILITACAO", 150}},
           .sgbds = Sgbds::FB,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE CD_HABILITACAO IS NULL"},
-                  {2, kBase + " WHERE CD_HABILITACAO = :CD_HABILITACAO"},
-                  {9, kBase}},
+          .sql = {{0, kBaseTuHabilitacao},
+                  {1, kBaseTuHabilitacao + " WHERE CD_HABILITACAO IS NULL"},
+                  {2, kBaseTuHabilitacao + " WHERE CD_HABILITACAO = :CD_HABILITACAO"},
+                  {9, kBaseTuHabilitacao}},
       }) {}
 
 }  // namespace orv

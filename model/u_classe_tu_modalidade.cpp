@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM TU_MODALIDADE";
+const std::string kBaseTuModalidade = "SELECT * FROM TU_MODALIDADE";
 
 }  // namespace
 
@@ -15,10 +15,10 @@ TTu_modalidade::TTu_modalidade()
                      {"DE_MODALIDADE", "DE_MODALIDADE", 30},
                      {"STATUS_MODALIDADE", "STATUS_MODALIDADE"}},
           .sgbds = Sgbds::FB,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE CD_MODALIDADE IS NULL"},
-                  {2, kBase + " WHERE CD_MODALIDADE = :CD_MODALIDADE"},
-                  {9, kBase}},
+          .sql = {{0, kBaseTuModalidade},
+                  {1, kBaseTuModalidade + " WHERE CD_MODALIDADE IS NULL"},
+                  {2, kBaseTuModalidade + " WHERE CD_MODALIDADE = :CD_MODALIDADE"},
+                  {9, kBaseTuModalidade}},
       }) {}
 
 }  // namespace orv

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM TU_SUBGRUPO_PROCED";
+const std::string kBaseTuSubgrupoProced = "SELECT * FROM TU_SUBGRUPO_PROCED";
 
 }  // namespace
 
@@ -15,10 +15,11 @@ TTu_subgrupo_proced::TTu_subgrupo_proced()
                      {"CD_SUBGRUPO_PROCED", "CD_SUBGRUPO_PROCED", 2},
                      {"DE_SUBGRUPO_PROCED", "DE_SUBGRUPO_PROCED", 100}},
           .sgbds = Sgbds::FB,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE CD_GRUPO_PROCED IS NULL"},
-                  {2, kBase + " WHERE CD_GRUPO_PROCED = :CD_GRUPO_PROCED AND CD_SUBGRUPO_PROCED = :CD_SUBGRUPO_PROCED"},
-                  {9, kBase}},
+          .sql = {{0, kBaseTuSubgrupoProced},
+                  {1, kBaseTuSubgrupoProced + " WHERE CD_GRUPO_PROCED IS NULL"},
+                  {2, kBaseTuSubgrupoProced +
+                          " WHERE CD_GRUPO_PROCED = :CD_GRUPO_PROCED AND CD_SUBGRUPO_PROCED = :CD_SUBGRUPO_PROCED"},
+                  {9, kBaseTuSubgrupoProced}},
       }) {}
 
 }  // namespace orv

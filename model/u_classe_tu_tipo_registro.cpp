@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM TU_TIPO_REGISTRO";
+const std::string kBaseTuTipoRegistro = "SELECT * FROM TU_TIPO_REGISTRO";
 
 }  // namespace
 
@@ -13,10 +13,10 @@ TTu_tipo_registro::TTu_tipo_registro()
           .chaves = {"CD_REGISTRO"},
           .campos = {{"CD_REGISTRO", "CD_REGISTRO", 2, "", true}, {"DE_REGISTRO", "DE_REGISTRO", 30}},
           .sgbds = Sgbds::FB,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE CD_REGISTRO IS NULL"},
-                  {2, kBase + " WHERE CD_REGISTRO = :CD_REGISTRO"},
-                  {9, kBase}},
+          .sql = {{0, kBaseTuTipoRegistro},
+                  {1, kBaseTuTipoRegistro + " WHERE CD_REGISTRO IS NULL"},
+                  {2, kBaseTuTipoRegistro + " WHERE CD_REGISTRO = :CD_REGISTRO"},
+                  {9, kBaseTuTipoRegistro}},
       }) {}
 
 }  // namespace orv

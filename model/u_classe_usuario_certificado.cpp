@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM USUARIO_CERTIFICADO";
+const std::string kBaseUsuarioCertificado = "SELECT * FROM USUARIO_CERTIFICADO";
 
 }  // namespace
 
@@ -20,10 +20,10 @@ TUsuario_certificado::TUsuario_certificado()
                      {"CR_NOME_RAZAO", "CR_NOME_RAZAO", 256},
                      {"CR_CPF_CNPJ", "CR_CPF_CNPJ", 50},
                      {"CR_ARQUIVO", "CR_ARQUIVO"}},
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE CD_USUARIO IS NULL"},
-                  {2, kBase + " WHERE CD_USUARIO = :CD_USUARIO"},
+          .sql = {{0, kBaseUsuarioCertificado},
+                  {9, kBaseUsuarioCertificado},
+                  {1, kBaseUsuarioCertificado + " WHERE CD_USUARIO IS NULL"},
+                  {2, kBaseUsuarioCertificado + " WHERE CD_USUARIO = :CD_USUARIO"},
                   {3, "SELECT CR_ID FROM USUARIO_CERTIFICADO WHERE CD_USUARIO = :CD_USUARIO "}},
       }) {}
 

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase = "SELECT * FROM USUARIO_PREFERENCIA";
+const std::string kBaseUsuarioPreferencia = "SELECT * FROM USUARIO_PREFERENCIA";
 
 }  // namespace
 
@@ -15,10 +15,10 @@ TUsuario_preferencia::TUsuario_preferencia()
                      {"TELA", "TELA", 30, "", true},
                      {"OPCAO", "OPCAO", 30, "", true},
                      {"VALOR", "VALOR", 200}},
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE CD_USUARIO IS NULL"},
-                  {2, kBase + " WHERE CD_USUARIO = :CD_USUARIO AND TELA = :TELA "}},
+          .sql = {{0, kBaseUsuarioPreferencia},
+                  {9, kBaseUsuarioPreferencia},
+                  {1, kBaseUsuarioPreferencia + " WHERE CD_USUARIO IS NULL"},
+                  {2, kBaseUsuarioPreferencia + " WHERE CD_USUARIO = :CD_USUARIO AND TELA = :TELA "}},
       }) {}
 
 }  // namespace orv

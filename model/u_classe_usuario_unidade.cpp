@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase =
+const std::string kBaseUsuarioUnidade =
     "SELECT UU.CODIGO, UU.CD_UNIDADE, UN.NOMEFANTASIA FROM USUARIO_UNIDADE UU "
     "LEFT JOIN CADUNI UN ON UN.CD_UNIDADE = UU.CD_UNIDADE";
 
@@ -17,14 +17,14 @@ TUsuario_Unidade::TUsuario_Unidade()
           .campos = {{"CODIGO", "Cód.Usuário", 0, "", true, "O Código do Usuário é obrigatório!", "0"},
                      {"CD_UNIDADE", "Cód.Unidade", 0, "", true, "O Código da Unidade é obrigatório!"}},
           .sgbds = Sgbds::Qualquer,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE UU.CODIGO IS NULL"},
-                  {2, kBase + " WHERE UU.CODIGO = :CODIGO"},
+          .sql = {{0, kBaseUsuarioUnidade},
+                  {1, kBaseUsuarioUnidade + " WHERE UU.CODIGO IS NULL"},
+                  {2, kBaseUsuarioUnidade + " WHERE UU.CODIGO = :CODIGO"},
                   // The unit grid of the user register: active units, unticked.
                   {3,
                    "SELECT CD_UNIDADE, NOMEFANTASIA, CAST('N' AS VARCHAR(1)) AS PERMISSAO FROM CADUNI "
                    "WHERE (FLG_ATIVO = 'S') OR (FLG_ATIVO IS NULL) "},
-                  {4, kBase + " WHERE UU.CODIGO = :CODIGO AND UU.CD_UNIDADE = :CD_UNIDADE"}},
+                  {4, kBaseUsuarioUnidade + " WHERE UU.CODIGO = :CODIGO AND UU.CD_UNIDADE = :CD_UNIDADE"}},
       }) {}
 
 }  // namespace orv

@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase =
+const std::string kBaseUsuarios =
     "SELECT U.*, M.NOME AS MEDICO, M.FLG_GENERICO, PR.NM_PROF AS PROFISSIONAL, RX.DE_RX_PROF AS PROFISSIONAL_RX, "
     "PF.NOME AS PERFIL, CASE WHEN U.FLG_PERFIL = 'S' THEN U.COR_GRID ELSE PF.COR_GRID END AS COR_PERFIL, "
     "CASE WHEN U.FLG_PERFIL = 'S' THEN 'P' ELSE 'U' END AS FLG_TIPO, NULL CORAUX "
@@ -18,7 +18,7 @@ const std::string kDireito = "INNER JOIN PERMISSAO P ON P.CODIGO = U.CODIGO WHER
 // The register lists: users and profiles holding the module-access row, a user through his profile's
 // row when he has one (his own rows go at every save), the action compared without regard to case.
 const std::string kAcessoNome =
-    kBase +
+    kBaseUsuarios +
     "WHERE EXISTS (SELECT 1 FROM PERMISSAO P WHERE P.CODIGO = COALESCE(U.CD_PERFIL, U.CODIGO) "
     "AND UPPER(P.OPCAO) = UPPER(:OPCAO)) AND (U.NOME LIKE :NOME) ";
 
@@ -83,21 +83,21 @@ TUsuario::TUsuario()
                      {"FLG_DOM", "Domingo", 1},
                      {"ID_TREVINUS", "Id. Trevinus"}},
           .sgbds = Sgbds::Qualquer,
-          .sql = {{0, kBase},
-                  {1, kBase + "WHERE (U.CODIGO IS NULL) "},
-                  {2, kBase + "WHERE (U.CODIGO = :CODIGO) "},
-                  {3, kBase + "WHERE (U.NOME LIKE :NOME) "},
-                  {4, kBase + "WHERE (U.NOME LIKE :NOME) "},
-                  {5, kBase + kDireito},
-                  {6, kBase + "WHERE (U.FLG_PERFIL = 'S')"},
-                  {10, kBase + "WHERE (U.FLG_PERFIL = 'S')"},
+          .sql = {{0, kBaseUsuarios},
+                  {1, kBaseUsuarios + "WHERE (U.CODIGO IS NULL) "},
+                  {2, kBaseUsuarios + "WHERE (U.CODIGO = :CODIGO) "},
+                  {3, kBaseUsuarios + "WHERE (U.NOME LIKE :NOME) "},
+                  {4, kBaseUsuarios + "WHERE (U.NOME LIKE :NOME) "},
+                  {5, kBaseUsuarios + kDireito},
+                  {6, kBaseUsuarios + "WHERE (U.FLG_PERFIL = 'S')"},
+                  {10, kBaseUsuarios + "WHERE (U.FLG_PERFIL = 'S')"},
                   {7, kAcessoNome},
                   {8, "SELECT CODIGO, NOMECOMPLETO FROM USUARIOS WHERE SENHA IS NOT NULL ORDER BY NOMECOMPLETO"},
                   {9, std::string("SELECT U.*, ") + kSessao + " AS SESSAO FROM USUARIOS U WHERE U.CODIGO = 1"},
                   {11, kAcessoNome + "AND (COALESCE(U.FLG_PERFIL,'N') = 'N')"},
-                  {13, kBase + "WHERE (U.NOME = :NOME) " + "AND (U.FLG_PERFIL = 'S')"},
-                  {14, kBase + "WHERE (U.NOME LIKE :NOME) " + "AND (U.FLG_PERFIL = 'S')"},
-                  {15, kBase + kDireito + "AND (U.FLG_PERFIL = 'S')"},
+                  {13, kBaseUsuarios + "WHERE (U.NOME = :NOME) " + "AND (U.FLG_PERFIL = 'S')"},
+                  {14, kBaseUsuarios + "WHERE (U.NOME LIKE :NOME) " + "AND (U.FLG_PERFIL = 'S')"},
+                  {15, kBaseUsuarios + kDireito + "AND (U.FLG_PERFIL = 'S')"},
                   {16, kAcessoNome + "AND (U.SENHA IS NOT NULL) "},
                   {17, kAcessoNome + "AND (U.FLG_PERFIL = 'S')"},
                   {18, "SELECT NOME, FLG_PERFIL FROM USUARIOS WHERE NOME = :NOME AND CODIGO <> :CODIGO "},

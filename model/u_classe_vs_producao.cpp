@@ -4,7 +4,7 @@ namespace orv {
 namespace {
 
 // The inner join leaves out an entry whose action has no VS_TBPROC row.
-const std::string kBase =
+const std::string kBaseVsProducao =
     "SELECT P.*, C.NOME_FANTASIA, A.NOME AS AGENTE, PR.CD_ESPEC, PR.PR_DESCRI, PR.CD_PROCED, PR.CD_SERVICO, "
     "PR.CD_CLASS, E.ESPECIFICACAO, E.CD_CBO, PC.NOME AS DE_PROCED, SC.DE_CLASS "
     "FROM VS_PRODUCAO P "
@@ -14,7 +14,7 @@ const std::string kBase =
     "LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = PR.CD_ESPEC "
     "LEFT JOIN CADPROCED PC ON PC.CD_PROCED = PR.CD_PROCED "
     "LEFT JOIN TU_SERV_CLASS SC ON SC.CD_SERVICO = PR.CD_SERVICO AND SC.CD_CLASS = PR.CD_CLASS ";
-const char* const kMascaraData = "!99/99/9999;1;_";
+const char* const kMascaraDataVsProducao = "!99/99/9999;1;_";
 
 }  // namespace
 
@@ -26,7 +26,7 @@ TVs_producao::TVs_producao()
                            "ESPECIFICACAO", "CD_CBO", "DE_PROCED", "DE_CLASS"},
           .campos = {{"CD_UNIDADE", "Cód. Unidade", 0, "", true},
                      {"NPRODUCAO", "Lançamento", 0, "", true},
-                     {"DATA", "Data", 0, kMascaraData, true},
+                     {"DATA", "Data", 0, kMascaraDataVsProducao, true},
                      {"CD_ESTABELECIMENTO", "Cód. Estabelecimento"},
                      {"CD_PROCEDIMENTO", "Cód. Procedimento"},
                      {"QTD", "Quantidade"},
@@ -34,11 +34,11 @@ TVs_producao::TVs_producao()
                      {"CD_AGENTE", "Cód. Agente", 7},
                      {"CD_VISITA", "Cód. Visita"},
                      {"CD_CARATER_ATEND", "Cód. Caráter Atendimento", 2}},
-          .sql = {{0, kBase},
-                  {9, kBase},
-                  {1, kBase + " WHERE P.CD_UNIDADE IS NULL"},
-                  {2, kBase + " WHERE P.CD_UNIDADE = :CD_UNIDADE AND P.CD_VISITA = :CD_VISITA"},
-                  {3, kBase + " WHERE P.CD_UNIDADE = :CD_UNIDADE AND P.NPRODUCAO = :NPRODUCAO"}},
+          .sql = {{0, kBaseVsProducao},
+                  {9, kBaseVsProducao},
+                  {1, kBaseVsProducao + " WHERE P.CD_UNIDADE IS NULL"},
+                  {2, kBaseVsProducao + " WHERE P.CD_UNIDADE = :CD_UNIDADE AND P.CD_VISITA = :CD_VISITA"},
+                  {3, kBaseVsProducao + " WHERE P.CD_UNIDADE = :CD_UNIDADE AND P.NPRODUCAO = :NPRODUCAO"}},
       }) {}
 
 }  // namespace orv

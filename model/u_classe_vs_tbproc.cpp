@@ -3,7 +3,7 @@
 namespace orv {
 namespace {
 
-const std::string kBase =
+const std::string kBaseVsTbproc =
     "SELECT P.*, E.ESPECIFICACAO, C.NOME AS PROCED, SC.DE_CLASS FROM VS_TBPROC P "
     "LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = P.CD_ESPEC "
     "LEFT JOIN CADPROCED C ON C.CD_PROCED = P.CD_PROCED "
@@ -20,11 +20,11 @@ TVs_tbproc::TVs_tbproc()
                      {"PR_DESCRI", "Descrição", 50},
                      {"CD_PROCED", "Procedimento BPA", 11}},
           .sgbds = Sgbds::FB,
-          .sql = {{0, kBase},
-                  {1, kBase + " WHERE P.PR_CODIGO IS NULL"},
-                  {2, kBase + " WHERE P.PR_CODIGO = :PR_CODIGO"},
-                  {3, kBase + " WHERE P.PR_DESCRI LIKE :PR_DESCRI "},
-                  {9, kBase}},
+          .sql = {{0, kBaseVsTbproc},
+                  {1, kBaseVsTbproc + " WHERE P.PR_CODIGO IS NULL"},
+                  {2, kBaseVsTbproc + " WHERE P.PR_CODIGO = :PR_CODIGO"},
+                  {3, kBaseVsTbproc + " WHERE P.PR_DESCRI LIKE :PR_DESCRI "},
+                  {9, kBaseVsTbproc}},
       }) {}
 
 }  // namespace orv

@@ -8,13 +8,13 @@ namespace orv::tipo_bpa {
 namespace {
 
 // Which registers a row tests: none at all, one of its own, or one of BB/CC/DD.
-enum class Registro { SemPR, R01, R02, R03, Decididos };
+enum class RegistroTipoBpa { SemPR, R01, R02, R03, Decididos };
 enum class Condicao { Nenhuma, Prioritaria, SemRegra, Regra0012, Regra0001SemA, Regra0001ComA, Regra0004SemB,
                       Regra0004ComB };
 enum class Fontes { Todas, SoProdVisa, ExcetoVisa };
 
 struct Linha {
-  Registro registro;
+  RegistroTipoBpa registro;
   Condicao condicao;
   const char* tipo;
   Fontes fontes;
@@ -22,17 +22,17 @@ struct Linha {
 
 // The first row that holds decides; none gives no kind.
 const Linha kTabela[] = {
-    {Registro::SemPR, Condicao::Nenhuma, "X", Fontes::SoProdVisa},
-    {Registro::R01, Condicao::Nenhuma, "C", Fontes::Todas},
-    {Registro::Decididos, Condicao::Prioritaria, "I", Fontes::Todas},
-    {Registro::Decididos, Condicao::SemRegra, "C", Fontes::Todas},
-    {Registro::Decididos, Condicao::Regra0012, "C", Fontes::Todas},
-    {Registro::Decididos, Condicao::Regra0001SemA, "C", Fontes::Todas},
-    {Registro::R02, Condicao::Nenhuma, "I", Fontes::Todas},
-    {Registro::Decididos, Condicao::Regra0001ComA, "I", Fontes::Todas},
-    {Registro::Decididos, Condicao::Regra0004SemB, "C", Fontes::ExcetoVisa},
-    {Registro::Decididos, Condicao::Regra0004ComB, "I", Fontes::ExcetoVisa},
-    {Registro::R03, Condicao::Nenhuma, "I", Fontes::Todas},
+    {RegistroTipoBpa::SemPR, Condicao::Nenhuma, "X", Fontes::SoProdVisa},
+    {RegistroTipoBpa::R01, Condicao::Nenhuma, "C", Fontes::Todas},
+    {RegistroTipoBpa::Decididos, Condicao::Prioritaria, "I", Fontes::Todas},
+    {RegistroTipoBpa::Decididos, Condicao::SemRegra, "C", Fontes::Todas},
+    {RegistroTipoBpa::Decididos, Condicao::Regra0012, "C", Fontes::Todas},
+    {RegistroTipoBpa::Decididos, Condicao::Regra0001SemA, "C", Fontes::Todas},
+    {RegistroTipoBpa::R02, Condicao::Nenhuma, "I", Fontes::Todas},
+    {RegistroTipoBpa::Decididos, Condicao::Regra0001ComA, "I", Fontes::Todas},
+    {RegistroTipoBpa::Decididos, Condicao::Regra0004SemB, "C", Fontes::ExcetoVisa},
+    {RegistroTipoBpa::Decididos, Condicao::Regra0004ComB, "I", Fontes::ExcetoVisa},
+    {RegistroTipoBpa::R03, Condicao::Nenhuma, "I", Fontes::Todas},
 };
 
 bool Aplica(Fontes fontes, Origem origem) {
@@ -44,11 +44,11 @@ bool Aplica(Fontes fontes, Origem origem) {
   return false;
 }
 
-const char* Proprio(Registro r) {
+const char* Proprio(RegistroTipoBpa r) {
   switch (r) {
-    case Registro::R01: return "01";
-    case Registro::R02: return "02";
-    case Registro::R03: return "03";
+    case RegistroTipoBpa::R01: return "01";
+    case RegistroTipoBpa::R02: return "02";
+    case RegistroTipoBpa::R03: return "03";
     default: return "";
   }
 }
@@ -59,10 +59,10 @@ bool Tem(const std::vector<std::string>& lista, const std::string& valor) {
 
 bool EhDecidido(const std::string& r) { return r == "BB" || r == "CC" || r == "DD"; }
 
-bool RegistroVale(Registro r, const Dados& d) {
+bool RegistroVale(RegistroTipoBpa r, const Dados& d) {
   switch (r) {
-    case Registro::SemPR: return d.registros.empty();
-    case Registro::Decididos: return std::any_of(d.registros.begin(), d.registros.end(), EhDecidido);
+    case RegistroTipoBpa::SemPR: return d.registros.empty();
+    case RegistroTipoBpa::Decididos: return std::any_of(d.registros.begin(), d.registros.end(), EhDecidido);
     default: return Tem(d.registros, Proprio(r));
   }
 }
@@ -101,12 +101,12 @@ std::string Habilitacao(const std::string& u, const char* teste) {
 }
 const char* const kHabA = "HK.CD_HABILITACAO IN ('0403', '0404', '0405')";
 const char* const kHabB = "(HK.CD_HABILITACAO LIKE '02%' OR HK.CD_HABILITACAO LIKE '03%')";
-const char* const kDecididos = " AND PRK.CD_REGISTRO IN ('BB', 'CC', 'DD')";
+const char* const kDecididosTipoBpa = " AND PRK.CD_REGISTRO IN ('BB', 'CC', 'DD')";
 
-std::string RegistroSql(Registro r, const std::string& x) {
+std::string RegistroSql(RegistroTipoBpa r, const std::string& x) {
   switch (r) {
-    case Registro::SemPR: return "NOT " + Pr(x, "");
-    case Registro::Decididos: return Pr(x, kDecididos);
+    case RegistroTipoBpa::SemPR: return "NOT " + Pr(x, "");
+    case RegistroTipoBpa::Decididos: return Pr(x, kDecididosTipoBpa);
     default: return Pr(x, std::string(" AND PRK.CD_REGISTRO = '") + Proprio(r) + "'");
   }
 }
@@ -140,9 +140,9 @@ std::string MenorSql(const std::string& x, const std::string& mais) {
 Resultado Classifica(const Dados& dados, Origem origem) {
   for (const Linha& l : kTabela) {
     if (!Aplica(l.fontes, origem) || !RegistroVale(l.registro, dados) || !CondicaoVale(l.condicao, dados)) continue;
-    const std::string registro = l.registro == Registro::Decididos ? Menor(dados.registros, true)
-                                 : l.registro == Registro::SemPR   ? std::string()
-                                                                   : std::string(Proprio(l.registro));
+    const std::string registro = l.registro == RegistroTipoBpa::Decididos ? Menor(dados.registros, true)
+                                 : l.registro == RegistroTipoBpa::SemPR   ? std::string()
+                                                                          : std::string(Proprio(l.registro));
     return {l.tipo, registro};
   }
   return {"", Menor(dados.registros, false)};
@@ -158,10 +158,10 @@ std::string CasoTipo(const std::string& codigo, const std::string& unidade, Orig
 std::string CasoRegistro(const std::string& codigo, const std::string& unidade, Origem origem) {
   std::string s = "CAST(CASE";
   for (const Linha& l : kTabela) {
-    if (!Aplica(l.fontes, origem) || l.registro == Registro::SemPR) continue;
-    s += Quando(l, codigo, unidade) +
-         (l.registro == Registro::Decididos ? MenorSql(codigo, kDecididos)
-                                            : std::string("'") + Proprio(l.registro) + "'");
+    if (!Aplica(l.fontes, origem) || l.registro == RegistroTipoBpa::SemPR) continue;
+    s += Quando(l, codigo, unidade) + (l.registro == RegistroTipoBpa::Decididos
+                                           ? MenorSql(codigo, kDecididosTipoBpa)
+                                           : std::string("'") + Proprio(l.registro) + "'");
   }
   return s + " ELSE " + MenorSql(codigo, "") + " END AS VARCHAR(2))";
 }

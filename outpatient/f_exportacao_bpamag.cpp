@@ -18,10 +18,10 @@ using data::TClientDataSet;
 using data::Variant;
 
 // "MM/YYYY" split; empty parts for a text of another shape.
-struct Competencia {
+struct CompetenciaExportacaoBpamag {
   std::string mes, ano;
 };
-Competencia Partes(const std::string& texto) {
+CompetenciaExportacaoBpamag Partes(const std::string& texto) {
   const std::string t = Trim(texto);
   if (t.size() != 7 || t[2] != '/') return {};
   return {t.substr(0, 2), t.substr(3, 4)};
@@ -108,7 +108,7 @@ void TfrmFechamento::UniFormShow() {
 void TfrmFechamento::edCompetenciaExit() {
   const std::string texto = Trim(edCompetencia->Text());
   if (texto.empty() || texto == "/") return;
-  const Competencia c = Partes(texto);
+  const CompetenciaExportacaoBpamag c = Partes(texto);
   Tdm& d = dm();
   const std::string sql = TCbpa::Classe().Get_SQL(kSGBD, 2);
   const std::vector<data::TParam> params{{"MES", Variant(c.mes)}, {"ANO", Variant(c.ano)}};
@@ -183,7 +183,7 @@ bool TfrmFechamento::ConfereCompetencia() {
     edCompetencia->SetFocus();
     return false;
   }
-  const Competencia c = Partes(texto);
+  const CompetenciaExportacaoBpamag c = Partes(texto);
   if (!c.mes.empty())
     dm().AbreConsulta(cdsComp, TCbpa::Classe().Get_SQL(kSGBD, 2), {{"MES", Variant(c.mes)}, {"ANO", Variant(c.ano)}});
   if (c.mes.empty() || cdsComp.IsEmpty()) {
@@ -211,7 +211,7 @@ void TfrmFechamento::btnGerarClick() {
     MostraPergunta("Selecione ao menos uma unidade para prosseguir!", 2, 4, false);
     return;
   }
-  const Competencia c = Partes(edCompetencia->Text());
+  const CompetenciaExportacaoBpamag c = Partes(edCompetencia->Text());
   web::Session& s = GetSession();
   pnLog->SetVisible(true);
   pbProgresso->SetVisible(true);

@@ -29,14 +29,14 @@ using data::TClientDataSet;
 using data::TField;
 using data::Variant;
 
-enum Busca { kNenhuma, kProfissional, kEspecialidade, kProcedimento, kCID, kServClass, kOrigem, kDestino };
+enum BuscaLancarRaas { kNenhuma, kProfissional, kEspecialidade, kProcedimento, kCID, kServClass, kOrigem, kDestino };
 
 struct CampoRaas {
   bool procedimento;  // a field of the procedure row, else of the sheet
   const char* campo;
   const char* rotulo;
   bool leitura = false;
-  Busca busca = kNenhuma;
+  BuscaLancarRaas busca = kNenhuma;
 };
 
 const CampoRaas kCampos[] = {
@@ -79,7 +79,7 @@ const std::string* Descricao(const std::vector<std::pair<std::string, std::strin
 
 TClientDataSet& FichaRaas() { return dmOvlu().cdsPos; }
 
-std::string DataBR(const TClientDataSet& ds, const char* campo) {
+std::string DataBRLancarRaas(const TClientDataSet& ds, const char* campo) {
   const TField* f = ds.FindField(campo);
   return f && !f->IsNull() ? f->AsDate().FormatBR() : "";
 }
@@ -361,7 +361,7 @@ bool TfrmAmb_Lancar_RAAS::Salva() {
   }
   int idade = 0;
   try {
-    idade = IdadeAnos(DataBR(ficha, "DATA"), DataBR(ficha, "DATANASCIMENTO"));
+    idade = IdadeAnos(DataBRLancarRaas(ficha, "DATA"), DataBRLancarRaas(ficha, "DATANASCIMENTO"));
   } catch (const std::exception&) {
     idade = 0;
   }

@@ -38,7 +38,7 @@ enum Tipo { kTodos, kInternacoes, kConsultas, kServicos, kVigilancia };
 enum Situacao { kTodas, kAFaturar, kFaturadas, kFaturadasC, kFaturadasI, kAConferir, kConferidas };
 
 const char* const kTituloRelatorio = "Orvalune Ambulatorial-SUS (BPA)";
-const char* const kLayout = "resumo_bpa.json";
+const char* const kLayoutResumoFaturaBpa = "resumo_bpa.json";
 
 // The tick columns: the picture index of each is read from its flag.
 struct Marca {
@@ -64,7 +64,7 @@ std::vector<FonteLista> Fontes(int tipo, int situacao) {
 }
 
 // The typed competence "MM/YYYY"; empty when blank (a masked edit left empty holds only its literal).
-std::string Competencia(const web::Edit& e) {
+std::string CompetenciaResumoFaturaBpa(const web::Edit& e) {
   const std::string t = Trim(e.Text());
   return t == "/" ? std::string() : t;
 }
@@ -205,7 +205,7 @@ void TfrmResumo_BPA::UniFormShow() {
 void TfrmResumo_BPA::AposMover() { MostraPosicao(cdsLista, *lblRegistro); }
 
 bool TfrmResumo_BPA::MontaPesquisa(std::vector<std::string>& textos, std::vector<data::TParam>& params) {
-  const std::string competencia = Competencia(*edCompetencia);
+  const std::string competencia = CompetenciaResumoFaturaBpa(*edCompetencia);
   if (competencia.empty()) {
     MostraMensagem("Informe uma competência para pesquisa!", 2);
     return false;
@@ -303,7 +303,7 @@ std::vector<std::string> TfrmResumo_BPA::LinhasFiltro() const {
   std::vector<std::string> linhas;
   const bool linha = cdsLista.Active() && !cdsLista.IsEmpty();
   auto atual = [&](const char* campo) { return linha ? cdsLista.FieldByName(campo).AsString() : std::string(); };
-  const std::string competencia = Competencia(*edCompetencia);
+  const std::string competencia = CompetenciaResumoFaturaBpa(*edCompetencia);
   if (!competencia.empty()) linhas.push_back("Competência = " + competencia);
   if (!Trim(edProfissional->Text()).empty()) linhas.push_back("Profissional = " + atual("MEDICO"));
   if (!Trim(edPaciente->Text()).empty()) linhas.push_back("Paciente = " + atual("NOME"));
@@ -318,7 +318,8 @@ void TfrmResumo_BPA::btnListaClick() {
   if (!cdsLista.Active() || cdsLista.IsEmpty()) return;
   std::string filtro;
   for (const std::string& l : LinhasFiltro()) filtro += (filtro.empty() ? "" : "\n") + l;
-  ImprimeListaLayout(cdsLista, kTituloRelatorio, ArquivoEmbutido(embedded::relatorios_ambulatorial_files(), kLayout),
+  ImprimeListaLayout(cdsLista, kTituloRelatorio,
+                     ArquivoEmbutido(embedded::relatorios_ambulatorial_files(), kLayoutResumoFaturaBpa),
                      [&](report::Report& rel) {
                        if (report::Component* c = rel.FindComponent("ppFiltro")) c->caption = filtro;
                      });
@@ -348,7 +349,8 @@ void TfrmResumo_BPA::btnEspelhoClick() {
     const std::string titulo = tipo == "FA" || tipo == "FA*" ? "FICHA DE ATENDIMENTO"
                                : tipo == "PROD"             ? "PRODUÇÃO"
                                                             : "OUTROS ATENDIMENTOS";
-    ImprimeListaLayout(cdsRel, kTituloRelatorio, ArquivoEmbutido(embedded::relatorios_ambulatorial_files(), kLayout),
+    ImprimeListaLayout(cdsRel, kTituloRelatorio,
+                       ArquivoEmbutido(embedded::relatorios_ambulatorial_files(), kLayoutResumoFaturaBpa),
                        [&](report::Report& rel) {
                          if (report::Component* c = rel.FindComponent("lblTitulo")) c->caption = titulo;
                          if (report::Component* c = rel.FindComponent("ppFiltro")) c->caption = "";

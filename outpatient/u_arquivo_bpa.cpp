@@ -13,28 +13,30 @@ using T = TipoSaida;
 using V = data::Variant;
 using CampoLinha = CampoSaida<LinhaBpa>;
 
-std::string Str(const V& v) { return v.IsNull() ? "" : (v.kind() == V::Kind::String ? v.StringRef() : v.AsString()); }
+std::string StrArquivoBpa(const V& v) {
+  return v.IsNull() ? "" : (v.kind() == V::Kind::String ? v.StringRef() : v.AsString());
+}
 
-V Numero(const LinhaBpa& l, std::string_view nome) { return NumeroOuRecusa(l.Dono, nome, l.Texto(nome)); }
+V NumeroArquivoBpa(const LinhaBpa& l, std::string_view nome) { return NumeroOuRecusa(l.Dono, nome, l.Texto(nome)); }
 
 std::string CodigoProcedimento(const LinhaBpa& l) { return ProcedimentoOuRecusa(l.Dono, l.Texto("CD_PROCED")); }
 
-V Procedimento(const LinhaBpa& l) { return V(CodigoProcedimento(l)); }
-V Competencia(const LinhaBpa& l) { return V(l.Competencia); }
+V ProcedimentoArquivoBpa(const LinhaBpa& l) { return V(CodigoProcedimento(l)); }
+V CompetenciaArquivoBpa(const LinhaBpa& l) { return V(l.Competencia); }
 V Folha(const LinhaBpa& l) { return V(int64_t{l.Folha}); }
-V Linha(const LinhaBpa& l) { return V(int64_t{l.Linha}); }
-V Cid(const LinhaBpa& l) { return V(l.Cid); }
+V LinhaArquivoBpa(const LinhaBpa& l) { return V(int64_t{l.Linha}); }
+V CidArquivoBpa(const LinhaBpa& l) { return V(l.Cid); }
 V Telefone(const LinhaBpa& l) {
   return V(Trim(l.Texto("PRD_DDTEL_PCNTE")) + Trim(l.Texto("PRD_TEL_PCNTE")));
 }
 
-V CompetenciaCab(const CabecalhoBpa& c) { return V(c.Competencia); }
+V CompetenciaCabArquivoBpa(const CabecalhoBpa& c) { return V(c.Competencia); }
 V Controle(const CabecalhoBpa& c) { return V(int64_t{c.Controle}); }
-V Cliente(const CabecalhoBpa& c) { return V(c.Cliente); }
-V Cgc(const CabecalhoBpa& c) { return V(c.Cgc); }
-V Municipio(const CabecalhoBpa& c) { return V(c.Municipio); }
+V ClienteArquivoBpa(const CabecalhoBpa& c) { return V(c.Cliente); }
+V CgcArquivoBpa(const CabecalhoBpa& c) { return V(c.Cgc); }
+V MunicipioArquivoBpa(const CabecalhoBpa& c) { return V(c.Municipio); }
 
-int64_t Inteiro(const V& v) {
+int64_t InteiroArquivoBpa(const V& v) {
   if (v.IsNull()) return 0;
   if (v.kind() == V::Kind::String) {
     std::optional<int> n = TryStrToInt(Trim(v.StringRef()));
@@ -84,7 +86,7 @@ V LinhaBpa::Coluna(std::string_view nome) const {
   return it == Colunas.end() ? V::Null() : it->second;
 }
 
-std::string LinhaBpa::Texto(std::string_view nome) const { return Str(Coluna(nome)); }
+std::string LinhaBpa::Texto(std::string_view nome) const { return StrArquivoBpa(Coluna(nome)); }
 
 const LayoutSaida<CabecalhoBpa>& Registro01() {
   static const LayoutSaida<CabecalhoBpa> layout{
@@ -93,14 +95,14 @@ const LayoutSaida<CabecalhoBpa>& Registro01() {
       {
           {"TIPO", 1, 2, T::Constante, ' ', false, nullptr, "01"},
           {"BPA", 3, 5, T::Constante, ' ', false, nullptr, "#BPA#"},
-          {"COMPETENCIA", 8, 6, T::Texto, ' ', false, &CompetenciaCab},
+          {"COMPETENCIA", 8, 6, T::Texto, ' ', false, &CompetenciaCabArquivoBpa},
           {"LINHAS", 14, 6, T::Constante, ' ', false, nullptr, "000001"},
           {"FOLHAS", 20, 6, T::Constante, ' ', false, nullptr, "000001"},
           {"CONTROLE", 26, 4, T::Inteiro, '0', true, &Controle},
-          {"CLIENTE", 30, 30, T::Texto, ' ', false, &Cliente, nullptr, true},
+          {"CLIENTE", 30, 30, T::Texto, ' ', false, &ClienteArquivoBpa, nullptr, true},
           {"ORGAO", 60, 6, T::Constante, ' ', false, nullptr, "PM    "},
-          {"CGC", 66, 14, T::Digitos, ' ', false, &Cgc},
-          {"MUNICIPIO", 80, 40, T::Texto, ' ', false, &Municipio, nullptr, true},
+          {"CGC", 66, 14, T::Digitos, ' ', false, &CgcArquivoBpa},
+          {"MUNICIPIO", 80, 40, T::Texto, ' ', false, &MunicipioArquivoBpa, nullptr, true},
           {"DESTINO", 120, 1, T::Constante, ' ', false, nullptr, "M"},
           {"VERSAO", 121, 10, T::Constante, ' ', false, nullptr, "ZAVWEB    "},
       }};
@@ -113,12 +115,12 @@ const LayoutSaida<LinhaBpa>& Registro02() {
       48,
       {
           {"TIPO", 1, 2, T::Constante, ' ', false, nullptr, "02"},
-          {"CNES", 3, 7, T::Texto, '0', true, +[](const LinhaBpa& l) { return Numero(l, "CNES"); }},
-          {"COMPETENCIA", 10, 6, T::Texto, ' ', false, &Competencia},
+          {"CNES", 3, 7, T::Texto, '0', true, +[](const LinhaBpa& l) { return NumeroArquivoBpa(l, "CNES"); }},
+          {"COMPETENCIA", 10, 6, T::Texto, ' ', false, &CompetenciaArquivoBpa},
           {"CD_CBO", 16, 6, T::Texto, '0', true},
           {"FOLHA", 22, 3, T::Inteiro, '0', true, &Folha},
-          {"LINHA", 25, 2, T::Inteiro, '0', true, &Linha},
-          {"CD_PROCED", 27, 10, T::Texto, ' ', false, &Procedimento},
+          {"LINHA", 25, 2, T::Inteiro, '0', true, &LinhaArquivoBpa},
+          {"CD_PROCED", 27, 10, T::Texto, ' ', false, &ProcedimentoArquivoBpa},
           {"IDADE", 37, 3, T::Inteiro, '0', true},
           {"QTD", 40, 6, T::Inteiro, '0', true},
           {"ORIGEM", 46, 3, T::Constante, ' ', false, nullptr, "EXT"},
@@ -132,39 +134,44 @@ const LayoutSaida<LinhaBpa>& Registro03() {
       349,
       {
           {"TIPO", 1, 2, T::Constante, ' ', false, nullptr, "03"},
-          {"CNES", 3, 7, T::Texto, '0', true, +[](const LinhaBpa& l) { return Numero(l, "CNES"); }},
-          {"COMPETENCIA", 10, 6, T::Texto, ' ', false, &Competencia},
-          {"CNS_MEDICO", 16, 15, T::Texto, '0', true, +[](const LinhaBpa& l) { return Numero(l, "CNS_MEDICO"); }},
+          {"CNES", 3, 7, T::Texto, '0', true, +[](const LinhaBpa& l) { return NumeroArquivoBpa(l, "CNES"); }},
+          {"COMPETENCIA", 10, 6, T::Texto, ' ', false, &CompetenciaArquivoBpa},
+          {"CNS_MEDICO", 16, 15, T::Texto, '0', true,
+           +[](const LinhaBpa& l) { return NumeroArquivoBpa(l, "CNS_MEDICO"); }},
           {"CD_CBO", 31, 6, T::Texto, '0', true},
           {"DATA_ATEND", 37, 8, T::Data, ' ', false},
           {"FOLHA", 45, 3, T::Inteiro, '0', true, &Folha},
-          {"LINHA", 48, 2, T::Inteiro, '0', true, &Linha},
-          {"CD_PROCED", 50, 10, T::Texto, ' ', false, &Procedimento},
-          {"CNS_PACIENTE", 60, 15, T::Texto, ' ', true, +[](const LinhaBpa& l) { return Numero(l, "CNS_PACIENTE"); }},
+          {"LINHA", 48, 2, T::Inteiro, '0', true, &LinhaArquivoBpa},
+          {"CD_PROCED", 50, 10, T::Texto, ' ', false, &ProcedimentoArquivoBpa},
+          {"CNS_PACIENTE", 60, 15, T::Texto, ' ', true,
+           +[](const LinhaBpa& l) { return NumeroArquivoBpa(l, "CNS_PACIENTE"); }},
           {"SEXO", 75, 1, T::Texto, ' ', false},
           {"CD_MUNICIPIO", 76, 6, T::Texto, ' ', false, nullptr, nullptr, true},
-          {"CD_CID", 82, 4, T::Texto, ' ', false, &Cid},
+          {"CD_CID", 82, 4, T::Texto, ' ', false, &CidArquivoBpa},
           {"IDADE", 86, 3, T::Inteiro, '0', true},
           {"QTD", 89, 6, T::Inteiro, '0', true},
           {"CD_CARATER_ATEND", 95, 2, T::Texto, '0', true,
-           +[](const LinhaBpa& l) { return Numero(l, "CD_CARATER_ATEND"); }},
+           +[](const LinhaBpa& l) { return NumeroArquivoBpa(l, "CD_CARATER_ATEND"); }},
           {"NAUT", 97, 13, T::Texto, ' ', false},
           {"ORIGEM", 110, 3, T::Constante, ' ', false, nullptr, "EXT"},
           {"PACIENTE", 113, 30, T::Texto, ' ', false, nullptr, nullptr, true},
           {"DTNASCTO", 143, 8, T::Data, ' ', false},
-          {"CD_RACA", 151, 2, T::Texto, ' ', false, +[](const LinhaBpa& l) { return Numero(l, "CD_RACA"); }},
-          {"CD_ETNIA", 153, 4, T::Texto, ' ', false, +[](const LinhaBpa& l) { return Numero(l, "CD_ETNIA"); }},
+          {"CD_RACA", 151, 2, T::Texto, ' ', false, +[](const LinhaBpa& l) { return NumeroArquivoBpa(l, "CD_RACA"); }},
+          {"CD_ETNIA", 153, 4, T::Texto, ' ', false,
+           +[](const LinhaBpa& l) { return NumeroArquivoBpa(l, "CD_ETNIA"); }},
           {"CD_NACIONALIDADE", 157, 3, T::Texto, ' ', false,
-           +[](const LinhaBpa& l) { return Numero(l, "CD_NACIONALIDADE"); }},
-          {"PRD_SERVICO", 160, 3, T::Texto, ' ', false, +[](const LinhaBpa& l) { return Numero(l, "PRD_SERVICO"); }},
-          {"PRD_CLASS", 163, 3, T::Texto, ' ', false, +[](const LinhaBpa& l) { return Numero(l, "PRD_CLASS"); }},
+           +[](const LinhaBpa& l) { return NumeroArquivoBpa(l, "CD_NACIONALIDADE"); }},
+          {"PRD_SERVICO", 160, 3, T::Texto, ' ', false,
+           +[](const LinhaBpa& l) { return NumeroArquivoBpa(l, "PRD_SERVICO"); }},
+          {"PRD_CLASS", 163, 3, T::Texto, ' ', false,
+           +[](const LinhaBpa& l) { return NumeroArquivoBpa(l, "PRD_CLASS"); }},
           {"PRD_EQUIPE", 166, 8, T::Texto, ' ', false},
           {"BRANCOS", 174, 4, T::Constante, ' ', false, nullptr, "    "},
           {"BRANCOS", 178, 14, T::Constante, ' ', false, nullptr, "              "},
           {"PRD_CEP_PCNTE", 192, 8, T::Texto, '0', true,
-           +[](const LinhaBpa& l) { return Numero(l, "PRD_CEP_PCNTE"); }},
+           +[](const LinhaBpa& l) { return NumeroArquivoBpa(l, "PRD_CEP_PCNTE"); }},
           {"PRD_LOGRAD_PCNTE", 200, 3, T::Texto, '0', true,
-           +[](const LinhaBpa& l) { return Numero(l, "PRD_LOGRAD_PCNTE"); }},
+           +[](const LinhaBpa& l) { return NumeroArquivoBpa(l, "PRD_LOGRAD_PCNTE"); }},
           {"PRD_END_PCNTE", 203, 30, T::Texto, ' ', false, nullptr, nullptr, true},
           {"PRD_COMPL_PCNTE", 233, 10, T::Texto, ' ', false, nullptr, nullptr, true},
           {"PRD_NUM_PCNTE", 243, 5, T::Texto, ' ', false, nullptr, nullptr, true},
@@ -199,13 +206,13 @@ std::vector<std::string> MontaArquivo(CabecalhoBpa cabecalho, std::vector<Produc
   std::vector<std::string> linhas;
   int64_t soma = 0;
   auto soma_linha = [&](const LinhaBpa& l) {
-    soma += std::stoll(CodigoProcedimento(l)) + Inteiro(l.Coluna("QTD"));
+    soma += std::stoll(CodigoProcedimento(l)) + InteiroArquivoBpa(l.Coluna("QTD"));
   };
   for (ProducaoBpa& u : unidades) {
     std::stable_sort(u.Consolidadas.begin(), u.Consolidadas.end(), [](const LinhaBpa& a, const LinhaBpa& b) {
       auto chave = [](const LinhaBpa& l) {
         return std::make_tuple(Trim(l.Texto("CNES")), Trim(l.Texto("CD_PROCED")), Trim(l.Texto("CD_CBO")),
-                               Inteiro(l.Coluna("IDADE")));
+                               InteiroArquivoBpa(l.Coluna("IDADE")));
       };
       return chave(a) < chave(b);
     });
@@ -249,7 +256,7 @@ std::vector<std::string> MontaArquivo(CabecalhoBpa cabecalho, std::vector<Produc
       ConfereFolha(l);
       std::string cid = Trim(l.Texto("CD_CID"));
       cid.erase(std::remove(cid.begin(), cid.end(), '.'), cid.end());
-      l.Cid = IgnorarCID && Inteiro(l.Coluna("EXIGE_CID")) == 0 ? "" : cid;
+      l.Cid = IgnorarCID && InteiroArquivoBpa(l.Coluna("EXIGE_CID")) == 0 ? "" : cid;
       linhas.push_back(MontaRegistro(Registro03(), l, l.Dono));
       soma_linha(l);
       if (++linha > kLinhasPorFolha) {

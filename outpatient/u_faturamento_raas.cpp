@@ -24,17 +24,20 @@ int64_t Codigo(const std::string& Unidade) {
   return *n;
 }
 
-Date Dia(const std::string& texto) {
+Date DiaFaturamentoRaas(const std::string& texto) {
   if (auto d = Date::ParseBR(Trim(texto))) return *d;
   throw std::runtime_error("Data inválida: \"" + texto + "\"");
 }
 
-std::vector<data::TParam> Periodo(const std::string& Unidade, const std::string& DataIni, const std::string& DataFim) {
-  return {{"CD_UNIDADE", Variant(Codigo(Unidade))}, {"DATA1", Variant(Dia(DataIni))}, {"DATA2", Variant(Dia(DataFim))}};
+std::vector<data::TParam> PeriodoFaturamentoRaas(const std::string& Unidade, const std::string& DataIni,
+                                                 const std::string& DataFim) {
+  return {{"CD_UNIDADE", Variant(Codigo(Unidade))},
+          {"DATA1", Variant(DiaFaturamentoRaas(DataIni))},
+          {"DATA2", Variant(DiaFaturamentoRaas(DataFim))}};
 }
 
 // The patient's race code as the bulletins write it.
-std::string Raca(const std::string& r) {
+std::string RacaFaturamentoRaas(const std::string& r) {
   std::optional<int> n = TryStrToInt(r);
   if (!n || *n > 5 || *n < 0) return "01";
   if (*n == 3) return "04";
@@ -43,15 +46,52 @@ std::string Raca(const std::string& r) {
 }
 
 // The columns of FATURA_RAAS_TU in the insert's order.
-const char* const kColunas[] = {
-    "ID_FATURA_RAAS", "CD_UNIDADE",  "ANO",          "MES",          "CD_PROCED",     "CD_CBO",
-    "IDADE",          "QTD",         "CNS_MEDICO",   "DATA_ATEND",   "CNS_PACIENTE",  "SEXO",
-    "CD_MUNICIPIO",   "CD_CID",      "CD_CARATER_ATEND", "CD_AUTORIZACAO", "PACIENTE", "MAE",
-    "RESPONSAVEL",    "DTNASCTO",    "CD_RACA",      "CD_ETNIA",     "CD_NACIONALIDADE", "CD_SERVICO",
-    "CD_CLASS",       "CD_EQUIPE",   "CD_LOGRAD",    "ENDERECO",     "NUMERO",        "COMPLEMENTO",
-    "CEP",            "BAIRRO",      "CELULAR",      "FONE",         "EMAIL",         "MEDICO",
-    "NMATRICULA",     "DT_ADMISSAO", "DT_CONCLUSAO", "CD_ORIGEM",    "CD_DESTINO",    "FLG_LOCAL",
-    "FLG_RUA",        "FLG_COBERTURA", "CNES_COBERTURA", "FLG_DROGA"};
+const char* const kColunasFaturamentoRaas[] = {"ID_FATURA_RAAS",
+                                               "CD_UNIDADE",
+                                               "ANO",
+                                               "MES",
+                                               "CD_PROCED",
+                                               "CD_CBO",
+                                               "IDADE",
+                                               "QTD",
+                                               "CNS_MEDICO",
+                                               "DATA_ATEND",
+                                               "CNS_PACIENTE",
+                                               "SEXO",
+                                               "CD_MUNICIPIO",
+                                               "CD_CID",
+                                               "CD_CARATER_ATEND",
+                                               "CD_AUTORIZACAO",
+                                               "PACIENTE",
+                                               "MAE",
+                                               "RESPONSAVEL",
+                                               "DTNASCTO",
+                                               "CD_RACA",
+                                               "CD_ETNIA",
+                                               "CD_NACIONALIDADE",
+                                               "CD_SERVICO",
+                                               "CD_CLASS",
+                                               "CD_EQUIPE",
+                                               "CD_LOGRAD",
+                                               "ENDERECO",
+                                               "NUMERO",
+                                               "COMPLEMENTO",
+                                               "CEP",
+                                               "BAIRRO",
+                                               "CELULAR",
+                                               "FONE",
+                                               "EMAIL",
+                                               "MEDICO",
+                                               "NMATRICULA",
+                                               "DT_ADMISSAO",
+                                               "DT_CONCLUSAO",
+                                               "CD_ORIGEM",
+                                               "CD_DESTINO",
+                                               "FLG_LOCAL",
+                                               "FLG_RUA",
+                                               "FLG_COBERTURA",
+                                               "CNES_COBERTURA",
+                                               "FLG_DROGA"};
 
 }  // namespace
 
@@ -61,7 +101,7 @@ bool RAAS_Verificar_Existencia_Producao(const std::string& Unidade, const std::s
   tu.SetIndexFieldNames("");
   tu.Close();
   // The first line decides: the check's grouping would read every one of them.
-  dm().AbreConsulta(tu, extracao::RaasExistencia(), Periodo(Unidade, DataIni, DataFim));
+  dm().AbreConsulta(tu, extracao::RaasExistencia(), PeriodoFaturamentoRaas(Unidade, DataIni, DataFim));
   const bool existe = !tu.IsEmpty();
   if (!existe) tu.Close();
   return existe;
@@ -145,7 +185,7 @@ void InsereSalvar(Campos& c, const std::string& Origem, const std::string& Unida
   // The billed unit's code, not the session's: a run over several units keeps each sheet's own.
   const std::string autorizacao = c.Texto("CD_AUTORIZACAO");
   poe("CD_AUTORIZACAO", autorizacao.empty() ? Trim(Unidade) + "-" + ficha : autorizacao);
-  poe("CD_RACA", Raca(c.Texto("CD_RACA")));
+  poe("CD_RACA", RacaFaturamentoRaas(c.Texto("CD_RACA")));
   const std::string nacionalidade = c.Texto("CD_NACIONALIDADE");
   poe("CD_NACIONALIDADE", nacionalidade.empty() ? "010" : ComZeros(StrToIntSeguro(nacionalidade), 3));
   poe("CD_LOGRAD", ComZeros(StrToIntSeguro(c.Texto("CD_TIPOLOGR")), 3));
@@ -175,7 +215,7 @@ void InsereSalvar(Campos& c, const std::string& Origem, const std::string& Unida
 void RAAS_Faturar_FA(const std::string& Unidade, const std::string& DataIni, const std::string& DataFim,
                      const std::string& Mes, const std::string& Ano) {
   TClientDataSet& tu = dmOvlu().cdsRAAS_TU;
-  dm().AbreConsulta(tu, TProcedficha::Classe().Get_SQL(kSGBD, 27), Periodo(Unidade, DataIni, DataFim));
+  dm().AbreConsulta(tu, TProcedficha::Classe().Get_SQL(kSGBD, 27), PeriodoFaturamentoRaas(Unidade, DataIni, DataFim));
   Campos campos(tu, dmOvlu().cdsRAAS_Salvar);
   for (tu.First(); !tu.Eof(); tu.Next()) InsereSalvar(campos, "FA", Unidade, Mes, Ano);
   tu.Close();
@@ -192,14 +232,15 @@ void RAAS_Salvar_Producao() {
   TClientDataSet& s = dmOvlu().cdsRAAS_Salvar;
   if (!s.Active() || s.IsEmpty()) return;
   // Several rows a round trip, in the order of the rows.
-  db::BatchInsert lote(d.Conexao.Attachment(), d.Conexao.Transaction(), "FATURA_RAAS_TU",
-                       std::vector<std::string>(std::begin(kColunas), std::end(kColunas)));
+  db::BatchInsert lote(
+      d.Conexao.Attachment(), d.Conexao.Transaction(), "FATURA_RAAS_TU",
+      std::vector<std::string>(std::begin(kColunasFaturamentoRaas), std::end(kColunasFaturamentoRaas)));
   // Each column's field, found once for every row; under 18 the mother answers for the patient.
   struct Fonte {
     const data::TField *campo, *menor;
   };
   std::vector<Fonte> fontes;
-  for (const char* c : kColunas)
+  for (const char* c : kColunasFaturamentoRaas)
     fontes.push_back(std::string(c) == "RESPONSAVEL" ? Fonte{&s.FieldByName("PACIENTE"), &s.FieldByName("MAE")}
                                                      : Fonte{&s.FieldByName(c), nullptr});
   const data::TField& idade = s.FieldByName("IDADE");

@@ -28,10 +28,10 @@
 namespace orv {
 namespace {
 
-constexpr int kVermelho = 0x0000FF;  // BGR, as the grids take colours
+constexpr int kVermelhoDomicilio = 0x0000FF;  // BGR, as the grids take colours
 constexpr int kPreto = 0x000000;
-constexpr int kTeal = 0x808000;
-constexpr int kBranco = 0xFFFFFF;
+constexpr int kTealDomicilio = 0x808000;
+constexpr int kBrancoDomicilio = 0xFFFFFF;
 
 const char* const kCodigo[] = {"SEGMENTO", "AREA", "MICROAREA", "FAMILIA"};
 
@@ -296,9 +296,9 @@ TfrmDomicilio::TfrmDomicilio()
   dbgMembros->SetDataSet(&cdsMembros);
   dbgMembros->OnRowColor = [](data::TClientDataSet& m, int& fundo, int& fonte) {
     if (m.FieldByName("EXCLUIR").AsString() == "S") {
-      fundo = kVermelho, fonte = kPreto;
+      fundo = kVermelhoDomicilio, fonte = kPreto;
     } else if (m.FieldByName("ESUS_RESP_FAMILIA").AsString() == "S") {
-      fundo = kTeal, fonte = kBranco;
+      fundo = kTealDomicilio, fonte = kBrancoDomicilio;
     }
   };
   dbgMembros->OnKeyDown = [this](int tecla, bool, bool) {

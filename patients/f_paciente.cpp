@@ -60,8 +60,8 @@ namespace orv {
 namespace {
 
 constexpr int64_t kTamanhoFoto = 5120000;
-constexpr int kAlerta = 0, kErro = 1, kInformacao = 2;
-constexpr int kSim = 6;
+constexpr int kAlertaPaciente = 0, kErro = 1, kInformacao = 2;
+constexpr int kSimPaciente = 6;
 
 // The search list: the patient, the chart number of the register unit (bound) and the marks.
 const char* const kLista =
@@ -78,13 +78,13 @@ const char* const kProprios[] = {"CADSOCIAL_CONTINUO", "PSF_HISTORICO", "CADSOCI
 // A renumbered patient's chart rows move with him too.
 const TPassoUnificacao kPassoProntuarios = {"CADSOCIAL_CADUNI", "NMATRICULA"};
 
-constexpr const char* kIconeGestante = "imgs/pacientes/gestante.svg";
+constexpr const char* kIconeGestantePaciente = "imgs/pacientes/gestante.svg";
 
 bool EditandoDs(const data::TClientDataSet& d) { return d.Active() && Editando(d); }
 
-bool Vazio(const data::TField& f) { return f.IsNull() || IsBlank(f.AsString()); }
+bool VazioPaciente(const data::TField& f) { return f.IsNull() || IsBlank(f.AsString()); }
 
-std::string LeArquivo(const std::filesystem::path& caminho) {
+std::string LeArquivoPaciente(const std::filesystem::path& caminho) {
   std::ifstream in(caminho, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
@@ -564,7 +564,7 @@ void TfrmPaciente::MontaVisualizar() {
   dbgLista->OnResize = [this] { AjustaPaginacaoGrid(dbgLista, false); };
   web::GridColumn& cor = dbgLista->AddColumn("ICONE", " ", 28);
   cor.Image = true;
-  cor.ImageUrls = {"", kIconeGestante};
+  cor.ImageUrls = {"", kIconeGestantePaciente};
   const std::pair<const char*, const char*> colunas[] = {
       {"NMATRICULA", "Matrícula"}, {"NOME", "Nome"},        {"SEXO", "Sexo"},      {"DATANASCIMENTO", "Nascimento"},
       {"IDADE", "Idade"},          {"NCARTAO", "Cartão SUS"}, {"RG", "RG"},         {"CPF", "CPF"},
@@ -795,13 +795,13 @@ bool TfrmPaciente::ValidaConvenioPaciente() {
        "dbeCONV_CARTEIRA_ADM"}};
   const Exigencia* falta = nullptr;
   for (const Exigencia& e : exigencias)
-    if (flag(e.Flag) && Vazio(cdsPaciente.FieldByName(e.Coluna))) {
+    if (flag(e.Flag) && VazioPaciente(cdsPaciente.FieldByName(e.Coluna))) {
       falta = &e;
       break;
     }
   Tdm::FechaLeitor(d.cdsGet_Values);
   if (!falta) return true;
-  MostraMensagem(falta->Mensagem, kAlerta);
+  MostraMensagem(falta->Mensagem, kAlertaPaciente);
   pgcCadastro->SetActivePage(tsPessoais);
   if (web::Control* c = Caixa(falta->Caixa)) c->SetFocus();
   return false;
@@ -906,8 +906,9 @@ void TfrmPaciente::btnAlterarClick() {
             atende = true;
         psf.First();
         if (psf.FieldByName("FLG_AVISO_PSF").AsString() == "S" && !atende &&
-            MostraPergunta("Este paciente não faz parte do setor de responsabilidade desta Unidade!\rDeseja realmente continuar?",
-                           3, 3, false) != kSim) {
+            MostraPergunta(
+                "Este paciente não faz parte do setor de responsabilidade desta Unidade!\rDeseja realmente continuar?",
+                3, 3, false) != kSimPaciente) {
           psf.Close();
           FechaRegistro();
           return;
@@ -944,15 +945,15 @@ void TfrmPaciente::btnAlterarClick() {
     lblNMATRICULA->SetVisible(true);
     Caixa("dbeNOME")->SetFocus();
   } catch (const std::exception&) {
-    MostraMensagem("Impossivel alterar registro!", kAlerta);
+    MostraMensagem("Impossivel alterar registro!", kAlertaPaciente);
   }
 }
 
 bool TfrmPaciente::Salva() {
   Tdm& d = dm();
   if (!CamposObrigatoriosTela(cdsPaciente, "FLG_PACIENTE")) return false;
-  if (Caixa("dblCD_PLANO")->Visible() && Vazio(cdsPaciente.FieldByName("CD_PLANO"))) {
-    MostraMensagem("O plano é obrigatório!", kAlerta);
+  if (Caixa("dblCD_PLANO")->Visible() && VazioPaciente(cdsPaciente.FieldByName("CD_PLANO"))) {
+    MostraMensagem("O plano é obrigatório!", kAlertaPaciente);
     pgcCadastro->SetActivePage(tsPessoais);
     Caixa("dblCD_PLANO")->SetFocus();
     return false;
@@ -960,7 +961,7 @@ bool TfrmPaciente::Salva() {
   if (!ValidaConvenioPaciente()) return false;
   EditaDataSet(cdsPaciente);
   for (const char* c : {"CD_TIPOIDENT", "CD_RACA"})
-    if (Vazio(cdsPaciente.FieldByName(c))) cdsPaciente.FieldByName(c).Clear();
+    if (VazioPaciente(cdsPaciente.FieldByName(c))) cdsPaciente.FieldByName(c).Clear();
   const bool novo = Novo();
   if (!novo) {
     const int usuario = StrToIntSeguro(UniMainModule().US_CODIGO);
@@ -970,18 +971,18 @@ bool TfrmPaciente::Salva() {
     cdsPaciente.FieldByName("CD_UNIDADE_ORIGEM").SetAsInteger(UnidadeCadastro());
   }
   data::TField& plano = cdsPaciente.FieldByName("CD_PLANO");
-  if (!Caixa("dblCD_PLANO")->Visible() || Vazio(plano)) plano.Clear();
+  if (!Caixa("dblCD_PLANO")->Visible() || VazioPaciente(plano)) plano.Clear();
 
   const std::string situacao = cdsPaciente.FieldByName("ESUS_SITUACAO").AsString();
   if (situacao == "M" || situacao == "O" || situacao == "N") {
     if (situacao == "M" && DataVazia(cdsPaciente.FieldByName("DTMUDANCA").AsString())) {
-      MostraMensagem("Informe a data da mudança/saída do paciente do município!", kAlerta);
+      MostraMensagem("Informe a data da mudança/saída do paciente do município!", kAlertaPaciente);
       pgcCadastro->SetActivePage(tsEndereco);
       Caixa("dbeDTMUDANCA")->SetFocus();
       return false;
     }
     if (situacao == "O" && DataVazia(cdsPaciente.FieldByName("DTOBITO").AsString())) {
-      MostraMensagem("Informe a data de óbito do paciente!", kAlerta);
+      MostraMensagem("Informe a data de óbito do paciente!", kAlertaPaciente);
       pgcCadastro->SetActivePage(tsPessoais);
       Caixa("dbeDTOBITO")->SetFocus();
       return false;
@@ -1001,7 +1002,7 @@ bool TfrmPaciente::Salva() {
   // The chart row of the register unit.
   data::TClientDataSet& uni = d.cdsPacUni;
   if (EditandoDs(uni)) {
-    const bool vazio = Vazio(uni.FieldByName("USOMUN"));
+    const bool vazio = VazioPaciente(uni.FieldByName("USOMUN"));
     if (vazio && vProntuario == "S") {
       std::string numero;
       try {
@@ -1021,7 +1022,7 @@ bool TfrmPaciente::Salva() {
   // Medicines: a row without product and medicine is dropped.
   data::TClientDataSet& uso = d.cdsPacUso;
   if (EditandoDs(uso)) {
-    if (!Vazio(uso.FieldByName("CADPRO")) || !Vazio(uso.FieldByName("CD_MEDICAMENTO"))) {
+    if (!VazioPaciente(uso.FieldByName("CADPRO")) || !VazioPaciente(uso.FieldByName("CD_MEDICAMENTO"))) {
       uso.Post();
     } else {
       uso.Cancel();
@@ -1152,8 +1153,9 @@ std::string TfrmPaciente::ReferenciasPaciente(int64_t matricula) {
 bool TfrmPaciente::RecusaExclusao(int64_t matricula) {
   const std::string tabelas = ReferenciasPaciente(matricula);
   if (tabelas.empty()) return false;
-  MostraMensagem("O paciente possui registros em " + tabelas + " e não pode ser excluído. Utilize a unificação de cadastros.",
-                 kAlerta);
+  MostraMensagem(
+      "O paciente possui registros em " + tabelas + " e não pode ser excluído. Utilize a unificação de cadastros.",
+      kAlertaPaciente);
   return true;
 }
 
@@ -1200,7 +1202,8 @@ void TfrmPaciente::btnExcluirClick() {
     MostraMensagem("Nenhum registro foi selecionado!", kInformacao);
     return;
   }
-  if (MostraPergunta("Deseja excluir o paciente " + cdsPaciente.FieldByName("NOME").AsString() + " ?", 3, 3, false) != kSim)
+  if (MostraPergunta("Deseja excluir o paciente " + cdsPaciente.FieldByName("NOME").AsString() + " ?", 3, 3, false) !=
+      kSimPaciente)
     return;
   if (RecusaExclusao(cdsPaciente.FieldByName("NMATRICULA").AsLargeInt())) return;
   bool excluiu = false;
@@ -1209,7 +1212,7 @@ void TfrmPaciente::btnExcluirClick() {
   } catch (const std::exception&) {
   }
   if (!excluiu) {
-    MostraMensagem("Impossível excluir este registro!", kAlerta);
+    MostraMensagem("Impossível excluir este registro!", kAlertaPaciente);
     return;
   }
   FechaRegistro();
@@ -1424,7 +1427,7 @@ void TfrmPaciente::uplFotoCompleted(const std::string& nome, const std::filesyst
     std::error_code ec;
     if (!std::filesystem::equivalent(salvo, ArquivoUpload, ec))
       std::filesystem::copy_file(salvo, ArquivoUpload, std::filesystem::copy_options::overwrite_existing);
-    if (!CarregaFoto(foto_destino_, LeArquivo(ArquivoUpload))) throw std::runtime_error("formato");
+    if (!CarregaFoto(foto_destino_, LeArquivoPaciente(ArquivoUpload))) throw std::runtime_error("formato");
   } catch (const std::exception&) {
     MostraMensagem("Erro ao efetuar o upload.", kErro);
   }
@@ -1444,7 +1447,7 @@ void TfrmPaciente::btnWebcamClick(int numero) {
   if (!EditandoDs(dm().cdsPacFot)) return;
   if (frmWebCam().ShowModal() != web::mrOk) return;
   // The dialog leaves only a readable JPEG behind.
-  if (EditandoDs(dm().cdsPacFot)) CarregaFoto(numero, LeArquivo(GetSession().CacheDir() / "webcam.jpg"));
+  if (EditandoDs(dm().cdsPacFot)) CarregaFoto(numero, LeArquivoPaciente(GetSession().CacheDir() / "webcam.jpg"));
   MostraFotos();
 }
 
@@ -1498,7 +1501,8 @@ void TfrmPaciente::cdsPacUsoCD_MEDICAMENTOChange() {
 
 void TfrmPaciente::ProntuarioF3() {
   if (vProntuario == "I" || vProntuario == "S" || !EditandoDs(dm().cdsPacUni)) return;
-  if (MostraPergunta("Deseja gerar/atualizar o número do prontuário físico do paciente nesta unidade?", 3, 3, false) != kSim)
+  if (MostraPergunta("Deseja gerar/atualizar o número do prontuário físico do paciente nesta unidade?", 3, 3, false) !=
+      kSimPaciente)
     return;
   try {
     dm().cdsPacUni.FieldByName("USOMUN").SetAsString(GeraProntuario());
@@ -1508,7 +1512,7 @@ void TfrmPaciente::ProntuarioF3() {
 
 void TfrmPaciente::edMatriculaF3() {
   if (!cdsPaciente.Active() || cdsPaciente.IsEmpty() || Novo()) return;
-  if (MostraPergunta("Deseja atualizar número do prontuário do paciente?", 3, 3, false) != kSim) return;
+  if (MostraPergunta("Deseja atualizar número do prontuário do paciente?", 3, 3, false) != kSimPaciente) return;
   // The new number is taken with the save, which moves every reference to it.
   EditaDataSet(cdsPaciente);
   renumerar_ = true;
@@ -1541,7 +1545,8 @@ void TfrmPaciente::LigaRegras() {
     if (!nascimento.IsNull()) {
       const int idade = IdadeAnos(dm().Relogio().date.FormatBR(), nascimento.AsString());
       if (idade < 0 || idade > 100) {
-        MostraMensagem("Verifique a data de nascimento do paciente! Idade: " + std::to_string(idade) + " anos", kAlerta);
+        MostraMensagem("Verifique a data de nascimento do paciente! Idade: " + std::to_string(idade) + " anos",
+                       kAlertaPaciente);
         return;
       }
     }
@@ -1566,7 +1571,7 @@ void TfrmPaciente::LigaRegras() {
     else if (!nascimento.IsNull() && data < nascimento.AsDate())
       erro = "A data do óbito não pode ser anterior à data de nascimento! Verifique";
     if (erro) {
-      MostraMensagem(erro, kAlerta);
+      MostraMensagem(erro, kAlertaPaciente);
       Caixa("dbeDTOBITO")->SetFocus();
       return;
     }
@@ -1725,7 +1730,7 @@ void TfrmPaciente::RegraLogradouro() {
                {{"CD_LOGRADOURO", data::Variant(static_cast<int64_t>(numero.value_or(-1)))}});
   if (d.cdsGet_Values.IsEmpty()) {
     Tdm::FechaLeitor(d.cdsGet_Values);
-    MostraMensagem("Código de Logradouro Inválido", kAlerta);
+    MostraMensagem("Código de Logradouro Inválido", kAlertaPaciente);
     btnBuscaLogradouro->OnClick();
     Caixa("dbeCD_LOGRADOURO")->SetFocus();
     return;
@@ -1737,7 +1742,7 @@ void TfrmPaciente::RegraLogradouro() {
   const bool sigep = rua.FieldByName("FLG_SIGEP").AsString() == "C";
   for (int i = 0; i < 4; ++i) {
     const data::TField& origem = rua.FieldByName(colunas[i]);
-    const bool tem = !Vazio(origem);
+    const bool tem = !VazioPaciente(origem);
     if (sigep || tem) cdsPaciente.FieldByName(destinos[i]).SetValue(origem.Value());
     marca(i, sigep || tem);
   }

@@ -35,17 +35,17 @@
 namespace orv {
 namespace {
 
-constexpr int kAlerta = 0, kErro = 1, kInformacao = 2;
-constexpr int kSim = 6;
+constexpr int kAlertaPacienteFlutuante = 0, kErro = 1, kInformacao = 2;
+constexpr int kSimPacienteFlutuante = 6;
 
 using T = TTipoCaixa;
 
-const std::vector<TItemCombo> kSexo = {{"M", "M"}, {"F", "F"}};
+const std::vector<TItemCombo> kSexoPacienteFlutuante = {{"M", "M"}, {"F", "F"}};
 
 // The record's boxes, in their order on the tab.
 const std::vector<TCaixaPaciente> kCaixasFlutuante = {
     {"", "dbeNOME", "Nome", "NOME"},
-    {"", "dbcSEXO", "Sexo", "SEXO", T::Combo, kSexo},
+    {"", "dbcSEXO", "Sexo", "SEXO", T::Combo, kSexoPacienteFlutuante},
     {"", "dbeDATANASCIMENTO", "Nascimento", "DATANASCIMENTO", T::Data},
     {"", "dbeNCARTAO", "Nº Cartão SUS", "NCARTAO"},
     {"", "dbeRG", "RG (Identidade)", "RG"},
@@ -72,7 +72,7 @@ const std::vector<TCaixaPaciente> kCaixasFlutuante = {
     {"", "dbmALERTA", "Observações", "ALERTA", T::Memo},
 };
 
-bool Vazio(const data::TField& f) { return f.IsNull() || IsBlank(f.AsString()); }
+bool VazioPacienteFlutuante(const data::TField& f) { return f.IsNull() || IsBlank(f.AsString()); }
 
 }  // namespace
 
@@ -281,7 +281,7 @@ void TfrmPaciente_Flutuante::LigaSaidas() {
     if (achados.RowCount() == 0) return;
     if (MostraPergunta("Já existe(m) paciente(s) cadastrada(s) com nome parecido e a mesma data de nascimento, deseja "
                        "visualizar?",
-                       3, 3, false) == kSim) {
+                       3, 3, false) == kSimPacienteFlutuante) {
       MostraEncontrados(achados, nullptr, "Paciente(s) encontrado(s) com nome parecido e a mesma data de nascimento");
     } else {
       Caixa("dbeNCARTAO")->SetFocus();
@@ -324,7 +324,7 @@ void TfrmPaciente_Flutuante::RegraLogradouro() {
                {{"CD_LOGRADOURO", data::Variant(static_cast<int64_t>(numero.value_or(-1)))}});
   if (d.cdsGet_Values.IsEmpty()) {
     Tdm::FechaLeitor(d.cdsGet_Values);
-    MostraMensagem("Código de logradouro inválido!", kAlerta);
+    MostraMensagem("Código de logradouro inválido!", kAlertaPacienteFlutuante);
     btnBuscaLogradouro->OnClick();
     return;
   }
@@ -454,7 +454,7 @@ void TfrmPaciente_Flutuante::btnIncluirClick() {
     pgcPrincipal->SetActivePage(tsCadastro);
     Caixa("dbeNOME")->SetFocus();
   } catch (const std::exception&) {
-    MostraMensagem("Impossível incluir registro!", kAlerta);
+    MostraMensagem("Impossível incluir registro!", kAlertaPacienteFlutuante);
   }
 }
 
@@ -477,7 +477,7 @@ void TfrmPaciente_Flutuante::btnAlterarClick() {
     pgcPrincipal->SetActivePage(tsCadastro);
     if (Tag() != 2) Caixa("dbeNOME")->SetFocus();
   } catch (const std::exception&) {
-    MostraMensagem("Impossivel alterar registro!", kAlerta);
+    MostraMensagem("Impossivel alterar registro!", kAlertaPacienteFlutuante);
   }
 }
 
@@ -486,22 +486,22 @@ void TfrmPaciente_Flutuante::btnSalvarClick() {
   data::TClientDataSet& r = d.cdsFlutuante;
   if (!r.Active()) return;
   auto* nome_caixa = dynamic_cast<web::Edit*>(Caixa("dbeNOME"));
-  if (IsBlank(nome_caixa->Text()) && Vazio(r.FieldByName("NOME"))) {
-    MostraMensagem("O nome do paciente é obrigatório!", kAlerta);
+  if (IsBlank(nome_caixa->Text()) && VazioPacienteFlutuante(r.FieldByName("NOME"))) {
+    MostraMensagem("O nome do paciente é obrigatório!", kAlertaPacienteFlutuante);
     nome_caixa->SetFocus();
     return;
   }
-  if (Vazio(r.FieldByName("SEXO"))) {
-    MostraMensagem("O sexo do paciente é obrigatório!", kAlerta);
+  if (VazioPacienteFlutuante(r.FieldByName("SEXO"))) {
+    MostraMensagem("O sexo do paciente é obrigatório!", kAlertaPacienteFlutuante);
     return;
   }
   if (r.FieldByName("DATANASCIMENTO").IsNull()) {
-    MostraMensagem("A data de nascimento do paciente é obrigatória!", kAlerta);
+    MostraMensagem("A data de nascimento do paciente é obrigatória!", kAlertaPacienteFlutuante);
     return;
   }
   if (!CamposObrigatoriosTela(r, "FLG_FLUTUANTE")) return;
   EditaDataSet(r);
-  if (Vazio(r.FieldByName("CD_RACA"))) r.FieldByName("CD_RACA").Clear();
+  if (VazioPacienteFlutuante(r.FieldByName("CD_RACA"))) r.FieldByName("CD_RACA").Clear();
   const std::string nome = r.FieldByName("NOME").AsString();
   const int unidade = TfrmPaciente::UnidadeTrabalho();
   r.FieldByName(inclusao_ ? "CD_UNIDADE_ORIGEM" : "CD_UNIDADE_ALTEROU").SetAsInteger(unidade);
@@ -540,20 +540,22 @@ void TfrmPaciente_Flutuante::btnExcluirClick() {
     MostraMensagem("Nenhum registro foi selecionado!", kInformacao);
     return;
   }
-  if (MostraPergunta("Deseja excluir o paciente " + r.FieldByName("NOME").AsString() + " ?", 3, 3, false) != kSim) return;
+  if (MostraPergunta("Deseja excluir o paciente " + r.FieldByName("NOME").AsString() + " ?", 3, 3, false) !=
+      kSimPacienteFlutuante)
+    return;
   if (TfrmPaciente::RecusaExclusao(r.FieldByName("NMATRICULA").AsLargeInt())) return;
   try {
     r.Delete();
     if (dm().GravaDados({&r}) == 0) btnPesquisaClick();
   } catch (const std::exception&) {
-    MostraMensagem("Impossível excluir este registro!", kAlerta);
+    MostraMensagem("Impossível excluir este registro!", kAlertaPacienteFlutuante);
   }
 }
 
 void TfrmPaciente_Flutuante::btnPacienteClick() {
   if (!cdsLista.Active() || cdsLista.IsEmpty()) return;
-  if (MostraPergunta("Deseja remanejar esse paciente flutuante para o cadastro de pacientes do sistema?", 3, 3, false) !=
-      kSim)
+  if (MostraPergunta("Deseja remanejar esse paciente flutuante para o cadastro de pacientes do sistema?", 3, 3,
+                     false) != kSimPacienteFlutuante)
     return;
   TfrmPaciente& cadastro = frmPaciente();
   if (cadastro.Showing()) {
@@ -581,7 +583,8 @@ void TfrmPaciente_Flutuante::btnBuscaPacienteCNSClick() {
 void TfrmPaciente_Flutuante::edMatriculaF3() {
   // Only a new row is renumbered here: a saved patient's references would keep his old number.
   if (!Editando() || !inclusao_) return;
-  if (MostraPergunta("Deseja atualizar número do prontuário do paciente?", 3, 3, false) != kSim) return;
+  if (MostraPergunta("Deseja atualizar número do prontuário do paciente?", 3, 3, false) != kSimPacienteFlutuante)
+    return;
   dm().cdsFlutuante.FieldByName("NMATRICULA").SetAsInteger(int64_t{dm().GeraID("CADSOCIAL2")} + 1000000);
 }
 

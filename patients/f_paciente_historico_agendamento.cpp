@@ -12,11 +12,11 @@
 namespace orv {
 namespace {
 
-constexpr const char* kTela = "PACIENTE_AGENDA";
+constexpr const char* kTelaPacienteHistoricoAgendamento = "PACIENTE_AGENDA";
 constexpr int kCrescente = 0;
 constexpr int kDecrescente = 1;
-constexpr int kVermelho = 0x0000FF;
-constexpr int kBranco = 0xFFFFFF;
+constexpr int kVermelhoPacienteHistoricoAgendamento = 0x0000FF;
+constexpr int kBrancoPacienteHistoricoAgendamento = 0xFFFFFF;
 
 }  // namespace
 
@@ -58,7 +58,8 @@ TfrmPaciente_Historico_Agendamento::TfrmPaciente_Historico_Agendamento()
   for (const auto& [c, t] : consultas) grdConsulta->AddColumn(c, t);
   grdConsulta->SetDataSet(&cdsHistConsulta);
   grdConsulta->OnRowColor = [](data::TClientDataSet& d, int& fundo, int& fonte) {
-    if (d.FieldByName("EXCLUIR").AsString() == "S") fundo = kBranco, fonte = kVermelho;
+    if (d.FieldByName("EXCLUIR").AsString() == "S")
+      fundo = kBrancoPacienteHistoricoAgendamento, fonte = kVermelhoPacienteHistoricoAgendamento;
   };
 
   pnEncaminhamentos = Add<web::Panel>("pnEncaminhamentos");
@@ -93,7 +94,7 @@ TfrmPaciente_Historico_Agendamento::~TfrmPaciente_Historico_Agendamento() {
 
 void TfrmPaciente_Historico_Agendamento::UniFormShow() {
   Tdm& d = dm();
-  d.CarregaPreferencias(StrToIntSeguro(UniMainModule().US_CODIGO), kTela);
+  d.CarregaPreferencias(StrToIntSeguro(UniMainModule().US_CODIGO), kTelaPacienteHistoricoAgendamento);
   cbFuturos->SetChecked(d.GetPreferencia("MOSTRAR_FUTUROS", "FALSE") == "TRUE");
   // Any stored order but the two of the list counts as the default.
   const std::optional<int> ordem = TryStrToInt(d.GetPreferencia("ORDEM", "1"));
@@ -108,9 +109,11 @@ void TfrmPaciente_Historico_Agendamento::UniFormShow() {
 void TfrmPaciente_Historico_Agendamento::UniFormClose() {
   Tdm& d = dm();
   const int usuario = StrToIntSeguro(UniMainModule().US_CODIGO);
-  d.CarregaPreferencias(usuario, kTela);
-  d.SetPreferencia("MOSTRAR_FUTUROS", cbFuturos->Checked() ? "TRUE" : "FALSE", usuario, kTela);
-  d.SetPreferencia("ORDEM", std::to_string(std::max(0, cbOrdem->ItemIndex())), usuario, kTela);
+  d.CarregaPreferencias(usuario, kTelaPacienteHistoricoAgendamento);
+  d.SetPreferencia("MOSTRAR_FUTUROS", cbFuturos->Checked() ? "TRUE" : "FALSE", usuario,
+                   kTelaPacienteHistoricoAgendamento);
+  d.SetPreferencia("ORDEM", std::to_string(std::max(0, cbOrdem->ItemIndex())), usuario,
+                   kTelaPacienteHistoricoAgendamento);
   d.GravaPreferencias();
 }
 

@@ -10,7 +10,7 @@
 namespace orv {
 namespace {
 
-constexpr int kFaceBotao = 0xF0F0F0;
+constexpr int kFaceBotaoPacienteHistoricoEndereco = 0xF0F0F0;
 constexpr const char* kOrdem = " ORDER BY DATA_ALTERACAO DESC, HORA_ALTERACAO DESC, NOME DESC";
 
 }  // namespace
@@ -54,7 +54,7 @@ TfrmPaciente_Historico_Endereco::TfrmPaciente_Historico_Endereco() : web::Form("
   for (const auto& [c, titulo] : colunas) grdHistorico->AddColumn(c, titulo);
   grdHistorico->SetDataSet(&cdsHistorico);
   grdHistorico->OnCellColor = [](data::TClientDataSet&, const web::GridColumn& coluna, int& fundo, int&) {
-    if (coluna.FieldName == "SETOR") fundo = kFaceBotao;
+    if (coluna.FieldName == "SETOR") fundo = kFaceBotaoPacienteHistoricoEndereco;
   };
 
   btnOK = Add<web::Button>("btnOK", "OK");

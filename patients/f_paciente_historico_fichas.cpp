@@ -9,10 +9,10 @@
 namespace orv {
 namespace {
 
-constexpr int kTeal = 0x808000;
-constexpr int kBranco = 0xFFFFFF;
+constexpr int kTealPacienteHistoricoFichas = 0x808000;
+constexpr int kBrancoPacienteHistoricoFichas = 0xFFFFFF;
 
-TDefinicaoHistorico Definicao() {
+TDefinicaoHistorico DefinicaoPacienteHistoricoFichas() {
   return {
       .nome = "frmPaciente_Historico_Fichas",
       .caption = ".: Histórico de Fichas por Paciente",
@@ -27,7 +27,8 @@ TDefinicaoHistorico Definicao() {
       .cor =
           [](data::TClientDataSet& d, int& fundo, int& fonte) {
             const data::TField* falta = d.FindField("CD_MOTIVO_FALTA");
-            if (falta && !Trim(falta->AsString()).empty()) fundo = kBranco, fonte = kTeal;
+            if (falta && !Trim(falta->AsString()).empty())
+              fundo = kBrancoPacienteHistoricoFichas, fonte = kTealPacienteHistoricoFichas;
           },
       .desenho = LayoutPacientes("historico_fichas.json"),
       .origem = "LISFAPAC",
@@ -38,7 +39,8 @@ TDefinicaoHistorico Definicao() {
 
 }  // namespace
 
-TfrmPaciente_Historico_Fichas::TfrmPaciente_Historico_Fichas() : TfrmPaciente_Historico(Definicao()) {}
+TfrmPaciente_Historico_Fichas::TfrmPaciente_Historico_Fichas()
+    : TfrmPaciente_Historico(DefinicaoPacienteHistoricoFichas()) {}
 
 TfrmPaciente_Historico_Fichas& frmPaciente_Historico_Fichas() {
   return web::Session::Current().Single<TfrmPaciente_Historico_Fichas>();

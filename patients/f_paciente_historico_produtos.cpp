@@ -8,7 +8,7 @@
 namespace orv {
 namespace {
 
-TDefinicaoHistorico Definicao() {
+TDefinicaoHistorico DefinicaoPacienteHistoricoProdutos() {
   return {
       .nome = "frmPaciente_Historico_Produtos",
       .caption = ".: Histórico dos Medicamentos Retirados por Paciente",
@@ -40,7 +40,8 @@ std::optional<T> Valor(const data::TField& f, T (data::TField::*leitura)() const
 
 }  // namespace
 
-TfrmPaciente_Historico_Produtos::TfrmPaciente_Historico_Produtos() : TfrmPaciente_Historico(Definicao()) {
+TfrmPaciente_Historico_Produtos::TfrmPaciente_Historico_Produtos()
+    : TfrmPaciente_Historico(DefinicaoPacienteHistoricoProdutos()) {
   cdsHistorico.AddField("PROXIMA", data::FieldType::String, 10, data::FieldKind::Calculated);
   cdsHistorico.OnCalcFields = [](data::TClientDataSet& d) {
     d.FieldByName("PROXIMA").SetAsString(

@@ -17,9 +17,9 @@ namespace orv {
 
 namespace {
 
-constexpr const char* kTela = "PACIENTE_PESQUISA";
+constexpr const char* kTelaPesquisaPaciente = "PACIENTE_PESQUISA";
 constexpr const char* kIconeObito = "imgs/pacientes/obito.svg";
-constexpr const char* kIconeGestante = "imgs/pacientes/gestante.svg";
+constexpr const char* kIconeGestantePesquisaPaciente = "imgs/pacientes/gestante.svg";
 
 // A second search for a caller opened from the session's one while it shows.
 struct TPesquisaAninhada {
@@ -79,7 +79,7 @@ TfrmPesq_Paciente::TfrmPesq_Paciente() : web::Form("frmPesq_Paciente") {
   dbgFixo->SetPaged(false);
   web::GridColumn& imagem = dbgFixo->AddColumn("ICONE", " ", 40);
   imagem.Image = true;
-  imagem.ImageUrls = {"", kIconeObito, kIconeGestante};
+  imagem.ImageUrls = {"", kIconeObito, kIconeGestantePesquisaPaciente};
   const std::pair<const char*, const char*> colunas[] = {
       {"NMATRICULA", "Matrícula"},   {"NOME", "Nome"},        {"PRONTUARIO_FISICO", "Prontuário"},
       {"DATANASCIMENTO", "Nascimento"}, {"IDADE", "Idade"},    {"NCARTAO", "Cartão SUS"},
@@ -140,7 +140,7 @@ void TfrmPesq_Paciente::UniFormShow() {
   if (cadastro && !cadastro->IsNull()) vUnidade = cadastro->AsInteger();
   else if (d.cdsUA.Active()) vUnidade = d.cdsUA.FieldByName("CD_UNIDADE").AsInteger();
 
-  d.CarregaPreferencias(StrToIntSeguro(UniMainModule().US_CODIGO), kTela);
+  d.CarregaPreferencias(StrToIntSeguro(UniMainModule().US_CODIGO), kTelaPesquisaPaciente);
   const int opcao = StrToIntSeguro(d.GetPreferencia("OPCAO", "0"));
   const int filtro = StrToIntSeguro(d.GetPreferencia("FILTRO", "0"));
   d.FechaPreferencias();
@@ -298,9 +298,9 @@ void TfrmPesq_Paciente::btnTrocarProntuarioClick() {
 void TfrmPesq_Paciente::UniFormClose() {
   Tdm& d = dm();
   const int usuario = StrToIntSeguro(UniMainModule().US_CODIGO);
-  d.CarregaPreferencias(usuario, kTela);
-  d.SetPreferencia("FILTRO", std::to_string(std::max(0, cmbCampo->ItemIndex())), usuario, kTela);
-  d.SetPreferencia("OPCAO", std::to_string(std::max(0, cmbOpcao->ItemIndex())), usuario, kTela);
+  d.CarregaPreferencias(usuario, kTelaPesquisaPaciente);
+  d.SetPreferencia("FILTRO", std::to_string(std::max(0, cmbCampo->ItemIndex())), usuario, kTelaPesquisaPaciente);
+  d.SetPreferencia("OPCAO", std::to_string(std::max(0, cmbOpcao->ItemIndex())), usuario, kTelaPesquisaPaciente);
   d.GravaPreferencias();
 }
 

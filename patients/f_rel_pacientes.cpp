@@ -14,8 +14,8 @@
 namespace orv {
 namespace {
 
-constexpr int kBranco = 0xFFFFFF;
-constexpr int kFaceBotao = 0xF0F0F0;
+constexpr int kBrancoRelPacientes = 0xFFFFFF;
+constexpr int kFaceBotaoRelPacientes = 0xF0F0F0;
 const char* const kSemFiltroAvancado = "[...]";
 
 std::vector<std::string> Numeros(int de, int ate) {
@@ -142,7 +142,7 @@ TfrmRel_Pacientes::TfrmRel_Pacientes()
   for (Faixa& f : faixas_) {
     for (web::InputControl* c : f.controles) {
       c->SetEnabled(false);
-      c->SetColor(kFaceBotao);
+      c->SetColor(kFaceBotaoRelPacientes);
     }
     f.caixa->OnClick = [this, caixa = f.caixa] { cbFaixaClick(caixa); };
   }
@@ -212,7 +212,7 @@ void TfrmRel_Pacientes::cbFaixaClick(web::CheckBox* caixa) {
     const bool on = caixa->Checked();
     for (web::InputControl* c : f.controles) {
       c->SetEnabled(on);
-      c->SetColor(on ? kBranco : kFaceBotao);
+      c->SetColor(on ? kBrancoRelPacientes : kFaceBotaoRelPacientes);
       if (on) continue;
       if (auto* e = dynamic_cast<web::Edit*>(c)) e->SetText("");
       if (auto* cb = dynamic_cast<web::ComboBox*>(c)) cb->SetItemIndex(-1);

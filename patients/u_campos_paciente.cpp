@@ -5,7 +5,7 @@ namespace {
 
 using T = TTipoCaixa;
 
-const std::vector<TItemCombo> kSexo = {{"M", "M"}, {"F", "F"}, {"I", "I"}};
+const std::vector<TItemCombo> kSexoCamposPaciente = {{"M", "M"}, {"F", "F"}, {"I", "I"}};
 const std::vector<TItemCombo> kSituacaoFamiliar = {
     {"1-Convive com companheira(o) e filho(s)", "1-Convive com companheira(o) e filho(s)"},
     {"2-Convive com companheira(o),com laços conjugais e sem filhos",
@@ -39,7 +39,7 @@ const std::vector<TItemCombo> kItensTipoCertidao = {{"", ""},
 const std::vector<TCaixaPaciente> kCaixasPaciente = {
     // Dados Pessoais
     {"tsPessoais", "dbeNOME", "Nome", "NOME"},
-    {"tsPessoais", "dbcSEXO", "Sexo", "SEXO", T::Combo, kSexo},
+    {"tsPessoais", "dbcSEXO", "Sexo", "SEXO", T::Combo, kSexoCamposPaciente},
     {"tsPessoais", "dbeDATANASCIMENTO", "Nascimento", "DATANASCIMENTO", T::Data},
     {"tsPessoais", "dbeNCARTAO", "Cartão SUS", "NCARTAO"},
     {"tsPessoais", "dbeCPF", "CPF", "CPF"},
@@ -59,7 +59,14 @@ const std::vector<TCaixaPaciente> kCaixasPaciente = {
     {"tsPessoais", "dbePROFISSAO", "Profissão", "PROFISSAO", T::Descricao},
     {"tsPessoais", "dbeEMPRESA", "Empresa", "EMPRESA"},
     {"tsPessoais", "dbeEMPRESA_FONE", "Telefone/Fax Empresa", "EMPRESA_FONE"},
-    {"tsPessoais", "dblESCOLARIDADE", "Escolaridade", "ESCOLARIDADE", T::Lista, {}, "cdsLisEscol", "DE_TIPOESC",
+    {"tsPessoais",
+     "dblESCOLARIDADE",
+     "Escolaridade",
+     "ESCOLARIDADE",
+     T::Lista,
+     {},
+     "cdsLisEscol",
+     "DE_TIPOESC",
      "CD_TIPOESC"},
     {"tsPessoais", "dbeDTOBITO", "Data do Óbito", "DTOBITO", T::Data},
     {"tsPessoais", "dbeCERTOBITO", "Declaração de Óbito", "CERTOBITO"},
@@ -92,7 +99,14 @@ const std::vector<TCaixaPaciente> kCaixasPaciente = {
     // Documentação
     {"tsDocumentos", "dbeCPF_", "CPF", "CPF"},
     {"tsDocumentos", "dbeRG", "RG (Identidade)", "RG"},
-    {"tsDocumentos", "dblCD_TIPOIDENT", "Orgão Emissor", "CD_TIPOIDENT", T::Lista, {}, "cdsLisIdent", "TIPO",
+    {"tsDocumentos",
+     "dblCD_TIPOIDENT",
+     "Orgão Emissor",
+     "CD_TIPOIDENT",
+     T::Lista,
+     {},
+     "cdsLisIdent",
+     "TIPO",
      "CD_TIPOIDENT"},
     {"tsDocumentos", "dbeUFRG", "UF", "UFRG"},
     {"tsDocumentos", "dbeDTEMRG", "Emissão", "DTEMRG", T::Data},

@@ -5,8 +5,9 @@
 #include <random>
 #include <stdexcept>
 
-#include "platform/data/errors.h"
 #include "platform/base/charset.h"
+#include "platform/base/text.h"
+#include "platform/data/errors.h"
 
 namespace orv {
 
@@ -60,10 +61,6 @@ std::string FromUnits(std::u16string_view u) {
     }
   }
   return out;
-}
-
-bool IsBlank(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<uint8_t>(c) <= ' '; });
 }
 
 void RequireKey(const std::u16string& key) {

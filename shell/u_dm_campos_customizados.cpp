@@ -11,7 +11,7 @@ namespace orv {
 namespace {
 
 // The value a changed row holds: its new value when set and not null, else its old value.
-std::string Atual(const data::TDeltaField* f) {
+std::string AtualDmCamposCustomizados(const data::TDeltaField* f) {
   if (!f) return "";
   const data::Variant& v = f->NewValue.IsNull() || f->NewValue.IsUnassigned() ? f->OldValue : f->NewValue;
   return v.IsNull() || v.IsUnassigned() ? std::string() : Trim(v.AsString());
@@ -26,17 +26,17 @@ struct Campo {
   std::string origem, campo, tipo, tamanho, apresentacao;
 };
 
-Campo Le(data::TDeltaRecord& delta, bool antigo) {
+Campo LeDmCamposCustomizados(data::TDeltaRecord& delta, bool antigo) {
   auto valor = [&](const char* nome) {
     const data::TDeltaField* f = delta.FindField(nome);
-    return antigo ? Antigo(f) : Atual(f);
+    return antigo ? Antigo(f) : AtualDmCamposCustomizados(f);
   };
   return {UpperAscii(valor("ORIGEM")), UpperAscii(valor("CAMPO")), UpperAscii(valor("FLAG_TIPO")), valor("TAMANHO"),
           UpperAscii(valor("FLAG_APRESENTACAO"))};
 }
 
 // A plain identifier of Firebird 3: a letter, then letters, digits or "_", 31 characters at most.
-bool Identificador(const std::string& nome) {
+bool IdentificadorDmCamposCustomizados(const std::string& nome) {
   if (nome.empty() || nome.size() > 31 || !std::isalpha(static_cast<unsigned char>(nome[0]))) return false;
   for (char c : nome)
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
@@ -58,13 +58,13 @@ bool SemColuna(const Campo& c) { return c.apresentacao == "L"; }
 
 void Tdm::ValidaCampoCustomizado(data::TDeltaRecord& delta, data::UpdateKind kind) {
   if (kind == data::UpdateKind::Delete) return;
-  const Campo c = Le(delta, false);
+  const Campo c = LeDmCamposCustomizados(delta, false);
   if (SemColuna(c)) return;
-  if (!Identificador(c.campo))
+  if (!IdentificadorDmCamposCustomizados(c.campo))
     throw data::EDatabaseError("O nome do campo \"" + c.campo +
                                "\" não é permitido: use até 31 letras, números ou \"_\", começando por uma letra.");
   bool tabela = false;
-  if (Identificador(c.origem)) {
+  if (IdentificadorDmCamposCustomizados(c.origem)) {
     data::TClientDataSet t;
     t.SetData(Conexao.Query("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :NOME AND "
                             "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL",
@@ -82,7 +82,8 @@ void Tdm::ValidaCampoCustomizado(data::TDeltaRecord& delta, data::UpdateKind kin
 void Tdm::AjustaCampoCustomizado(data::TDeltaRecord& delta, data::UpdateKind kind) {
   // Old values: the dropped column must be one a field of this register made; it is checked as a new one.
   auto remove = [this](const Campo& c) {
-    if (SemColuna(c) || !Identificador(c.origem) || !Identificador(c.campo)) return;
+    if (SemColuna(c) || !IdentificadorDmCamposCustomizados(c.origem) || !IdentificadorDmCamposCustomizados(c.campo))
+      return;
     ExecutaSQL("ALTER TABLE " + c.origem + " DROP " + c.campo);
   };
   auto adiciona = [this](const Campo& c) {
@@ -91,10 +92,10 @@ void Tdm::AjustaCampoCustomizado(data::TDeltaRecord& delta, data::UpdateKind kin
   };
   // A statement that fails leaves the field's row as it is: the row is still logged.
   switch (kind) {
-    case data::UpdateKind::Insert: adiciona(Le(delta, false)); return;
-    case data::UpdateKind::Delete: remove(Le(delta, true)); return;
+    case data::UpdateKind::Insert: adiciona(LeDmCamposCustomizados(delta, false)); return;
+    case data::UpdateKind::Delete: remove(LeDmCamposCustomizados(delta, true)); return;
     case data::UpdateKind::Modify: {
-      const Campo antigo = Le(delta, true), atual = Le(delta, false);
+      const Campo antigo = LeDmCamposCustomizados(delta, true), atual = LeDmCamposCustomizados(delta, false);
       if (antigo.campo == atual.campo && antigo.tipo == atual.tipo && antigo.tamanho == atual.tamanho) return;
       remove(antigo);
       adiciona(atual);

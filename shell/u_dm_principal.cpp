@@ -37,7 +37,7 @@ namespace orv {
 
 namespace {
 
-const char* const kLinha = "\r\n";
+const char* const kLinhaDmPrincipal = "\r\n";
 constexpr int kTentativasGeraID = 50;
 
 std::string TextoValor(const data::TDeltaField& f, const data::Variant& v) {
@@ -642,7 +642,7 @@ EntradaLog Tdm::MontaLog(const std::string& Usuario, const std::string& TabelaIn
   // Every line ends with CR LF; the text is written in place, line after line.
   std::string& log = e.log;
   log.reserve(64 + 32 * delta.FieldCount());
-  auto fim = [&log] { log += kLinha; };
+  auto fim = [&log] { log += kLinhaDmPrincipal; };
 
   const std::vector<std::string>& chaves = ChavePrimaria(Tabela, cnx);
   if (chaves.empty()) {
@@ -759,12 +759,12 @@ void Tdm::Log_Logout_Modulo(const std::string&, const std::string& Usuario, cons
 }
 
 std::string Tdm::LinhasMaquina() {
-  return "Computador utilizado (Web): " + NomeComputador() + " (" + EnderecoServidor() + ")" + kLinha +
-         "Usuário do Windows: " + NomeUsuarioServidor() + kLinha;
+  return "Computador utilizado (Web): " + NomeComputador() + " (" + EnderecoServidor() + ")" + kLinhaDmPrincipal +
+         "Usuário do Windows: " + NomeUsuarioServidor() + kLinhaDmPrincipal;
 }
 
 void Tdm::Log_Mensagem(const std::string& Usuario, const std::string& Mensagem) {
-  GravaLog({Usuario, "MSG", "", LinhasMaquina() + kLinha + "Mensagem: " + Mensagem + kLinha});
+  GravaLog({Usuario, "MSG", "", LinhasMaquina() + kLinhaDmPrincipal + "Mensagem: " + Mensagem + kLinhaDmPrincipal});
 }
 
 void Tdm::Log_Login(const std::string& Usuario) { GravaLog({Utf8Left(Usuario, 30), "ENTROU", "", LinhasMaquina()}); }
@@ -772,7 +772,7 @@ void Tdm::Log_Login(const std::string& Usuario) { GravaLog({Utf8Left(Usuario, 30
 void Tdm::Log_Login_Erro(const std::string& Usuario) {
   GravaLog({Utf8Left(Usuario, 30), "ACESSO", "",
             LinhasMaquina() + "Tentativa de acesso com usuário '" + Usuario + "' não cadastrado ou senha inválida." +
-                kLinha});
+                kLinhaDmPrincipal});
 }
 
 void Tdm::Log_Logout(const std::string& Usuario) {
@@ -809,7 +809,7 @@ void Tdm::RecuperaGravacoesInterrompidas(data::TSQLConnection& outro, const char
 
 void Tdm::Log_Erro_Local(const std::string& vMsg) {
   std::ofstream out(PastaModulo() + "ExceptLog.txt", std::ios::app | std::ios::binary);
-  out << "Data/Hora: " << DateTime::Now().FormatBR() << " " << vMsg << kLinha;
+  out << "Data/Hora: " << DateTime::Now().FormatBR() << " " << vMsg << kLinhaDmPrincipal;
 }
 
 // ---- Versions, dates and filters ----
@@ -924,7 +924,7 @@ namespace orv {
 
 namespace {
 
-std::string Texto(data::TClientDataSet& d, const char* campo) {
+std::string TextoDmPrincipal(data::TClientDataSet& d, const char* campo) {
   data::TField* f = d.FindField(campo);
   return f ? f->AsString() : std::string();
 }
@@ -943,7 +943,7 @@ void Tdm::AtualizaParametros() {
 void Tdm::AbreUnidadeAtual(int cd_unidade) {
   cdsUA.Close();
   cdsUA.OnCalcFields = [](data::TClientDataSet& d) {
-    auto t = [&](const char* c) { return Texto(d, c); };
+    auto t = [&](const char* c) { return TextoDmPrincipal(d, c); };
     d.FieldByName("CAB1").SetAsString(t("LOGRADOURO") + ", " + t("NUMERO") + "  " + t("COMPLEMENTO") + " - " + t("BAIRRO"));
     d.FieldByName("CAB2").SetAsString(t("MUNICIPIO") + "-" + t("UF") + "  CEP: " + t("CEP"));
     d.FieldByName("CAB3").SetAsString("CNPJ: " + t("CGC") + "  Fone: " + t("TEL"));
@@ -990,12 +990,13 @@ void Tdm::AplicaPermissoesMenu(std::vector<AcaoPermissao>& acoes, std::vector<En
   if (Usuario > 0) {
     data::TClientDataSet usuario;
     usuario.SetData(Conexao.Query(TUsuario::Classe().Get_SQL(kSGBD, 2), {{"CODIGO", data::Variant(Usuario)}}));
-    int codigo = CodigoDasPermissoes(Usuario, usuario.RecordCount() > 0 ? Texto(usuario, "CD_PERFIL") : "");
+    int codigo = CodigoDasPermissoes(Usuario, usuario.RecordCount() > 0 ? TextoDmPrincipal(usuario, "CD_PERFIL") : "");
     data::TClientDataSet permissoes("cdsPermissoes");
     permissoes.SetData(Conexao.Query(TPermissao::Classe().Get_SQL(kSGBD, 3),
                                      {{"CODIGO", data::Variant(codigo)}, {"MODULO", data::Variant(Modulo)}}));
     std::set<std::string> opcoes;
-    for (permissoes.First(); !permissoes.Eof(); permissoes.Next()) opcoes.insert(Texto(permissoes, "OPCAO_UPPER"));
+    for (permissoes.First(); !permissoes.Eof(); permissoes.Next())
+      opcoes.insert(TextoDmPrincipal(permissoes, "OPCAO_UPPER"));
     AplicaPermissoes(acoes, opcoes, permissoes.RecordCount() > 0);
   }
   AjustaMenus(menus, acoes);
@@ -1004,14 +1005,14 @@ void Tdm::AplicaPermissoesMenu(std::vector<AcaoPermissao>& acoes, std::vector<En
 bool Tdm::DireitosTela(int Usuario, const std::string& Opcao, bool& inc, bool& alt, bool& exc) {
   data::TClientDataSet usuario;
   usuario.SetData(Conexao.Query(TUsuario::Classe().Get_SQL(kSGBD, 2), {{"CODIGO", data::Variant(Usuario)}}));
-  int codigo = CodigoDasPermissoes(Usuario, usuario.RecordCount() > 0 ? Texto(usuario, "CD_PERFIL") : "");
+  int codigo = CodigoDasPermissoes(Usuario, usuario.RecordCount() > 0 ? TextoDmPrincipal(usuario, "CD_PERFIL") : "");
   data::TClientDataSet linha;
   linha.SetData(Conexao.Query("SELECT INC, ALT, EXC FROM PERMISSAO WHERE CODIGO = :CODIGO AND UPPER(OPCAO) = :OPCAO",
                               {{"CODIGO", data::Variant(codigo)}, {"OPCAO", data::Variant(UpperAscii(Opcao))}}));
   if (linha.RecordCount() == 0) return false;
-  inc = Texto(linha, "INC") == "S";
-  alt = Texto(linha, "ALT") == "S";
-  exc = Texto(linha, "EXC") == "S";
+  inc = TextoDmPrincipal(linha, "INC") == "S";
+  alt = TextoDmPrincipal(linha, "ALT") == "S";
+  exc = TextoDmPrincipal(linha, "EXC") == "S";
   return true;
 }
 
@@ -1027,7 +1028,7 @@ std::string Tdm::GetPreferencia(const std::string& Opcao, const std::string& Pad
   if (!cdsPreferencia.Active()) return Padrao;
   const std::string chave = UpperAscii(Opcao);
   for (cdsPreferencia.First(); !cdsPreferencia.Eof(); cdsPreferencia.Next())
-    if (Texto(cdsPreferencia, "OPCAO") == chave) return Texto(cdsPreferencia, "VALOR");
+    if (TextoDmPrincipal(cdsPreferencia, "OPCAO") == chave) return TextoDmPrincipal(cdsPreferencia, "VALOR");
   return Padrao;
 }
 
@@ -1035,7 +1036,7 @@ void Tdm::SetPreferencia(const std::string& Opcao, const std::string& Valor, int
   const std::string chave = UpperAscii(Opcao);
   bool achou = false;
   for (cdsPreferencia.First(); !cdsPreferencia.Eof(); cdsPreferencia.Next()) {
-    if (Texto(cdsPreferencia, "OPCAO") == chave) {
+    if (TextoDmPrincipal(cdsPreferencia, "OPCAO") == chave) {
       achou = true;
       break;
     }

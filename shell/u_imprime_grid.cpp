@@ -17,7 +17,7 @@ using report::Component;
 using report::ComponentKind;
 
 constexpr double kMmPorPixel = 25.4 / 96.0;
-constexpr double kLinha = 5.0;      // a line of titles
+constexpr double kLinhaImprimeGrid = 5.0;  // a line of titles
 constexpr double kLinhaDados = 4.5;  // a line of the detail band
 constexpr double kEspaco = 3.0;      // between columns
 constexpr const char* kFormatoValor = ",0.00";
@@ -33,7 +33,8 @@ struct Coluna {
 
 bool EhValor(const data::TField& f) { return f.DataType == data::FieldType::Float || f.Currency; }
 
-Component Texto(ComponentKind kind, const std::string& nome, double left, double top, double width, int tamanho) {
+Component TextoImprimeGrid(ComponentKind kind, const std::string& nome, double left, double top, double width,
+                           int tamanho) {
   Component c;
   c.kind = kind;
   c.name = nome;
@@ -115,23 +116,26 @@ std::unique_ptr<TRelatorioGrid> ImprimeGrid(data::TClientDataSet& Dados, web::DB
   // 3. Header: municipality and subtitle, page and time at the right, then the titles wrapping.
   Band cabecalho;
   cabecalho.kind = BandKind::PageHeader;
-  Component municipio = Texto(ComponentKind::Label, "lblMunicipio", 0, 0, largura_linha - 55, 10);
+  Component municipio = TextoImprimeGrid(ComponentKind::Label, "lblMunicipio", 0, 0, largura_linha - 55, 10);
   municipio.caption = Municipio;
   municipio.font.bold = true;
-  municipio.height = kLinha;
-  Component subtitulo = Texto(ComponentKind::Label, "lblSubTitulo", 0, kLinha, largura_linha - 55, 10);
+  municipio.height = kLinhaImprimeGrid;
+  Component subtitulo =
+      TextoImprimeGrid(ComponentKind::Label, "lblSubTitulo", 0, kLinhaImprimeGrid, largura_linha - 55, 10);
   subtitulo.caption = SubTitulo;
   subtitulo.font.bold = true;
-  subtitulo.height = kLinha;
-  Component pagina = Texto(ComponentKind::SystemVariable, "sysPagina", largura_linha - 50, 0, 50, TamanhoFonte);
+  subtitulo.height = kLinhaImprimeGrid;
+  Component pagina =
+      TextoImprimeGrid(ComponentKind::SystemVariable, "sysPagina", largura_linha - 50, 0, 50, TamanhoFonte);
   pagina.sysvar = report::SysVarKind::PageNofM;
   pagina.align = report::Align::Right;
-  Component hora = Texto(ComponentKind::SystemVariable, "sysDataHora", largura_linha - 50, kLinha, 50, TamanhoFonte);
+  Component hora = TextoImprimeGrid(ComponentKind::SystemVariable, "sysDataHora", largura_linha - 50, kLinhaImprimeGrid,
+                                    50, TamanhoFonte);
   hora.sysvar = report::SysVarKind::PrintDateTime;
   hora.align = report::Align::Right;
   cabecalho.components = {municipio, subtitulo, pagina, hora};
 
-  const double topo_titulos = 2 * kLinha + 1;
+  const double topo_titulos = 2 * kLinhaImprimeGrid + 1;
   double x = 0;
   int linha = 0;
   std::vector<Coluna*> memos;
@@ -158,14 +162,15 @@ std::unique_ptr<TRelatorioGrid> ImprimeGrid(data::TClientDataSet& Dados, web::DB
   }
   int n = 0;
   for (const Coluna& c : colunas) {
-    Component t = Texto(ComponentKind::Label, "lblTitulo" + std::to_string(++n), c.x, topo_titulos + c.y * kLinha,
-                        std::min(c.largura, largura_linha - c.x), TamanhoFonte);
+    Component t = TextoImprimeGrid(ComponentKind::Label, "lblTitulo" + std::to_string(++n), c.x,
+                                   topo_titulos + c.y * kLinhaImprimeGrid, std::min(c.largura, largura_linha - c.x),
+                                   TamanhoFonte);
     t.caption = c.titulo;
-    t.height = kLinha;
+    t.height = kLinhaImprimeGrid;
     if (data::IsNumericType(c.tipo)) t.align = report::Align::Right;
     cabecalho.components.push_back(t);
   }
-  const double fim_titulos = topo_titulos + (linha + 1) * kLinha;
+  const double fim_titulos = topo_titulos + (linha + 1) * kLinhaImprimeGrid;
   cabecalho.components.push_back(Linha(fim_titulos, largura_linha));
   cabecalho.height = fim_titulos + 1;
 
@@ -175,8 +180,8 @@ std::unique_ptr<TRelatorioGrid> ImprimeGrid(data::TClientDataSet& Dados, web::DB
   n = 0;
   for (const Coluna& c : colunas) {
     const bool memo = c.tipo == data::FieldType::Memo;
-    Component d = Texto(memo ? ComponentKind::DBMemo : ComponentKind::DBText, "dbt" + std::to_string(++n), c.x,
-                        c.y * kLinhaDados, std::min(c.largura, largura_linha - c.x), TamanhoFonte);
+    Component d = TextoImprimeGrid(memo ? ComponentKind::DBMemo : ComponentKind::DBText, "dbt" + std::to_string(++n),
+                                   c.x, c.y * kLinhaDados, std::min(c.largura, largura_linha - c.x), TamanhoFonte);
     d.field = c.campo;
     if (memo) {
       d.word_wrap = true;
@@ -192,14 +197,15 @@ std::unique_ptr<TRelatorioGrid> ImprimeGrid(data::TClientDataSet& Dados, web::DB
   Band resumo;
   resumo.kind = BandKind::Summary;
   resumo.components.push_back(Linha(0, largura_linha));
-  Component total = Texto(ComponentKind::Label, "lblTotalGeral", 0, 1, largura_linha, TamanhoFonte);
+  Component total = TextoImprimeGrid(ComponentKind::Label, "lblTotalGeral", 0, 1, largura_linha, TamanhoFonte);
   total.caption = "Total Geral: " + std::to_string(Dados.RecordCount());
   resumo.components.push_back(total);
   double topo = 1 + kLinhaDados;
   n = 0;
   for (const Coluna& c : colunas) {
     if (!c.valor) continue;
-    Component t = Texto(ComponentKind::Label, "lblTotal" + std::to_string(++n), 0, topo, largura_linha, TamanhoFonte);
+    Component t =
+        TextoImprimeGrid(ComponentKind::Label, "lblTotal" + std::to_string(++n), 0, topo, largura_linha, TamanhoFonte);
     t.caption = "   Total (" + c.titulo + "): " + Total(Dados, c.campo);
     resumo.components.push_back(t);
     topo += kLinhaDados;
@@ -210,7 +216,7 @@ std::unique_ptr<TRelatorioGrid> ImprimeGrid(data::TClientDataSet& Dados, web::DB
   Band rodape;
   rodape.kind = BandKind::PageFooter;
   rodape.components.push_back(Linha(0, largura_linha));
-  Component marca = Texto(ComponentKind::Label, "lblOrvalune", largura_linha - 40, 1, 40, TamanhoFonte);
+  Component marca = TextoImprimeGrid(ComponentKind::Label, "lblOrvalune", largura_linha - 40, 1, 40, TamanhoFonte);
   marca.caption = "Orvalune";
   marca.align = report::Align::Right;
   rodape.components.push_back(marca);

@@ -22,7 +22,7 @@
 namespace orv {
 namespace {
 
-const char* const kFarmacia = "ZAV_FARMA";
+const char* const kFarmaciaConvenios = "ZAV_FARMA";
 
 // The general procedure lookup over the hospital modalities of `tabela`; the chosen ID_PROCED, or null.
 data::Variant EscolheProcedimento(const std::string& tabela) {
@@ -288,7 +288,7 @@ void TfrmConvenios::UniFormShow() {
   for (tabelas.First(); !tabelas.Eof(); tabelas.Next()) {
     const std::string codigo = tabelas.FieldByName("CD_TABELA").AsString();
     todas.push_back(codigo);
-    if (codigo != kFarmacia) servicos.push_back(codigo);
+    if (codigo != kFarmaciaConvenios) servicos.push_back(codigo);
   }
   dbcCD_TAB_MED->SetItems(todas);
   dbcCD_TAB_MAT->SetItems(todas);
@@ -319,9 +319,9 @@ void TfrmConvenios::dbcTIPO_CIHChange() {
   pnPlanos->SetVisible(Valor("FLG_EXIGE_PLANO_PAC") == "T");
 }
 
-void TfrmConvenios::dbcCD_TAB_MEDChange() { pnFarmaciaMed->SetVisible(Valor("CD_TAB_MED") == kFarmacia); }
+void TfrmConvenios::dbcCD_TAB_MEDChange() { pnFarmaciaMed->SetVisible(Valor("CD_TAB_MED") == kFarmaciaConvenios); }
 
-void TfrmConvenios::dbcCD_TAB_MATChange() { pnFarmaciaMat->SetVisible(Valor("CD_TAB_MAT") == kFarmacia); }
+void TfrmConvenios::dbcCD_TAB_MATChange() { pnFarmaciaMat->SetVisible(Valor("CD_TAB_MAT") == kFarmaciaConvenios); }
 
 void TfrmConvenios::MontaPesquisa(std::string& sql, std::vector<data::TParam>& params) {
   const std::string nome = Trim(edNome->Text());

@@ -12,7 +12,7 @@
 namespace orv {
 namespace {
 
-const char* const kInstrucoes =
+const char* const kInstrucoesEspecialidades =
     "Para realizar a unificação de especialidades, você precisa escolher duas especialidades!\r\r\rSiga os seguintes "
     "passos para realizar a operação: \r\r1) Clique sobre a especialidade que será excluída do sistema. \r\r2) Segure "
     "a Tecla CTRL apertada e clique sobre a especialidade que substituirá a excluída.\r\r3) Clique no botão Unificar.";
@@ -116,7 +116,7 @@ void TfrmEspecialidades::btnBusca_CBOClick() {
 void TfrmEspecialidades::btnUnificarClick() {
   std::optional<ParUnificacao> par = LinhasMarcadas(*dbgLista, "CD_ESPEC", "ESPECIFICACAO");
   if (!par) {
-    MostraMensagem(kInstrucoes, 2);
+    MostraMensagem(kInstrucoesEspecialidades, 2);
     return;
   }
   const std::string contagem = "SELECT COUNT(NFICHA) FROM FICHAATENDIMENTO WHERE CD_ESPEC = :CODIGO";

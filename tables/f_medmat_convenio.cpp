@@ -20,7 +20,7 @@
 namespace orv {
 namespace {
 
-const char* const kFarmacia = "ZAV_FARMA";
+const char* const kFarmaciaMedmatConvenio = "ZAV_FARMA";
 
 // The product columns an insurer may name as the code of its files.
 const char* const kCodigosArquivo[][2] = {
@@ -30,9 +30,9 @@ const char* const kCodigosArquivo[][2] = {
     {"CD_CADEST_TUSS", "TUSS"},
 };
 
-data::Variant UnidadeEstoque() { return data::Variant(static_cast<int64_t>(dmOvlu().Unidade_Estoque)); }
+data::Variant UnidadeEstoqueMedmatConvenio() { return data::Variant(static_cast<int64_t>(dmOvlu().Unidade_Estoque)); }
 
-std::string Campo(const char* base, const char* sufixo) { return std::string(base) + sufixo; }
+std::string CampoMedmatConvenio(const char* base, const char* sufixo) { return std::string(base) + sufixo; }
 
 void FechaListas(std::initializer_list<data::TClientDataSet*> listas) {
   for (data::TClientDataSet* ds : listas) ds->Close();
@@ -217,10 +217,10 @@ void TfrmMedMat_Convenio::CarregaConvenio() {
 }
 
 void TfrmMedMat_Convenio::CarregaGrupo(Grupo& g) {
-  const std::string tabela = cdsConv.FieldByName(Campo("CD_TAB_", g.sufixo)).AsString();
-  const data::Variant percentual = cdsConv.FieldByName(Campo("PERC_", g.sufixo)).Value();
-  const PrecoDoTipo preco = PrecoPorTipo(cdsConv.FieldByName(Campo("TIPO_VALOR_", g.sufixo)).AsString());
-  const std::string codigo = cdsConv.FieldByName(Campo("CAMPO_CD_CADEST_", g.sufixo)).AsString();
+  const std::string tabela = cdsConv.FieldByName(CampoMedmatConvenio("CD_TAB_", g.sufixo)).AsString();
+  const data::Variant percentual = cdsConv.FieldByName(CampoMedmatConvenio("PERC_", g.sufixo)).Value();
+  const PrecoDoTipo preco = PrecoPorTipo(cdsConv.FieldByName(CampoMedmatConvenio("TIPO_VALOR_", g.sufixo)).AsString());
+  const std::string codigo = cdsConv.FieldByName(CampoMedmatConvenio("CAMPO_CD_CADEST_", g.sufixo)).AsString();
   const Decimal fator = FatorDoConvenio(percentual);
   g.lblTabela->SetCaption(tabela);
   g.lblValor->SetCaption(preco.rotulo);
@@ -229,7 +229,7 @@ void TfrmMedMat_Convenio::CarregaGrupo(Grupo& g) {
   g.edProced->SetText("");
   g.edFarma->SetText("");
 
-  if (tabela != kFarmacia) {
+  if (tabela != kFarmaciaMedmatConvenio) {
     g.farma->Close();
     AbreConsulta(TProcedimento::Classe(), 4, {{"CD_TABELA", data::Variant(tabela)}}, *g.proced);
     g.proced->SetIndexFieldNames("DE_PROCED");
@@ -243,7 +243,8 @@ void TfrmMedMat_Convenio::CarregaGrupo(Grupo& g) {
   colunas[3].Visible = fator != Decimal::FromInt(1);
   colunas[4].FieldName = RotuloCodigoArquivo(codigo) == "PROCEDIMENTO" ? "" : codigo;
   g.dbgFarma->ColumnsChanged();
-  AbreConsulta(TCadest::Classe(), g.tipo_cadastro == 0 ? 20 : 21, {{"CD_UNIDADE", UnidadeEstoque()}}, *g.farma);
+  AbreConsulta(TCadest::Classe(), g.tipo_cadastro == 0 ? 20 : 21, {{"CD_UNIDADE", UnidadeEstoqueMedmatConvenio()}},
+               *g.farma);
   data::TClientDataSet& ds = *g.farma;
   ds.DisableControls();
   for (ds.First(); !ds.Eof(); ds.Next()) {

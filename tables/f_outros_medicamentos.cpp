@@ -13,7 +13,7 @@
 namespace orv {
 namespace {
 
-const char* const kInstrucoes =
+const char* const kInstrucoesOutrosMedicamentos =
     "Para realizar a unificação de medicamentos, você precisa escolher dois medicamentos!\r\r\rSiga os seguintes "
     "passos para realizar a operação: \r\r1) Clique sobre o medicamento que será excluído do sistema. \r\r2) Segure "
     "a Tecla CTRL apertada e clique sobre o medicamento que substituirá o medicamento excluído.\r\r3) Clique no "
@@ -160,7 +160,7 @@ void TfrmOutros_Medicamentos::btnUnificarClick() {
   std::optional<ParUnificacao> par = LinhasMarcadas(*dbgLista, "CD_MEDICAMENTO", "DISC1");
   // The kept medicine is the one under the cursor; standing on neither marked row names none.
   if (!par || par->mantida.codigo != cdsLista.FieldByName("CD_MEDICAMENTO").AsString()) {
-    MostraMensagem(kInstrucoes, 2);
+    MostraMensagem(kInstrucoesOutrosMedicamentos, 2);
     return;
   }
   const std::string contagem = "SELECT COUNT(*) FROM RECEITA_ITEM WHERE CD_MEDICAMENTO = :CODIGO";

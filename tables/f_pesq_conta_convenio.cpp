@@ -10,7 +10,7 @@
 namespace orv {
 namespace {
 
-enum Campo { kNome, kProntuario, kInternacao, kData, kApresentacao };
+enum CampoPesqContaConvenio { kNome, kProntuario, kInternacao, kData, kApresentacao };
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 namespace orv {
 namespace {
 
-const std::string kSelect =
+const std::string kSelectPesqEspecProf =
     "SELECT UPE.CD_UNIDADE, UPE.CD_MEDICO, UPE.CD_ESPEC, E.CD_CBO, C.DE_CBO FROM UNIDADE_PROF_ESPEC UPE "
     "LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC=UPE.CD_ESPEC LEFT JOIN TU_CBO C ON C.CD_CBO = E.CD_CBO "
     "WHERE UPE.CD_UNIDADE = :CD_UNIDADE AND UPE.CD_MEDICO = :CD_MEDICO ORDER BY E.CD_CBO";
@@ -28,9 +28,8 @@ TfrmPesq_Espec_Prof::TfrmPesq_Espec_Prof()
 }
 
 void TfrmPesq_Espec_Prof::Pesquisa() {
-  AbreLista(kSelect,
-            {{"CD_UNIDADE", dm().cdsUA.FieldByName("CD_UNIDADE").Value()},
-             {"CD_MEDICO", data::Variant(vProfissional)}},
+  AbreLista(kSelectPesqEspecProf,
+            {{"CD_UNIDADE", dm().cdsUA.FieldByName("CD_UNIDADE").Value()}, {"CD_MEDICO", data::Variant(vProfissional)}},
             "");
   btnok->SetEnabled(true);
 }

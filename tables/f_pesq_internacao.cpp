@@ -9,7 +9,7 @@
 namespace orv {
 namespace {
 
-enum Campo { kPaciente, kDataInternacao, kDataAlta, kApresentacao };
+enum CampoPesqInternacao { kPaciente, kDataInternacao, kDataAlta, kApresentacao };
 enum Situacao { kAbertas, kAltas, kTodas };
 
 }  // namespace

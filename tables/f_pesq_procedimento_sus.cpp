@@ -8,7 +8,7 @@ namespace orv {
 namespace {
 
 // The outpatient modalities belong to the inner join, so that a procedure without one is not listed.
-const std::string kSelect =
+const std::string kSelectPesqProcedimentoSus =
     "SELECT DISTINCT P.CD_PROCED, P.NOME, P.VLR_TOTA AS VALOR, P.ATIVO FROM CADPROCED P "
     "INNER JOIN PM PM ON PM.CD_PROCED = P.CD_PROCED "
     " AND ((PM.CD_MODALIDADE = '01') OR (PM.CD_MODALIDADE = '05') OR (PM.CD_MODALIDADE = '06')) ";
@@ -30,7 +30,7 @@ TfrmPesq_Procedimento_SUS::TfrmPesq_Procedimento_SUS()
 }
 
 void TfrmPesq_Procedimento_SUS::Pesquisa() {
-  std::string sql = kSelect;
+  std::string sql = kSelectPesqProcedimentoSus;
   std::vector<std::string> condicoes;
   std::vector<data::TParam> params;
   if (!Trim(vCBO).empty()) {

@@ -7,10 +7,11 @@
 namespace orv {
 namespace {
 
-const std::string kSelect =
+const std::string kSelectPesqProfissional =
     "SELECT M.TIPCODIGO, M.CD_MEDICO, M.NOME, M.CARGO AS ESPECIALIDADE, M.FLG_ATIVO, M.NUMEROCR, M.CNS, "
     "M.FLG_GENERICO, M.ABREVIACAO AS TRATAMENTO FROM CADMEDICO M ";
-const char* const kColunas[] = {"UPPER(M.NOME)", "UPPER(M.CNS)", "UPPER(M.TIPCODIGO)", "UPPER(M.NUMEROCR)"};
+const char* const kColunasPesqProfissional[] = {"UPPER(M.NOME)", "UPPER(M.CNS)", "UPPER(M.TIPCODIGO)",
+                                                "UPPER(M.NUMEROCR)"};
 
 }  // namespace
 
@@ -46,11 +47,11 @@ void TfrmPesq_Profissional::Pesquisa() {
   const std::string texto = UpperCase(Trim(edConteudo->Text()));
   const int campo = cmbCampo->ItemIndex();
   if (!texto.empty() && campo >= 0 && campo < 4) {
-    condicoes.push_back(" " + Semelhante(kColunas[campo]) + " ");
+    condicoes.push_back(" " + Semelhante(kColunasPesqProfissional[campo]) + " ");
     params.push_back({"CONTEUDO", data::Variant(Padrao(texto))});
   }
   if (cmbFiltro->ItemIndex() == 0) condicoes.push_back(" (M.FLG_ATIVO='T')");
-  AbreLista(kSelect + Onde(condicoes), std::move(params), "NOME");
+  AbreLista(kSelectPesqProfissional + Onde(condicoes), std::move(params), "NOME");
 }
 
 }  // namespace orv

@@ -11,7 +11,7 @@
 namespace orv {
 namespace {
 
-const char* const kColunas[] = {"B.DESCRICAO", "M.MUNICIPIO"};
+const char* const kColunasPesquisaBairro[] = {"B.DESCRICAO", "M.MUNICIPIO"};
 
 }  // namespace
 
@@ -38,7 +38,7 @@ void TfrmPesq_Bairro::Pesquisa() {
   const std::string texto = UpperAscii(Trim(edConteudo->Text()));
   const int campo = cmbCampo->ItemIndex();
   if (!texto.empty() && campo >= 0 && campo < 2) {
-    sql += Onde({Semelhante(kColunas[campo])});
+    sql += Onde({Semelhante(kColunasPesquisaBairro[campo])});
     params.push_back({"CONTEUDO", data::Variant(Padrao(texto))});
   }
   AbreLista(sql, std::move(params), ordem_);

@@ -10,7 +10,7 @@
 namespace orv {
 namespace {
 
-const char* const kColunas[] = {"R.NOME", "B.DESCRICAO", "M.MUNICIPIO"};
+const char* const kColunasPesquisaLogradouro[] = {"R.NOME", "B.DESCRICAO", "M.MUNICIPIO"};
 
 }  // namespace
 
@@ -38,7 +38,7 @@ void TfrmPesq_Logradouro::Pesquisa() {
   const std::string texto = UpperAscii(Trim(edConteudo->Text()));
   const int campo = cmbCampo->ItemIndex();
   if (!texto.empty() && campo >= 0 && campo < 3) {
-    sql += Onde({Semelhante(kColunas[campo])});
+    sql += Onde({Semelhante(kColunasPesquisaLogradouro[campo])});
     params.push_back({"CONTEUDO", data::Variant(Padrao(texto))});
   }
   AbreLista(sql, std::move(params), "NOME");

@@ -12,12 +12,12 @@ namespace orv {
 
 namespace {
 
-constexpr const char* kTela = "PESQ_SERVICO_CLASSIFICACAO";
+constexpr const char* kTelaPesquisaServicoClassificacao = "PESQ_SERVICO_CLASSIFICACAO";
 
-int UsuarioSessao() { return UniMainModule().CodigoUsuario; }
+int UsuarioSessaoPesquisaServicoClassificacao() { return UniMainModule().CodigoUsuario; }
 
 // The working unit's code; empty when the unit is not open or has none.
-std::string UnidadeDeTrabalho(bool& aberta) {
+std::string UnidadeDeTrabalhoPesquisaServicoClassificacao(bool& aberta) {
   const data::TClientDataSet& ua = dm().cdsUA;
   aberta = ua.Active() && !ua.IsEmpty();
   return aberta ? Trim(ua.FieldByName("CD_UNIDADE").AsString()) : std::string();
@@ -32,7 +32,7 @@ TfrmPesq_Servico_Classificacao& frmPesq_Servico_Classificacao() {
 TfrmPesq_Servico_Classificacao::TfrmPesq_Servico_Classificacao()
     : TfrmPesquisa({.nome = "frmPesq_Servico_Classificacao",
                     .caption = "Localizando Serviço/Classificação",
-                    .tela = kTela,
+                    .tela = kTelaPesquisaServicoClassificacao,
                     .campos = {"Serviço", "Classificação"},
                     .colunas = {{"CD_SERVICO", "Serviço"},
                                 {"DE_SERVICO", "Descrição"},
@@ -48,8 +48,9 @@ TfrmPesq_Servico_Classificacao::TfrmPesq_Servico_Classificacao()
   OnClose = [this, fecha](web::CloseAction& acao) {
     if (fecha) fecha(acao);
     Tdm& d = dm();
-    d.CarregaPreferencias(UsuarioSessao(), kTela);
-    d.SetPreferencia("HABILITADOS", BoolToStrSQL(chHabilitados->Checked()), UsuarioSessao(), kTela);
+    d.CarregaPreferencias(UsuarioSessaoPesquisaServicoClassificacao(), kTelaPesquisaServicoClassificacao);
+    d.SetPreferencia("HABILITADOS", BoolToStrSQL(chHabilitados->Checked()), UsuarioSessaoPesquisaServicoClassificacao(),
+                     kTelaPesquisaServicoClassificacao);
     d.GravaPreferencias();
     d.FechaPreferencias();
   };
@@ -57,11 +58,11 @@ TfrmPesq_Servico_Classificacao::TfrmPesq_Servico_Classificacao()
 
 void TfrmPesq_Servico_Classificacao::AoMostrar() {
   Tdm& d = dm();
-  d.CarregaPreferencias(UsuarioSessao(), kTela);
+  d.CarregaPreferencias(UsuarioSessaoPesquisaServicoClassificacao(), kTelaPesquisaServicoClassificacao);
   chHabilitados->SetChecked(d.GetPreferencia("HABILITADOS", "FALSE") == "TRUE");
   d.FechaPreferencias();
   bool aberta = false;
-  const std::string unidade = UnidadeDeTrabalho(aberta);
+  const std::string unidade = UnidadeDeTrabalhoPesquisaServicoClassificacao(aberta);
   if (aberta && !unidade.empty()) {
     pnAdicional->SetVisible(true);
     Pesquisa();
@@ -79,7 +80,7 @@ void TfrmPesq_Servico_Classificacao::AoMostrar() {
 void TfrmPesq_Servico_Classificacao::Pesquisa() {
   if (Trim(Especialidade).empty()) Especialidade = "000";
   bool aberta = false;
-  const std::string unidade = UnidadeDeTrabalho(aberta);
+  const std::string unidade = UnidadeDeTrabalhoPesquisaServicoClassificacao(aberta);
   const bool habilitados = chHabilitados->Checked() && pnAdicional->Visible();
   const std::string servico = Trim(Servico), procedimento = Trim(Procedimento);
   std::string sql = habilitados ? TCaduni_serv_class::Classe().Get_SQL(kSGBD, 0)

@@ -17,7 +17,7 @@ namespace {
 
 const char* const kTabelaDoSistema = "Não é possível excluir esta Tabela!!";
 
-const char* const kInstrucoes =
+const char* const kInstrucoesTabelas =
     "Para realizar a unificação de tabelas, você precisa escolher duas tabelas!\r\r\rSiga os seguintes passos para "
     "realizar a operação: \r\r1) Clique sobre a tabela que será excluído do sistema. \r\r2) Segure a Tecla CTRL "
     "apertada e clique sobre a tabela que substituirá a tabela excluída.\r\r3) Clique no botão Unificar.";
@@ -168,7 +168,7 @@ bool TfrmTabelas::TabelaDoSistema(const std::string& codigo) {
 void TfrmTabelas::btnUnificarClick() {
   std::optional<ParUnificacao> par = LinhasMarcadas(*dbgLista, "CD_TABELA", "DE_TABELA");
   if (!par) {
-    MostraMensagem(kInstrucoes, 2);
+    MostraMensagem(kInstrucoesTabelas, 2);
     return;
   }
   if (TabelaDoSistema(par->removida.codigo)) {

@@ -31,12 +31,14 @@ const char* NomeTipo(TTipoPasso tipo) {
   return "";
 }
 
-std::string Campo(const data::TClientDataSet& d, const char* nome) {
+std::string CampoGeradorTiss(const data::TClientDataSet& d, const char* nome) {
   const data::TField* f = d.FindField(nome);
   return f ? f->AsString() : std::string();
 }
 
-bool Preenchido(const data::TClientDataSet& d, const char* nome) { return !Trim(Campo(d, nome)).empty(); }
+bool PreenchidoGeradorTiss(const data::TClientDataSet& d, const char* nome) {
+  return !Trim(CampoGeradorTiss(d, nome)).empty();
+}
 
 // One chosen account and what its passes made.
 struct Conta {
@@ -118,12 +120,12 @@ TRotinasGuia& RotinasGuiaTiss() {
 
 bool CandidatoTiss(const TPassoTiss& passo, const data::TClientDataSet& c, bool faturar_fa_servico) {
   switch (passo.candidato) {
-    case TCandidatoPasso::ComInternacao: return Preenchido(c, "ID_INTERNACAO");
+    case TCandidatoPasso::ComInternacao: return PreenchidoGeradorTiss(c, "ID_INTERNACAO");
     case TCandidatoPasso::TodasSelecionadas: return true;
-    case TCandidatoPasso::SemInternacao: return !Preenchido(c, "ID_INTERNACAO");
+    case TCandidatoPasso::SemInternacao: return !PreenchidoGeradorTiss(c, "ID_INTERNACAO");
     case TCandidatoPasso::FichaServicoOuSadt:
-      return (Preenchido(c, "NFICHA") && faturar_fa_servico) || Preenchido(c, "NSADT");
-    case TCandidatoPasso::FichaConsulta: return Preenchido(c, "NFICHA") && !faturar_fa_servico;
+      return (PreenchidoGeradorTiss(c, "NFICHA") && faturar_fa_servico) || PreenchidoGeradorTiss(c, "NSADT");
+    case TCandidatoPasso::FichaConsulta: return PreenchidoGeradorTiss(c, "NFICHA") && !faturar_fa_servico;
   }
   return false;
 }
@@ -175,12 +177,12 @@ TResultadoTiss GeraTiss(const TVersaoTiss& versao, TContextoTiss& ctx, const TRo
   std::map<int, size_t> indice;
   contas.First();
   while (!contas.Eof()) {
-    if (Campo(contas, "IGNORAR") == "N") {
+    if (CampoGeradorTiss(contas, "IGNORAR") == "N") {
       if (escolhidas.empty()) {
-        cabecalho.cd_convenio_tiss = Campo(contas, "CD_CONVENIO_TISS");
-        cabecalho.cd_hosp_convenio = Campo(contas, "CD_HOSP_CONVENIO");
-        cabecalho.cgc = Campo(contas, "CGC");
-        cabecalho.registro_ans = Campo(contas, "REGISTRO_ANS");
+        cabecalho.cd_convenio_tiss = CampoGeradorTiss(contas, "CD_CONVENIO_TISS");
+        cabecalho.cd_hosp_convenio = CampoGeradorTiss(contas, "CD_HOSP_CONVENIO");
+        cabecalho.cgc = CampoGeradorTiss(contas, "CGC");
+        cabecalho.registro_ans = CampoGeradorTiss(contas, "REGISTRO_ANS");
       }
       Conta c;
       c.cd_conta = contas.FieldByName("CD_CONTA").AsInteger();
@@ -208,7 +210,7 @@ TResultadoTiss GeraTiss(const TVersaoTiss& versao, TContextoTiss& ctx, const TRo
       bool teve_candidato = false;
       contas.First();
       while (!contas.Eof()) {
-        if (Campo(contas, "IGNORAR") == "N" && CandidatoTiss(passo, contas, ctx.faturar_fa_servico)) {
+        if (CampoGeradorTiss(contas, "IGNORAR") == "N" && CandidatoTiss(passo, contas, ctx.faturar_fa_servico)) {
           teve_candidato = true;
           if (rotina) {
             progresso(passo.progresso);

@@ -27,7 +27,7 @@ namespace {
 using namespace orv::web;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kSessions = 200;
+constexpr int kSessionsBenchWeb = 200;
 constexpr int kEvents = 200;
 constexpr int kBaselineEvents = 20;
 
@@ -78,7 +78,7 @@ double Percentile(std::vector<double> v, double p) {
 }
 
 // The server runs in a child process, so its memory is measured apart from the clients'.
-int RunServer(int port_pipe, int stop_pipe) {
+int RunServerBenchWeb(int port_pipe, int stop_pipe) {
   ServerOptions options;
   options.port = 0;
   options.io_threads = 2;
@@ -115,7 +115,7 @@ int main() {
   if (child == 0) {
     close(to_parent[0]);
     close(to_child[1]);
-    return RunServer(to_parent[1], to_child[0]);
+    return RunServerBenchWeb(to_parent[1], to_child[0]);
   }
   close(to_parent[1]);
   close(to_child[0]);
@@ -132,12 +132,12 @@ int main() {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   long rss_before = RssKb(child);
 
-  std::vector<Result> results(kSessions);
-  std::vector<std::unique_ptr<test::WsClient>> sockets(kSessions);
+  std::vector<Result> results(kSessionsBenchWeb);
+  std::vector<std::unique_ptr<test::WsClient>> sockets(kSessionsBenchWeb);
   std::atomic<int> ready{0};
   std::atomic<bool> go{false};
   std::vector<std::thread> threads;
-  for (int s = 0; s < kSessions; ++s) {
+  for (int s = 0; s < kSessionsBenchWeb; ++s) {
     threads.emplace_back([&, s] {
       Result& r = results[s];
       auto tab = test::OpenTab(port);
@@ -175,7 +175,7 @@ int main() {
       for (int i = 0; i < kEvents && r.ok; ++i) r.rtt_ms.push_back(round_trip(edit, "v" + std::to_string(i), true));
     });
   }
-  while (ready < kSessions) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  while (ready < kSessionsBenchWeb) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   auto started = Clock::now();
   go = true;
   for (auto& t : threads) t.join();
@@ -192,8 +192,9 @@ int main() {
   }
   double median = Percentile(all, 0.5), p95 = Percentile(all, 0.95);
   double base_median = Percentile(base, 0.5);
-  double per_session_mb = (rss_idle - rss_before) / 1024.0 / kSessions;
-  std::printf("web: %d sessions x %d events in %.2f s (%zu round trips)\n", kSessions, kEvents, seconds, all.size());
+  double per_session_mb = (rss_idle - rss_before) / 1024.0 / kSessionsBenchWeb;
+  std::printf("web: %d sessions x %d events in %.2f s (%zu round trips)\n", kSessionsBenchWeb, kEvents, seconds,
+              all.size());
   std::printf("  event round trip: median %.2f ms, p95 %.2f ms (target p95 < 20 ms)\n", median, p95);
   std::printf("  refused event round trip (baseline): median %.2f ms; ratio %.2f\n", base_median,
               base_median > 0 ? median / base_median : 0.0);

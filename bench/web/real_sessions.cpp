@@ -22,7 +22,7 @@
 namespace orv::bench {
 namespace {
 
-constexpr int kSessions = 200;
+constexpr int kSessionsRealSessions = 200;
 constexpr double kTargetMb = 2.0;
 const char* const kUnidade = "UBS JARDIM DAS FLORES";
 
@@ -49,7 +49,7 @@ bool WriteAll(int fd, const void* data, size_t size) {
 
 // The server child: fresh embedded databases with the demo data and the module's own session factory.
 // Sends its port and the launcher's parameter of user 4, then serves until the pipe closes.
-int RunServer(int to_parent, int from_parent) {
+int RunServerRealSessions(int to_parent, int from_parent) {
   test::TestDatabase main_db(schema::DatabaseKind::Main, true);
   test::TestDatabase log_db(schema::DatabaseKind::Log);
   test::TempDir cache("orv-bench-web");
@@ -109,7 +109,7 @@ bool RunRealSessions() {
   if (child == 0) {
     close(to_parent[0]);
     close(to_child[1]);
-    _exit(RunServer(to_parent[1], to_child[0]));
+    _exit(RunServerRealSessions(to_parent[1], to_child[0]));
   }
   close(to_parent[1]);
   close(to_child[0]);
@@ -132,7 +132,7 @@ bool RunRealSessions() {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     before = MemoryOf(child);
     auto started = std::chrono::steady_clock::now();
-    for (int i = 0; i < kSessions && ok; ++i) {
+    for (int i = 0; i < kSessionsRealSessions && ok; ++i) {
       auto tab = OpenAdmitted(port, user);
       ok = tab != nullptr;
       tabs.push_back(std::move(tab));
@@ -141,11 +141,11 @@ bool RunRealSessions() {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     after = MemoryOf(child);
   }
-  double per_session_mb = (after.rss_kb - before.rss_kb) / 1024.0 / kSessions;
+  double per_session_mb = (after.rss_kb - before.rss_kb) / 1024.0 / kSessionsRealSessions;
   if (!ok) std::printf("real sessions: a session did not show its main form with the unit chosen\n");
-  std::printf("real sessions: %d admitted (main form shown, unit chosen) in %.2f s\n", kSessions, seconds);
+  std::printf("real sessions: %d admitted (main form shown, unit chosen) in %.2f s\n", kSessionsRealSessions, seconds);
   std::printf("  server resident memory: %.1f MB with one session, %.1f MB with %d; threads %ld -> %ld\n",
-              before.rss_kb / 1024.0, after.rss_kb / 1024.0, kSessions + 1, before.threads, after.threads);
+              before.rss_kb / 1024.0, after.rss_kb / 1024.0, kSessionsRealSessions + 1, before.threads, after.threads);
   std::printf("  memory per admitted session: %.3f MB (target < %.0f MB)\n", per_session_mb, kTargetMb);
   tabs.clear();
   close(to_child[1]);

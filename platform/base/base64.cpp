@@ -16,7 +16,7 @@ int ValueOf(char c, bool url_safe) {
   return -1;
 }
 
-std::optional<std::string> Decode(std::string_view in, bool url_safe) {
+std::optional<std::string> DecodeBase64(std::string_view in, bool url_safe) {
   std::string out;
   out.reserve(in.size() / 4 * 3);
   uint32_t v = 0;
@@ -56,8 +56,8 @@ std::string Base64Encode(std::string_view in) {
   return out;
 }
 
-std::optional<std::string> Base64Decode(std::string_view in) { return Decode(in, false); }
+std::optional<std::string> Base64Decode(std::string_view in) { return DecodeBase64(in, false); }
 
-std::optional<std::string> Base64DecodeAnyAlphabet(std::string_view in) { return Decode(in, true); }
+std::optional<std::string> Base64DecodeAnyAlphabet(std::string_view in) { return DecodeBase64(in, true); }
 
 }  // namespace orv

@@ -148,7 +148,7 @@ bool LikeFrom(std::u32string_view t, std::u32string_view p) {
   return pi == p.size();
 }
 
-std::u32string Decode(std::string_view s, bool upper) {
+std::u32string DecodeCollate(std::string_view s, bool upper) {
   std::u32string out;
   out.reserve(s.size());
   size_t pos = 0;
@@ -162,7 +162,7 @@ std::u32string Decode(std::string_view s, bool upper) {
 }  // namespace
 
 bool MatchLike(std::string_view text, std::string_view pattern, bool case_insensitive) {
-  return LikeFrom(Decode(text, case_insensitive), Decode(pattern, case_insensitive));
+  return LikeFrom(DecodeCollate(text, case_insensitive), DecodeCollate(pattern, case_insensitive));
 }
 
 }  // namespace orv

@@ -14,7 +14,7 @@ std::string TrimPadding(std::string_view s) {
   return b == std::string_view::npos ? std::string() : std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
 }
 
-std::string ValueText(const nlohmann::ordered_json& v) {
+std::string ValueTextPacketJson(const nlohmann::ordered_json& v) {
   if (v.is_string()) return v.get<std::string>();
   if (v.is_null()) return "";
   return v.dump();
@@ -43,7 +43,7 @@ TDataPacket PacketFromJsonArray(std::string_view json, int text_size) {
         const std::string key = Trim(it.key());
         for (size_t c = 0; c < cols.size(); ++c) {
           if (cols[c].name != key) continue;
-          const std::string value = TrimPadding(ValueText(it.value()));
+          const std::string value = TrimPadding(ValueTextPacketJson(it.value()));
           if (!value.empty()) row[c] = Variant(value);
         }
       }

@@ -70,7 +70,7 @@ std::string DateText(const orv::Date& d) {
   return buf;
 }
 
-std::string ValueText(const Variant& v, FieldType type) {
+std::string ValueTextPacketXml(const Variant& v, FieldType type) {
   switch (type) {
     case FieldType::Boolean: return v.AsBool() ? "TRUE" : "FALSE";
     case FieldType::Float: {
@@ -205,7 +205,7 @@ std::string PacketToXml(const TDataPacket& packet) {
         if (only) nulls.push_back(defs[c].name);
         continue;
       }
-      row.append_attribute(AttrName(defs[c].name).c_str()) = ValueText(values[c], defs[c].type).c_str();
+      row.append_attribute(AttrName(defs[c].name).c_str()) = ValueTextPacketXml(values[c], defs[c].type).c_str();
     }
     if (!nulls.empty()) row.append_attribute(kNullFields) = NullList(nulls).c_str();
   };

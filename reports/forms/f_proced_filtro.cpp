@@ -14,9 +14,9 @@ const TfrmProced_Filtro::Tipo kFinanciamento = {"frmProced_Financiamento", ".: T
 const TfrmProced_Filtro::Tipo kComplexidade = {"frmProced_Complexidade", ".: Complexidade",
                                                "   .: Complexidade (Duplo clique ou [Enter] para selecionar)",
                                                "COMPLEXIDADE"};
-const TfrmProced_Filtro::Tipo kModalidade = {"frmProced_Modalidade", ".: Modalidade",
-                                             "   .: Modalidade (Duplo clique ou [Enter] para selecionar)",
-                                             "DE_MODALIDADE"};
+const TfrmProced_Filtro::Tipo kModalidadeProcedFiltro = {"frmProced_Modalidade", ".: Modalidade",
+                                                         "   .: Modalidade (Duplo clique ou [Enter] para selecionar)",
+                                                         "DE_MODALIDADE"};
 
 // Only the listed table names reach the statement.
 std::string TabelaFinanciamento(const std::string& tabela) {
@@ -140,7 +140,7 @@ void TfrmProced_Filtro::btnCancelarClick() {
 
 TfrmProced_Financiamento::TfrmProced_Financiamento() : TfrmProced_Filtro(kFinanciamento) {}
 TfrmProced_Complexidade::TfrmProced_Complexidade() : TfrmProced_Filtro(kComplexidade) {}
-TfrmProced_Modalidade::TfrmProced_Modalidade() : TfrmProced_Filtro(kModalidade) {}
+TfrmProced_Modalidade::TfrmProced_Modalidade() : TfrmProced_Filtro(kModalidadeProcedFiltro) {}
 
 TfrmProced_Financiamento& frmProced_Financiamento() { return web::Session::Current().Single<TfrmProced_Financiamento>(); }
 TfrmProced_Complexidade& frmProced_Complexidade() { return web::Session::Current().Single<TfrmProced_Complexidade>(); }

@@ -268,15 +268,15 @@ const char* const kExternaGeral =
     "ORDER BY CD_PROCED, CD_BPA";
 
 // The filters: control, column per source, match, and the filter line's text.
-struct Filtro {
+struct FiltroRelAmbProcedimentosGeral {
   const char* chave;
   const char* controle;
   std::vector<const char*> colunas;
   Comparacao comparacao;
 };
 
-const std::vector<Filtro>& Filtros() {
-  static const std::vector<Filtro> f = {
+const std::vector<FiltroRelAmbProcedimentosGeral>& Filtros() {
+  static const std::vector<FiltroRelAmbProcedimentosGeral> f = {
       {"procedimento", "edProcedimento", {"L.CD_PROCED", "L.CD_PROCED", "A.CD_PROCED"}, Comparacao::Prefixo},
       {"paciente", "edPaciente", {"A.NMATRICULA", "A.NMATRICULA", "A.NMATRICULA"}, Comparacao::Igual},
       {"profissional", "edProfissional", {"A.CD_MEDICO", "A.CD_MEDICO", "A.CD_MEDICO"}, Comparacao::Igual},
@@ -314,7 +314,7 @@ std::vector<TCondicao> Condicoes(int n) {
         c.push_back({k.caixa, {k.condicao, k.condicao, k.condicao}, Comparacao::Marcada});
       continue;
     }
-    for (const Filtro& f : Filtros())
+    for (const FiltroRelAmbProcedimentosGeral& f : Filtros())
       if (std::string(chave) == f.chave) c.push_back({f.controle, f.colunas, f.comparacao});
   }
   return c;
@@ -453,7 +453,7 @@ void AntesImprimir(TfrmRel_Padrao& f, TRelatorioPadrao& r) {
   }
 }
 
-std::string Periodo(const TfrmRel_Padrao& f) {
+std::string PeriodoRelAmbProcedimentosGeral(const TfrmRel_Padrao& f) {
   return " - Período: " + f.Valor("edDataDe") + " à " + f.Valor("edDataAte");
 }
 
@@ -589,8 +589,9 @@ TDefinicaoRelatorio DefinicaoProcedimentosGeral() {
     const bool apresentacao = n >= 1 && n <= 3;
     const char* titulo = m.titulo;
     rel.rotulos.push_back({n == 5 ? "ppTituloFaixa" : "lblTitulo", [titulo, apresentacao](const TfrmRel_Padrao& f) {
-                             std::string t = titulo + Periodo(f);
-                             if (apresentacao) t += f.Combo("cbTipo")->ItemIndex() == 1 ? " - Sintético" : " - Analítico";
+                             std::string t = titulo + PeriodoRelAmbProcedimentosGeral(f);
+                             if (apresentacao)
+                               t += f.Combo("cbTipo")->ItemIndex() == 1 ? " - Sintético" : " - Analítico";
                              return t;
                            }});
     rel.rotulos.push_back({n == 5 ? "ppFiltroFaixa" : n == 10 ? "ppTituloUnidade" : "lblFiltro",

@@ -45,7 +45,7 @@ bool VerificaHonorarios(TfrmRel_Padrao& f) {
   return false;
 }
 
-std::string Periodo(const TfrmRel_Padrao& f) {
+std::string PeriodoRelHospHonorarios(const TfrmRel_Padrao& f) {
   return (f.Combo("cbOpcao")->ItemIndex() == 1 ? "Competência do Procedimento: " : "Apresentação da AIH: ") +
          Trim(f.Valor("edApresentacao"));
 }
@@ -74,12 +74,24 @@ TDefinicaoRelatorio DefinicaoHonorariosHospitalares() {
                  {"edProcedimento", {"P.CD_PROCED"}, Comparacao::Lista},
                  {"edProfissional", {"PR.CD_MEDICO"}, Comparacao::Lista}};
   const auto unidade = [](const TfrmRel_Padrao& f) { return f.TextoUnidade(); };
-  r.relatorios = {{"repSintetico", "REL_HOSP_HONO_PROFS.json", "Rel", "REL_HOSP_HONO_PROFS",
-                   "rpt_rel_hosp_honorarios_sintetico", "Relatório de Honorários por Profissional Sintético",
-                   {"CD_MEDICO;CD_PROCED"}, {{"lblUnidade", unidade}, {"lblPeriodo", Periodo}}, "Modelo Sintético"},
-                  {"repAnalitico", "REL_HOSP_HONO_PROF.json", "Rel", "REL_HOSP_HONO_PROF",
-                   "rpt_rel_hosp_honorarios_analitico", "Relatório de Honorários por Profissional Analítico",
-                   {"CD_MEDICO;CMPT;NOME"}, {{"lblUnidade", unidade}, {"lblPeriodo", Periodo}}, "Modelo Analítico"}};
+  r.relatorios = {{"repSintetico",
+                   "REL_HOSP_HONO_PROFS.json",
+                   "Rel",
+                   "REL_HOSP_HONO_PROFS",
+                   "rpt_rel_hosp_honorarios_sintetico",
+                   "Relatório de Honorários por Profissional Sintético",
+                   {"CD_MEDICO;CD_PROCED"},
+                   {{"lblUnidade", unidade}, {"lblPeriodo", PeriodoRelHospHonorarios}},
+                   "Modelo Sintético"},
+                  {"repAnalitico",
+                   "REL_HOSP_HONO_PROF.json",
+                   "Rel",
+                   "REL_HOSP_HONO_PROF",
+                   "rpt_rel_hosp_honorarios_analitico",
+                   "Relatório de Honorários por Profissional Analítico",
+                   {"CD_MEDICO;CMPT;NOME"},
+                   {{"lblUnidade", unidade}, {"lblPeriodo", PeriodoRelHospHonorarios}},
+                   "Modelo Analítico"}};
   r.escolha = [](const TfrmRel_Padrao& f) { return f.Combo("cbModelo")->ItemIndex(); };
   r.primeiro_foco = "edApresentacao";
   return r;

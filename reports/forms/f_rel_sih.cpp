@@ -15,14 +15,14 @@
 namespace orv {
 namespace {
 
-const char* const kValores[6] = {"VAL_SH_DIRETO_PROPRIO",  "VAL_SH_DIRETO_TERCEIRO", "VAL_SP_DIRETO_PROPRIO",
-                                 "VAL_SP_DIRETO_TERCEIRO", "VAL_SP_RATEADO_PROPRIO", "VAL_SP_RATEADO_TERCEIRO"};
+const char* const kValoresRelSih[6] = {"VAL_SH_DIRETO_PROPRIO",  "VAL_SH_DIRETO_TERCEIRO", "VAL_SP_DIRETO_PROPRIO",
+                                       "VAL_SP_DIRETO_TERCEIRO", "VAL_SP_RATEADO_PROPRIO", "VAL_SP_RATEADO_TERCEIRO"};
 
 // The realised procedures of the competence, one line per code, its total at two decimals.
 const char* SqlProcedimentos() {
   static const std::string sql = [] {
     std::string soma;
-    for (const char* v : kValores) soma += std::string(soma.empty() ? "" : " + ") + "COALESCE(PR." + v + ", 0)";
+    for (const char* v : kValoresRelSih) soma += std::string(soma.empty() ? "" : " + ") + "COALESCE(PR." + v + ", 0)";
     return "SELECT PR.ID_PROCED, P.CD_PROCED, P.DE_PROCED, CAST(SUM(COALESCE(PR.QTD_ATO, 1)) AS NUMERIC(18,4)) AS QTD, "
            "CAST(SUM(" + soma + ") AS NUMERIC(18,2)) AS TOTAL "
            "FROM INTER_PROCED_REALIZADO PR JOIN INTERNACAO I ON I.ID_INTERNACAO = PR.ID_INTERNACAO "
@@ -44,7 +44,7 @@ const char* SqlInternacoes() {
         "I.CD_INTERNACAO, I.DT_INTERNA, I.DT_SAIDA, PS.CD_PROCED, PS.DE_PROCED, I.CD_CLINICA, CL.DE_CLINICA, "
         "MR.NOME, MS.NOME, S.DATANASCIMENTO, I.CD_CID_PRINC, CI.DESCRICAO, I.APRESENTACAO";
     std::string somas;
-    for (const char* v : kValores)
+    for (const char* v : kValoresRelSih)
       somas += std::string(", CAST(SUM(COALESCE(PR.") + v + ", 0)) AS NUMERIC(18,2)) AS " + v;
     return "SELECT I.ID_INTERNACAO, I.NMATRICULA, S.NOME, S.CD_MUNICIPIO, S.NCARTAO, S.CPF, MU.MUNICIPIO, MU.UF, "
            "I.CD_INTERNACAO, I.DT_INTERNA, I.DT_SAIDA, PS.CD_PROCED, PS.DE_PROCED, I.CD_CLINICA, CL.DE_CLINICA, "
@@ -80,19 +80,19 @@ const char* const kSqlItens =
     "X.APRESENTACAO = :APRESENTACAO) AND P.TIPOPRO IS NOT NULL "
     "GROUP BY R.ID_INTERNACAO, P.TIPOPRO, I.CADPRO, P.DISC1, P.UNID1, R.DATAS, I.POSOLOGIA, E.VAUN1, E.VAUNVEN";
 
-std::string Descricao(const TfrmRel_Padrao& f, const char* controle) {
+std::string DescricaoRelSih(const TfrmRel_Padrao& f, const char* controle) {
   web::Edit* d = f.Edit(std::string(controle) + "_Descricao");
   return d ? d->Text() : std::string();
 }
 
-bool Preenchido(const TfrmRel_Padrao& f, const char* controle) { return !Trim(f.Valor(controle)).empty(); }
+bool PreenchidoRelSih(const TfrmRel_Padrao& f, const char* controle) { return !Trim(f.Valor(controle)).empty(); }
 
-std::string FiltroProcedimentos(const TfrmRel_Padrao& f) {
+std::string FiltroProcedimentosRelSih(const TfrmRel_Padrao& f) {
   std::string t = "[Mês: " + Trim(f.Valor("edMes")) + "] ";
-  if (Preenchido(f, "edClinica")) t += "[Clínica: " + Descricao(f, "edClinica") + "] ";
-  if (Preenchido(f, "edProced")) t += "[Procedimento(s): " + Trim(f.Valor("edProced")) + "%]";
-  if (Preenchido(f, "edProcedPrincipal")) t += "[Proc. Principal: " + Trim(f.Valor("edProcedPrincipal")) + "]";
-  if (Preenchido(f, "edMunicipio")) t += "[Município: " + Descricao(f, "edMunicipio") + "] ";
+  if (PreenchidoRelSih(f, "edClinica")) t += "[Clínica: " + DescricaoRelSih(f, "edClinica") + "] ";
+  if (PreenchidoRelSih(f, "edProced")) t += "[Procedimento(s): " + Trim(f.Valor("edProced")) + "%]";
+  if (PreenchidoRelSih(f, "edProcedPrincipal")) t += "[Proc. Principal: " + Trim(f.Valor("edProcedPrincipal")) + "]";
+  if (PreenchidoRelSih(f, "edMunicipio")) t += "[Município: " + DescricaoRelSih(f, "edMunicipio") + "] ";
   const int carater = f.Combo("cbTipoInterna")->ItemIndex();
   if (carater == 1) t += "[Caráter: Eletivas]";
   if (carater == 2) t += "[Caráter: Urgência/Emergência]";
@@ -101,9 +101,9 @@ std::string FiltroProcedimentos(const TfrmRel_Padrao& f) {
 
 std::string FiltroInternacoes(const TfrmRel_Padrao& f) {
   std::string t = "[MÊS: " + Trim(f.Valor("edMes")) + "] ";
-  if (Preenchido(f, "edClinica")) t += "[CLÍNICA: " + Descricao(f, "edClinica") + "] ";
-  if (Preenchido(f, "edProcedPrincipal")) t += "[PROCED. PRINC.: " + Trim(f.Valor("edProcedPrincipal")) + "]";
-  if (Preenchido(f, "edMunicipio")) t += "[MUNICÍPIO: " + Descricao(f, "edMunicipio") + "] ";
+  if (PreenchidoRelSih(f, "edClinica")) t += "[CLÍNICA: " + DescricaoRelSih(f, "edClinica") + "] ";
+  if (PreenchidoRelSih(f, "edProcedPrincipal")) t += "[PROCED. PRINC.: " + Trim(f.Valor("edProcedPrincipal")) + "]";
+  if (PreenchidoRelSih(f, "edMunicipio")) t += "[MUNICÍPIO: " + DescricaoRelSih(f, "edMunicipio") + "] ";
   return t;
 }
 
@@ -163,7 +163,7 @@ void CalculaInternacoes(TfrmRel_Padrao& f) {
     const Decimal med = it == itens.end() ? Decimal() : it->second.first;
     const Decimal mat = it == itens.end() ? Decimal() : it->second.second;
     Decimal total = med + mat;
-    for (const char* v : kValores) total += rel.FieldByName(v).AsDecimal();
+    for (const char* v : kValoresRelSih) total += rel.FieldByName(v).AsDecimal();
     rel.Edit();
     rel.FieldByName("VAL_MEDICAMENTO").SetAsDecimal(med);
     rel.FieldByName("VAL_MATERIAIS").SetAsDecimal(mat);
@@ -203,11 +203,16 @@ TDefinicaoRelatorio DefinicaoProcedimentosFaturados() {
                  {"edProcedPrincipal", {"PP.CD_PROCED"}, Comparacao::Prefixos},
                  {"edMunicipio", {"S.CD_MUNICIPIO"}, Comparacao::Igual},
                  {"cbTipoInterna", {"CI.CD_CARATER_INTERNA_TISS"}, Comparacao::Valor, "", {"", "E", "U"}}};
-  r.relatorios = {{"repRel", "OVL_SIHPROCREA.json", "Imp", "OVL_SIHPROCREA", "rpt_sih_proced_realizados",
-                   "Modelos dos Procedimentos Faturados", {"DE_PROCED"},
+  r.relatorios = {{"repRel",
+                   "OVL_SIHPROCREA.json",
+                   "Imp",
+                   "OVL_SIHPROCREA",
+                   "rpt_sih_proced_realizados",
+                   "Modelos dos Procedimentos Faturados",
+                   {"DE_PROCED"},
                    {{"lblTitulo", [](const TfrmRel_Padrao& f) {
-                      return "Relatório de Procedimentos Faturados " + FiltroProcedimentos(f);
-                    }}}}};
+                       return "Relatório de Procedimentos Faturados " + FiltroProcedimentosRelSih(f);
+                     }}}}};
   r.mensagem_vazio = "Nenhuma lançamento encontrado para o mês/período informado!";
   r.primeiro_foco = "edMes";
   return r;

@@ -13,8 +13,9 @@
 namespace orv {
 namespace {
 
-const char* const kValores[6] = {"VAL_SH_DIRETO_PROPRIO",  "VAL_SH_DIRETO_TERCEIRO", "VAL_SP_DIRETO_PROPRIO",
-                                 "VAL_SP_DIRETO_TERCEIRO", "VAL_SP_RATEADO_PROPRIO", "VAL_SP_RATEADO_TERCEIRO"};
+const char* const kValoresRelSihInternacoes[6] = {"VAL_SH_DIRETO_PROPRIO",  "VAL_SH_DIRETO_TERCEIRO",
+                                                  "VAL_SP_DIRETO_PROPRIO",  "VAL_SP_DIRETO_TERCEIRO",
+                                                  "VAL_SP_RATEADO_PROPRIO", "VAL_SP_RATEADO_TERCEIRO"};
 
 // Whole years reached by birthday at `data`.
 std::string Anos(const std::string& data) {
@@ -32,7 +33,7 @@ const char* SqlInternacoesProcedimentos() {
         ", MU.MUNICIPIO, MU.UF, PR.ID_PROCED, P.CD_PROCED, P.DE_PROCED, I.APRESENTACAO, I.AIH, MR.NOME, MR.TIPCODIGO, "
         "MR.CPF, MR.NUMEROCR, MR.CNS";
     std::string somas, total;
-    for (const char* v : kValores) {
+    for (const char* v : kValoresRelSihInternacoes) {
       const std::string soma = std::string("CAST(SUM(COALESCE(PR.") + v + ", 0)) AS NUMERIC(18,2))";
       somas += ", " + soma + " AS " + v;
       total += (total.empty() ? "" : " + ") + soma;
@@ -69,18 +70,22 @@ const char* SqlInternacoesAIH() {
   return sql.c_str();
 }
 
-std::string Descricao(const TfrmRel_Padrao& f, const char* controle) {
+std::string DescricaoRelSihInternacoes(const TfrmRel_Padrao& f, const char* controle) {
   web::Edit* d = f.Edit(std::string(controle) + "_Descricao");
   return d ? d->Text() : std::string();
 }
-bool Preenchido(const TfrmRel_Padrao& f, const char* controle) { return !Trim(f.Valor(controle)).empty(); }
+bool PreenchidoRelSihInternacoes(const TfrmRel_Padrao& f, const char* controle) {
+  return !Trim(f.Valor(controle)).empty();
+}
 
-std::string FiltroProcedimentos(const TfrmRel_Padrao& f) {
+std::string FiltroProcedimentosRelSihInternacoes(const TfrmRel_Padrao& f) {
   std::string t = "[MÊS: " + Trim(f.Valor("edMes")) + "] ";
-  if (Preenchido(f, "edClinica")) t += "[CLÍNICA: " + Descricao(f, "edClinica") + "] ";
-  if (Preenchido(f, "cdProced")) t += "[PROCED.: " + Trim(f.Valor("cdProced")) + "%]";
-  if (Preenchido(f, "edMunicipio")) t += "[MUNICÍPIO: " + Descricao(f, "edMunicipio") + "] ";
-  if (Preenchido(f, "edProf")) t += "[Prof./Prest.: " + Descricao(f, "edProf") + "] ";
+  if (PreenchidoRelSihInternacoes(f, "edClinica"))
+    t += "[CLÍNICA: " + DescricaoRelSihInternacoes(f, "edClinica") + "] ";
+  if (PreenchidoRelSihInternacoes(f, "cdProced")) t += "[PROCED.: " + Trim(f.Valor("cdProced")) + "%]";
+  if (PreenchidoRelSihInternacoes(f, "edMunicipio"))
+    t += "[MUNICÍPIO: " + DescricaoRelSihInternacoes(f, "edMunicipio") + "] ";
+  if (PreenchidoRelSihInternacoes(f, "edProf")) t += "[Prof./Prest.: " + DescricaoRelSihInternacoes(f, "edProf") + "] ";
   const int carater = f.Combo("cbTipoInterna")->ItemIndex();
   if (carater == 1) t += "[ Eletivas ]";
   if (carater == 2) t += "[ Urgência/Emergência ]";
@@ -90,13 +95,18 @@ std::string FiltroProcedimentos(const TfrmRel_Padrao& f) {
 std::string FiltroAIH(const TfrmRel_Padrao& f) {
   std::string t = std::string("(Período: ") + (f.Combo("cbData")->ItemIndex() == 1 ? "Dt.Saída: " : "Dt.Internação: ") +
                   f.Valor("edData1") + " à " + f.Valor("edData2") + ")";
-  if (Preenchido(f, "edInternaDe")) t += " (Internação de: " + Trim(f.Valor("edInternaDe")) + ")";
-  if (Preenchido(f, "edInternaAte")) t += " (Internação até: " + Trim(f.Valor("edInternaAte")) + ")";
-  if (Preenchido(f, "edConvenio")) t += " (Convênio: " + Descricao(f, "edConvenio") + ")";
-  if (Preenchido(f, "edClinica")) t += " (Clínica: " + Descricao(f, "edClinica") + ")";
-  if (Preenchido(f, "edProf")) t += " (Prof.: " + Trim(f.Valor("edProf")) + "-" + Descricao(f, "edProf") + ")";
-  if (Preenchido(f, "edMunicipio")) t += " (Município: " + Descricao(f, "edMunicipio") + ")";
-  if (Preenchido(f, "edCarater")) t += " (Caráter Internação: " + Descricao(f, "edCarater") + ")";
+  if (PreenchidoRelSihInternacoes(f, "edInternaDe")) t += " (Internação de: " + Trim(f.Valor("edInternaDe")) + ")";
+  if (PreenchidoRelSihInternacoes(f, "edInternaAte")) t += " (Internação até: " + Trim(f.Valor("edInternaAte")) + ")";
+  if (PreenchidoRelSihInternacoes(f, "edConvenio"))
+    t += " (Convênio: " + DescricaoRelSihInternacoes(f, "edConvenio") + ")";
+  if (PreenchidoRelSihInternacoes(f, "edClinica"))
+    t += " (Clínica: " + DescricaoRelSihInternacoes(f, "edClinica") + ")";
+  if (PreenchidoRelSihInternacoes(f, "edProf"))
+    t += " (Prof.: " + Trim(f.Valor("edProf")) + "-" + DescricaoRelSihInternacoes(f, "edProf") + ")";
+  if (PreenchidoRelSihInternacoes(f, "edMunicipio"))
+    t += " (Município: " + DescricaoRelSihInternacoes(f, "edMunicipio") + ")";
+  if (PreenchidoRelSihInternacoes(f, "edCarater"))
+    t += " (Caráter Internação: " + DescricaoRelSihInternacoes(f, "edCarater") + ")";
   return t;
 }
 
@@ -135,11 +145,17 @@ TDefinicaoRelatorio DefinicaoInternacoesProcedimentos() {
                  {"edMunicipio", {"S.CD_MUNICIPIO"}, Comparacao::Igual},
                  {"edProf", {"PR.CD_MEDICO"}, Comparacao::Igual},
                  {"cbTipoInterna", {"CI.CD_CARATER_INTERNA_TISS"}, Comparacao::Valor, "", {"", "E", "U"}}};
-  r.relatorios = {{"repRel", "OVL_INTANAVAL.json", "Imp", "OVL_INTANAVAL", "rpt_sih_internacao_analitico_valores",
-                   "Relatório de Internações Faturadas com Procedimentos", {"CD_INTERNACAO"},
+  r.relatorios = {{"repRel",
+                   "OVL_INTANAVAL.json",
+                   "Imp",
+                   "OVL_INTANAVAL",
+                   "rpt_sih_internacao_analitico_valores",
+                   "Relatório de Internações Faturadas com Procedimentos",
+                   {"CD_INTERNACAO"},
                    {{"lblTitulo", [](const TfrmRel_Padrao& f) {
-                      return "RELATÓRIO DE INTERNAÇÕES FATURADAS COM PROCEDIMENTOS [AIH/SUS] " + FiltroProcedimentos(f);
-                    }}}}};
+                       return "RELATÓRIO DE INTERNAÇÕES FATURADAS COM PROCEDIMENTOS [AIH/SUS] " +
+                              FiltroProcedimentosRelSihInternacoes(f);
+                     }}}}};
   r.mensagem_vazio = "Nenhuma lançamento encontrado para o mês/período informado!";
   r.primeiro_foco = "edMes";
   // The admissions counted once each, in the printed order.

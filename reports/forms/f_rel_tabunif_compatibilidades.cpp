@@ -69,7 +69,7 @@ const char* SqlOPM() {
 }
 
 // The modality condition: a PM row of the procedure whose modality is one of the chosen.
-const char* const kModalidade =
+const char* const kModalidadeRelTabunifCompatibilidades =
     "EXISTS (SELECT 1 FROM PM JOIN TU_MODALIDADE B ON B.CD_MODALIDADE = PM.CD_MODALIDADE WHERE PM.CD_PROCED = "
     "P.CD_PROCED AND B.DE_MODALIDADE {IN})";
 
@@ -112,13 +112,14 @@ std::string TextoMemo(const TfrmRel_Padrao& f, const char* memo) {
   return m ? Trim(m->Text()) : std::string();
 }
 
-std::string Descricao(const TfrmRel_Padrao& f, const char* controle) {
+std::string DescricaoRelTabunifCompatibilidades(const TfrmRel_Padrao& f, const char* controle) {
   web::Edit* d = f.Edit(std::string(controle) + "_Descricao");
   return d ? d->Text() : std::string();
 }
 
 // The filter description: the form's own part, the pickers' summaries, the prefix.
-std::string Filtro(const TfrmRel_Padrao& f, const std::string& proprio, bool seletores, const char* prefixo) {
+std::string FiltroRelTabunifCompatibilidades(const TfrmRel_Padrao& f, const std::string& proprio, bool seletores,
+                                             const char* prefixo) {
   std::string t = proprio;
   if (seletores) {
     t += "[Tp. Financ.: " + TextoMemo(f, "mmFinanciamento") + "] ";
@@ -132,8 +133,9 @@ std::string Filtro(const TfrmRel_Padrao& f, const std::string& proprio, bool sel
 
 std::string ParteCodigo(const TfrmRel_Padrao& f, const char* controle, const char* rotulo, const char* todos) {
   const std::string c = Trim(f.Valor(controle));
-  return c.empty() ? std::string("[") + rotulo + ": " + todos + "] "
-                   : std::string("[") + rotulo + ": " + c + "-" + Descricao(f, controle) + "] ";
+  return c.empty()
+             ? std::string("[") + rotulo + ": " + todos + "] "
+             : std::string("[") + rotulo + ": " + c + "-" + DescricaoRelTabunifCompatibilidades(f, controle) + "] ";
 }
 
 // Layout mode of the CBO and CID reports reads the structure alone.
@@ -167,7 +169,9 @@ TFiltro CBO(const char* nome) {
           false, "CBO não encontrado!"};
 }
 
-TRotulo Descricao(std::function<std::string(const TfrmRel_Padrao&)> texto) { return {"ppMemo1", std::move(texto)}; }
+TRotulo DescricaoRelTabunifCompatibilidades(std::function<std::string(const TfrmRel_Padrao&)> texto) {
+  return {"ppMemo1", std::move(texto)};
+}
 
 }  // namespace
 
@@ -180,11 +184,17 @@ TDefinicaoRelatorio DefinicaoProcedimentoCBO() {
   r.fontes = {{SqlCBO()}};
   r.condicoes = {{"edCBO", {"PB.CD_CBO"}, Comparacao::Igual}, {"cdProced", {"P.CD_PROCED"}, Comparacao::Prefixo, "", {}, 0},
                  {"chSemLinhas", {"1 = 0"}, Comparacao::Marcada}};
-  for (TCondicao& c : CondicoesSeletores(kModalidade)) r.condicoes.push_back(c);
-  r.relatorios = {{"repRel", "OVLU_PROCCBO.json", "Imp", "OVLU_PROCCBO", "rpt_tabunif_proced_cbo",
-                   "Relatório de Procedimentos X CBO", {"CD_CBO;CD_PROCED", "CD_CBO;DE_PROCED"},
-                   {Descricao([](const TfrmRel_Padrao& f) {
-                     return Filtro(f, ParteCodigo(f, "edCBO", "CBO", "TODOS"), true, "cdProced");
+  for (TCondicao& c : CondicoesSeletores(kModalidadeRelTabunifCompatibilidades)) r.condicoes.push_back(c);
+  r.relatorios = {{"repRel",
+                   "OVLU_PROCCBO.json",
+                   "Imp",
+                   "OVLU_PROCCBO",
+                   "rpt_tabunif_proced_cbo",
+                   "Relatório de Procedimentos X CBO",
+                   {"CD_CBO;CD_PROCED", "CD_CBO;DE_PROCED"},
+                   {DescricaoRelTabunifCompatibilidades([](const TfrmRel_Padrao& f) {
+                     return FiltroRelTabunifCompatibilidades(f, ParteCodigo(f, "edCBO", "CBO", "TODOS"), true,
+                                                             "cdProced");
                    })}}};
   r.ordem = "cbOrdem";
   r.mensagem_vazio = "Nenhuma procedimento encontrado!";
@@ -209,11 +219,17 @@ TDefinicaoRelatorio DefinicaoProcedimentoClinica() {
   r.fontes = {{SqlClinica()}};
   r.condicoes = {{"edClinica", {"PL.CD_CLINICA"}, Comparacao::Igual},
                  {"cdProced", {"P.CD_PROCED"}, Comparacao::Prefixo, "", {}, 0}};
-  for (TCondicao& c : CondicoesSeletores(kModalidade)) r.condicoes.push_back(c);
-  r.relatorios = {{"repRel", "OVLU_PROCCLIN.json", "Imp", "OVLU_PROCCLIN", "rpt_tabunif_proced_clinica",
-                   "Relatório de Procedimentos X Clínica", {"CD_CLINICA;CD_PROCED", "CD_CLINICA;DE_PROCED"},
-                   {Descricao([](const TfrmRel_Padrao& f) {
-                     return Filtro(f, ParteCodigo(f, "edClinica", "Clínica", "TODAS"), true, "cdProced");
+  for (TCondicao& c : CondicoesSeletores(kModalidadeRelTabunifCompatibilidades)) r.condicoes.push_back(c);
+  r.relatorios = {{"repRel",
+                   "OVLU_PROCCLIN.json",
+                   "Imp",
+                   "OVLU_PROCCLIN",
+                   "rpt_tabunif_proced_clinica",
+                   "Relatório de Procedimentos X Clínica",
+                   {"CD_CLINICA;CD_PROCED", "CD_CLINICA;DE_PROCED"},
+                   {DescricaoRelTabunifCompatibilidades([](const TfrmRel_Padrao& f) {
+                     return FiltroRelTabunifCompatibilidades(f, ParteCodigo(f, "edClinica", "Clínica", "TODAS"), true,
+                                                             "cdProced");
                    })}}};
   r.ordem = "cbOrdem";
   r.mensagem_vazio = "Nenhuma procedimento encontrado!";
@@ -247,10 +263,16 @@ TDefinicaoRelatorio DefinicaoCIDProcedimentoCBO() {
                  {"edCD_PROCED", {"P.CD_PROCED"}, Comparacao::Prefixo, "", {}, 0},
                  {"chExige", {"EXISTS (SELECT 1 FROM PC X WHERE X.CD_PROCED = P.CD_PROCED)"}, Comparacao::Marcada},
                  {"chSemLinhas", {"1 = 0"}, Comparacao::Marcada}};
-  r.relatorios = {{"repRel", "OVLU_PROCCID.json", "Imp", "OVLU_PROCCID", "rpt_cid_tabunif_proced",
-                   "Relatório de CIDs X Procedimentos", {"CD_CBO;CD_PROCED;CD_CID", "CD_CBO;DE_PROCED;CD_CID"},
-                   {Descricao([](const TfrmRel_Padrao& f) {
-                     std::string t = Filtro(f, ParteCodigo(f, "edCD_CBO", "CBO", "TODOS"), false, "edCD_PROCED");
+  r.relatorios = {{"repRel",
+                   "OVLU_PROCCID.json",
+                   "Imp",
+                   "OVLU_PROCCID",
+                   "rpt_cid_tabunif_proced",
+                   "Relatório de CIDs X Procedimentos",
+                   {"CD_CBO;CD_PROCED;CD_CID", "CD_CBO;DE_PROCED;CD_CID"},
+                   {DescricaoRelTabunifCompatibilidades([](const TfrmRel_Padrao& f) {
+                     std::string t = FiltroRelTabunifCompatibilidades(f, ParteCodigo(f, "edCD_CBO", "CBO", "TODOS"),
+                                                                      false, "edCD_PROCED");
                      if (f.Valor("chExige") == "S") t += "[SOMENTE PROCEDIMENTOS QUE EXIGEM UM CID]";
                      return t;
                    })}}};
@@ -271,10 +293,17 @@ TDefinicaoRelatorio DefinicaoProcedimentosOPM() {
                 "Mostrar Detalhe do Código (Grupo, SubGrupo e Forma de Organização)", {"Sim", "Nâo"}}};
   r.fontes = {{SqlOPM()}};
   r.condicoes = {{"cdProced", {"PO.CD_PROCED"}, Comparacao::Prefixo, "", {}, 0}};
-  for (TCondicao& c : CondicoesSeletores(kModalidade)) r.condicoes.push_back(c);
-  r.relatorios = {{"repRel", "OVLU_PROCCOMP.json", "Imp", "OVLU_PROCCOMP", "rpt_tabunif_proced_compatibilidades",
-                   "Relatório de Compatibilidade de Procedimentos e OPMs", {"CD_PROCED;TIPO;CD_OPM", "PROCED_PRINC;TIPO;CD_OPM"},
-                   {Descricao([](const TfrmRel_Padrao& f) { return Filtro(f, "", true, "cdProced"); })}}};
+  for (TCondicao& c : CondicoesSeletores(kModalidadeRelTabunifCompatibilidades)) r.condicoes.push_back(c);
+  r.relatorios = {{"repRel",
+                   "OVLU_PROCCOMP.json",
+                   "Imp",
+                   "OVLU_PROCCOMP",
+                   "rpt_tabunif_proced_compatibilidades",
+                   "Relatório de Compatibilidade de Procedimentos e OPMs",
+                   {"CD_PROCED;TIPO;CD_OPM", "PROCED_PRINC;TIPO;CD_OPM"},
+                   {DescricaoRelTabunifCompatibilidades([](const TfrmRel_Padrao& f) {
+                     return FiltroRelTabunifCompatibilidades(f, "", true, "cdProced");
+                   })}}};
   r.ordem = "cbOrdem";
   r.mensagem_vazio = "Nenhuma procedimento encontrado!";
   r.primeiro_foco = "cdProced";

@@ -109,7 +109,7 @@ const char* FonteBoletimPRD() {
   return sql.c_str();
 }
 
-TRotulo Periodo(const char* componente, const char* de, const char* ate) {
+TRotulo PeriodoRelatoriosAmbulatoriais(const char* componente, const char* de, const char* ate) {
   return {componente, [de, ate](const TfrmRel_Padrao& f) { return f.TextoPeriodo(de, ate); }};
 }
 
@@ -532,21 +532,38 @@ std::vector<TDefinicaoRelatorio> Monta() {
         {"edProcedimento", {"L.CD_PROCED", "A.CD_PROCED", "T.CD_PROCED", "L.CD_PROCED"}, Comparacao::Lista},
         {"edMunicipio", {"S.CD_MUNICIPIO", "S.CD_MUNICIPIO", "UM.CD_MUNICIPIO", "S.CD_MUNICIPIO"}, Comparacao::Lista},
         {"edProfissional", {"A.CD_MEDICO", "A.CD_MEDICO", "A.CD_AGENTE", "A.CD_MEDICO"}, Comparacao::Lista}};
-    r.relatorios = {
-        {"repSintetico", "REL_OVLU_PROFS.json", "Rel", "REL_OVLU_PROFS", "rpt_orvalune_profissional",
-         "Relatório de Orvalune Sintético", {"MEDICO;CD_MEDICO;NOMEFANTASIA;CD_UNIDADE;CD_PROCED;"},
-         {Unidade("lblDiaS"), Periodo("ppPeriodoS", "edData1", "edData2")}},
-        {"repAnalitico", "REL_OVLU_PROF.json", "Rel", "REL_OVLU_PROF", "rpt_orvalune_profissional",
-         "Relatório de Orvalune Analítico", {"MEDICO;CD_MEDICO;NOMEFANTASIA;CD_UNIDADE;DATA;NOME"},
-         {Unidade("lblDia"), Periodo("ppPeriodo", "edData1", "edData2")}},
-        {"repSintetico_Mun", "REL_OVLU_PROFS_M.json", "Rel", "REL_OVLU_PROFS_M", "rpt_orvalune_profissional",
-         "Relatório de Orvalune Sintético por Município",
-         {"MUNICIPIO;CD_MUNICIPIO;MEDICO;CD_MEDICO;NOMEFANTASIA;CD_UNIDADE;CD_PROCED;"},
-         {Unidade("lblDiaS_M"), Periodo("ppPeriodoS_M", "edData1", "edData2")}},
-        {"repAnalitico_Mun", "REL_OVLU_PROF_M.json", "Rel", "REL_OVLU_PROF_M", "rpt_orvalune_profissional",
-         "Relatório de Orvalune Analítico por Município",
-         {"MUNICIPIO;CD_MUNICIPIO;MEDICO;CD_MEDICO;NOMEFANTASIA;CD_UNIDADE;DATA;NOME"},
-         {Unidade("lblDia_M"), Periodo("ppPeriodo_M", "edData1", "edData2")}}};
+    r.relatorios = {{"repSintetico",
+                     "REL_OVLU_PROFS.json",
+                     "Rel",
+                     "REL_OVLU_PROFS",
+                     "rpt_orvalune_profissional",
+                     "Relatório de Orvalune Sintético",
+                     {"MEDICO;CD_MEDICO;NOMEFANTASIA;CD_UNIDADE;CD_PROCED;"},
+                     {Unidade("lblDiaS"), PeriodoRelatoriosAmbulatoriais("ppPeriodoS", "edData1", "edData2")}},
+                    {"repAnalitico",
+                     "REL_OVLU_PROF.json",
+                     "Rel",
+                     "REL_OVLU_PROF",
+                     "rpt_orvalune_profissional",
+                     "Relatório de Orvalune Analítico",
+                     {"MEDICO;CD_MEDICO;NOMEFANTASIA;CD_UNIDADE;DATA;NOME"},
+                     {Unidade("lblDia"), PeriodoRelatoriosAmbulatoriais("ppPeriodo", "edData1", "edData2")}},
+                    {"repSintetico_Mun",
+                     "REL_OVLU_PROFS_M.json",
+                     "Rel",
+                     "REL_OVLU_PROFS_M",
+                     "rpt_orvalune_profissional",
+                     "Relatório de Orvalune Sintético por Município",
+                     {"MUNICIPIO;CD_MUNICIPIO;MEDICO;CD_MEDICO;NOMEFANTASIA;CD_UNIDADE;CD_PROCED;"},
+                     {Unidade("lblDiaS_M"), PeriodoRelatoriosAmbulatoriais("ppPeriodoS_M", "edData1", "edData2")}},
+                    {"repAnalitico_Mun",
+                     "REL_OVLU_PROF_M.json",
+                     "Rel",
+                     "REL_OVLU_PROF_M",
+                     "rpt_orvalune_profissional",
+                     "Relatório de Orvalune Analítico por Município",
+                     {"MUNICIPIO;CD_MUNICIPIO;MEDICO;CD_MEDICO;NOMEFANTASIA;CD_UNIDADE;DATA;NOME"},
+                     {Unidade("lblDia_M"), PeriodoRelatoriosAmbulatoriais("ppPeriodo_M", "edData1", "edData2")}}};
     r.escolha = [](const TfrmRel_Padrao& f) {
       return std::max(0, f.Combo("cbModelo")->ItemIndex()) + (f.Caixa("chAgrpMun")->Checked() ? 2 : 0);
     };
@@ -589,13 +606,24 @@ std::vector<TDefinicaoRelatorio> Monta() {
         {"edEspec", {"A.CD_ESPEC", "A.CD_ESPEC", "A.CD_ESPEC", "T.CD_ESPEC", "A.CD_ESPEC"}, Comparacao::Lista},
         {"edProcedimento", {"L.CD_PROCED", "A.CD_PROCED", "A.CD_PROCED", "T.CD_PROCED", "L.CD_PROCED"}, Comparacao::Lista},
         {"edProfissional", {"A.CD_MEDICO", "A.CD_MEDICO", "A.CD_MEDICO", "A.CD_AGENTE", "A.CD_MEDICO"}, Comparacao::Lista}};
-    r.relatorios = {
-        {"repRel", "REL_OVLU_TU.json", "Rel", "REL_OVLU_TU", "rpt_orvalune_analitico", "Relatório de Orvalune Analítico",
-         {"DATA;NOME", "NOME;DATA", "NFICHA", "CD_PROCED;NOME;DATA"},
-         {Unidade("lblUnidadeA"), FiltroAnalitico("lblFiltroA"), Periodo("lblPeriodoA", "edData1", "edData2")}},
-        {"repRelSint", "REL_OVLU_RESU_ANALITICO.json", "Rel", "REL_OVLU_RESU", "rpt_orvalune_analitico",
-         "Relatório de Orvalune Sintético", {"CD_PROCED;CD_CBO;IDADE"},
-         {Unidade("lblUnidadeS"), FiltroAnalitico("lblFiltroS"), Periodo("lblPeriodoS", "edData1", "edData2")}}};
+    r.relatorios = {{"repRel",
+                     "REL_OVLU_TU.json",
+                     "Rel",
+                     "REL_OVLU_TU",
+                     "rpt_orvalune_analitico",
+                     "Relatório de Orvalune Analítico",
+                     {"DATA;NOME", "NOME;DATA", "NFICHA", "CD_PROCED;NOME;DATA"},
+                     {Unidade("lblUnidadeA"), FiltroAnalitico("lblFiltroA"),
+                      PeriodoRelatoriosAmbulatoriais("lblPeriodoA", "edData1", "edData2")}},
+                    {"repRelSint",
+                     "REL_OVLU_RESU_ANALITICO.json",
+                     "Rel",
+                     "REL_OVLU_RESU",
+                     "rpt_orvalune_analitico",
+                     "Relatório de Orvalune Sintético",
+                     {"CD_PROCED;CD_CBO;IDADE"},
+                     {Unidade("lblUnidadeS"), FiltroAnalitico("lblFiltroS"),
+                      PeriodoRelatoriosAmbulatoriais("lblPeriodoS", "edData1", "edData2")}}};
     r.ordem = "cbOrdem";
     r.escolha = [](const TfrmRel_Padrao& f) { return f.Combo("cbModelo")->ItemIndex() == 1 ? 1 : 0; };
     r.vazio_no_layout = true;
@@ -627,14 +655,19 @@ std::vector<TDefinicaoRelatorio> Monta() {
     r.condicoes = {{"edData1", {"A.DATA", "A.DATA", "A.DATA", "A.DATA"}, Comparacao::DataInicio},
                    {"edData2", {"A.DATA", "A.DATA", "A.DATA", "A.DATA"}, Comparacao::DataFim},
                    {"edEspec", {"A.CD_ESPEC", "A.CD_ESPEC", "T.CD_ESPEC", "A.CD_ESPEC"}, Comparacao::Especialidades}};
-    r.relatorios = {{"repRel", "REL_OVLU_RESU.json", "Rel", "REL_OVLU_RESU", "rpt_orvalune_sintetico",
-                     "Relatório de Orvalune Sintético (Resumo)", {"CD_PROCED;CD_CBO;IDADE"},
+    r.relatorios = {{"repRel",
+                     "REL_OVLU_RESU.json",
+                     "Rel",
+                     "REL_OVLU_RESU",
+                     "rpt_orvalune_sintetico",
+                     "Relatório de Orvalune Sintético (Resumo)",
+                     {"CD_PROCED;CD_CBO;IDADE"},
                      {{"lbldia",
                        [](const TfrmRel_Padrao& f) {
                          const std::string espec = f.Valor("edEspec");
                          return f.TextoUnidade() + (Trim(espec).empty() ? "" : "         Especialidade(s): " + espec);
                        }},
-                      Periodo("ppPeriodo", "edData1", "edData2")}}};
+                      PeriodoRelatoriosAmbulatoriais("ppPeriodo", "edData1", "edData2")}}};
     r.layout = VarianteLayout::SoDesenho;
     r.primeiro_foco = "edData1";
     d.push_back(std::move(r));
@@ -689,10 +722,14 @@ std::vector<TDefinicaoRelatorio> Monta() {
                    {"edEspecialidade", {"A.CD_ESPEC", "A.CD_ESPEC", "A.CD_ESPEC"}, Comparacao::Igual},
                    {"edCBO", {"E.CD_CBO", "E.CD_CBO", "E.CD_CBO"}, Comparacao::Igual}};
     // A page per professional (CNS, then code) and CBO: the sort keeps each one's rows together.
-    r.relatorios = {{"repBoletim", "AMB_RBPA.json", "Rel", "AMB_RBPA", "rpt_rel_boletim_producao_bpa",
+    r.relatorios = {{"repBoletim",
+                     "AMB_RBPA.json",
+                     "Rel",
+                     "AMB_RBPA",
+                     "rpt_rel_boletim_producao_bpa",
                      "Boletim de Produção Ambulatorial",
                      {"NOMEFANTASIA;CNS;CD_MEDICO;CD_CBO;DATA;", "NOMEFANTASIA;CNS;CD_MEDICO;CD_CBO;NOME;DATA;"},
-                     {Periodo("ppPeriodo", "edDataDe", "edDataAte")}}};
+                     {PeriodoRelatoriosAmbulatoriais("ppPeriodo", "edDataDe", "edDataAte")}}};
     r.ordem = "cbOrdem";
     r.mensagem_vazio = "Nada a imprimir";
     r.primeiro_foco = "edDataDe";

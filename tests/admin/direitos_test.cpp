@@ -35,7 +35,7 @@ Linhas Marcados(TestClient& c) {
 
 // Moves the register's list to the row of `login`, as a click on it does.
 template <class TForm>
-void Seleciona(TestClient& c, TForm& (*form)(), const std::string& login) {
+void SelecionaDireitosTest(TestClient& c, TForm& (*form)(), const std::string& login) {
   int rec = 0;
   c.Run([&] {
     data::TClientDataSet& l = form().Lista();
@@ -152,27 +152,27 @@ TEST_F(Direitos, MarksFollowTheSelectedRow) {
       {"operador", {"F_Convenios|S|N|N"}},
   };
   for (const Caso& k : casos) {
-    Seleciona(*c, &frmUsuarios, k.login);
+    SelecionaDireitosTest(*c, &frmUsuarios, k.login);
     EXPECT_EQ(Marcados(*c), k.marcados) << k.login;
   }
   // Toggled marks of one row leave nothing behind on the next.
   Clica(*c, "btnAlterar");
   Clica(*c, "btnTodasAcoes");
   Clica(*c, "btnCancelar");
-  Seleciona(*c, &frmUsuarios, "FATURAMENTO");
+  SelecionaDireitosTest(*c, &frmUsuarios, "FATURAMENTO");
   EXPECT_EQ(Marcados(*c), faturamento);
 
   Clica(*c, "btnSair");
   test::AbreCadastro(*c, "btnPerfis");
   Clica(*c, "btnPesquisa");
-  Seleciona(*c, &frmPerfis, "FATURAMENTO");
+  SelecionaDireitosTest(*c, &frmPerfis, "FATURAMENTO");
   EXPECT_EQ(Marcados(*c), faturamento) << "the profile register ignores case too";
 }
 
 TEST_F(Direitos, TogglesOfTheGrid) {
   auto c = test::AbreAdmin(b_);
   test::AbreCadastro(*c, "btnUsuarios");
-  Seleciona(*c, &frmUsuarios, "operador");
+  SelecionaDireitosTest(*c, &frmUsuarios, "operador");
   Clica(*c, "btnAlterar");
   struct Caso {
     const char* passo;
@@ -210,7 +210,7 @@ TEST_F(Direitos, ASaveWritesTheOwnersRows) {
   {
     auto c = test::AbreAdmin(b_);
     test::AbreCadastro(*c, "btnUsuarios");
-    Seleciona(*c, &frmUsuarios, "operador");
+    SelecionaDireitosTest(*c, &frmUsuarios, "operador");
     Clica(*c, "btnAlterar");
     ClicaCelula(*c, 1, "PERMISSAO");  // F_Convenios revoked
     ClicaCelula(*c, 3, "PERMISSAO");  // F_CID granted over its row without module
@@ -220,7 +220,7 @@ TEST_F(Direitos, ASaveWritesTheOwnersRows) {
     EXPECT_EQ(DireitosDe(5), (Linhas{"F_CID|OVLU|S|S|N", "F_Convenios_X|SIGA|S|S|S", "acModulo_Ovl|-|S|S|S"}));
 
     // A user with a profile keeps none of his own.
-    Seleciona(*c, &frmUsuarios, "FATURISTA");
+    SelecionaDireitosTest(*c, &frmUsuarios, "FATURISTA");
     Clica(*c, "btnAlterar");
     Clica(*c, "btnSalvar", {{"dbeCPF", "529.982.247-25"}, {"dbeEMAIL", "faturista@santa.example"}});
     EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
@@ -231,9 +231,9 @@ TEST_F(Direitos, ASaveWritesTheOwnersRows) {
   // Read back in a fresh session.
   auto c = test::AbreAdmin(b_);
   test::AbreCadastro(*c, "btnUsuarios");
-  Seleciona(*c, &frmUsuarios, "operador");
+  SelecionaDireitosTest(*c, &frmUsuarios, "operador");
   EXPECT_EQ(Marcados(*c), Linhas{"F_CID|S|S|N"});
-  Seleciona(*c, &frmUsuarios, "FATURISTA");
+  SelecionaDireitosTest(*c, &frmUsuarios, "FATURISTA");
   EXPECT_EQ(Marcados(*c),
             (Linhas{"F_Convenios|N|N|N", "F_Procedimentos|N|S|N", "F_Competencia|S|S|N", "F_Resumo_BPA|S|S|S"}));
 }
@@ -249,7 +249,7 @@ TEST_F(Direitos, TheProfileRegisterWritesTheProfilesRows) {
   EXPECT_EQ(Coluna(
                 *c, []() -> data::TClientDataSet& { return frmPerfis().Lista(); }, "CODIGO"),
             (Linhas{"2", "3"}));
-  Seleciona(*c, &frmPerfis, "FATURAMENTO");
+  SelecionaDireitosTest(*c, &frmPerfis, "FATURAMENTO");
   Clica(*c, "btnAlterar");
   ClicaCelula(*c, 4, "PERMISSAO");  // F_CBO granted
   ClicaCelula(*c, 5, "PERMISSAO");  // F_Competencia revoked

@@ -31,7 +31,7 @@ Linhas ListaUsuarios(TestClient& c, const std::string& campos = "CODIGO") {
       c, []() -> data::TClientDataSet& { return frmUsuarios().Lista(); }, campos);
 }
 
-void Seleciona(TestClient& c, const std::string& login) {
+void SelecionaUsuariosTest(TestClient& c, const std::string& login) {
   int rec = 0;
   c.Run([&] {
     data::TClientDataSet& l = frmUsuarios().Lista();
@@ -137,7 +137,7 @@ TEST_F(Usuarios, TheListShowsTheModulesUsersAndProfiles) {
 
 TEST_F(Usuarios, TheChecksOfASaveInOrder) {
   auto c = Abre();
-  Seleciona(*c, "operador");
+  SelecionaUsuariosTest(*c, "operador");
   Clica(*c, "btnAlterar");
   struct Caso {
     std::vector<std::pair<std::string, std::string>> campos;
@@ -171,7 +171,7 @@ TEST_F(Usuarios, ARefusedSaveLeavesUserRightsAndCertificateAsTheyWere) {
   b_.Executa("ALTER TABLE USUARIO_CERTIFICADO ADD CONSTRAINT CK_TESTE_SERIAL CHECK (CR_SERIAL <> 'RECUSADO')");
   const Linhas antes = Estado();
   auto c = Abre();
-  Seleciona(*c, "operador");
+  SelecionaUsuariosTest(*c, "operador");
   Clica(*c, "btnAlterar");
   c->Send(c->Id("dbgPermissoes"), "rowclick", "1", {}, {{"f", "PERMISSAO"}});  // F_Convenios revoked
   c->Send(c->Id("dbgPermissoes"), "rowclick", "2", {}, {{"f", "PERMISSAO"}});  // F_Procedimentos granted
@@ -215,7 +215,7 @@ TEST_F(Usuarios, ThePasswordGoesToTheServiceOnlyForALinkedUserWithPassword) {
   b_.Executa("UPDATE USUARIOS SET CPF = '52998224725', EMAIL = 'f@santa.example' WHERE CODIGO = 4");
   const Caso casos[] = {{"FATURISTA", 0}, {"inativo", 0}, {"operador", 1}};
   for (const Caso& k : casos) {
-    Seleciona(*c, k.login);
+    SelecionaUsuariosTest(*c, k.login);
     Clica(*c, "btnAlterar");
     Clica(*c, "btnSalvar");
     EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!") << k.login;
@@ -223,7 +223,7 @@ TEST_F(Usuarios, ThePasswordGoesToTheServiceOnlyForALinkedUserWithPassword) {
   }
   // A failed call still saves and says why.
   causa_ = "serviço fora do ar";
-  Seleciona(*c, "operador");
+  SelecionaUsuariosTest(*c, "operador");
   Clica(*c, "btnAlterar");
   Clica(*c, "btnSalvar", {{"dbeNOMECOMPLETO", "Operador Dois"}});
   EXPECT_EQ(UltimaMensagem(*c),
@@ -236,7 +236,7 @@ TEST_F(Usuarios, ThePasswordGoesToTheServiceOnlyForALinkedUserWithPassword) {
 TEST_F(Usuarios, TheRadiologyProfessionalIsLookedUpAsTyped) {
   b_.Executa("INSERT INTO RX_PROFISSIONAL (CD_RX_PROF, DE_RX_PROF) VALUES (7, 'DRA. ANA RADIOLOGIA')");
   auto c = Abre();
-  Seleciona(*c, "operador");
+  SelecionaUsuariosTest(*c, "operador");
   Clica(*c, "btnAlterar");
   struct Caso {
     const char* codigo;
@@ -270,11 +270,11 @@ TEST_F(Usuarios, TheRadiologyProfessionalIsLookedUpAsTyped) {
 TEST_F(Usuarios, BloquearSenhaForcesTheChange) {
   auto c = Abre();
   b_.Executa("UPDATE USUARIOS SET FLG_VERIFICAR_SENHA = 'N' WHERE CODIGO IN (3, 5)");
-  Seleciona(*c, "inativo");
+  SelecionaUsuariosTest(*c, "inativo");
   Clica(*c, "btnBloquear");
   EXPECT_EQ(UltimaMensagem(*c), "Este usuário encontra-se inativo. Não será possível alterar suas permissões!");
   for (const char* login : {"operador", "FATURAMENTO"}) {
-    Seleciona(*c, login);
+    SelecionaUsuariosTest(*c, login);
     Clica(*c, "btnBloquear");
     EXPECT_EQ(UltimaMensagem(*c), "Deseja realmente forçar a troca de senha desse usuário?");
     Clica(*c, "btnSim");
@@ -293,7 +293,7 @@ TEST_F(Usuarios, ForgedEventsAreRefusedOnTheServer) {
   const Linhas antes = Estado();
   int recusados = 0;
   c->Run([&] { recusados = web::Session::Current().RefusedEvents(); });
-  Seleciona(*c, "operador");
+  SelecionaUsuariosTest(*c, "operador");
   for (const char* botao : {"btnAlterar", "btnBloquear", "btnSalvar", "btnLimpaCertificado", "btnTodasAcoes"})
     c->Click(botao);
   c->Send(c->Id("dbgPermissoes"), "rowclick", "1", {}, {{"f", "PERMISSAO"}});
@@ -307,7 +307,7 @@ TEST_F(Usuarios, ForgedEventsAreRefusedOnTheServer) {
 
 TEST_F(Usuarios, ARightRevokedAfterAlterarStopsTheSave) {
   auto c = Abre("1");
-  Seleciona(*c, "operador");
+  SelecionaUsuariosTest(*c, "operador");
   Clica(*c, "btnAlterar");
   b_.Executa(
       "INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) VALUES (2, 'F_Usuario', 'OVLU', 'S', 'N', 'N')");
@@ -321,7 +321,7 @@ TEST_F(Usuarios, ARightRevokedAfterAlterarStopsTheSave) {
 
 TEST_F(Usuarios, ClearingTheCertificateDeletesItWithTheSave) {
   auto c = Abre();
-  Seleciona(*c, "operador");
+  SelecionaUsuariosTest(*c, "operador");
   Clica(*c, "btnAlterar");
   Clica(*c, "btnLimpaCertificado");
   EXPECT_EQ(b_.Linhas("SELECT CR_ID FROM USUARIO_CERTIFICADO"), Linhas{"AB12"}) << "clearing alone changes nothing";

@@ -105,7 +105,7 @@ const char* const kSucesso = "Arquivos de Exportação do CIH gerados com sucess
 const char* const kNenhuma = "Nenhuma CIH encontrada na Apresentação informada!";
 const char* const kMes = "Informe o mês de apresentação dos CIH&#39;s!";
 
-std::string Esperado(const std::string& nome) {
+std::string EsperadoCihaTest(const std::string& nome) {
   return test::ReadFile(test::SourceDir() / "tests/fixtures/hospital" / nome);
 }
 
@@ -163,7 +163,7 @@ TEST_F(ArquivosCiha, Version2IsOneRemittanceEqualToTheOneMadeByHand) {
     SCOPED_TRACE(vez == 0 ? "first run" : "second run");
     EXPECT_EQ(Exporta(*c, "10/2025", "2"), std::vector<std::string>{kRemessa}) << UltimaMensagem(*c);
     EXPECT_EQ(UltimaMensagem(*c), kSucesso);
-    ComparaBytes(Lido(*c, kRemessa), Esperado(kRemessa), kRemessa);
+    ComparaBytes(Lido(*c, kRemessa), EsperadoCihaTest(kRemessa), kRemessa);
     EXPECT_EQ(Arquivos(*c), std::vector<std::string>{kRemessa});
   }
   EXPECT_EQ(c->Text("pnQTD"), "Exportados - Pac: 0 Ind: 6 Con: 7");
@@ -176,7 +176,7 @@ TEST_F(ArquivosCiha, Version1IsThreeFilesEqualToTheOnesMadeByHand) {
     SCOPED_TRACE(vez == 0 ? "first run" : "second run");
     EXPECT_EQ(Exporta(*c, "10/2025", "1"), tres) << UltimaMensagem(*c);
     EXPECT_EQ(UltimaMensagem(*c), kSucesso);
-    for (const std::string& nome : tres) ComparaBytes(Lido(*c, nome), Esperado(nome), nome);
+    for (const std::string& nome : tres) ComparaBytes(Lido(*c, nome), EsperadoCihaTest(nome), nome);
   }
   EXPECT_EQ(c->Text("pnQTD"), "Exportados - Pac: 2 Ind: 6 Con: 7");
   // The other version's file of the month stays beside them.
@@ -223,7 +223,7 @@ TEST_F(ArquivosCiha, TheConsolidatedFileOfTheWorkingUnitEqualsTheOneMadeByHand) 
     SCOPED_TRACE(vez == 0 ? "first run" : "second run");
     EXPECT_EQ(Gera(*c, campos), std::vector<std::string>{kUnidade}) << UltimaMensagem(*c);
     EXPECT_EQ(UltimaMensagem(*c), "Arquivo de Exportação do CIH gerado com sucesso!");
-    ComparaBytes(Lido(*c, kUnidade), Esperado(kUnidade), kUnidade);
+    ComparaBytes(Lido(*c, kUnidade), EsperadoCihaTest(kUnidade), kUnidade);
   }
   EXPECT_EQ(c->Text("pnQTD"), "CIH's exportados: 6");
   // A range over two months counts November's request under the typed month.

@@ -26,7 +26,7 @@ class THospedeiroReapresentacao : public web::Form {
   }
 };
 
-const char* const kDados[] = {
+const char* const kDadosReapresentacaoAihTest[] = {
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (1, 'HOSPITAL UM')",
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (2, 'HOSPITAL DOIS')",
     "UPDATE OR INSERT INTO USUARIOS (CODIGO, NOME) VALUES (1, 'ADMIN') MATCHING (CODIGO)",
@@ -63,7 +63,7 @@ const char* const kDados[] = {
 class ReapresentacaoAih : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* sql : kDados) b_.Executa(sql);
+    for (const char* sql : kDadosReapresentacaoAihTest) b_.Executa(sql);
   }
   std::unique_ptr<TestClient> Abre() {
     auto c = b_.Abre("1", [] { return std::unique_ptr<web::Form>(std::make_unique<THospedeiroReapresentacao>()); });

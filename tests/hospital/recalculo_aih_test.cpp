@@ -57,7 +57,7 @@ const char* const kTabela[] = {
     "VALUES (3, 1, 33, '3524100000033', '05/2024', '2024-04-20')",
 };
 
-std::string Linha(int internacao, int item, int proced, const char* equipe, int qtd, const char* cmpt) {
+std::string LinhaRecalculoAihTest(int internacao, int item, int proced, const char* equipe, int qtd, const char* cmpt) {
   auto q = [](const char* v) { return v ? "'" + std::string(v) + "'" : std::string("NULL"); };
   // Stale values everywhere, the third party's among them.
   return "INSERT INTO INTER_PROCED_REALIZADO (ID_INTERNACAO, ID_ITEM, ID_PROCED, CD_EQUIPE, QTD_ATO, CMPT, PTOS_SP, "
@@ -71,13 +71,14 @@ class RecalculoAih : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* sql : kTabela) b_.Executa(sql);
-    for (const std::string& sql : {
-             Linha(1, 1, 1, "1", 1, "03/2024"), Linha(1, 2, 1, "2", 1, nullptr), Linha(1, 3, 1, "6", 1, ""),
-             Linha(1, 4, 2, "1", 1, "03/2024"), Linha(1, 5, 2, "3", 1, "03/2024"), Linha(1, 6, 2, "4", 1, "03/2024"),
-             Linha(1, 7, 2, "5", 1, "03/2024"), Linha(1, 8, 3, "1", 1, "03/2024"), Linha(1, 9, 3, "2", 1, "03/2024"),
-             Linha(2, 1, 4, nullptr, 3, "02/2024"), Linha(2, 2, 5, nullptr, 2, nullptr),
-             Linha(2, 3, 6, "1", 1, "04/2024"), Linha(2, 4, 7, nullptr, 1, "04/2024"),
-             Linha(3, 1, 4, nullptr, 1, "04/2024")})
+    for (const std::string& sql :
+         {LinhaRecalculoAihTest(1, 1, 1, "1", 1, "03/2024"), LinhaRecalculoAihTest(1, 2, 1, "2", 1, nullptr),
+          LinhaRecalculoAihTest(1, 3, 1, "6", 1, ""), LinhaRecalculoAihTest(1, 4, 2, "1", 1, "03/2024"),
+          LinhaRecalculoAihTest(1, 5, 2, "3", 1, "03/2024"), LinhaRecalculoAihTest(1, 6, 2, "4", 1, "03/2024"),
+          LinhaRecalculoAihTest(1, 7, 2, "5", 1, "03/2024"), LinhaRecalculoAihTest(1, 8, 3, "1", 1, "03/2024"),
+          LinhaRecalculoAihTest(1, 9, 3, "2", 1, "03/2024"), LinhaRecalculoAihTest(2, 1, 4, nullptr, 3, "02/2024"),
+          LinhaRecalculoAihTest(2, 2, 5, nullptr, 2, nullptr), LinhaRecalculoAihTest(2, 3, 6, "1", 1, "04/2024"),
+          LinhaRecalculoAihTest(2, 4, 7, nullptr, 1, "04/2024"), LinhaRecalculoAihTest(3, 1, 4, nullptr, 1, "04/2024")})
       b_.Executa(sql);
   }
   std::unique_ptr<TestClient> Abre() {

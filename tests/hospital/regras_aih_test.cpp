@@ -6,7 +6,7 @@
 namespace orv::aih {
 namespace {
 
-Date D(const char* texto) { return Date::ParseBR(texto).value(); }
+Date DRegrasAihTest(const char* texto) { return Date::ParseBR(texto).value(); }
 
 TEST(RegrasAih, CheckDigit) {
   const struct {
@@ -22,7 +22,7 @@ TEST(RegrasAih, CheckDigit) {
 }
 
 TEST(RegrasAih, PresentationMonthAgainstDischarge) {
-  const std::optional<Date> alta = D("15/03/2025");
+  const std::optional<Date> alta = DRegrasAihTest("15/03/2025");
   const struct {
     const char* mes;
     std::optional<Date> alta;
@@ -38,8 +38,8 @@ TEST(RegrasAih, PresentationMonthAgainstDischarge) {
       {"4/20255", alta, kMesInvalido},
       {"  /    ", alta, kMesInvalido},
       {"/", std::nullopt, kMesInvalido},
-      {"04/2025", D("31/03/2025"), nullptr},
-      {"04/2025", D("01/04/2025"), kMesAntesDaAlta},
+      {"04/2025", DRegrasAihTest("31/03/2025"), nullptr},
+      {"04/2025", DRegrasAihTest("01/04/2025"), kMesAntesDaAlta},
   };
   for (const auto& k : casos) {
     SCOPED_TRACE(k.mes);
@@ -84,7 +84,7 @@ TEST(RegrasAih, AgeAtDischargeIn36525DayYears) {
   };
   for (const auto& k : casos) {
     SCOPED_TRACE(std::string(k.nascimento) + " " + k.alta);
-    const int idade = IdadeNaAlta(D(k.nascimento), D(k.alta));
+    const int idade = IdadeNaAlta(DRegrasAihTest(k.nascimento), DRegrasAihTest(k.alta));
     EXPECT_EQ(idade, k.idade);
     EXPECT_EQ(IdosoNaAlta(idade), k.perguntado);
   }

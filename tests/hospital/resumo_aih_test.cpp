@@ -29,7 +29,7 @@ class THospedeiroResumo : public web::Form {
   }
 };
 
-const char* const kDados[] = {
+const char* const kDadosResumoAihTest[] = {
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (1, 'HOSPITAL UM')",
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (2, 'HOSPITAL DOIS')",
     "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, TIPO_CIH) VALUES (1, 'SUS', '0')",
@@ -57,7 +57,7 @@ const char* const kDados[] = {
 class ResumoAih : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* sql : kDados) b_.Executa(sql);
+    for (const char* sql : kDadosResumoAihTest) b_.Executa(sql);
   }
   void TearDown() override { RegistraLancamentoAih(nullptr); }
   std::unique_ptr<TestClient> Abre() {

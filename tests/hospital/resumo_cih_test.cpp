@@ -25,7 +25,7 @@ std::string Ficha(int n, const char* convenio, const char* data, const char* pos
          std::string(n == 56 ? "2" : "1") + ", " + std::to_string(n) + ", 1, " + convenio + ", '" + data + "', " +
          (pos ? "'" + std::string(pos) + "'" : std::string("NULL")) + ")";
 }
-std::string Linha(int n, int codigo, const char* proced) {
+std::string LinhaResumoCihTest(int n, int codigo, const char* proced) {
   return "INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (" + std::string(n == 56 ? "2" : "1") +
          ", " + std::to_string(n) + ", " + std::to_string(codigo) + ", '" + proced + "')";
 }
@@ -41,17 +41,25 @@ const std::vector<std::string> kLista = {
     "INSERT INTO PR_CIH (CD_REGISTRO, CD_PROCED) VALUES ('02', '0205020046')",
     "INSERT INTO PR_CIH (CD_REGISTRO, CD_PROCED) VALUES ('01', '0301100039')",
     // 51: one individual procedure, not a post-consultation; 52: two, post-consultation, ready.
-    Ficha(51, "10", "2024-04-15", "N"), Linha(51, 1, "0301010072"),
-    Ficha(52, "10", "2024-04-15", "S"), Linha(52, 1, "0301010072"), Linha(52, 2, "0301060029"),
+    Ficha(51, "10", "2024-04-15", "N"),
+    LinhaResumoCihTest(51, 1, "0301010072"),
+    Ficha(52, "10", "2024-04-15", "S"),
+    LinhaResumoCihTest(52, 1, "0301010072"),
+    LinhaResumoCihTest(52, 2, "0301060029"),
     "INSERT INTO CIH (CD_CIH, APRESENTACAO, CD_UNIDADE_FICHA, NFICHA) VALUES (1, '04/2024', 1, 52)",
     // 53: counted procedures only; 54: a row without month and no POSCONSULTA; 55: SUS; 56: another unit;
     // 57: May.
-    Ficha(53, "10", "2024-04-15", "N"), Linha(53, 1, "0301100039"),
-    Ficha(54, "10", "2024-04-15", nullptr), Linha(54, 1, "0301010072"),
+    Ficha(53, "10", "2024-04-15", "N"),
+    LinhaResumoCihTest(53, 1, "0301100039"),
+    Ficha(54, "10", "2024-04-15", nullptr),
+    LinhaResumoCihTest(54, 1, "0301010072"),
     "INSERT INTO CIH (CD_CIH, CD_UNIDADE_FICHA, NFICHA) VALUES (2, 1, 54)",
-    Ficha(55, "13", "2024-04-15", "N"), Linha(55, 1, "0301010072"),
-    Ficha(56, "10", "2024-04-15", "N"), Linha(56, 1, "0301010072"),
-    Ficha(57, "10", "2024-05-02", "S"), Linha(57, 1, "0301010072"),
+    Ficha(55, "13", "2024-04-15", "N"),
+    LinhaResumoCihTest(55, 1, "0301010072"),
+    Ficha(56, "10", "2024-04-15", "N"),
+    LinhaResumoCihTest(56, 1, "0301010072"),
+    Ficha(57, "10", "2024-05-02", "S"),
+    LinhaResumoCihTest(57, 1, "0301010072"),
     // Admissions: discharged, without discharge, SUS.
     "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, CD_CONVENIO, DT_INTERNA, DT_SAIDA, "
     "FLG_REAPRESENTACAO) VALUES (601, 1, 81, 1, 10, '2024-04-01', '2024-04-10', 'N')",

@@ -33,8 +33,8 @@ TEST(RegistrosSisaih, EveryTableRunsFromOneToItsLength) {
   EXPECT_EQ(sisaih::Registro01().Tamanho, 1799);
 }
 
-sisaih::LinhaProcedimento Linha(const char* tipo, const char* cpf, const char* cns, const char* vinc,
-                                const char* credor) {
+sisaih::LinhaProcedimento LinhaSisaihTest(const char* tipo, const char* cpf, const char* cns, const char* vinc,
+                                          const char* credor) {
   sisaih::LinhaProcedimento l;
   l.FLG_TIPO = tipo;
   l.MEDICO_CPF = cpf;
@@ -55,20 +55,48 @@ TEST(RegistrosSisaih, DocumentsOfALine) {
     const char* cbo;
   };
   const Caso casos[] = {
-      {"person with CNS, hospital credit", Linha("P", "123.456.789-01", "898001160458337", "01", "H"),
-       {"2", "898001160458337"}, {"5", "12345"}, {"5", "12345"}, "225125"},
-      {"person without CNS, PA bond", Linha("P", "98765432100", "", "PA", "P"), {"1", "98765432100"}, {"0", ""},
-       {"1", "98765432100"}, "225125"},
-      {"ten-digit CPF", Linha("P", "8765432100", "", "", ""), {"1", "8765432100"}, {"5", "12345"},
-       {"1", "8765432100"}, "225125"},
-      {"laboratory with CNPJ", Linha("L", "12.345.678/0001-90", "", "", ""), {"0", ""}, {"3", "12345678000190"},
-       {"3", "12345678000190"}, ""},
-      {"person with a CNES in the CPF column", Linha("P", "1234567", "", "", ""), {"0", ""}, {"5", "1234567"},
-       {"5", "1234567"}, ""},
-      {"provider with CPF", Linha("S", "11122233344", "", "", ""), {"0", ""}, {"3", "11122233344"},
-       {"1", "11122233344"}, ""},
-      {"CNS of 14 digits", Linha("P", "11122233344", "89800116045833", "", ""), {"1", "11122233344"},
-       {"5", "12345"}, {"1", "11122233344"}, "225125"},
+      {"person with CNS, hospital credit",
+       LinhaSisaihTest("P", "123.456.789-01", "898001160458337", "01", "H"),
+       {"2", "898001160458337"},
+       {"5", "12345"},
+       {"5", "12345"},
+       "225125"},
+      {"person without CNS, PA bond",
+       LinhaSisaihTest("P", "98765432100", "", "PA", "P"),
+       {"1", "98765432100"},
+       {"0", ""},
+       {"1", "98765432100"},
+       "225125"},
+      {"ten-digit CPF",
+       LinhaSisaihTest("P", "8765432100", "", "", ""),
+       {"1", "8765432100"},
+       {"5", "12345"},
+       {"1", "8765432100"},
+       "225125"},
+      {"laboratory with CNPJ",
+       LinhaSisaihTest("L", "12.345.678/0001-90", "", "", ""),
+       {"0", ""},
+       {"3", "12345678000190"},
+       {"3", "12345678000190"},
+       ""},
+      {"person with a CNES in the CPF column",
+       LinhaSisaihTest("P", "1234567", "", "", ""),
+       {"0", ""},
+       {"5", "1234567"},
+       {"5", "1234567"},
+       ""},
+      {"provider with CPF",
+       LinhaSisaihTest("S", "11122233344", "", "", ""),
+       {"0", ""},
+       {"3", "11122233344"},
+       {"1", "11122233344"},
+       ""},
+      {"CNS of 14 digits",
+       LinhaSisaihTest("P", "11122233344", "89800116045833", "", ""),
+       {"1", "11122233344"},
+       {"5", "12345"},
+       {"1", "11122233344"},
+       "225125"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);

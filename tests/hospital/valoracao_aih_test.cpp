@@ -11,7 +11,7 @@
 namespace orv::aih {
 namespace {
 
-Decimal D(const char* texto) { return *Decimal::Parse(texto); }
+Decimal DValoracaoAihTest(const char* texto) { return *Decimal::Parse(texto); }
 
 // P, SH and SP of a procedure as the 2025-12 package publishes them (values in cents).
 std::optional<ValoresTabela> DoPacote(const std::string& codigo) {
@@ -27,7 +27,7 @@ std::optional<ValoresTabela> DoPacote(const std::string& codigo) {
   return ValoresTabela{};
 }
 
-struct Esperado {
+struct EsperadoValoracaoAihTest {
   int papel;
   int pontos;
   const char* rateado;
@@ -41,14 +41,14 @@ struct CasoEquipe {
   const char* codigo;  // read from the package when given
   std::vector<int> papeis;
   bool parto;
-  std::vector<Esperado> linhas;
+  std::vector<EsperadoValoracaoAihTest> linhas;
 };
 
 void ConfereEquipe(const CasoEquipe& c, const ValoresTabela& tabela) {
   PapeisEquipe papeis;
   for (int p : c.papeis) papeis.set(p);
   std::array<ValorLinha, 7> r = RateiaEquipe(tabela, papeis, c.parto);
-  for (const Esperado& e : c.linhas) {
+  for (const EsperadoValoracaoAihTest& e : c.linhas) {
     SCOPED_TRACE(std::string(c.nome) + ", role " + std::to_string(e.papel));
     const ValorLinha& l = r[e.papel];
     EXPECT_EQ(l.Pontos, e.pontos);
@@ -61,33 +61,79 @@ void ConfereEquipe(const CasoEquipe& c, const ValoresTabela& tabela) {
 
 TEST(ValoracaoAih, TeamSplitWorkedByHand) {
   const CasoEquipe casos[] = {
-      {"surgeon, first, anaesthetist", {100, D("300.00"), D("1000.00")}, nullptr, {1, 2, 6}, false,
-       {{1, 100, "538.4615", "0.0000", "300.0000"}, {2, 30, "161.5385", "0.0000", "0.0000"},
+      {"surgeon, first, anaesthetist",
+       {100, DValoracaoAihTest("300.00"), DValoracaoAihTest("1000.00")},
+       nullptr,
+       {1, 2, 6},
+       false,
+       {{1, 100, "538.4615", "0.0000", "300.0000"},
+        {2, 30, "161.5385", "0.0000", "0.0000"},
         {6, 0, "0.0000", "300.0000", "0.0000"}}},
-      {"surgeon and four auxiliaries", {100, D("500.00"), D("1000.00")}, nullptr, {1, 2, 3, 4, 5}, false,
-       {{1, 100, "526.3158", "0.0000", "500.0000"}, {2, 30, "157.8947", "0.0000", "0.0000"},
-        {3, 20, "105.2632", "0.0000", "0.0000"}, {5, 20, "105.2632", "0.0000", "0.0000"}}},
+      {"surgeon and four auxiliaries",
+       {100, DValoracaoAihTest("500.00"), DValoracaoAihTest("1000.00")},
+       nullptr,
+       {1, 2, 3, 4, 5},
+       false,
+       {{1, 100, "526.3158", "0.0000", "500.0000"},
+        {2, 30, "157.8947", "0.0000", "0.0000"},
+        {3, 20, "105.2632", "0.0000", "0.0000"},
+        {5, 20, "105.2632", "0.0000", "0.0000"}}},
       // 62.50625 and 12.50125: halves to even.
-      {"second to fourth auxiliaries", {10, D("50.00"), D("100.01")}, nullptr, {1, 3, 4, 5}, false,
-       {{1, 10, "62.5062", "0.0000", "50.0000"}, {3, 2, "12.5012", "0.0000", "0.0000"},
-        {4, 2, "12.5012", "0.0000", "0.0000"}, {5, 2, "12.5012", "0.0000", "0.0000"}}},
+      {"second to fourth auxiliaries",
+       {10, DValoracaoAihTest("50.00"), DValoracaoAihTest("100.01")},
+       nullptr,
+       {1, 3, 4, 5},
+       false,
+       {{1, 10, "62.5062", "0.0000", "50.0000"},
+        {3, 2, "12.5012", "0.0000", "0.0000"},
+        {4, 2, "12.5012", "0.0000", "0.0000"},
+        {5, 2, "12.5012", "0.0000", "0.0000"}}},
       // 4.5 points: halves away from zero.
-      {"first auxiliary of P 15", {15, D("0"), D("200.00")}, nullptr, {1, 2, 3}, false,
-       {{1, 15, "130.4348", "0.0000", "0.0000"}, {2, 5, "43.4783", "0.0000", "0.0000"},
+      {"first auxiliary of P 15",
+       {15, DValoracaoAihTest("0"), DValoracaoAihTest("200.00")},
+       nullptr,
+       {1, 2, 3},
+       false,
+       {{1, 15, "130.4348", "0.0000", "0.0000"},
+        {2, 5, "43.4783", "0.0000", "0.0000"},
         {3, 3, "26.0870", "0.0000", "0.0000"}}},
-      {"P 15, surgeon and first", {15, D("0"), D("200.00")}, nullptr, {1, 2}, false,
+      {"P 15, surgeon and first",
+       {15, DValoracaoAihTest("0"), DValoracaoAihTest("200.00")},
+       nullptr,
+       {1, 2},
+       false,
        {{1, 15, "150.0000", "0.0000", "0.0000"}, {2, 5, "50.0000", "0.0000", "0.0000"}}},
       // The delivery's third and fourth auxiliaries are left out of T.
-      {"delivery with four auxiliaries", {600, D("267.60"), D("175.80")}, nullptr, {1, 2, 3, 4, 5}, true,
-       {{1, 600, "117.2000", "0.0000", "267.6000"}, {2, 180, "35.1600", "0.0000", "0.0000"},
-        {3, 120, "23.4400", "0.0000", "0.0000"}, {4, 0, "0", "0", "0"}, {5, 0, "0", "0", "0"}}},
+      {"delivery with four auxiliaries",
+       {600, DValoracaoAihTest("267.60"), DValoracaoAihTest("175.80")},
+       nullptr,
+       {1, 2, 3, 4, 5},
+       true,
+       {{1, 600, "117.2000", "0.0000", "267.6000"},
+        {2, 180, "35.1600", "0.0000", "0.0000"},
+        {3, 120, "23.4400", "0.0000", "0.0000"},
+        {4, 0, "0", "0", "0"},
+        {5, 0, "0", "0", "0"}}},
       // No point to share (T = 0): the surgeon keeps SP - A, the anaesthetist A.
-      {"T 0 with anaesthetist", {0, D("82.00"), D("145.63")}, nullptr, {1, 6}, false,
+      {"T 0 with anaesthetist",
+       {0, DValoracaoAihTest("82.00"), DValoracaoAihTest("145.63")},
+       nullptr,
+       {1, 6},
+       false,
        {{1, 0, "101.9410", "0.0000", "82.0000"}, {6, 0, "0.0000", "43.6890", "0.0000"}}},
-      {"T 0 without surgeon", {0, D("0"), D("145.63")}, nullptr, {6}, false,
+      {"T 0 without surgeon",
+       {0, DValoracaoAihTest("0"), DValoracaoAihTest("145.63")},
+       nullptr,
+       {6},
+       false,
        {{6, 0, "0.0000", "43.6890", "0.0000"}, {1, 0, "0", "0", "0"}}},
-      {"nothing in the table", {0, D("0"), D("0")}, nullptr, {1, 2, 6}, false,
-       {{1, 0, "0.0000", "0.0000", "0.0000"}, {2, 0, "0.0000", "0.0000", "0.0000"},
+      {"nothing in the table",
+       {0, DValoracaoAihTest("0"), DValoracaoAihTest("0")},
+       nullptr,
+       {1, 2, 6},
+       false,
+       {{1, 0, "0.0000", "0.0000", "0.0000"},
+        {2, 0, "0.0000", "0.0000", "0.0000"},
         {6, 0, "0.0000", "0.0000", "0.0000"}}},
   };
   for (const CasoEquipe& c : casos) ConfereEquipe(c, c.tabela);
@@ -136,9 +182,30 @@ TEST(ValoracaoAih, WithoutTeamRole) {
     const char* direto;
   };
   const Caso casos[] = {
-      {"both values", {7, D("12.34"), D("5.67")}, nullptr, 3, 7, "37.0200", "17.0100", "0.0000"},
-      {"no professional value", {7, D("45.10"), D("0")}, nullptr, 2, 7, "90.2000", "0.0000", "0.0000"},
-      {"no hospital value", {0, D("0"), D("55.20")}, nullptr, 1, 0, "0.0000", "0.0000", "55.2000"},
+      {"both values",
+       {7, DValoracaoAihTest("12.34"), DValoracaoAihTest("5.67")},
+       nullptr,
+       3,
+       7,
+       "37.0200",
+       "17.0100",
+       "0.0000"},
+      {"no professional value",
+       {7, DValoracaoAihTest("45.10"), DValoracaoAihTest("0")},
+       nullptr,
+       2,
+       7,
+       "90.2000",
+       "0.0000",
+       "0.0000"},
+      {"no hospital value",
+       {0, DValoracaoAihTest("0"), DValoracaoAihTest("55.20")},
+       nullptr,
+       1,
+       0,
+       "0.0000",
+       "0.0000",
+       "55.2000"},
       {"BIOPSIA CIRURGICA DE TIREOIDE", {}, "0201010038", 1, 88, "123.7000", "76.8600", "0.0000"},
       {"BIOPSIA CIRURGICA DE TIREOIDE x 2", {}, "0201010038", 2, 88, "247.4000", "153.7200", "0.0000"},
       {"DIARIA DE ACOMPANHANTE, 5 days", {}, "0802010040", 5, 0, "40.0000", "0.0000", "0.0000"},

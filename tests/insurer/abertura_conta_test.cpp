@@ -58,7 +58,7 @@ class TfrmAbreNova : public web::Form {
 // DIA (daily rates, procedure 30), HORA (hourly, procedure 31), SEM (no procedure). Procedures of AMB92:
 // 30 and 31 the rates, 40 a blood count (unified code 0202020380, also an X-ray twin's code), 41 an X-ray,
 // 42 consultation 0301010072, 43 the equivalent of sheet code 0301010048; 50 of table OUTRA only.
-const char* const kDados[] = {
+const char* const kDadosAberturaContaTest[] = {
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (1, 'UNIDADE UM')",
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (2, 'UNIDADE DOIS')",
     "UPDATE OR INSERT INTO USUARIOS (CODIGO, NOME) VALUES (1, 'ADMIN') MATCHING (CODIGO)",
@@ -116,8 +116,8 @@ const char* const kDados[] = {
 };
 
 // Admission `id` (number `numero`) of unit 1 with its insurer, plan and stay.
-std::string Internacao(int id, int numero, int convenio, const char* plano, const char* entrada,
-                       const char* hr_entrada, const char* saida, const char* hr_saida) {
+std::string InternacaoAberturaContaTest(int id, int numero, int convenio, const char* plano, const char* entrada,
+                                        const char* hr_entrada, const char* saida, const char* hr_saida) {
   auto texto = [](const char* v) { return v ? std::string("'") + v + "'" : std::string("NULL"); };
   return "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, CD_CONVENIO, CD_PLANO, "
          "DT_INTERNA, HR_INTERNA, DT_SAIDA, HR_SAIDA, FLG_REAPRESENTACAO, CD_CID_PRINC) VALUES (" +
@@ -140,18 +140,18 @@ class AberturaConta : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     b_ = new BancosTabelas();
-    for (const char* sql : kDados) b_->Executa(sql);
+    for (const char* sql : kDadosAberturaContaTest) b_->Executa(sql);
     for (const std::string& sql : {
-             Internacao(1, 601, 10, "DIA", "2024-03-01", "09:00", "2024-03-05", "10:00"),
-             Internacao(2, 602, 10, "DIA", "2024-03-10", "08:00", "2024-03-10", "18:00"),
-             Internacao(3, 603, 10, "HORA", "2024-03-11", "10:50", "2024-03-11", "14:20"),
-             Internacao(4, 604, 10, "HORA", "2024-03-12", "10:50", "2024-03-12", "11:10"),
-             Internacao(5, 605, 10, "DIA", "2024-03-13", "10:00", nullptr, nullptr),
-             Internacao(6, 606, 40, nullptr, "2024-03-14", "10:00", "2024-03-15", "10:00"),
-             Internacao(7, 607, 10, "DIA", "2024-03-16", "10:00", "2024-03-17", "10:00"),
-             Internacao(8, 608, 10, "SEM", "2024-03-18", "10:00", "2024-03-19", "10:00"),
-             Internacao(9, 609, 10, "SEM", "2024-03-20", "10:00", "2024-03-21", "10:00"),
-             Internacao(10, 610, 10, nullptr, "2024-03-22", "10:00", "2024-03-23", "10:00"),
+             InternacaoAberturaContaTest(1, 601, 10, "DIA", "2024-03-01", "09:00", "2024-03-05", "10:00"),
+             InternacaoAberturaContaTest(2, 602, 10, "DIA", "2024-03-10", "08:00", "2024-03-10", "18:00"),
+             InternacaoAberturaContaTest(3, 603, 10, "HORA", "2024-03-11", "10:50", "2024-03-11", "14:20"),
+             InternacaoAberturaContaTest(4, 604, 10, "HORA", "2024-03-12", "10:50", "2024-03-12", "11:10"),
+             InternacaoAberturaContaTest(5, 605, 10, "DIA", "2024-03-13", "10:00", nullptr, nullptr),
+             InternacaoAberturaContaTest(6, 606, 40, nullptr, "2024-03-14", "10:00", "2024-03-15", "10:00"),
+             InternacaoAberturaContaTest(7, 607, 10, "DIA", "2024-03-16", "10:00", "2024-03-17", "10:00"),
+             InternacaoAberturaContaTest(8, 608, 10, "SEM", "2024-03-18", "10:00", "2024-03-19", "10:00"),
+             InternacaoAberturaContaTest(9, 609, 10, "SEM", "2024-03-20", "10:00", "2024-03-21", "10:00"),
+             InternacaoAberturaContaTest(10, 610, 10, nullptr, "2024-03-22", "10:00", "2024-03-23", "10:00"),
          })
       b_->Executa(sql);
     // Admission 1: the blood count asked twice and by its X-ray twin, an X-ray of its own, a drug dispensed

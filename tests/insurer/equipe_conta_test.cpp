@@ -46,7 +46,7 @@ class TfrmAbreEquipe : public web::Form {
 // neither auxiliaries nor anaesthetic size class. Account 930 is of insurer 30, which prices by CBHPM: procedure
 // 7 is valued by its size class 3A (100.00) with one auxiliary and anaesthetic size class 2 (80.00, no
 // PORTE_AMB row).
-const char* const kDados[] = {
+const char* const kDadosEquipeContaTest[] = {
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (1, 'UNIDADE UM')",
     "UPDATE OR INSERT INTO USUARIOS (CODIGO, NOME) VALUES (1, 'ADMIN') MATCHING (CODIGO)",
     "INSERT INTO TISS_TABELA (CD_TISS_TABELA, DE_TISS_TABELA) VALUES ('01', 'AMB')",
@@ -104,7 +104,7 @@ const char* const kDados[] = {
     "VALUES (930, 1, 100, 30, '2024-03-05', 61)",
 };
 
-std::string Texto(const data::TField& f) {
+std::string TextoEquipeContaTest(const data::TField& f) {
   if (f.IsNull()) return "(vazio)";
   return f.DataType == data::FieldType::Decimal ? f.AsDecimal().ToString() : f.AsString();
 }
@@ -113,7 +113,7 @@ class EquipeConta : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     b_ = new BancosTabelas();
-    for (const char* sql : kDados) b_->Executa(sql);
+    for (const char* sql : kDadosEquipeContaTest) b_->Executa(sql);
   }
   static void TearDownTestSuite() {
     delete b_;
@@ -172,7 +172,7 @@ class EquipeConta : public ::testing::Test {
         std::string linha;
         for (const char* n : {"CD_MEDICO", "MEDICO", "CD_GRAU_PARTICIPACAO", "QTD_CH", "VALOR_CH", "VALOR_UNIT",
                               "CREDENCIADO"})
-          linha += (linha.empty() ? "" : "|") + Texto(ds.FieldByName(n));
+          linha += (linha.empty() ? "" : "|") + TextoEquipeContaTest(ds.FieldByName(n));
         r.push_back(linha);
       }
     });
@@ -194,7 +194,7 @@ class EquipeConta : public ::testing::Test {
     Lista r;
     c_->Run([&] {
       TClientDataSet& ds = frmLancar_Conta().cdsContaLan;
-      for (const char* n : campos) r.push_back(Texto(ds.FieldByName(n)));
+      for (const char* n : campos) r.push_back(TextoEquipeContaTest(ds.FieldByName(n)));
     });
     return r;
   }
@@ -397,7 +397,7 @@ TEST_F(EquipeConta, LaunchStaysAsTypedWithoutTeamOrOnTheOtherExpensesGrid) {
     c_->Run([&] {
       TClientDataSet& ds = k.procedimentos ? frmLancar_Conta().cdsContaLan : frmLancar_Conta().cdsContaOut;
       estado = ds.State() == data::dsInsert ? "inserindo" : "outro";
-      for (const char* n : {"CD_PROCED", "QTD_CH"}) lido.push_back(Texto(ds.FieldByName(n)));
+      for (const char* n : {"CD_PROCED", "QTD_CH"}) lido.push_back(TextoEquipeContaTest(ds.FieldByName(n)));
     });
     EXPECT_EQ(estado, "inserindo");
     EXPECT_EQ(lido, k.esperado);

@@ -32,16 +32,18 @@ using Lista = std::vector<std::string>;
 std::string Estado(data::TDataSetState s) { return std::to_string(static_cast<int>(s)); }
 
 // What the mirror form was given when it showed: "edContaDe|edContaAte|Tag".
-std::string g_espelho;
+std::string g_espelhoFaturaConvenioTest;
 
-class TfrmEspelhoTeste : public web::Form {
+class TfrmEspelhoTesteFaturaConvenioTest : public web::Form {
  public:
-  TfrmEspelhoTeste() : Form("frmRel_Conv_Espelho_Conta") {
+  TfrmEspelhoTesteFaturaConvenioTest() : Form("frmRel_Conv_Espelho_Conta") {
     SetCaption("Espelho");
     auto* de = Add<web::Edit>("edContaDe");
     auto* ate = Add<web::Edit>("edContaAte");
     Add<web::Button>("btnFechaEspelho", "Fechar")->OnClick = [this] { SetModalResult(web::mrOk); };
-    OnShow = [this, de, ate] { g_espelho = de->Text() + "|" + ate->Text() + "|" + std::to_string(Tag()); };
+    OnShow = [this, de, ate] {
+      g_espelhoFaturaConvenioTest = de->Text() + "|" + ate->Text() + "|" + std::to_string(Tag());
+    };
   }
 };
 
@@ -52,7 +54,7 @@ class TfrmAbreConta : public web::Form {
     SetCaption("Contas");
     if (espelho) {
       auto registro = std::make_shared<TRegistroFormularios>();
-      registro->RegistraModal<TfrmEspelhoTeste>("F_Espelho_Conta");
+      registro->RegistraModal<TfrmEspelhoTesteFaturaConvenioTest>("F_Espelho_Conta");
       SessaoAtual().formularios = registro;
     }
     auto* conta = Add<web::Edit>("edConta");
@@ -73,7 +75,7 @@ class TfrmAbreConta : public web::Form {
 // Accounts: 900 admission of clinic 02, 901 admission of clinic 01, 902 sheet, 903 SADT order of unit 2
 // (unit 1 has an order of the same number for another patient and insurer). Insurers: 10 private plan
 // asking guide and password, 20 of TIPO_CIH 2 asking both, 30 private plan asking neither.
-const char* const kDados[] = {
+const char* const kDadosFaturaConvenioTest[] = {
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (1, 'UNIDADE UM')",
     // The codes the completed header types: the account's field rules look them up.
     "INSERT INTO TISS_MOTIVO_SAIDA (CD_TISS_MOTIVO_SAIDA, DE_TISS_MOTIVO_SAIDA) VALUES ('11', 'PERMANENCIA')",
@@ -107,7 +109,8 @@ std::string Conta(int numero, const std::string& atendimento, int paciente, int 
 }
 
 // An admission with its account.
-void Internacao(BancosTabelas& b, int id, const char* clinica, int paciente, int convenio, int conta) {
+void InternacaoFaturaConvenioTest(BancosTabelas& b, int id, const char* clinica, int paciente, int convenio,
+                                  int conta) {
   b.Executa("INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, CD_CLINICA, CD_CONVENIO, "
             "ID_PROCED_REA, DT_INTERNA, DT_SAIDA) VALUES (" +
             std::to_string(id) + ", 1, " + std::to_string(500 + id) + ", " + std::to_string(paciente) + ", '" +
@@ -119,7 +122,7 @@ class FaturaConvenio : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     b_ = new BancosTabelas();
-    for (const char* sql : kDados) b_->Executa(sql);
+    for (const char* sql : kDadosFaturaConvenioTest) b_->Executa(sql);
     // A row of RECUSAS makes the database refuse: a new CIH row of admission 14, the delete of launch 2002.
     for (const char* sql : {
              "CREATE TABLE RECUSAS (TABELA VARCHAR(31))",
@@ -200,8 +203,8 @@ class FaturaConvenio : public ::testing::Test {
 BancosTabelas* FaturaConvenio::b_ = nullptr;
 
 TEST_F(FaturaConvenio, OpensEachKindWithItsPanelTabsAttendanceAndPlan) {
-  Internacao(*b_, 1, "02", 100, 10, 900);
-  Internacao(*b_, 2, "01", 100, 10, 901);
+  InternacaoFaturaConvenioTest(*b_, 1, "02", 100, 10, 900);
+  InternacaoFaturaConvenioTest(*b_, 2, "01", 100, 10, 901);
   b_->Executa("INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, CD_CONVENIO) "
               "VALUES (1, 50, 100, '2024-03-05', 10)");
   b_->Executa(Conta(902, "NFICHA=50", 100, 10, "'OURO'"));
@@ -271,7 +274,7 @@ TEST_F(FaturaConvenio, IdleFormLeavesWithSairAndKeepsThePrintChoicePerUser) {
 }
 
 TEST_F(FaturaConvenio, OpeningByNumberAsksAndRefuses) {
-  Internacao(*b_, 3, "01", 100, 10, 904);
+  InternacaoFaturaConvenioTest(*b_, 3, "01", 100, 10, 904);
   auto c = Sessao();
   Abre(*c, 0, 0);
   // The opener's button, shown for the test.
@@ -314,7 +317,7 @@ TEST_F(FaturaConvenio, OpeningByNumberAsksAndRefuses) {
 
 TEST_F(FaturaConvenio, AccountWithoutItsInsurerDoesNotOpen) {
   b_->Executa("INSERT INTO CONVENIOS (CD_CONVENIO, NOME) VALUES (99, 'APAGADO')");
-  Internacao(*b_, 4, "01", 100, 99, 905);
+  InternacaoFaturaConvenioTest(*b_, 4, "01", 100, 99, 905);
   b_->Executa("DELETE FROM CONVENIOS WHERE CD_CONVENIO = 99");
   auto c = Sessao();
   Abre(*c, 905, 0);
@@ -325,9 +328,9 @@ TEST_F(FaturaConvenio, AccountWithoutItsInsurerDoesNotOpen) {
 }
 
 TEST_F(FaturaConvenio, SaveChecksRunInOrderWithTheirTabAndEdit) {
-  Internacao(*b_, 5, "01", 100, 10, 906);
-  Internacao(*b_, 6, "01", 100, 20, 907);
-  Internacao(*b_, 7, "01", 100, 30, 908);
+  InternacaoFaturaConvenioTest(*b_, 5, "01", 100, 10, 906);
+  InternacaoFaturaConvenioTest(*b_, 6, "01", 100, 20, 907);
+  InternacaoFaturaConvenioTest(*b_, 7, "01", 100, 30, 908);
   b_->Executa("INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, CD_CONVENIO) "
               "VALUES (1, 51, 100, '2024-03-05', 10)");
   b_->Executa(Conta(909, "NFICHA=51", 100, 10));
@@ -401,7 +404,7 @@ TEST_F(FaturaConvenio, SaveChecksRunInOrderWithTheirTabAndEdit) {
 }
 
 TEST_F(FaturaConvenio, DescriptionBoxesShowTheTextOfEveryCode) {
-  Internacao(*b_, 8, "02", 100, 10, 911);
+  InternacaoFaturaConvenioTest(*b_, 8, "02", 100, 10, 911);
   auto c = Sessao();
   Abre(*c, 911, 0);
   // Every code of every box, then codes outside the tables and a blank one.
@@ -447,7 +450,7 @@ TEST_F(FaturaConvenio, DescriptionBoxesShowTheTextOfEveryCode) {
 }
 
 TEST_F(FaturaConvenio, ListPickersOfferTheirListAndWriteTheirField) {
-  Internacao(*b_, 9, "02", 100, 10, 912);
+  InternacaoFaturaConvenioTest(*b_, 9, "02", 100, 10, 912);
   b_->Executa("INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, CD_CONVENIO) "
               "VALUES (1, 52, 100, '2024-03-05', 10)");
   b_->Executa(Conta(913, "NFICHA=52", 100, 10));
@@ -500,7 +503,7 @@ TEST_F(FaturaConvenio, ListPickersOfferTheirListAndWriteTheirField) {
 }
 
 TEST_F(FaturaConvenio, ProcedureAndTablePickersWriteTheirField) {
-  Internacao(*b_, 19, "01", 100, 10, 928);
+  InternacaoFaturaConvenioTest(*b_, 19, "01", 100, 10, 928);
   b_->Executa("INSERT INTO TABELAS (CD_TABELA, DE_TABELA) VALUES ('AMB92', 'AMB 92')");
   // Listed by description before the suite's '11', so the lookup's first row.
   b_->Executa("INSERT INTO TISS_MOTIVO_SAIDA (CD_TISS_MOTIVO_SAIDA, DE_TISS_MOTIVO_SAIDA) VALUES ('41', 'OBITO')");
@@ -540,7 +543,7 @@ TEST_F(FaturaConvenio, ProcedureAndTablePickersWriteTheirField) {
 }
 
 TEST_F(FaturaConvenio, TotalizaContaSumsExactly) {
-  Internacao(*b_, 10, "01", 100, 10, 915);
+  InternacaoFaturaConvenioTest(*b_, 10, "01", 100, 10, 915);
   auto c = Sessao();
   Abre(*c, 915, 0);
   struct Caso {
@@ -564,9 +567,9 @@ TEST_F(FaturaConvenio, TotalizaContaSumsExactly) {
 }
 
 TEST_F(FaturaConvenio, SaveWritesAccountAndCihRowInOneTransaction) {
-  Internacao(*b_, 11, "01", 100, 10, 916);
-  Internacao(*b_, 12, "01", 101, 10, 917);  // the patient's postal code is only "-"
-  Internacao(*b_, 13, "01", 102, 10, 918);  // the patient's own insurer is another
+  InternacaoFaturaConvenioTest(*b_, 11, "01", 100, 10, 916);
+  InternacaoFaturaConvenioTest(*b_, 12, "01", 101, 10, 917);  // the patient's postal code is only "-"
+  InternacaoFaturaConvenioTest(*b_, 13, "01", 102, 10, 918);  // the patient's own insurer is another
   b_->Executa("INSERT INTO CIH (CD_CIH, ID_INTERNACAO, APRESENTACAO, CD_GUIA_SOLICITACAO) VALUES (90000, 12, '01/2020', "
               "'VELHA')");
   b_->Executa("INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, CD_CONVENIO) "
@@ -610,7 +613,7 @@ TEST_F(FaturaConvenio, SaveWritesAccountAndCihRowInOneTransaction) {
 }
 
 TEST_F(FaturaConvenio, RefusedSaveKeepsTheAccountOpenAndAChangeSavesItOnce) {
-  Internacao(*b_, 14, "01", 100, 10, 921);
+  InternacaoFaturaConvenioTest(*b_, 14, "01", 100, 10, 921);
   b_->Executa("INSERT INTO RECUSAS (TABELA) VALUES ('CIH')");
   auto c = Sessao();
   Abre(*c, 921, 1);
@@ -640,7 +643,7 @@ TEST_F(FaturaConvenio, RefusedSaveKeepsTheAccountOpenAndAChangeSavesItOnce) {
 }
 
 TEST_F(FaturaConvenio, DeleteRemovesLaunchesAndAccountTogetherAndLeavesTheCihRow) {
-  Internacao(*b_, 15, "01", 100, 10, 922);
+  InternacaoFaturaConvenioTest(*b_, 15, "01", 100, 10, 922);
   b_->Executa("INSERT INTO CIH (CD_CIH, ID_INTERNACAO, APRESENTACAO) SELECT COALESCE(MAX(CD_CIH), 0) + 1000, 15, "
               "'02/2024' FROM CIH");
   for (int item : {1001, 1002, 1003, 2001, 2002})
@@ -685,8 +688,8 @@ TEST_F(FaturaConvenio, DeleteRemovesLaunchesAndAccountTogetherAndLeavesTheCihRow
 }
 
 TEST_F(FaturaConvenio, DatasetsOtherFormsHoldAreLeftAsTheyWere) {
-  Internacao(*b_, 16, "02", 100, 10, 923);
-  Internacao(*b_, 17, "01", 101, 30, 924);  // the rows the other forms hold
+  InternacaoFaturaConvenioTest(*b_, 16, "02", 100, 10, 923);
+  InternacaoFaturaConvenioTest(*b_, 17, "01", 101, 30, 924);  // the rows the other forms hold
   b_->Executa("INSERT INTO CIH (CD_CIH, ID_INTERNACAO, APRESENTACAO) SELECT COALESCE(MAX(CD_CIH), 0) + 1000, 17, "
               "'01/2024' FROM CIH");
   b_->Executa("INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, CD_CONVENIO) "
@@ -753,16 +756,16 @@ TEST_F(FaturaConvenio, DatasetsOtherFormsHoldAreLeftAsTheyWere) {
 }
 
 TEST_F(FaturaConvenio, CheckedPrintOpensTheMirrorOfTheSavedAccount) {
-  Internacao(*b_, 18, "01", 100, 10, 927);
+  InternacaoFaturaConvenioTest(*b_, 18, "01", 100, 10, 927);
   auto c = Sessao(true);
-  g_espelho.clear();
+  g_espelhoFaturaConvenioTest.clear();
   Abre(*c, 927, 1);
   c->Run([] { frmLancar_Conta().cxImprimir->SetChecked(true); });
   Completa(*c);
   const size_t antes = Mensagens(*c).size();
   Clica(*c, "btnSalvar");
   ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnFechaEspelho"); }));
-  EXPECT_EQ(g_espelho, "927|927|1");
+  EXPECT_EQ(g_espelhoFaturaConvenioTest, "927|927|1");
   EXPECT_EQ(Mensagens(*c).size(), antes);
   Clica(*c, "btnFechaEspelho");
   EXPECT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; }));

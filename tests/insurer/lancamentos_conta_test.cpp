@@ -25,7 +25,7 @@ using Lista = std::vector<std::string>;
 
 // Insurer 10 prices nothing by coefficient, so a procedure's unit value is its VALOR; its surcharge is 5 %.
 // M1 is accredited, M2 is not. Procedure 1 is of the insurer's table; GAS1 is a product without price.
-const char* const kDados[] = {
+const char* const kDadosLancamentosContaTest[] = {
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (1, 'UNIDADE UM')",
     "UPDATE OR INSERT INTO USUARIOS (CODIGO, NOME) VALUES (1, 'ADMIN') MATCHING (CODIGO)",
     "INSERT INTO TISS_TABELA (CD_TISS_TABELA, DE_TISS_TABELA) VALUES ('01', 'AMB')",
@@ -38,7 +38,8 @@ const char* const kDados[] = {
     "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED, VALOR) "
     "VALUES (1, 'AMB92', '20010010', 'CONSULTA', 50)",
     "INSERT INTO PROCED_AMB (ID_PROCED, CH) VALUES (1, 100)",
-    "INSERT INTO CADEST (CADPRO, ID, DISC1, UNID1, TIPOPRO, FLG_ATIVO) VALUES ('GAS1', '13', 'OXIGENIO', 'M3', 'O', 'T')",
+    "INSERT INTO CADEST (CADPRO, ID, DISC1, UNID1, TIPOPRO, FLG_ATIVO) VALUES ('GAS1', '13', 'OXIGENIO', 'M3', 'O', "
+    "'T')",
     "INSERT INTO CADSOCIAL (NMATRICULA, NOME, CD_NACIONALIDADE, CD_CONVENIO, CONV_CARTEIRA) "
     "VALUES (100, 'MARIA', 10, 10, '123')",
     // Sheet 60 of 05/03/2024 with accounts 901 to 905.
@@ -54,7 +55,7 @@ const char* const kDados[] = {
     "VALUES (920, 1, 100, 10, '2024-03-05', 72)",
 };
 
-void ContaDeFicha(BancosTabelas& b, int conta) {
+void ContaDeFichaLancamentosContaTest(BancosTabelas& b, int conta) {
   b.Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, NMATRICULA, CD_CONVENIO, DT_CONTA, NFICHA, APRESENTACAO, "
             "CD_TISS_TIPO_SAIDA, CD_TISS_TIPO_CONSULTA, CD_TISS_REGIME_ATEND, CD_TISS_TIPO_ATEND) VALUES (" +
             std::to_string(conta) + ", 1, 100, 10, '2024-03-05', 60, '03/2024', '5', '1', '1', '4')");
@@ -78,8 +79,8 @@ class LancamentosConta : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     b_ = new BancosTabelas();
-    for (const char* sql : kDados) b_->Executa(sql);
-    for (int conta = 901; conta <= 906; ++conta) ContaDeFicha(*b_, conta);
+    for (const char* sql : kDadosLancamentosContaTest) b_->Executa(sql);
+    for (int conta = 901; conta <= 906; ++conta) ContaDeFichaLancamentosContaTest(*b_, conta);
     // 901: procedure items 11, 12 and 110; other expenses 21 and 22 with times and type 6.
     Lancamento(*b_, 901, 11, "'M2'", "NULL", "10", "1");
     Lancamento(*b_, 901, 110, "'M2'", "NULL", "10", "1", "'07:00:00'", "'07:30:00'");

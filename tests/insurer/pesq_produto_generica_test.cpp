@@ -37,7 +37,7 @@ class TfrmAbrePesquisa : public web::Form {
 
 // A1 and A2 (inactive) are drugs with stock in unit 1; D1 a drug of list B1 without a stock row; M1 a material
 // whose stock row in unit 1 never had an entry; MX a compounded material with stock in unit 2 only.
-const char* const kDados[] = {
+const char* const kDadosPesqProdutoGenericaTest[] = {
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (1, 'UNIDADE UM')",
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (2, 'UNIDADE DOIS')",
     "UPDATE OR INSERT INTO USUARIOS (CODIGO, NOME) VALUES (1, 'ADMIN') MATCHING (CODIGO)",
@@ -64,7 +64,7 @@ class PesqProdutoGenerica : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     b_ = new BancosTabelas();
-    for (const char* sql : kDados) b_->Executa(sql);
+    for (const char* sql : kDadosPesqProdutoGenericaTest) b_->Executa(sql);
   }
   static void TearDownTestSuite() {
     delete b_;

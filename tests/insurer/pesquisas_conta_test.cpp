@@ -61,7 +61,7 @@ class TfrmDialogos : public web::Form {
 // Today at unit 1: sheet 50 of MARIA DA SILVA with PEDRO, 56 in observation discharged yesterday, 57 in
 // observation, 58 discharged tomorrow, 59 with an absence reason; 53 of ANA PAULA at unit 2; 55 yesterday.
 // SADT orders 70 and 71 at unit 1, 72 at unit 2.
-const char* const kDados[] = {
+const char* const kDadosPesquisasContaTest[] = {
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (1, 'UNIDADE UM')",
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (2, 'UNIDADE DOIS')",
     "UPDATE OR INSERT INTO USUARIOS (CODIGO, NOME) VALUES (1, 'ADMIN') MATCHING (CODIGO)",
@@ -92,7 +92,7 @@ class PesquisasConta : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     b_ = new BancosTabelas();
-    for (const char* sql : kDados) b_->Executa(sql);
+    for (const char* sql : kDadosPesquisasContaTest) b_->Executa(sql);
   }
   static void TearDownTestSuite() {
     delete b_;

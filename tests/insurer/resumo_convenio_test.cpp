@@ -26,16 +26,18 @@ using web::test::TestClient;
 using Lista = std::vector<std::string>;
 
 // What the mirror form was given when it showed: "edContaDe|edContaAte|Tag".
-std::string g_espelho;
+std::string g_espelhoResumoConvenioTest;
 
-class TfrmEspelhoTeste : public web::Form {
+class TfrmEspelhoTesteResumoConvenioTest : public web::Form {
  public:
-  TfrmEspelhoTeste() : Form("frmRel_Conv_Espelho_Conta") {
+  TfrmEspelhoTesteResumoConvenioTest() : Form("frmRel_Conv_Espelho_Conta") {
     SetCaption("Espelho");
     auto* de = Add<web::Edit>("edContaDe");
     auto* ate = Add<web::Edit>("edContaAte");
     Add<web::Button>("btnFechaEspelho", "Fechar")->OnClick = [this] { SetModalResult(web::mrOk); };
-    OnShow = [this, de, ate] { g_espelho = de->Text() + "|" + ate->Text() + "|" + std::to_string(Tag()); };
+    OnShow = [this, de, ate] {
+      g_espelhoResumoConvenioTest = de->Text() + "|" + ate->Text() + "|" + std::to_string(Tag());
+    };
   }
 };
 
@@ -46,7 +48,7 @@ class TfrmAbreResumo : public web::Form {
   explicit TfrmAbreResumo(bool espelho = false) : Form("frmAbreResumo") {
     if (espelho) {
       auto registro = std::make_shared<TRegistroFormularios>();
-      registro->RegistraModal<TfrmEspelhoTeste>("F_Espelho_Conta");
+      registro->RegistraModal<TfrmEspelhoTesteResumoConvenioTest>("F_Espelho_Conta");
       SessaoAtual().formularios = registro;
     }
     SetCaption("Resumo");
@@ -63,7 +65,7 @@ class TfrmAbreResumo : public web::Form {
 // Unit 1 today: sheets 50 (no account), 51 (account 902), 52 of the SUS insurer 40; admissions 501
 // (discharged, account 900 of 03/2024), 502 (still open), 503 (discharged, no account); SADT order 70.
 // Sheet 54 of January 2020 and sheet 53 of unit 2.
-const char* const kDados[] = {
+const char* const kDadosResumoConvenioTest[] = {
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA, RAZAOSOCIAL) VALUES (1, 'UNIDADE UM', 'HOSPITAL MUNICIPAL')",
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (2, 'UNIDADE DOIS')",
     "UPDATE OR INSERT INTO USUARIOS (CODIGO, NOME) VALUES (1, 'ADMIN') MATCHING (CODIGO)",
@@ -98,7 +100,7 @@ class ResumoConvenio : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     b_ = new BancosTabelas();
-    for (const char* sql : kDados) b_->Executa(sql);
+    for (const char* sql : kDadosResumoConvenioTest) b_->Executa(sql);
   }
   static void TearDownTestSuite() {
     delete b_;
@@ -330,18 +332,18 @@ TEST_F(ResumoConvenio, MirrorButtonPrintsTheRowsAccountOnceTheMirrorIsRegistered
   EXPECT_TRUE(visivel);
   Clica(*c, "btnPesquisa");
   NoForm(*c, [](TfrmResumo_Convenio& f) { f.cdsLista.Locate("CODIGO", 51); });
-  g_espelho.clear();
+  g_espelhoResumoConvenioTest.clear();
   Clica(*c, "btnImprimir");
   ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnFechaEspelho"); }));
-  EXPECT_EQ(g_espelho, "902|902|1");
+  EXPECT_EQ(g_espelhoResumoConvenioTest, "902|902|1");
   Clica(*c, "btnFechaEspelho");
   ASSERT_TRUE(c->WaitFor([&] { return !c->Has("btnFechaEspelho"); }));
   // A row without account: the alert, no mirror.
   NoForm(*c, [](TfrmResumo_Convenio& f) { f.cdsLista.Locate("CODIGO", 50); });
-  g_espelho.clear();
+  g_espelhoResumoConvenioTest.clear();
   Clica(*c, "btnImprimir");
   EXPECT_EQ(UltimaMensagem(*c), "Ainda não foi lançada uma Conta para o atendimento selecionado!");
-  EXPECT_TRUE(g_espelho.empty());
+  EXPECT_TRUE(g_espelhoResumoConvenioTest.empty());
 }
 
 TEST_F(ResumoConvenio, ListPrintoutCarriesTheFiltersInForce) {

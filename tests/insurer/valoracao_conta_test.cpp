@@ -33,7 +33,7 @@ using Lista = std::vector<std::string>;
 // 2 CBHPM 40801012 like AMB A408 (3) of 150 CH; 5 AMB 20010010 with exceptions ALT and ZZ at insurer 20;
 // 6 AMB 31010010 with an exception whose coefficient does not exist; 7 AMB 19010010; 8 of a table no
 // insurer uses.
-const char* const kDados[] = {
+const char* const kDadosValoracaoContaTest[] = {
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (1, 'UNIDADE UM')",
     "UPDATE OR INSERT INTO USUARIOS (CODIGO, NOME) VALUES (1, 'ADMIN') MATCHING (CODIGO)",
     "INSERT INTO TISS_TABELA (CD_TISS_TABELA, DE_TISS_TABELA) VALUES ('00', 'PROPRIA')",
@@ -105,7 +105,7 @@ const char* const kDados[] = {
 };
 
 // A sheet account: `conta` for sheet `ficha` of insurer `convenio`.
-void ContaDeFicha(BancosTabelas& b, int conta, int ficha, int convenio, const char* plano) {
+void ContaDeFichaValoracaoContaTest(BancosTabelas& b, int conta, int ficha, int convenio, const char* plano) {
   b.Executa("INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, CD_CONVENIO) VALUES (1, " +
             std::to_string(ficha) + ", 100, '2024-03-05', " + std::to_string(convenio) + ")");
   b.Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, NMATRICULA, CD_CONVENIO, CD_PLANO, DT_CONTA, NFICHA) VALUES (" +
@@ -113,16 +113,16 @@ void ContaDeFicha(BancosTabelas& b, int conta, int ficha, int convenio, const ch
             std::to_string(ficha) + ")");
 }
 
-std::string Texto(const data::TField& f) { return f.IsNull() ? "(vazio)" : f.AsDecimal().ToString(); }
+std::string TextoValoracaoContaTest(const data::TField& f) { return f.IsNull() ? "(vazio)" : f.AsDecimal().ToString(); }
 
 class ValoracaoConta : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     b_ = new BancosTabelas();
-    for (const char* sql : kDados) b_->Executa(sql);
-    ContaDeFicha(*b_, 910, 60, 10, "'OURO'");
-    ContaDeFicha(*b_, 920, 61, 20, "NULL");
-    ContaDeFicha(*b_, 930, 62, 10, "'OURO'");
+    for (const char* sql : kDadosValoracaoContaTest) b_->Executa(sql);
+    ContaDeFichaValoracaoContaTest(*b_, 910, 60, 10, "'OURO'");
+    ContaDeFichaValoracaoContaTest(*b_, 920, 61, 20, "NULL");
+    ContaDeFichaValoracaoContaTest(*b_, 930, 62, 10, "'OURO'");
     b_->Executa("INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, ID_PROCED, CD_MEDICO, QTD_REAL, VALOR_UNIT, "
                 "VALOR_TOTAL) VALUES (930, 11, '2024-03-05', 2, 'M1', 1, 82.798375, 82.7984)");
   }
@@ -162,7 +162,7 @@ class ValoracaoConta : public ::testing::Test {
       for (const auto& n : campos) {
         const data::TField& f = ds.FieldByName(n);
         const bool numero = f.DataType == data::FieldType::Decimal;
-        r.push_back(f.IsNull() ? "(vazio)" : numero ? Texto(f) : f.AsString());
+        r.push_back(f.IsNull() ? "(vazio)" : numero ? TextoValoracaoContaTest(f) : f.AsString());
       }
     });
     return r;
@@ -374,11 +374,12 @@ TEST_F(ValoracaoConta, SwitchedProfessionalClearsAccreditationAndAReopenReadsThe
         std::string linha;
         for (const auto& n : campos) {
           const data::TField& f = ds.FieldByName(n);
-          linha += (linha.empty() ? "" : "|") + (f.DataType == data::FieldType::Decimal ? Texto(f) : f.AsString());
+          linha += (linha.empty() ? "" : "|") +
+                   (f.DataType == data::FieldType::Decimal ? TextoValoracaoContaTest(f) : f.AsString());
         }
         r.push_back(linha);
       }
-      for (const auto& t : totais) r.push_back(Texto(dmOvlu().cdsConta.FieldByName(t)));
+      for (const auto& t : totais) r.push_back(TextoValoracaoContaTest(dmOvlu().cdsConta.FieldByName(t)));
     });
     return r;
   };

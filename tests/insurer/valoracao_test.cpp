@@ -10,9 +10,9 @@ namespace {
 
 Decimal D(const char* texto) { return Decimal::Parse(texto).value(); }
 Valor V(const char* texto) { return texto ? Valor(D(texto)) : Valor(); }
-std::string Texto(const Valor& v) { return v ? v->ToString() : "(vazio)"; }
+std::string TextoValoracaoTest(const Valor& v) { return v ? v->ToString() : "(vazio)"; }
 // Compares values, not scales: "75.27125" equals 75.271250.
-std::string Texto(const Mudanca& m) { return m ? Texto(*m) : "(sem mudança)"; }
+std::string TextoValoracaoTest(const Mudanca& m) { return m ? TextoValoracaoTest(*m) : "(sem mudança)"; }
 bool Igual(const Mudanca& m, const char* esperado) {
   if (!esperado) return !m;
   return m && *m && **m == D(esperado);
@@ -53,8 +53,8 @@ TEST(Valoracao, CoefficientByGroupCoversEveryRowAndBound) {
     EXPECT_STREQ(Nome(CoeficienteDoGrupo("AMB92", c.codigo)), c.outra) << "AMB92 " << c.codigo;
   }
   ValoresConvenio v{V("0.50"), V("0.40"), V("0.35"), V("0.30"), V("21.70"), V("12.50")};
-  EXPECT_EQ(Texto(v.Do(Coeficiente::X)), "0.40");
-  EXPECT_EQ(Texto(v.Do(Coeficiente::Nenhum)), "(vazio)");
+  EXPECT_EQ(TextoValoracaoTest(v.Do(Coeficiente::X)), "0.40");
+  EXPECT_EQ(TextoValoracaoTest(v.Do(Coeficiente::Nenhum)), "(vazio)");
 }
 
 TEST(Valoracao, UnitValueOfCHSizeClassAndOperatingCost) {
@@ -137,7 +137,7 @@ TEST(Valoracao, UnitValueOfCHSizeClassAndOperatingCost) {
   };
   for (const Caso& c : casos) {
     const Mudanca m = ValorUnitario(c.l, coe_f, c.plano);
-    EXPECT_TRUE(Igual(m, c.esperado)) << c.nome << ": " << Texto(m);
+    EXPECT_TRUE(Igual(m, c.esperado)) << c.nome << ": " << TextoValoracaoTest(m);
   }
   // The anaesthetist's size class is copied also when empty.
   const Mudanca m = ValorUnitario(anest_vazio, coe_f, plano);
@@ -157,7 +157,8 @@ TEST(Valoracao, DrugAndMaterialPrices) {
                                                                  {nullptr, "10.00", nullptr, "0"},
                                                                  {nullptr, nullptr, "12", "0"}})
     EXPECT_EQ(PrecoBrasindice(V(c.valor_unt), V(c.valor), V(c.qtd_emb)), D(c.esperado))
-        << Texto(V(c.valor_unt)) << " " << Texto(V(c.valor)) << "/" << Texto(V(c.qtd_emb));
+        << TextoValoracaoTest(V(c.valor_unt)) << " " << TextoValoracaoTest(V(c.valor)) << "/"
+        << TextoValoracaoTest(V(c.qtd_emb));
 
   struct Fator {
     bool legivel;
@@ -170,12 +171,13 @@ TEST(Valoracao, DrugAndMaterialPrices) {
                                                       {false, "1.2", nullptr, "1"},
                                                       {true, nullptr, "0", "1"},
                                                       {true, nullptr, nullptr, "1"}})
-    EXPECT_EQ(FatorMedMat(c.legivel, V(c.mult), V(c.perc)), D(c.esperado)) << c.legivel << Texto(V(c.mult));
+    EXPECT_EQ(FatorMedMat(c.legivel, V(c.mult), V(c.perc)), D(c.esperado))
+        << c.legivel << TextoValoracaoTest(V(c.mult));
 
-  EXPECT_EQ(Texto(AplicaFator(V("2.50"), D("1.15"))), "2.8750");
-  EXPECT_EQ(Texto(AplicaFator(V("3.333333"), D("1"))), "3.333333");
-  EXPECT_EQ(Texto(AplicaFator(V("2.50"), D("0"))), "0.00");
-  EXPECT_EQ(Texto(AplicaFator({}, D("1.15"))), "(vazio)");
+  EXPECT_EQ(TextoValoracaoTest(AplicaFator(V("2.50"), D("1.15"))), "2.8750");
+  EXPECT_EQ(TextoValoracaoTest(AplicaFator(V("3.333333"), D("1"))), "3.333333");
+  EXPECT_EQ(TextoValoracaoTest(AplicaFator(V("2.50"), D("0"))), "0.00");
+  EXPECT_EQ(TextoValoracaoTest(AplicaFator({}, D("1.15"))), "(vazio)");
 
   PrecosProduto p{V("5.00"), V("6.00"), V("0"), V("8.00"), V("9.00"), V("0"), D("2.50")};
   PrecosProduto sem_estoque{{}, {}, {}, V("8.00"), {}, {}, D("0")};
@@ -197,7 +199,7 @@ TEST(Valoracao, DrugAndMaterialPrices) {
                                                     {"V", &sem_estoque, "8.00", true},
                                                     {"2", &sem_estoque, "0", true}}) {
     const PrecoBase b = PrecoPorTipo(c.tipo, *c.precos);
-    EXPECT_EQ(Texto(b.valor), Texto(V(c.esperado))) << c.tipo;
+    EXPECT_EQ(TextoValoracaoTest(b.valor), TextoValoracaoTest(V(c.esperado))) << c.tipo;
     EXPECT_EQ(b.grava_vato4, c.vato4) << c.tipo;
   }
 }
@@ -216,7 +218,7 @@ TEST(Valoracao, LineTotalsAndGroupTotals) {
                                                        "0.67"}}) {
     const Mudanca t = TotalLancamento(V(c.unit), V(c.qtd), V(c.acres));
     ASSERT_TRUE(t && *t) << c.unit;
-    EXPECT_EQ(**t, D(c.esperado)) << c.unit << " x " << c.qtd << ": " << Texto(t);
+    EXPECT_EQ(**t, D(c.esperado)) << c.unit << " x " << c.qtd << ": " << TextoValoracaoTest(t);
     const Totais g = TotaisDosGrupos({{true, false, false, "", *t}});
     EXPECT_EQ(g.procedimento.ToString(), c.arredondado) << c.unit;
   }
@@ -251,7 +253,8 @@ TEST(Valoracao, TeamShareAndDailyRateCount) {
   for (const Equipe& c : std::initializer_list<Equipe>{
            {"150", 100, 150}, {"150", 30, 45}, {"150", 20, 30}, {"125", 20, 25}, {"33", 30, 9}, {"33.5", 20, 6},
            {nullptr, 30, 0}})
-    EXPECT_EQ(ChDaEquipe(V(c.ch), c.percentual), Decimal::FromInt(c.esperado)) << Texto(V(c.ch)) << " " << c.percentual;
+    EXPECT_EQ(ChDaEquipe(V(c.ch), c.percentual), Decimal::FromInt(c.esperado))
+        << TextoValoracaoTest(V(c.ch)) << " " << c.percentual;
 
   const Date d1 = Date::FromYMD(2026, 3, 1), d5 = Date::FromYMD(2026, 3, 5), d2 = Date::FromYMD(2026, 3, 2);
   auto h = [](int hora, int minuto) { return std::optional<Time>(Time::FromHMS(hora, minuto, 0)); };

@@ -15,7 +15,7 @@ using Tabela = std::vector<std::vector<std::string>>;
 
 // Patient 3101 has documents 11 (older) and 12, 13 (same day); 14 belongs to no patient but to the
 // radiology request 1/77 of patient 3101; 15 is patient 3102's.
-const char* const kFixture[] = {
+const char* const kFixtureAnexosTest[] = {
     "INSERT INTO CADSOCIAL (NMATRICULA, NOME) VALUES (3101, 'ANA ANEXO')",
     "INSERT INTO CADSOCIAL (NMATRICULA, NOME) VALUES (3102, 'BIA ANEXO')",
     "INSERT INTO TIPO_ANEXO (ID_TIPO_ANEXO, DE_TIPO_ANEXO) VALUES (1, 'RG')",
@@ -39,9 +39,12 @@ const char* const kFixture[] = {
     "VALUES (3101, 2, 'A31', 'X', 'X', 'X')",
 };
 
-const char* const kLimpeza[] = {
-    "DELETE FROM CADSOCIAL_CONTINUO", "DELETE FROM DOCUMENTO_ANEXO", "DELETE FROM RX_REQUISICAO",
-    "DELETE FROM TIPO_ANEXO", "DELETE FROM CADEST WHERE CADPRO IN ('P31', 'P32', 'P33')",
+const char* const kLimpezaAnexosTest[] = {
+    "DELETE FROM CADSOCIAL_CONTINUO",
+    "DELETE FROM DOCUMENTO_ANEXO",
+    "DELETE FROM RX_REQUISICAO",
+    "DELETE FROM TIPO_ANEXO",
+    "DELETE FROM CADEST WHERE CADPRO IN ('P31', 'P32', 'P33')",
     "DELETE FROM CADEST_OUTROS WHERE CD_MEDICAMENTO IN ('A31', 'A32')",
     "DELETE FROM CADSOCIAL WHERE NMATRICULA IN (3101, 3102)",
 };
@@ -49,14 +52,14 @@ const char* const kLimpeza[] = {
 class Anexos : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    for (const char* sql : kFixture) Conexao().ExecuteDirect(sql);
+    for (const char* sql : kFixtureAnexosTest) Conexao().ExecuteDirect(sql);
   }
   static void TearDownTestSuite() {
-    for (const char* sql : kLimpeza) Conexao().ExecuteDirect(sql);
+    for (const char* sql : kLimpezaAnexosTest) Conexao().ExecuteDirect(sql);
   }
 };
 
-std::vector<std::string> Coluna(const Tabela& linhas, size_t i) {
+std::vector<std::string> ColunaAnexosTest(const Tabela& linhas, size_t i) {
   std::vector<std::string> r;
   for (const auto& l : linhas) r.push_back(l.at(i));
   return r;
@@ -65,15 +68,15 @@ std::vector<std::string> Coluna(const Tabela& linhas, size_t i) {
 TEST_F(Anexos, DocumentsOfAPatientNewestFirstAndThroughTheirRequest) {
   const auto& d = TDocumento_anexo::Classe();
   const std::string colunas = "SELECT ID_ANEXO, DE_TIPO_ANEXO, OBS FROM (";
-  EXPECT_EQ(Coluna(Linhas(colunas + d.Get_SQL("FB", 3) + ")", {{"NMATRICULA", 3101}}), 0),
+  EXPECT_EQ(ColunaAnexosTest(Linhas(colunas + d.Get_SQL("FB", 3) + ")", {{"NMATRICULA", 3101}}), 0),
             (std::vector<std::string>{"13", "12", "11"}));
   const Tabela com_requisicao = Linhas(colunas + d.Get_SQL("FB", 7) + ")", {{"NMATRICULA", 3101}});
-  EXPECT_EQ(Coluna(com_requisicao, 0), (std::vector<std::string>{"14", "13", "12", "11"}));
+  EXPECT_EQ(ColunaAnexosTest(com_requisicao, 0), (std::vector<std::string>{"14", "13", "12", "11"}));
   EXPECT_EQ(com_requisicao[0][1], "RADIOLOGIA");
   EXPECT_EQ(com_requisicao[0][2], "DATA: 05/03/2024 -> REQ: 77 OBS: torax");
   EXPECT_EQ(com_requisicao[3][1], "RG");
   EXPECT_EQ(com_requisicao[3][2], "antigo");
-  EXPECT_EQ(Coluna(Linhas(colunas + d.Get_SQL("FB", 7) + ")", {{"NMATRICULA", 3102}}), 0),
+  EXPECT_EQ(ColunaAnexosTest(Linhas(colunas + d.Get_SQL("FB", 7) + ")", {{"NMATRICULA", 3102}}), 0),
             (std::vector<std::string>{"15"}));
   // The signature column of index 8 is an empty blob, there to be filled.
   const Tabela assinatura = Linhas("SELECT ASSINATURA FROM (" + d.Get_SQL("FB", 8) + ")", {{"CD_PROF", 0}});

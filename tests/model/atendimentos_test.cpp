@@ -30,7 +30,7 @@ using Valores = std::vector<std::string>;
 // 9002 SUS (insurer 501), discharged three days ago, requested by P1 with P2 responsible;
 // 9003 insurer 503 (CIH '1'), discharged four days ago, only P2. Unit 2 holds the stays of the
 // period test. P1 bills fees with insurer 503; P3 has no row for it.
-const char* const kFixture[] = {
+const char* const kFixtureAtendimentosTest[] = {
     "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, TIPO_CIH, FLG_EXIGE_GUIA_CONTA) VALUES (501, 'SUS', '0', 'N')",
     "INSERT INTO CONVENIOS (CD_CONVENIO, NOME) VALUES (502, 'SEM TIPO')",
     "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, TIPO_CIH) VALUES (503, 'PLANO BOM', '1')",
@@ -157,14 +157,29 @@ const char* const kFixture[] = {
 };
 
 // What the fixture leaves in tables other suites read.
-const char* const kLimpeza[] = {
-    "DELETE FROM PRESCRICAO_MODELO_ITEM", "DELETE FROM PRESCRICAO_MODELO", "DELETE FROM CADSERVICO",
-    "DELETE FROM AUTO_CUSTO_RETIRADA", "DELETE FROM AUTO_CUSTO_ITEM", "DELETE FROM AUTO_CUSTO", "DELETE FROM ITENS",
-    "DELETE FROM REQUISICAO", "DELETE FROM CADEST_OUTROS", "DELETE FROM ESTOQUE", "DELETE FROM CATMAT",
-    "DELETE FROM CADEST", "DELETE FROM CONTAS_LANCTOS", "DELETE FROM CONTAS", "DELETE FROM INTER_PROCED_REALIZADO",
-    "DELETE FROM CIH", "DELETE FROM INTERNACAO", "DELETE FROM PROCEDIMENTO WHERE ID_PROCED IN (7001, 7002, 7009)",
-    "DELETE FROM MEDICO_CONVENIO", "DELETE FROM CADMEDICO WHERE CD_MEDICO IN ('P1', 'P2', 'P3')",
-    "DELETE FROM CADSOCIAL", "DELETE FROM TABELAS WHERE CD_TABELA = 'BRAS16'",
+const char* const kLimpezaAtendimentosTest[] = {
+    "DELETE FROM PRESCRICAO_MODELO_ITEM",
+    "DELETE FROM PRESCRICAO_MODELO",
+    "DELETE FROM CADSERVICO",
+    "DELETE FROM AUTO_CUSTO_RETIRADA",
+    "DELETE FROM AUTO_CUSTO_ITEM",
+    "DELETE FROM AUTO_CUSTO",
+    "DELETE FROM ITENS",
+    "DELETE FROM REQUISICAO",
+    "DELETE FROM CADEST_OUTROS",
+    "DELETE FROM ESTOQUE",
+    "DELETE FROM CATMAT",
+    "DELETE FROM CADEST",
+    "DELETE FROM CONTAS_LANCTOS",
+    "DELETE FROM CONTAS",
+    "DELETE FROM INTER_PROCED_REALIZADO",
+    "DELETE FROM CIH",
+    "DELETE FROM INTERNACAO",
+    "DELETE FROM PROCEDIMENTO WHERE ID_PROCED IN (7001, 7002, 7009)",
+    "DELETE FROM MEDICO_CONVENIO",
+    "DELETE FROM CADMEDICO WHERE CD_MEDICO IN ('P1', 'P2', 'P3')",
+    "DELETE FROM CADSOCIAL",
+    "DELETE FROM TABELAS WHERE CD_TABELA = 'BRAS16'",
     "DELETE FROM CONVENIOS WHERE CD_CONVENIO IN (7, 501, 502, 503)",
 };
 
@@ -180,15 +195,15 @@ void LinhasDeProcedimento(int conta, const std::vector<int>& itens, const char* 
 class Atendimentos : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    for (const char* sql : kFixture) Conexao().ExecuteDirect(sql);
+    for (const char* sql : kFixtureAtendimentosTest) Conexao().ExecuteDirect(sql);
   }
   static void TearDownTestSuite() {
-    for (const char* sql : kLimpeza) Conexao().ExecuteDirect(sql);
+    for (const char* sql : kLimpezaAtendimentosTest) Conexao().ExecuteDirect(sql);
   }
 };
 
 // Column `campo` of every row of `sql`.
-Valores Coluna(const std::string& sql, const Params& params, const char* campo) {
+Valores ColunaAtendimentosTest(const std::string& sql, const Params& params, const char* campo) {
   data::TClientDataSet cds("cdsColuna");
   Abre(cds, sql, params);
   Valores r;
@@ -196,7 +211,7 @@ Valores Coluna(const std::string& sql, const Params& params, const char* campo) 
   return r;
 }
 
-Valores Ordenados(Valores v) {
+Valores OrdenadosAtendimentosTest(Valores v) {
   std::sort(v.begin(), v.end());
   return v;
 }
@@ -253,13 +268,15 @@ TEST_F(Atendimentos, OpenStay) {
   ASSERT_TRUE(lista.Locate("ID_INTERNACAO", 9002));
   EXPECT_EQ(lista.FieldByName("DIAS").AsString(), "7");
 
-  EXPECT_EQ(Coluna(i.Get_SQL("FB", 8), {{"CD_UNIDADE", 1}, {"CD_INTERNACAO", 1}}, "DIAS_INTERNADO"), Valores{""});
-  EXPECT_EQ(Coluna(i.Get_SQL("FB", 8), {{"CD_UNIDADE", 1}, {"CD_INTERNACAO", 2}}, "DIAS_INTERNADO"), Valores{"7"});
-  EXPECT_EQ(Coluna(i.Get_SQL("FB", 3), {{"CD_UNIDADE", 1}}, "ID_INTERNACAO"), Valores{"9001"});
-  EXPECT_EQ(Coluna(i.Get_SQL("FB", 17), {{"NMATRICULA", 1001}}, "CD_INTERNACAO"), Valores{"1"});
-  EXPECT_EQ(Coluna(i.Get_SQL("FB", 17), {{"NMATRICULA", 1002}}, "CD_INTERNACAO"), Valores{});
+  EXPECT_EQ(ColunaAtendimentosTest(i.Get_SQL("FB", 8), {{"CD_UNIDADE", 1}, {"CD_INTERNACAO", 1}}, "DIAS_INTERNADO"),
+            Valores{""});
+  EXPECT_EQ(ColunaAtendimentosTest(i.Get_SQL("FB", 8), {{"CD_UNIDADE", 1}, {"CD_INTERNACAO", 2}}, "DIAS_INTERNADO"),
+            Valores{"7"});
+  EXPECT_EQ(ColunaAtendimentosTest(i.Get_SQL("FB", 3), {{"CD_UNIDADE", 1}}, "ID_INTERNACAO"), Valores{"9001"});
+  EXPECT_EQ(ColunaAtendimentosTest(i.Get_SQL("FB", 17), {{"NMATRICULA", 1001}}, "CD_INTERNACAO"), Valores{"1"});
+  EXPECT_EQ(ColunaAtendimentosTest(i.Get_SQL("FB", 17), {{"NMATRICULA", 1002}}, "CD_INTERNACAO"), Valores{});
   const Params datas = {{"NMATRICULA", 1001}, {"DATA1", Date::FromYMD(2020, 1, 1)}, {"DATA2", Date::FromYMD(2020, 1, 1)}};
-  EXPECT_EQ(Coluna(i.Get_SQL("FB", 18), datas, "CD_INTERNACAO"), Valores{"1"});
+  EXPECT_EQ(ColunaAtendimentosTest(i.Get_SQL("FB", 18), datas, "CD_INTERNACAO"), Valores{"1"});
 }
 
 // Admission 9001's insurer has no TIPO_CIH: "0" where the select defaults it, null elsewhere.
@@ -280,25 +297,27 @@ TEST_F(Atendimentos, InsurerWithoutCihType) {
       {24, {{"CD_UNIDADE", 1}, {"ID_INTERNACAO", 9001}}, ""},
   };
   for (const auto& c : casos)
-    EXPECT_EQ(Coluna(i.Get_SQL("FB", c.indice), c.params, "TIPO_CIH"), Valores{c.tipo_cih}) << c.indice;
+    EXPECT_EQ(ColunaAtendimentosTest(i.Get_SQL("FB", c.indice), c.params, "TIPO_CIH"), Valores{c.tipo_cih}) << c.indice;
   data::TClientDataSet cds("cdsEstendida");
   Abre(cds, i.Get_SQL("FB", 26), {{"CD_UNIDADE", 1}});
   ASSERT_TRUE(cds.Locate("ID_INTERNACAO", 9001));
   EXPECT_TRUE(cds.FieldByName("TIPO_CIH").IsNull());
 
   // Left out by the SUS mirror (TIPO_CIH = '0') and by the CIH selects (TIPO_CIH <> '0').
-  EXPECT_EQ(Coluna(i.Get_SQL("FB", 4), {}, "ID_INTERNACAO"), Valores{"9002"});
+  EXPECT_EQ(ColunaAtendimentosTest(i.Get_SQL("FB", 4), {}, "ID_INTERNACAO"), Valores{"9002"});
   const Params mes = {{"CD_UNIDADE", 1}, {"APRESENTACAO", "01/2024"}};
-  EXPECT_EQ(Coluna(i.Get_SQL("FB", 15), mes, "CD_INTERNACAO"), Valores{"3"});
-  EXPECT_EQ(Coluna(i.Get_SQL("FB", 25), mes, "CD_INTERNACAO"), Valores{"3"});
-  EXPECT_EQ(Coluna(i.Get_SQL("FB", 25), mes, "CD_GUIA_SOLICITACAO"), Valores{"G3"}) << "the CIH row's guide";
-  EXPECT_EQ(Coluna(i.Get_SQL("FB", 20), {{"APRESENTACAO", "01/2024"}}, "CD_INTERNACAO"), Valores{"3"});
+  EXPECT_EQ(ColunaAtendimentosTest(i.Get_SQL("FB", 15), mes, "CD_INTERNACAO"), Valores{"3"});
+  EXPECT_EQ(ColunaAtendimentosTest(i.Get_SQL("FB", 25), mes, "CD_INTERNACAO"), Valores{"3"});
+  EXPECT_EQ(ColunaAtendimentosTest(i.Get_SQL("FB", 25), mes, "CD_GUIA_SOLICITACAO"), Valores{"G3"})
+      << "the CIH row's guide";
+  EXPECT_EQ(ColunaAtendimentosTest(i.Get_SQL("FB", 20), {{"APRESENTACAO", "01/2024"}}, "CD_INTERNACAO"), Valores{"3"});
 
   // A missing guide flag reads 'S'.
   for (int indice : {2, 10})
-    EXPECT_EQ(Coluna(i.Get_SQL("FB", indice), indice == 2 ? Params{{"ID_INTERNACAO", 9001}}
-                                                            : Params{{"CD_UNIDADE", 1}, {"CD_INTERNACAO", 1}},
-                     "FLG_EXIGE_GUIA_CONTA"),
+    EXPECT_EQ(ColunaAtendimentosTest(
+                  i.Get_SQL("FB", indice),
+                  indice == 2 ? Params{{"ID_INTERNACAO", 9001}} : Params{{"CD_UNIDADE", 1}, {"CD_INTERNACAO", 1}},
+                  "FLG_EXIGE_GUIA_CONTA"),
               Valores{"S"})
         << indice;
   data::TClientDataSet lista("cdsLista");
@@ -312,12 +331,14 @@ TEST_F(Atendimentos, InsurerWithoutCihType) {
 TEST_F(Atendimentos, RecentDischargeAndStaysOfAPeriod) {
   const auto& i = TInternacao::Classe();
   // Without a date, from three days before today on.
-  EXPECT_EQ(Coluna(i.Get_SQL("FB", 23), {{"NMATRICULA", 1002}, {"DATA", data::Variant::Null()}}, "CD_INTERNACAO"),
+  EXPECT_EQ(ColunaAtendimentosTest(i.Get_SQL("FB", 23), {{"NMATRICULA", 1002}, {"DATA", data::Variant::Null()}},
+                                   "CD_INTERNACAO"),
             Valores{"2"});
-  EXPECT_EQ(Coluna(i.Get_SQL("FB", 23), {{"NMATRICULA", 1003}, {"DATA", data::Variant::Null()}}, "CD_INTERNACAO"),
+  EXPECT_EQ(ColunaAtendimentosTest(i.Get_SQL("FB", 23), {{"NMATRICULA", 1003}, {"DATA", data::Variant::Null()}},
+                                   "CD_INTERNACAO"),
             Valores{});
-  EXPECT_EQ(Coluna(i.Get_SQL("FB", 23), {{"NMATRICULA", 1003}, {"DATA", Date::Today().AddDays(-1)}},
-                   "CD_INTERNACAO"),
+  EXPECT_EQ(ColunaAtendimentosTest(i.Get_SQL("FB", 23), {{"NMATRICULA", 1003}, {"DATA", Date::Today().AddDays(-1)}},
+                                   "CD_INTERNACAO"),
             Valores{"3"});
 
   data::TClientDataSet cds("cdsPeriodo");
@@ -325,11 +346,13 @@ TEST_F(Atendimentos, RecentDischargeAndStaysOfAPeriod) {
        {{"CD_UNIDADE", 2}, {"DT_INICIO", Date::FromYMD(2024, 3, 10)}, {"DT_FIM", Date::FromYMD(2024, 3, 20)}});
   Valores saidas;
   for (cds.First(); !cds.Eof(); cds.Next()) saidas.push_back(cds.FieldByName("DT_SAIDA").AsString());
-  EXPECT_EQ(Ordenados(saidas), Ordenados({"", "25/03/2024", "12/03/2024", "30/03/2024"}));
+  EXPECT_EQ(OrdenadosAtendimentosTest(saidas),
+            OrdenadosAtendimentosTest({"", "25/03/2024", "12/03/2024", "30/03/2024"}));
 }
 
 TEST_F(Atendimentos, ComputedTextsComeBackExactly) {
-  EXPECT_EQ(Coluna(TInternacao::Classe().Get_SQL("FB", 8), {{"CD_UNIDADE", 1}, {"CD_INTERNACAO", 1}}, "DE_VINCPREV"),
+  EXPECT_EQ(ColunaAtendimentosTest(TInternacao::Classe().Get_SQL("FB", 8), {{"CD_UNIDADE", 1}, {"CD_INTERNACAO", 1}},
+                                   "DE_VINCPREV"),
             Valores{"AUTONOMO"});
   data::TClientDataSet tiss("cdsTiss");
   Abre(tiss, TContas::Classe().Get_SQL("FB", 4) + " WHERE C.CD_CONTA IN (8001, 8002, 8003, 8004) ORDER BY C.CD_CONTA");
@@ -343,17 +366,19 @@ TEST_F(Atendimentos, ComputedTextsComeBackExactly) {
   EXPECT_EQ(ignorar, (Valores{"N", "N", "N", "N"}));
   // The requesting professional, else the responsible one.
   EXPECT_EQ(solicitante, (Valores{"PEDRO", "", "", "PAULA"}));
-  EXPECT_EQ(Coluna(TContas::Classe().Get_SQL("FB", 15) + " WHERE C.CD_CONTA = 8003", {}, "TIPO"), Valores{"FA"});
-  EXPECT_EQ(Coluna(TContas::Classe().Get_SQL("FB", 15) + " WHERE C.CD_CONTA = 8003", {}, "IGNORAR"), Valores{"N"});
+  EXPECT_EQ(ColunaAtendimentosTest(TContas::Classe().Get_SQL("FB", 15) + " WHERE C.CD_CONTA = 8003", {}, "TIPO"),
+            Valores{"FA"});
+  EXPECT_EQ(ColunaAtendimentosTest(TContas::Classe().Get_SQL("FB", 15) + " WHERE C.CD_CONTA = 8003", {}, "IGNORAR"),
+            Valores{"N"});
 
   // The exit type in words; an exit type outside 1-6 gives null.
   auto& con = Conexao();
   for (int t = 1; t <= 7; ++t)
     con.ExecuteDirect("INSERT INTO CONTAS (CD_CONTA, CD_TISS_TIPO_SAIDA) VALUES (:CD_CONTA, :CD_TISS_TIPO_SAIDA)",
                       {{"CD_CONTA", 8010 + t}, {"CD_TISS_TIPO_SAIDA", std::to_string(t)}});
-  EXPECT_EQ(Coluna(TContas::Classe().Get_SQL("FB", 3) +
-                       " WHERE CT.CD_CONTA BETWEEN 8011 AND 8017 ORDER BY CT.CD_CONTA",
-                   {}, "TIPO_SAIDA_CONTA"),
+  EXPECT_EQ(ColunaAtendimentosTest(
+                TContas::Classe().Get_SQL("FB", 3) + " WHERE CT.CD_CONTA BETWEEN 8011 AND 8017 ORDER BY CT.CD_CONTA",
+                {}, "TIPO_SAIDA_CONTA"),
             (Valores{"RETORNO", "RETORNO SADT", "REFERENCIA", "INTERNACAO", "ALTA", "OBITO", ""}));
   con.ExecuteDirect("DELETE FROM CONTAS WHERE CD_CONTA BETWEEN 8011 AND 8017");
 }
@@ -371,7 +396,7 @@ TEST_F(Atendimentos, PerformedProceduresOfAnAdmission) {
   EXPECT_EQ(cds.FieldByName("VAL_MATERIAIS").AsDecimal().ToString(), "7.00");
 
   // On the AIH and on the insurer account: once.
-  EXPECT_EQ(Ordenados(Coluna(r.Get_SQL("FB", 7), {{"NFICHA", 9002}}, "CD_PROCED")),
+  EXPECT_EQ(OrdenadosAtendimentosTest(ColunaAtendimentosTest(r.Get_SQL("FB", 7), {{"NFICHA", 9002}}, "CD_PROCED")),
             (Valores{"0301010010", "0301010020"}));
 
   // Four decimals of an AIH amount, written through the provider and read back.
@@ -426,40 +451,45 @@ TEST_F(Atendimentos, AccountPresentationAndSave) {
   cds.Post();
   ASSERT_EQ(cds.ApplyUpdates(0), 0);
   EXPECT_EQ(comando, "INSERT INTO CONTAS (CD_CONTA, APRESENTACAO, NMATRICULA) VALUES (?, ?, ?)");
-  EXPECT_EQ(Coluna(c.Get_SQL("FB", 2), {{"CD_CONTA", 8100}}, "NOME"), Valores{"ANA"});
+  EXPECT_EQ(ColunaAtendimentosTest(c.Get_SQL("FB", 2), {{"CD_CONTA", 8100}}, "NOME"), Valores{"ANA"});
   con.ExecuteDirect("DELETE FROM CONTAS WHERE CD_CONTA = 8100");
 
   // A sheet's CIH row by the sheet's unit, never by an order's unit.
-  EXPECT_EQ(Coluna(TCih::Classe().Get_SQL("FB", 4), {{"CD_UNIDADE", 1}, {"NFICHA", 55}}, "CD_CIH"), Valores{"6003"});
-  EXPECT_EQ(Coluna(TCih::Classe().Get_SQL("FB", 4), {{"CD_UNIDADE", 2}, {"NFICHA", 56}}, "CD_CIH"), Valores{});
-  EXPECT_EQ(Coluna(TCih::Classe().Get_SQL("FB", 5), {{"CD_UNIDADE", 2}, {"NSADT", 56}}, "CD_CIH"), Valores{"6004"});
+  EXPECT_EQ(ColunaAtendimentosTest(TCih::Classe().Get_SQL("FB", 4), {{"CD_UNIDADE", 1}, {"NFICHA", 55}}, "CD_CIH"),
+            Valores{"6003"});
+  EXPECT_EQ(ColunaAtendimentosTest(TCih::Classe().Get_SQL("FB", 4), {{"CD_UNIDADE", 2}, {"NFICHA", 56}}, "CD_CIH"),
+            Valores{});
+  EXPECT_EQ(ColunaAtendimentosTest(TCih::Classe().Get_SQL("FB", 5), {{"CD_UNIDADE", 2}, {"NSADT", 56}}, "CD_CIH"),
+            Valores{"6004"});
 }
 
 TEST_F(Atendimentos, InsurersAndProducts) {
-  EXPECT_EQ(Coluna(TConvenios::Classe().Get_SQL("FB", 90) + " WHERE CD_CONVENIO = 7", {}, "ROTULO"),
+  EXPECT_EQ(ColunaAtendimentosTest(TConvenios::Classe().Get_SQL("FB", 90) + " WHERE CD_CONVENIO = 7", {}, "ROTULO"),
             Valores{"7 - SAU - SAUDE TOTAL"});
   // The drug table's general TISS code when it has no drug code of its own.
-  EXPECT_EQ(Coluna(TConvenios::Classe().Get_SQL("FB", 2), {{"CD_CONVENIO", 7}}, "CD_TISS_TABELA_MEDI"),
+  EXPECT_EQ(ColunaAtendimentosTest(TConvenios::Classe().Get_SQL("FB", 2), {{"CD_CONVENIO", 7}}, "CD_TISS_TABELA_MEDI"),
             Valores{"20"});
-  EXPECT_EQ(Coluna(TConvenios::Classe().Get_SQL("FB", 2), {{"CD_CONVENIO", 501}}, "CD_TISS_TABELA_MEDI"),
-            Valores{""});
+  EXPECT_EQ(
+      ColunaAtendimentosTest(TConvenios::Classe().Get_SQL("FB", 2), {{"CD_CONVENIO", 501}}, "CD_TISS_TABELA_MEDI"),
+      Valores{""});
 
   const auto& p = TCadest::Classe();
   const Params p0002 = {{"CD_UNIDADE", 1}, {"CADPRO", "P0002"}};
-  EXPECT_EQ(Coluna(p.Get_SQL("FB", 2), p0002, "QUAN1"), Valores{""}) << "no stock row in the unit";
-  EXPECT_EQ(Coluna(p.Get_SQL("FB", 3), p0002, "QUAN3"), Valores{""});
-  EXPECT_EQ(Coluna(p.Get_SQL("FB", 12), p0002, "CADPRO"), Valores{});
-  EXPECT_EQ(Coluna(p.Get_SQL("FB", 12), {{"CD_UNIDADE", 1}, {"CADPRO", "P0001"}}, "CADPRO"), Valores{"P0001"});
-  EXPECT_EQ(Coluna(p.Get_SQL("FB", 19) + " WHERE C.CADPRO IN ('P0001', 'P0002', 'P0003')", {{"CD_UNIDADE", 1}},
-                   "CADPRO"),
+  EXPECT_EQ(ColunaAtendimentosTest(p.Get_SQL("FB", 2), p0002, "QUAN1"), Valores{""}) << "no stock row in the unit";
+  EXPECT_EQ(ColunaAtendimentosTest(p.Get_SQL("FB", 3), p0002, "QUAN3"), Valores{""});
+  EXPECT_EQ(ColunaAtendimentosTest(p.Get_SQL("FB", 12), p0002, "CADPRO"), Valores{});
+  EXPECT_EQ(ColunaAtendimentosTest(p.Get_SQL("FB", 12), {{"CD_UNIDADE", 1}, {"CADPRO", "P0001"}}, "CADPRO"),
+            Valores{"P0001"});
+  EXPECT_EQ(ColunaAtendimentosTest(p.Get_SQL("FB", 19) + " WHERE C.CADPRO IN ('P0001', 'P0002', 'P0003')",
+                                   {{"CD_UNIDADE", 1}}, "CADPRO"),
             Valores{"P0001"})
       << "only products with stock above zero";
-  EXPECT_EQ(Ordenados(Coluna(p.Get_SQL("FB", 9) + " WHERE C.CADPRO IN ('P0001', 'P0002', 'P0003')",
-                             {{"CD_UNIDADE", 1}}, "CADPRO")),
+  EXPECT_EQ(OrdenadosAtendimentosTest(ColunaAtendimentosTest(
+                p.Get_SQL("FB", 9) + " WHERE C.CADPRO IN ('P0001', 'P0002', 'P0003')", {{"CD_UNIDADE", 1}}, "CADPRO")),
             (Valores{"P0001", "P0002", "P0003"}));
   // The ID wins over the bar code.
-  EXPECT_EQ(Coluna(p.Get_SQL("FB", 8), {{"ID", "789"}}, "CADPRO"), Valores{"P0002"});
-  EXPECT_EQ(Coluna(p.Get_SQL("FB", 8), {{"ID", "11"}}, "CADPRO"), Valores{"P0001"});
+  EXPECT_EQ(ColunaAtendimentosTest(p.Get_SQL("FB", 8), {{"ID", "789"}}, "CADPRO"), Valores{"P0002"});
+  EXPECT_EQ(ColunaAtendimentosTest(p.Get_SQL("FB", 8), {{"ID", "11"}}, "CADPRO"), Valores{"P0001"});
 
   data::TClientDataSet lista("cdsPrescritiveis");
   Abre(lista, p.Get_SQL("FB", 99));
@@ -467,15 +497,17 @@ TEST_F(Atendimentos, InsurersAndProducts) {
   for (lista.First(); !lista.Eof(); lista.Next())
     itens.push_back(lista.FieldByName("CODIGO").AsString() + "/" + lista.FieldByName("TIPO").AsString() + "/" +
                     lista.FieldByName("UNIDADE").AsString());
-  EXPECT_EQ(Ordenados(itens), (Valores{"P0001/O/FR", "P0001/P/UN", "P0002/P/PC", "P0003/P/UN"}));
+  EXPECT_EQ(OrdenadosAtendimentosTest(itens), (Valores{"P0001/O/FR", "P0001/P/UN", "P0002/P/PC", "P0003/P/UN"}));
 
   data::TClientDataSet sub("cdsSubgrupo");
   Abre(sub, p.Get_SQL("FB", 10), {{"GRUPO", "999"}, {"SUBGRUPO", "999"}});
   ASSERT_EQ(sub.RecordCount(), 1);
   EXPECT_TRUE(sub.FieldByName("ULTIMO").IsNull());
   EXPECT_EQ(sub.FieldByName("QUANTIDADE").AsString(), "0");
-  EXPECT_EQ(Coluna(p.Get_SQL("FB", 10), {{"GRUPO", "001"}, {"SUBGRUPO", "001"}}, "ULTIMO"), Valores{"001"});
-  EXPECT_EQ(Coluna(p.Get_SQL("FB", 22) + "CADPRO IS NOT NULL", {{"CNPJ", "1"}, {"CADPRO_FOR", "X"}}, "CADPRO"),
+  EXPECT_EQ(ColunaAtendimentosTest(p.Get_SQL("FB", 10), {{"GRUPO", "001"}, {"SUBGRUPO", "001"}}, "ULTIMO"),
+            Valores{"001"});
+  EXPECT_EQ(ColunaAtendimentosTest(p.Get_SQL("FB", 22) + "CADPRO IS NOT NULL", {{"CNPJ", "1"}, {"CADPRO_FOR", "X"}},
+                                   "CADPRO"),
             Valores{});
 }
 
@@ -509,7 +541,7 @@ TEST_F(Atendimentos, OtherExpensesAreNoProcedureLaunches) {
     Abre(cds, l.Get_SQL("FB", c.indice), params);
     for (cds.First(); !cds.Eof(); cds.Next())
       if (cds.FieldByName("CD_CONTA").AsString() == "8200") itens.push_back(cds.FieldByName("CD_ITEM").AsString());
-    EXPECT_EQ(Ordenados(itens), c.itens) << c.indice;
+    EXPECT_EQ(OrdenadosAtendimentosTest(itens), c.itens) << c.indice;
   }
 }
 
@@ -558,7 +590,7 @@ TEST_F(Atendimentos, GuideSheetAndContinuation) {
   LinhasDeProcedimento(8201, {7, 3, 1, 6, 2, 5, 4});
   auto valores = [&](int indice, int conta) {
     Valores v;
-    for (const auto& s : Coluna(l.Get_SQL("FB", indice), {{"CD_CONTA", conta}}, "VALOR_TOTAL"))
+    for (const auto& s : ColunaAtendimentosTest(l.Get_SQL("FB", indice), {{"CD_CONTA", conta}}, "VALOR_TOTAL"))
       v.push_back(std::to_string(static_cast<int>(std::stod(s))));
     return v;
   };
@@ -597,24 +629,27 @@ TEST_F(Atendimentos, GuideSheetAndContinuation) {
 
 TEST_F(Atendimentos, RequisitionItems) {
   const auto& i = TItens::Classe();
-  EXPECT_EQ(Ordenados(Coluna(i.Get_SQL("FB", 4), {{"ID_INTERNACAO", 9002}}, "CADPRO")),
+  EXPECT_EQ(OrdenadosAtendimentosTest(ColunaAtendimentosTest(i.Get_SQL("FB", 4), {{"ID_INTERNACAO", 9002}}, "CADPRO")),
             (Valores{"P0001", "P0002"}))
       << "an exit of 0 is left out";
-  EXPECT_EQ(Coluna(i.Get_SQL("FB", 14),
-                   {{"NMATRICULA", 1005}, {"DATA", Date::FromYMD(2024, 2, 1)}, {"CD_UNIDADE_ESTOQUE", 1}}, "CADPRO"),
+  EXPECT_EQ(ColunaAtendimentosTest(
+                i.Get_SQL("FB", 14),
+                {{"NMATRICULA", 1005}, {"DATA", Date::FromYMD(2024, 2, 1)}, {"CD_UNIDADE_ESTOQUE", 1}}, "CADPRO"),
             Valores{"P0001"})
       << "not the sheet's requisition";
-  EXPECT_EQ(Coluna(i.Get_SQL("FB", 15), {{"CD_UNIDADE_FA", 1}, {"NFICHA", 55}}, "CADPRO"), Valores{"P0002"});
+  EXPECT_EQ(ColunaAtendimentosTest(i.Get_SQL("FB", 15), {{"CD_UNIDADE_FA", 1}, {"NFICHA", 55}}, "CADPRO"),
+            Valores{"P0002"});
   // One row per withdrawal of a cost authorisation; none for an item never withdrawn.
-  EXPECT_EQ(Coluna(i.Get_SQL("FB", 17), {{"NMATRICULA", 1003}}, "CADPRO"), (Valores{"0301010010", "0301010010"}));
-  EXPECT_EQ(Coluna(i.Get_SQL("FB", 17), {{"NMATRICULA", 1003}}, "ORIGEM"), (Valores{"AC", "AC"}));
+  EXPECT_EQ(ColunaAtendimentosTest(i.Get_SQL("FB", 17), {{"NMATRICULA", 1003}}, "CADPRO"),
+            (Valores{"0301010010", "0301010010"}));
+  EXPECT_EQ(ColunaAtendimentosTest(i.Get_SQL("FB", 17), {{"NMATRICULA", 1003}}, "ORIGEM"), (Valores{"AC", "AC"}));
   // Only products with a CATMAT code; a unit of measure without its network code counts as 20.
   const Params requisicao = {{"CD_UNIDADE", 1}, {"ANO", "2024"}, {"NUMERO", "1"}};
-  EXPECT_EQ(Coluna(i.Get_SQL("FB", 18), requisicao, "ITEM"), (Valores{"1", "2"}));
-  EXPECT_EQ(Coluna(i.Get_SQL("FB", 18), requisicao, "UNIDADE_RNDS"), (Valores{"20", "20"}));
+  EXPECT_EQ(ColunaAtendimentosTest(i.Get_SQL("FB", 18), requisicao, "ITEM"), (Valores{"1", "2"}));
+  EXPECT_EQ(ColunaAtendimentosTest(i.Get_SQL("FB", 18), requisicao, "UNIDADE_RNDS"), (Valores{"20", "20"}));
 
-  EXPECT_EQ(Ordenados(Coluna(TPrescricao_modelo_item::Classe().Get_SQL("FB", 2), {{"CD_PRESCRICAO_MODELO", 1}},
-                             "DISC1")),
+  EXPECT_EQ(OrdenadosAtendimentosTest(ColunaAtendimentosTest(TPrescricao_modelo_item::Classe().Get_SQL("FB", 2),
+                                                             {{"CD_PRESCRICAO_MODELO", 1}}, "DISC1")),
             (Valores{"CURATIVO", "DIPIRONA"}))
       << "the service's description without a product";
 }

@@ -15,7 +15,7 @@ namespace {
 // Units 4 and 9 share the value 9 (a CNES and a code); unit 2 has no flag, unit 3 is inactive.
 // Professionals: M1 active, M2 without the flag, M3 inactive, M4 without lotations. Unit 1 has one
 // family-health area (0001), unit 2 none. User 11 has profile 10, user 12 none.
-const char* const kLinhas[] = {
+const char* const kLinhasBanco[] = {
     "INSERT INTO CADUNI (CD_UNIDADE, CNES, NOMEFANTASIA, FLG_ATIVO) VALUES (1, 1234567, 'ALFA', 'S')",
     "INSERT INTO CADUNI (CD_UNIDADE, CNES, NOMEFANTASIA, FLG_ATIVO) VALUES (2, NULL, 'BETA', NULL)",
     "INSERT INTO CADUNI (CD_UNIDADE, CNES, NOMEFANTASIA, FLG_ATIVO) VALUES (3, 7654321, 'GAMA', 'N')",
@@ -61,7 +61,7 @@ class Banco : public ::testing::Environment {
     db_ = std::make_unique<TestDatabase>(schema::DatabaseKind::Main);
     auto att = db_->Open();
     auto tx = att->Start();
-    for (const char* sql : kLinhas) att->Execute(*tx, sql);
+    for (const char* sql : kLinhasBanco) att->Execute(*tx, sql);
     tx->Commit();
     conexao_ = std::make_unique<data::TSQLConnection>("conBanco");
     conexao_->Params = db_->options();

@@ -22,7 +22,7 @@ void Suja(data::TClientDataSet& cds) {
   }
 }
 
-struct Esperado {
+struct EsperadoCamposTest {
   const char* classe;
   const char* coluna;
   const char* rotulo;
@@ -38,7 +38,7 @@ const char* const kData = "!99/99/9999;1;_";
 const char* const kNaoNulo = "VALUE IS NOT NULL";
 
 // One example of each presentation rule.
-const Esperado kRegras[] = {
+const EsperadoCamposTest kRegras[] = {
     // Required with a message: "VALUE IS NOT NULL" with it; a default.
     {"TPermissao", "CODIGO", "Cód.Usuário", 0, "", true, kNaoNulo, "O Código do Usuário é obrigatório!", "0"},
     // Required without a message: no constraint.
@@ -50,7 +50,7 @@ const Esperado kRegras[] = {
     {"TCaduni", "DATAPREENCHIMENTO", "DATAPREENCHIMENTO", 0, kData},
 };
 
-void ConfereCampo(const data::TField& f, const Esperado& e) {
+void ConfereCampo(const data::TField& f, const EsperadoCamposTest& e) {
   const std::string onde = std::string(e.classe) + "." + e.coluna;
   EXPECT_EQ(f.DisplayLabel, e.rotulo) << onde;
   EXPECT_EQ(f.EditMask, e.mascara) << onde;

@@ -29,7 +29,7 @@ using Linha = std::vector<std::string>;
 using Tabela = std::vector<Linha>;
 
 // Column `coluna` of every row.
-std::vector<std::string> Coluna(const Tabela& linhas, size_t coluna) {
+std::vector<std::string> ColunaConsultasTest(const Tabela& linhas, size_t coluna) {
   std::vector<std::string> r;
   for (const auto& l : linhas) r.push_back(l.at(coluna));
   return r;
@@ -202,8 +202,8 @@ TEST(EntidadesConsultas, UsersProfilesAndRights) {
   // Another row with the same login; the look-up by lower-case login.
   EXPECT_EQ(Linhas(u.Get_SQL("FB", 18), {{"NOME", "ana"}, {"CODIGO", 11}}).size(), 0u);
   EXPECT_EQ(Linhas(u.Get_SQL("FB", 18), {{"NOME", "ana"}, {"CODIGO", 12}}).size(), 1u);
-  EXPECT_EQ(Coluna(Linhas(u.Get_SQL("FB", 19), {{"NOME", "bia"}}), 0), std::vector<std::string>{"12"});
-  EXPECT_EQ(Coluna(Linhas(u.Get_SQL("FB", 21)), 0), std::vector<std::string>{"N"});
+  EXPECT_EQ(ColunaConsultasTest(Linhas(u.Get_SQL("FB", 19), {{"NOME", "bia"}}), 0), std::vector<std::string>{"12"});
+  EXPECT_EQ(ColunaConsultasTest(Linhas(u.Get_SQL("FB", 21)), 0), std::vector<std::string>{"N"});
 }
 
 TEST(EntidadesConsultas, UserOneWithTheServersDateAndTime) {
@@ -270,7 +270,7 @@ TEST(EntidadesConsultas, UserListOfTheRightsRegister) {
   }
   // Users and profiles whose rights holder has a row for the option.
   auto linhas = Linhas(TUsuario::Classe().Get_SQL("FB", 23), {{"MODULO", "OVLU"}, {"OPCAO", "F_Tiss"}});
-  std::vector<std::string> codigos = Coluna(linhas, 0);
+  std::vector<std::string> codigos = ColunaConsultasTest(linhas, 0);
   std::sort(codigos.begin(), codigos.end());
   EXPECT_EQ(codigos, (std::vector<std::string>{"10", "11"}));
 }
@@ -318,25 +318,26 @@ TEST(EntidadesConsultas, OwnRightsOfUsersWithAProfileAreRemoved) {
 }
 
 TEST(EntidadesConsultas, UnitsOfAUser) {
-  auto nomes = Coluna(Linhas(TUsuario_Unidade::Classe().Get_SQL("FB", 2), {{"CODIGO", 11}}), 2);
+  auto nomes = ColunaConsultasTest(Linhas(TUsuario_Unidade::Classe().Get_SQL("FB", 2), {{"CODIGO", 11}}), 2);
   std::sort(nomes.begin(), nomes.end());
   EXPECT_EQ(nomes, (std::vector<std::string>{"ALFA", "GAMA"}));
   // The unit grid of the user register: active units and units without the flag.
   auto grade = Linhas(TUsuario_Unidade::Classe().Get_SQL("FB", 3));
-  std::vector<std::string> unidades = Coluna(grade, 0);
+  std::vector<std::string> unidades = ColunaConsultasTest(grade, 0);
   std::sort(unidades.begin(), unidades.end());
   EXPECT_EQ(unidades, (std::vector<std::string>{"1", "2", "4", "9"}));
   EXPECT_EQ(grade[0][2], "N");
   // The chooser's list: the user's units marked active only.
-  EXPECT_EQ(Coluna(Linhas(TCaduni::Classe().Get_SQL("FB", 8), {{"CODIGO", 11}}), 0), std::vector<std::string>{"1"});
+  EXPECT_EQ(ColunaConsultasTest(Linhas(TCaduni::Classe().Get_SQL("FB", 8), {{"CODIGO", 11}}), 0),
+            std::vector<std::string>{"1"});
 }
 
 TEST(EntidadesConsultas, UnitsByCodeOrCnes) {
   const auto& u = TCaduni::Classe();
   // 9 is one unit's code and another unit's CNES: both, the higher code first.
-  EXPECT_EQ(Coluna(Linhas(u.Get_SQL("FB", 3), {{"CNES", 9}}), 0), (std::vector<std::string>{"9", "4"}));
-  EXPECT_EQ(Coluna(Linhas(u.Get_SQL("FB", 4), {{"CNES", 9}}), 0), std::vector<std::string>{"4"});
-  EXPECT_EQ(Coluna(Linhas(u.Get_SQL("FB", 2), {{"CD_UNIDADE", 3}}), 0), std::vector<std::string>{"3"});
+  EXPECT_EQ(ColunaConsultasTest(Linhas(u.Get_SQL("FB", 3), {{"CNES", 9}}), 0), (std::vector<std::string>{"9", "4"}));
+  EXPECT_EQ(ColunaConsultasTest(Linhas(u.Get_SQL("FB", 4), {{"CNES", 9}}), 0), std::vector<std::string>{"4"});
+  EXPECT_EQ(ColunaConsultasTest(Linhas(u.Get_SQL("FB", 2), {{"CD_UNIDADE", 3}}), 0), std::vector<std::string>{"3"});
 }
 
 TEST(EntidadesConsultas, UnitsByActiveFlag) {
@@ -354,7 +355,7 @@ TEST(EntidadesConsultas, UnitsByActiveFlag) {
     for (int indice : {10, 11}) {
       std::vector<data::TParam> params = {{"FLG_ATIVO", c.flag}};
       if (indice == 10) params.push_back({"NOMEFANTASIA", "%"});
-      auto unidades = Coluna(Linhas(u.Get_SQL("FB", indice), params), 0);
+      auto unidades = ColunaConsultasTest(Linhas(u.Get_SQL("FB", indice), params), 0);
       std::sort(unidades.begin(), unidades.end());
       EXPECT_EQ(unidades, c.unidades) << "índice " << indice << " " << c.flag;
     }
@@ -362,7 +363,7 @@ TEST(EntidadesConsultas, UnitsByActiveFlag) {
   EXPECT_EQ(Linhas(u.Get_SQL("FB", 10), {{"FLG_ATIVO", "T"}, {"NOMEFANTASIA", "GA%"}}).size(), 1u);
   // Units with a CNES above 9999: active or unmarked for index 5, all for index 12.
   auto cnes = [&](int indice) {
-    auto r = Coluna(Linhas(u.Get_SQL("FB", indice)), 0);
+    auto r = ColunaConsultasTest(Linhas(u.Get_SQL("FB", indice)), 0);
     std::sort(r.begin(), r.end());
     return r;
   };
@@ -382,7 +383,7 @@ TEST(EntidadesConsultas, ProfessionalList) {
   const std::string espec = cds.FieldByName("ESPECIALIDADES").AsString();
   EXPECT_TRUE(espec == "CLINICA,PEDIATRIA" || espec == "PEDIATRIA,CLINICA") << espec;
   // One row per lotation, both ends of the range included.
-  EXPECT_EQ(Coluna(Linhas(m.Get_SQL("FB", 7), {{"CD_MEDICO1", "M1"}, {"CD_MEDICO2", "M2"}}), 0),
+  EXPECT_EQ(ColunaConsultasTest(Linhas(m.Get_SQL("FB", 7), {{"CD_MEDICO1", "M1"}, {"CD_MEDICO2", "M2"}}), 0),
             (std::vector<std::string>{"M1", "M1", "M2", "M2"}));
 }
 
@@ -390,7 +391,8 @@ TEST(EntidadesConsultas, HighestTeamOfAProfessionalInAUnit) {
   auto linhas = Linhas(TUnidade_prof::Classe().Get_SQL("FB", 4), {{"CD_MEDICO", "M1"}, {"CD_UNIDADE", 1}});
   ASSERT_EQ(linhas.size(), 1u);
   EXPECT_EQ(linhas[0].back(), "0000000005");
-  EXPECT_EQ(Coluna(Linhas(TUnidade_prof::Classe().Get_SQL("FB", 5), {{"CD_UNIDADE", 1}, {"CD_MEDICO", "M1"}}), 1),
+  EXPECT_EQ(ColunaConsultasTest(
+                Linhas(TUnidade_prof::Classe().Get_SQL("FB", 5), {{"CD_UNIDADE", 1}, {"CD_MEDICO", "M1"}}), 1),
             std::vector<std::string>{"M2"});
 }
 
@@ -440,7 +442,7 @@ TEST(EntidadesConsultas, LotationsOutsideTheUnitsAreas) {
   // Another professional serves the same area and micro-area.
   auto linhas = Linhas(TUnidade_prof_espec::Classe().Get_SQL("FB", 8));
   EXPECT_EQ(linhas.size(), 2u);
-  auto unidades = Coluna(Linhas(TUnidade_prof_espec::Classe().Get_SQL("FB", 7), {{"CD_MEDICO", "M2"}}), 0);
+  auto unidades = ColunaConsultasTest(Linhas(TUnidade_prof_espec::Classe().Get_SQL("FB", 7), {{"CD_MEDICO", "M2"}}), 0);
   std::sort(unidades.begin(), unidades.end());
   EXPECT_EQ(unidades, (std::vector<std::string>{"1", "2"}));
 }

@@ -11,7 +11,7 @@ namespace orv::test {
 namespace {
 
 // Product P1 has stock in unit 1 only and the Brasindice code 001/12345/0001; P2 has a code no row has.
-const char* const kLinhas[] = {
+const char* const kLinhasEstoqueMedicoConvenioTest[] = {
     "INSERT INTO CADGRUPO (GRUPO, NOME) VALUES ('001', 'MEDICAMENTOS')",
     "INSERT INTO CADSUBGRUPO (GRUPO, SUBGRUPO, NOME) VALUES ('001', '002', 'ANTIBIOTICOS')",
     "INSERT INTO CADEST (CADPRO, ID, DISC1, TIPOPRO, FLG_ATIVO, GRUPO, SUBGRUPO, BRASINDICE, VAUNVEN, VAUNVEN2) "
@@ -31,16 +31,16 @@ const char* const kLinhas[] = {
     "INSERT INTO MEDICO_CONVENIO (CD_MEDICO, CD_CONVENIO, FLG_HONORARIO) VALUES ('M1', 20, 'N')",
 };
 
-const char* const kTabelas[] = {"ESTOQUE",   "BRASINDICE", "CADEST",         "CADSUBGRUPO",
-                                "CADGRUPO",  "CONVENIOS",  "MEDICO_CONVENIO"};
+const char* const kTabelasEstoqueMedicoConvenioTest[] = {"ESTOQUE",  "BRASINDICE", "CADEST",         "CADSUBGRUPO",
+                                                         "CADGRUPO", "CONVENIOS",  "MEDICO_CONVENIO"};
 
 class EstoqueMedicoConvenio : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    for (const char* sql : kLinhas) Conexao().ExecuteDirect(sql);
+    for (const char* sql : kLinhasEstoqueMedicoConvenioTest) Conexao().ExecuteDirect(sql);
   }
   static void TearDownTestSuite() {
-    for (const char* t : kTabelas) Conexao().ExecuteDirect(std::string("DELETE FROM ") + t);
+    for (const char* t : kTabelasEstoqueMedicoConvenioTest) Conexao().ExecuteDirect(std::string("DELETE FROM ") + t);
   }
 };
 

@@ -28,7 +28,7 @@ using Valores = std::vector<std::string>;
 // booking); 2005 two consultations of specialties 001 and 002, only 001 allowed to 001; 2006 the
 // dental chart; 2011-2013 a family whose 2012 left it; 2021-2023 a family with two heads and a rural
 // household of its own; 2031 born today, 2032 without birth date, pregnant and diabetic.
-const char* const kFixture[] = {
+const char* const kFixtureFichasTest[] = {
     "INSERT INTO CADUNI_PSF (CD_UNIDADE, SEGMENTO, AREA) VALUES (2, '01', '0001')",
     "INSERT INTO CADSOCIAL (NMATRICULA, NOME, ESUS_APELIDO, NOME_FONETICO, SEGMENTO, AREA, SEXO) VALUES (2001, "
     "'ANA SOUZA', '', 'ANA SOUZA', '01', '0001', 'F')",
@@ -135,7 +135,7 @@ const char* const kFixture[] = {
     "INSERT INTO DESENHO_CAMPO_CUSTOMIZADO (ORIGEM, CAMPO, TAB_ORDER) VALUES ('OUTRA', 'ABC', 1)",
 };
 
-const char* const kLimpeza[] = {
+const char* const kLimpezaFichasTest[] = {
     "DELETE FROM DESENHO_CAMPO_CUSTOMIZADO",
     "DELETE FROM CAMPO_CUSTOMIZADO",
     "DELETE FROM ESPECIALIDADES_ESCALA",
@@ -162,15 +162,15 @@ const char* const kLimpeza[] = {
 class Fichas : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    for (const char* sql : kFixture) Conexao().ExecuteDirect(sql);
+    for (const char* sql : kFixtureFichasTest) Conexao().ExecuteDirect(sql);
   }
   static void TearDownTestSuite() {
-    for (const char* sql : kLimpeza) Conexao().ExecuteDirect(sql);
+    for (const char* sql : kLimpezaFichasTest) Conexao().ExecuteDirect(sql);
   }
 };
 
 // The values of `coluna` in the rows of `sql`, in their order.
-Valores Coluna(const std::string& sql, const Params& params, const std::string& coluna) {
+Valores ColunaFichasTest(const std::string& sql, const Params& params, const std::string& coluna) {
   data::TClientDataSet cds("cdsColuna");
   Abre(cds, sql, params);
   Valores r;
@@ -178,7 +178,7 @@ Valores Coluna(const std::string& sql, const Params& params, const std::string& 
   return r;
 }
 
-Valores Ordenados(Valores v) {
+Valores OrdenadosFichasTest(Valores v) {
   std::sort(v.begin(), v.end());
   return v;
 }
@@ -220,17 +220,20 @@ TEST_F(Fichas, SheetSearchByUnit) {
     Valores fichas;
   } casos[] = {{0, {"701", "702"}}, {1, {"701"}}, {2, {"702"}}, {9, {}}};
   for (const auto& c : casos)
-    EXPECT_EQ(Ordenados(Coluna(sql, {{"CD_UNIDADE", c.unidade}, {"NMATRICULA", 2001}}, "NFICHA")), c.fichas)
+    EXPECT_EQ(OrdenadosFichasTest(ColunaFichasTest(sql, {{"CD_UNIDADE", c.unidade}, {"NMATRICULA", 2001}}, "NFICHA")),
+              c.fichas)
         << c.unidade;
 }
 
 // The day's sheet, and an older one still in observation without discharge.
 TEST_F(Fichas, SheetValidOnADate) {
   const std::string sql = TFichaatendimento::Classe().Get_SQL("FB", 21);
-  EXPECT_EQ(Ordenados(Coluna(sql, {{"CD_UNIDADE", 1}, {"NMATRICULA", 2003}, {"DATA", kHoje}}, "NFICHA")),
-            (Valores{"711", "712"}));
+  EXPECT_EQ(
+      OrdenadosFichasTest(ColunaFichasTest(sql, {{"CD_UNIDADE", 1}, {"NMATRICULA", 2003}, {"DATA", kHoje}}, "NFICHA")),
+      (Valores{"711", "712"}));
   // Three days ago: that day's sheet and the one in observation since before; not the discharged one.
-  EXPECT_EQ(Ordenados(Coluna(sql, {{"CD_UNIDADE", 1}, {"NMATRICULA", 2003}, {"DATA", kHoje.AddDays(-3)}}, "NFICHA")),
+  EXPECT_EQ(OrdenadosFichasTest(ColunaFichasTest(
+                sql, {{"CD_UNIDADE", 1}, {"NMATRICULA", 2003}, {"DATA", kHoje.AddDays(-3)}}, "NFICHA")),
             (Valores{"712", "714"}));
 }
 
@@ -244,7 +247,7 @@ TEST_F(Fichas, PatientHistoryOfSheetsOrdersAndProduction) {
                      cds.FieldByName("MOTIVO_FALTA").AsString());
   EXPECT_EQ(linhas, (Valores{"FA 721 ", "SERV 731 ", "FA 722 FALTOU", "PROD 741 "}));
   // The same without absences, of open specialties, with the cache columns.
-  EXPECT_EQ(Coluna(TFichaatendimento::Classe().Get_SQL("FB", 14), {{"NMATRICULA", 2004}}, "NFICHA"),
+  EXPECT_EQ(ColunaFichasTest(TFichaatendimento::Classe().Get_SQL("FB", 14), {{"NMATRICULA", 2004}}, "NFICHA"),
             (Valores{"721", "731", "741"}));
 }
 
@@ -260,13 +263,14 @@ TEST_F(Fichas, SpecialtyPermission) {
       {25, "000", {}},             {25, "001", {"761"}}, {25, "002", {}},
   };
   for (const auto& c : casos)
-    EXPECT_EQ(Ordenados(Coluna(f.Get_SQL("FB", c.indice), {{"NMATRICULA", 2005}, {"CD_ESPEC", c.especialidade}},
-                               "NFICHA")),
+    EXPECT_EQ(OrdenadosFichasTest(ColunaFichasTest(f.Get_SQL("FB", c.indice),
+                                                   {{"NMATRICULA", 2005}, {"CD_ESPEC", c.especialidade}}, "NFICHA")),
               c.fichas)
         << c.indice << " " << c.especialidade;
   auto& con = Conexao();
   con.ExecuteDirect("INSERT INTO ESPECIALIDADES_CONSULTORIO (CD_ESPEC, CD_ESPEC_PERMITIDA) VALUES ('000', '002')");
-  EXPECT_EQ(Coluna(f.Get_SQL("FB", 25), {{"NMATRICULA", 2005}, {"CD_ESPEC", "000"}}, "NFICHA"), Valores{"762"});
+  EXPECT_EQ(ColunaFichasTest(f.Get_SQL("FB", 25), {{"NMATRICULA", 2005}, {"CD_ESPEC", "000"}}, "NFICHA"),
+            Valores{"762"});
   con.ExecuteDirect("DELETE FROM ESPECIALIDADES_CONSULTORIO WHERE CD_ESPEC = '000'");
 }
 
@@ -297,7 +301,7 @@ TEST_F(Fichas, AbsencesWithConduct) {
   EXPECT_EQ(cds.FieldByName("NFICHA").AsString(), "751");
   EXPECT_EQ(cds.FieldByName("DE_MOTIVO_FALTA").AsString(), "NÃO COMPARECEU PARA CONSULTA AGENDADA");
   EXPECT_TRUE(cds.FieldByName("CONDUTA").IsNull());
-  EXPECT_EQ(Coluna(TFichaatendimento::Classe().Get_SQL("FB", 17), {{"NMATRICULA", 2004}}, "MOTIVO_FALTA"),
+  EXPECT_EQ(ColunaFichasTest(TFichaatendimento::Classe().Get_SQL("FB", 17), {{"NMATRICULA", 2004}}, "MOTIVO_FALTA"),
             (Valores{"FALTOU", "NÃO INFORMADO"}));
 }
 
@@ -307,11 +311,11 @@ TEST_F(Fichas, PatientNameOfTheSheet) {
     const char* paciente;
   } casos[] = {{701, "ANA SOUZA"}, {703, "\"BEBE\" - BRUNO LIMA"}};
   for (const auto& c : casos) {
-    EXPECT_EQ(Coluna(TFichaatendimento::Classe().Get_SQL("FB", 2), {{"CD_UNIDADE", 1}, {"NFICHA", c.nficha}},
-                     "PACIENTE"),
+    EXPECT_EQ(ColunaFichasTest(TFichaatendimento::Classe().Get_SQL("FB", 2), {{"CD_UNIDADE", 1}, {"NFICHA", c.nficha}},
+                               "PACIENTE"),
               Valores{c.paciente});
-    EXPECT_EQ(Coluna(TFichaatendimento::Classe().Get_SQL("FB", 46), {{"CD_UNIDADE", 1}, {"NFICHA", c.nficha}},
-                     "PACIENTE"),
+    EXPECT_EQ(ColunaFichasTest(TFichaatendimento::Classe().Get_SQL("FB", 46), {{"CD_UNIDADE", 1}, {"NFICHA", c.nficha}},
+                               "PACIENTE"),
               Valores{c.nficha == 701 ? "ANA SOUZA" : "BRUNO LIMA"})
         << "the plain name";
   }
@@ -319,7 +323,7 @@ TEST_F(Fichas, PatientNameOfTheSheet) {
 
 // Of two sheets on the patient's latest day, the higher number.
 TEST_F(Fichas, LatestSheetOfThePatient) {
-  EXPECT_EQ(Coluna(TFichaatendimento::Classe().Get_SQL("FB", 12), {{"NMATRICULA", 2003}}, "NFICHA"),
+  EXPECT_EQ(ColunaFichasTest(TFichaatendimento::Classe().Get_SQL("FB", 12), {{"NMATRICULA", 2003}}, "NFICHA"),
             Valores{"715"});
 }
 
@@ -331,14 +335,15 @@ TEST_F(Fichas, SheetLines) {
   ASSERT_EQ(cds.RecordCount(), 1);
   EXPECT_EQ(cds.FieldByName("NMATRICULA").AsString(), "2001");
   EXPECT_TRUE(cds.FieldByName("CODIGO").IsNull());
-  EXPECT_EQ(Coluna(p.Get_SQL("FB", 8), {{"CD_UNIDADE", 1}, {"NFICHA", 701}}, "CODIGO"), (Valores{"1", "2"}));
+  EXPECT_EQ(ColunaFichasTest(p.Get_SQL("FB", 8), {{"CD_UNIDADE", 1}, {"NFICHA", 701}}, "CODIGO"), (Valores{"1", "2"}));
   // A psychosocial-record code only for register 'AA'.
   for (const auto& [codigo, raas] : {std::pair{1, "S"}, std::pair{2, "N"}})
-    EXPECT_EQ(Coluna(p.Get_SQL("FB", 18), {{"CD_UNIDADE", 1}, {"NFICHA", 701}, {"CODIGO", codigo}}, "FLG_RAAS"),
-              Valores{raas})
+    EXPECT_EQ(
+        ColunaFichasTest(p.Get_SQL("FB", 18), {{"CD_UNIDADE", 1}, {"NFICHA", 701}, {"CODIGO", codigo}}, "FLG_RAAS"),
+        Valores{raas})
         << codigo;
   // The lines of the individual BPA register.
-  EXPECT_EQ(Coluna(p.Get_SQL("FB", 16), {{"CD_UNIDADE", 1}, {"NFICHA", 701}}, "CODIGO"), Valores{"2"});
+  EXPECT_EQ(ColunaFichasTest(p.Get_SQL("FB", 16), {{"CD_UNIDADE", 1}, {"NFICHA", 701}}, "CODIGO"), Valores{"2"});
 }
 
 // A sextant line shows on each of its six teeth, in tooth order; a tooth line on its tooth.
@@ -349,8 +354,9 @@ TEST_F(Fichas, DentalChart) {
   for (cds.First(); !cds.Eof(); cds.Next())
     linhas.push_back(cds.FieldByName("CD_DENTE").AsString() + "/" + cds.FieldByName("ORDEM").AsString());
   EXPECT_EQ(linhas, (Valores{"11/1", "12/1", "13/1", "14/1", "15/1", "16/1", "21/0"}));
-  EXPECT_EQ(Coluna(TProcedficha::Classe().Get_SQL("FB", 14), {{"NMATRICULA", 2006}, {"CD_DENTE", "13"}}, "ORDEM"),
-            Valores{"1"});
+  EXPECT_EQ(
+      ColunaFichasTest(TProcedficha::Classe().Get_SQL("FB", 14), {{"NMATRICULA", 2006}, {"CD_DENTE", "13"}}, "ORDEM"),
+      Valores{"1"});
 }
 
 TEST_F(Fichas, OrderOpensEmptyAndItsFlagsNeedTheLaunchText) {
@@ -376,20 +382,20 @@ TEST_F(Fichas, OrderOpensEmptyAndItsFlagsNeedTheLaunchText) {
   EXPECT_NO_THROW(s.SetProviderFlags(lancamento));
   EXPECT_EQ(lancamento.FieldByName("FLG_GENERICO").ProviderFlags, 0);
   // The patient's orders and production entries.
-  EXPECT_EQ(Coluna(s.Get_SQL("FB", 3), {{"NMATRICULA", 2004}}, "NFICHA"), (Valores{"742", "731", "741"}));
-  EXPECT_EQ(Coluna(s.Get_SQL("FB", 15), {{"NMATRICULA", 2004}}, "NFICHA"), (Valores{"731", "741"}));
+  EXPECT_EQ(ColunaFichasTest(s.Get_SQL("FB", 3), {{"NMATRICULA", 2004}}, "NFICHA"), (Valores{"742", "731", "741"}));
+  EXPECT_EQ(ColunaFichasTest(s.Get_SQL("FB", 15), {{"NMATRICULA", 2004}}, "NFICHA"), (Valores{"731", "741"}));
 }
 
 TEST_F(Fichas, PatientAge) {
   const std::string sql = TCadsocial::Classe().Get_SQL("FB", 9) + "WHERE C.NMATRICULA = :NMATRICULA";
-  EXPECT_EQ(Coluna(sql, {{"NMATRICULA", 2031}}, "IDADE"), Valores{"0"});
-  EXPECT_EQ(Coluna(sql, {{"NMATRICULA", 2032}}, "IDADE"), Valores{""});
+  EXPECT_EQ(ColunaFichasTest(sql, {{"NMATRICULA", 2031}}, "IDADE"), Valores{"0"});
+  EXPECT_EQ(ColunaFichasTest(sql, {{"NMATRICULA", 2032}}, "IDADE"), Valores{""});
 }
 
 TEST_F(Fichas, FamilyMembersAndHead) {
   const auto& c = TCadsocial::Classe();
   const Params familia = {{"SEGMENTO", "01"}, {"AREA", "0001"}, {"MICROAREA", "01"}, {"FAMILIA", "0001"}};
-  EXPECT_EQ(Coluna(c.Get_SQL("FB", 16), familia, "NMATRICULA"), (Valores{"2011", "2013"}));
+  EXPECT_EQ(ColunaFichasTest(c.Get_SQL("FB", 16), familia, "NMATRICULA"), (Valores{"2011", "2013"}));
   // Without a head the RESP_ columns are null; of two heads the lower number.
   data::TClientDataSet cds("cdsCadastro");
   Abre(cds, c.Get_SQL("FB", 10), {{"NMATRICULA1", 2011}, {"NMATRICULA2", 2023}, {"CD_UNIDADE", 1}});
@@ -420,13 +426,15 @@ TEST_F(Fichas, HouseholdTexts) {
     EXPECT_EQ(cds.FieldByName("DE_SIT_DOMICILIO").AsString(), c.situacao) << c.nmatricula;
   }
   // The family-health unit of the territory: the lowest of the two units serving it.
-  EXPECT_EQ(Coluna(TCadsocial::Classe().Get_SQL("FB", 2), {{"NMATRICULA", 2001}}, "UNIDADE_PSF"), Valores{"ALFA"});
+  EXPECT_EQ(ColunaFichasTest(TCadsocial::Classe().Get_SQL("FB", 2), {{"NMATRICULA", 2001}}, "UNIDADE_PSF"),
+            Valores{"ALFA"});
 }
 
 TEST_F(Fichas, PatientConditions) {
   const std::string sql = TCadsocial::Classe().Get_SQL("FB", 25);
-  EXPECT_EQ(Coluna(sql, {{"NMATRICULA", 2031}}, "PROBLEMA"), Valores{});
-  EXPECT_EQ(Ordenados(Coluna(sql, {{"NMATRICULA", 2032}}, "PROBLEMA")), (Valores{"DIABETES", "GRAVIDEZ"}));
+  EXPECT_EQ(ColunaFichasTest(sql, {{"NMATRICULA", 2031}}, "PROBLEMA"), Valores{});
+  EXPECT_EQ(OrdenadosFichasTest(ColunaFichasTest(sql, {{"NMATRICULA", 2032}}, "PROBLEMA")),
+            (Valores{"DIABETES", "GRAVIDEZ"}));
 }
 
 TEST_F(Fichas, PatientsByBoundPatterns) {
@@ -442,7 +450,7 @@ TEST_F(Fichas, PatientsByBoundPatterns) {
                {13, "NOME_FONETICO", "X%", {}},
                {20, "NMATRICULA", "2023", {"2023"}}};
   for (const auto& k : casos)
-    EXPECT_EQ(Coluna(c.Get_SQL("FB", k.indice), {{k.parametro, k.padrao}}, "NMATRICULA"), k.pacientes)
+    EXPECT_EQ(ColunaFichasTest(c.Get_SQL("FB", k.indice), {{k.parametro, k.padrao}}, "NMATRICULA"), k.pacientes)
         << k.indice << " " << k.padrao;
 }
 
@@ -483,7 +491,7 @@ TEST_F(Fichas, QuestionnairesOfASheet) {
   Valores linhas;
   for (uniao.First(); !uniao.Eof(); uniao.Next())
     linhas.push_back(uniao.FieldByName("TIPO").AsString() + uniao.FieldByName("CD_QUESTIONARIO").AsString());
-  EXPECT_EQ(Ordenados(linhas), (Valores{"E901", "Q901", "Q902"}));
+  EXPECT_EQ(OrdenadosFichasTest(linhas), (Valores{"E901", "Q901", "Q902"}));
 }
 
 // A link without sex serves both sexes; one for women of 18 to 60 only them at those ages.
@@ -501,7 +509,7 @@ TEST_F(Fichas, QuestionnairesBySexAndAge) {
     Valores q;
     for (cds.First(); !cds.Eof(); cds.Next())
       if (cds.FieldByName("TIPO").AsString() == "Q") q.push_back(cds.FieldByName("CD_QUESTIONARIO").AsString());
-    EXPECT_EQ(Ordenados(q), c.questionarios) << c.sexo << c.idade;
+    EXPECT_EQ(OrdenadosFichasTest(q), c.questionarios) << c.sexo << c.idade;
   }
 }
 
@@ -512,9 +520,11 @@ TEST_F(Fichas, CustomFieldsOfAnOrigin) {
     Valores campos;
   } casos[] = {{0, {"1", "2", "3"}}, {8, {"1"}}, {11, {"1", "2"}}, {14, {"1", "2"}}};
   for (const auto& k : casos)
-    EXPECT_EQ(Ordenados(Coluna(c.Get_SQL("FB", k.indice), {{"ORIGEM", "TRIAGEM"}}, "ID_CAMPO")), k.campos) << k.indice;
+    EXPECT_EQ(OrdenadosFichasTest(ColunaFichasTest(c.Get_SQL("FB", k.indice), {{"ORIGEM", "TRIAGEM"}}, "ID_CAMPO")),
+              k.campos)
+        << k.indice;
   // Fields with a tab order first, then those without by name.
-  EXPECT_EQ(Coluna(TDesenho_campo_customizado::Classe().Get_SQL("FB", 3), {{"ORIGEM", "TRIAGEM"}}, "CAMPO"),
+  EXPECT_EQ(ColunaFichasTest(TDesenho_campo_customizado::Classe().Get_SQL("FB", 3), {{"ORIGEM", "TRIAGEM"}}, "CAMPO"),
             (Valores{"ZETA", "PESO", "ALTURA", "BRACO"}));
 }
 

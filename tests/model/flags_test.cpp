@@ -33,7 +33,7 @@ data::TDeltaRecord Delta(const std::string& sql, DatabaseKind banco = DatabaseKi
   return data::TDeltaRecord("cdsDelta", data::UpdateKind::Modify, campos);
 }
 
-data::TProviderFlags Esperado(const DefinicaoClasse& d, const std::string& campo) {
+data::TProviderFlags EsperadoFlagsTest(const DefinicaoClasse& d, const std::string& campo) {
   for (const auto& k : d.chaves)
     if (k == campo) return kChave;
   for (const auto& n : d.nao_gravados)
@@ -62,7 +62,7 @@ TEST(EntidadesFlags, KeysColumnsNotWrittenAndTheRest) {
     classe.SetProviderFlags(delta);
     for (size_t i = 0; i < delta.FieldCount(); ++i) {
       const auto& f = delta.Fields(i);
-      EXPECT_EQ(f.ProviderFlags, Esperado(e.definicao(), f.FieldName)) << e.nome << "." << f.FieldName;
+      EXPECT_EQ(f.ProviderFlags, EsperadoFlagsTest(e.definicao(), f.FieldName)) << e.nome << "." << f.FieldName;
     }
     // The same on a dataset's own fields.
     data::TClientDataSet cds("cdsFlags");
@@ -70,7 +70,7 @@ TEST(EntidadesFlags, KeysColumnsNotWrittenAndTheRest) {
     classe.SetProviderFlags(cds);
     for (size_t i = 0; i < cds.FieldCount(); ++i) {
       const auto& f = cds.Fields(i);
-      EXPECT_EQ(f.ProviderFlags, Esperado(e.definicao(), f.FieldName)) << e.nome << "." << f.FieldName;
+      EXPECT_EQ(f.ProviderFlags, EsperadoFlagsTest(e.definicao(), f.FieldName)) << e.nome << "." << f.FieldName;
     }
   }
 }

@@ -16,7 +16,7 @@ using Lista = std::vector<std::string>;
 
 // Patient 3401 never changed address; 3402 changed three times on one date and lives with 3403 in
 // household 01-0012-03-0007, where 3403 also changed once. 3404 has the appointments and referrals.
-const char* const kFixture[] = {
+const char* const kFixtureHistoricosTest[] = {
     "INSERT INTO REGIAO (CD_BAIRRO, DESCRICAO) VALUES ('34001', 'CENTRO')",
     "INSERT INTO REGIAO (CD_BAIRRO, DESCRICAO) VALUES ('34002', 'VILA NOVA')",
     "INSERT INTO CADSOCIAL (NMATRICULA, NOME, DATAMATRICULA, ENDERECO, NUMERO, CD_BAIRRO, SEGMENTO, AREA) VALUES "
@@ -79,7 +79,7 @@ const char* const kFixture[] = {
     "VALUES (34009, 1, 3499, '2024-02-01', 34003)",
 };
 
-const char* const kLimpeza[] = {
+const char* const kLimpezaHistoricosTest[] = {
     "DELETE FROM ENCA_PROCED WHERE ID_GUIA_ENCA BETWEEN 34000 AND 34999",
     "DELETE FROM ENCAMINHAMENTO WHERE ID_GUIA_ENCA BETWEEN 34000 AND 34999",
     "DELETE FROM SPN_GESTACAO WHERE CD_GESTACAO = 34001",
@@ -97,10 +97,10 @@ const char* const kLimpeza[] = {
 class Historicos : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    for (const char* sql : kFixture) Conexao().ExecuteDirect(sql);
+    for (const char* sql : kFixtureHistoricosTest) Conexao().ExecuteDirect(sql);
   }
   static void TearDownTestSuite() {
-    for (const char* sql : kLimpeza) Conexao().ExecuteDirect(sql);
+    for (const char* sql : kLimpezaHistoricosTest) Conexao().ExecuteDirect(sql);
   }
 };
 
@@ -109,7 +109,7 @@ Tabela De(const TClasseDefinida& classe, int indice, const std::string& colunas,
   return Linhas("SELECT " + colunas + " FROM (" + classe.Get_SQL("FB", indice) + ")" + resto, params);
 }
 
-Lista Coluna(const Tabela& linhas, size_t i) {
+Lista ColunaHistoricosTest(const Tabela& linhas, size_t i) {
   Lista r;
   for (const auto& l : linhas) r.push_back(l.at(i));
   return r;
@@ -143,16 +143,16 @@ TEST_F(Historicos, AddressHistoryOfAPatientAndOfAHousehold) {
   // The three changes of one date, by time newest first as the form orders them; missing parts stay empty.
   const Tabela tres =
       De(h, 3, colunas, {{"NMATRICULA", 3402}}, " ORDER BY DATA_ALTERACAO DESC, HORA_ALTERACAO DESC, NOME DESC");
-  EXPECT_EQ(Coluna(tres, 0), (Lista{"34002", "34003", "34001"}));
-  EXPECT_EQ(Coluna(tres, 1), (Lista{"01-0012-03-0007", "01-0012--", "01-0012-03-0007"}));
-  EXPECT_EQ(Coluna(tres, 2), (Lista{"RUA C, ", "", "RUA B, 1"}));
+  EXPECT_EQ(ColunaHistoricosTest(tres, 0), (Lista{"34002", "34003", "34001"}));
+  EXPECT_EQ(ColunaHistoricosTest(tres, 1), (Lista{"01-0012-03-0007", "01-0012--", "01-0012-03-0007"}));
+  EXPECT_EQ(ColunaHistoricosTest(tres, 2), (Lista{"RUA C, ", "", "RUA B, 1"}));
   EXPECT_EQ(tres[2][3], "CENTRO");
   // The household: the history rows of its territory, each with its patient, the current address the household's.
   const Tabela familia = De(h, 4, colunas,
                             {{"SEGMENTO", "01"}, {"AREA", "0012"}, {"MICROAREA", "03"}, {"FAMILIA", "0007"}},
                             " ORDER BY ID_PSF_HISTORICO");
-  EXPECT_EQ(Coluna(familia, 0), (Lista{"34001", "34002", "34004"}));
-  EXPECT_EQ(Coluna(familia, 4), (Lista{"BRUNO MUDOU", "BRUNO MUDOU", "CARLA MUDOU"}));
+  EXPECT_EQ(ColunaHistoricosTest(familia, 0), (Lista{"34001", "34002", "34004"}));
+  EXPECT_EQ(ColunaHistoricosTest(familia, 4), (Lista{"BRUNO MUDOU", "BRUNO MUDOU", "CARLA MUDOU"}));
   EXPECT_EQ(familia[0][5], "01-0012-03-0007");
   EXPECT_EQ(familia[0][6], "RUA DO DOMICILIO, 77");
   EXPECT_EQ(familia[0][8], "VILA NOVA");
@@ -163,13 +163,13 @@ TEST_F(Historicos, AppointmentTexts) {
   // 5: the attendance mark as text, exactly; EXCLUIR always 'N'.
   const Tabela hist = De(a, 5, "CD_AGENDA, '[' || OK || ']', '[' || EXCLUIR || ']'", {{"NMATRICULA", 3404}},
                          " ORDER BY CD_AGENDA");
-  EXPECT_EQ(Coluna(hist, 1), (Lista{"[NÃO]", "[Alta]", "[Sim]", "[Sim]", "[NÃO]", "[NÃO]"}));
+  EXPECT_EQ(ColunaHistoricosTest(hist, 1), (Lista{"[NÃO]", "[Alta]", "[Sim]", "[Sim]", "[NÃO]", "[NÃO]"}));
   EXPECT_EQ(hist[0][2], "[N]");
   // 7: the day's appointments of the specialty, the missed one left out.
   const Tabela dia = De(a, 7, "HORA, VIGENCIA",
                         {{"NMATRICULA", 3404}, {"CD_UNIDADE", 1}, {"DATARETORNO", Dia(2024, 3, 1)}, {"CD_ESPEC", "341"}},
                         " ORDER BY HORA");
-  EXPECT_EQ(Coluna(dia, 0), (Lista{"09:00", "10:00", "10:30"}));
+  EXPECT_EQ(ColunaHistoricosTest(dia, 0), (Lista{"09:00", "10:00", "10:30"}));
   // 10: missed ones within the validity before the date; a null validity counts from the date itself.
   struct Caso {
     const char* espec;
@@ -178,9 +178,10 @@ TEST_F(Historicos, AppointmentTexts) {
   };
   for (const Caso& k : {Caso{"341", Dia(2024, 3, 31), {"08:00"}}, Caso{"341", Dia(2024, 4, 1), {}},
                         Caso{"342", Dia(2024, 2, 20), {"07:00"}}, Caso{"342", Dia(2024, 2, 21), {}}})
-    EXPECT_EQ(Coluna(De(a, 10, "HORA, DATARETORNO",
-                        {{"NMATRICULA", 3404}, {"CD_ESPEC", k.espec}, {"DATARETORNO", k.data}}, " ORDER BY 2 DESC"),
-                     0),
+    EXPECT_EQ(ColunaHistoricosTest(
+                  De(a, 10, "HORA, DATARETORNO", {{"NMATRICULA", 3404}, {"CD_ESPEC", k.espec}, {"DATARETORNO", k.data}},
+                     " ORDER BY 2 DESC"),
+                  0),
               k.horas)
         << k.espec;
   // 4: the latest time booked, both bounds inclusive.
@@ -204,12 +205,14 @@ TEST_F(Historicos, ReferralTexts) {
   const auto& e = TEncaminhamento::Classe();
   // 3: one row per procedure, newest first, the scheduled referral left out; short name or else the service.
   const Tabela novos = De(e, 3, "DT_GUIA_ENCA, CD_SERVICO, PROCED, DESCRICAO", {{"NMATRICULA", 3404}});
-  EXPECT_EQ(Coluna(novos, 0), (Lista{"21/01/2024", "21/01/2024", "21/01/2024", "21/01/2024", "05/01/2024"}));
-  EXPECT_EQ(Coluna(novos, 2),
+  EXPECT_EQ(ColunaHistoricosTest(novos, 0),
+            (Lista{"21/01/2024", "21/01/2024", "21/01/2024", "21/01/2024", "05/01/2024"}));
+  EXPECT_EQ(ColunaHistoricosTest(novos, 2),
             (Lista{"ECG", "HEMOGRAMA COMPLETO", "ECG", "SEM PROCEDIMENTO", "HEMOGRAMA COMPLETO"}));
   // 4: oldest first, the service's own name.
   const Tabela antigos = De(e, 4, "DT_GUIA_ENCA, PROCED", {{"NMATRICULA", 3404}});
-  EXPECT_EQ(Coluna(antigos, 0), (Lista{"05/01/2024", "21/01/2024", "21/01/2024", "21/01/2024", "21/01/2024"}));
+  EXPECT_EQ(ColunaHistoricosTest(antigos, 0),
+            (Lista{"05/01/2024", "21/01/2024", "21/01/2024", "21/01/2024", "21/01/2024"}));
   EXPECT_EQ(antigos[1][1], "ELETROCARDIOGRAMA");
   // 14, 15, 21: the latest dates, overall, of a type, of type E.
   EXPECT_EQ(De(e, 14, "DT_GUIA_ENCA", {{"NMATRICULA", 3404}})[0][0], "30/01/2024");

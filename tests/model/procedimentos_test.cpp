@@ -26,7 +26,7 @@ namespace {
 // Procedure 1 is a CBHPM procedure valued like the AMB procedure A100 (2); procedure 3 names an AMB
 // code no procedure has. SIGTAP code 0301010072 is in three price tables (4, 5, 6) and has an own
 // price in units 1 and 2; unit 1 also prices a code that is not all digits, and clinic AB is one.
-const char* const kLinhas[] = {
+const char* const kLinhasProcedimentosTest[] = {
     "INSERT INTO TABELAS (CD_TABELA, DE_TABELA, FLG_SYSTEM) VALUES ('AMB92', 'AMB 92', 'T')",
     "INSERT INTO TABELAS (CD_TABELA, DE_TABELA, FLG_SYSTEM) VALUES ('CBHPM', 'CBHPM', 'T')",
     "INSERT INTO TABELAS (CD_TABELA, DE_TABELA, FLG_SYSTEM) VALUES ('UNIFICADA', 'UNIFICADA', 'T')",
@@ -84,7 +84,7 @@ const char* const kLinhas[] = {
     "INSERT INTO POPM (CD_PROCED, CD_OPM, QTD) VALUES ('0301010072', '0702030040', 1)",
 };
 
-const char* const kTabelas[] = {
+const char* const kTabelasProcedimentosTest[] = {
     "TABELAS",          "PORTE_CBHPM", "PROCEDIMENTO", "PROCED_CBHPM", "PROCED_AMB", "CADPROCED",
     "CADPROCED_CADUNI", "PM",          "PR",           "PCBO",         "TU_SERVICO", "TU_SERV_CLASS",
     "PR_CIH",           "CID",         "CLINICA",      "POPM",         "CBPA"};
@@ -92,10 +92,10 @@ const char* const kTabelas[] = {
 class Procedimentos : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    for (const char* sql : kLinhas) Conexao().ExecuteDirect(sql);
+    for (const char* sql : kLinhasProcedimentosTest) Conexao().ExecuteDirect(sql);
   }
   static void TearDownTestSuite() {
-    for (const char* t : kTabelas) Conexao().ExecuteDirect(std::string("DELETE FROM ") + t);
+    for (const char* t : kTabelasProcedimentosTest) Conexao().ExecuteDirect(std::string("DELETE FROM ") + t);
   }
 };
 

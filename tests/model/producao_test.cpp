@@ -40,7 +40,7 @@ class Producao : public ::testing::Test {
 };
 
 // The named columns of the rows of `sql`, sorted.
-Tabela Colunas(const std::string& sql, const Params& params, const std::vector<std::string>& colunas) {
+Tabela ColunasProducaoTest(const std::string& sql, const Params& params, const std::vector<std::string>& colunas) {
   data::TClientDataSet cds("cdsProducao");
   Abre(cds, sql, params);
   Tabela r;
@@ -100,11 +100,13 @@ TEST_F(Producao, DocumentChoiceOfEverySource) {
     const std::string prefixo = f.Indice(kBpaI) == 25 ? "1" : f.Indice(kBpaI) == 15 ? "2" : "3";
     for (const auto& c : casos) {
       Tabela consolidado;
-      for (const auto& l : Colunas(Classe(f.classe).Get_SQL("FB", f.Indice(kBpaC)), Periodo(c.unidade), kColunasC))
+      for (const auto& l :
+           ColunasProducaoTest(Classe(f.classe).Get_SQL("FB", f.Indice(kBpaC)), Periodo(c.unidade), kColunasC))
         if (l[3] == "30") consolidado.push_back(l);
       EXPECT_EQ(consolidado, c.consolidado) << f.classe << " BPA-C unidade " << c.unidade;
       Tabela individual, esperado;
-      for (const auto& l : Colunas(Classe(f.classe).Get_SQL("FB", f.Indice(kBpaI)), Periodo(c.unidade), kColunasI))
+      for (const auto& l :
+           ColunasProducaoTest(Classe(f.classe).Get_SQL("FB", f.Indice(kBpaI)), Periodo(c.unidade), kColunasI))
         if (l[0].size() == 3 && l[0][0] == prefixo[0]) individual.push_back({l[0], l[1], l[2], l[5]});
       for (const auto& [n, codigo] : c.individual) esperado.push_back({prefixo + n, codigo, "30", "1"});
       EXPECT_EQ(individual, esperado) << f.classe << " BPA-I unidade " << c.unidade;
@@ -130,7 +132,8 @@ TEST_F(Producao, ConsolidatedLinesAtA) {
   } casos[] = {{"TProcedficha", ficha}, {"TProcedsadt", comum}, {"TProducao", producao}};
   for (const auto& c : casos) {
     const Fonte f{c.classe};
-    EXPECT_EQ(Colunas(Classe(c.classe).Get_SQL("FB", f.Indice(kBpaC)), Periodo(11), kColunasC), Ordenada(c.linhas))
+    EXPECT_EQ(ColunasProducaoTest(Classe(c.classe).Get_SQL("FB", f.Indice(kBpaC)), Periodo(11), kColunasC),
+              Ordenada(c.linhas))
         << c.classe;
   }
 }
@@ -149,11 +152,11 @@ TEST_F(Producao, SheetsTheListLeavesOutAreNotBilled) {
   for (const auto& c : casos) {
     const Fonte f{c.classe};
     Tabela consolidado;
-    for (const auto& l : Colunas(Classe(c.classe).Get_SQL("FB", f.Indice(kBpaC)), Periodo(13), kColunasC))
+    for (const auto& l : ColunasProducaoTest(Classe(c.classe).Get_SQL("FB", f.Indice(kBpaC)), Periodo(13), kColunasC))
       if (l[3] == "60") consolidado.push_back(l);
     EXPECT_EQ(consolidado, c.consolidado) << c.classe;
     std::vector<std::string> individual;
-    for (const auto& l : Colunas(Classe(c.classe).Get_SQL("FB", f.Indice(kBpaI)), Periodo(13), kColunasI))
+    for (const auto& l : ColunasProducaoTest(Classe(c.classe).Get_SQL("FB", f.Indice(kBpaI)), Periodo(13), kColunasI))
       if (l[2] == "60") individual.push_back(l[0]);
     EXPECT_EQ(individual, c.individual) << c.classe;
   }
@@ -198,7 +201,8 @@ TEST_F(Producao, IndividualLinesAtAAndB) {
   };
   for (const auto& c : casos) {
     const Fonte f{c.classe};
-    EXPECT_EQ(Colunas(Classe(c.classe).Get_SQL("FB", f.Indice(kBpaI)), Periodo(c.unidade), kColunasI), c.linhas)
+    EXPECT_EQ(ColunasProducaoTest(Classe(c.classe).Get_SQL("FB", f.Indice(kBpaI)), Periodo(c.unidade), kColunasI),
+              c.linhas)
         << c.classe << " unidade " << c.unidade;
   }
 }
@@ -274,8 +278,8 @@ TEST_F(Producao, ProductionCheck) {
   } casos[] = {{"TProcedficha", ficha}, {"TProcedsadt", comum}, {"TProducao", producao}};
   for (const auto& c : casos) {
     const Fonte f{c.classe};
-    EXPECT_EQ(Colunas(Classe(c.classe).Get_SQL("FB", f.Indice(kConferencia)), Periodo(11),
-                      {"CD_PROCED", "CD_CBO", "IDADE", "QTD"}),
+    EXPECT_EQ(ColunasProducaoTest(Classe(c.classe).Get_SQL("FB", f.Indice(kConferencia)), Periodo(11),
+                                  {"CD_PROCED", "CD_CBO", "IDADE", "QTD"}),
               Ordenada(c.linhas))
         << c.classe;
   }
@@ -284,13 +288,13 @@ TEST_F(Producao, ProductionCheck) {
 TEST_F(Producao, RaasCheckAndDetail) {
   const auto& pf = TProcedficha::Classe();
   // The insured sheet counts in the check; 'CC' lines and the sheet not flagged do not.
-  EXPECT_EQ(Colunas(pf.Get_SQL("FB", 26), Periodo(11), {"CD_PROCED", "CD_CBO", "IDADE", "QTD"}),
+  EXPECT_EQ(ColunasProducaoTest(pf.Get_SQL("FB", 26), Periodo(11), {"CD_PROCED", "CD_CBO", "IDADE", "QTD"}),
             (Tabela{{"RAA", "225125", "35", "2"}, {"RAA", "225125", "36", "1"}, {"RAA", "225125", "41", "1"}}));
   const std::vector<std::string> colunas = {
       "NFICHA",          "CD_PROCED",          "QTD",           "CD_DESTINO_RAAS",     "FLG_LOCAL_RAAS",
       "ESUS_MORADOR_RUA", "CELULAR",           "CD_TIPOLOGR",   "FLG_COBERTURA_RAAS",  "CNES_COBERTURA_RAAS",
       "FLG_DROGA_RAAS",  "FLG_ALCOOL_RAAS",    "FLG_CRACK_RAAS", "FLG_OUTRA_DROGA_RAAS"};
-  EXPECT_EQ(Colunas(pf.Get_SQL("FB", 27), Periodo(11), colunas),
+  EXPECT_EQ(ColunasProducaoTest(pf.Get_SQL("FB", 27), Periodo(11), colunas),
             (Tabela{{"421", "RAA", "2", "00", "C", "N", "00000000000", "81", "N", "0000000", "N", "", "", ""},
                     {"421", "RCC", "1", "00", "C", "N", "00000000000", "81", "N", "0000000", "N", "", "", ""},
                     {"422", "RAA", "1", "05", "A", "S", "11999990000", "8", "S", "1100001", "S", "A", "", "O"}}));
@@ -302,7 +306,7 @@ TEST_F(Producao, RaasCheckAndDetail) {
                 cds.FieldByName("FLG_CRACK_RAAS").AsString() + cds.FieldByName("FLG_OUTRA_DROGA_RAAS").AsString(),
             "SAO");
   EXPECT_EQ(cds.FieldCount(), 48u);
-  EXPECT_TRUE(Colunas(pf.Get_SQL("FB", 27), Periodo(13), {"NFICHA"}).empty());
+  EXPECT_TRUE(ColunasProducaoTest(pf.Get_SQL("FB", 27), Periodo(13), {"NFICHA"}).empty());
 }
 
 // Insured sources only: detail lines of a presentation month, counts per month of a period.
@@ -325,9 +329,10 @@ TEST_F(Producao, InsurerCommunication) {
       {"TProcedsadt", 8, {{"APRESENTACAO", "03/2024"}, {"CD_UNIDADE", 13}}, {}},
   };
   for (const auto& c : casos)
-    EXPECT_EQ(Colunas(Classe(c.classe).Get_SQL("FB", c.indice), c.params, detalhe), c.linhas)
+    EXPECT_EQ(ColunasProducaoTest(Classe(c.classe).Get_SQL("FB", c.indice), c.params, detalhe), c.linhas)
         << c.classe << " " << c.indice;
-  EXPECT_EQ(Colunas(TProcedsadt::Classe().Get_SQL("FB", 7), {{"APRESENTACAO", "03/2024"}}, {"QTD"}), (Tabela{{"3"}}));
+  EXPECT_EQ(ColunasProducaoTest(TProcedsadt::Classe().Get_SQL("FB", 7), {{"APRESENTACAO", "03/2024"}}, {"QTD"}),
+            (Tabela{{"3"}}));
 
   const std::vector<std::string> consolidado = {"CNES", "APRESENTACAO", "CD_PROCED", "CNPJ",
                                                 "TIPO_CIH", "REGISTRO_ANS", "QUANTIDADE"};
@@ -352,7 +357,7 @@ TEST_F(Producao, InsurerCommunication) {
       {"TProducao", 11, mar, {marco}},          {"TProducao", 12, com(mar, 11), {marco}},
   };
   for (const auto& c : consolidados)
-    EXPECT_EQ(Colunas(Classe(c.classe).Get_SQL("FB", c.indice), c.params, consolidado), c.linhas)
+    EXPECT_EQ(ColunasProducaoTest(Classe(c.classe).Get_SQL("FB", c.indice), c.params, consolidado), c.linhas)
         << c.classe << " " << c.indice;
 }
 
@@ -393,7 +398,7 @@ TEST_F(Producao, StoredBpaLines) {
                {7, 1300003, {todas7.back()}},
                {4, 1200002, {}}};
   for (const auto& k : casos)
-    EXPECT_EQ(Colunas(b.Get_SQL("FB", k.indice), {{"CNES", k.cnes}, {"ANO", "2024"}, {"MES", "03"}}, soma),
+    EXPECT_EQ(ColunasProducaoTest(b.Get_SQL("FB", k.indice), {{"CNES", k.cnes}, {"ANO", "2024"}, {"MES", "03"}}, soma),
               Ordenada(k.linhas))
         << k.indice << " " << k.cnes;
 
@@ -419,8 +424,8 @@ TEST_F(Producao, StoredBpaLines) {
 // a line it cannot tell apart from the others of its sheet.
 TEST_F(Producao, StoredRaasLines) {
   const auto& r = TFatura_raas_tu::Classe();
-  EXPECT_EQ(Colunas(r.Get_SQL("FB", 3), {{"CNES", 1100001}, {"ANO", "2024"}, {"MES", "03"}},
-                    {"ID_FATURA_RAAS", "CD_PROCED", "CD_REGISTRO", "CNES"}),
+  EXPECT_EQ(ColunasProducaoTest(r.Get_SQL("FB", 3), {{"CNES", 1100001}, {"ANO", "2024"}, {"MES", "03"}},
+                                {"ID_FATURA_RAAS", "CD_PROCED", "CD_REGISTRO", "CNES"}),
             (Tabela{{"10000421", "RX1", "AA", "1100001"},
                     {"10000421", "RX2", "CC", "1100001"},
                     {"10000422", "RX3", "AA", "1100001"},
@@ -445,7 +450,8 @@ TEST_F(Producao, StoredRaasLines) {
 
 TEST_F(Producao, SurveillanceEntryNeedsItsAction) {
   const auto& v = TVs_producao::Classe();
-  EXPECT_EQ(Colunas(v.Get_SQL("FB", 3), {{"CD_UNIDADE", 11}, {"NPRODUCAO", 1}}, {"NPRODUCAO", "CD_PROCED", "CD_CBO"}),
+  EXPECT_EQ(ColunasProducaoTest(v.Get_SQL("FB", 3), {{"CD_UNIDADE", 11}, {"NPRODUCAO", 1}},
+                                {"NPRODUCAO", "CD_PROCED", "CD_CBO"}),
             (Tabela{{"1", "R01", "225125"}}));
   EXPECT_TRUE(Linhas(v.Get_SQL("FB", 3), {{"CD_UNIDADE", 11}, {"NPRODUCAO", 2}}).empty());
 }
@@ -471,7 +477,8 @@ TEST_F(Producao, IndicesOfTheClasses) {
 // The entries of a sheet and one entry, with the age band's description beside the CID's.
 TEST_F(Producao, EntriesOfASheet) {
   const auto& p = TProducao::Classe();
-  EXPECT_EQ(Colunas(p.Get_SQL("FB", 2), {{"CD_UNIDADE", 12}, {"NFICHA", 414}}, {"NPRODUCAO", "CD_PROCED", "PROCED"}),
+  EXPECT_EQ(ColunasProducaoTest(p.Get_SQL("FB", 2), {{"CD_UNIDADE", 12}, {"NFICHA", 414}},
+                                {"NPRODUCAO", "CD_PROCED", "PROCED"}),
             (Tabela{{"516", "BB", "PROCEDIMENTO BB"}, {"517", "R02", "PROCEDIMENTO R02"}}));
   data::TClientDataSet cds("cdsProducao");
   Abre(cds, p.Get_SQL("FB", 16), {{"CD_UNIDADE", 11}, {"NPRODUCAO", 301}});

@@ -15,7 +15,7 @@ namespace {
 using Valores = std::vector<std::string>;
 using Tabela = std::vector<Valores>;
 
-const char* const kFixture[] = {
+const char* const kFixtureRequisicoesTest[] = {
     "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, TIPO_CIH, CD_TAB_SADT, CD_TAB_HOSP) VALUES (811, 'PLANO RX', '1', "
     "'SADT81', 'HOSP81')",
     "INSERT INTO CADSOCIAL (NMATRICULA, NOME, SEXO, DATANASCIMENTO) VALUES (8101, 'MARIA', 'F', '2010-06-15')",
@@ -55,7 +55,7 @@ const char* const kFixture[] = {
     "INSERT INTO RX_REQ_ITEM (CD_UNIDADE, RX_REQ_NUMERO, CD_RX_EXAME, FLG_STATUS) VALUES (1, 8801, 8602, 'P')",
     "INSERT INTO RX_REQ_ITEM (CD_UNIDADE, RX_REQ_NUMERO, CD_RX_EXAME, FLG_STATUS) VALUES (1, 8801, 8603, 'R')",
 };
-const char* const kLimpeza[] = {
+const char* const kLimpezaRequisicoesTest[] = {
     "DELETE FROM RX_REQ_ITEM WHERE RX_REQ_NUMERO = 8801",
     "DELETE FROM RX_REQUISICAO WHERE RX_REQ_NUMERO = 8801",
     "DELETE FROM RX_PROFISSIONAL WHERE CD_RX_PROF = 8701",
@@ -73,15 +73,15 @@ const char* const kLimpeza[] = {
 class Requisicoes : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    for (const char* sql : kFixture) Conexao().ExecuteDirect(sql);
+    for (const char* sql : kFixtureRequisicoesTest) Conexao().ExecuteDirect(sql);
   }
   static void TearDownTestSuite() {
-    for (const char* sql : kLimpeza) Conexao().ExecuteDirect(sql);
+    for (const char* sql : kLimpezaRequisicoesTest) Conexao().ExecuteDirect(sql);
   }
 };
 
 // The columns `campos` of every row of `sql`.
-Tabela Colunas(const std::string& sql, const std::vector<data::TParam>& params, const Valores& campos) {
+Tabela ColunasRequisicoesTest(const std::string& sql, const std::vector<data::TParam>& params, const Valores& campos) {
   data::TClientDataSet cds("cdsColunas");
   Abre(cds, sql, params);
   Tabela r;
@@ -117,12 +117,15 @@ TEST_F(Requisicoes, IndicesAndDatabaseKinds) {
 // The newborn's name and birth date, and whole years: 9 the day before the tenth birthday, 10 on it.
 TEST_F(Requisicoes, NewbornRuleAndAge) {
   const auto& ex = TEx_requisicao::Classe();
-  EXPECT_EQ(Colunas(ex.Get_SQL("FB", 2), {{"CD_UNIDADE", 1}, {"NR_REQUI", 8501}}, {"NOME", "DATANASCIMENTO"}),
-            (Tabela{{"MARIA", "15/06/2010"}}));
-  EXPECT_EQ(Colunas(ex.Get_SQL("FB", 2), {{"CD_UNIDADE", 1}, {"NR_REQUI", 8502}}, {"NOME", "DATANASCIMENTO"}),
-            (Tabela{{"RN DE MARIA", "15/06/2020"}}));
+  EXPECT_EQ(
+      ColunasRequisicoesTest(ex.Get_SQL("FB", 2), {{"CD_UNIDADE", 1}, {"NR_REQUI", 8501}}, {"NOME", "DATANASCIMENTO"}),
+      (Tabela{{"MARIA", "15/06/2010"}}));
+  EXPECT_EQ(
+      ColunasRequisicoesTest(ex.Get_SQL("FB", 2), {{"CD_UNIDADE", 1}, {"NR_REQUI", 8502}}, {"NOME", "DATANASCIMENTO"}),
+      (Tabela{{"RN DE MARIA", "15/06/2020"}}));
   // Newest request first; rows of one date in any order.
-  Tabela historico = Colunas(ex.Get_SQL("FB", 5), {{"NMATRICULA", 8101}}, {"NR_REQUI", "CD_EXAME", "IDADE"});
+  Tabela historico =
+      ColunasRequisicoesTest(ex.Get_SQL("FB", 5), {{"NMATRICULA", 8101}}, {"NR_REQUI", "CD_EXAME", "IDADE"});
   ASSERT_EQ(historico.size(), 6u);
   EXPECT_EQ(historico.back()[0], "8501");
   std::sort(historico.begin(), historico.end());
@@ -133,8 +136,8 @@ TEST_F(Requisicoes, NewbornRuleAndAge) {
                     {"8502", "HEMO82", "0"},
                     {"8502", "URINA81", "0"},
                     {"8503", "URINA81", "10"}}));
-  EXPECT_EQ(Colunas(TRx_requisicao::Classe().Get_SQL("FB", 2), {{"CD_UNIDADE", 1}, {"RX_REQ_NUMERO", 8801}},
-                    {"PACIENTE", "IDADE", "N_ITENS"}),
+  EXPECT_EQ(ColunasRequisicoesTest(TRx_requisicao::Classe().Get_SQL("FB", 2),
+                                   {{"CD_UNIDADE", 1}, {"RX_REQ_NUMERO", 8801}}, {"PACIENTE", "IDADE", "N_ITENS"}),
             (Tabela{{"MARIA", "9", "3"}}));
 }
 
@@ -142,10 +145,10 @@ TEST_F(Requisicoes, NewbornRuleAndAge) {
 // SADT table (exams) or hospital table (X-rays); the professional's AIH code before his own.
 TEST_F(Requisicoes, ExamsOfAnAdmissionForTheAccount) {
   const Valores campos = {"DATA", "HORA", "CD_MEDICO", "ID_PROCED_1", "CD_TABELA_1", "CD_PROCED_1", "CD_TAB_SADT"};
-  EXPECT_EQ(Colunas(TEx_requisicao::Classe().Get_SQL("FB", 27), {{"ID_INTERNACAO", 8201}}, campos),
+  EXPECT_EQ(ColunasRequisicoesTest(TEx_requisicao::Classe().Get_SQL("FB", 27), {{"ID_INTERNACAO", 8201}}, campos),
             (Tabela{{"14/06/2020", "08:30", "A81", "8301", "SADT81", "40304361", "SADT81"},
                     {"15/06/2020", "10:00", "P82", "8301", "SADT81", "40304361", "SADT81"}}));
-  EXPECT_EQ(Colunas(TRx_requisicao::Classe().Get_SQL("FB", 8), {{"ID_INTERNACAO", 8201}}, campos),
+  EXPECT_EQ(ColunasRequisicoesTest(TRx_requisicao::Classe().Get_SQL("FB", 8), {{"ID_INTERNACAO", 8201}}, campos),
             (Tabela{{"14/06/2020", "09:00", "P83", "8302", "HOSP81", "40805026", "SADT81"}}));
   EXPECT_EQ(Linhas(TEx_requisicao::Classe().Get_SQL("FB", 27), {{"ID_INTERNACAO", 9999}}), Tabela{});
 }
@@ -153,11 +156,11 @@ TEST_F(Requisicoes, ExamsOfAnAdmissionForTheAccount) {
 // The latest other request holding the exam or a similar one.
 TEST_F(Requisicoes, LatestOtherRequestOfAnExam) {
   const std::string sql = TEx_requisicao::Classe().Get_SQL("FB", 22);
-  EXPECT_EQ(Colunas(sql, {{"NMATRICULA", 8101}, {"NR_REQUI", 8501}, {"CD_EXAME", std::string("HEMO81")}},
-                    {"NR_REQUI"}),
+  EXPECT_EQ(ColunasRequisicoesTest(sql, {{"NMATRICULA", 8101}, {"NR_REQUI", 8501}, {"CD_EXAME", std::string("HEMO81")}},
+                                   {"NR_REQUI"}),
             (Tabela{{"8502"}}));
-  EXPECT_EQ(Colunas(sql, {{"NMATRICULA", 8101}, {"NR_REQUI", 8502}, {"CD_EXAME", std::string("URINA81")}},
-                    {"NR_REQUI"}),
+  EXPECT_EQ(ColunasRequisicoesTest(
+                sql, {{"NMATRICULA", 8101}, {"NR_REQUI", 8502}, {"CD_EXAME", std::string("URINA81")}}, {"NR_REQUI"}),
             Tabela{})
       << "an item without status nor external laboratory does not count";
 }

@@ -14,7 +14,7 @@ using bpa::LinhaBpa;
 using bpa::ProducaoBpa;
 using V = data::Variant;
 
-bpa::CabecalhoBpa Cabecalho() {
+bpa::CabecalhoBpa CabecalhoArquivoBpaTest() {
   bpa::CabecalhoBpa c;
   c.Competencia = "202511";
   c.Cliente = "PREFEITURA MUNICIPAL DE SÃO PAULO - SECRETARIA DA SAÚDE";
@@ -23,21 +23,31 @@ bpa::CabecalhoBpa Cabecalho() {
   return c;
 }
 
-LinhaBpa Linha(std::map<std::string, data::Variant, std::less<>> colunas) {
+LinhaBpa LinhaArquivoBpaTest(std::map<std::string, data::Variant, std::less<>> colunas) {
   LinhaBpa l;
   l.Colunas = std::move(colunas);
   return l;
 }
 
 LinhaBpa Consolidada(const char* cnes, const char* cbo, const char* proced, int idade, int qtd) {
-  return Linha({{"CNES", V(cnes)}, {"CD_CBO", V(cbo)}, {"CD_PROCED", V(proced)}, {"IDADE", V(int64_t{idade})},
-           {"QTD", V(int64_t{qtd})}});
+  return LinhaArquivoBpaTest({{"CNES", V(cnes)},
+                              {"CD_CBO", V(cbo)},
+                              {"CD_PROCED", V(proced)},
+                              {"IDADE", V(int64_t{idade})},
+                              {"QTD", V(int64_t{qtd})}});
 }
 
 LinhaBpa Individualizada(const char* cnes, const char* medico, const char* cbo, const char* proced) {
-  return Linha({{"CNES", V(cnes)}, {"CNS_MEDICO", V(medico)}, {"CD_CBO", V(cbo)}, {"CD_PROCED", V(proced)},
-           {"DATA_ATEND", V(Date::FromYMD(2025, 11, 10))}, {"QTD", V(int64_t{1})}, {"IDADE", V(int64_t{30})},
-           {"CD_CARATER_ATEND", V("01")}, {"PACIENTE", V("PACIENTE")}, {"EXIGE_CID", V(int64_t{1})}});
+  return LinhaArquivoBpaTest({{"CNES", V(cnes)},
+                              {"CNS_MEDICO", V(medico)},
+                              {"CD_CBO", V(cbo)},
+                              {"CD_PROCED", V(proced)},
+                              {"DATA_ATEND", V(Date::FromYMD(2025, 11, 10))},
+                              {"QTD", V(int64_t{1})},
+                              {"IDADE", V(int64_t{30})},
+                              {"CD_CARATER_ATEND", V("01")},
+                              {"PACIENTE", V("PACIENTE")},
+                              {"EXIGE_CID", V(int64_t{1})}});
 }
 
 ProducaoBpa Unidade21() {
@@ -82,13 +92,13 @@ ProducaoBpa Unidade21() {
   return u;
 }
 
-ProducaoBpa Unidade22() {
+ProducaoBpa Unidade22ArquivoBpaTest() {
   return {"3456789", {Consolidada("3456789", "515105", "0102010072", 0, 40)}, {}};
 }
 
 std::string Gera(std::vector<ProducaoBpa> unidades, const std::string& nome, bool ignorar_cid = false) {
   test::TempDir dir("bpa");
-  bpa::GravaLinhas(dir / nome, bpa::MontaArquivo(Cabecalho(), unidades, ignorar_cid));
+  bpa::GravaLinhas(dir / nome, bpa::MontaArquivo(CabecalhoArquivoBpaTest(), unidades, ignorar_cid));
   return test::ReadFile(dir / nome);
 }
 
@@ -104,7 +114,7 @@ TEST(ArquivoBpa, RecordsRunEdgeToEdge) {
 
 TEST(ArquivoBpa, FilesMatchTheHandMadeOnesByteForByte) {
   EXPECT_EQ(Gera({Unidade21()}, "PA202511_2345678.BPA"), Esperado("PA202511_2345678.BPA"));
-  EXPECT_EQ(Gera({Unidade21(), Unidade22()}, "PA202511X.BPA"), Esperado("PA202511X.BPA"));
+  EXPECT_EQ(Gera({Unidade21(), Unidade22ArquivoBpaTest()}, "PA202511X.BPA"), Esperado("PA202511X.BPA"));
   EXPECT_EQ(Gera({}, "PA202511_.BPA"), Esperado("PA202511_.BPA"));
 
   test::TempDir dir("bpa");
@@ -152,7 +162,7 @@ TEST(ArquivoBpa, SheetsHoldTwentyLinesAndEachProfessionalHasItsOwn) {
                         Individualizada("2345678", "700000000000001", "225125", "0301010072"),
                         Individualizada("2345678", "700000000000001", "225170", "0301010072")};
   std::vector<ProducaoBpa> unidades{u};
-  std::vector<std::string> folhas = Folhas(bpa::MontaArquivo(Cabecalho(), unidades, false));
+  std::vector<std::string> folhas = Folhas(bpa::MontaArquivo(CabecalhoArquivoBpaTest(), unidades, false));
   ASSERT_EQ(folhas.size(), 25u);
   EXPECT_EQ(folhas[0], "00101");
   EXPECT_EQ(folhas[19], "00120");
@@ -164,10 +174,10 @@ TEST(ArquivoBpa, SheetsHoldTwentyLinesAndEachProfessionalHasItsOwn) {
   std::vector<ProducaoBpa> muitas{{"2345678", {}, {}}};
   for (int i = 0; i < 999 * 20; ++i)
     muitas[0].Consolidadas.push_back(Consolidada("2345678", "225125", "0301010064", 0, 1));
-  EXPECT_NO_THROW(bpa::MontaArquivo(Cabecalho(), muitas, false));
+  EXPECT_NO_THROW(bpa::MontaArquivo(CabecalhoArquivoBpaTest(), muitas, false));
   muitas[0].Consolidadas.push_back(Consolidada("2345678", "225125", "0301010064", 0, 1));
   try {
-    bpa::MontaArquivo(Cabecalho(), muitas, false);
+    bpa::MontaArquivo(CabecalhoArquivoBpaTest(), muitas, false);
     ADD_FAILURE() << "the 1000th sheet was written";
   } catch (const ERecusaArquivo& e) {
     EXPECT_EQ(std::string(e.what()),
@@ -180,7 +190,7 @@ TEST(ArquivoBpa, ConsolidatedAgesSortAsNumbers) {
                               {Consolidada("2345678", "225125", "0301100039", 34, 1),
                                Consolidada("2345678", "225125", "0301100039", 7, 1)},
                               {}}};
-  std::vector<std::string> linhas = bpa::MontaArquivo(Cabecalho(), u, false);
+  std::vector<std::string> linhas = bpa::MontaArquivo(CabecalhoArquivoBpaTest(), u, false);
   EXPECT_EQ(linhas[1].substr(36, 3), "007");
   EXPECT_EQ(linhas[2].substr(36, 3), "034");
 }
@@ -197,7 +207,8 @@ TEST(ArquivoBpa, CidIsLeftOutOnlyWhenIgnoredAndNotRequired) {
     l.Colunas["CD_CID"] = V("A09.0");
     l.Colunas["EXIGE_CID"] = V(c.exige);
     std::vector<ProducaoBpa> u{{"2345678", {}, {l}}};
-    EXPECT_EQ(bpa::MontaArquivo(Cabecalho(), u, c.ignorar)[1].substr(81, 4), c.cid) << c.ignorar << c.exige;
+    EXPECT_EQ(bpa::MontaArquivo(CabecalhoArquivoBpaTest(), u, c.ignorar)[1].substr(81, 4), c.cid)
+        << c.ignorar << c.exige;
   }
 }
 
@@ -222,7 +233,7 @@ TEST(ArquivoBpa, NamesAndTextsTheLayoutCutsAreCut) {
     l.Colunas[c.coluna] = V(c.valor);
     std::vector<ProducaoBpa> u{{"2345678", {}, {l}}};
     // One byte a character, as in the file.
-    std::string linha = Utf8ToWin1252(bpa::MontaArquivo(Cabecalho(), u, false)[1]);
+    std::string linha = Utf8ToWin1252(bpa::MontaArquivo(CabecalhoArquivoBpaTest(), u, false)[1]);
     std::string esperado = Utf8ToWin1252(c.esperado);
     ASSERT_EQ(linha.size(), 349u) << c.coluna;
     EXPECT_EQ(linha.substr(c.inicio, esperado.size()), esperado) << c.coluna;
@@ -270,7 +281,7 @@ TEST(ArquivoBpa, RefusesWhatDoesNotFitOrIsNotANumber) {
     std::vector<ProducaoBpa> u{{"2345678", {}, {}}};
     (c.consolidada ? u[0].Consolidadas : u[0].Individualizadas).push_back(l);
     try {
-      bpa::MontaArquivo(Cabecalho(), u, false);
+      bpa::MontaArquivo(CabecalhoArquivoBpaTest(), u, false);
       ADD_FAILURE() << c.coluna << " was not refused";
     } catch (const ERecusaArquivo& e) {
       EXPECT_EQ(std::string(e.what()), dono + c.mensagem + " Nenhum arquivo foi gerado.") << c.coluna;
@@ -279,7 +290,7 @@ TEST(ArquivoBpa, RefusesWhatDoesNotFitOrIsNotANumber) {
 }
 
 TEST(ArquivoBpa, HeaderFillsAShortCnpjAndRefusesALongOne) {
-  bpa::CabecalhoBpa c = Cabecalho();
+  bpa::CabecalhoBpa c = CabecalhoArquivoBpaTest();
   c.Cgc = "123";
   std::vector<ProducaoBpa> nenhuma;
   EXPECT_EQ(Utf8ToWin1252(bpa::MontaArquivo(c, nenhuma, false)[0]).substr(65, 14), "123           ");

@@ -14,7 +14,7 @@ using raas::LinhaRaas;
 using raas::UnidadeRaas;
 using V = data::Variant;
 
-raas::CabecalhoRaas Cabecalho(int versao = 1) {
+raas::CabecalhoRaas CabecalhoArquivoRaasTest(int versao = 1) {
   raas::CabecalhoRaas c;
   c.Competencia = "202511";
   c.Cliente = "PREFEITURA MUNICIPAL DE BELO HORIZONTE";
@@ -25,8 +25,8 @@ raas::CabecalhoRaas Cabecalho(int versao = 1) {
   return c;
 }
 
-LinhaRaas Linha(const char* cns, const char* matricula, const char* nome, Date admissao, const char* proced,
-                Date atendimento, int qtd, const char* autorizacao) {
+LinhaRaas LinhaArquivoRaasTest(const char* cns, const char* matricula, const char* nome, Date admissao,
+                               const char* proced, Date atendimento, int qtd, const char* autorizacao) {
   LinhaRaas l;
   l.Colunas = {{"CNES", V("3456789")},          {"CNS_PACIENTE", V(cns)},        {"NMATRICULA", V(matricula)},
                {"PACIENTE", V(nome)},           {"DT_ADMISSAO", V(admissao)},    {"CD_PROCED", V(proced)},
@@ -36,9 +36,9 @@ LinhaRaas Linha(const char* cns, const char* matricula, const char* nome, Date a
   return l;
 }
 
-UnidadeRaas Unidade22() {
-  LinhaRaas r1 = Linha("898000000000001", "5001", "JOÃO DAS NEVES", Date::FromYMD(2025, 11, 3), "0301080208",
-                       Date::FromYMD(2025, 11, 3), 4, "3525000000001");
+UnidadeRaas Unidade22ArquivoRaasTest() {
+  LinhaRaas r1 = LinhaArquivoRaasTest("898000000000001", "5001", "JOÃO DAS NEVES", Date::FromYMD(2025, 11, 3),
+                                      "0301080208", Date::FromYMD(2025, 11, 3), 4, "3525000000001");
   for (auto [k, v] : std::initializer_list<std::pair<const char*, const char*>>{
            {"MAE", "MARIA DAS NEVES"}, {"ENDERECO", "RUA A"}, {"NUMERO", "10"}, {"CEP", "30140-071"},
            {"CD_MUNICIPIO", "3106200"}, {"CD_RACA", "1"}, {"CD_NACIONALIDADE", "10"}, {"FONE", "(31) 3333-4444"},
@@ -46,23 +46,23 @@ UnidadeRaas Unidade22() {
            {"BAIRRO", "CENTRO"}, {"CD_LOGRAD", "81"}, {"CD_SERVICO", "115"}, {"CD_CLASS", "2"}})
     r1.Colunas[k] = V(v);
   r1.Colunas["DTNASCTO"] = V(Date::FromYMD(1990, 1, 2));
-  LinhaRaas r2 = Linha("898000000000001", "5001", "JOÃO DAS NEVES", Date::FromYMD(2025, 11, 3), "0301080178",
-                       Date::FromYMD(2025, 11, 10), 1, "3525000000001");
+  LinhaRaas r2 = LinhaArquivoRaasTest("898000000000001", "5001", "JOÃO DAS NEVES", Date::FromYMD(2025, 11, 3),
+                                      "0301080178", Date::FromYMD(2025, 11, 10), 1, "3525000000001");
   r2.Colunas["FLG_LOCAL"] = V("D");
-  LinhaRaas r3 = Linha("898000000000001", "5001", "JOÃO DAS NEVES", Date::FromYMD(2025, 11, 20), "0301080208",
-                       Date::FromYMD(2025, 11, 21), 1, "3525000000002");
+  LinhaRaas r3 = LinhaArquivoRaasTest("898000000000001", "5001", "JOÃO DAS NEVES", Date::FromYMD(2025, 11, 20),
+                                      "0301080208", Date::FromYMD(2025, 11, 21), 1, "3525000000002");
   r3.Colunas["DT_CONCLUSAO"] = V(Date::FromYMD(2025, 11, 30));
-  LinhaRaas r4 = Linha("", "5002", "ANA SEM CARTAO", Date::FromYMD(2025, 11, 5), "0301080178",
-                       Date::FromYMD(2025, 11, 5), 1, "22-9301");
-  LinhaRaas r5 = Linha("", "5003", "BIA SEM CARTAO", Date::FromYMD(2025, 11, 5), "0301080208",
-                       Date::FromYMD(2025, 11, 5), 1, "22-9302");
+  LinhaRaas r4 = LinhaArquivoRaasTest("", "5002", "ANA SEM CARTAO", Date::FromYMD(2025, 11, 5), "0301080178",
+                                      Date::FromYMD(2025, 11, 5), 1, "22-9301");
+  LinhaRaas r5 = LinhaArquivoRaasTest("", "5003", "BIA SEM CARTAO", Date::FromYMD(2025, 11, 5), "0301080208",
+                                      Date::FromYMD(2025, 11, 5), 1, "22-9302");
   // Key order: the second admission and the patients without card first.
   return {"3456789", "3106200", {r5, r3, r1, r4, r2}};
 }
 
 std::vector<std::string> Monta(std::vector<UnidadeRaas> unidades, const std::set<std::string>& lista,
                                int versao = 1) {
-  return raas::MontaArquivo(Cabecalho(versao), unidades, lista);
+  return raas::MontaArquivo(CabecalhoArquivoRaasTest(versao), unidades, lista);
 }
 
 TEST(ArquivoRaas, RecordsRunEdgeToEdge) {
@@ -75,7 +75,7 @@ TEST(ArquivoRaas, AUnitsFileMatchesTheHandMadeOneByteForByte) {
   test::TempDir dir("raas");
   const std::string nome = raas::NomeArquivo("3456789", "11", "2025", 1);
   ASSERT_EQ(nome, "AA202511_3456789_0170.RAS");
-  bpa::GravaLinhas(dir / nome, Monta({Unidade22()}, {"0301080208"}));
+  bpa::GravaLinhas(dir / nome, Monta({Unidade22ArquivoRaasTest()}, {"0301080208"}));
   EXPECT_EQ(test::ReadFile(dir / nome),
             test::ReadFile(test::SourceDir() / "tests/fixtures/outpatient/AA202511_3456789_0170.RAS"));
 }
@@ -92,7 +92,7 @@ TEST(ArquivoRaas, RowsGroupByPatientAndAdmissionAndPatientsWithoutCardStayApart)
       "15 89800000000000120251103", "16 89800000000000120251103", "16 89800000000000120251103",
       "15 89800000000000120251120", "16 89800000000000120251120", "15 00000000000000020251105",
       "16 00000000000000020251105", "15 00000000000000020251105", "16 00000000000000020251105"};
-  EXPECT_EQ(Tipos(Monta({Unidade22()}, {})), esperado);
+  EXPECT_EQ(Tipos(Monta({Unidade22ArquivoRaasTest()}, {})), esperado);
 }
 
 TEST(ArquivoRaas, AuthorisationFollowsThe036List) {
@@ -107,23 +107,23 @@ TEST(ArquivoRaas, AuthorisationFollowsThe036List) {
   };
   for (const Caso& c : casos) {
     std::vector<std::string> aut;
-    for (const std::string& l : Monta({Unidade22()}, c.lista))
+    for (const std::string& l : Monta({Unidade22ArquivoRaasTest()}, c.lista))
       if (l.substr(0, 2) == "15") aut.push_back(Utf8ToWin1252(l).substr(305, 13));
     EXPECT_EQ(aut, c.autorizacoes) << c.lista.size();
   }
 }
 
 TEST(ArquivoRaas, StateComesFromTheUnitsMunicipality) {
-  UnidadeRaas u21 = Unidade22();
+  UnidadeRaas u21 = Unidade22ArquivoRaasTest();
   u21.Cnes = "2345678";
   u21.Municipio = "3550308";
   for (LinhaRaas& l : u21.Linhas) l.Colunas["CNES"] = V("2345678");
-  const std::vector<std::string> linhas = Monta({u21, Unidade22()}, {});
+  const std::vector<std::string> linhas = Monta({u21, Unidade22ArquivoRaasTest()}, {});
   EXPECT_EQ(linhas[1].substr(0, 4), "1535");
   EXPECT_EQ(linhas.back().substr(0, 4), "1631");
 
   for (const char* ibge : {"", "X1"}) {
-    UnidadeRaas sem = Unidade22();
+    UnidadeRaas sem = Unidade22ArquivoRaasTest();
     sem.Municipio = ibge;
     try {
       Monta({sem}, {});
@@ -154,7 +154,7 @@ TEST(ArquivoRaas, HeaderAndNamesCarryTheVersion) {
   EXPECT_EQ(raas::NomeConteudo("2345678,3456789", "11", "2025"), "AA202511X_CONTEUDO.TXT");
   EXPECT_EQ(raas::LinhasConteudo("2345678,3456789", "11", "2025")[2], "Ele poderá ser importado somente no RAAS");
   // A short CNPJ is filled with blanks.
-  raas::CabecalhoRaas c = Cabecalho();
+  raas::CabecalhoRaas c = CabecalhoArquivoRaasTest();
   c.Cgc = "123";
   std::vector<UnidadeRaas> nenhuma;
   EXPECT_EQ(Utf8ToWin1252(raas::MontaArquivo(c, nenhuma, {})[0]).substr(59, 14), "123           ");
@@ -183,7 +183,7 @@ TEST(ArquivoRaas, RefusesWhatDoesNotFitOrIsNotANumber) {
       {"CD_CID", "F20.01", "CD_CID com 5 posições, o campo tem 4."},
   };
   for (const Caso& c : casos) {
-    UnidadeRaas u{"3456789", "3106200", {Unidade22().Linhas[2]}};
+    UnidadeRaas u{"3456789", "3106200", {Unidade22ArquivoRaasTest().Linhas[2]}};
     u.Linhas[0].Colunas[c.coluna] = V(c.valor);
     try {
       Monta({u}, {});
@@ -200,7 +200,7 @@ TEST(ArquivoRaas, RefusesWhatDoesNotFitOrIsNotANumber) {
 }
 
 TEST(ArquivoRaas, NamesAndAddressesAreCut) {
-  UnidadeRaas u{"3456789", "3106200", {Unidade22().Linhas[2]}};
+  UnidadeRaas u{"3456789", "3106200", {Unidade22ArquivoRaasTest().Linhas[2]}};
   u.Linhas[0].Colunas["PACIENTE"] = V("JOÃO DAS NEVES DE OLIVEIRA E SOUZA FILHO");
   u.Linhas[0].Colunas["BAIRRO"] = V("JARDIM DAS FLORES DO ALTO DA SERRA");
   const std::string l = Utf8ToWin1252(Monta({u}, {})[1]);

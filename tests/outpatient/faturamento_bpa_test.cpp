@@ -28,7 +28,7 @@ std::string Arquivo(const std::string& relativo) {
   return s.str();
 }
 
-void CarregaScript(BancosTabelas& b, const std::string& relativo) {
+void CarregaScriptFaturamentoBpaTest(BancosTabelas& b, const std::string& relativo) {
   const std::string texto = Arquivo(relativo);
   ASSERT_FALSE(texto.empty()) << relativo;
   for (const auto& sql : schema::SplitScript(texto)) b.Executa(sql);
@@ -43,14 +43,14 @@ const char* const kEndereco =
     "PRD_NUM_PCNTE|PRD_COMPL_PCNTE|PRD_CEP_PCNTE|PRD_BAIRRO_PCNTE|PRD_EMAIL_PCNTE";
 
 // One unit's run as the closing does it, in a transaction the test ends.
-struct Execucao {
+struct ExecucaoFaturamentoBpaTest {
   bool existe = false;
   Lista linhas;  // cdsBPA_Salvar after the passes, `campos` of each row in index order
   std::string erro;
 };
 
-Execucao Fatura(TestClient& c, int unidade, const std::string& campos, bool grava, bool confirma) {
-  Execucao r;
+ExecucaoFaturamentoBpaTest Fatura(TestClient& c, int unidade, const std::string& campos, bool grava, bool confirma) {
+  ExecucaoFaturamentoBpaTest r;
   c.Run([&] {
     const std::string u = std::to_string(unidade);
     Tdm& d = dm();
@@ -90,7 +90,7 @@ class FaturamentoBpa : public ::testing::Test {
  protected:
   void SetUp() override {
     b_ = std::make_unique<BancosTabelas>();
-    CarregaScript(*b_, "tests/outpatient/faturamento.sql");
+    CarregaScriptFaturamentoBpaTest(*b_, "tests/outpatient/faturamento.sql");
   }
   std::unique_ptr<TestClient> Sessao(int unidade = 21) {
     auto c = b_->Abre("1");
@@ -108,7 +108,7 @@ TEST_F(FaturamentoBpa, ConsolidatedRowsMergeTheFourSources) {
   ASSERT_EQ(Fatura(*c, 21, kCamposC, true, false).erro, "");
   EXPECT_EQ(b_->Linhas("SELECT COUNT(*) FROM FATURA_BPA_TU"), Lista{"0"});
   EXPECT_EQ(b_->Linhas("SELECT ID FROM PK WHERE TABELA = 'FATURA_BPA_TU'"), Lista{});
-  const Execucao r = Fatura(*c, 21, kCamposC, true, true);
+  const ExecucaoFaturamentoBpaTest r = Fatura(*c, 21, kCamposC, true, true);
   ASSERT_EQ(r.erro, "");
   EXPECT_TRUE(r.existe);
   // T04 at a unit without habilitation B is consolidated; T99 has no register and bills nowhere.
@@ -124,7 +124,7 @@ TEST_F(FaturamentoBpa, ConsolidatedRowsMergeTheFourSources) {
 // NAUT; the sheets of a type not sent and of an absence give nothing.
 TEST_F(FaturamentoBpa, IndividualRowsOfUnit22) {
   auto c = Sessao(21);
-  const Execucao r = Fatura(*c, 22, kCamposI, false, false);
+  const ExecucaoFaturamentoBpaTest r = Fatura(*c, 22, kCamposI, false, false);
   ASSERT_EQ(r.erro, "");
   EXPECT_EQ(r.linhas, (Lista{
                           "I|T02|000|1|4713-22||898000000007003|||01|010|081|01",
@@ -132,7 +132,7 @@ TEST_F(FaturamentoBpa, IndividualRowsOfUnit22) {
                           "I|T02|043|1|4711-22|12345678901||11|987654321|04|010|007|02",
                           "I|T02|060|1|4714-22||898000000007004|||01|010|081|01",
                       }));
-  const Execucao e = Fatura(*c, 22, kEndereco, false, false);
+  const ExecucaoFaturamentoBpaTest e = Fatura(*c, 22, kEndereco, false, false);
   ASSERT_EQ(e.linhas.size(), 4u);
   // The names and the address are cut to their columns.
   EXPECT_EQ(e.linhas[2],
@@ -148,7 +148,7 @@ TEST_F(FaturamentoBpa, TooLongAValueIsRefusedAndNothingIsWritten) {
       "INSERT INTO FATURA_BPA_TU (ID_FATURA_BPA_TU, TIPO_BPA, CD_UNIDADE, ANO, MES, CD_PROCED, CD_CBO, IDADE, QTD) "
       "VALUES (90, 'C', 23, '2024', '03', 'T0N', '223505', '000', 7)");
   auto c = Sessao();
-  const Execucao r = Fatura(*c, 23, kCamposC, true, true);
+  const ExecucaoFaturamentoBpaTest r = Fatura(*c, 23, kCamposC, true, true);
   EXPECT_EQ(r.erro,
             "Não foi possível faturar a unidade 23 (FA, ficha 4801): o campo PRD_CEP_PCNTE aceita 8 caracteres e "
             "recebeu \"1234567890\" (10).");
@@ -174,7 +174,7 @@ TEST_F(FaturamentoBpa, CounterBehindTheTableIsRaised) {
 // Two sessions closing at the same moment take disjoint keys.
 TEST_F(FaturamentoBpa, TwoSessionsGetDisjointKeys) {
   auto a = Sessao(21), b = Sessao(22);
-  Execucao ra, rb;
+  ExecucaoFaturamentoBpaTest ra, rb;
   std::thread ta([&] { ra = Fatura(*a, 21, kCamposC, true, true); });
   std::thread tb([&] { rb = Fatura(*b, 22, kCamposC, true, true); });
   ta.join();

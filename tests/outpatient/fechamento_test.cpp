@@ -27,13 +27,13 @@ using Lista = std::vector<std::string>;
 
 const char* const kLinhas = "SELECT CD_UNIDADE, CD_PROCED, QTD FROM FATURA_BPA_TU WHERE ANO = '2025' ORDER BY 1, 2";
 
-std::string Cabecalho(const char* controle) {
+std::string CabecalhoFechamentoTest(const char* controle) {
   return Utf8ToWin1252(std::string("01#BPA#202511000001000001") + controle +
                        "PREFEITURA MUNICIPAL DE SÃO PAPM    46395000000139SECRETARIA MUNICIPAL DE SAÚDE           "
                        "MZAVWEB    \r\n");
 }
 
-struct Execucao {
+struct ExecucaoFechamentoTest {
   ResultadoFechamento r;
   Lista log;
   std::filesystem::path pasta;
@@ -52,8 +52,8 @@ class Fechamento : public ::testing::Test {
     c_->Run([] { dm().AbreUnidadeAtual(21); });
   }
 
-  Execucao Fecha(std::vector<UnidadeFechamento> unidades) {
-    Execucao e;
+  ExecucaoFechamentoTest Fecha(std::vector<UnidadeFechamento> unidades) {
+    ExecucaoFechamentoTest e;
     c_->Run([&] {
       e.pasta = web::Session::Current().CacheDir();
       EventosFechamento ev;
@@ -81,14 +81,15 @@ const UnidadeFechamento k22{22, "UNIDADE VINTE E DOIS", "3456789"};
 
 TEST_F(Fechamento, ClosesTheTickedUnitsInCodeOrderAndHandsOverTheirFile) {
   // The grid lists by name: 22 before 21.
-  Execucao e = Fecha({k22, k21});
+  ExecucaoFechamentoTest e = Fecha({k22, k21});
   ASSERT_TRUE(e.r.Concluido) << e.r.Erro;
   EXPECT_EQ(e.r.Cnes, "2345678,3456789");
   ASSERT_EQ(e.r.Arquivos.size(), 2u);
   EXPECT_EQ(e.r.Arquivos[0].filename(), "PA202511X.BPA");
   EXPECT_EQ(test::ReadFile(e.r.Arquivos[0]),
-            Cabecalho("2158") + "022345678202511225125001010301010064000000003EXT\r\n"
-                                "023456789202511225125001010301010064000000001EXT\r\n" +
+            CabecalhoFechamentoTest("2158") +
+                "022345678202511225125001010301010064000000003EXT\r\n"
+                "023456789202511225125001010301010064000000001EXT\r\n" +
                 Utf8ToWin1252("03345678920251170000000000000922512520251107001010202010503               M310620"
                               "    041000001019202-22      EXTJOSÉ DA CONCEIÇÃO             "
                               "        01    010                                00000000081" +
@@ -106,7 +107,7 @@ TEST_F(Fechamento, ClosesTheTickedUnitsInCodeOrderAndHandsOverTheirFile) {
 
 TEST_F(Fechamento, AUnitWithoutProductionKeepsItsRowsAndIsNotInTheFile) {
   b_->Executa("DELETE FROM PROCEDFICHA WHERE CD_UNIDADE = 21");
-  Execucao e = Fecha({k21, k22});
+  ExecucaoFechamentoTest e = Fecha({k21, k22});
   ASSERT_TRUE(e.r.Concluido) << e.r.Erro;
   EXPECT_EQ(e.r.Arquivos[0].filename(), "PA202511_3456789.BPA");
   EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9", "22|0202010503|1", "22|0301010064|1"}));
@@ -150,7 +151,7 @@ TEST_F(Fechamento, AFailedRunKeepsEveryRowAndLeavesNoFile) {
       test::WriteFile(pasta / "PA202511X.BPA" / "ocupado", "x");
     }
     const Lista antes = Arquivos(pasta);
-    Execucao e = Fecha({k21, k22});
+    ExecucaoFechamentoTest e = Fecha({k21, k22});
     EXPECT_FALSE(e.r.Concluido);
     EXPECT_NE(e.r.Erro.find(c.erro), std::string::npos) << e.r.Erro;
     EXPECT_EQ(e.log.back(), kFechamentoCancelado);
@@ -163,14 +164,14 @@ TEST_F(Fechamento, AFailedRunKeepsEveryRowAndLeavesNoFile) {
 }
 
 TEST_F(Fechamento, WithoutBilledUnitsTheFileHoldsTheHeaderAlone) {
-  Execucao e = Fecha({});
+  ExecucaoFechamentoTest e = Fecha({});
   ASSERT_TRUE(e.r.Concluido) << e.r.Erro;
-  EXPECT_EQ(test::ReadFile(e.r.Arquivos.at(0)), Cabecalho("1111"));
+  EXPECT_EQ(test::ReadFile(e.r.Arquivos.at(0)), CabecalhoFechamentoTest("1111"));
   EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9"}));
 }
 
 TEST_F(Fechamento, ACompetenceMissingFromTheTableIsRefused) {
-  Execucao e;
+  ExecucaoFechamentoTest e;
   c_->Run([&] {
     e.r = ExecutaFechamento(FechamentoBPA(web::Session::Current().CacheDir(), false), "12", "2031", {k21}, {});
   });
@@ -285,7 +286,7 @@ void SemeiaRaas(BancosTabelas& b) {
 
 TEST_F(Fechamento, TheRaasClosingBillsTheSheetsAndWritesTheirFile) {
   SemeiaRaas(*b_);
-  Execucao e;
+  ExecucaoFechamentoTest e;
   c_->Run([&] {
     e.pasta = web::Session::Current().CacheDir();
     e.r = ExecutaFechamento(FechamentoRAAS(e.pasta, 1, Date::FromYMD(2025, 12, 1)), "11", "2025", {k22, k21}, {});
@@ -368,7 +369,7 @@ TEST_F(FormFechamento, OnlyTheWorkingUnitIsClosedAndItsFileOffered) {
   EXPECT_EQ(Gera(), "PA202511_2345678.BPA") << test::UltimaMensagem(*c_);
   EXPECT_EQ(test::UltimaMensagem(*c_), "Fechamento e Exportação concluídos com sucesso!");
   EXPECT_EQ(test::ReadFile(c_->session().CacheDir() / "PA202511_2345678.BPA"),
-            Cabecalho("1282") + "022345678202511225125001010301010064000000003EXT\r\n");
+            CabecalhoFechamentoTest("1282") + "022345678202511225125001010301010064000000003EXT\r\n");
   EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010064|3"}));
   const std::string log = c_->Text("mmLog");
   EXPECT_NE(log.find("Faturando a unidade: 21 - UNIDADE VINTE E UM"), std::string::npos) << log;

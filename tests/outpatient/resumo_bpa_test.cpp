@@ -38,7 +38,7 @@ class TfrmAbreResumoBpa : public web::Form {
   }
 };
 
-void CarregaScript(BancosTabelas& b, const std::string& relativo) {
+void CarregaScriptResumoBpaTest(BancosTabelas& b, const std::string& relativo) {
   const char* fonte = std::getenv("ORVALUNE_SOURCE");
   std::ifstream f(std::string(fonte ? fonte : ".") + "/" + relativo);
   std::stringstream s;
@@ -51,8 +51,8 @@ class ResumoBpa : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     b_ = new BancosTabelas();
-    CarregaScript(*b_, "tests/model/producao.sql");
-    CarregaScript(*b_, "tests/outpatient/faturamento.sql");
+    CarregaScriptResumoBpaTest(*b_, "tests/model/producao.sql");
+    CarregaScriptResumoBpaTest(*b_, "tests/outpatient/faturamento.sql");
     b_->Executa("UPDATE OR INSERT INTO USUARIOS (CODIGO, NOME) VALUES (1, 'ADMIN') MATCHING (CODIGO)");
   }
   static void TearDownTestSuite() {

@@ -23,8 +23,8 @@ using test::UltimaMensagem;
 using web::test::TestClient;
 using Linhas = std::vector<std::string>;
 
-const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "png-corpo";
-const std::string kJpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "jpeg-corpo";
+const std::string kPngAnexosPacienteTest = std::string("\x89PNG\r\n\x1a\n", 8) + "png-corpo";
+const std::string kJpegAnexosPacienteTest = std::string("\xFF\xD8\xFF\xE0", 4) + "jpeg-corpo";
 const std::string kPdf = "%PDF-1.4\nprimeiro";
 const std::string kPdf2 = "%PDF-1.4\nsegundo";
 
@@ -54,7 +54,7 @@ void Executa(const test::TestDatabase& banco, const std::string& sql) {
   tx->Commit();
 }
 
-std::string Conteudo(const std::filesystem::path& p) {
+std::string ConteudoAnexosPacienteTest(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -77,7 +77,8 @@ class AnexosPaciente : public ::testing::Test {
       Executa(principal_, sql);
     auto att = foto_.Open();
     auto tx = att->Start();
-    const std::pair<int, std::string> conteudos[] = {{7, kPng}, {8, kPdf}, {10, kPdf2}, {9, kJpeg}};
+    const std::pair<int, std::string> conteudos[] = {
+        {7, kPngAnexosPacienteTest}, {8, kPdf}, {10, kPdf2}, {9, kJpegAnexosPacienteTest}};
     for (const auto& [id, bytes] : conteudos) {
       auto st = att->Prepare(*tx, "INSERT INTO ANEXOS (ID_ANEXO, ANEXO, AJUSTAR, CENTRALIZAR) VALUES (?, ?, 'S', 'N')");
       st->Bind(0, static_cast<int64_t>(id));
@@ -134,7 +135,7 @@ class AnexosPaciente : public ::testing::Test {
     std::string url;
     c.Run([&] { url = frmAnexos_Paciente().fmeAnexo->Url(); });
     const std::string nome = url.substr(url.rfind('/') + 1);
-    return Conteudo(c.session().CacheDir() / nome);
+    return ConteudoAnexosPacienteTest(c.session().CacheDir() / nome);
   }
   // Puts `bytes` in the session folder as the upload of `nome` leaves it and hands it to the form.
   static void Envia(TestClient& c, const std::string& nome, const std::string& bytes) {
@@ -176,7 +177,8 @@ TEST_F(AnexosPaciente, TheListIsThePatientsAndEachRowShowsItsOwnFile) {
   EXPECT_TRUE(esticada);
   EXPECT_FALSE(centrada);
   const std::string src = c->Prop("imgAnexo", "src").get<std::string>();
-  EXPECT_EQ(Conteudo(c->session().CacheDir() / src.substr(src.rfind('/') + 1)), kPng);
+  EXPECT_EQ(ConteudoAnexosPacienteTest(c->session().CacheDir() / src.substr(src.rfind('/') + 1)),
+            kPngAnexosPacienteTest);
 
   auto todos = Abre("");
   EXPECT_EQ(Lista(*todos).size(), 4u) << "a blank patient lists every document";
@@ -193,8 +195,12 @@ TEST_F(AnexosPaciente, UploadsAreTakenByNameAndContentAndSavedUnderOneKey) {
     std::string nome, bytes, flag;  // flag "" : refused
   };
   const Caso casos[] = {
-      {"Foto.JpEg", kJpeg, "I"},  {"scan.png", kPng, "I"},       {"laudo.pdf", kPdf, "P"},
-      {"../x.pdf", kPdf2, "P"},   {"imagem.tif", kPng, ""},      {"renomeado.pdf", kPng, ""},
+      {"Foto.JpEg", kJpegAnexosPacienteTest, "I"},
+      {"scan.png", kPngAnexosPacienteTest, "I"},
+      {"laudo.pdf", kPdf, "P"},
+      {"../x.pdf", kPdf2, "P"},
+      {"imagem.tif", kPngAnexosPacienteTest, ""},
+      {"renomeado.pdf", kPngAnexosPacienteTest, ""},
       {"falso.jpg", kPdf, ""},
   };
   auto c = Abre("200");
@@ -219,7 +225,7 @@ TEST_F(AnexosPaciente, UploadsAreTakenByNameAndContentAndSavedUnderOneKey) {
     EXPECT_EQ(test::LinhasDe(foto_, "SELECT COUNT(*) FROM ANEXOS WHERE ID_ANEXO = " + id), Linhas{k.flag.empty() ? "0" : "1"})
         << k.nome << ": the content takes the document's new key, a refused file leaves none";
   }
-  EXPECT_EQ(Conteudo(c->session().CacheDir() / "x.pdf"), kPdf2) << "the name part only";
+  EXPECT_EQ(ConteudoAnexosPacienteTest(c->session().CacheDir() / "x.pdf"), kPdf2) << "the name part only";
   EXPECT_FALSE(std::filesystem::exists(c->session().CacheDir() / ".." / "x.pdf"));
 
   // Saving without a type is refused.
@@ -265,7 +271,7 @@ TEST_F(AnexosPaciente, ARefusedMainCommitLeavesBothDatabasesAsTheyWere) {
   auto c = Abre("100");
   Clica(*c, "btnIncluir");
   Escolhe(*c, "RG");
-  Envia(*c, "novo.png", kPng);
+  Envia(*c, "novo.png", kPngAnexosPacienteTest);
   Clica(*c, "btnSalvar");
   EXPECT_NE(UltimaMensagem(*c), "Registro salvo com sucesso!");
   EXPECT_EQ(test::LinhasDe(foto_, "SELECT COUNT(*) FROM ANEXOS"), Linhas{"4"}) << "no orphan content";
@@ -290,9 +296,18 @@ TEST(TipoArquivoAnexo, TheNameAndTheContentMustAgree) {
   const std::string pdf_adiante = std::string(1000, ' ') + "%PDF-1.7";
   const std::string pdf_longe = std::string(1024, ' ') + "%PDF-1.7";
   const Caso casos[] = {
-      {"a.JPG", kJpeg, "I"}, {"a.jpeg", kJpeg, "I"}, {"a.PnG", kPng, "I"},     {"a.pdf", kPdf, "P"},
-      {"a.pdf", pdf_adiante, "P"}, {"a.pdf", pdf_longe, ""}, {"a.png", kJpeg, ""}, {"a.jpg", kPng, ""},
-      {"a.pdf", kPng, ""},    {"a.tif", kPng, ""},    {"semextensao", kPdf, ""}, {"a.png", "", ""},
+      {"a.JPG", kJpegAnexosPacienteTest, "I"},
+      {"a.jpeg", kJpegAnexosPacienteTest, "I"},
+      {"a.PnG", kPngAnexosPacienteTest, "I"},
+      {"a.pdf", kPdf, "P"},
+      {"a.pdf", pdf_adiante, "P"},
+      {"a.pdf", pdf_longe, ""},
+      {"a.png", kJpegAnexosPacienteTest, ""},
+      {"a.jpg", kPngAnexosPacienteTest, ""},
+      {"a.pdf", kPngAnexosPacienteTest, ""},
+      {"a.tif", kPngAnexosPacienteTest, ""},
+      {"semextensao", kPdf, ""},
+      {"a.png", "", ""},
   };
   for (const Caso& k : casos) EXPECT_EQ(TipoArquivoAnexo(k.nome, k.bytes), k.tipo) << k.nome;
 }

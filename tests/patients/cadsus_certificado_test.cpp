@@ -38,7 +38,7 @@ using web::test::TestClient;
 using namespace std::chrono_literals;
 
 const std::string kSenhaPFX = "Pfx#Senha-3391";
-const std::string kFalha = "Falha ao consumir webservice. Verifique sua conexão com a internet...";
+const std::string kFalhaCadsusCertificadoTest = "Falha ao consumir webservice. Verifique sua conexão com a internet...";
 const std::string kFalhaToken =
     "Falha ao gerar token para consulta. Verifique as configurações do certificado do usuário e tente novamente!";
 const std::string kCredenciais =
@@ -429,7 +429,7 @@ TEST_F(CADSUSCertificado, FailedCallsShowBothMessagesAndEmptyTheList) {
     ASSERT_TRUE(c->WaitFor([&] { return test::MensagensComTitulo(*c).size() == vistas + 2; }, 2500ms));
     EXPECT_LT(std::chrono::steady_clock::now() - inicio, 2500ms);
     const auto msgs = test::MensagensComTitulo(*c);
-    EXPECT_EQ(msgs[vistas], (MensagemVista{"Erro", kFalha}));
+    EXPECT_EQ(msgs[vistas], (MensagemVista{"Erro", kFalhaCadsusCertificadoTest}));
     EXPECT_EQ(msgs[vistas + 1].titulo, "Erro");
     EXPECT_EQ(msgs[vistas + 1].texto.rfind("Mensagem original!<br><br>Erro: " + k.erro, 0), 0u) << msgs[vistas + 1].texto;
     vistas = msgs.size();

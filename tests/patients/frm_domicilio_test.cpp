@@ -43,7 +43,7 @@ class TfrmHospedeiroDomicilio : public web::Form {
   web::Edit* edCodigo;
 };
 
-const char* const kFixture[] = {
+const char* const kFixtureFrmDomicilioTest[] = {
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (9501, 'UBS FAMILIA')",
     "INSERT INTO CADUNI_PSF (CD_UNIDADE, SEGMENTO, AREA) VALUES (9501, '01', '0002')",
     "INSERT INTO CADMUN (CD_MUNICIPIO, MUNICIPIO, UF) VALUES ('3550308', 'SAO PAULO', 'SP')",
@@ -111,7 +111,7 @@ class FormDomicilio : public ::testing::Test {
   static void SetUpTestSuite() {
     main_ = new test::TestDatabase(schema::DatabaseKind::Main);
     log_ = new test::TestDatabase(schema::DatabaseKind::Log);
-    for (const char* sql : kFixture) Executa(sql);
+    for (const char* sql : kFixtureFrmDomicilioTest) Executa(sql);
     // The counts' household: two bedridden, a hypertensive, ages on both sides of the limits and a
     // baby marked for removal in the test.
     const std::pair<int, const char*> contados[] = {

@@ -56,7 +56,7 @@ class TfrmHospedeiroFicha : public web::Form {
   web::Edit* edPaciente;
 };
 
-const char* const kFixture[] = {
+const char* const kFixtureFrmFichaFamiliarTest[] = {
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (9501, 'UBS FAMILIA')",
     "INSERT INTO CADMUN (CD_MUNICIPIO, MUNICIPIO, UF) VALUES ('3550308', 'SAO PAULO', 'SP')",
     "INSERT INTO REGIAO (CD_BAIRRO, DESCRICAO, CD_MUNICIPIO) VALUES ('95001', 'CENTRO', '3550308')",
@@ -83,7 +83,7 @@ class FichaFamiliar : public ::testing::Test {
     log_ = new test::TestDatabase(schema::DatabaseKind::Log);
     auto att = main_->Open();
     auto tx = att->Start();
-    for (const char* sql : kFixture) att->Execute(*tx, sql);
+    for (const char* sql : kFixtureFrmFichaFamiliarTest) att->Execute(*tx, sql);
     tx->Commit();
   }
   static void TearDownTestSuite() {

@@ -29,7 +29,7 @@ using Lista = std::vector<std::string>;
 
 // Patient 9410 has the visits, drugs, appointments and referrals and three address changes on one date;
 // 9411 never changed address and has nothing else; both live in household 02-0034-05-0006 with 9412.
-const char* const kFixture[] = {
+const char* const kFixtureFrmHistoricosTest[] = {
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (9401, 'UBS CENTRAL')",
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (9402, 'POLICLINICA NORTE')",
     "INSERT INTO CADMEDICO (CD_MEDICO, NOME) VALUES ('M941', 'DR JOAO CARDOSO')",
@@ -92,7 +92,7 @@ class FormHistoricos : public ::testing::Test {
     log_ = new test::TestDatabase(schema::DatabaseKind::Log);
     auto att = main_->Open();
     auto tx = att->Start();
-    for (const char* sql : kFixture) att->Execute(*tx, sql);
+    for (const char* sql : kFixtureFrmHistoricosTest) att->Execute(*tx, sql);
     int item = 0;
     for (const Droga& d : kDrogas) {
       const std::string n = std::to_string(++item);

@@ -31,8 +31,8 @@ using web::test::TestClient;
 using Tabela = std::vector<std::vector<std::string>>;
 using Linha = std::vector<std::string>;
 
-const std::string kJpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "jpeg-corpo";
-const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "png-corpo";
+const std::string kJpegFrmPacienteTest = std::string("\xFF\xD8\xFF\xE0", 4) + "jpeg-corpo";
+const std::string kPngFrmPacienteTest = std::string("\x89PNG\r\n\x1a\n", 8) + "png-corpo";
 
 class FormPaciente : public ::testing::Test {
  protected:
@@ -319,14 +319,14 @@ TEST_F(FormPaciente, AnInsurerThatRequiresACardRefusesACardOfBlanks) {
 TEST_F(FormPaciente, PicturesAreJpegOnlyAndRemovingBothDeletesTheRow) {
   Abre(1);
   NovoBasico();
-  EnviaFoto(1, "rosto.jpg", kJpeg);
-  EnviaFoto(2, "falsa.jpg", kPng);
+  EnviaFoto(1, "rosto.jpg", kJpegFrmPacienteTest);
+  EnviaFoto(2, "falsa.jpg", kPngFrmPacienteTest);
   EXPECT_TRUE(Viu("Erro ao efetuar o upload.")) << Ultima();
   IncluiMedicamento();
   Clica("btnSalvar");
   ASSERT_EQ(Ultima(), "Registro salvo com sucesso!");
   EXPECT_EQ(Linhas(foto_, "SELECT NMATRICULA, CHAR_LENGTH(FOTO1), FOTO2 FROM FOTOS"),
-            (Tabela{{"501", std::to_string(kJpeg.size()), "<null>"}}))
+            (Tabela{{"501", std::to_string(kJpegFrmPacienteTest.size()), "<null>"}}))
       << "the refused picture left the second one empty";
   EXPECT_EQ(Linhas(main_, "SELECT NMATRICULA, CD_ITEM, CD_MEDICAMENTO FROM CADSOCIAL_CONTINUO"),
             (Tabela{{"501", "7", "7"}}));
@@ -427,7 +427,7 @@ TEST_F(FormPaciente, ARefusedPhotoCommitLeavesBothDatabasesAsTheyWere) {
   const std::string log_antes = Linhas(log_, "SELECT COUNT(*) FROM LOG")[0][0];
   Abre(1);
   NovoBasico("NOVA COM FOTO");
-  EnviaFoto(1, "rosto.jpg", kJpeg);
+  EnviaFoto(1, "rosto.jpg", kJpegFrmPacienteTest);
   IncluiMedicamento();
   Clica("btnSalvar");
   EXPECT_NE(Ultima(), "Registro salvo com sucesso!");

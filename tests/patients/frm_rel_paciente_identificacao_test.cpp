@@ -33,7 +33,7 @@ using orv::test::JpegBytes;
 using orv::test::PngBytes;
 
 // 9601 has both photos, 9602 only FOTO1 (a PNG), 9603 none, 9604 a photo of junk bytes.
-const char* const kFixture[] = {
+const char* const kFixtureFrmRelPacienteIdentificacaoTest[] = {
     "INSERT INTO CADSOCIAL (NMATRICULA, NOME, DATANASCIMENTO, RG, NCARTAO, NR_ORDEM) VALUES "
     "(9601, 'ANTONIO PRIMEIRO', '1970-01-02', 'RG9601', '700000000009601', 2)",
     "INSERT INTO CADSOCIAL (NMATRICULA, NOME, DATANASCIMENTO) VALUES (9602, 'BEATRIZ SEGUNDA', '1980-03-04')",
@@ -84,7 +84,7 @@ class FormIdentificacao : public ::testing::Test {
     {
       auto att = main_->Open();
       auto tx = att->Start();
-      for (const char* sql : kFixture) att->Execute(*tx, sql);
+      for (const char* sql : kFixtureFrmRelPacienteIdentificacaoTest) att->Execute(*tx, sql);
       tx->Commit();
     }
     auto att = fotos_->Open();

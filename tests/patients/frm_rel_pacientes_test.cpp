@@ -27,7 +27,7 @@ using Lista = std::vector<std::string>;
 // Today is 15/06/2025 for the session. ANA turns 18 tomorrow; BRUNO turned 18 today; CARLA was born on
 // 29/02; DANIEL is 65. ELIAS and ELIZA share a phonetic key and a birth date, FABIO shares it with them
 // born on another day; GIL and HUGO have blank keys.
-const char* const kFixture[] = {
+const char* const kFixtureFrmRelPacientesTest[] = {
     "INSERT INTO REGIAO (CD_BAIRRO, DESCRICAO) VALUES ('95001', 'CENTRO')",
     "INSERT INTO REGIAO (CD_BAIRRO, DESCRICAO) VALUES ('95002', 'VILA NOVA')",
     "INSERT INTO CADSOCIAL (NMATRICULA, NOME, SEXO, DATANASCIMENTO, ATIVO, OBITO, FLG_FLUTUANTE, DIABETICO, "
@@ -71,7 +71,7 @@ class FormRelPacientes : public ::testing::Test {
     log_ = new test::TestDatabase(schema::DatabaseKind::Log);
     auto att = main_->Open();
     auto tx = att->Start();
-    for (const char* sql : kFixture) att->Execute(*tx, sql);
+    for (const char* sql : kFixtureFrmRelPacientesTest) att->Execute(*tx, sql);
     tx->Commit();
   }
   static void TearDownTestSuite() {

@@ -29,7 +29,7 @@ constexpr int kMantido = 20;
 
 // One row of the origin (and, for the rules that compare, of the kept patient) in a re-pointed table;
 // `?` is the patient. `depois` is what the check query reads after the merge.
-struct Caso {
+struct CasoFrmUnificaPacientesTest {
   const char* tabela;
   std::vector<std::string> origem;
   std::vector<std::string> mantido;
@@ -37,18 +37,33 @@ struct Caso {
   Tabela depois;
 };
 
-const std::vector<Caso>& Casos() {
-  static const std::vector<Caso> casos = {
-      {"AGENDA", {"INSERT INTO AGENDA (CD_AGENDA, NMATRICULA) VALUES (1, ?)"}, {},
-       "SELECT CD_AGENDA, NMATRICULA FROM AGENDA", {{"1", "20"}}},
-      {"AGENDATRANSP", {"INSERT INTO AGENDATRANSP (CD_AGENDATRANSP, NMATRICULA) VALUES (1, ?)"}, {},
-       "SELECT CD_AGENDATRANSP, NMATRICULA FROM AGENDATRANSP", {{"1", "20"}}},
-      {"AGENDASERV", {"INSERT INTO AGENDASERV (CD_AGENDA, NMATRICULA) VALUES (1, ?)"}, {},
-       "SELECT CD_AGENDA, NMATRICULA FROM AGENDASERV", {{"1", "20"}}},
-      {"FICHAATENDIMENTO", {"INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA) VALUES (1, 5, ?)"}, {},
-       "SELECT NFICHA, NMATRICULA FROM FICHAATENDIMENTO", {{"5", "20"}}},
-      {"AUTO_CUSTO", {"INSERT INTO AUTO_CUSTO (ID_AUTO_CUSTO, NMATRICULA) VALUES (1, ?)"}, {},
-       "SELECT ID_AUTO_CUSTO, NMATRICULA FROM AUTO_CUSTO", {{"1", "20"}}},
+const std::vector<CasoFrmUnificaPacientesTest>& Casos() {
+  static const std::vector<CasoFrmUnificaPacientesTest> casos = {
+      {"AGENDA",
+       {"INSERT INTO AGENDA (CD_AGENDA, NMATRICULA) VALUES (1, ?)"},
+       {},
+       "SELECT CD_AGENDA, NMATRICULA FROM AGENDA",
+       {{"1", "20"}}},
+      {"AGENDATRANSP",
+       {"INSERT INTO AGENDATRANSP (CD_AGENDATRANSP, NMATRICULA) VALUES (1, ?)"},
+       {},
+       "SELECT CD_AGENDATRANSP, NMATRICULA FROM AGENDATRANSP",
+       {{"1", "20"}}},
+      {"AGENDASERV",
+       {"INSERT INTO AGENDASERV (CD_AGENDA, NMATRICULA) VALUES (1, ?)"},
+       {},
+       "SELECT CD_AGENDA, NMATRICULA FROM AGENDASERV",
+       {{"1", "20"}}},
+      {"FICHAATENDIMENTO",
+       {"INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA) VALUES (1, 5, ?)"},
+       {},
+       "SELECT NFICHA, NMATRICULA FROM FICHAATENDIMENTO",
+       {{"5", "20"}}},
+      {"AUTO_CUSTO",
+       {"INSERT INTO AUTO_CUSTO (ID_AUTO_CUSTO, NMATRICULA) VALUES (1, ?)"},
+       {},
+       "SELECT ID_AUTO_CUSTO, NMATRICULA FROM AUTO_CUSTO",
+       {{"1", "20"}}},
       // Same item number: the origin's goes; another item moves. An other-medicine item has no product.
       {"CADSOCIAL_CONTINUO",
        {"INSERT INTO CADSOCIAL_CONTINUO (NMATRICULA, CD_ITEM, CADPRO) VALUES (?, 11, '11')",
@@ -57,51 +72,112 @@ const std::vector<Caso>& Casos() {
        {"INSERT INTO CADSOCIAL_CONTINUO (NMATRICULA, CD_ITEM, CD_MEDICAMENTO, OBSERVACAO) VALUES (?, 8, '8', 'M')"},
        "SELECT NMATRICULA, CD_ITEM, OBSERVACAO FROM CADSOCIAL_CONTINUO ORDER BY CD_ITEM",
        {{"20", "7", "<null>"}, {"20", "8", "M"}, {"20", "11", "<null>"}}},
-      {"PRODUCAO", {"INSERT INTO PRODUCAO (CD_UNIDADE, NPRODUCAO, NMATRICULA) VALUES (1, 3, ?)"}, {},
-       "SELECT NPRODUCAO, NMATRICULA FROM PRODUCAO", {{"3", "20"}}},
-      {"BS_REQUISICAO", {"INSERT INTO BS_REQUISICAO (ID_BS_REQUISICAO, NMATRICULA) VALUES (1, ?)"}, {},
-       "SELECT ID_BS_REQUISICAO, NMATRICULA FROM BS_REQUISICAO", {{"1", "20"}}},
-      {"VACINA", {"INSERT INTO VACINA (ID_VACINA, NMATRICULA) VALUES (1, ?)"}, {},
-       "SELECT ID_VACINA, NMATRICULA FROM VACINA", {{"1", "20"}}},
-      {"EXAMES_REALIZADOS", {"INSERT INTO EXAMES_REALIZADOS (ID_EXAME_REALIZADO, NMATRICULA) VALUES (1, ?)"}, {},
-       "SELECT ID_EXAME_REALIZADO, NMATRICULA FROM EXAMES_REALIZADOS", {{"1", "20"}}},
-      {"RECEITA", {"INSERT INTO RECEITA (CD_UNIDADE, ANO_RECEITA, CD_RECEITA, NMATRICULA) VALUES (1, 2026, 4, ?)"}, {},
-       "SELECT CD_RECEITA, NMATRICULA FROM RECEITA", {{"4", "20"}}},
+      {"PRODUCAO",
+       {"INSERT INTO PRODUCAO (CD_UNIDADE, NPRODUCAO, NMATRICULA) VALUES (1, 3, ?)"},
+       {},
+       "SELECT NPRODUCAO, NMATRICULA FROM PRODUCAO",
+       {{"3", "20"}}},
+      {"BS_REQUISICAO",
+       {"INSERT INTO BS_REQUISICAO (ID_BS_REQUISICAO, NMATRICULA) VALUES (1, ?)"},
+       {},
+       "SELECT ID_BS_REQUISICAO, NMATRICULA FROM BS_REQUISICAO",
+       {{"1", "20"}}},
+      {"VACINA",
+       {"INSERT INTO VACINA (ID_VACINA, NMATRICULA) VALUES (1, ?)"},
+       {},
+       "SELECT ID_VACINA, NMATRICULA FROM VACINA",
+       {{"1", "20"}}},
+      {"EXAMES_REALIZADOS",
+       {"INSERT INTO EXAMES_REALIZADOS (ID_EXAME_REALIZADO, NMATRICULA) VALUES (1, ?)"},
+       {},
+       "SELECT ID_EXAME_REALIZADO, NMATRICULA FROM EXAMES_REALIZADOS",
+       {{"1", "20"}}},
+      {"RECEITA",
+       {"INSERT INTO RECEITA (CD_UNIDADE, ANO_RECEITA, CD_RECEITA, NMATRICULA) VALUES (1, 2026, 4, ?)"},
+       {},
+       "SELECT CD_RECEITA, NMATRICULA FROM RECEITA",
+       {{"4", "20"}}},
       {"INTERNACAO",
-       {"INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA) VALUES (1, 1, 1, ?)"}, {},
-       "SELECT ID_INTERNACAO, NMATRICULA FROM INTERNACAO", {{"1", "20"}}},
-      {"RX_REQUISICAO", {"INSERT INTO RX_REQUISICAO (CD_UNIDADE, RX_REQ_NUMERO, NMATRICULA) VALUES (1, 9, ?)"}, {},
-       "SELECT RX_REQ_NUMERO, NMATRICULA FROM RX_REQUISICAO", {{"9", "20"}}},
+       {"INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA) VALUES (1, 1, 1, ?)"},
+       {},
+       "SELECT ID_INTERNACAO, NMATRICULA FROM INTERNACAO",
+       {{"1", "20"}}},
+      {"RX_REQUISICAO",
+       {"INSERT INTO RX_REQUISICAO (CD_UNIDADE, RX_REQ_NUMERO, NMATRICULA) VALUES (1, 9, ?)"},
+       {},
+       "SELECT RX_REQ_NUMERO, NMATRICULA FROM RX_REQUISICAO",
+       {{"9", "20"}}},
       // One template per patient: the kept one's stays, the origin's goes.
-      {"DIGITAL", {"INSERT INTO DIGITAL (NMATRICULA, DIGITAL1) VALUES (?, 'O')"},
-       {"INSERT INTO DIGITAL (NMATRICULA, DIGITAL1) VALUES (?, 'M')"}, "SELECT NMATRICULA, DIGITAL1 FROM DIGITAL",
+      {"DIGITAL",
+       {"INSERT INTO DIGITAL (NMATRICULA, DIGITAL1) VALUES (?, 'O')"},
+       {"INSERT INTO DIGITAL (NMATRICULA, DIGITAL1) VALUES (?, 'M')"},
+       "SELECT NMATRICULA, DIGITAL1 FROM DIGITAL",
        {{"20", "M"}}},
-      {"SADT", {"INSERT INTO SADT (CD_UNIDADE, NFICHA, NMATRICULA) VALUES (1, 6, ?)"}, {},
-       "SELECT NFICHA, NMATRICULA FROM SADT", {{"6", "20"}}},
-      {"EX_REQUISICAO", {"INSERT INTO EX_REQUISICAO (CD_UNIDADE, NR_REQUI, NMATRICULA) VALUES (1, 2, ?)"}, {},
-       "SELECT NR_REQUI, NMATRICULA FROM EX_REQUISICAO", {{"2", "20"}}},
-      {"REQUISICAO", {"INSERT INTO REQUISICAO (CD_UNIDADE, ANO, NUMERO, NMATRICULA) VALUES (1, 2026, 3, ?)"}, {},
-       "SELECT NUMERO, NMATRICULA FROM REQUISICAO", {{"3", "20"}}},
-      {"ENCAMINHAMENTO", {"INSERT INTO ENCAMINHAMENTO (ID_GUIA_ENCA, NMATRICULA) VALUES (1, ?)"}, {},
-       "SELECT ID_GUIA_ENCA, NMATRICULA FROM ENCAMINHAMENTO", {{"1", "20"}}},
-      {"PSF_HISTORICO", {"INSERT INTO PSF_HISTORICO (ID_PSF_HISTORICO, NMATRICULA) VALUES (1, ?)"}, {},
-       "SELECT ID_PSF_HISTORICO, NMATRICULA FROM PSF_HISTORICO WHERE ID_PSF_HISTORICO = 1", {{"1", "20"}}},
-      {"VIG_EPIDEMIOLOGICA", {"INSERT INTO VIG_EPIDEMIOLOGICA (CD_VIGILANCIA, NMATRICULA) VALUES (1, ?)"}, {},
-       "SELECT CD_VIGILANCIA, NMATRICULA FROM VIG_EPIDEMIOLOGICA", {{"1", "20"}}},
-      {"CONTAS", {"INSERT INTO CONTAS (CD_CONTA, NMATRICULA) VALUES (1, ?)"}, {},
-       "SELECT CD_CONTA, NMATRICULA FROM CONTAS", {{"1", "20"}}},
-      {"SPN_GESTACAO", {"INSERT INTO SPN_GESTACAO (CD_GESTACAO, NMATRICULA) VALUES (1, ?)"}, {},
-       "SELECT CD_GESTACAO, NMATRICULA FROM SPN_GESTACAO", {{"1", "20"}}},
-      {"BS_DOADOR", {"INSERT INTO BS_DOADOR (CD_DOADOR, NMATRICULA) VALUES (1, ?)"}, {},
-       "SELECT CD_DOADOR, NMATRICULA FROM BS_DOADOR", {{"1", "20"}}},
-      {"VIAGEM_PASSAGEIROS", {"INSERT INTO VIAGEM_PASSAGEIROS (ID_VIAGEM_PASSAGEIRO, NMATRICULA) VALUES (1, ?)"}, {},
-       "SELECT ID_VIAGEM_PASSAGEIRO, NMATRICULA FROM VIAGEM_PASSAGEIROS", {{"1", "20"}}},
-      {"JUDICIAL", {"INSERT INTO JUDICIAL (ID_JUDICIAL, NMATRICULA) VALUES (1, ?)"}, {},
-       "SELECT ID_JUDICIAL, NMATRICULA FROM JUDICIAL", {{"1", "20"}}},
-      {"DOCUMENTO_ANEXO", {"INSERT INTO DOCUMENTO_ANEXO (ID_ANEXO, NMATRICULA) VALUES (1, ?)"}, {},
-       "SELECT ID_ANEXO, NMATRICULA FROM DOCUMENTO_ANEXO", {{"1", "20"}}},
-      {"TRANSACOMP", {"INSERT INTO TRANSACOMP (ID_TRANSACOMP, NMATRICULA_ACOMP) VALUES (1, ?)"}, {},
-       "SELECT ID_TRANSACOMP, NMATRICULA_ACOMP FROM TRANSACOMP", {{"1", "20"}}},
+      {"SADT",
+       {"INSERT INTO SADT (CD_UNIDADE, NFICHA, NMATRICULA) VALUES (1, 6, ?)"},
+       {},
+       "SELECT NFICHA, NMATRICULA FROM SADT",
+       {{"6", "20"}}},
+      {"EX_REQUISICAO",
+       {"INSERT INTO EX_REQUISICAO (CD_UNIDADE, NR_REQUI, NMATRICULA) VALUES (1, 2, ?)"},
+       {},
+       "SELECT NR_REQUI, NMATRICULA FROM EX_REQUISICAO",
+       {{"2", "20"}}},
+      {"REQUISICAO",
+       {"INSERT INTO REQUISICAO (CD_UNIDADE, ANO, NUMERO, NMATRICULA) VALUES (1, 2026, 3, ?)"},
+       {},
+       "SELECT NUMERO, NMATRICULA FROM REQUISICAO",
+       {{"3", "20"}}},
+      {"ENCAMINHAMENTO",
+       {"INSERT INTO ENCAMINHAMENTO (ID_GUIA_ENCA, NMATRICULA) VALUES (1, ?)"},
+       {},
+       "SELECT ID_GUIA_ENCA, NMATRICULA FROM ENCAMINHAMENTO",
+       {{"1", "20"}}},
+      {"PSF_HISTORICO",
+       {"INSERT INTO PSF_HISTORICO (ID_PSF_HISTORICO, NMATRICULA) VALUES (1, ?)"},
+       {},
+       "SELECT ID_PSF_HISTORICO, NMATRICULA FROM PSF_HISTORICO WHERE ID_PSF_HISTORICO = 1",
+       {{"1", "20"}}},
+      {"VIG_EPIDEMIOLOGICA",
+       {"INSERT INTO VIG_EPIDEMIOLOGICA (CD_VIGILANCIA, NMATRICULA) VALUES (1, ?)"},
+       {},
+       "SELECT CD_VIGILANCIA, NMATRICULA FROM VIG_EPIDEMIOLOGICA",
+       {{"1", "20"}}},
+      {"CONTAS",
+       {"INSERT INTO CONTAS (CD_CONTA, NMATRICULA) VALUES (1, ?)"},
+       {},
+       "SELECT CD_CONTA, NMATRICULA FROM CONTAS",
+       {{"1", "20"}}},
+      {"SPN_GESTACAO",
+       {"INSERT INTO SPN_GESTACAO (CD_GESTACAO, NMATRICULA) VALUES (1, ?)"},
+       {},
+       "SELECT CD_GESTACAO, NMATRICULA FROM SPN_GESTACAO",
+       {{"1", "20"}}},
+      {"BS_DOADOR",
+       {"INSERT INTO BS_DOADOR (CD_DOADOR, NMATRICULA) VALUES (1, ?)"},
+       {},
+       "SELECT CD_DOADOR, NMATRICULA FROM BS_DOADOR",
+       {{"1", "20"}}},
+      {"VIAGEM_PASSAGEIROS",
+       {"INSERT INTO VIAGEM_PASSAGEIROS (ID_VIAGEM_PASSAGEIRO, NMATRICULA) VALUES (1, ?)"},
+       {},
+       "SELECT ID_VIAGEM_PASSAGEIRO, NMATRICULA FROM VIAGEM_PASSAGEIROS",
+       {{"1", "20"}}},
+      {"JUDICIAL",
+       {"INSERT INTO JUDICIAL (ID_JUDICIAL, NMATRICULA) VALUES (1, ?)"},
+       {},
+       "SELECT ID_JUDICIAL, NMATRICULA FROM JUDICIAL",
+       {{"1", "20"}}},
+      {"DOCUMENTO_ANEXO",
+       {"INSERT INTO DOCUMENTO_ANEXO (ID_ANEXO, NMATRICULA) VALUES (1, ?)"},
+       {},
+       "SELECT ID_ANEXO, NMATRICULA FROM DOCUMENTO_ANEXO",
+       {{"1", "20"}}},
+      {"TRANSACOMP",
+       {"INSERT INTO TRANSACOMP (ID_TRANSACOMP, NMATRICULA_ACOMP) VALUES (1, ?)"},
+       {},
+       "SELECT ID_TRANSACOMP, NMATRICULA_ACOMP FROM TRANSACOMP",
+       {{"1", "20"}}},
       // The same group session of the same unit: the origin's row goes; another session moves.
       {"COLETIVA_PACIENTES",
        {"INSERT INTO COLETIVA_PACIENTES (CD_UNIDADE, NCOLETIVA, NMATRICULA) VALUES (1, 1, ?)",
@@ -109,12 +185,17 @@ const std::vector<Caso>& Casos() {
        {"INSERT INTO COLETIVA_PACIENTES (CD_UNIDADE, NCOLETIVA, NMATRICULA) VALUES (1, 1, ?)"},
        "SELECT CD_UNIDADE, NCOLETIVA, NMATRICULA FROM COLETIVA_PACIENTES ORDER BY CD_UNIDADE",
        {{"1", "1", "20"}, {"2", "1", "20"}}},
-      {"ESPERA", {"INSERT INTO ESPERA (ID_ESPERA, NMATRICULA) VALUES (1, ?)"}, {},
-       "SELECT ID_ESPERA, NMATRICULA FROM ESPERA", {{"1", "20"}}},
+      {"ESPERA",
+       {"INSERT INTO ESPERA (ID_ESPERA, NMATRICULA) VALUES (1, ?)"},
+       {},
+       "SELECT ID_ESPERA, NMATRICULA FROM ESPERA",
+       {{"1", "20"}}},
       {"DOMICILIO",
        {"INSERT INTO DOMICILIO (SEGMENTO, AREA, MICROAREA, FAMILIA, CD_RESPONSAVEL) VALUES "
         "('01', '0001', '01', '0001', ?)"},
-       {}, "SELECT FAMILIA, CD_RESPONSAVEL FROM DOMICILIO WHERE FAMILIA = '0001'", {{"0001", "20"}}},
+       {},
+       "SELECT FAMILIA, CD_RESPONSAVEL FROM DOMICILIO WHERE FAMILIA = '0001'",
+       {{"0001", "20"}}},
       {"CADSOCIAL_ODONTOGRAMA",
        {"INSERT INTO CADSOCIAL_ODONTOGRAMA (NMATRICULA, CD_DENTE, SITUACAO) VALUES (?, 11, 'O')",
         "INSERT INTO CADSOCIAL_ODONTOGRAMA (NMATRICULA, CD_DENTE, SITUACAO) VALUES (?, 12, 'O')"},
@@ -126,7 +207,8 @@ const std::vector<Caso>& Casos() {
        {"INSERT INTO ODONTOGRAMA (ID_ODONTOGRAMA, NMATRICULA) VALUES (1, ?)",
         "INSERT INTO ODONTOGRAMA (ID_ODONTOGRAMA, NMATRICULA) VALUES (2, ?)"},
        {"INSERT INTO ODONTOGRAMA (ID_ODONTOGRAMA, NMATRICULA) VALUES (3, ?)"},
-       "SELECT ID_ODONTOGRAMA, NMATRICULA FROM ODONTOGRAMA", {{"3", "20"}}},
+       "SELECT ID_ODONTOGRAMA, NMATRICULA FROM ODONTOGRAMA",
+       {{"3", "20"}}},
       // The origin's own history moves; the merge adds one row per chart number.
       {"CADSOCIAL_HISTORICO",
        {"INSERT INTO CADSOCIAL_HISTORICO (ID_CADSOCIAL_HISTORICO, NMATRICULA, NMATRICULA_ANTERIOR, CD_UNIDADE, "
@@ -151,7 +233,7 @@ const std::vector<Caso>& Casos() {
 // Tables emptied before each test, in an order the foreign keys allow.
 std::vector<std::string> Tabelas() {
   std::vector<std::string> t;
-  for (const Caso& c : Casos()) t.push_back(c.tabela);
+  for (const CasoFrmUnificaPacientesTest& c : Casos()) t.push_back(c.tabela);
   t.push_back("CADSOCIAL");
   return t;
 }
@@ -207,7 +289,7 @@ class FormUnificaPacientes : public ::testing::Test {
   // Everything the merge may change, in all three databases.
   static Tabela Estado() {
     Tabela t;
-    for (const Caso& c : Casos()) {
+    for (const CasoFrmUnificaPacientesTest& c : Casos()) {
       for (auto& linha : Linhas(main_, c.consulta)) {
         linha.insert(linha.begin(), c.tabela);
         t.push_back(linha);
@@ -237,7 +319,7 @@ class FormUnificaPacientes : public ::testing::Test {
               {db::Value(int64_t{matricula}), db::Value(std::string(nome)), db::Value(GeraFonetica(nome, false)),
                db::Value(std::string(cpf)), db::Value(std::string(rg))});
     Executa(main_, "UPDATE CADSOCIAL SET NCARTAO = '700000000000001' WHERE NMATRICULA = 10");
-    for (const Caso& c : Casos()) {
+    for (const CasoFrmUnificaPacientesTest& c : Casos()) {
       for (const std::string& sql : c.origem) Executa(main_, sql, {db::Value(int64_t{kOrigem})});
       for (const std::string& sql : c.mantido) Executa(main_, sql, {db::Value(int64_t{kMantido})});
     }
@@ -316,7 +398,7 @@ TEST_F(FormUnificaPacientes, EveryReferenceOfTheOriginEndsOnTheKeptPatient) {
   EXPECT_EQ(c_->Text("pnRecNo"), "1/1");
   EXPECT_EQ(c_->Prop("dbgFixo", "rows")[0]["c"][1], "20");
 
-  for (const Caso& c : Casos()) EXPECT_EQ(Linhas(main_, c.consulta), c.depois) << c.tabela;
+  for (const CasoFrmUnificaPacientesTest& c : Casos()) EXPECT_EQ(Linhas(main_, c.consulta), c.depois) << c.tabela;
   // The kept CPF stays; a blank RG and an empty card take the origin's.
   EXPECT_EQ(Linhas(main_, "SELECT NMATRICULA, CPF, RG, NCARTAO, NMATRICULA_ANT, FLG_REVISAO FROM CADSOCIAL "
                           "WHERE NMATRICULA IN (10, 20)"),
@@ -359,25 +441,25 @@ TEST_F(FormUnificaPacientes, AFailureLateOrAtThePhotoCommitLeavesAllAsItWas) {
   // Repeated, it goes through.
   Confirma();
   EXPECT_EQ(Ultima(), "Unificação realizada com sucesso!");
-  for (const Caso& c : Casos()) EXPECT_EQ(Linhas(main_, c.consulta), c.depois) << c.tabela;
+  for (const CasoFrmUnificaPacientesTest& c : Casos()) EXPECT_EQ(Linhas(main_, c.consulta), c.depois) << c.tabela;
 }
 
 TEST_F(FormUnificaPacientes, KeysThatCannotBeMergedChangeNothing) {
   AbreUnificacao();
   const Tabela antes = Estado();
-  struct Caso {
+  struct CasoFrmUnificaPacientesTest {
     const char* de;
     const char* para;
     const char* mensagem;
   };
-  const Caso casos[] = {
+  const CasoFrmUnificaPacientesTest casos[] = {
       {"", "20", "Informe o prontuário de origem!"},
       {"10", " ", "Informe o prontuário de destino!"},
       {"20", "20", "Os prontuários de origem e destino não podem ser iguais!"},
       {"020", "20", "Os prontuários de origem e destino não podem ser iguais!"},
       {"1A", "20", "Nº de matrícula/prontuário inválido!"},
   };
-  for (const Caso& c : casos) {
+  for (const CasoFrmUnificaPacientesTest& c : casos) {
     SCOPED_TRACE(std::string(c.de) + " -> " + c.para);
     c_->Run([&] {
       auto* f = dynamic_cast<TfrmUnifica_Pacientes*>(web::Session::Current().FindForm("frmUnifica_Pacientes"));

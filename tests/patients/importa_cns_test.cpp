@@ -30,7 +30,7 @@ const Campos kResposta = {{"NOME", "JOSE DA SILVA"},   {"SEXO", "M"},          {
                           {"CEP", "12300-000"},        {"CD_MUNICIPIO", "3304557"}, {"FILIACAO1", "MARIA DA SILVA"},
                           {"FILIACAO2", "PEDRO DA SILVA"}};
 
-struct Caso {
+struct CasoImportaCnsTest {
   const char* nome;
   Campos resposta;  // over kResposta; "" clears the column
   bool endereco;
@@ -49,33 +49,49 @@ TEST(ImportaDadosCNS, CopiesTheAnswerRowIntoThePatient) {
                          {"PAI", "PEDRO DA SILVA"},    {"USOMUN", "OUTROS CNS: 898001160660001    "}};
   const Campos endereco = {{"ENDERECO", "DAS FLORES"}, {"NUMERO", "100"}, {"CD_BAIRRO", "00002"},
                            {"CEP", "12300-000"}, {"CD_MUNICIPIO", "3304557"}};
-  const Caso casos[] = {
+  const CasoImportaCnsTest casos[] = {
       {"without the address", {}, false, comuns},
       {"with the address", {}, true, Com(comuns, endereco)},
-      {"neighbourhood not registered", {{"CD_BAIRRO", ""}}, true,
-       Com(Com(comuns, endereco), {{"CD_BAIRRO", ""}}), "CENTRO"},
-      {"card 8 then 7", {{"CNS1", "898000000000001"}, {"CNS2", "700000000000002"}}, false,
+      {"neighbourhood not registered",
+       {{"CD_BAIRRO", ""}},
+       true,
+       Com(Com(comuns, endereco), {{"CD_BAIRRO", ""}}),
+       "CENTRO"},
+      {"card 8 then 7",
+       {{"CNS1", "898000000000001"}, {"CNS2", "700000000000002"}},
+       false,
        Com(comuns, {{"NCARTAO", "700000000000002"}, {"USOMUN", "OUTROS CNS: 898000000000001 700000000000002   "}})},
-      {"card 8 then 2", {{"CNS1", "898000000000001"}, {"CNS2", "200000000000002"}}, false,
+      {"card 8 then 2",
+       {{"CNS1", "898000000000001"}, {"CNS2", "200000000000002"}},
+       false,
        Com(comuns, {{"NCARTAO", "200000000000002"}, {"USOMUN", "OUTROS CNS: 898000000000001 200000000000002   "}})},
       {"card 2 then 7 third",
-       {{"CNS1", "200000000000001"}, {"CNS2", "898000000000002"}, {"CNS3", "700000000000003"}}, false,
+       {{"CNS1", "200000000000001"}, {"CNS2", "898000000000002"}, {"CNS3", "700000000000003"}},
+       false,
        Com(comuns, {{"NCARTAO", "700000000000003"},
                     {"USOMUN", "OUTROS CNS: 200000000000001 898000000000002 700000000000003  "}})},
-      {"no card with 7 or 2", {{"CNS1", "898000000000001"}, {"CNS2", "900000000000002"}}, false,
+      {"no card with 7 or 2",
+       {{"CNS1", "898000000000001"}, {"CNS2", "900000000000002"}},
+       false,
        Com(comuns, {{"NCARTAO", "898000000000001"}, {"USOMUN", "OUTROS CNS: 898000000000001 900000000000002   "}})},
-      {"no card at all keeps the use note", {{"CNS1", ""}}, false,
+      {"no card at all keeps the use note",
+       {{"CNS1", ""}},
+       false,
        Com(comuns, {{"NCARTAO", ""}, {"USOMUN", "USO ANTIGO"}})},
-      {"blank parents clear them", {{"FILIACAO1", ""}, {"FILIACAO2", ""}}, false,
+      {"blank parents clear them",
+       {{"FILIACAO1", ""}, {"FILIACAO2", ""}},
+       false,
        Com(comuns, {{"MAE", ""}, {"PAI", ""}})},
       {"phones with and without separator",
-       {{"CELULAR", "11-987654321"}, {"FONE", "1132221111"}, {"FONE2", "11-32221111"}}, false,
+       {{"CELULAR", "11-987654321"}, {"FONE", "1132221111"}, {"FONE2", "11-32221111"}},
+       false,
        Com(comuns, {{"CELULAR", "(11)98765-4321"}, {"FONE", "(11) 3222-1111"}, {"FONE2", "(11) 3222-1111"}})},
       {"nine digits without separator, blank phones kept",
-       {{"CELULAR", "11987654321"}, {"FONE", " "}, {"FONE2", ""}}, false,
+       {{"CELULAR", "11987654321"}, {"FONE", " "}, {"FONE2", ""}},
+       false,
        Com(comuns, {{"CELULAR", "(11)98765-4321"}})},
   };
-  for (const Caso& k : casos) {
+  for (const CasoImportaCnsTest& k : casos) {
     SCOPED_TRACE(k.nome);
     data::TClientDataSet paciente{"cdsPaciente"}, lista{"cdsLista"};
     test::CriaPacienteCNS(paciente);

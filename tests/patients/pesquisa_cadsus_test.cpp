@@ -28,7 +28,7 @@ using web::test::TestClient;
 using namespace std::chrono_literals;
 
 const std::string kSenha = "Senha#Secreta-8812";
-const std::string kFalha = "Falha ao consumir webservice. Verifique sua conexão com a internet...";
+const std::string kFalhaPesquisaCadsusTest = "Falha ao consumir webservice. Verifique sua conexão com a internet...";
 
 using Mensagem = test::MensagemVista;
 
@@ -225,7 +225,7 @@ TEST_F(PesquisaCADSUS, FailedCallsShowBothErrorMessages) {
     EXPECT_LT(std::chrono::steady_clock::now() - inicio, 2000ms) << k.endereco;
     auto msgs = Mensagens(*c);
     EXPECT_EQ(msgs[0].titulo, "Erro");
-    EXPECT_EQ(msgs[0].texto, kFalha);
+    EXPECT_EQ(msgs[0].texto, kFalhaPesquisaCadsusTest);
     EXPECT_EQ(msgs[1].titulo, "Erro");
     EXPECT_EQ(msgs[1].texto.rfind("Mensagem original!<br><br>Erro: " + k.erro, 0), 0u) << msgs[1].texto;
     ASSERT_TRUE(c->WaitIdle());

@@ -18,7 +18,7 @@ namespace {
 
 using web::test::TestClient;
 
-std::string Conteudo(const std::filesystem::path& p) {
+std::string ConteudoWebcamTest(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -50,7 +50,7 @@ TEST(GravaFotoWebCam, OnlyAReadableJpegWithinTheLimitIsWritten) {
     const std::string anterior = test::JpegBytes(16, 16);
     std::ofstream(pasta / "webcam.jpg", std::ios::binary) << anterior;
     EXPECT_EQ(GravaFotoWebCam(pasta.path(), c.img), c.gravada);
-    EXPECT_EQ(Conteudo(pasta / "webcam.jpg"), c.gravada ? jpeg : anterior);
+    EXPECT_EQ(ConteudoWebcamTest(pasta / "webcam.jpg"), c.gravada ? jpeg : anterior);
     EXPECT_FALSE(std::filesystem::exists(pasta / "webcam.jpg.tmp"));
   }
 }
@@ -97,14 +97,14 @@ TEST_F(FormWebCam, APictureTakenIsLeftAsWebcamJpgAndClosesWithOk) {
   const std::string primeira = test::JpegBytes(320, 240);
   Envia(Base64Encode(primeira));
   ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "1"; }));
-  EXPECT_EQ(Conteudo(Arquivo()), primeira);
+  EXPECT_EQ(ConteudoWebcamTest(Arquivo()), primeira);
 
   // A second capture of the session replaces the first.
   Abre();
   const std::string segunda = test::JpegBytes(32, 24);
   Envia(Base64Encode(segunda));
   ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "1"; }));
-  EXPECT_EQ(Conteudo(Arquivo()), segunda);
+  EXPECT_EQ(ConteudoWebcamTest(Arquivo()), segunda);
 }
 
 TEST_F(FormWebCam, ARefusedPictureOrCameraWritesNothingAndKeepsTheDialogOpen) {

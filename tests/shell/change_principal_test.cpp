@@ -16,7 +16,7 @@ using web::test::TestClient;
 using Acao = TextoCorrigido::Acao;
 
 TextoCorrigido Grava(const char* t) { return {Acao::Grava, t, ""}; }
-const TextoCorrigido kLimpa{Acao::Limpa, "", ""};
+const TextoCorrigido kLimpaChangePrincipalTest{Acao::Limpa, "", ""};
 
 TEST(ChangePrincipalTextos, TheNormalisersStoreWhatTheRulesSay) {
   struct Caso {
@@ -34,28 +34,28 @@ TEST(ChangePrincipalTextos, TheNormalisersStoreWhatTheRulesSay) {
       {"9 digits", CorrigeTelefone, "93234 5678", Grava("(00)93234-5678")},
       {"3 digits as typed", CorrigeTelefone, "190", Grava("190")},
       {"a masked 10-digit phone", CorrigeTelefone, "(11) 3234-5678", Grava("(11) 3234-5678")},
-      {"the blank mask", CorrigeTelefone, "(  )     -", kLimpa},
-      {"the blank area", CorrigeTelefone, "(  )", kLimpa},
-      {"blank phone", CorrigeTelefone, "   ", kLimpa},
+      {"the blank mask", CorrigeTelefone, "(  )     -", kLimpaChangePrincipalTest},
+      {"the blank area", CorrigeTelefone, "(  )", kLimpaChangePrincipalTest},
+      {"blank phone", CorrigeTelefone, "   ", kLimpaChangePrincipalTest},
       {"CID of 3", CorrigeCodigoCid, "j18", Grava("J18.")},
       {"CID of 4", CorrigeCodigoCid, "j189", Grava("J18.9")},
       {"CID with its point", CorrigeCodigoCid, "J18.9", Grava("J18.9")},
       {"CID of 4 ending in a point", CorrigeCodigoCid, "j18.", Grava("J18.")},
-      {"blank CID", CorrigeCodigoCid, "  ", kLimpa},
+      {"blank CID", CorrigeCodigoCid, "  ", kLimpaChangePrincipalTest},
       {"7 with 2 digits", zeros2, "7", Grava("07")},
       {"7 with 3 digits", zeros3, "7", Grava("007")},
       {"a longer number keeps its digits", zeros2, "1234", Grava("1234")},
-      {"no number", zeros2, "x", kLimpa},
-      {"no number, 3 digits", zeros3, "x", kLimpa},
-      {"blank code", zeros3, " ", kLimpa},
+      {"no number", zeros2, "x", kLimpaChangePrincipalTest},
+      {"no number, 3 digits", zeros3, "x", kLimpaChangePrincipalTest},
+      {"blank code", zeros3, " ", kLimpaChangePrincipalTest},
       {"upper case", Maiusculo, "ação", Grava("AÇÃO")},
-      {"blank upper case", Maiusculo, "", kLimpa},
+      {"blank upper case", Maiusculo, "", kLimpaChangePrincipalTest},
       {"s", CorrigeSimNao, "s", Grava("S")},
       {"n", CorrigeSimNao, "n", Grava("N")},
       {"sn", CorrigeSimNao, "sn", Grava("SN")},
       {"X", CorrigeSimNao, "X", {Acao::Limpa, "", "Informe \"S\" ou \"N\" !"}},
       {"ns is not within SN", CorrigeSimNao, "ns", {Acao::Limpa, "", "Informe \"S\" ou \"N\" !"}},
-      {"blank S/N", CorrigeSimNao, " ", kLimpa},
+      {"blank S/N", CorrigeSimNao, " ", kLimpaChangePrincipalTest},
   };
   for (const Caso& k : casos) {
     const TextoCorrigido r = k.regra(k.texto);

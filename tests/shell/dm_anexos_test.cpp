@@ -23,8 +23,8 @@ const char* const kRecusa[] = {
     "EXISTS (SELECT 1 FROM TIPO_ANEXO WHERE DE_TIPO_ANEXO = 'RECUSA')) THEN EXCEPTION E_RECUSA_ANEXO; END",
 };
 
-const char* const kLimpa[] = {"DELETE FROM DOCUMENTO_ANEXO", "DELETE FROM TIPO_ANEXO", "DELETE FROM PK"};
-const char* const kCarga[] = {
+const char* const kLimpaAnexosTest[] = {"DELETE FROM DOCUMENTO_ANEXO", "DELETE FROM TIPO_ANEXO", "DELETE FROM PK"};
+const char* const kCargaAnexosTest[] = {
     "INSERT INTO TIPO_ANEXO (ID_TIPO_ANEXO, DE_TIPO_ANEXO) VALUES (1, 'RG')",
     "INSERT INTO PK (TABELA, ID) VALUES ('DOCUMENTO_ANEXO', 40)",
     "INSERT INTO DOCUMENTO_ANEXO (ID_ANEXO, NMATRICULA, ID_TIPO_ANEXO) VALUES (7, 100, 1)",
@@ -42,7 +42,8 @@ class DmAnexosTest : public test::DmTeste {
     }
   }
   void SetUp() override {
-    Prepara({std::begin(kLimpa), std::end(kLimpa)}, {std::begin(kCarga), std::end(kCarga)});
+    Prepara({std::begin(kLimpaAnexosTest), std::end(kLimpaAnexosTest)},
+            {std::begin(kCargaAnexosTest), std::end(kCargaAnexosTest)});
     Executa("DELETE FROM ANEXOS", foto_);
     Executa("INSERT INTO ANEXOS (ID_ANEXO, ANEXO) VALUES (7, 'sete')", foto_);
   }

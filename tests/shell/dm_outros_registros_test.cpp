@@ -35,7 +35,7 @@ namespace {
 using data::TClientDataSet;
 using test::Tabela;
 
-const char* const kFixture[] = {
+const char* const kFixtureOutrosRegistrosTest[] = {
     "INSERT INTO PK (TABELA, ID) VALUES ('DESFOR', 20)",
     "INSERT INTO PK (TABELA, ID) VALUES ('PRESCRICAO_MODELO', 5)",
     "INSERT INTO PK (TABELA, ID) VALUES ('QUESTIONARIO', 70)",
@@ -44,17 +44,26 @@ const char* const kFixture[] = {
     "INSERT INTO CONVENIOS (CD_CONVENIO, NOME) VALUES (4, 'QUATRO')",
 };
 
-const char* const kLimpa[] = {
-    "DELETE FROM NACIONALIDADE",    "DELETE FROM MEDICO_CONVENIO",   "DELETE FROM DESFOR",
-    "DELETE FROM PRESCRICAO_MODELO_ITEM", "DELETE FROM PRESCRICAO_MODELO", "DELETE FROM QUESTIONARIO",
-    "DELETE FROM CAMPO_CUSTOMIZADO", "DELETE FROM DESENHO_CAMPO_CUSTOMIZADO", "DELETE FROM CONVENIOS",
-    "DELETE FROM CADSOCIAL",        "DELETE FROM CADMEDICO",         "DELETE FROM PK",
+const char* const kLimpaOutrosRegistrosTest[] = {
+    "DELETE FROM NACIONALIDADE",
+    "DELETE FROM MEDICO_CONVENIO",
+    "DELETE FROM DESFOR",
+    "DELETE FROM PRESCRICAO_MODELO_ITEM",
+    "DELETE FROM PRESCRICAO_MODELO",
+    "DELETE FROM QUESTIONARIO",
+    "DELETE FROM CAMPO_CUSTOMIZADO",
+    "DELETE FROM DESENHO_CAMPO_CUSTOMIZADO",
+    "DELETE FROM CONVENIOS",
+    "DELETE FROM CADSOCIAL",
+    "DELETE FROM CADMEDICO",
+    "DELETE FROM PK",
 };
 
 class DmOutrosRegistrosTest : public test::DmTeste {
  protected:
   void SetUp() override {
-    Prepara({std::begin(kLimpa), std::end(kLimpa)}, {std::begin(kFixture), std::end(kFixture)});
+    Prepara({std::begin(kLimpaOutrosRegistrosTest), std::end(kLimpaOutrosRegistrosTest)},
+            {std::begin(kFixtureOutrosRegistrosTest), std::end(kFixtureOutrosRegistrosTest)});
     mm_.US_CODIGO = "3";
   }
 

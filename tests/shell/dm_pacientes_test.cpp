@@ -22,7 +22,7 @@ using data::TClientDataSet;
 
 // Unit 1 numbers its patients with counter CADSOCIAL-5 and serves a family-health area; unit 2
 // does neither. Patients 12 ANA (territory 01/0001/01/0001, last changed in unit 7) and 15 ANA MARIA.
-const std::vector<const char*> kCarga = {
+const std::vector<const char*> kCargaPacientesTest = {
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA, CD_UNIDADE_CADASTRO) VALUES (1, 'ALFA', 5)",
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (2, 'BETA')",
     "INSERT INTO CADUNI_PSF (CD_UNIDADE, SEGMENTO, AREA) VALUES (1, '01', '0012')",
@@ -38,17 +38,16 @@ const std::vector<const char*> kCarga = {
     "INSERT INTO CADSOCIAL (NMATRICULA, NOME) VALUES (15, 'ANA MARIA')",
 };
 
-const std::vector<const char*> kLimpa = {
-    "DELETE FROM CADSOCIAL_CADUNI", "DELETE FROM CADSOCIAL",      "DELETE FROM PSF_HISTORICO",
-    "DELETE FROM DOMICILIO",        "DELETE FROM PLANOS",         "DELETE FROM CONVENIOS",
-    "DELETE FROM DADOSMUNICIPIOS",  "DELETE FROM CADUNI_PSF",     "DELETE FROM CADUNI",
-    "DELETE FROM PK",
+const std::vector<const char*> kLimpaPacientesTest = {
+    "DELETE FROM CADSOCIAL_CADUNI", "DELETE FROM CADSOCIAL", "DELETE FROM PSF_HISTORICO",   "DELETE FROM DOMICILIO",
+    "DELETE FROM PLANOS",           "DELETE FROM CONVENIOS", "DELETE FROM DADOSMUNICIPIOS", "DELETE FROM CADUNI_PSF",
+    "DELETE FROM CADUNI",           "DELETE FROM PK",
 };
 
 class DmPacientesTest : public DmTeste {
  protected:
   void SetUp() override {
-    Prepara(kLimpa, kCarga);
+    Prepara(kLimpaPacientesTest, kCargaPacientesTest);
     mm_.US_CODIGO = "3";
   }
 

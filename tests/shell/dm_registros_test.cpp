@@ -31,7 +31,7 @@ using test::Tabela;
 
 // Units 1 to 3; unit 1 has one family-health row (area 0012), unit 2 two. Profile 10 and user 20,
 // who has two rights of its own. M2 serves area 0005, micro-area 03 of unit 3.
-const char* const kFixture[] = {
+const char* const kFixtureRegistrosTest[] = {
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (1, 'ALFA')",
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (2, 'BETA')",
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (3, 'GAMA')",
@@ -56,7 +56,7 @@ const char* const kFixture[] = {
     "INSERT INTO PK (TABELA, ID) VALUES ('CHAMADAS', 5)",
 };
 
-const char* const kLimpa[] = {
+const char* const kLimpaRegistrosTest[] = {
     "DELETE FROM USUARIO_UNIDADE",
     "DELETE FROM PERMISSAO",
     "DELETE FROM USUARIO_CERTIFICADO",
@@ -79,7 +79,10 @@ const char* const kLimpa[] = {
 
 class DmRegistrosTest : public test::DmTeste {
  protected:
-  void SetUp() override { Prepara({std::begin(kLimpa), std::end(kLimpa)}, {std::begin(kFixture), std::end(kFixture)}); }
+  void SetUp() override {
+    Prepara({std::begin(kLimpaRegistrosTest), std::end(kLimpaRegistrosTest)},
+            {std::begin(kFixtureRegistrosTest), std::end(kFixtureRegistrosTest)});
+  }
 };
 
 

@@ -72,7 +72,7 @@ TEST_F(DmSessaoTest, WorkingUnitHeaderLines) {
   EXPECT_EQ(ua.FieldByName("CAB4").Size, 300);
 }
 
-std::vector<AcaoPermissao> Acoes() {
+std::vector<AcaoPermissao> AcoesSessaoTest() {
   std::vector<AcaoPermissao> a;
   for (const char* n : {"acSobre", "acLogout", "F_Convenios", "F_Procedimentos", "F_Competencia", "F_Resumo_BPA",
                         "F_Tiss", "F_Usuario"})
@@ -80,7 +80,7 @@ std::vector<AcaoPermissao> Acoes() {
   return a;
 }
 
-std::vector<std::string> Visiveis(const std::vector<AcaoPermissao>& acoes) {
+std::vector<std::string> VisiveisSessaoTest(const std::vector<AcaoPermissao>& acoes) {
   std::vector<std::string> v;
   for (const auto& a : acoes)
     if (a.visivel) v.push_back(a.nome);
@@ -89,22 +89,23 @@ std::vector<std::string> Visiveis(const std::vector<AcaoPermissao>& acoes) {
 
 TEST_F(DmSessaoTest, PermissionsOfProfilesAndUsers) {
   std::vector<EntradaMenu> menus;
-  auto acoes = Acoes();
+  auto acoes = AcoesSessaoTest();
   dm_->AplicaPermissoesMenu(acoes, menus, 1, "OVLU");
-  EXPECT_EQ(Visiveis(acoes).size(), acoes.size()) << "a profile without rows for the module sees every action";
+  EXPECT_EQ(VisiveisSessaoTest(acoes).size(), acoes.size())
+      << "a profile without rows for the module sees every action";
 
-  acoes = Acoes();
+  acoes = AcoesSessaoTest();
   dm_->AplicaPermissoesMenu(acoes, menus, 4, "OVLU");
-  EXPECT_EQ(Visiveis(acoes), (std::vector<std::string>{"acSobre", "acLogout", "F_Convenios", "F_Procedimentos",
-                                                       "F_Competencia", "F_Resumo_BPA"}));
-  acoes = Acoes();
+  EXPECT_EQ(VisiveisSessaoTest(acoes), (std::vector<std::string>{"acSobre", "acLogout", "F_Convenios",
+                                                                 "F_Procedimentos", "F_Competencia", "F_Resumo_BPA"}));
+  acoes = AcoesSessaoTest();
   dm_->AplicaPermissoesMenu(acoes, menus, 4, "OUTRO");
-  EXPECT_EQ(Visiveis(acoes).size(), acoes.size()) << "rows of another module do not count";
+  EXPECT_EQ(VisiveisSessaoTest(acoes).size(), acoes.size()) << "rows of another module do not count";
 
-  acoes = Acoes();
+  acoes = AcoesSessaoTest();
   dm_->ImportouCEP = true;
   dm_->AplicaPermissoesMenu(acoes, menus, 0, "OVLU");
-  EXPECT_EQ(Visiveis(acoes).size(), acoes.size());
+  EXPECT_EQ(VisiveisSessaoTest(acoes).size(), acoes.size());
   EXPECT_FALSE(dm_->ImportouCEP) << "the demo has no postal codes";
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 using data::TClientDataSet;
 
-const std::vector<const char*> kCarga = {
+const std::vector<const char*> kCargaVerificacoesTest = {
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA, CD_TIPOPREST) VALUES (1, 'ALFA', 3)",
     "INSERT INTO CADMUN (CD_MUNICIPIO, MUNICIPIO, UF) VALUES ('3550308', 'SAO PAULO', 'SP')",
     "INSERT INTO CADMEDICO (CD_MEDICO, NOME) VALUES ('M1', 'ANA')",
@@ -28,8 +28,7 @@ const std::vector<const char*> kCarga = {
     "INSERT INTO CADSOCIAL (NMATRICULA, NOME, CD_BAIRRO) VALUES (3, 'B', '00007')",
     "INSERT INTO CADSOCIAL (NMATRICULA, NOME, CD_BAIRRO) VALUES (4, 'C', '00007')",
     "INSERT INTO REGIAO (CD_BAIRRO, DESCRICAO, CD_MUNICIPIO) VALUES ('00007', 'CENTRO', '3550308')",
-    "INSERT INTO PK (TABELA, ID) VALUES ('REGIAO', 40)",
-    "INSERT INTO PK (TABELA, ID) VALUES ('CHAMADAS', 5)",
+    "INSERT INTO PK (TABELA, ID) VALUES ('REGIAO', 40)", "INSERT INTO PK (TABELA, ID) VALUES ('CHAMADAS', 5)",
     "INSERT INTO CAMPOS_OBRIGATORIOS (TABELA, CAMPO, DESCRICAO) VALUES ('CADSOCIAL', 'NOME', 'Nome')",
     "INSERT INTO CAMPOS_OBRIGATORIOS (TABELA, CAMPO, DESCRICAO) VALUES ('OUTRA', 'SEM_CAMPO', 'Sem campo')",
     // Procedures: inactive; of another kind of provider; without modality; by age; by sex; of
@@ -52,18 +51,33 @@ const std::vector<const char*> kCarga = {
     "INSERT INTO PCBO (CD_PROCED, CD_CBO) VALUES ('P_INATIVO', '225130')",  // another procedure's occupation
 };
 
-const std::vector<const char*> kLimpa = {
-    "DELETE FROM FATURA_BPA_TU", "DELETE FROM CBPA",
-    "DELETE FROM CHAMADAS",  "DELETE FROM PCBO",     "DELETE FROM PC",       "DELETE FROM PR",
-    "DELETE FROM PM",        "DELETE FROM PP",       "DELETE FROM CADPROCED", "DELETE FROM CAMPOS_OBRIGATORIOS",
-    "DELETE FROM CADSOCIAL", "DELETE FROM REGIAO",   "DELETE FROM CEP",      "DELETE FROM PERMISSAO",
-    "UPDATE USUARIOS SET CD_PERFIL = NULL",          "DELETE FROM USUARIOS", "DELETE FROM UNIDADE_PROF_ESPEC",
-    "DELETE FROM CADMEDICO", "DELETE FROM CADMUN",   "DELETE FROM CADUNI",   "DELETE FROM PK",
+const std::vector<const char*> kLimpaVerificacoesTest = {
+    "DELETE FROM FATURA_BPA_TU",
+    "DELETE FROM CBPA",
+    "DELETE FROM CHAMADAS",
+    "DELETE FROM PCBO",
+    "DELETE FROM PC",
+    "DELETE FROM PR",
+    "DELETE FROM PM",
+    "DELETE FROM PP",
+    "DELETE FROM CADPROCED",
+    "DELETE FROM CAMPOS_OBRIGATORIOS",
+    "DELETE FROM CADSOCIAL",
+    "DELETE FROM REGIAO",
+    "DELETE FROM CEP",
+    "DELETE FROM PERMISSAO",
+    "UPDATE USUARIOS SET CD_PERFIL = NULL",
+    "DELETE FROM USUARIOS",
+    "DELETE FROM UNIDADE_PROF_ESPEC",
+    "DELETE FROM CADMEDICO",
+    "DELETE FROM CADMUN",
+    "DELETE FROM CADUNI",
+    "DELETE FROM PK",
 };
 
 class DmVerificacoesTest : public DmTeste {
  protected:
-  void SetUp() override { Prepara(kLimpa, kCarga); }
+  void SetUp() override { Prepara(kLimpaVerificacoesTest, kCargaVerificacoesTest); }
   // Reads whether the postal-code table holds rows, as the main form does on opening.
   void LeCep() {
     std::vector<AcaoPermissao> acoes;

@@ -5,7 +5,7 @@
 namespace orv {
 namespace {
 
-std::vector<AcaoPermissao> Acoes() {
+std::vector<AcaoPermissao> AcoesPermissoesTest() {
   return {{"acSobre", 0}, {"acLogout", 0}, {"F_Procedimentos", 0}, {"F_Convenios", 2}, {"F_Competencia", 0}};
 }
 
@@ -13,7 +13,7 @@ EntradaMenu E(const char* caption, bool visivel, std::vector<EntradaMenu> entrad
   return {caption, visivel, std::move(entradas), acao};
 }
 
-std::vector<std::string> Visiveis(const std::vector<AcaoPermissao>& acoes) {
+std::vector<std::string> VisiveisPermissoesTest(const std::vector<AcaoPermissao>& acoes) {
   std::vector<std::string> v;
   for (const auto& a : acoes)
     if (a.visivel) v.push_back(a.nome);
@@ -37,10 +37,10 @@ TEST(Permissoes, RowsDecideActions) {
       {"linha de outra opção: só sobre e sair", {"OUTRA"}, true, {"acSobre", "acLogout"}},
   };
   for (const auto& c : casos) {
-    auto acoes = Acoes();
+    auto acoes = AcoesPermissoesTest();
     for (auto& a : acoes) a.visivel = false;  // every action starts visible again
     AplicaPermissoes(acoes, c.opcoes, c.ha_linhas);
-    EXPECT_EQ(Visiveis(acoes), c.esperado) << c.nome;
+    EXPECT_EQ(VisiveisPermissoesTest(acoes), c.esperado) << c.nome;
   }
 }
 
@@ -62,7 +62,7 @@ TEST(Permissoes, MenusFollowTheirEntries) {
 }
 
 TEST(Permissoes, EntriesTakeTheVisibilityOfTheirActions) {
-  auto acoes = Acoes();
+  auto acoes = AcoesPermissoesTest();
   AplicaPermissoes(acoes, {"F_PROCEDIMENTOS"}, true);
   std::vector<EntradaMenu> menus = {
       E("Cadastros", true,

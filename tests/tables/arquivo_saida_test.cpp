@@ -71,7 +71,7 @@ TEST(ArquivoSaida, RefusesWhatDoesNotFitNamingOwnerAndField) {
   }
 }
 
-struct Linha {
+struct LinhaArquivoSaidaTest {
   std::map<std::string, data::Variant, std::less<>> colunas;
   data::Variant Coluna(std::string_view nome) const {
     auto it = colunas.find(nome);
@@ -79,17 +79,18 @@ struct Linha {
   }
 };
 
-data::Variant Dobro(const Linha& l) { return data::Variant(l.Coluna("QTD").AsInt64() * 2); }
+data::Variant Dobro(const LinhaArquivoSaidaTest& l) { return data::Variant(l.Coluna("QTD").AsInt64() * 2); }
 
-const LayoutSaida<Linha> kExemplo{"registro X", 12,
-                                 {{"TIPO", 1, 2, TipoSaida::Constante, ' ', false, nullptr, "X1"},
-                                  {"NOME", 3, 5, TipoSaida::Texto, ' ', false, nullptr, nullptr, true},
-                                  {"QTD", 8, 2, TipoSaida::Inteiro, '0', true},
-                                  {"DOBRO", 10, 3, TipoSaida::Inteiro, '0', true, &Dobro}}};
+const LayoutSaida<LinhaArquivoSaidaTest> kExemplo{"registro X",
+                                                  12,
+                                                  {{"TIPO", 1, 2, TipoSaida::Constante, ' ', false, nullptr, "X1"},
+                                                   {"NOME", 3, 5, TipoSaida::Texto, ' ', false, nullptr, nullptr, true},
+                                                   {"QTD", 8, 2, TipoSaida::Inteiro, '0', true},
+                                                   {"DOBRO", 10, 3, TipoSaida::Inteiro, '0', true, &Dobro}}};
 
 TEST(ArquivoSaida, BuildsARecordFromConstantsColumnsAndRules) {
   EXPECT_EQ(ConfereLayoutSaida(kExemplo), "");
-  Linha l{{{"NOME", data::Variant("Ângela")}, {"QTD", data::Variant(int64_t{7})}}};
+  LinhaArquivoSaidaTest l{{{"NOME", data::Variant("Ângela")}, {"QTD", data::Variant(int64_t{7})}}};
   EXPECT_EQ(MontaRegistro(kExemplo, l, "linha 1"), "X1Ângel07014");
   l.colunas["QTD"] = data::Variant(int64_t{700});
   EXPECT_THROW(MontaRegistro(kExemplo, l, "linha 1"), ERecusaArquivo);

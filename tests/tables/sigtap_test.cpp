@@ -36,7 +36,7 @@ const char* const kTabelas[] = {"TU_GRUPO_PROCED", "TU_SUBGRUPO_PROCED", "TU_FOR
 
 
 // A line of a fixed-width file: each value at its 1-based position, the rest blank.
-std::string Linha(int largura, const std::vector<std::pair<int, std::string>>& campos) {
+std::string LinhaSigtapTest(int largura, const std::vector<std::pair<int, std::string>>& campos) {
   std::string s(largura, ' ');
   for (const auto& [inicio, valor] : campos) {
     std::string b = Utf8ToWin1252(valor);
@@ -52,9 +52,20 @@ struct Procedimento {
 };
 
 std::string LinhaProcedimento(const Procedimento& p) {
-  return Linha(336, {{1, p.codigo}, {11, p.nome}, {261, p.complexidade}, {262, p.sexo}, {263, p.maxima},
-                     {267, p.dias}, {271, p.pontos}, {275, p.idade_min}, {279, p.idade_max}, {283, p.sh},
-                     {295, p.sa}, {307, p.sp}, {319, p.financiamento}, {331, "202512"}});
+  return LinhaSigtapTest(336, {{1, p.codigo},
+                               {11, p.nome},
+                               {261, p.complexidade},
+                               {262, p.sexo},
+                               {263, p.maxima},
+                               {267, p.dias},
+                               {271, p.pontos},
+                               {275, p.idade_min},
+                               {279, p.idade_max},
+                               {283, p.sh},
+                               {295, p.sa},
+                               {307, p.sp},
+                               {319, p.financiamento},
+                               {331, "202512"}});
 }
 
 class SIGTAP : public ::testing::Test {
@@ -133,7 +144,7 @@ class SIGTAP : public ::testing::Test {
     std::filesystem::create_directories(pasta);
     std::vector<std::filesystem::path> lista;
     std::map<std::string, std::string> todos = arquivos;
-    todos.emplace("tb_grupo.txt", Linha(108, {{1, "01"}, {3, "GRUPO"}}));
+    todos.emplace("tb_grupo.txt", LinhaSigtapTest(108, {{1, "01"}, {3, "GRUPO"}}));
     for (const auto& [nome, conteudo] : todos) {
       test::WriteFile(pasta / nome, conteudo);
       lista.push_back(pasta / nome);
@@ -399,14 +410,16 @@ TEST_F(SIGTAP, RegisterFilesTheirCodesAndFlags) {
       "INSERT INTO CID (CD_CID, DESCRICAO, SEXO, FLG_ATIVO) VALUES ('Q99.9', 'FORA', 'F', 'S')",
   });
   auto pacote = Pacote({
-      {"tb_ocupacao.txt", Linha(156, {{1, "225125"}, {7, "Médico clínico"}}) + Linha(156, {{1, "010105"}, {7, "Oficial"}})},
-      {"tb_cid.txt", Linha(111, {{1, "Z515"}, {5, "Cuidado paliativo"}, {105, "0"}, {106, "N"}}) +
-                         Linha(111, {{1, "Z51"}, {5, "Outros cuidados"}, {105, "1"}, {106, "F"}}) +
-                         Linha(111, {{1, "A000"}, {5, "Cólera"}, {105, "2"}, {106, "X"}})},
-      {"tb_servico.txt", Linha(129, {{1, "100"}, {4, "Serviço A"}}) + Linha(129, {{1, "200"}, {4, "Serviço B"}})},
-      {"tb_servico_classificacao.txt", Linha(162, {{1, "100"}, {4, "001"}, {7, "Classe A1"}}) +
-                                           Linha(162, {{1, "200"}, {4, "001"}, {7, "Classe B1"}}) +
-                                           Linha(162, {{1, "200"}, {4, "001"}, {7, "Classe B1 de novo"}})},
+      {"tb_ocupacao.txt", LinhaSigtapTest(156, {{1, "225125"}, {7, "Médico clínico"}}) +
+                              LinhaSigtapTest(156, {{1, "010105"}, {7, "Oficial"}})},
+      {"tb_cid.txt", LinhaSigtapTest(111, {{1, "Z515"}, {5, "Cuidado paliativo"}, {105, "0"}, {106, "N"}}) +
+                         LinhaSigtapTest(111, {{1, "Z51"}, {5, "Outros cuidados"}, {105, "1"}, {106, "F"}}) +
+                         LinhaSigtapTest(111, {{1, "A000"}, {5, "Cólera"}, {105, "2"}, {106, "X"}})},
+      {"tb_servico.txt",
+       LinhaSigtapTest(129, {{1, "100"}, {4, "Serviço A"}}) + LinhaSigtapTest(129, {{1, "200"}, {4, "Serviço B"}})},
+      {"tb_servico_classificacao.txt", LinhaSigtapTest(162, {{1, "100"}, {4, "001"}, {7, "Classe A1"}}) +
+                                           LinhaSigtapTest(162, {{1, "200"}, {4, "001"}, {7, "Classe B1"}}) +
+                                           LinhaSigtapTest(162, {{1, "200"}, {4, "001"}, {7, "Classe B1 de novo"}})},
   });
   std::string fim = Importa(pacote, {"cbCad_Grupos", "cbCad_CBO", "cbCad_CID", "cbCad_Servicos"});
   EXPECT_EQ(fim, "Atualização Realizada com Sucesso!");
@@ -423,7 +436,7 @@ TEST_F(SIGTAP, RegisterFilesTheirCodesAndFlags) {
 }
 
 TEST_F(SIGTAP, CondensedRegistrationCodesAreRefilledBelowFourteenRows) {
-  auto pacote = Pacote({{"tb_registro.txt", Linha(58, {{1, "01"}, {3, "BPA (Consolidado)"}})}});
+  auto pacote = Pacote({{"tb_registro.txt", LinhaSigtapTest(58, {{1, "01"}, {3, "BPA (Consolidado)"}})}});
   struct Caso {
     int linhas;
     std::string contagem, primeiro;
@@ -445,10 +458,11 @@ TEST_F(SIGTAP, CondensedRegistrationCodesAreRefilledBelowFourteenRows) {
 
 TEST_F(SIGTAP, LinesTheDatabaseRefusesAreSkippedAndCountedPerStep) {
   // The same pair twice in PM and in PREG: the second line of each is refused by the primary key.
-  const std::string pm = Linha(18, {{1, "0101010010"}, {11, "01"}, {13, "202512"}});
-  const std::string preg = Linha(20, {{1, "0101010010"}, {11, "0001"}, {15, "202512"}});
-  auto pacote = Pacote({{"rl_procedimento_modalidade.txt", pm + Linha(18, {{1, "0101010028"}, {11, "02"}}) + pm},
-                        {"rl_procedimento_regra_cond.txt", preg + preg + preg}});
+  const std::string pm = LinhaSigtapTest(18, {{1, "0101010010"}, {11, "01"}, {13, "202512"}});
+  const std::string preg = LinhaSigtapTest(20, {{1, "0101010010"}, {11, "0001"}, {15, "202512"}});
+  auto pacote =
+      Pacote({{"rl_procedimento_modalidade.txt", pm + LinhaSigtapTest(18, {{1, "0101010028"}, {11, "02"}}) + pm},
+              {"rl_procedimento_regra_cond.txt", preg + preg + preg}});
   Executa(*banco_, {"DELETE FROM PM", "DELETE FROM PREG"});
   std::string fim = Importa(pacote, {"cbCad_Grupos", "cbProced_Modalidade", "cbProced_Regra"});
   EXPECT_EQ(fim, "Atualização Realizada com Sucesso!<br>Linhas recusadas pelo banco de dados:"
@@ -479,11 +493,11 @@ TEST_F(SIGTAP, ProcedureLinesAndTheNumbersNewRowsTake) {
                       .idade_min = "0240", .idade_max = "0240", .financiamento = "04"};
   Procedimento especial{.codigo = "0301010072", .nome = "Consulta", .sexo = "F", .idade_min = "0011",
                         .idade_max = "0030"};
-  auto pacote = Pacote({{"tb_procedimento.txt", LinhaProcedimento(valores) + LinhaProcedimento(idades) +
-                                                    LinhaProcedimento(especial)},
-                        {"tb_tuss.txt", Linha(460, {{1, "10101012"}, {11, "Consulta em consultório"}}) +
-                                            Linha(460, {{1, "10101020"}, {11, "Nova"}}) +
-                                            Linha(460, {{1, "10101039"}, {11, "Outra nova"}})}});
+  auto pacote = Pacote(
+      {{"tb_procedimento.txt", LinhaProcedimento(valores) + LinhaProcedimento(idades) + LinhaProcedimento(especial)},
+       {"tb_tuss.txt", LinhaSigtapTest(460, {{1, "10101012"}, {11, "Consulta em consultório"}}) +
+                           LinhaSigtapTest(460, {{1, "10101020"}, {11, "Nova"}}) +
+                           LinhaSigtapTest(460, {{1, "10101039"}, {11, "Outra nova"}})}});
   EXPECT_EQ(Importa(pacote, {"cbCad_Grupos", "cbCad_Procedimentos", "cbCad_TUSS"}), "Atualização Realizada com Sucesso!");
   EXPECT_EQ(Linhas(*banco_, "SELECT CD_PROCED, NOME, ATIVO, ESPECIAL, VLR_SH, VLR_SA, VLR_SP, VALOR, VLR_TOTA, "
                             "VLR_TOTH, IDADE_MIN, IDADE_MAX, VALIDA_IDADE, SEXO, COMPLEXIDADE, TP_FINANCIAMENTO "

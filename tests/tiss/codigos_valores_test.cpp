@@ -13,7 +13,7 @@
 namespace orv {
 namespace {
 
-const TVersaoTiss& V(const char* versao) { return *VersaoTissPorTexto(versao); }
+const TVersaoTiss& VCodigosValoresTest(const char* versao) { return *VersaoTissPorTexto(versao); }
 
 // "tissGuiasV4_01_00.xsd" for `prefixo` "tissGuias".
 std::string Arquivo(const std::string& prefixo, const TVersaoTiss& v) {
@@ -24,7 +24,7 @@ std::string Arquivo(const std::string& prefixo, const TVersaoTiss& v) {
 }
 
 // The enumeration values of the simple type `tipo` in the version's own schema files.
-std::set<std::string> Enumeracao(const TVersaoTiss& v, const std::string& tipo) {
+std::set<std::string> EnumeracaoCodigosValoresTest(const TVersaoTiss& v, const std::string& tipo) {
   const std::string arquivo = Arquivo("tissSimpleTypes", v);
   const std::string texto(ArquivoEsquemaTiss(v, arquivo));
   const size_t inicio = texto.find("name=\"" + tipo + "\"");
@@ -86,7 +86,7 @@ TEST(VersaoTiss, RowsAgreeWithTheirSchemas) {
     ASSERT_FALSE(raiz.empty()) << v.legenda;
     EXPECT_NE(raiz.find("<element name=\"" + v.elemento_versao + "\" type=\"ans:dm_versao\""), std::string::npos)
         << v.legenda;
-    EXPECT_EQ(Enumeracao(v, "dm_versao").count(v.versao), 1u) << v.legenda;
+    EXPECT_EQ(EnumeracaoCodigosValoresTest(v, "dm_versao").count(v.versao), 1u) << v.legenda;
     const std::string texto(ArquivoEsquemaTiss(v, Arquivo("tissGuias", v)));
     const size_t lote = texto.find("name=\"ctm_guiaLote\"");
     ASSERT_NE(lote, std::string::npos) << v.legenda;
@@ -113,7 +113,8 @@ TEST(CodigosTiss, Councils) {
       {"CRESS", "4.01.00", "01"}, {"COREN", "3.02.01", "2"},  {"CRP", "3.03.03", "09"},
       {"CRBM", "3.04.00", "10"},  {"CRBM", "4.01.00", "12"},  {"CRTR", "4.01.00", "15"},
   };
-  for (const Caso& c : casos) EXPECT_EQ(RetornaConselho(c.sigla, V(c.versao)), c.esperado) << c.sigla << " " << c.versao;
+  for (const Caso& c : casos)
+    EXPECT_EQ(RetornaConselho(c.sigla, VCodigosValoresTest(c.versao)), c.esperado) << c.sigla << " " << c.versao;
 }
 
 // Every code RetornaConselho and RetornaUF can give is in the version's dm_conselhoProfissional and dm_UF.
@@ -123,9 +124,9 @@ TEST(CodigosTiss, EveryCodeIsInTheVersionsTable) {
   const char* ufs[] = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MT", "MS", "MG", "PA",
                        "PB", "PR", "PE", "PI", "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO"};
   for (const TVersaoTiss& v : VersoesTiss()) {
-    const auto conselhos = Enumeracao(v, "dm_conselhoProfissional");
+    const auto conselhos = EnumeracaoCodigosValoresTest(v, "dm_conselhoProfissional");
     for (const char* s : siglas) EXPECT_EQ(conselhos.count(RetornaConselho(s, v)), 1u) << s << " " << v.legenda;
-    const auto estados = Enumeracao(v, "dm_UF");
+    const auto estados = EnumeracaoCodigosValoresTest(v, "dm_UF");
     std::set<std::string> dados;
     for (const char* uf : ufs) {
       const auto codigo = RetornaUF(uf, "");

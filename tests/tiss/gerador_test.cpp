@@ -27,7 +27,7 @@ using test::OvluTeste;
 using test::TempDir;
 namespace fs = std::filesystem;
 
-std::string Le(const fs::path& p) {
+std::string LeGeradorTest(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
@@ -177,7 +177,7 @@ TEST_F(GeradorTiss, EveryVersionWritesValidMessages) {
       const fs::path arquivo = pasta_.path() / nome;
       std::string saida;
       EXPECT_TRUE(test::ValidaXmllintTeste(v, arquivo, saida)) << nome << "\n" << saida;
-      const std::string bytes = Le(arquivo);
+      const std::string bytes = LeGeradorTest(arquivo);
       EXPECT_NE(bytes.find("AVALIA\xC7\xC3O"), std::string::npos) << nome << ": ISO-8859-1 bytes";
       pugi::xml_document doc;
       ASSERT_TRUE(doc.load_string(bytes.c_str()));

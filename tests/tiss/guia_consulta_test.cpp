@@ -136,7 +136,7 @@ class GuiaConsulta : public ::testing::Test {
   TempDir pasta_;
 };
 
-std::string Le(const fs::path& p) {
+std::string LeGuiaConsultaTest(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
@@ -144,7 +144,7 @@ std::string Le(const fs::path& p) {
 }
 
 // The text at `caminho` ("a/b") below the guide, "-" when absent.
-std::string Em(pugi::xml_node guia, const std::string& caminho) {
+std::string EmGuiaConsultaTest(pugi::xml_node guia, const std::string& caminho) {
   pugi::xml_node n = guia;
   size_t inicio = 0;
   while (n && inicio <= caminho.size()) {
@@ -167,10 +167,10 @@ TEST_F(GuiaConsulta, SheetsGiveTheirWorkedGuidesInEveryVersion) {
     std::string saida;
     EXPECT_TRUE(test::ValidaXmllintTeste(v, arquivo, saida)) << saida;
     pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_string(Le(arquivo).c_str()));
+    ASSERT_TRUE(doc.load_string(LeGuiaConsultaTest(arquivo).c_str()));
     std::map<std::string, pugi::xml_node> guias;
     for (pugi::xpath_node n : doc.select_nodes("//*[local-name()='guiaConsulta']"))
-      guias[Em(n.node(), "cabecalhoConsulta/numeroGuiaPrestador")] = n.node();
+      guias[EmGuiaConsultaTest(n.node(), "cabecalhoConsulta/numeroGuiaPrestador")] = n.node();
     // The fee-only sheet and the admission give none.
     ASSERT_EQ(guias.size(), 2u);
     const bool v4 = v.versao == "4.01.00";
@@ -210,7 +210,7 @@ TEST_F(GuiaConsulta, SheetsGiveTheirWorkedGuidesInEveryVersion) {
     };
     for (const auto& c : casos) {
       ASSERT_TRUE(guias.count(c.conta));
-      EXPECT_EQ(Em(guias[c.conta], c.caminho), c.esperado) << c.conta << " " << c.caminho;
+      EXPECT_EQ(EmGuiaConsultaTest(guias[c.conta], c.caminho), c.esperado) << c.conta << " " << c.caminho;
     }
   }
 }
@@ -263,10 +263,10 @@ TEST_F(GuiaConsulta, InsurerWithoutProviderCodeNamesTheUnitByCnpj) {
     std::string saida;
     EXPECT_TRUE(test::ValidaXmllintTeste(v, arquivo, saida)) << saida;
     pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_string(Le(arquivo).c_str()));
+    ASSERT_TRUE(doc.load_string(LeGuiaConsultaTest(arquivo).c_str()));
     const pugi::xml_node guia = doc.select_node("//*[local-name()='guiaConsulta']").node();
-    EXPECT_EQ(Em(guia, "contratadoExecutante/cnpjContratado"), "12345678000200") << v.versao;
-    EXPECT_EQ(Em(guia, "contratadoExecutante/codigoPrestadorNaOperadora"), "-");
+    EXPECT_EQ(EmGuiaConsultaTest(guia, "contratadoExecutante/cnpjContratado"), "12345678000200") << v.versao;
+    EXPECT_EQ(EmGuiaConsultaTest(guia, "contratadoExecutante/codigoPrestadorNaOperadora"), "-");
   }
 }
 
@@ -282,12 +282,12 @@ TEST_F(GuiaConsulta, FeeLaunchesGiveOneGuideEachInEveryVersion) {
     std::string saida;
     EXPECT_TRUE(test::ValidaXmllintTeste(v, arquivo, saida)) << saida;
     pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_string(Le(arquivo).c_str()));
+    ASSERT_TRUE(doc.load_string(LeGuiaConsultaTest(arquivo).c_str()));
     std::vector<pugi::xml_node> guias;
     std::vector<std::string> contas;
     for (pugi::xpath_node n : doc.select_nodes("//*[local-name()='guiaHonorarios']")) {
       guias.push_back(n.node());
-      contas.push_back(Em(n.node(), "cabecalhoGuia/numeroGuiaPrestador"));
+      contas.push_back(EmGuiaConsultaTest(n.node(), "cabecalhoGuia/numeroGuiaPrestador"));
     }
     // 506's launch is no fee; 503's other expense is not a guide.
     ASSERT_EQ(contas, (std::vector<std::string>{"501", "502", "503", "503", "505"}));
@@ -334,7 +334,8 @@ TEST_F(GuiaConsulta, FeeLaunchesGiveOneGuideEachInEveryVersion) {
         {1, pr + "profissionais/CBO", "225125"},
         {1, pr + "sequencialItem", seq1},
     };
-    for (const auto& c : casos) EXPECT_EQ(Em(guias[c.guia], c.caminho), c.esperado) << c.guia << " " << c.caminho;
+    for (const auto& c : casos)
+      EXPECT_EQ(EmGuiaConsultaTest(guias[c.guia], c.caminho), c.esperado) << c.guia << " " << c.caminho;
   }
 }
 
@@ -352,7 +353,7 @@ TEST_F(GuiaConsulta, AnAccountOfManyFeeLaunchesContinuesInAFurtherMessage) {
       std::string saida;
       EXPECT_TRUE(test::ValidaXmllintTeste(v, p, saida)) << saida;
       pugi::xml_document doc;
-      ASSERT_TRUE(doc.load_string(Le(p).c_str()));
+      ASSERT_TRUE(doc.load_string(LeGuiaConsultaTest(p).c_str()));
       guias.push_back(doc.select_nodes("//*[local-name()='guiaHonorarios']").size());
     }
   // The other accounts' five fee guides fill the first lot; 507's 101 go out as 100 and 1.
@@ -394,8 +395,9 @@ TEST_F(GuiaConsulta, OtherExpensesAreReadInItemOrder) {
   EXPECT_EQ(r.total.ToString(), "44.5000");
   std::vector<std::string> linhas;
   for (pugi::xml_node d : guia.child("ans:outrasDespesas").children("ans:despesa"))
-    linhas.push_back(Em(d, "sequencialItem") + " " + Em(d, "codigoDespesa") + " " +
-                     Em(d, "servicosExecutados/codigoProcedimento") + " " + Em(d, "servicosExecutados/dataExecucao"));
+    linhas.push_back(EmGuiaConsultaTest(d, "sequencialItem") + " " + EmGuiaConsultaTest(d, "codigoDespesa") + " " +
+                     EmGuiaConsultaTest(d, "servicosExecutados/codigoProcedimento") + " " +
+                     EmGuiaConsultaTest(d, "servicosExecutados/dataExecucao"));
   EXPECT_EQ(linhas, (std::vector<std::string>{"3 05 10101012 2025-03-10", "4 01 10101012 2025-03-12",
                                               "5 07 10101039 2025-03-11"}));
 }

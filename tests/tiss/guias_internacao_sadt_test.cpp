@@ -43,7 +43,7 @@ std::vector<std::string> Partes(const std::string& linha) {
   return p;
 }
 
-std::string Le(const fs::path& p) {
+std::string LeGuiasInternacaoSadtTest(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
@@ -51,7 +51,7 @@ std::string Le(const fs::path& p) {
 }
 
 // The text at `caminho` ("a/b") below `no`, "-" when absent.
-std::string Em(pugi::xml_node no, const std::string& caminho) {
+std::string EmGuiasInternacaoSadtTest(pugi::xml_node no, const std::string& caminho) {
   size_t inicio = 0;
   while (no && inicio <= caminho.size()) {
     const size_t fim = std::min(caminho.find('/', inicio), caminho.size());
@@ -64,7 +64,7 @@ std::string Em(pugi::xml_node no, const std::string& caminho) {
 // `caminho` below each child `filho` of `pai`.
 Lista Cada(pugi::xml_node pai, const char* filho, const std::string& caminho) {
   Lista v;
-  for (pugi::xml_node n : pai.children(filho)) v.push_back(Em(n, caminho));
+  for (pugi::xml_node n : pai.children(filho)) v.push_back(EmGuiasInternacaoSadtTest(n, caminho));
   return v;
 }
 
@@ -319,10 +319,10 @@ class GuiasInternacaoSadt : public ::testing::Test {
     std::map<std::string, pugi::xml_node> guias;
     std::string saida;
     EXPECT_TRUE(test::ValidaXmllintTeste(v, arquivo, saida)) << arquivo.filename() << "\n" << saida;
-    EXPECT_TRUE(doc.load_string(Le(arquivo).c_str()));
+    EXPECT_TRUE(doc.load_string(LeGuiasInternacaoSadtTest(arquivo).c_str()));
     const std::string xpath = "//*[local-name()='guiaResumoInternacao' or local-name()='guiaSP-SADT']";
     for (pugi::xpath_node n : doc.select_nodes(xpath.c_str()))
-      guias[Em(n.node(), "cabecalhoGuia/numeroGuiaPrestador")] = n.node();
+      guias[EmGuiasInternacaoSadtTest(n.node(), "cabecalhoGuia/numeroGuiaPrestador")] = n.node();
     return guias;
   }
 
@@ -348,14 +348,16 @@ void ConfereTotais(pugi::xml_node guia, bool internacao) {
                                                        {"03", "valorMateriais"},       {"05", "valorDiarias"},
                                                        {"07", "valorTaxasAlugueis"},   {"08", "valorOPME"}};
   for (pugi::xml_node d : guia.child("ans:outrasDespesas").children("ans:despesa"))
-    grupos[elemento.at(Em(d, "codigoDespesa"))] += *Decimal::Parse(Em(d, "servicosExecutados/valorTotal"));
+    grupos[elemento.at(EmGuiasInternacaoSadtTest(d, "codigoDespesa"))] +=
+        *Decimal::Parse(EmGuiasInternacaoSadtTest(d, "servicosExecutados/valorTotal"));
   Decimal geral;
   for (const char* e : {"valorProcedimentos", "valorDiarias", "valorTaxasAlugueis", "valorMateriais",
                         "valorMedicamentos", "valorOPME", "valorGasesMedicinais"}) {
-    EXPECT_EQ(Em(total, e), grupos[e].Rescale(2).ToString()) << e << (internacao ? " internação" : " SP/SADT");
-    geral += *Decimal::Parse(Em(total, e));
+    EXPECT_EQ(EmGuiasInternacaoSadtTest(total, e), grupos[e].Rescale(2).ToString())
+        << e << (internacao ? " internação" : " SP/SADT");
+    geral += *Decimal::Parse(EmGuiasInternacaoSadtTest(total, e));
   }
-  EXPECT_EQ(Em(total, "valorTotalGeral"), geral.ToString());
+  EXPECT_EQ(EmGuiasInternacaoSadtTest(total, "valorTotalGeral"), geral.ToString());
 }
 
 TEST_F(GuiasInternacaoSadt, AdmissionGivesItsWorkedSummaryInEveryVersion) {
@@ -441,7 +443,7 @@ TEST_F(GuiasInternacaoSadt, AdmissionGivesItsWorkedSummaryInEveryVersion) {
         {m102, "UF", "31"},
         {m102, "CBOS", "225125"},
     };
-    for (const auto& c : casos) EXPECT_EQ(Em(c.no, c.caminho), c.esperado) << c.caminho;
+    for (const auto& c : casos) EXPECT_EQ(EmGuiasInternacaoSadtTest(c.no, c.caminho), c.esperado) << c.caminho;
 
     const pugi::xml_node outras = g.child("ans:outrasDespesas");
     EXPECT_EQ(Cada(outras, "ans:despesa", "codigoDespesa"), (Lista{"05", "02", "03", "07", "01", "07"}));
@@ -471,7 +473,7 @@ TEST_F(GuiasInternacaoSadt, FeeLaunchesStayInTheSummaryWithoutAFeesPass) {
     ConfereTotais(g, true);
     EXPECT_EQ(Cada(g.child("ans:procedimentosExecutados"), "ans:procedimentoExecutado", "valorTotal"),
               honorarios ? (Lista{"650.00", "150.00", "160.00"}) : (Lista{"650.00", "150.00", "200.00", "160.00"}));
-    EXPECT_EQ(Em(g, "valorTotal/valorTotalGeral"), honorarios ? "2172.75" : "2372.75");
+    EXPECT_EQ(EmGuiasInternacaoSadtTest(g, "valorTotal/valorTotalGeral"), honorarios ? "2172.75" : "2372.75");
   }
 }
 
@@ -539,7 +541,7 @@ TEST_F(GuiasInternacaoSadt, SadtOrderGivesItsWorkedGuideInEveryVersion) {
         {g, "valorTotal/valorTotalGeral", "273.00"},
         {g, "observacao", ConfigSpSadtTiss(v)->forma.observacao.empty() ? "-" : "EM BRANCO"},
     };
-    for (const auto& c : casos) EXPECT_EQ(Em(c.no, c.caminho), c.esperado) << c.caminho;
+    for (const auto& c : casos) EXPECT_EQ(EmGuiasInternacaoSadtTest(c.no, c.caminho), c.esperado) << c.caminho;
     const pugi::xml_node outras = g.child("ans:outrasDespesas");
     EXPECT_EQ(Cada(outras, "ans:despesa", "codigoDespesa"), (Lista{"02", "07"}));
     EXPECT_EQ(Cada(outras, "ans:despesa", "servicosExecutados/codigoProcedimento")[0],
@@ -590,14 +592,14 @@ TEST_F(GuiasInternacaoSadt, ObstetricDeclarationCarriesTheDeathCid) {
     ASSERT_EQ(guias.size(), 1u);
     const pugi::xml_node g = guias.at("504");
     const pugi::xml_node d = g.child("ans:dadosInternacao").child("ans:declaracoes");
-    EXPECT_EQ(Em(d, "declaracaoNascido"), "12345678");
-    EXPECT_EQ(Em(d, "diagnosticoObito"), "O95");
-    EXPECT_EQ(Em(d, "declaracaoObito"), "AB123");
-    EXPECT_EQ(Em(d, "indicadorDORN"), "N");
-    EXPECT_EQ(Em(g, "dadosSaidaInternacao/diagnostico"), "O800");
+    EXPECT_EQ(EmGuiasInternacaoSadtTest(d, "declaracaoNascido"), "12345678");
+    EXPECT_EQ(EmGuiasInternacaoSadtTest(d, "diagnosticoObito"), "O95");
+    EXPECT_EQ(EmGuiasInternacaoSadtTest(d, "declaracaoObito"), "AB123");
+    EXPECT_EQ(EmGuiasInternacaoSadtTest(d, "indicadorDORN"), "N");
+    EXPECT_EQ(EmGuiasInternacaoSadtTest(g, "dadosSaidaInternacao/diagnostico"), "O800");
     // Without procedure rows the guide keeps its totals.
     EXPECT_FALSE(g.child("ans:procedimentosExecutados"));
-    EXPECT_EQ(Em(g, "valorTotal/valorTotalGeral"), "0.00");
+    EXPECT_EQ(EmGuiasInternacaoSadtTest(g, "valorTotal/valorTotalGeral"), "0.00");
   }
 }
 
@@ -622,12 +624,13 @@ TEST_F(GuiasInternacaoSadt, SheetGoesToSadtOnlyWhenBilledAsService) {
       pugi::xml_document doc;
       const pugi::xml_node g = Guias(v, sadt, doc).at("505");
       ConfereTotais(g, false);
-      EXPECT_EQ(Em(g, "dadosSolicitacao/caraterAtendimento"), "2");
-      EXPECT_EQ(Em(g, "dadosSolicitante/profissionalSolicitante/numeroConselhoProfissional"), "2001");
+      EXPECT_EQ(EmGuiasInternacaoSadtTest(g, "dadosSolicitacao/caraterAtendimento"), "2");
+      EXPECT_EQ(EmGuiasInternacaoSadtTest(g, "dadosSolicitante/profissionalSolicitante/numeroConselhoProfissional"),
+                "2001");
       // From 3.03.03 every line of a sheet names its professional, "12" without a degree.
-      EXPECT_EQ(Em(g, "procedimentosExecutados/procedimentoExecutado/equipeSadt/grauPart"),
+      EXPECT_EQ(EmGuiasInternacaoSadtTest(g, "procedimentosExecutados/procedimentoExecutado/equipeSadt/grauPart"),
                 v.versao >= "3.03.03" ? "12" : "-");
-      EXPECT_EQ(Em(g, "outrasDespesas/despesa/codigoDespesa"), "07");
+      EXPECT_EQ(EmGuiasInternacaoSadtTest(g, "outrasDespesas/despesa/codigoDespesa"), "07");
     }
   }
 }

@@ -22,9 +22,9 @@
 namespace orv {
 namespace {
 
-const TVersaoTiss& V(const char* versao) { return *VersaoTissPorTexto(versao); }
+const TVersaoTiss& VMensagemValidacaoTest(const char* versao) { return *VersaoTissPorTexto(versao); }
 
-TCabecalhoTiss Cabecalho() {
+TCabecalhoTiss CabecalhoMensagemValidacaoTest() {
   TCabecalhoTiss c;
   c.transacao = 7;
   c.momento = DateTime{Date::FromYMD(2025, 3, 1), Time::FromHMS(8, 0, 0)};
@@ -35,7 +35,7 @@ TCabecalhoTiss Cabecalho() {
   return c;
 }
 
-std::string Le(const std::filesystem::path& p) {
+std::string LeMensagemValidacaoTest(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
@@ -70,8 +70,8 @@ std::string FolhasLibxml(const std::string& bytes, std::string* hash) {
 }
 
 TEST(MensagemTiss, LeavesAndHashWorkedByHand) {
-  const TVersaoTiss& v = V("4.01.00");
-  TMensagemTiss m(v, test::PassoConsultaTeste(), Cabecalho(), "41");
+  const TVersaoTiss& v = VMensagemValidacaoTest("4.01.00");
+  TMensagemTiss m(v, test::PassoConsultaTeste(), CabecalhoMensagemValidacaoTest(), "41");
   pugi::xml_node guia = m.NovaGuia(501, "501");
   m.Escreve(guia, "contratado/nome", "AÇÃO & CIA");
   m.Escreve(guia, "contratado/observacao", "LINHA1\r\nLINHA2");
@@ -96,9 +96,9 @@ TEST(MensagemTiss, HeaderRootAndLot) {
   const Caso casos[] = {{"4567", "<ans:codigoPrestadorNaOperadora>1234567<"}, {"   ", "<ans:CNPJ>12345678000290<"},
                         {"", "<ans:CNPJ>12345678000290<"}};
   for (const Caso& c : casos) {
-    TCabecalhoTiss cab = Cabecalho();
+    TCabecalhoTiss cab = CabecalhoMensagemValidacaoTest();
     cab.cd_hosp_convenio = c.hosp;
-    const TVersaoTiss& v = V("3.02.00");
+    const TVersaoTiss& v = VMensagemValidacaoTest("3.02.00");
     TMensagemTiss m(v, test::PassoConsultaTeste(), cab, "89");
     const std::string sem_guia = m.Serializa();
     EXPECT_EQ(sem_guia.find("prestadorParaOperadora"), std::string::npos) << "no lot before a guide";
@@ -120,8 +120,8 @@ TEST(MensagemTiss, HeaderRootAndLot) {
 }
 
 TEST(MensagemTiss, WriterGroupsInTheOrderWritten) {
-  const TVersaoTiss& v = V("4.01.00");
-  TMensagemTiss m(v, v.passos[0], Cabecalho(), "1");
+  const TVersaoTiss& v = VMensagemValidacaoTest("4.01.00");
+  TMensagemTiss m(v, v.passos[0], CabecalhoMensagemValidacaoTest(), "1");
   pugi::xml_node g = m.NovaGuia(9, "G9");
   m.Escreve(g, "a/b", "1");
   m.Escreve(g, "a/c", "2");
@@ -142,8 +142,8 @@ TEST(MensagemTiss, WriterGroupsInTheOrderWritten) {
 }
 
 TEST(MensagemTiss, NoHashNoMessage) {
-  const TVersaoTiss& v = V("4.01.00");
-  TMensagemTiss m(v, test::PassoConsultaTeste(), Cabecalho(), "1");
+  const TVersaoTiss& v = VMensagemValidacaoTest("4.01.00");
+  TMensagemTiss m(v, test::PassoConsultaTeste(), CabecalhoMensagemValidacaoTest(), "1");
   test::EscreveGuiaConsultaTeste(m, {});
   EXPECT_THROW(m.Fecha([](const std::string&) { return std::string(); }), std::runtime_error);
   EXPECT_EQ(m.Serializa().find("epilogo"), std::string::npos);
@@ -153,7 +153,7 @@ TEST(MensagemTiss, PublishedVectorsThroughLimpaXML) {
   const auto fixtures = test::FixturesDir();
   if (!fixtures) GTEST_SKIP() << "no fixtures folder (ORVALUNE_FIXTURES)";
   const auto pasta = *fixtures / "tiss-hash-vectors";
-  const nlohmann::json vetores = nlohmann::json::parse(Le(pasta / "vectors.json"));
+  const nlohmann::json vetores = nlohmann::json::parse(LeMensagemValidacaoTest(pasta / "vectors.json"));
   bool algum = false;
   for (const auto& vet : vetores["vectors"]) {
     const std::string id = vet["id"];
@@ -173,8 +173,8 @@ TEST(MensagemTiss, PublishedVectorsThroughLimpaXML) {
 // The bytes written hash, as the insurer reads them, to the hash they carry: "ç", "&" and a CR LF in values.
 TEST(MensagemTiss, WrittenMessageReadBackMatchesItsHash) {
   for (const char* codificacao : {"UTF-8", "ISO-8859-1"}) {
-    const TVersaoTiss& v = V("4.01.00");
-    TMensagemTiss m(v, test::PassoConsultaTeste(), Cabecalho(), "41");
+    const TVersaoTiss& v = VMensagemValidacaoTest("4.01.00");
+    TMensagemTiss m(v, test::PassoConsultaTeste(), CabecalhoMensagemValidacaoTest(), "41");
     test::GuiaTeste g;
     g.observacao = "CONCEIÇÃO & FILHOS\r\nLINHA2 ç";
     test::EscreveGuiaConsultaTeste(m, g);
@@ -201,13 +201,15 @@ TEST(ValidacaoTiss, EmbeddedSchemasEqualThePublishedFiles) {
       if (c == '.') c = '_';
     for (const std::string prefixo : {"tissV", "tissSimpleTypesV", "tissComplexTypesV", "tissGuiasV"}) {
       const std::string nome = prefixo + versao + ".xsd";
-      EXPECT_EQ(ArquivoEsquemaTiss(v, nome), Le(pasta / nome)) << nome;
+      EXPECT_EQ(ArquivoEsquemaTiss(v, nome), LeMensagemValidacaoTest(pasta / nome)) << nome;
     }
     const auto assinatura = v.versao < "3.03.00" ? pasta / "legacy-3_02" / v.assinatura : pasta / v.assinatura;
-    EXPECT_EQ(ArquivoEsquemaTiss(v, v.assinatura), Le(assinatura)) << v.legenda;
-    EXPECT_EQ(ArquivoEsquemaTiss(v, "xmldsig-core-schema.xsd"), Le(pasta / "xmldsig-core-schema.xsd"));
+    EXPECT_EQ(ArquivoEsquemaTiss(v, v.assinatura), LeMensagemValidacaoTest(assinatura)) << v.legenda;
+    EXPECT_EQ(ArquivoEsquemaTiss(v, "xmldsig-core-schema.xsd"),
+              LeMensagemValidacaoTest(pasta / "xmldsig-core-schema.xsd"));
   }
-  EXPECT_TRUE(ArquivoEsquemaTiss(V("4.01.00"), "tissV4_00_00.xsd").empty()) << "only the ten versions";
+  EXPECT_TRUE(ArquivoEsquemaTiss(VMensagemValidacaoTest("4.01.00"), "tissV4_00_00.xsd").empty())
+      << "only the ten versions";
 }
 
 // Every version compiles from memory and takes the minimal guide; the sessions share the compiled schema.
@@ -217,7 +219,7 @@ TEST(ValidacaoTiss, EveryVersionValidatesItsMessage) {
     threads.emplace_back([&v] { PreparaEsquemaTiss(v); });
   for (auto& t : threads) t.join();
   for (const TVersaoTiss& v : VersoesTiss()) {
-    TMensagemTiss m(v, test::PassoConsultaTeste(), Cabecalho(), "12");
+    TMensagemTiss m(v, test::PassoConsultaTeste(), CabecalhoMensagemValidacaoTest(), "12");
     test::EscreveGuiaConsultaTeste(m, {});
     m.Fecha([](const std::string& t) { return HashMensagemTiss(t, "UTF-8"); });
     const auto erros = ValidaMensagemTiss(v, m.Serializa());
@@ -226,7 +228,7 @@ TEST(ValidacaoTiss, EveryVersionValidatesItsMessage) {
 }
 
 TEST(ValidacaoTiss, RefusalsNameTheGuideTheElementAndWhy) {
-  const TVersaoTiss& v = V("3.05.00");
+  const TVersaoTiss& v = VMensagemValidacaoTest("3.05.00");
   struct Caso {
     test::GuiaTeste guia;
     const char* elemento;
@@ -248,7 +250,7 @@ TEST(ValidacaoTiss, RefusalsNameTheGuideTheElementAndWhy) {
        nullptr},
   };
   for (const Caso& c : casos) {
-    TMensagemTiss m(v, test::PassoConsultaTeste(), Cabecalho(), "12");
+    TMensagemTiss m(v, test::PassoConsultaTeste(), CabecalhoMensagemValidacaoTest(), "12");
     test::EscreveGuiaConsultaTeste(m, {});
     test::EscreveGuiaConsultaTeste(m, c.guia);
     m.Fecha([](const std::string& t) { return HashMensagemTiss(t, "UTF-8"); });
@@ -262,7 +264,7 @@ TEST(ValidacaoTiss, RefusalsNameTheGuideTheElementAndWhy) {
     EXPECT_FALSE(erros[0].motivo.empty());
   }
   // An element left out: the parent and the missing one are named.
-  TMensagemTiss m(v, test::PassoConsultaTeste(), Cabecalho(), "12");
+  TMensagemTiss m(v, test::PassoConsultaTeste(), CabecalhoMensagemValidacaoTest(), "12");
   test::EscreveGuiaConsultaTeste(m, {});
   m.Documento().child("ans:mensagemTISS").child("ans:prestadorParaOperadora").child("ans:loteGuias")
       .child("ans:guiasTISS").first_child().child("ans:profissionalExecutante").remove_child("ans:CBOS");

@@ -90,7 +90,7 @@ void CarregaConta(data::TClientDataSet& ds, const char* campo_med) {
                      {{Variant(503), S(campo_med), Variant::Null(), Variant("SIMPRO"), Variant::Null()}});
 }
 
-TCabecalhoTiss Cabecalho() {
+TCabecalhoTiss CabecalhoOutrasDespesasTest() {
   TCabecalhoTiss c;
   c.transacao = 7;
   c.momento = DateTime{Date::FromYMD(2025, 3, 1), Time::FromHMS(8, 0, 0)};
@@ -152,7 +152,7 @@ struct Escrito {
 Escrito Escreve(const TVersaoTiss& v, TTipoPasso tipo, const std::vector<Despesa>& linhas,
                 const char* campo_med = "cd_cadest_simpro", int procedimentos = 3) {
   Escrito e;
-  e.mensagem = std::make_unique<TMensagemTiss>(v, test::PassoConsultaTeste(), Cabecalho(), "501");
+  e.mensagem = std::make_unique<TMensagemTiss>(v, test::PassoConsultaTeste(), CabecalhoOutrasDespesasTest(), "501");
   e.guia = e.mensagem->NovaGuia(503, "503");
   data::TClientDataSet despesas, conta;
   CarregaDespesas(despesas, linhas);

@@ -14,7 +14,7 @@ namespace {
 std::optional<Decimal> D(const char* texto) { return texto ? Decimal::Parse(texto) : std::nullopt; }
 
 // The enumeration of `tipo` in the version's simple types file, read with a pattern over its text.
-std::set<std::string> Enumeracao(const TVersaoTiss& v, const std::string& tipo) {
+std::set<std::string> EnumeracaoRegrasGuiasTest(const TVersaoTiss& v, const std::string& tipo) {
   std::string nome = v.versao;
   for (char& c : nome)
     if (c == '.') c = '_';
@@ -85,7 +85,7 @@ TEST(RegrasGuias, ExpenseTypeCodesAreTheSchemasOwn) {
   };
   for (const auto& c : casos) EXPECT_EQ(CodigoDespesaTiss(c.tipo), c.codigo) << c.tipo.value_or(-99);
   for (const TVersaoTiss& v : VersoesTiss()) {
-    const std::set<std::string> validos = Enumeracao(v, "dm_outrasDespesas");
+    const std::set<std::string> validos = EnumeracaoRegrasGuiasTest(v, "dm_outrasDespesas");
     for (const auto& c : casos)
       if (c.codigo) {
         EXPECT_TRUE(validos.contains(*c.codigo)) << v.versao << " " << *c.codigo;
@@ -109,7 +109,7 @@ TEST(RegrasGuias, CboIsCheckedAgainstTheVersionsList) {
   for (const TVersaoTiss& v : VersoesTiss()) {
     SCOPED_TRACE(v.versao);
     const std::set<std::string>& lista = CbosTiss(v);
-    EXPECT_EQ(lista, Enumeracao(v, "dm_CBOS"));
+    EXPECT_EQ(lista, EnumeracaoRegrasGuiasTest(v, "dm_CBOS"));
     EXPECT_TRUE(lista.contains("225125"));
     EXPECT_EQ(CboTiss("", v), "225125");
     EXPECT_EQ(CboTiss("  ", v), "225125");
@@ -168,7 +168,8 @@ TEST(RegrasGuias, AttendanceTypeInTheVersionsList) {
                 esperado ? std::optional<std::string>(esperado) : std::nullopt)
           << v.versao << " \"" << c.tipo << '"';
       if (esperado) {
-        EXPECT_TRUE(Enumeracao(v, "dm_tipoAtendimento").contains(esperado)) << v.versao << " " << esperado;
+        EXPECT_TRUE(EnumeracaoRegrasGuiasTest(v, "dm_tipoAtendimento").contains(esperado))
+            << v.versao << " " << esperado;
       }
     }
   }

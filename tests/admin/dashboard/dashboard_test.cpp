@@ -16,7 +16,7 @@ namespace {
 
 using test::TestDatabase;
 
-std::string Arquivo(const std::string& relativo) {
+std::string ArquivoDashboardTest(const std::string& relativo) {
   const char* fonte = std::getenv("ORVALUNE_SOURCE");
   std::ifstream f(std::string(fonte ? fonte : ".") + "/" + relativo);
   std::stringstream s;
@@ -45,7 +45,7 @@ class Painel : public ::testing::Test {
   static void SetUpTestSuite() {
     banco_ = new TestDatabase();
     banco_->ReleaseKeeper();
-    const std::string script = Arquivo("tests/admin/dashboard/painel.sql");
+    const std::string script = ArquivoDashboardTest("tests/admin/dashboard/painel.sql");
     ASSERT_FALSE(script.empty());
     Executa(*banco_, script);
   }
@@ -153,7 +153,7 @@ TEST_F(Painel, CasosDeBorda) {
 TEST_F(Painel, FalhaDeUmCarregador) {
   TestDatabase banco;
   banco.ReleaseKeeper();
-  Executa(banco, Arquivo("tests/admin/dashboard/painel.sql"));
+  Executa(banco, ArquivoDashboardTest("tests/admin/dashboard/painel.sql"));
   Executa(banco, "DROP TABLE CIH");
   pdmDashBoard p = Params(1);
   p._Conexao = banco.options();
@@ -223,7 +223,7 @@ std::string Junta(const std::vector<std::string>& linhas) {
   return s;
 }
 
-size_t Conta(const std::string& texto, const std::string& parte) {
+size_t ContaDashboardTest(const std::string& texto, const std::string& parte) {
   size_t n = 0;
   for (size_t p = texto.find(parte); p != std::string::npos; p = texto.find(parte, p + 1)) ++n;
   return n;
@@ -276,12 +276,12 @@ TEST(PaginaPainel, Casos) {
     SCOPED_TRACE(c.nome);
     const std::string p = Junta(Figuras(c.anos, c.ano_i, c.ano_f).Pagina(c.animar));
     for (const auto& t : c.contem) EXPECT_NE(p.find(t), std::string::npos) << t;
-    EXPECT_EQ(Conta(p, "class=\"card\""), 4u);
-    EXPECT_EQ(Conta(p, "w3-animate-zoom"), c.animar ? 1u : 0u);
+    EXPECT_EQ(ContaDashboardTest(p, "class=\"card\""), 4u);
+    EXPECT_EQ(ContaDashboardTest(p, "w3-animate-zoom"), c.animar ? 1u : 0u);
     EXPECT_EQ(p.find("id=\"chart_zav_pbpa\"") != std::string::npos, c.grafico);
-    EXPECT_EQ(Conta(p, "id=\"selzavano\""), c.grafico ? 2u : 0u);
-    EXPECT_EQ(Conta(p, "type: 'bar'"), c.series);
-    EXPECT_EQ(Conta(p, "ajaxRequest(FORM.GRAFICO"), c.grafico ? 3u : 0u);
+    EXPECT_EQ(ContaDashboardTest(p, "id=\"selzavano\""), c.grafico ? 2u : 0u);
+    EXPECT_EQ(ContaDashboardTest(p, "type: 'bar'"), c.series);
+    EXPECT_EQ(ContaDashboardTest(p, "ajaxRequest(FORM.GRAFICO"), c.grafico ? 3u : 0u);
     EXPECT_TRUE(p.rfind("<!DOCTYPE HTML>", 0) == 0);
     EXPECT_NE(p.find("<title>ZAVWEB</title>"), std::string::npos);
   }
@@ -290,7 +290,7 @@ TEST(PaginaPainel, Casos) {
 // The texts the host relies on, and the card lines in their order.
 TEST(PaginaPainel, TextosDoHospedeiro) {
   const std::string p = Junta(Figuras({"2024"}, 2024, 2024).Pagina(true));
-  EXPECT_EQ(Conta(p, "show: true"), 1u);
+  EXPECT_EQ(ContaDashboardTest(p, "show: true"), 1u);
   EXPECT_NE(p.find("name=\"chBox2\" value=\"2\" checked"), std::string::npos);
   EXPECT_NE(p.find("'CHKLEGENDA', ['sistema=ZAV','quadro=BPAMES','checked='+this.checked]"), std::string::npos);
   EXPECT_NE(p.find("'SELAI', ['sistema=ZAV','quadro=BPAMES','select='+this.value]"), std::string::npos);

@@ -26,7 +26,7 @@ using test::TestDatabase;
 using web::test::TestClient;
 using namespace std::chrono_literals;
 
-std::string Arquivo(const std::string& relativo) {
+std::string ArquivoHospedeiroTest(const std::string& relativo) {
   const char* fonte = std::getenv("ORVALUNE_SOURCE");
   std::ifstream f(std::string(fonte ? fonte : ".") + "/" + relativo);
   std::stringstream s;
@@ -34,7 +34,7 @@ std::string Arquivo(const std::string& relativo) {
   return s.str();
 }
 
-size_t Conta(const std::string& texto, const std::string& parte) {
+size_t ContaHospedeiroTest(const std::string& texto, const std::string& parte) {
   size_t n = 0;
   for (size_t p = texto.find(parte); p != std::string::npos; p = texto.find(parte, p + 1)) ++n;
   return n;
@@ -54,7 +54,7 @@ class Hospedeiro : public ::testing::Test {
     log_ = std::make_unique<TestDatabase>(schema::DatabaseKind::Log);
     auto att = main_->Open();
     auto tx = att->Start();
-    for (const auto& sql : schema::SplitScript(Arquivo("tests/admin/dashboard/painel.sql")))
+    for (const auto& sql : schema::SplitScript(ArquivoHospedeiroTest("tests/admin/dashboard/painel.sql")))
       att->ExecuteImmediate(*tx, sql);
     tx->Commit();
     config_.banco = main_->options().location;
@@ -105,19 +105,19 @@ TEST_F(Hospedeiro, PrimeiraExibicaoEEventos) {
   EXPECT_NE(h.find("class=\"w3-row w3-animate-zoom\""), std::string::npos);
   EXPECT_NE(h.find("<b>06/2026</b>"), std::string::npos) << "the hospital card";
   EXPECT_NE(h.find("<b>12/2026</b>"), std::string::npos) << "the CIHA card";
-  EXPECT_EQ(Conta(h, "ajaxRequest(this, '"), 3u);
-  EXPECT_EQ(Conta(h, "FORM.GRAFICO"), 0u);
+  EXPECT_EQ(ContaHospedeiroTest(h, "ajaxRequest(this, '"), 3u);
+  EXPECT_EQ(ContaHospedeiroTest(h, "FORM.GRAFICO"), 0u);
   EXPECT_EQ(c->Prop("htmlDashBoard", "scripts"), true);
 
   Evento(*c, "CHKLEGENDA", {{"sistema", "ZAV"}, {"quadro", "BPAMES"}, {"checked", "false"}});
   h = Html(*c);
-  EXPECT_EQ(Conta(h, "show: true"), 0u);
-  EXPECT_EQ(Conta(h, "show: false"), 1u);
+  EXPECT_EQ(ContaHospedeiroTest(h, "show: true"), 0u);
+  EXPECT_EQ(ContaHospedeiroTest(h, "show: false"), 1u);
   EXPECT_NE(h.find("value=\"2\" unchecked"), std::string::npos);
-  EXPECT_EQ(Conta(h, "w3-animate-zoom"), 0u);
+  EXPECT_EQ(ContaHospedeiroTest(h, "w3-animate-zoom"), 0u);
   Evento(*c, "CHKLEGENDA", {{"sistema", "ZAV"}, {"quadro", "BPAMES"}, {"checked", "true"}});
   h = Html(*c);
-  EXPECT_EQ(Conta(h, "show: true"), 1u);
+  EXPECT_EQ(ContaHospedeiroTest(h, "show: true"), 1u);
   EXPECT_NE(h.find("value=\"2\" checked"), std::string::npos);
 
   // Forged or foreign events change nothing.
@@ -153,8 +153,8 @@ TEST_F(Hospedeiro, TrocaDeUnidadeEAnos) {
   c->Click("btnOk");
   ASSERT_TRUE(Espera(*c, "<b>05/2025</b>")) << Html(*c);
   std::string h = Html(*c);
-  EXPECT_EQ(Conta(h, "w3-animate-zoom"), 0u);
-  EXPECT_EQ(Conta(h, "type: 'bar'"), 2u);
+  EXPECT_EQ(ContaHospedeiroTest(h, "w3-animate-zoom"), 0u);
+  EXPECT_EQ(ContaHospedeiroTest(h, "type: 'bar'"), 2u);
 
   struct {
     const char* evento;
@@ -170,7 +170,7 @@ TEST_F(Hospedeiro, TrocaDeUnidadeEAnos) {
     SCOPED_TRACE(std::string(p.evento) + " " + p.ano);
     Evento(*c, p.evento, {{"sistema", "ZAV"}, {"quadro", "BPAMES"}, {"select", p.ano}});
     h = Html(*c);
-    EXPECT_EQ(Conta(h, "type: 'bar'"), p.series.size());
+    EXPECT_EQ(ContaHospedeiroTest(h, "type: 'bar'"), p.series.size());
     for (const auto& s : p.series) EXPECT_NE(h.find("{ name: \"" + s + "\""), std::string::npos);
     EXPECT_NE(h.find("<option value=\"" + std::string(p.ano) + "\" selected>"), std::string::npos);
   }

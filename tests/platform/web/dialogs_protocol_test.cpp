@@ -11,9 +11,9 @@ namespace {
 using test::TestClient;
 
 // A main form whose button runs `ask` and keeps its answer.
-class TfrmPrincipal : public Form {
+class TfrmPrincipalDialogsProtocolTest : public Form {
  public:
-  explicit TfrmPrincipal(std::function<int()> ask) : Form("frmPrincipal") {
+  explicit TfrmPrincipalDialogsProtocolTest(std::function<int()> ask) : Form("frmPrincipal") {
     auto* b = Add<Button>("btnPergunta", "Perguntar");
     b->OnClick = [this, ask] { resposta = ask(); };
   }
@@ -21,11 +21,11 @@ class TfrmPrincipal : public Form {
 };
 
 struct Dialogs : ::testing::Test {
-  TfrmPrincipal* main = nullptr;
+  TfrmPrincipalDialogsProtocolTest* main = nullptr;
   std::unique_ptr<TestClient> c;
   void Start(std::function<int()> ask) {
     c = std::make_unique<TestClient>([this, ask](Session&, const QueryParams&) {
-      auto f = std::make_unique<TfrmPrincipal>(ask);
+      auto f = std::make_unique<TfrmPrincipalDialogsProtocolTest>(ask);
       main = f.get();
       return f;
     });

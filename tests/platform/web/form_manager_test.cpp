@@ -25,9 +25,9 @@ class TfrmCadastroB : public Form {
   TfrmCadastroB() : Form("frmCadastroB") { Add<Label>("lblB", "B"); }
 };
 
-class TfrmPrincipal : public Form {
+class TfrmPrincipalFormManagerTest : public Form {
  public:
-  TfrmPrincipal() : Form("frmPrincipal") {
+  TfrmPrincipalFormManagerTest() : Form("frmPrincipal") {
     pgcFrame = Add<PageControl>("pgcFrame");
     tsFrame = pgcFrame->AddPage("tsFrame", "");
     tsFrame->SetTabVisible(false);
@@ -43,9 +43,9 @@ TfrmCadastroA& frmCadastroA() { return Session::Current().Single<TfrmCadastroA>(
 TfrmCadastroB& frmCadastroB() { return Session::Current().Single<TfrmCadastroB>(); }
 
 struct FormHost : ::testing::Test {
-  TfrmPrincipal* main = nullptr;
+  TfrmPrincipalFormManagerTest* main = nullptr;
   TestClient c{[this](Session&, const QueryParams&) {
-    auto f = std::make_unique<TfrmPrincipal>();
+    auto f = std::make_unique<TfrmPrincipalFormManagerTest>();
     main = f.get();
     return f;
   }};

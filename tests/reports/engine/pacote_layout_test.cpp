@@ -20,7 +20,7 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
-const std::string kSenha = "senhadopacote";
+const std::string kSenhaPacoteLayoutTest = "senhadopacote";
 
 std::string TextoPdf(const fs::path& pdf) { return ExecutaPrograma({"pdftotext", pdf.string(), "-"}).saida; }
 
@@ -29,7 +29,7 @@ struct Servico {
   TReportClass rel{(dir.path() / "").string()};
   std::vector<std::pair<std::string, std::string>> enviados;
   Servico() {
-    rel.SenhaPacote = kSenha;
+    rel.SenhaPacote = kSenhaPacoteLayoutTest;
     rel.Relogio = [] { return DateTime{Date::FromYMD(2026, 3, 14), Time::FromHMS(10, 20, 30, 4500)}; };
     rel.Sessao.EnviaArquivo = [this](const std::string& a, const std::string& n) { enviados.emplace_back(a, n); };
   }
@@ -46,7 +46,7 @@ TEST(PacoteLayout, HoldsOneDataFilePerDatasetThePipelinesTheHeaderAndTheTemplate
                                                         "CABREL.XML", "RPTLISTA.RTM"}));
 
   fs::path pasta = s.dir / "saida";
-  ASSERT_TRUE(Descompacta7z(pacote, pasta, kSenha));
+  ASSERT_TRUE(Descompacta7z(pacote, pasta, kSenhaPacoteLayoutTest));
   auto carrega = [&](const char* nome, data::TClientDataSet& cds) { cds.LoadFromXml(ReadFile(pasta / nome)); };
   data::TClientDataSet rel("x"), cab("y"), logo("z"), pipe("p"), cabrel("c");
   carrega("CDSREL.XML", rel);
@@ -95,7 +95,7 @@ TEST(PacoteLayout, APackingThatFailsSendsNothing) {
   s.rel.SenhaPacote.clear();  // not configured
   EXPECT_THROW(s.rel.Rel_SalvarLayoutArquivo(&t.dono, t.rel, "T", "frmTesteRel"), std::runtime_error);
   EXPECT_TRUE(s.enviados.empty());
-  s.rel.SenhaPacote = kSenha;
+  s.rel.SenhaPacote = kSenhaPacoteLayoutTest;
   fs::create_directories(s.dir / "Report-102030.450.7z.tmp" / "ocupado");  // the archive cannot be written
   EXPECT_THROW(s.rel.Rel_SalvarLayoutArquivo(&t.dono, t.rel, "T", "frmTesteRel"), std::runtime_error);
   EXPECT_TRUE(s.enviados.empty());

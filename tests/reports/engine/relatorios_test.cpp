@@ -27,7 +27,7 @@ using test::TestDatabase;
 using test::WriteFile;
 using web::test::TestClient;
 
-const std::string kSenha = "senhadospacotes";
+const std::string kSenhaRelatoriosTest = "senhadospacotes";
 const DateTime kAgora{Date::FromYMD(2026, 3, 14), Time::FromHMS(10, 20, 30)};
 
 struct Linha {
@@ -61,7 +61,7 @@ class GerenciadorLayout : public ::testing::Test {
     config.usuario = main_->options().user;
     config.banco_log = log_->options().location;
     config.banco_fotos = "/srv/fotos.fdb";
-    config.senha_pacote_layout = kSenha;
+    config.senha_pacote_layout = kSenhaRelatoriosTest;
     config.servidor_downloads = "http://downloads.teste:8088";
     auto c = std::make_unique<TestClient>(test::SessaoTesteRel(config, origem));
     EXPECT_TRUE(c->WaitFor([&] { return c->Has("btnLayout"); }));
@@ -176,9 +176,9 @@ class GerenciadorLayout : public ::testing::Test {
 
   // A package as the layout tool gives it back: the export with the title's caption changed.
   static fs::path Edita(const fs::path& exportado, const fs::path& pasta, const std::string& titulo,
-                        const std::string& senha = kSenha, const char* modelo = nullptr) {
+                        const std::string& senha = kSenhaRelatoriosTest, const char* modelo = nullptr) {
     fs::path dir = pasta / ("edit-" + titulo);
-    EXPECT_TRUE(Descompacta7z(exportado, dir, kSenha));
+    EXPECT_TRUE(Descompacta7z(exportado, dir, kSenhaRelatoriosTest));
     report::Layout l = report::ParseLayout(ReadFile(dir / "RPTLISTA.RTM"));
     l.bands[0].components[0].caption = titulo;
     WriteFile(dir / "RPTLISTA.RTM", modelo ? modelo : report::WriteLayout(l));
@@ -228,7 +228,7 @@ TEST_F(GerenciadorLayout, ExportsTheBuiltInDesignAndImportsTheEditedPackage) {
   EXPECT_EQ(downloads[0].rfind("Report-", 0), 0u) << downloads[0];
   const fs::path exportado = c->session().CacheDir() / downloads[0];
   {
-    ASSERT_TRUE(Descompacta7z(exportado, dir / "exportado", kSenha));
+    ASSERT_TRUE(Descompacta7z(exportado, dir / "exportado", kSenhaRelatoriosTest));
     data::TClientDataSet cab("cab");
     cab.LoadFromXml(ReadFile(dir / "exportado" / "CABREL.XML"));
     EXPECT_EQ(cab.FieldByName("FORMNAME").AsString(), "frmTesteRel");
@@ -266,7 +266,7 @@ TEST_F(GerenciadorLayout, ExportsTheBuiltInDesignAndImportsTheEditedPackage) {
 
   // Packages the manager refuses, each leaving the stored layout as it was.
   TReportClass outro((dir.path() / "").string());
-  outro.SenhaPacote = kSenha;
+  outro.SenhaPacote = kSenhaRelatoriosTest;
   int segundo = 0;
   outro.Relogio = [&segundo] { return DateTime{kAgora.date, Time::FromHMS(11, 0, ++segundo)}; };
   test::RelatorioDeTeste t_outro, t_outra_chave("frmOutro");
@@ -285,7 +285,8 @@ TEST_F(GerenciadorLayout, ExportsTheBuiltInDesignAndImportsTheEditedPackage) {
       {"another key and form", de_outra_chave, "Layout não pertence a este Relatório!!!"},
       {"wrong password", Edita(exportado, dir.path(), "Senha", "outrasenha"), "Erro ao importar o modelo!!!"},
       {"no 7z archive", dir / "texto.7z", "Erro ao importar o modelo!!!"},
-      {"the layout program's template", Edita(exportado, dir.path(), "Estranho", kSenha, "TPF0\x0bTppReport"),
+      {"the layout program's template",
+       Edita(exportado, dir.path(), "Estranho", kSenhaRelatoriosTest, "TPF0\x0bTppReport"),
        "Erro ao carregar o modelo!!!"},
   };
   for (const Caso& caso : casos) {
@@ -303,7 +304,7 @@ TEST_F(GerenciadorLayout, ExportsTheBuiltInDesignAndImportsTheEditedPackage) {
   ASSERT_TRUE(c->WaitIdle());
   downloads = Downloads(*c);
   ASSERT_EQ(downloads.size(), 2u);
-  ASSERT_TRUE(Descompacta7z(c->session().CacheDir() / downloads[1], dir / "armazenado", kSenha));
+  ASSERT_TRUE(Descompacta7z(c->session().CacheDir() / downloads[1], dir / "armazenado", kSenhaRelatoriosTest));
   data::TClientDataSet cab("cab");
   cab.LoadFromXml(ReadFile(dir / "armazenado" / "CABREL.XML"));
   EXPECT_EQ(cab.FieldByName("FORMNAME").AsString(), "REL_PACOTE");

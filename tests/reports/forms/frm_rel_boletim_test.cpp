@@ -24,7 +24,7 @@ using web::test::TestClient;
 
 // Unit 1, March 2025. ANA and BIA share the CBO 225125. Sheet 501 has two identical lines; sheet 503
 // belongs to an insurer communicated by CIH; sheet 504 is another unit's.
-const char* const kFixture[] = {
+const char* const kFixtureFrmRelBoletimTest[] = {
     "INSERT INTO CADMEDICO (CD_MEDICO, NOME, CNS) VALUES ('0001', 'ANA MEDICA', '700000000000011')",
     "INSERT INTO CADMEDICO (CD_MEDICO, NOME, CNS) VALUES ('0002', 'BIA MEDICA', '700000000000022')",
     "INSERT INTO ESPECIALIDADES (CD_ESPEC, ESPECIFICACAO, CD_CBO) VALUES ('001', 'CLINICA', '225125')",
@@ -57,7 +57,7 @@ const char* const kFixture[] = {
 
 class FormRelBoletim : public test::FormRelatorio {
  protected:
-  static void SetUpTestSuite() { CriaBancos(kFixture); }
+  static void SetUpTestSuite() { CriaBancos(kFixtureFrmRelBoletimTest); }
 };
 
 // The blocks of a page as "procedure quantity" in print order.

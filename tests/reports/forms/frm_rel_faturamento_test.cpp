@@ -29,7 +29,7 @@ using web::test::TestClient;
 // Units 1 and 2 of the demo data. 01/2025: BPA-C of unit 1 (6,85 + 30,00 + 20,00 + a procedure not
 // registered) and unit 2 (10,00); BPA-I of two professionals of unit 1 (10,00 and 2,74). Earlier
 // competences for the comparison; 09/2024 is one month too far back.
-const char* const kFixture[] = {
+const char* const kFixtureFrmRelFaturamentoTest[] = {
     "INSERT INTO CADPROCED (CD_PROCED, NOME, VLR_TOTA) VALUES ('0214010015', 'GLICEMIA CAPILAR', 1.37)",
     "INSERT INTO CADPROCED (CD_PROCED, NOME, VLR_TOTA) VALUES ('0301010072', 'CONSULTA MEDICA', 10.00)",
     "INSERT INTO CADPROCED (CD_PROCED, NOME, VLR_TOTA) VALUES ('0202010473', 'DOSAGEM DE GLICOSE', 1.85)",
@@ -61,7 +61,7 @@ const char* const kFixture[] = {
 
 class FormRelFaturamento : public test::FormRelatorio {
  protected:
-  static void SetUpTestSuite() { CriaBancos(kFixture); }
+  static void SetUpTestSuite() { CriaBancos(kFixtureFrmRelFaturamentoTest); }
 };
 
 TEST_F(FormRelFaturamento, TheUnitGridFollowsTheCompetenceAndItsButtons) {

@@ -16,14 +16,15 @@ namespace {
 // 41 today), an SADT line of 3 (patient 9904, 39 at the launch, 40 today) and a production entry of 2
 // (patient 9901, first birthday that day). Unit 2 has a sheet of its own. February/March 2021: two
 // entries of a patient born on 29 February. June 2024: the age bands.
-const char* const kFixture[] = {
+const char* const kFixtureFrmRelProcedimentosTest[] = {
     "INSERT INTO CADMEDICO (CD_MEDICO, NOME) VALUES ('0011', 'PEDRO CLINICO')",
     "INSERT INTO TU_CBO (CD_CBO, DE_CBO) VALUES ('225125', 'MEDICO CLINICO')",
     "INSERT INTO ESPECIALIDADES (CD_ESPEC, ESPECIFICACAO, CD_CBO) VALUES ('001', 'CLINICA', '225125')",
     "INSERT INTO CADPROCED (CD_PROCED, NOME, VALOR, VLR_TOTA) VALUES ('0301010072', 'CONSULTA MEDICA', 12.50, 12.50)",
     "INSERT INTO CADPROCED (CD_PROCED, NOME, VALOR, VLR_TOTA) VALUES ('0214010015', 'GLICEMIA CAPILAR', 1.37, 1.37)",
     "INSERT INTO CADPROCED (CD_PROCED, NOME) VALUES ('0214', 'EXAMES DE GLICEMIA')",
-    "INSERT INTO CADSOCIAL (NMATRICULA, NOME, DATANASCIMENTO, SEGMENTO) VALUES (9901, 'BEBE UM ANO', '2024-03-10', '01')",
+    "INSERT INTO CADSOCIAL (NMATRICULA, NOME, DATANASCIMENTO, SEGMENTO) VALUES (9901, 'BEBE UM ANO', '2024-03-10', "
+    "'01')",
     "INSERT INTO CADSOCIAL (NMATRICULA, NOME, DATANASCIMENTO) VALUES (9902, 'ANA TRINTA E NOVE', '1985-03-11')",
     "INSERT INTO CADSOCIAL (NMATRICULA, NOME, DATANASCIMENTO) VALUES (9903, 'BISSEXTO', '2020-02-29')",
     "INSERT INTO CADSOCIAL (NMATRICULA, NOME, DATANASCIMENTO) VALUES (9904, 'JOAO QUARENTA', '1986-01-15')",
@@ -61,7 +62,7 @@ const char* const kFixture[] = {
 
 class FormRelProcedimentos : public test::FormRelatorio {
  protected:
-  static void SetUpTestSuite() { CriaBancos(kFixture); }
+  static void SetUpTestSuite() { CriaBancos(kFixtureFrmRelProcedimentosTest); }
   void AbreForm(const char* de, const char* ate, const char* modelo) {
     Abre("TfrmRel_Amb_Procedimentos_Geral", "edDataDe");
     c_->Change("edDataDe", de);

@@ -27,7 +27,7 @@ using web::test::TestClient;
 // Unit 1, March 2025. PEDRO is self-employed ("PA"): A 2 x 10,00 and P 1 x 10,00. RITA: P 3 x 1,37, a P
 // row of a procedure without value, S 2 x 2,01. The agent: G 4 x 7,50. The patient of PEDRO's sheet
 // lives in another municipality (3100001).
-const char* const kFixture[] = {
+const char* const kFixtureFrmRelProfissionalTest[] = {
     "INSERT INTO CADMUN (CD_MUNICIPIO, MUNICIPIO, UF) VALUES ('3100001', 'OUTRA CIDADE', 'MG')",
     "INSERT INTO CADMEDICO (CD_MEDICO, NOME, CD_TIPO_VINCULO) VALUES ('0011', 'PEDRO AUTONOMO', 'PA')",
     "INSERT INTO CADMEDICO (CD_MEDICO, NOME, CD_TIPO_VINCULO) VALUES ('0012', 'RITA CONTRATADA', 'CO')",
@@ -68,7 +68,7 @@ const char* const kFixture[] = {
 
 class FormRelProfissional : public test::FormRelatorio {
  protected:
-  static void SetUpTestSuite() { CriaBancos(kFixture); }
+  static void SetUpTestSuite() { CriaBancos(kFixtureFrmRelProfissionalTest); }
 };
 
 struct CasoProfissional {
