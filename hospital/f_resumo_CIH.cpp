@@ -25,7 +25,7 @@ namespace {
 using data::TClientDataSet;
 using data::Variant;
 
-enum SituacaoResumoCIH { kAFaturar, kProntos, kAmbos };
+enum SituacaoResumoCIH { kAFaturarCih, kProntosCih, kAmbosCih };
 
 // Row colours (blue, green, red bytes): money green for sheets, sky blue for admissions.
 constexpr int kVerdeDinheiro = 0xC0DCC0;
@@ -76,7 +76,7 @@ struct Filtro {
   std::optional<Date> de, ate;
   std::string apresentacao;  // empty for none
   std::optional<int64_t> convenio;
-  int situacao = kAFaturar;
+  int situacao = kAFaturarCih;
 };
 
 std::string Consulta(const Parte& p, int n, const Filtro& f, std::vector<data::TParam>& params) {
@@ -104,8 +104,8 @@ std::string Consulta(const Parte& p, int n, const Filtro& f, std::vector<data::T
     s += " AND " + c + ".CD_CONVENIO = :CD_CONVENIO" + k;
     params.push_back({"CD_CONVENIO" + k, Variant(*f.convenio)});
   }
-  if (f.situacao == kAFaturar) s += " AND CIH.APRESENTACAO IS NULL";
-  if (f.situacao == kProntos) s += " AND CIH.APRESENTACAO IS NOT NULL";
+  if (f.situacao == kAFaturarCih) s += " AND CIH.APRESENTACAO IS NULL";
+  if (f.situacao == kProntosCih) s += " AND CIH.APRESENTACAO IS NOT NULL";
   return s;
 }
 
@@ -169,7 +169,7 @@ TfrmResumo_CIH::TfrmResumo_CIH() : web::Form("frmResumo_CIH") {
   cbSituacao = filtros->Add<web::ComboBox>("cbSituacao");
   cbSituacao->SetFieldLabel("Situação");
   cbSituacao->SetItems({"À Faturar", "Prontos", "Ambos"});
-  cbSituacao->SetItemIndex(kAFaturar);
+  cbSituacao->SetItemIndex(kAFaturarCih);
   btnPesquisa = filtros->Add<web::Button>("btnPesquisa", "Pesquisa");
   btnPesquisa->SetWaitText("Carregando...");
 
@@ -263,7 +263,7 @@ void TfrmResumo_CIH::btnPesquisaClick() {
     f.convenio = *codigo;
   }
   if (!VazioResumoCIH(edApresentacao->Text())) {
-    cbSituacao->SetItemIndex(kProntos);
+    cbSituacao->SetItemIndex(kProntosCih);
     f.apresentacao = Trim(edApresentacao->Text());
   }
   f.unidade = dm().cdsUA.FieldByName("CD_UNIDADE").Value();
@@ -281,7 +281,7 @@ void TfrmResumo_CIH::btnPesquisaClick() {
     std::string sql;
     for (size_t i = 0; i < n; ++i) {
       // Ready rows have a CIH row: sheets that are no post-consultation are left out then.
-      if (f.situacao == kProntos && std::string(partes[i].tipo) == "FA*") continue;
+      if (f.situacao == kProntosCih && std::string(partes[i].tipo) == "FA*") continue;
       if (!sql.empty()) sql += " UNION ";
       sql += Consulta(partes[i], static_cast<int>(i) + 1, f, params);
     }

@@ -9,7 +9,7 @@
 namespace orv {
 namespace {
 
-enum CampoPesqSadt { kPaciente, kData };
+enum CampoPesqSadt { kPacienteSadt, kData };
 
 }  // namespace
 

@@ -29,14 +29,23 @@ using data::TClientDataSet;
 using data::TField;
 using data::Variant;
 
-enum BuscaLancarRaas { kNenhuma, kProfissional, kEspecialidade, kProcedimento, kCID, kServClass, kOrigem, kDestino };
+enum BuscaLancarRaas {
+  kNenhumaRaas,
+  kProfissionalRaas,
+  kEspecialidadeRaas,
+  kProcedimentoRaas,
+  kCIDRaas,
+  kServClassRaas,
+  kOrigem,
+  kDestino
+};
 
 struct CampoRaas {
   bool procedimento;  // a field of the procedure row, else of the sheet
   const char* campo;
   const char* rotulo;
   bool leitura = false;
-  BuscaLancarRaas busca = kNenhuma;
+  BuscaLancarRaas busca = kNenhumaRaas;
 };
 
 const CampoRaas kCampos[] = {
@@ -44,15 +53,15 @@ const CampoRaas kCampos[] = {
     {false, "DATA", "Data"},
     {false, "PACIENTE", "Paciente", true},
     {false, "DATANASCIMENTO", "", true},
-    {false, "CD_MEDICO", "Profissional", false, kProfissional},
+    {false, "CD_MEDICO", "Profissional", false, kProfissionalRaas},
     {false, "MEDICO", "", true},
-    {false, "CD_ESPEC", "Especialidade", false, kEspecialidade},
+    {false, "CD_ESPEC", "Especialidade", false, kEspecialidadeRaas},
     {false, "CD_CBO", "CBO", true},
-    {true, "CD_PROCED", "Procedimento", false, kProcedimento},
+    {true, "CD_PROCED", "Procedimento", false, kProcedimentoRaas},
     {true, "PROCED", "", true},
-    {true, "CD_CID", "CID - Hipótese Diagnóstica", false, kCID},
+    {true, "CD_CID", "CID - Hipótese Diagnóstica", false, kCIDRaas},
     {true, "DESCRICAO", "", true},
-    {true, "CD_SERVICO", "Serviço / Classificação", false, kServClass},
+    {true, "CD_SERVICO", "Serviço / Classificação", false, kServClassRaas},
     {true, "CD_CLASS", ""},
     {true, "DE_CLASS", "", true},
 };
@@ -125,7 +134,7 @@ TfrmAmb_Lancar_RAAS::TfrmAmb_Lancar_RAAS() : web::Form("frmAmb_Lancar_RAAS") {
     if (*c.rotulo) e->SetFieldLabel(c.rotulo);
     e->SetField(web::DataField(ds, c.campo));
     if (c.leitura) e->SetReadOnly(true);
-    if (c.busca != kNenhuma)
+    if (c.busca != kNenhumaRaas)
       linha->Add<web::Button>(std::string("btnBusca_") + c.campo, "...")->OnClick = [this, &ds, c] {
         if (TField* f = ds.FindField(c.campo)) FocaCampo(*f);
         Pesquisa(c.busca);
@@ -292,14 +301,14 @@ void TfrmAmb_Lancar_RAAS::Pesquisa(int busca) {
   TClientDataSet& ficha = FichaRaas();
   if (!ficha.Active() || ficha.IsEmpty()) return;
   switch (busca) {
-    case kProfissional: PesquisaProfissionalLinha(ficha, nullptr); break;
-    case kEspecialidade:
+    case kProfissionalRaas: PesquisaProfissionalLinha(ficha, nullptr); break;
+    case kEspecialidadeRaas:
       PesquisaCampo("Especialidade", "ESPECIALIDADES", "CD_ESPEC", "ESPECIFICACAO", ficha.FieldByName("CD_ESPEC"),
                     ClasseFormulario<TfrmEspecialidades>("TfrmEspecialidades"));
       break;
-    case kProcedimento: PesquisaProcedimentoLinha(cdsProFic, TextoLinha(ficha, "CD_CBO"), true, false); break;
-    case kCID: PesquisaCidLinha(cdsProFic); break;
-    case kServClass: PesquisaServicoClassificacaoLinha(cdsProFic, TextoLinha(ficha, "CD_ESPEC")); break;
+    case kProcedimentoRaas: PesquisaProcedimentoLinha(cdsProFic, TextoLinha(ficha, "CD_CBO"), true, false); break;
+    case kCIDRaas: PesquisaCidLinha(cdsProFic); break;
+    case kServClassRaas: PesquisaServicoClassificacaoLinha(cdsProFic, TextoLinha(ficha, "CD_ESPEC")); break;
     case kOrigem:
       PesquisaLista(".: Pesquisa Origem do Paciente", Linhas(OrigensRaas()), ficha.FieldByName("CD_ORIGEM_RAAS"));
       break;

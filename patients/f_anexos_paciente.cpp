@@ -16,6 +16,7 @@
 #include "platform/web/session.h"
 #include "shell/u_configura_form.h"
 #include "shell/u_funcoes.h"
+#include "shell/u_funcoes_dataset.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"
 #include "tables/f_tipo_anexo.h"
@@ -27,8 +28,6 @@ namespace {
 constexpr int64_t kTamanhoMaximo = 5120000;
 const char* const kFormatoInvalido =
     "O formato do arquivo escolhido não é suportado! \rEscolha arquivos JPG, JPEG, PNG ou PDF.";
-
-bool Editando(const data::TClientDataSet& d) { return d.State() == data::dsEdit || d.State() == data::dsInsert; }
 
 bool TemLinha(const data::TClientDataSet& d) { return d.Active() && (!d.IsEmpty() || d.State() == data::dsInsert); }
 

@@ -35,7 +35,7 @@
 namespace orv {
 namespace {
 
-constexpr int kAlertaPacienteFlutuante = 0, kErro = 1, kInformacao = 2;
+constexpr int kAlertaPacienteFlutuante = 0, kErroPacienteFlutuante = 1, kInformacaoPacienteFlutuante = 2;
 constexpr int kSimPacienteFlutuante = 6;
 
 using T = TTipoCaixa;
@@ -273,7 +273,8 @@ void TfrmPaciente_Flutuante::LigaSaidas() {
     if (nascimento.IsNull()) return;
     const int idade = IdadeAnos(dm().Relogio().date.FormatBR(), nascimento.AsString());
     if (idade < 0 || idade > 100) {
-      MostraMensagem("Verifique a data de nascimento do paciente! Idade: " + std::to_string(idade) + " anos", kInformacao);
+      MostraMensagem("Verifique a data de nascimento do paciente! Idade: " + std::to_string(idade) + " anos",
+                     kInformacaoPacienteFlutuante);
       return;
     }
     if (!inclusao_) return;
@@ -297,7 +298,7 @@ void TfrmPaciente_Flutuante::LigaSaidas() {
   saida("dbeNCARTAO", [this, campo] {
     const std::string cartao = campo("NCARTAO").AsString();
     if (IsBlank(cartao) || ValidaCNS(ApenasNumeros(cartao))) return;
-    MostraMensagem("Número cartão SUS inválido.", kErro);
+    MostraMensagem("Número cartão SUS inválido.", kErroPacienteFlutuante);
     Caixa("dbeNCARTAO")->SetFocus();
   });
   for (const char* fone : {"dbeCELULAR", "dbeFONE"}) {
@@ -397,7 +398,7 @@ void TfrmPaciente_Flutuante::btnPesquisaClick() {
     if (DataPreenchida(edNascimento->Text())) {
       const std::optional<Date> data = Date::ParseBR(Trim(edNascimento->Text()));
       if (!data) {
-        MostraMensagem("Data inválida!", kErro);
+        MostraMensagem("Data inválida!", kErroPacienteFlutuante);
         edNascimento->SetFocus();
         return;
       }
@@ -406,7 +407,7 @@ void TfrmPaciente_Flutuante::btnPesquisaClick() {
     }
   }
   if (condicoes.empty()) {
-    MostraMensagem("Preencha pelo menos um parâmetro para a pesquisa!", kInformacao);
+    MostraMensagem("Preencha pelo menos um parâmetro para a pesquisa!", kInformacaoPacienteFlutuante);
     edPaciente->SetFocus();
     return;
   }
@@ -461,7 +462,7 @@ void TfrmPaciente_Flutuante::btnIncluirClick() {
 void TfrmPaciente_Flutuante::btnAlterarClick() {
   data::TClientDataSet& r = dm().cdsFlutuante;
   if (!r.Active() || r.IsEmpty()) {
-    MostraMensagem("Nenhum registro foi selecionado!", kInformacao);
+    MostraMensagem("Nenhum registro foi selecionado!", kInformacaoPacienteFlutuante);
     return;
   }
   try {
@@ -515,7 +516,7 @@ void TfrmPaciente_Flutuante::btnSalvarClick() {
   inclusao_ = false;
   Estado(false);
   if (!cdsLista.Active() || cdsLista.IsEmpty()) edNome->SetText(nome);
-  MostraMensagem("Registro salvo com sucesso!", kInformacao);
+  MostraMensagem("Registro salvo com sucesso!", kInformacaoPacienteFlutuante);
   btnPesquisaClick();
   if (cdsLista.Active() && !cdsLista.IsEmpty() && cdsLista.Locate("NOME", data::Variant(nome))) CarregaPaciente();
 }
@@ -537,7 +538,7 @@ void TfrmPaciente_Flutuante::btnCancelarClick() {
 void TfrmPaciente_Flutuante::btnExcluirClick() {
   data::TClientDataSet& r = dm().cdsFlutuante;
   if (!r.Active() || r.IsEmpty()) {
-    MostraMensagem("Nenhum registro foi selecionado!", kInformacao);
+    MostraMensagem("Nenhum registro foi selecionado!", kInformacaoPacienteFlutuante);
     return;
   }
   if (MostraPergunta("Deseja excluir o paciente " + r.FieldByName("NOME").AsString() + " ?", 3, 3, false) !=
@@ -559,7 +560,7 @@ void TfrmPaciente_Flutuante::btnPacienteClick() {
     return;
   TfrmPaciente& cadastro = frmPaciente();
   if (cadastro.Showing()) {
-    MostraMensagem("O Cadastro de Pacientes já está aberto. Feche-o e tente novamente!", kInformacao);
+    MostraMensagem("O Cadastro de Pacientes já está aberto. Feche-o e tente novamente!", kInformacaoPacienteFlutuante);
     return;
   }
   cadastro.SetTag(3);
@@ -596,7 +597,7 @@ void TfrmPaciente_Flutuante::AcaoSelecionado(const std::string& acao) {
     return;
   }
   if (!cdsLista.Active() || cdsLista.IsEmpty()) {
-    MostraMensagem("Primeiro selecione um paciente!", kInformacao);
+    MostraMensagem("Primeiro selecione um paciente!", kInformacaoPacienteFlutuante);
     return;
   }
   const std::string numero = cdsLista.FieldByName("NMATRICULA").AsString();

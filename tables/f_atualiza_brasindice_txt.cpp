@@ -136,6 +136,10 @@ void TfrmAtualiza_Brasindice_Txt::btnTestarConexaoClick() {
   }
 }
 
+// GCC 12 takes the db::Value list of the insert for uninitialized when the file is inlined with its
+// neighbours in a unity batch (a false positive: every value is built from its field).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 void TfrmAtualiza_Brasindice_Txt::btnIniciarClick() {
   if (MostraPergunta("Confirma atualização dos preços?", 3, 3, false) != web::mrYes) return;
   Tdm& d = dm();
@@ -230,6 +234,7 @@ void TfrmAtualiza_Brasindice_Txt::btnIniciarClick() {
     MostraMensagem(texto, 0);
   }
 }
+#pragma GCC diagnostic pop
 
 void TfrmAtualiza_Brasindice_Txt::AtualizaCodigos() {
   // A product whose link finds no row, or a row without the code, keeps the code it had.

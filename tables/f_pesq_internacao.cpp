@@ -9,7 +9,7 @@
 namespace orv {
 namespace {
 
-enum CampoPesqInternacao { kPaciente, kDataInternacao, kDataAlta, kApresentacao };
+enum CampoPesqInternacao { kPaciente, kDataInternacao, kDataAlta, kApresentacaoInternacao };
 enum Situacao { kAbertas, kAltas, kTodas };
 
 }  // namespace
@@ -53,12 +53,12 @@ void TfrmPesq_Internacao::AoMostrar() {
 void TfrmPesq_Internacao::MostraCampo() {
   const int campo = cbFiltro->ItemIndex();
   cbOpcao->SetVisible(campo == kPaciente);
-  edConteudo->SetMask(campo == kApresentacao ? "99/9999" : campo == kPaciente ? "" : "99/99/9999");
+  edConteudo->SetMask(campo == kApresentacaoInternacao ? "99/9999" : campo == kPaciente ? "" : "99/99/9999");
 }
 
 void TfrmPesq_Internacao::cbFiltroChange() {
   edConteudo->SetText("");
-  if (cbFiltro->ItemIndex() == kApresentacao) cbSituacao->SetItemIndex(kAltas);
+  if (cbFiltro->ItemIndex() == kApresentacaoInternacao) cbSituacao->SetItemIndex(kAltas);
   MostraCampo();
   edConteudo->SetFocus();
 }
@@ -73,7 +73,7 @@ void TfrmPesq_Internacao::Pesquisa() {
     if (campo == kPaciente) {
       condicoes.push_back(Semelhante("P.NOME"));
       params.push_back({"CONTEUDO", data::Variant(Padrao(texto))});
-    } else if (campo == kApresentacao) {
+    } else if (campo == kApresentacaoInternacao) {
       condicoes.push_back("(I.APRESENTACAO = :CONTEUDO)");
       params.push_back({"CONTEUDO", data::Variant(texto)});
     } else {

@@ -232,7 +232,7 @@ TEST(ImportacaoAIH, LaboratorioDeUmaInternacaoDe30Dias) {
   auto c = b->Abre("1", [] { return std::make_unique<test::TfrmAbreAIHTeste>(); });
   c->Run([] { dm().AbreUnidadeAtual(1); });
   test::Clica(*c, "btnAbre", {{"edInternacao", "6700"}});
-  ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSalvar"); })) << test::UltimaMensagem(*c);
+  ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSalvar"); })) << test::UltimaMensagemDaSessao(*c);
   c->WaitIdle();
   const auto inicio = std::chrono::steady_clock::now();
   c->Send(c->Id("btnProcedimentosRea"), "item", "0");
@@ -247,7 +247,7 @@ TEST(ImportacaoAIH, LaboratorioDeUmaInternacaoDe30Dias) {
     if (!fechado() && c->Has("btnNão")) test::Clica(*c, "btnNão");
   }
   const double formulario = Segundos(inicio);
-  const std::string mensagem = test::UltimaMensagem(*c);
+  const std::string mensagem = test::UltimaMensagemDaSessao(*c);
   c.reset();
   const auto contagem = [&](int internacao) {
     const std::string i = std::to_string(internacao);

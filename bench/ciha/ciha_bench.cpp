@@ -206,7 +206,7 @@ int main() {
   for (const auto& [versao, arquivos] : {std::pair<std::string, size_t>{"2", 1}, {"1", 3}}) {
     const auto [formulario, bytes] = Formulario(*c, versao, arquivos);
     std::printf("version %s form's run: %.3f s, %zu bytes (%s)\n", versao.c_str(), formulario, bytes,
-                test::UltimaMensagem(*c).c_str());
+                test::UltimaMensagemDaSessao(*c).c_str());
     const auto base = std::chrono::steady_clock::now();
     const size_t bytes_base = Linha_de_base(b, pasta.path(), versao == "2");
     const double linha = Segundos(base);

@@ -318,7 +318,7 @@ Corrida Fecha(test::BancosTabelas& b, bool raas) {
   }, std::chrono::milliseconds(1800000));
   r.segundos = Segundos(inicio);
   r.empurradas = c->Ops().size() - antes;
-  r.mensagem = test::UltimaMensagem(*c);
+  r.mensagem = test::UltimaMensagemDaSessao(*c);
   if (!r.arquivo.empty()) {
     const std::filesystem::path pasta = c->session().CacheDir();
     r.bytes = std::filesystem::file_size(raas ? pasta / "RAAS" / r.arquivo : pasta / r.arquivo);

@@ -139,7 +139,7 @@ int main() {
   const double formulario = Segundos(inicio);
   const std::filesystem::path arquivo = c->session().CacheDir() / "AIH202510.TXT";
   const size_t bytes = baixou ? std::filesystem::file_size(arquivo) : 0;
-  std::printf("form's run:  %.3f s, %zu bytes (%s)\n", formulario, bytes, test::UltimaMensagem(*c).c_str());
+  std::printf("form's run:  %.3f s, %zu bytes (%s)\n", formulario, bytes, test::UltimaMensagemDaSessao(*c).c_str());
 
   test::TempDir pasta("bench-sisaih");
   const auto base = std::chrono::steady_clock::now();

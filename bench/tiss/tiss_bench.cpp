@@ -98,7 +98,7 @@ class TfrmHospedeiroTiss : public web::Form {
 };
 
 bool Mostrou(web::test::TestClient& c, const std::string& inicio) {
-  for (const std::string& m : test::Mensagens(c))
+  for (const std::string& m : test::MensagensDaSessao(c))
     if (m.rfind(inicio, 0) == 0) return true;
   return false;
 }

@@ -20,7 +20,7 @@ namespace {
 
 using test::BancosTabelas;
 using test::Clica;
-using test::UltimaMensagem;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 using Linhas = std::vector<std::string>;
 
@@ -134,9 +134,9 @@ TEST_F(Certificado, TheFileIsReadWithItsPassword) {
       {"a second file", rc2.pfx, "sênha çedilha", "", {linha(rc2)}},
   };
   for (const Caso& k : casos) {
-    const size_t antes = test::Mensagens(*c_).size();
+    const size_t antes = test::MensagensDaSessao(*c_).size();
     Envia(k.bytes, k.senha);
-    const auto mensagens = test::Mensagens(*c_);
+    const auto mensagens = test::MensagensDaSessao(*c_);
     const std::string ultima = mensagens.size() > antes ? mensagens.back() : "";
     if (std::string(k.passo) == "expired") {
       EXPECT_EQ(ultima.rfind(k.mensagem, 0), 0u) << ultima;
@@ -150,7 +150,7 @@ TEST_F(Certificado, TheFileIsReadWithItsPassword) {
   EXPECT_EQ(b_.Linhas("SELECT CR_ID FROM USUARIO_CERTIFICADO"), Linhas{}) << "nothing before the save";
 
   Clica(*c_, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c_), "Registro salvo com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c_), "Registro salvo com sucesso!");
   EXPECT_EQ(b_.Linhas("SELECT CD_USUARIO, CR_TIPO, CR_ID, CR_NOME_RAZAO, CR_CPF_CNPJ FROM USUARIO_CERTIFICADO"),
             Linhas{"5|1|" + rc2.impressao + "|MARIA DA SILVA|52998224725"});
   EXPECT_EQ(b_.Linhas("SELECT OCTET_LENGTH(CR_ARQUIVO) FROM USUARIO_CERTIFICADO"),

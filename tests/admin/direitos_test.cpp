@@ -16,7 +16,7 @@ namespace {
 using test::BancosTabelas;
 using test::Clica;
 using test::Coluna;
-using test::UltimaMensagem;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 using Linhas = std::vector<std::string>;
 
@@ -130,7 +130,7 @@ TEST_F(Direitos, AModuleWithoutRowOpensNothing) {
   c->Change("edModulo", "SIGA");
   c->Click("btnUsuarios");
   c->WaitIdle();
-  EXPECT_EQ(UltimaMensagem(*c), "Módulo SIGA sem cadastro de usuários.");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Módulo SIGA sem cadastro de usuários.");
   EXPECT_FALSE(c->Has("frmUsuarios"));
 }
 
@@ -216,14 +216,14 @@ TEST_F(Direitos, ASaveWritesTheOwnersRows) {
     ClicaCelula(*c, 3, "PERMISSAO");  // F_CID granted over its row without module
     ClicaCelula(*c, 3, "EXCLUIR");
     Clica(*c, "btnSalvar");
-    EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
     EXPECT_EQ(DireitosDe(5), (Linhas{"F_CID|OVLU|S|S|N", "F_Convenios_X|SIGA|S|S|S", "acModulo_Ovl|-|S|S|S"}));
 
     // A user with a profile keeps none of his own.
     SelecionaDireitosTest(*c, &frmUsuarios, "FATURISTA");
     Clica(*c, "btnAlterar");
     Clica(*c, "btnSalvar", {{"dbeCPF", "529.982.247-25"}, {"dbeEMAIL", "faturista@santa.example"}});
-    EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
     EXPECT_EQ(DireitosDe(4), Linhas{});
     EXPECT_EQ(b_.Linhas("SELECT CPF, EMAIL FROM USUARIOS WHERE CODIGO = 4"),
               Linhas{"52998224725|faturista@santa.example"});
@@ -254,7 +254,7 @@ TEST_F(Direitos, TheProfileRegisterWritesTheProfilesRows) {
   ClicaCelula(*c, 4, "PERMISSAO");  // F_CBO granted
   ClicaCelula(*c, 5, "PERMISSAO");  // F_Competencia revoked
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
   // The upper-case option is written again with the action's name; the access row stays.
   EXPECT_EQ(DireitosDe(3), (Linhas{"F_CBO|OVLU|S|S|S", "F_Convenios|OVLU|N|N|N", "F_Procedimentos|OVLU|N|S|N",
                                    "F_Resumo_BPA|OVLU|S|S|S", "acModulo_Ovl|-|S|S|S"}));
@@ -262,7 +262,7 @@ TEST_F(Direitos, TheProfileRegisterWritesTheProfilesRows) {
   // A missing description stops the save.
   Clica(*c, "btnAlterar");
   Clica(*c, "btnSalvar", {{"dbeNOME", " "}});
-  EXPECT_EQ(UltimaMensagem(*c), "A descrição do perfil é obrigatória!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "A descrição do perfil é obrigatória!");
   EXPECT_EQ(b_.Linhas("SELECT NOME FROM USUARIOS WHERE CODIGO = 3"), Linhas{"FATURAMENTO"});
 }
 

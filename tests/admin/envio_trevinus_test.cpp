@@ -171,7 +171,7 @@ TEST_F(EnvioTrevinus, EtapaRecusadaParaOEnvio) {
     auto c = Preview(true);
     c->Click("btnFluxo");
     ASSERT_TRUE(c->WaitIdle());
-    EXPECT_EQ(test::UltimaMensagem(*c), caso.mensagem);
+    EXPECT_EQ(test::UltimaMensagemDaSessao(*c), caso.mensagem);
     EXPECT_EQ(fake_->Requisicoes().size(), caso.chamadas);
     EXPECT_TRUE(Aberturas(*c).empty());
   }
@@ -189,7 +189,7 @@ TEST_F(EnvioTrevinus, LoginRecusadoOuServicoFora) {
   auto c = Preview(true);
   c->Click("btnFluxo");
   ASSERT_TRUE(c->WaitIdle());
-  EXPECT_EQ(test::UltimaMensagem(*c), "Não foi possível entrar no Trevinus com o usuário " + login_ + ".");
+  EXPECT_EQ(test::UltimaMensagemDaSessao(*c), "Não foi possível entrar no Trevinus com o usuário " + login_ + ".");
   EXPECT_EQ(fake_->Requisicoes().size(), 1u);
   EXPECT_TRUE(Aberturas(*c).empty());
 
@@ -197,8 +197,10 @@ TEST_F(EnvioTrevinus, LoginRecusadoOuServicoFora) {
   fake_->Para();
   c->Click("btnFluxo");
   ASSERT_TRUE(c->WaitIdle());
-  EXPECT_EQ(test::UltimaMensagem(*c).rfind("Não foi possível enviar o documento ao Trevinus: sem conexão com o servidor", 0), 0u)
-      << test::UltimaMensagem(*c);
+  EXPECT_EQ(test::UltimaMensagemDaSessao(*c).rfind(
+                "Não foi possível enviar o documento ao Trevinus: sem conexão com o servidor", 0),
+            0u)
+      << test::UltimaMensagemDaSessao(*c);
   EXPECT_TRUE(Aberturas(*c).empty());
 }
 

@@ -21,8 +21,8 @@ namespace {
 using test::BancosTabelas;
 using test::Clica;
 using test::Coluna;
-using test::Mensagens;
-using test::UltimaMensagem;
+using test::MensagensDaSessao;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 using Linhas = std::vector<std::string>;
 
@@ -152,7 +152,7 @@ TEST_F(Usuarios, TheChecksOfASaveInOrder) {
   };
   for (const Caso& k : casos) {
     Clica(*c, "btnSalvar", k.campos);
-    EXPECT_EQ(UltimaMensagem(*c), k.mensagem);
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), k.mensagem);
     EXPECT_TRUE(c->Prop("btnSalvar", "disabled").is_null()) << "still editing";
   }
   EXPECT_EQ(Estado()[0], "Operador Sem Perfil|T");
@@ -160,7 +160,7 @@ TEST_F(Usuarios, TheChecksOfASaveInOrder) {
   c->Change("dbxFLG_SEG", "true");
   c->Change("dbxFLG_SAB", "true");
   Clica(*c, "btnSalvar", {{"dbeEMAIL", "Novo@Santa.Example "}, {"dbeHORA_DE", "07:30"}, {"dbeHORA_ATE", "17:00"}});
-  EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
   EXPECT_EQ(b_.Linhas("SELECT NOMECOMPLETO, CPF, EMAIL, FLG_VERIFICAR_SENHA, HORA_DE, HORA_ATE, FLG_SEG, "
                       "COALESCE(FLG_TER, '-'), FLG_SAB FROM USUARIOS WHERE CODIGO = 5"),
             Linhas{"Operador|52998224725|novo@santa.example|N|07:30:00|17:00:00|S|-|S"});
@@ -183,7 +183,7 @@ TEST_F(Usuarios, ARefusedSaveLeavesUserRightsAndCertificateAsTheyWere) {
     cert.Post();
   });
   Clica(*c, "btnSalvar", {{"dbeNOMECOMPLETO", "Outro Nome"}});
-  EXPECT_NE(UltimaMensagem(*c), "Registro salvo com sucesso!");
+  EXPECT_NE(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
   EXPECT_EQ(Estado(), antes);
   EXPECT_TRUE(Chamadas().empty());
 
@@ -195,7 +195,7 @@ TEST_F(Usuarios, ARefusedSaveLeavesUserRightsAndCertificateAsTheyWere) {
     cert.Post();
   });
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
   EXPECT_EQ(Estado(), (Linhas{"Outro Nome|N", "ACMODULO_OVL|-", "F_Procedimentos|OVLU", "AB12|02"}))
       << "the access row without module stays";
   const auto chamadas = Chamadas();
@@ -218,7 +218,7 @@ TEST_F(Usuarios, ThePasswordGoesToTheServiceOnlyForALinkedUserWithPassword) {
     SelecionaUsuariosTest(*c, k.login);
     Clica(*c, "btnAlterar");
     Clica(*c, "btnSalvar");
-    EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!") << k.login;
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!") << k.login;
     EXPECT_EQ(Chamadas().size(), k.chamadas) << k.login;
   }
   // A failed call still saves and says why.
@@ -226,7 +226,7 @@ TEST_F(Usuarios, ThePasswordGoesToTheServiceOnlyForALinkedUserWithPassword) {
   SelecionaUsuariosTest(*c, "operador");
   Clica(*c, "btnAlterar");
   Clica(*c, "btnSalvar", {{"dbeNOMECOMPLETO", "Operador Dois"}});
-  EXPECT_EQ(UltimaMensagem(*c),
+  EXPECT_EQ(UltimaMensagemDaSessao(*c),
             "Registro salvo com sucesso!<br>Não foi possível atualizar a senha no Trevinus: serviço fora do ar.");
   EXPECT_EQ(b_.Linhas("SELECT NOMECOMPLETO FROM USUARIOS WHERE CODIGO = 5"), Linhas{"Operador Dois"});
   EXPECT_TRUE(c->Prop("btnAlterar", "disabled").is_null()) << "back in the browse state";
@@ -250,7 +250,7 @@ TEST_F(Usuarios, TheRadiologyProfessionalIsLookedUpAsTyped) {
       {"7", "7", "DRA. ANA RADIOLOGIA", ""},
   };
   for (const Caso& k : casos) {
-    const size_t antes = Mensagens(*c).size();
+    const size_t antes = MensagensDaSessao(*c).size();
     c->Change("dbeCD_PROF_RX", k.codigo);
     c->WaitIdle();
     Linhas linha;
@@ -259,11 +259,11 @@ TEST_F(Usuarios, TheRadiologyProfessionalIsLookedUpAsTyped) {
       linha.push_back(u.FieldByName("CD_RX_PROF").AsString() + "|" + u.FieldByName("PROFISSIONAL_RX").AsString());
     });
     EXPECT_EQ(linha, Linhas{std::string(k.codigo_depois) + "|" + k.nome}) << k.codigo;
-    const auto m = Mensagens(*c);
+    const auto m = MensagensDaSessao(*c);
     EXPECT_EQ(m.size() > antes ? m.back() : "", k.mensagem) << k.codigo;
   }
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
   EXPECT_EQ(b_.Linhas("SELECT CD_RX_PROF FROM USUARIOS WHERE CODIGO = 5"), Linhas{"7"});
 }
 
@@ -272,11 +272,11 @@ TEST_F(Usuarios, BloquearSenhaForcesTheChange) {
   b_.Executa("UPDATE USUARIOS SET FLG_VERIFICAR_SENHA = 'N' WHERE CODIGO IN (3, 5)");
   SelecionaUsuariosTest(*c, "inativo");
   Clica(*c, "btnBloquear");
-  EXPECT_EQ(UltimaMensagem(*c), "Este usuário encontra-se inativo. Não será possível alterar suas permissões!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Este usuário encontra-se inativo. Não será possível alterar suas permissões!");
   for (const char* login : {"operador", "FATURAMENTO"}) {
     SelecionaUsuariosTest(*c, login);
     Clica(*c, "btnBloquear");
-    EXPECT_EQ(UltimaMensagem(*c), "Deseja realmente forçar a troca de senha desse usuário?");
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), "Deseja realmente forçar a troca de senha desse usuário?");
     Clica(*c, "btnSim");
   }
   EXPECT_EQ(b_.Linhas("SELECT CODIGO, FLG_VERIFICAR_SENHA FROM USUARIOS WHERE CODIGO IN (3, 5, 6) ORDER BY 1"),
@@ -313,9 +313,9 @@ TEST_F(Usuarios, ARightRevokedAfterAlterarStopsTheSave) {
       "INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) VALUES (2, 'F_Usuario', 'OVLU', 'S', 'N', 'N')");
   const Linhas antes = Estado();
   Clica(*c, "btnSalvar", {{"dbeNOMECOMPLETO", "Outro"}});
-  EXPECT_EQ(UltimaMensagem(*c), "Você não tem permissão para alterar este cadastro!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Você não tem permissão para alterar este cadastro!");
   Clica(*c, "btnLimpaCertificado");
-  EXPECT_EQ(UltimaMensagem(*c), "Você não tem permissão para alterar este cadastro!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Você não tem permissão para alterar este cadastro!");
   EXPECT_EQ(Estado(), antes);
 }
 
@@ -330,7 +330,7 @@ TEST_F(Usuarios, ClearingTheCertificateDeletesItWithTheSave) {
   EXPECT_EQ(c->Text("dbeCR_SERIAL"), "01") << "Alterar reads the row again";
   Clica(*c, "btnLimpaCertificado");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
   EXPECT_EQ(b_.Linhas("SELECT CR_ID FROM USUARIO_CERTIFICADO"), Linhas{});
 }
 
@@ -400,7 +400,7 @@ TEST_F(Usuarios, ThePrintHasTheListsRows) {
   Clica(*c, "btnImprimir");
   ASSERT_TRUE(c->WaitFor([&] { return c->Has("BitImprimir"); }));
   Clica(*c, "BitImprimir");
-  EXPECT_EQ(UltimaMensagem(*c), "Não há dados para imprimir.");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Não há dados para imprimir.");
   EXPECT_FALSE(c->Has("frmImpressao"));
 }
 
@@ -411,7 +411,7 @@ TEST_F(Usuarios, AnEmptyListHasNothingToPrint) {
   Clica(*c, "btnPesquisa");
   EXPECT_EQ(ListaUsuarios(*c), Linhas{});
   Clica(*c, "btnImprimir");
-  EXPECT_EQ(UltimaMensagem(*c), "Nada a imprimir");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Nada a imprimir");
   EXPECT_FALSE(c->Has("BitImprimir"));
 }
 

@@ -21,7 +21,7 @@ namespace {
 using test::BancosTabelas;
 using test::Clica;
 using test::kMesCiha;
-using test::UltimaMensagem;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 
 TEST(RegistrosCiha, EveryTableRunsFromOneToItsLength) {
@@ -161,8 +161,8 @@ TEST_F(ArquivosCiha, Version2IsOneRemittanceEqualToTheOneMadeByHand) {
   auto c = Abre(b_);
   for (int vez = 0; vez < 2; ++vez) {
     SCOPED_TRACE(vez == 0 ? "first run" : "second run");
-    EXPECT_EQ(Exporta(*c, "10/2025", "2"), std::vector<std::string>{kRemessa}) << UltimaMensagem(*c);
-    EXPECT_EQ(UltimaMensagem(*c), kSucesso);
+    EXPECT_EQ(Exporta(*c, "10/2025", "2"), std::vector<std::string>{kRemessa}) << UltimaMensagemDaSessao(*c);
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), kSucesso);
     ComparaBytes(Lido(*c, kRemessa), EsperadoCihaTest(kRemessa), kRemessa);
     EXPECT_EQ(Arquivos(*c), std::vector<std::string>{kRemessa});
   }
@@ -174,8 +174,8 @@ TEST_F(ArquivosCiha, Version1IsThreeFilesEqualToTheOnesMadeByHand) {
   const std::vector<std::string> tres = {kPacientes, kIndividualizado, kConsolidado};
   for (int vez = 0; vez < 2; ++vez) {
     SCOPED_TRACE(vez == 0 ? "first run" : "second run");
-    EXPECT_EQ(Exporta(*c, "10/2025", "1"), tres) << UltimaMensagem(*c);
-    EXPECT_EQ(UltimaMensagem(*c), kSucesso);
+    EXPECT_EQ(Exporta(*c, "10/2025", "1"), tres) << UltimaMensagemDaSessao(*c);
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), kSucesso);
     for (const std::string& nome : tres) ComparaBytes(Lido(*c, nome), EsperadoCihaTest(nome), nome);
   }
   EXPECT_EQ(c->Text("pnQTD"), "Exportados - Pac: 2 Ind: 6 Con: 7");
@@ -196,22 +196,22 @@ TEST_F(ArquivosCiha, TheBoxesDecideWhichFilesAreOffered) {
   };
   // Nothing ticked: the files made are removed again.
   EXPECT_TRUE(Gera(*c, marcas(false, false)).empty());
-  EXPECT_EQ(UltimaMensagem(*c), kNenhuma);
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), kNenhuma);
   EXPECT_TRUE(Arquivos(*c).empty());
   EXPECT_EQ(c->Text("pnQTD"), "Exportados - Pac: 0 Ind: 0 Con: 0");
   // Consolidated rows only: their file alone, and a success.
   EXPECT_EQ(Gera(*c, marcas(false, true)), std::vector<std::string>{kConsolidado});
-  EXPECT_EQ(UltimaMensagem(*c), kSucesso);
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), kSucesso);
   EXPECT_EQ(Arquivos(*c), std::vector<std::string>{kConsolidado});
   // Every patient already sent: no patients file, still a success.
   b_.Executa("INSERT INTO CADSOCIAL_CIHA (NMATRICULA) VALUES (1)");
   b_.Executa("INSERT INTO CADSOCIAL_CIHA (NMATRICULA) VALUES (2)");
   EXPECT_EQ(Gera(*c, marcas(true, false)), std::vector<std::string>{kIndividualizado});
-  EXPECT_EQ(UltimaMensagem(*c), kSucesso);
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), kSucesso);
   EXPECT_EQ(Arquivos(*c), std::vector<std::string>{kIndividualizado});
   // Version 2 of a month without rows: no file.
   EXPECT_TRUE(Exporta(*c, "12/2025", "2").empty());
-  EXPECT_EQ(UltimaMensagem(*c), kNenhuma);
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), kNenhuma);
   EXPECT_EQ(Arquivos(*c), std::vector<std::string>{kIndividualizado});
 }
 
@@ -221,8 +221,8 @@ TEST_F(ArquivosCiha, TheConsolidatedFileOfTheWorkingUnitEqualsTheOneMadeByHand) 
       {"edCompetencia", "10/2025"}, {"edData1", "01/10/2025"}, {"edData2", "31/10/2025"}};
   for (int vez = 0; vez < 2; ++vez) {
     SCOPED_TRACE(vez == 0 ? "first run" : "second run");
-    EXPECT_EQ(Gera(*c, campos), std::vector<std::string>{kUnidade}) << UltimaMensagem(*c);
-    EXPECT_EQ(UltimaMensagem(*c), "Arquivo de Exportação do CIH gerado com sucesso!");
+    EXPECT_EQ(Gera(*c, campos), std::vector<std::string>{kUnidade}) << UltimaMensagemDaSessao(*c);
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), "Arquivo de Exportação do CIH gerado com sucesso!");
     ComparaBytes(Lido(*c, kUnidade), EsperadoCihaTest(kUnidade), kUnidade);
   }
   EXPECT_EQ(c->Text("pnQTD"), "CIH's exportados: 6");
@@ -237,7 +237,7 @@ TEST_F(ArquivosCiha, TheConsolidatedFileOfTheWorkingUnitEqualsTheOneMadeByHand) 
                         {"chFA", "false"},
                         {"chSADT", "false"}})
                   .empty());
-  EXPECT_EQ(UltimaMensagem(*c), kNenhuma);
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), kNenhuma);
   EXPECT_TRUE(Arquivos(*c).empty());
 }
 
@@ -296,7 +296,7 @@ TEST_F(ArquivosCiha, RefusalsLeaveTheMonthsFilesAndTablesAsTheyWere) {
     };
     const auto antes = tabelas();
     EXPECT_TRUE(Gera(*c, k.campos).empty());
-    EXPECT_EQ(UltimaMensagem(*c), k.mensagem);
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), k.mensagem);
     EXPECT_EQ(Arquivos(*c), (std::vector<std::string>{kUnidade, kRemessa, kPacientes, kIndividualizado, kConsolidado}));
     for (const std::string& nome : mes) EXPECT_EQ(Lido(*c, nome), "anterior " + nome);
     EXPECT_EQ(tabelas(), antes);
@@ -311,7 +311,7 @@ TEST_F(ArquivosCiha, WithoutTheCihaRulesTheExportsOpenNothing) {
   b_.Executa("DELETE FROM PR_CIH");
   c->Click("btnAcoes");
   EXPECT_TRUE(c->WaitFor([&] { return c->Text("lblAcao") == "nada nada nada "; })) << c->Text("lblAcao");
-  EXPECT_EQ(UltimaMensagem(*c),
+  EXPECT_EQ(UltimaMensagemDaSessao(*c),
             "Não foram encontradas as regras de compatibilidade do CIHA!<br>Verifique no menu "
             "Atualizações&gt;Atualiza Tabela de Regras (CIHA).");
 }

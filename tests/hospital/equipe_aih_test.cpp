@@ -13,8 +13,8 @@ namespace {
 
 using test::BancosTabelas;
 using test::Clica;
-using test::Mensagens;
-using test::UltimaMensagem;
+using test::MensagensDaSessao;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 using Lista = std::vector<std::string>;
 
@@ -33,7 +33,7 @@ class EquipeAIH : public ::testing::Test {
   }
   void Salva() {
     Clica(*c_, "btnSalvarEquipe");
-    ASSERT_TRUE(c_->WaitFor([&] { return c_->Text("lblResultado") == "1"; })) << UltimaMensagem(*c_);
+    ASSERT_TRUE(c_->WaitFor([&] { return c_->Text("lblResultado") == "1"; })) << UltimaMensagemDaSessao(*c_);
   }
   // Each visible row as "label|code|name|cbo", bold labels marked with "*".
   Lista Linhas() {
@@ -122,11 +122,11 @@ TEST_F(EquipeAIH, UnknownCodesAndMonthsAreRefusedAndAProfessionalGetsHisCBO) {
   {
     SCOPED_TRACE("an unknown code on leaving it and on Salvar");
     Digita("edAux1", "X99");
-    EXPECT_EQ(UltimaMensagem(*c_), "Profissional não encontrado!");
-    const size_t antes = Mensagens(*c_).size();
+    EXPECT_EQ(UltimaMensagemDaSessao(*c_), "Profissional não encontrado!");
+    const size_t antes = MensagensDaSessao(*c_).size();
     Clica(*c_, "btnSalvarEquipe");
-    ASSERT_TRUE(c_->WaitFor([&] { return Mensagens(*c_).size() > antes; }));
-    EXPECT_EQ(UltimaMensagem(*c_), "Profissional não encontrado!");
+    ASSERT_TRUE(c_->WaitFor([&] { return MensagensDaSessao(*c_).size() > antes; }));
+    EXPECT_EQ(UltimaMensagemDaSessao(*c_), "Profissional não encontrado!");
     EXPECT_TRUE(c_->Has("btnSalvarEquipe"));
     c_->Change("edAux1", "");
     c_->WaitIdle();
@@ -135,10 +135,10 @@ TEST_F(EquipeAIH, UnknownCodesAndMonthsAreRefusedAndAProfessionalGetsHisCBO) {
     SCOPED_TRACE("a competence that is no month");
     for (const char* mes : {"13/2025", "00/2025"}) {
       c_->Change("edCMPT", mes);
-      const size_t antes = Mensagens(*c_).size();
+      const size_t antes = MensagensDaSessao(*c_).size();
       Clica(*c_, "btnSalvarEquipe");
-      ASSERT_TRUE(c_->WaitFor([&] { return Mensagens(*c_).size() > antes; }));
-      EXPECT_EQ(UltimaMensagem(*c_), "Competência inválida!");
+      ASSERT_TRUE(c_->WaitFor([&] { return MensagensDaSessao(*c_).size() > antes; }));
+      EXPECT_EQ(UltimaMensagemDaSessao(*c_), "Competência inválida!");
       EXPECT_TRUE(c_->Has("btnSalvarEquipe"));
     }
   }

@@ -20,8 +20,8 @@ namespace {
 using data::TClientDataSet;
 using test::BancosTabelas;
 using test::Clica;
-using test::Mensagens;
-using test::UltimaMensagem;
+using test::MensagensDaSessao;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 using Lista = std::vector<std::string>;
 
@@ -42,7 +42,8 @@ class LancarAIH : public ::testing::Test {
   std::unique_ptr<TestClient> Abre(int codigo) {
     auto c = Sessao();
     Clica(*c, "btnAbre", {{"edInternacao", std::to_string(codigo)}});
-    EXPECT_TRUE(c->WaitFor([&] { return c->Has("btnSalvar"); })) << UltimaMensagem(*c) << " " << c->Has("btnAbre");
+    EXPECT_TRUE(c->WaitFor([&] { return c->Has("btnSalvar"); }))
+        << UltimaMensagemDaSessao(*c) << " " << c->Has("btnAbre");
     c->WaitIdle();
     return c;
   }
@@ -154,7 +155,7 @@ TEST_F(LancarAIH, OpensOnePresentationWithItsDefaultsAndTheChooserForTwo) {
     SCOPED_TRACE("an unknown code");
     auto c = Sessao();
     Clica(*c, "btnAbre", {{"edInternacao", "999999"}});
-    EXPECT_TRUE(c->WaitFor([&] { return UltimaMensagem(*c) == "Impossível abrir internação!"; }));
+    EXPECT_TRUE(c->WaitFor([&] { return UltimaMensagemDaSessao(*c) == "Impossível abrir internação!"; }));
     EXPECT_EQ(Campo(*c, "ID_INTERNACAO"), "(fechado)");
   }
 }
@@ -190,9 +191,9 @@ TEST_F(LancarAIH, HeaderExitChecks) {
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nome);
     Define(*c, k.campos);
-    const size_t antes = Mensagens(*c).size();
+    const size_t antes = MensagensDaSessao(*c).size();
     Sai(*c, k.controle);
-    const Lista m = Mensagens(*c);
+    const Lista m = MensagensDaSessao(*c);
     if (k.mensagem.empty()) {
       EXPECT_EQ(m.size(), antes) << m.back();
       continue;
@@ -226,7 +227,7 @@ TEST_F(LancarAIH, AuthorisedProceduresThroughButtonsKeysAndTheInsurerQuestion) {
     SCOPED_TRACE("the insurer of the SUS table");
     auto c = Abre(5020);
     Clica(*c, "btnIncluirAut");
-    ASSERT_TRUE(c->WaitFor([&] { return c->Has("frmPesq_Procedimento_Geral"); })) << UltimaMensagem(*c);
+    ASSERT_TRUE(c->WaitFor([&] { return c->Has("frmPesq_Procedimento_Geral"); })) << UltimaMensagemDaSessao(*c);
     EXPECT_EQ(c->Text("cmbTabela"), "UNIFICADA");
     Clica(*c, "btnPesquisa", {{"cmbCampo", "Código"}, {"edConteudo", "0407040161"}});
     ASSERT_TRUE(c->WaitFor([&] { return c->Prop("btnok", "disabled") != true; }));
@@ -244,7 +245,7 @@ TEST_F(LancarAIH, AuthorisedProceduresThroughButtonsKeysAndTheInsurerQuestion) {
     c->Send(c->Id("dbgIntPAut"), "key", std::to_string(web::kKeyDelete), {}, {{"r", "1"}});
     c->WaitIdle();
     EXPECT_EQ(lista(*c), Lista{});
-    EXPECT_TRUE(Mensagens(*c).empty()) << UltimaMensagem(*c);
+    EXPECT_TRUE(MensagensDaSessao(*c).empty()) << UltimaMensagemDaSessao(*c);
   }
   {
     SCOPED_TRACE("the row added is written by the save");
@@ -260,7 +261,7 @@ TEST_F(LancarAIH, AuthorisedProceduresThroughButtonsKeysAndTheInsurerQuestion) {
     Clica(*c, "btnok");
     ASSERT_TRUE(c->WaitFor([&] { return !c->Has("frmPesq_Procedimento_Geral"); }));
     Clica(*c, "btnSalvar");
-    ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; })) << UltimaMensagem(*c);
+    ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; })) << UltimaMensagemDaSessao(*c);
     EXPECT_EQ(b_->Linhas("SELECT A.ID_ITEM || ':' || P.CD_PROCED FROM INTER_PROCED_AUTORIZADO A JOIN PROCEDIMENTO P ON "
                          "P.ID_PROCED = A.ID_PROCED WHERE A.ID_INTERNACAO = 22"),
               Lista{"1:0407040161"});
@@ -275,7 +276,8 @@ TEST_F(LancarAIH, AuthorisedProceduresThroughButtonsKeysAndTheInsurerQuestion) {
     const std::string id = test::IdProced(*b_, "0407040161");
     c->Send(c->Id("dbgIntPAut"), "edit", id, {}, {{"r", "0"}, {"f", "ID_PROCED"}});
     ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnNão"); }));
-    EXPECT_EQ(UltimaMensagem(*c), "Procedimento inválido para o Convênio do Paciente! Deseja continuar mesmo assim?");
+    EXPECT_EQ(UltimaMensagemDaSessao(*c),
+              "Procedimento inválido para o Convênio do Paciente! Deseja continuar mesmo assim?");
     Responde(*c, false);
     std::string linha;
     c->Run([&] {
@@ -338,10 +340,10 @@ TEST_F(LancarAIH, SaveChecksRunInOrderWithTheirTabAndControlAndWriteNothing) {
     Completa(*c);
     Define(*c, k.campos);
     c->Run([] { frmLancar_AIH().pcInternacao->SetActivePage(frmLancar_AIH().tsRealizados); });
-    const size_t antes = Mensagens(*c).size();
+    const size_t antes = MensagensDaSessao(*c).size();
     Clica(*c, "btnSalvar");
-    ASSERT_TRUE(c->WaitFor([&] { return Mensagens(*c).size() > antes; }));
-    EXPECT_EQ(UltimaMensagem(*c), k.mensagem);
+    ASSERT_TRUE(c->WaitFor([&] { return MensagensDaSessao(*c).size() > antes; }));
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), k.mensagem);
     EXPECT_EQ(AbaAtiva(*c), k.aba);
     EXPECT_EQ(UltimoFoco(*c), c->Id(k.foco));
     EXPECT_EQ(c->Text("lblResultado"), "aberto");
@@ -360,7 +362,7 @@ TEST_F(LancarAIH, SaveQuestionsOfTheCardTheSyphilisTestAndTheCompanion) {
     Define(*c, {{"AIH", "2612100000081"}});
     c->Send(c->Id("btnSalvar"), "click");
     ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSim"); }));
-    EXPECT_NE(UltimaMensagem(*c).find("O CNS do paciente não está informado!"), std::string::npos);
+    EXPECT_NE(UltimaMensagemDaSessao(*c).find("O CNS do paciente não está informado!"), std::string::npos);
     Responde(*c, true);
     EXPECT_EQ(Campo(*c, "CD_AUTORIZACAO_GESTOR"), "134");
     EXPECT_EQ(AbaAtiva(*c), "tsCritica");
@@ -379,12 +381,12 @@ TEST_F(LancarAIH, SaveQuestionsOfTheCardTheSyphilisTestAndTheCompanion) {
     Define(*c, {{"AIH", "1000000000000"}});
     c->Send(c->Id("btnSalvar"), "click");
     ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSim"); }));
-    EXPECT_NE(UltimaMensagem(*c).find("O procedimento 0202031179 (VDRL P/ DETECÇÃO DE SIFILIS EM GESTANTE)"),
+    EXPECT_NE(UltimaMensagemDaSessao(*c).find("O procedimento 0202031179 (VDRL P/ DETECÇÃO DE SIFILIS EM GESTANTE)"),
               std::string::npos);
     Responde(*c, false);
     ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; }));
     int perguntas = 0;
-    for (const std::string& m : Mensagens(*c)) perguntas += m.find("0202031179") != std::string::npos;
+    for (const std::string& m : MensagensDaSessao(*c)) perguntas += m.find("0202031179") != std::string::npos;
     EXPECT_EQ(perguntas, 1);
     EXPECT_EQ(Linha("SELECT AIH FROM INTERNACAO WHERE ID_INTERNACAO = 41"), "1000000000000");
   }
@@ -395,8 +397,9 @@ TEST_F(LancarAIH, SaveQuestionsOfTheCardTheSyphilisTestAndTheCompanion) {
     Define(*c, {{"AIH", "1234567890127"}});
     c->Send(c->Id("btnSalvar"), "click");
     ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSim"); }));
-    EXPECT_NE(UltimaMensagem(*c).find("O procedimento 0802010040 (DIARIA DE ACOMPANHANTE DE IDOSOS C/ PERNOITE)"),
-              std::string::npos);
+    EXPECT_NE(
+        UltimaMensagemDaSessao(*c).find("O procedimento 0802010040 (DIARIA DE ACOMPANHANTE DE IDOSOS C/ PERNOITE)"),
+        std::string::npos);
     Responde(*c, true);
     // The procedure field's exit handling looked it up; with no row yet the first-row rule stops it there.
     Lista entrada;
@@ -422,8 +425,8 @@ TEST_F(LancarAIH, NoChangeClosesWithoutAWriteAndCancelWritesNothing) {
   {
     auto c = Abre(5050);
     Clica(*c, "btnSalvar");
-    ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; })) << UltimaMensagem(*c);
-    EXPECT_TRUE(Mensagens(*c).empty()) << UltimaMensagem(*c);
+    ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; })) << UltimaMensagemDaSessao(*c);
+    EXPECT_TRUE(MensagensDaSessao(*c).empty()) << UltimaMensagemDaSessao(*c);
   }
   {
     auto c = Abre(5050);
@@ -461,7 +464,7 @@ TEST_F(LancarAIH, PrincipalFirstForNewRowsAndForStoredRows) {
       }
     });
     Clica(*c, "btnSalvar");
-    ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; })) << UltimaMensagem(*c);
+    ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; })) << UltimaMensagemDaSessao(*c);
     EXPECT_EQ(Realizados(*b_, 60), (Lista{"1:0407040161:1", "2:0202031179:1", "3:0802010040:1"}));
   }
   {
@@ -482,7 +485,7 @@ TEST_F(LancarAIH, PrincipalFirstForNewRowsAndForStoredRows) {
       rea.Post();
     });
     Clica(*c, "btnSalvar");
-    ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; })) << UltimaMensagem(*c);
+    ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; })) << UltimaMensagemDaSessao(*c);
     EXPECT_EQ(Realizados(*b_, 61), (Lista{"1:0407040161:1", "2:0202031179:1", "3:0802010040:2"}));
     // Each row keeps what it held besides its number.
     EXPECT_EQ(b_->Linhas("SELECT ID_ITEM || ':' || CD_MEDICO FROM INTER_PROCED_REALIZADO WHERE ID_INTERNACAO = 61 "
@@ -506,9 +509,9 @@ TEST_F(LancarAIH, FailedSaveKeepsTheFormOpenWithEveryTypedChange) {
     aut.FieldByName("ID_PROCED").SetAsString(test::IdProced(*b_, "0407040161"));
     aut.Post();
   });
-  const size_t antes = Mensagens(*c).size();
+  const size_t antes = MensagensDaSessao(*c).size();
   Clica(*c, "btnSalvar");
-  ASSERT_TRUE(c->WaitFor([&] { return Mensagens(*c).size() > antes; }));
+  ASSERT_TRUE(c->WaitFor([&] { return MensagensDaSessao(*c).size() > antes; }));
   EXPECT_EQ(c->Text("lblResultado"), "aberto");
   EXPECT_EQ(Campo(*c, "AIH"), "2612100000048");
   EXPECT_EQ(Campo(*c, "NRO_DECL_OBITO"), "RECUSA");
@@ -524,7 +527,7 @@ TEST_F(LancarAIH, FailedSaveKeepsTheFormOpenWithEveryTypedChange) {
   // Mended, the same work is saved.
   Define(*c, {{"NRO_DECL_OBITO", "777"}});
   Clica(*c, "btnSalvar");
-  ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; })) << UltimaMensagem(*c);
+  ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; })) << UltimaMensagemDaSessao(*c);
   EXPECT_EQ(Linha("SELECT AIH || '|' || NRO_DECL_OBITO FROM INTERNACAO WHERE ID_INTERNACAO = 70"),
             "2612100000048|777");
   EXPECT_EQ(Linha("SELECT COUNT(*) FROM INTER_PROCED_AUTORIZADO WHERE ID_INTERNACAO = 70"), "1");
@@ -552,11 +555,11 @@ TEST_F(LancarAIH, DeleteKeepsAFirstPresentationWithoutItsAIHAndRemovesARepresent
     auto c = Abre(5000 + k.id);
     c->Send(c->Id("btnExcluir"), "click");
     ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSim"); }));
-    EXPECT_EQ(UltimaMensagem(*c), "Deseja excluir o orvalune nº " + id + " ?");
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), "Deseja excluir o orvalune nº " + id + " ?");
     Responde(*c, true);
     ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSim"); }));
     Responde(*c, true);
-    ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; })) << UltimaMensagem(*c);
+    ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; })) << UltimaMensagemDaSessao(*c);
     EXPECT_EQ(Linha("SELECT ID_INTERNACAO || ':' || COALESCE(AIH, '-') || ':' || COALESCE(APRESENTACAO, '-') FROM "
                     "INTERNACAO WHERE ID_INTERNACAO = " + id),
               k.restante);
@@ -615,7 +618,7 @@ TEST_F(LancarAIH, BirthsDialogShowsOneTabPerLiveBirthAndTheFormSavesItsValues) {
   Clica(*c, "btnSalvarRN");
   ASSERT_TRUE(c->WaitFor([&] { return !c->Has("frmRN"); }));
   Clica(*c, "btnSalvar");
-  ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; })) << UltimaMensagem(*c);
+  ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; })) << UltimaMensagemDaSessao(*c);
   EXPECT_EQ(Linha("SELECT NRO_VIVOS || '|' || NRO_ALTAS || '|' || PRE_NATAL || '|' || NRO_DECL_NASCTO || '|' || "
                   "NRO_DECL_NASCTO2 || '|' || DATA_EMISSAO_RN2 FROM INTERNACAO WHERE ID_INTERNACAO = 90"),
             "2|2|123456789012|11111|22222|2025-03-16");
@@ -638,8 +641,8 @@ TEST_F(LancarAIH, FailedDeleteGivesTheFormBackAsItWas) {
   c->Send(c->Id("btnExcluir"), "click");
   Responde(*c, true);
   Responde(*c, true);
-  ASSERT_TRUE(c->WaitFor([&] { return UltimaMensagem(*c) == "Impossível excluir este registro!"; }))
-      << UltimaMensagem(*c);
+  ASSERT_TRUE(c->WaitFor([&] { return UltimaMensagemDaSessao(*c) == "Impossível excluir este registro!"; }))
+      << UltimaMensagemDaSessao(*c);
   EXPECT_EQ(c->Text("lblResultado"), "aberto");
   Lista estado;
   c->Run([&] {

@@ -16,7 +16,7 @@ namespace {
 using data::TClientDataSet;
 using test::BancosTabelas;
 using test::Clica;
-using test::UltimaMensagem;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 using Lista = std::vector<std::string>;
 
@@ -141,14 +141,14 @@ TEST_F(LancarCih, OpensWithTheDefaultsAndWarnsOfAMonthBeforeTheDischarge) {
                         {"13/2024", "Mês de apresentação inválido!"}};
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.mes);
-    const size_t antes = test::Mensagens(*c).size();
+    const size_t antes = test::MensagensDaSessao(*c).size();
     Define(*c, Cih, {{"APRESENTACAO", k.mes}});
     Sai(*c, "dbeAPRESENTACAO");
     if (*k.mensagem) {
-      EXPECT_EQ(UltimaMensagem(*c), k.mensagem);
+      EXPECT_EQ(UltimaMensagemDaSessao(*c), k.mensagem);
       EXPECT_EQ(UltimoFoco(*c), c->Id("dbeAPRESENTACAO"));
     } else {
-      EXPECT_EQ(test::Mensagens(*c).size(), antes);
+      EXPECT_EQ(test::MensagensDaSessao(*c).size(), antes);
     }
   }
 }
@@ -230,7 +230,7 @@ TEST_F(LancarCih, SaveChecksRunInOrderWithTheirBoxAndFocus) {
     Define(*c, Pac, k.pac);
     Clica(*c, "btnSalvar");
     c->WaitIdle();
-    EXPECT_EQ(UltimaMensagem(*c), k.mensagem);
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), k.mensagem);
     EXPECT_EQ(UltimoFoco(*c), c->Id(k.foco));
     EXPECT_TRUE(b.Linhas("SELECT CD_CIH FROM CIH").empty());
     EXPECT_EQ(b.Linhas("SELECT COALESCE(APRESENTACAO, '-') FROM INTERNACAO WHERE ID_INTERNACAO = 601"), Lista{"-"});
@@ -244,7 +244,8 @@ TEST_F(LancarCih, AnotherInsurerOnThePatientAsksFirst) {
   Define(*c, Cih, {{"APRESENTACAO", "03/2024"}});
   Clica(*c, "btnSalvar");
   ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnNão"); }));
-  EXPECT_EQ(UltimaMensagem(*c), "O Convênio da internação e do paciente estão diferentes. Deseja gravar mesmo assim?");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c),
+            "O Convênio da internação e do paciente estão diferentes. Deseja gravar mesmo assim?");
   Clica(*c, "btnNão");
   c->WaitIdle();
   EXPECT_EQ(UltimoFoco(*c), c->Id("dbePacCD_CONVENIO"));
@@ -261,7 +262,7 @@ TEST_F(LancarCih, SaveWritesTheRowTheAdmissionsMonthAndThePatientTogether) {
   Define(*c, Cih, {{"APRESENTACAO", "03/2024"}});
   Define(*c, Pac, {{"MAE", "ANA MARIA DA SILVA"}});
   Clica(*c, "btnSalvar");
-  EXPECT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; })) << UltimaMensagem(*c);
+  EXPECT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; })) << UltimaMensagemDaSessao(*c);
   EXPECT_EQ(b_.Linhas("SELECT APRESENTACAO || ' ' || CD_GUIA_SOLICITACAO FROM CIH WHERE ID_INTERNACAO = 601"),
             Lista{"03/2024 G-CONTA"});
   EXPECT_EQ(b_.Linhas("SELECT APRESENTACAO FROM INTERNACAO WHERE ID_INTERNACAO = 601"), Lista{"03/2024"});
@@ -273,7 +274,7 @@ TEST_F(LancarCih, SaveWritesTheRowTheAdmissionsMonthAndThePatientTogether) {
   EXPECT_EQ(Campo(*d, Cih, "APRESENTACAO"), "03/2024");
   Clica(*d, "btnExcluir");
   ASSERT_TRUE(d->WaitFor([&] { return d->Has("btnSim"); }));
-  EXPECT_EQ(UltimaMensagem(*d), "Deseja realmente excluir esta CIH?");
+  EXPECT_EQ(UltimaMensagemDaSessao(*d), "Deseja realmente excluir esta CIH?");
   Clica(*d, "btnSim");
   EXPECT_TRUE(d->WaitFor([&] { return d->Text("lblResultado") == "fechado"; }));
   EXPECT_TRUE(b_.Linhas("SELECT CD_CIH FROM CIH").empty());
@@ -285,12 +286,13 @@ TEST_F(LancarCih, ASecondSessionsRowIsRefusedAndTheInputStays) {
   auto outra = Abre();
   Define(*outra, Cih, {{"APRESENTACAO", "04/2024"}});
   Clica(*outra, "btnSalvar");
-  ASSERT_TRUE(outra->WaitFor([&] { return outra->Text("lblResultado") == "fechado"; })) << UltimaMensagem(*outra);
+  ASSERT_TRUE(outra->WaitFor([&] { return outra->Text("lblResultado") == "fechado"; }))
+      << UltimaMensagemDaSessao(*outra);
   Define(*c, Cih, {{"APRESENTACAO", "03/2024"}});
   Define(*c, Pac, {{"MAE", "OUTRA MAE"}});
-  const size_t antes = test::Mensagens(*c).size();
+  const size_t antes = test::MensagensDaSessao(*c).size();
   Clica(*c, "btnSalvar");
-  ASSERT_TRUE(c->WaitFor([&] { return test::Mensagens(*c).size() > antes; }));
+  ASSERT_TRUE(c->WaitFor([&] { return test::MensagensDaSessao(*c).size() > antes; }));
   c->WaitIdle();
   // The first row stays; the form is open with the input in editing.
   EXPECT_EQ(b_.Linhas("SELECT APRESENTACAO FROM CIH WHERE ID_INTERNACAO = 601"), Lista{"04/2024"});
@@ -318,7 +320,7 @@ TEST_F(LancarCih, ANumberThatFindsNothingKeepsTheSearchLook) {
     Clica(*c, "btnAbre", {{"edNumero", numero}});
     ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnAlterar"); }));
     c->WaitIdle();
-    EXPECT_EQ(UltimaMensagem(*c), "Impossível alterar internação!");
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), "Impossível alterar internação!");
     EXPECT_TRUE(c->Prop("btnAlterar", "hidden").is_null());
     EXPECT_EQ(c->Prop("btnSalvar", "disabled"), true);
     EXPECT_EQ(Campo(*c, Adm, "ID_INTERNACAO"), "(fechado)");
@@ -357,11 +359,11 @@ TEST_F(LancarCih, SheetsAndOrdersTakeTheirDefaultsAndSaveTheRowWithThePatient) {
     if (std::string(k.mes).empty()) {
       Clica(*c, "btnSalvar");
       c->WaitIdle();
-      EXPECT_EQ(UltimaMensagem(*c), "O mês de apresentação é obrigatório!");
+      EXPECT_EQ(UltimaMensagemDaSessao(*c), "O mês de apresentação é obrigatório!");
       Define(*c, Cih, {{"APRESENTACAO", "04/2024"}});
       Clica(*c, "btnSalvar");
       c->WaitIdle();
-      EXPECT_EQ(UltimaMensagem(*c), "Informe o número da guia TISS. É obrigatório no CIHA!");
+      EXPECT_EQ(UltimaMensagemDaSessao(*c), "Informe o número da guia TISS. É obrigatório no CIHA!");
       Define(*c, Cih, {{"CD_GUIA_SOLICITACAO", "G-SADT"}});
     }
     const auto pac = [k]() -> TClientDataSet& {
@@ -372,10 +374,10 @@ TEST_F(LancarCih, SheetsAndOrdersTakeTheirDefaultsAndSaveTheRowWithThePatient) {
     Define(*c, pac, {{"CEP", "-"}});
     Clica(*c, "btnSalvar");
     c->WaitIdle();
-    EXPECT_EQ(UltimaMensagem(*c), "Informe o CEP do paciente. É obrigatório no CIHA!");
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), "Informe o CEP do paciente. É obrigatório no CIHA!");
     Define(*c, pac, {{"CEP", "13560-001"}});
     Clica(*c, "btnSalvar");
-    EXPECT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; })) << UltimaMensagem(*c);
+    EXPECT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; })) << UltimaMensagemDaSessao(*c);
     EXPECT_EQ(b.Linhas("SELECT COALESCE(CAST(CD_UNIDADE_FICHA AS VARCHAR(5)), '-') || ' ' || COALESCE(CAST(NFICHA "
                        "AS VARCHAR(5)), '-') || ' ' || COALESCE(CAST(CD_UNIDADE_SADT AS VARCHAR(5)), '-') || ' ' || "
                        "COALESCE(CAST(NSADT AS VARCHAR(5)), '-') FROM CIH"),

@@ -16,8 +16,8 @@ namespace {
 using data::TClientDataSet;
 using test::BancosTabelas;
 using test::Clica;
-using test::Mensagens;
-using test::UltimaMensagem;
+using test::MensagensDaSessao;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 using Lista = std::vector<std::string>;
 using Campos = std::vector<std::pair<std::string, std::string>>;
@@ -38,7 +38,7 @@ std::string Aih(int id) {
 // The messages shown, without the age warnings some SIGTAP ranges give (they do not stop a row).
 Lista Avisos(TestClient& c) {
   Lista v;
-  for (const std::string& m : Mensagens(c))
+  for (const std::string& m : MensagensDaSessao(c))
     if (m.rfind("Idade do Paciente inválida", 0) != 0) v.push_back(m);
   return v;
 }
@@ -65,7 +65,7 @@ class RealizadosAIH : public ::testing::Test {
     auto c = b_->Abre("1", [] { return std::make_unique<test::TfrmAbreAIHTeste>(); });
     c->Run([] { dm().AbreUnidadeAtual(1); });
     Clica(*c, "btnAbre", {{"edInternacao", std::to_string(6000 + id)}});
-    EXPECT_TRUE(c->WaitFor([&] { return c->Has("btnSalvar"); })) << UltimaMensagem(*c);
+    EXPECT_TRUE(c->WaitFor([&] { return c->Has("btnSalvar"); })) << UltimaMensagemDaSessao(*c);
     c->WaitIdle();
     return c;
   }
@@ -89,14 +89,14 @@ class RealizadosAIH : public ::testing::Test {
   }
   // Fills the team dialog on screen and presses its "Salvar".
   static void Equipe(TestClient& c, const std::vector<Membro>& membros) {
-    ASSERT_TRUE(c.WaitFor([&] { return c.Has("btnSalvarEquipe"); })) << UltimaMensagem(c);
+    ASSERT_TRUE(c.WaitFor([&] { return c.Has("btnSalvarEquipe"); })) << UltimaMensagemDaSessao(c);
     for (const Membro& m : membros) {
       c.Change("ed" + m.campo, m.codigo);
       Sai(c, "ed" + m.campo);
       c.Change("cbo" + m.campo, m.cbo);
     }
     Clica(c, "btnSalvarEquipe");
-    ASSERT_TRUE(c.WaitFor([&] { return !c.Has("btnSalvarEquipe"); })) << UltimaMensagem(c);
+    ASSERT_TRUE(c.WaitFor([&] { return !c.Has("btnSalvarEquipe"); })) << UltimaMensagemDaSessao(c);
     c.WaitIdle();
   }
   // The rows in the dataset as "code|role|doctor|points|SH|SP", amounts as the dataset holds them.
@@ -132,7 +132,7 @@ class RealizadosAIH : public ::testing::Test {
     // Questions of the save (syphilis test, companion) answered No.
     for (int i = 0; i < 3 && !c.WaitFor([&] { return c.Text("lblResultado") == "fechado"; }); ++i)
       if (c.Has("btnNão")) Clica(c, "btnNão");
-    ASSERT_EQ(c.Text("lblResultado"), "fechado") << UltimaMensagem(c);
+    ASSERT_EQ(c.Text("lblResultado"), "fechado") << UltimaMensagemDaSessao(c);
   }
 
   BancosTabelas* b_ = nullptr;
@@ -235,9 +235,9 @@ TEST_F(RealizadosAIH, FirstRowChecksAreNotRepeatedAndTheServicePairIsFilled) {
     SCOPED_TRACE("after the modality message, Incluir adds the row");
     auto c = Abre(201, "0415010012");
     Procedimento(*c, "0301010072");
-    ASSERT_EQ(UltimaMensagem(*c), "Procedimento incompatível com a Modalidade Hospitalar!");
+    ASSERT_EQ(UltimaMensagemDaSessao(*c), "Procedimento incompatível com a Modalidade Hospitalar!");
     Inclui(*c, {{"edCD_MEDICO", "902"}});
-    EXPECT_EQ(Linhas(*c), (Lista{"0301010072||902|0|0.0000|0.0000"})) << UltimaMensagem(*c);
+    EXPECT_EQ(Linhas(*c), (Lista{"0301010072||902|0|0.0000|0.0000"})) << UltimaMensagemDaSessao(*c);
   }
   {
     SCOPED_TRACE("the principal's only pair 131/003 is filled in");
@@ -249,7 +249,7 @@ TEST_F(RealizadosAIH, FirstRowChecksAreNotRepeatedAndTheServicePairIsFilled) {
       TClientDataSet& rea = dmOvlu().cdsIntPRea;
       par = rea.FieldByName("CD_SERVICO").AsString() + "/" + rea.FieldByName("CD_CLASS").AsString();
     });
-    EXPECT_EQ(par, "131/003") << UltimaMensagem(*c);
+    EXPECT_EQ(par, "131/003") << UltimaMensagemDaSessao(*c);
   }
 }
 
@@ -278,7 +278,7 @@ TEST_F(RealizadosAIH, RowsTypedAreValuedAndStoredBySave) {
                                "0407040161|6|904|0|0.0000|41.9970", "0201010038||904|88|247.4000|153.7200",
                                "0802010040||902|0|40.0000|0.0000", "0802010040||902|0|8.0000|0.0000",
                                "0802010040||902|0|8.0000|0.0000", "0802010040||902|0|8.0000|0.0000"}))
-      << UltimaMensagem(*c);
+      << UltimaMensagemDaSessao(*c);
   std::string cmpt;
   c->Run([&] { cmpt = frmLancar_AIH().edCMPT->Text(); });
   EXPECT_EQ(cmpt, "03/2025");
@@ -346,7 +346,7 @@ TEST_F(RealizadosAIH, TeamsSplitByPointsReEditedAndDeleted) {
     c->Run([] { dmOvlu().cdsIntPRea.Last(); });
     Clica(*c, "btnExcluirRea");
     ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSim"); }));
-    EXPECT_EQ(UltimaMensagem(*c), "Confirma exclusão do Lançamento?");
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), "Confirma exclusão do Lançamento?");
     Clica(*c, "btnSim");
     c->WaitIdle();
     EXPECT_EQ(Linhas(*c), (Lista{"0310010020||905|0|0.0000|55.2000", "0301010145||1|0|0.0000|10.0000"}));
@@ -405,7 +405,7 @@ TEST_F(RealizadosAIH, ImportsOfDailyEntriesLaboratoryAndRadiology) {
     SCOPED_TRACE("laboratory, then Cancelar: nothing marked");
     auto c = Abre(500, "0415010012");
     menu(*c, "0");
-    EXPECT_EQ(Linhas(*c), (Lista{"0202031179||905|0|0.0000|0.0000"})) << UltimaMensagem(*c);
+    EXPECT_EQ(Linhas(*c), (Lista{"0202031179||905|0|0.0000|0.0000"})) << UltimaMensagemDaSessao(*c);
     Clica(*c, "btnCancelar");
     ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; }));
     EXPECT_EQ(b_->Linhas(marcas), Lista{nada});
@@ -427,7 +427,7 @@ TEST_F(RealizadosAIH, ImportsOfDailyEntriesLaboratoryAndRadiology) {
     EXPECT_EQ(linhas, (Lista{"0202031179||905|0|0.0000|0.0000", "0202031179||905|0|0.0000|0.0000",
                              "0407040161|1|902|175|497.2000|139.9900", "0802010040||902|0|24.0000|0.0000",
                              "0802010040||902|0|8.0000|0.0000"}))
-        << UltimaMensagem(*c);
+        << UltimaMensagemDaSessao(*c);
     Lista cmpt;
     c->Run([&] {
       TClientDataSet& rea = dmOvlu().cdsIntPRea;
@@ -451,7 +451,7 @@ TEST_F(RealizadosAIH, ImportsOfDailyEntriesLaboratoryAndRadiology) {
     const size_t antes = Linhas(*c).size();
     c->Send(c->Id("btnProcedimentosRea"), "item", "0");
     ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnNão"); }));
-    EXPECT_EQ(UltimaMensagem(*c).rfind("Aparentemente os procedimentos já foram importados.", 0), 0u);
+    EXPECT_EQ(UltimaMensagemDaSessao(*c).rfind("Aparentemente os procedimentos já foram importados.", 0), 0u);
     Clica(*c, "btnNão");
     c->WaitIdle();
     EXPECT_EQ(Linhas(*c).size(), antes);
@@ -460,7 +460,7 @@ TEST_F(RealizadosAIH, ImportsOfDailyEntriesLaboratoryAndRadiology) {
     SCOPED_TRACE("entries of another price table only");
     auto c = Abre(501, "0415010012");
     menu(*c, "2");
-    EXPECT_EQ(UltimaMensagem(*c), "Não foram encontrados lançamentos para essa internação!");
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), "Não foram encontrados lançamentos para essa internação!");
     EXPECT_TRUE(Linhas(*c).empty());
   }
 }
@@ -479,13 +479,14 @@ TEST_F(RealizadosAIH, AMarkThatFailsFailsTheSaveAndKeepsTheForm) {
   auto c = Abre(600, "0415010012");
   c->Send(c->Id("btnProcedimentosRea"), "item", "1");
   c->WaitIdle();
-  ASSERT_EQ(Linhas(*c), (Lista{"0202031179||905|0|0.0000|0.0000"})) << UltimaMensagem(*c);
+  ASSERT_EQ(Linhas(*c), (Lista{"0202031179||905|0|0.0000|0.0000"})) << UltimaMensagemDaSessao(*c);
   Clica(*c, "btnSalvar");
   // The companion's question answered No.
   ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnNão"); }));
   Clica(*c, "btnNão");
-  EXPECT_TRUE(c->WaitFor([&] { return UltimaMensagem(*c) == "Não foi possível marcar os lançamentos importados!"; }))
-      << UltimaMensagem(*c);
+  EXPECT_TRUE(c->WaitFor([&] {
+    return UltimaMensagemDaSessao(*c) == "Não foi possível marcar os lançamentos importados!";
+  })) << UltimaMensagemDaSessao(*c);
   c->WaitIdle();
   EXPECT_EQ(c->Text("lblResultado"), "aberto");
   // Nothing written, the imported row still in the form.

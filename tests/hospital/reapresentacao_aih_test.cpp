@@ -12,7 +12,7 @@ namespace {
 using test::BancosTabelas;
 using test::Clica;
 using test::Coluna;
-using test::UltimaMensagem;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 using Linhas = std::vector<std::string>;
 
@@ -106,13 +106,13 @@ TEST_F(ReapresentacaoAih, MarkedAihsAreCopiedIntoTheLaterMonth) {
   EXPECT_EQ(Lista(*c), (Linhas{"10|S| ", "11|N| ", "12|S| "}));
 
   Reapresenta(*c, "13/2025");
-  EXPECT_EQ(UltimaMensagem(*c), "Informe o mês para reapresentação das AIH(s) selecionada(s)!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Informe o mês para reapresentação das AIH(s) selecionada(s)!");
   Reapresenta(*c, "11/2025", false);
-  EXPECT_EQ(UltimaMensagem(*c), "Operação cancelada!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Operação cancelada!");
   const Linhas antes = Internacoes();
 
   Reapresenta(*c, "11/2025");
-  EXPECT_EQ(UltimaMensagem(*c), "AIH(s) reapresentada(s) com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "AIH(s) reapresentada(s) com sucesso!");
   EXPECT_EQ(Lista(*c), (Linhas{"10|S|Ok! AIH Reapresentada...", "12|S|* AIH já existe no mês de reapresentação..."}));
   Linhas depois = antes;
   // The source is rejected now; the copy, live, carries the new month.
@@ -133,7 +133,7 @@ TEST_F(ReapresentacaoAih, TheSameMonthAndNoMarkedRow) {
   auto c = Abre();
   // Nothing marked: the success message and an empty list.
   Reapresenta(*c, "11/2025");
-  EXPECT_EQ(UltimaMensagem(*c), "AIH(s) reapresentada(s) com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "AIH(s) reapresentada(s) com sucesso!");
   EXPECT_TRUE(Lista(*c).empty());
 
   Clica(*c, "btnAbrir", {{"edMesApresentacao", "10/2025"}});
@@ -147,10 +147,11 @@ TEST_F(ReapresentacaoAih, TheSameMonthAndNoMarkedRow) {
 
   for (const char* mes : {"", "13/2025", "00/2025"}) {
     Clica(*c, "btnAbrir", {{"edMesApresentacao", mes}});
-    EXPECT_EQ(UltimaMensagem(*c), "Informe o mês atual de apresentação das AIH&#39;s que serão reapresentadas!") << mes;
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), "Informe o mês atual de apresentação das AIH&#39;s que serão reapresentadas!")
+        << mes;
   }
   Clica(*c, "btnAbrir", {{"edMesApresentacao", "12/2025"}});
-  EXPECT_EQ(UltimaMensagem(*c), "Não existem AIH&#39;s para o mês informado!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Não existem AIH&#39;s para o mês informado!");
   EXPECT_EQ(c->Text("lbTotalAIHs"), "AIH(s) apresentada(s): 0");
 }
 
@@ -165,7 +166,7 @@ TEST_F(ReapresentacaoAih, APostingRuleStopsTheRunKeepingTheAihsBefore) {
   b_.Executa("DELETE FROM INTER_PROCED_REALIZADO WHERE ID_INTERNACAO = 1 AND ID_PROCED = 12");
   const Linhas antes = Internacoes();
   Reapresenta(*c, "12/2025");
-  EXPECT_EQ(UltimaMensagem(*c), "Procedimento incompatível com a Especialidade Clínica da Internação!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Procedimento incompatível com a Especialidade Clínica da Internação!");
   Linhas depois = antes;
   depois.push_back("1|10|3525100000011|12/2025|S|N");
   EXPECT_EQ(Internacoes(), depois);

@@ -12,7 +12,7 @@ namespace {
 
 using test::BancosTabelas;
 using test::Clica;
-using test::UltimaMensagem;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 
 class THospedeiroRecalculo : public web::Form {
@@ -143,10 +143,10 @@ TEST_F(RecalculoAih, MonthsAndAFailedSave) {
   auto c = Abre();
   for (const char* mes : {"", "13/2024", "4/2024"}) {
     Clica(*c, "btnAtualizar", {{"edMesApresentacao", mes}});
-    EXPECT_EQ(UltimaMensagem(*c), "Informe o mês de apresentação das AIH&#39;s!") << mes;
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), "Informe o mês de apresentação das AIH&#39;s!") << mes;
   }
   Clica(*c, "btnAtualizar", {{"edMesApresentacao", "06/2024"}});
-  EXPECT_EQ(UltimaMensagem(*c), "Não existem AIH&#39;s para o mês informado!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Não existem AIH&#39;s para o mês informado!");
   EXPECT_EQ(Linhas(1).front(), "1|999.0000|1.1111|3.3333|5.5555|13.3332|03/2024");
 
   // The database refuses the first admission's rows; the second is still revalued.

@@ -16,7 +16,7 @@ namespace {
 using data::TClientDataSet;
 using test::BancosTabelas;
 using test::Clica;
-using test::UltimaMensagem;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 using Lista = std::vector<std::string>;
 
@@ -165,7 +165,7 @@ TEST_F(ResumoCih, WhatEachFilterLists) {
   }
   // A code that is no number searches nothing.
   Pesquisa({{"edConvenio", "1x"}});
-  EXPECT_EQ(UltimaMensagem(*c_), "Código do convênio inválido!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c_), "Código do convênio inválido!");
   EXPECT_TRUE(Linhas(false).empty());
 }
 
@@ -215,7 +215,8 @@ TEST_F(ResumoCih, ARowOpensItsEntryFormOnlyInItsUnitAndTheListIsSearchedAgain) {
   vai("FA", "51");
   Clica(*c_, "btnAbrir");
   c_->WaitIdle();
-  EXPECT_EQ(UltimaMensagem(*c_), "Este lançamento só pode ser realizado da sua unidade de origem: HOSPITAL UM!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c_),
+            "Este lançamento só pode ser realizado da sua unidade de origem: HOSPITAL UM!");
   EXPECT_FALSE(c_->Has("dbeNFICHA"));
   // Searched again in unit 2: its own sheet.
   EXPECT_EQ(Linhas(false), (Lista{"FA 56 N", "FA* 56 N"}));

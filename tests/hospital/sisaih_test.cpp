@@ -15,11 +15,11 @@ namespace orv {
 namespace {
 
 using test::BancosTabelas;
+using test::Clica;
 using test::kMes;
 using test::LinhasDoMes;
 using test::Realizado;
-using test::Clica;
-using test::UltimaMensagem;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 
 TEST(RegistrosSisaih, EveryTableRunsFromOneToItsLength) {
@@ -192,8 +192,8 @@ class ArquivoSisaih : public ::testing::Test {
 TEST_F(ArquivoSisaih, TheMonthsFileEqualsTheOneMadeByHand) {
   auto c = Abre();
   const std::string esperado = test::ReadFile(test::SourceDir() / "tests/fixtures/hospital/AIH202510.TXT");
-  ASSERT_EQ(Exporta(*c, "10/2025"), "AIH202510.TXT") << UltimaMensagem(*c);
-  EXPECT_EQ(UltimaMensagem(*c), "Arquivo de Exportação do SISAIH gerado com sucesso!");
+  ASSERT_EQ(Exporta(*c, "10/2025"), "AIH202510.TXT") << UltimaMensagemDaSessao(*c);
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Arquivo de Exportação do SISAIH gerado com sucesso!");
   const std::string gerado = test::ReadFile(c->session().CacheDir() / "AIH202510.TXT");
   ASSERT_EQ(gerado.size(), esperado.size());
   // The first differing position, for a readable failure.
@@ -223,7 +223,7 @@ TEST_F(ArquivoSisaih, MonthsThatAreNoneOrEmpty) {
   };
   for (const Caso& k : casos) {
     EXPECT_EQ(Exporta(*c, k.mes), "") << k.mes;
-    EXPECT_EQ(UltimaMensagem(*c), k.mensagem) << k.mes;
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), k.mensagem) << k.mes;
   }
   EXPECT_TRUE(Arquivos(*c).empty());
 }
@@ -267,7 +267,7 @@ TEST_F(ArquivoSisaih, RefusalsNameTheAihAndFieldAndLeaveTheOlderFile) {
     c->Click("btnAbre");
     ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSalvar"); }));
     EXPECT_EQ(Exporta(*c, "10/2025"), "");
-    EXPECT_EQ(UltimaMensagem(*c), k.mensagem);
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), k.mensagem);
     EXPECT_EQ(test::ReadFile(c->session().CacheDir() / "AIH202510.TXT"), "anterior");
     EXPECT_EQ(Arquivos(*c), std::vector<std::string>{"AIH202510.TXT"});
     EXPECT_EQ(b.Linhas("SELECT ID_INTERNACAO, FLG_GLOSADA FROM INTERNACAO ORDER BY 1"), antes);
@@ -281,7 +281,7 @@ TEST_F(ArquivoSisaih, MoreAihsThanTheFileNumbersAreRefused) {
                std::to_string(10000000 + n) + "', '10/2025')");
   auto c = Abre();
   EXPECT_EQ(Exporta(*c, "10/2025"), "");
-  EXPECT_EQ(UltimaMensagem(*c),
+  EXPECT_EQ(UltimaMensagemDaSessao(*c),
             "O arquivo do SISAIH01 comporta até 999 AIHs; o mês tem 1000. Nenhum arquivo foi gerado.");
   EXPECT_TRUE(Arquivos(*c).empty());
 }

@@ -24,8 +24,8 @@ namespace {
 using data::TClientDataSet;
 using test::BancosTabelas;
 using test::Clica;
-using test::Mensagens;
-using test::UltimaMensagem;
+using test::MensagensDaSessao;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 using Lista = std::vector<std::string>;
 
@@ -288,7 +288,7 @@ BancosTabelas* AberturaConta::b_ = nullptr;
 TEST_F(AberturaConta, AdmissionImportsItsDailyRatesExamsOnceAndStockItemsWithinTheStay) {
   auto c = Abre("edInternacao", "601");
   ASSERT_TRUE(Aberta(*c));
-  EXPECT_TRUE(Mensagens(*c).empty()) << UltimaMensagem(*c);
+  EXPECT_TRUE(MensagensDaSessao(*c).empty()) << UltimaMensagemDaSessao(*c);
   EXPECT_EQ(Conta(*c, "ID_INTERNACAO|CD_CONVENIO|CD_PLANO|DT_CONTA|CD_UNIDADE|NMATRICULA|CD_CID1|HR_INTERNA"),
             "1|10|DIA|01/03/2024|1|100|J18|09:00:00");
   // The blood count once (asked twice and by its X-ray twin), then the X-ray of its own.
@@ -312,7 +312,7 @@ TEST_F(AberturaConta, AdmissionImportsItsDailyRatesExamsOnceAndStockItemsWithinT
 // The new account and its launches reach the database with the save, and come back when it is reopened.
 TEST_F(AberturaConta, SavedNewAccountKeepsItsLaunches) {
   auto c = Abre("edInternacao", "601");
-  ASSERT_TRUE(Aberta(*c)) << UltimaMensagem(*c);
+  ASSERT_TRUE(Aberta(*c)) << UltimaMensagemDaSessao(*c);
   EXPECT_EQ(Conta(*c, "TOTAL_PROCEDIMENTO|TOTAL_DIARIA|TOTAL_MEDICAMENTO|TOTAL_MATERIAL|TOTAL_GERAL"),
             "25|400|7,5|2,4|434,9");
   c->Run([] {
@@ -323,10 +323,10 @@ TEST_F(AberturaConta, SavedNewAccountKeepsItsLaunches) {
       conta.FieldByName(campo).SetAsString(valor);
   });
   Clica(*c, "btnSalvar");
-  ASSERT_TRUE(c->WaitFor([&] { return !Mensagens(*c).empty(); }));
+  ASSERT_TRUE(c->WaitFor([&] { return !MensagensDaSessao(*c).empty(); }));
   const Lista contas = b_->Linhas("SELECT CD_CONTA FROM CONTAS WHERE ID_INTERNACAO = 1");
-  ASSERT_EQ(contas.size(), 1u) << UltimaMensagem(*c);
-  EXPECT_EQ(UltimaMensagem(*c), "Conta  " + contas.front() + "  salva com sucesso!");
+  ASSERT_EQ(contas.size(), 1u) << UltimaMensagemDaSessao(*c);
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Conta  " + contas.front() + "  salva com sucesso!");
   EXPECT_EQ(b_->Linhas("SELECT COALESCE(CAST(ID_PROCED AS VARCHAR(10)), '') || '|' || COALESCE(CADPRO, '') || '|' || "
                        "DATA || '|' || QTD_REAL || '|' || VALOR_UNIT FROM CONTAS_LANCTOS WHERE CD_CONTA = " +
                        contas.front() + " ORDER BY CD_ITEM"),
@@ -349,7 +349,7 @@ TEST_F(AberturaConta, DailyRateQuantityByThePlan) {
                         Caso{"609", {}}, Caso{"610", {}}}) {
     SCOPED_TRACE(k.internacao);
     auto c = Abre("edInternacao", k.internacao);
-    ASSERT_TRUE(Aberta(*c)) << UltimaMensagem(*c);
+    ASSERT_TRUE(Aberta(*c)) << UltimaMensagemDaSessao(*c);
     EXPECT_EQ(Despesas(*c, "CD_TIPO_DESPESA|ID_PROCED|QTD_REAL"), k.linhas);
     Clica(*c, "btnCancelar");
   }
@@ -379,8 +379,8 @@ TEST_F(AberturaConta, RefusedAttendancesOpenNothing) {
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.numero);
     auto c = Abre(k.campo, k.numero);
-    ASSERT_TRUE(c->WaitFor([&] { return !Mensagens(*c).empty(); }));
-    EXPECT_EQ(UltimaMensagem(*c), k.mensagem);
+    ASSERT_TRUE(c->WaitFor([&] { return !MensagensDaSessao(*c).empty(); }));
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), k.mensagem);
     EXPECT_FALSE(Aberta(*c));
   }
 }
@@ -402,10 +402,10 @@ TEST_F(AberturaConta, RefusedLaunchStopsTheImportWithItsCauseAndLeavesTheFormIdl
   });
   Clica(*c, "btnNova", {{"edInternacao", "608"}});
   ASSERT_TRUE(c->WaitFor([&] {
-    const Lista m = Mensagens(*c);
+    const Lista m = MensagensDaSessao(*c);
     return !m.empty() && m.back().starts_with("Não é possível realizar o lançamento!");
   }));
-  const Lista m = Mensagens(*c);
+  const Lista m = MensagensDaSessao(*c);
   EXPECT_TRUE(m.back().starts_with("Não é possível realizar o lançamento!<br><br>Erro: "));
   EXPECT_TRUE(m.back().find(causa) != std::string::npos || (m.size() >= 2 && m[m.size() - 2] == causa));
   EXPECT_FALSE(Aberta(*c));
@@ -420,7 +420,7 @@ TEST_F(AberturaConta, RefusedLaunchStopsTheImportWithItsCauseAndLeavesTheFormIdl
 
 TEST_F(AberturaConta, SheetMapsItsCodesImportsBothProcedurePassesAndTheUnlinkedStockRequests) {
   auto c = Abre("edFicha", "70");
-  ASSERT_TRUE(Aberta(*c)) << UltimaMensagem(*c);
+  ASSERT_TRUE(Aberta(*c)) << UltimaMensagemDaSessao(*c);
   EXPECT_EQ(Conta(*c, "NFICHA|CD_CONVENIO|CD_PLANO|DT_CONTA|NOME|CD_CARATER_INTERNA_TISS|CD_TISS_TIPO_CONSULTA|CD_CID1"),
             "70|10|DIA|02/04/2024|MARIA|U|2|A09");
   // The consultation, then the AMB equivalent.
@@ -439,7 +439,7 @@ TEST_F(AberturaConta, SheetMapsItsCodesImportsBothProcedurePassesAndTheUnlinkedS
 
 TEST_F(AberturaConta, SheetWithLinkedRequestsImportsThoseAndMapsElectiveFirstConsultation) {
   auto c = Abre("edFicha", "73");
-  ASSERT_TRUE(Aberta(*c)) << UltimaMensagem(*c);
+  ASSERT_TRUE(Aberta(*c)) << UltimaMensagemDaSessao(*c);
   EXPECT_EQ(Conta(*c, "CD_PLANO|CD_CARATER_INTERNA_TISS|CD_TISS_TIPO_CONSULTA"), "|E|1");
   EXPECT_EQ(Despesas(*c, "CD_TIPO_DESPESA|CADPRO|QTD_REAL"), (Lista{"3|MAT1|4"}));
   Clica(*c, "btnCancelar");
@@ -455,8 +455,9 @@ TEST_F(AberturaConta, TableQuestionAnsweredNoLeavesTheFormIdle) {
       dmOvlu().Unidade_Estoque = 1;
     });
     Clica(*c, "btnNova", {{"edFicha", "74"}});
-    ASSERT_TRUE(c->WaitFor([&] { return !Mensagens(*c).empty(); }));
-    EXPECT_EQ(UltimaMensagem(*c), "Procedimento inválido para o Convênio do Paciente! Deseja continuar mesmo assim?");
+    ASSERT_TRUE(c->WaitFor([&] { return !MensagensDaSessao(*c).empty(); }));
+    EXPECT_EQ(UltimaMensagemDaSessao(*c),
+              "Procedimento inválido para o Convênio do Paciente! Deseja continuar mesmo assim?");
     Clica(*c, sim ? "btnSim" : "btnNão");
     if (sim) {
       ASSERT_TRUE(c->WaitFor([&] { return Aberta(*c) && !Procedimentos(*c).empty(); }));
@@ -466,7 +467,7 @@ TEST_F(AberturaConta, TableQuestionAnsweredNoLeavesTheFormIdle) {
       // Opened by the attendance (Tag 1): the cancel closes the form as its button does.
       ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; }));
       EXPECT_FALSE(Aberta(*c));
-      EXPECT_EQ(Mensagens(*c).size(), 1u) << UltimaMensagem(*c);
+      EXPECT_EQ(MensagensDaSessao(*c).size(), 1u) << UltimaMensagemDaSessao(*c);
     }
   }
   EXPECT_EQ(Contas(), "3");
@@ -502,13 +503,13 @@ TEST_F(AberturaConta, KindAndNumberAreAskedWhenNoAttendanceIsGiven) {
       ASSERT_TRUE(c->WaitFor([&] { return c->Has("edNumeroInternacao"); }));
       ClicaNoDialogo(*c, [] { return frmInputAberturaConta().btnOk; }, {{"edNumeroInternacao", k.numero}});
       for (const std::string& pergunta : k.perguntas) {
-        ASSERT_TRUE(c->WaitFor([&] { return UltimaMensagem(*c) == pergunta; })) << UltimaMensagem(*c);
+        ASSERT_TRUE(c->WaitFor([&] { return UltimaMensagemDaSessao(*c) == pergunta; })) << UltimaMensagemDaSessao(*c);
         Clica(*c, "btnNão");
       }
     }
     ASSERT_EQ(inicio.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     inicio.get();
-    EXPECT_EQ(UltimaMensagem(*c), k.perguntas.empty() ? k.mensagem : k.perguntas.back());
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), k.perguntas.empty() ? k.mensagem : k.perguntas.back());
     EXPECT_EQ(Aberta(*c), k.aberta);
     if (k.aberta) {
       EXPECT_EQ(Conta(*c, "ID_INTERNACAO|DT_CONTA"), "2|10/03/2024");
@@ -525,11 +526,11 @@ TEST_F(AberturaConta, TeamProcedureDuringTheImportKeepsTheTeamsLaunchesAndGoesOn
     dmOvlu().Unidade_Estoque = 1;
   });
   Clica(*c, "btnNova", {{"edFicha", "76"}});
-  ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnOKEquipe"); })) << UltimaMensagem(*c);
+  ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnOKEquipe"); })) << UltimaMensagemDaSessao(*c);
   Clica(*c, "btnOKEquipe", {{"edCodigoCirurgiao", "M1"}, {"edCodigoAnestesista", "M1"}});
   ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSalvar"); }));
-  ASSERT_TRUE(Aberta(*c)) << UltimaMensagem(*c);
-  EXPECT_TRUE(Mensagens(*c).empty()) << UltimaMensagem(*c);
+  ASSERT_TRUE(Aberta(*c)) << UltimaMensagemDaSessao(*c);
+  EXPECT_TRUE(MensagensDaSessao(*c).empty()) << UltimaMensagemDaSessao(*c);
   Lista lancamentos = Procedimentos(*c, "ID_PROCED|CD_GRAU_PARTICIPACAO|QTD_REAL|VALOR_UNIT");
   std::sort(lancamentos.begin(), lancamentos.end());
   EXPECT_EQ(lancamentos, (Lista{"42||1|30", "44|00|1|60", "44|06|1|60"}));
@@ -542,8 +543,8 @@ TEST_F(AberturaConta, SheetSearchRefusesAnotherUnitsSheet) {
   auto c = b_->Abre("1", [] { return std::make_unique<TfrmAbreNova>(); });
   c->Run([] { dm().AbreUnidadeAtual(1); });
   Clica(*c, "btnNova", {{"edFicha", "999"}});
-  ASSERT_TRUE(c->WaitFor([&] { return !Mensagens(*c).empty(); }));
-  EXPECT_EQ(UltimaMensagem(*c), "Ficha de Atendimento não encontrada! Deseja pesquisar?");
+  ASSERT_TRUE(c->WaitFor([&] { return !MensagensDaSessao(*c).empty(); }));
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Ficha de Atendimento não encontrada! Deseja pesquisar?");
   Clica(*c, "btnSim");
   ASSERT_TRUE(c->WaitFor([&] { return c->Has("cxHoje"); }));
   c->Run([] {
@@ -560,12 +561,12 @@ TEST_F(AberturaConta, SheetSearchRefusesAnotherUnitsSheet) {
   c->Run([&] { achou = frmPesq_FichaAtendimento().cdsPesquisa.Locate("NFICHA", 75); });
   ASSERT_TRUE(achou) << "every unit is listed";
   ClicaNoDialogo(*c, [] { return frmPesq_FichaAtendimento().btnok; });
-  ASSERT_TRUE(c->WaitFor([&] { return Mensagens(*c).size() >= 2; }));
-  EXPECT_EQ(UltimaMensagem(*c), "A Ficha de Atendimento selecionada pertence a outra unidade!");
+  ASSERT_TRUE(c->WaitFor([&] { return MensagensDaSessao(*c).size() >= 2; }));
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "A Ficha de Atendimento selecionada pertence a outra unidade!");
   ClicaNoDialogo(*c, [] { return frmPesq_FichaAtendimento().btncancel; });
   ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado" || !c->Has("cxHoje"); }));
   EXPECT_FALSE(Aberta(*c));
-  EXPECT_EQ(Mensagens(*c).size(), 2u) << UltimaMensagem(*c);
+  EXPECT_EQ(MensagensDaSessao(*c).size(), 2u) << UltimaMensagemDaSessao(*c);
   bool somente = true;
   c->Run([&] { somente = frmPesq_FichaAtendimento().vSomenteUnidadeAtual; });
   EXPECT_FALSE(somente) << "the next caller chooses again";
@@ -573,7 +574,7 @@ TEST_F(AberturaConta, SheetSearchRefusesAnotherUnitsSheet) {
 
 TEST_F(AberturaConta, SadtOrderStartsAsAnExamAccountWithItsProceduresQuantities) {
   auto c = Abre("edSADT", "80");
-  ASSERT_TRUE(Aberta(*c)) << UltimaMensagem(*c);
+  ASSERT_TRUE(Aberta(*c)) << UltimaMensagemDaSessao(*c);
   EXPECT_EQ(Conta(*c, "NSADT|NFICHA|CD_TISS_TIPO_ATEND|DT_CONTA|NOME"), "80||5|02/05/2024|JOSE");
   EXPECT_EQ(Procedimentos(*c, "ID_PROCED|HR_INI|CD_MEDICO|QTD_REAL|VALOR_UNIT|VALOR_TOTAL"),
             (Lista{"42|14:00:00|M1|2|30|60"}));

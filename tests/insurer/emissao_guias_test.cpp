@@ -12,8 +12,8 @@ namespace {
 
 using test::BancosTabelas;
 using test::Clica;
-using test::Mensagens;
-using test::UltimaMensagem;
+using test::MensagensDaSessao;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 
 // What the stand-in report form was given when it showed: "action|edMes|edConvenio|edContaDe|edContaAte|Tag".
@@ -112,7 +112,7 @@ TEST_F(EmissaoGuias, EachChoiceOpensItsFormWithTheFourFilters) {
   ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnFechaGuia"); }));
   EXPECT_EQ(g_aberto, std::string(kEspelho) + "|||||0");
   Clica(*c, "btnFechaGuia");
-  EXPECT_TRUE(Mensagens(*c).empty()) << UltimaMensagem(*c);
+  EXPECT_TRUE(MensagensDaSessao(*c).empty()) << UltimaMensagemDaSessao(*c);
 }
 
 TEST_F(EmissaoGuias, AccountEditsAreCheckedWhenLeft) {
@@ -127,13 +127,13 @@ TEST_F(EmissaoGuias, AccountEditsAreCheckedWhenLeft) {
                                          {"edConta2", "99999", "Número da conta não encontrado! Verifique..."},
                                          {"edConta", "910", ""},
                                          {"edConta2", "920", ""}}) {
-    const size_t antes = Mensagens(*c).size();
+    const size_t antes = MensagensDaSessao(*c).size();
     Sai(*c, k.edit, k.texto);
     if (*k.mensagem) {
-      EXPECT_EQ(Mensagens(*c).size(), antes + 1) << k.texto;
-      EXPECT_EQ(UltimaMensagem(*c), k.mensagem) << k.texto;
+      EXPECT_EQ(MensagensDaSessao(*c).size(), antes + 1) << k.texto;
+      EXPECT_EQ(UltimaMensagemDaSessao(*c), k.mensagem) << k.texto;
     } else {
-      EXPECT_EQ(Mensagens(*c).size(), antes) << k.texto << ": another unit's account is accepted";
+      EXPECT_EQ(MensagensDaSessao(*c).size(), antes) << k.texto << ": another unit's account is accepted";
     }
   }
 }

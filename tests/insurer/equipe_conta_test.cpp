@@ -19,8 +19,8 @@ namespace {
 using data::TClientDataSet;
 using test::BancosTabelas;
 using test::Clica;
-using test::Mensagens;
-using test::UltimaMensagem;
+using test::MensagensDaSessao;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 using Lista = std::vector<std::string>;
 using Campos = std::vector<std::pair<std::string, std::string>>;
@@ -320,7 +320,7 @@ TEST_F(EquipeConta, OkWritesOneLaunchPerMemberWithItsDegreeShareAndAccreditation
     EXPECT_EQ(totais, k.totais);
     EXPECT_EQ(EstadoLancamentos(), "consulta");
     EXPECT_FALSE(AuxAberto());
-    EXPECT_TRUE(Mensagens(*c_).empty()) << UltimaMensagem(*c_);
+    EXPECT_TRUE(MensagensDaSessao(*c_).empty()) << UltimaMensagemDaSessao(*c_);
   }
 }
 
@@ -423,15 +423,15 @@ TEST_F(EquipeConta, CodeLeftIsReadAndOkChecksTheTeamBeforeWritingAnything) {
     SCOPED_TRACE(s.digitado);
     c_->Change("edNomeAuxiliar1", "NOME VELHO");
     c_->Change("edCodigoAuxiliar1", s.digitado);
-    const size_t antes = Mensagens(*c_).size();
+    const size_t antes = MensagensDaSessao(*c_).size();
     c_->Send(c_->Id("edCodigoAuxiliar1"), "exit");
     c_->WaitIdle();
     EXPECT_EQ(Edits({"edCodigoAuxiliar1", "edNomeAuxiliar1"}), (Lista{s.codigo, s.nome}));
     if (s.mensagem) {
-      ASSERT_TRUE(c_->WaitFor([&] { return Mensagens(*c_).size() > antes; }));
-      EXPECT_EQ(UltimaMensagem(*c_), s.mensagem);
+      ASSERT_TRUE(c_->WaitFor([&] { return MensagensDaSessao(*c_).size() > antes; }));
+      EXPECT_EQ(UltimaMensagemDaSessao(*c_), s.mensagem);
     } else {
-      EXPECT_EQ(Mensagens(*c_).size(), antes);
+      EXPECT_EQ(MensagensDaSessao(*c_).size(), antes);
     }
   }
   struct Tentativa {
@@ -447,10 +447,10 @@ TEST_F(EquipeConta, CodeLeftIsReadAndOkChecksTheTeamBeforeWritingAnything) {
   };
   for (const Tentativa& t : tentativas) {
     SCOPED_TRACE(t.mensagem);
-    const size_t antes = Mensagens(*c_).size();
+    const size_t antes = MensagensDaSessao(*c_).size();
     Clica(*c_, "btnOKEquipe", t.equipe);
-    ASSERT_TRUE(c_->WaitFor([&] { return Mensagens(*c_).size() > antes; }));
-    EXPECT_EQ(UltimaMensagem(*c_), t.mensagem);
+    ASSERT_TRUE(c_->WaitFor([&] { return MensagensDaSessao(*c_).size() > antes; }));
+    EXPECT_EQ(UltimaMensagemDaSessao(*c_), t.mensagem);
     // The dialog stays with what was typed, and nothing is written.
     EXPECT_TRUE(c_->Has("btnOKEquipe"));
     for (const auto& [edit, valor] : t.equipe) EXPECT_EQ(Edits({edit}), Lista{valor}) << edit;
@@ -491,8 +491,8 @@ TEST_F(EquipeConta, TeamDatasetIsClosedWhenItsPostOrALaunchPostIsRefusedOrFails)
   Digita(1);
   ASSERT_TRUE(Terminou());
   lancamento_.get();
-  ASSERT_TRUE(c_->WaitFor([&] { return !Mensagens(*c_).empty(); }));
-  EXPECT_EQ(UltimaMensagem(*c_), "Tipo de Saída Inválido! Deve ser de 1 à 6");
+  ASSERT_TRUE(c_->WaitFor([&] { return !MensagensDaSessao(*c_).empty(); }));
+  EXPECT_EQ(UltimaMensagemDaSessao(*c_), "Tipo de Saída Inválido! Deve ser de 1 à 6");
   EXPECT_FALSE(c_->Has("btnOKEquipe"));
   EXPECT_EQ(EstadoLancamentos(), "inserindo");
   EXPECT_EQ(Le({"CD_PROCED", "CD_MEDICO", "QTD_CH", "VALOR_CH"}), (Lista{"31000010", "M2", "150.0000", "0.4000"}));

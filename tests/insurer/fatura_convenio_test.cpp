@@ -24,8 +24,8 @@ using data::TClientDataSet;
 using data::Variant;
 using test::BancosTabelas;
 using test::Clica;
-using test::Mensagens;
-using test::UltimaMensagem;
+using test::MensagensDaSessao;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 using Lista = std::vector<std::string>;
 
@@ -284,7 +284,7 @@ TEST_F(FaturaConvenio, OpeningByNumberAsksAndRefuses) {
     Clica(*c, "btnAlterar");
     ASSERT_TRUE(c->WaitFor([&] { return c->Has("edManutencaoConta"); }));
     Clica(*c, "btnOk", {{"edManutencaoConta", "12A"}});
-    EXPECT_TRUE(c->WaitFor([&] { return UltimaMensagem(*c) == "Número de Conta inválido! Verifique..."; }));
+    EXPECT_TRUE(c->WaitFor([&] { return UltimaMensagemDaSessao(*c) == "Número de Conta inválido! Verifique..."; }));
   }
   {
     SCOPED_TRACE("a blank number, search declined");
@@ -292,7 +292,7 @@ TEST_F(FaturaConvenio, OpeningByNumberAsksAndRefuses) {
     ASSERT_TRUE(c->WaitFor([&] { return c->Has("edManutencaoConta"); }));
     Clica(*c, "btnOk", {{"edManutencaoConta", " "}});
     ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnNão"); }));
-    EXPECT_EQ(UltimaMensagem(*c), "Você não informou o número da Conta! Deseja pesquisar?");
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), "Você não informou o número da Conta! Deseja pesquisar?");
     Clica(*c, "btnNão");
   }
   {
@@ -300,7 +300,7 @@ TEST_F(FaturaConvenio, OpeningByNumberAsksAndRefuses) {
     Clica(*c, "btnAlterar");
     ASSERT_TRUE(c->WaitFor([&] { return c->Has("edManutencaoConta"); }));
     Clica(*c, "btnOk", {{"edManutencaoConta", "777"}});
-    ASSERT_TRUE(c->WaitFor([&] { return UltimaMensagem(*c) == "Conta não encontrada! Deseja pesquisar?"; }));
+    ASSERT_TRUE(c->WaitFor([&] { return UltimaMensagemDaSessao(*c) == "Conta não encontrada! Deseja pesquisar?"; }));
     Clica(*c, "btnNão");
     EXPECT_TRUE(AbasVisiveis(*c).empty());
   }
@@ -321,8 +321,9 @@ TEST_F(FaturaConvenio, AccountWithoutItsInsurerDoesNotOpen) {
   b_->Executa("DELETE FROM CONVENIOS WHERE CD_CONVENIO = 99");
   auto c = Sessao();
   Abre(*c, 905, 0);
-  EXPECT_TRUE(c->WaitFor(
-      [&] { return UltimaMensagem(*c) == "Convênio da conta não encontrado! Verifique o cadastro do convênio."; }));
+  EXPECT_TRUE(c->WaitFor([&] {
+    return UltimaMensagemDaSessao(*c) == "Convênio da conta não encontrado! Verifique o cadastro do convênio.";
+  }));
   EXPECT_TRUE(AbasVisiveis(*c).empty());
   EXPECT_FALSE(NoForm(*c, [](TfrmLancar_Conta&) { return dmOvlu().cdsConta.Active(); }));
 }
@@ -385,14 +386,15 @@ TEST_F(FaturaConvenio, SaveChecksRunInOrderWithTheirTabAndEdit) {
     Define(*c, vazios);
     // Another tab active, so that the check must bring its own back.
     c->Run([] { frmLancar_Conta().pcConta->SetActivePage(frmLancar_Conta().tsOutrasDespesas); });
-    const size_t antes = Mensagens(*c).size();
+    const size_t antes = MensagensDaSessao(*c).size();
     Clica(*c, "btnSalvar");
     if (k.mensagem.empty()) {
-      EXPECT_TRUE(c->WaitFor([&] { return UltimaMensagem(*c).find("salva com sucesso!") != std::string::npos; }));
+      EXPECT_TRUE(
+          c->WaitFor([&] { return UltimaMensagemDaSessao(*c).find("salva com sucesso!") != std::string::npos; }));
       continue;
     }
-    ASSERT_TRUE(c->WaitFor([&] { return Mensagens(*c).size() > antes; }));
-    EXPECT_EQ(UltimaMensagem(*c), k.mensagem);
+    ASSERT_TRUE(c->WaitFor([&] { return MensagensDaSessao(*c).size() > antes; }));
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), k.mensagem);
     EXPECT_EQ(AbaAtiva(*c), k.aba);
     EXPECT_EQ(UltimoFoco(*c), c->Id(k.foco));
     EXPECT_EQ(NoForm(*c, [](TfrmLancar_Conta&) { return static_cast<int>(dmOvlu().cdsConta.State()); }),
@@ -586,7 +588,7 @@ TEST_F(FaturaConvenio, SaveWritesAccountAndCihRowInOneTransaction) {
     Define(*c, {{"APRESENTACAO", mes}});
     Clica(*c, "btnSalvar");
     EXPECT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; }));
-    return UltimaMensagem(*c);
+    return UltimaMensagemDaSessao(*c);
   };
   EXPECT_EQ(salva(916, "03/2024"), "Conta  916  salva com sucesso!");
   EXPECT_EQ(b_->Linhas("SELECT ID_INTERNACAO || ':' || APRESENTACAO || ':' || CD_GUIA_SOLICITACAO FROM CIH WHERE "
@@ -619,10 +621,10 @@ TEST_F(FaturaConvenio, RefusedSaveKeepsTheAccountOpenAndAChangeSavesItOnce) {
   Abre(*c, 921, 1);
   Completa(*c);
   Define(*c, {{"APRESENTACAO", "05/2024"}, {"INDICACAO_CLINICA", "DOR"}});
-  const size_t antes = Mensagens(*c).size();
+  const size_t antes = MensagensDaSessao(*c).size();
   Clica(*c, "btnSalvar");
-  ASSERT_TRUE(c->WaitFor([&] { return Mensagens(*c).size() > antes; }));
-  for (const std::string& m : Mensagens(*c)) EXPECT_EQ(m.find("salva com sucesso"), std::string::npos) << m;
+  ASSERT_TRUE(c->WaitFor([&] { return MensagensDaSessao(*c).size() > antes; }));
+  for (const std::string& m : MensagensDaSessao(*c)) EXPECT_EQ(m.find("salva com sucesso"), std::string::npos) << m;
   EXPECT_EQ(b_->Linhas("SELECT COALESCE(APRESENTACAO, '-') FROM CONTAS WHERE CD_CONTA = 921"), Lista{"-"});
   EXPECT_TRUE(b_->Linhas("SELECT CD_CIH FROM CIH WHERE ID_INTERNACAO = 14").empty());
   const Lista aberta = NoForm(*c, [](TfrmLancar_Conta& f) {
@@ -636,7 +638,7 @@ TEST_F(FaturaConvenio, RefusedSaveKeepsTheAccountOpenAndAChangeSavesItOnce) {
   b_->Executa("DELETE FROM RECUSAS");
   Clica(*c, "btnSalvar");
   EXPECT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; }));
-  EXPECT_EQ(UltimaMensagem(*c), "Conta  921  salva com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Conta  921  salva com sucesso!");
   EXPECT_EQ(b_->Linhas("SELECT APRESENTACAO || ':' || INDICACAO_CLINICA FROM CONTAS WHERE CD_CONTA = 921"),
             Lista{"05/2024:DOR"});
   EXPECT_EQ(b_->Linhas("SELECT APRESENTACAO FROM CIH WHERE ID_INTERNACAO = 14"), Lista{"05/2024"});
@@ -660,12 +662,12 @@ TEST_F(FaturaConvenio, DeleteRemovesLaunchesAndAccountTogetherAndLeavesTheCihRow
   Define(*c, {{"INDICACAO_CLINICA", "ANTES"}});
   Clica(*c, "btnExcluir");
   ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSim"); }));
-  EXPECT_EQ(UltimaMensagem(*c),
+  EXPECT_EQ(UltimaMensagemDaSessao(*c),
             "Deseja Realmente Excluir esta Conta? Esta conta não poderá ser recuperada após a exclusão!");
-  const size_t antes = Mensagens(*c).size();
+  const size_t antes = MensagensDaSessao(*c).size();
   Clica(*c, "btnSim");
-  ASSERT_TRUE(c->WaitFor([&] { return Mensagens(*c).size() > antes; }));
-  EXPECT_NE(UltimaMensagem(*c), "Conta excluída com sucesso!");
+  ASSERT_TRUE(c->WaitFor([&] { return MensagensDaSessao(*c).size() > antes; }));
+  EXPECT_NE(UltimaMensagemDaSessao(*c), "Conta excluída com sucesso!");
   EXPECT_EQ(b_->Linhas(lancamentos), (Lista{"1001", "1002", "1003", "2001", "2002"}));
   EXPECT_EQ(b_->Linhas("SELECT CD_CONTA FROM CONTAS WHERE CD_CONTA = 922"), Lista{"922"});
   const Lista restaurada = NoForm(*c, [](TfrmLancar_Conta& f) {
@@ -681,7 +683,7 @@ TEST_F(FaturaConvenio, DeleteRemovesLaunchesAndAccountTogetherAndLeavesTheCihRow
   ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSim"); }));
   Clica(*c, "btnSim");
   EXPECT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; }));
-  EXPECT_EQ(UltimaMensagem(*c), "Conta excluída com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Conta excluída com sucesso!");
   EXPECT_TRUE(b_->Linhas(lancamentos).empty());
   EXPECT_TRUE(b_->Linhas("SELECT CD_CONTA FROM CONTAS WHERE CD_CONTA = 922").empty());
   EXPECT_EQ(b_->Linhas("SELECT APRESENTACAO FROM CIH WHERE ID_INTERNACAO = 15"), Lista{"02/2024"});
@@ -743,13 +745,13 @@ TEST_F(FaturaConvenio, DatasetsOtherFormsHoldAreLeftAsTheyWere) {
     Completa(*c);
     Clica(*c, "btnSalvar");
     ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; }));
-    EXPECT_EQ(UltimaMensagem(*c), "Conta  " + std::to_string(conta) + "  salva com sucesso!");
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), "Conta  " + std::to_string(conta) + "  salva com sucesso!");
     Abre(*c, conta, 1);
     Clica(*c, "btnExcluir");
     ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSim"); }));
     Clica(*c, "btnSim");
     ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; }));
-    EXPECT_EQ(UltimaMensagem(*c), "Conta excluída com sucesso!");
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), "Conta excluída com sucesso!");
     EXPECT_EQ(retrato(), antes);
   }
   EXPECT_EQ(b_->Linhas("SELECT NOME FROM CONVENIOS WHERE CD_CONVENIO = 30"), Lista{"LIVRE"});
@@ -762,11 +764,11 @@ TEST_F(FaturaConvenio, CheckedPrintOpensTheMirrorOfTheSavedAccount) {
   Abre(*c, 927, 1);
   c->Run([] { frmLancar_Conta().cxImprimir->SetChecked(true); });
   Completa(*c);
-  const size_t antes = Mensagens(*c).size();
+  const size_t antes = MensagensDaSessao(*c).size();
   Clica(*c, "btnSalvar");
   ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnFechaEspelho"); }));
   EXPECT_EQ(g_espelhoFaturaConvenioTest, "927|927|1");
-  EXPECT_EQ(Mensagens(*c).size(), antes);
+  EXPECT_EQ(MensagensDaSessao(*c).size(), antes);
   Clica(*c, "btnFechaEspelho");
   EXPECT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; }));
 }

@@ -18,8 +18,8 @@ namespace {
 using data::TClientDataSet;
 using test::BancosTabelas;
 using test::Clica;
-using test::Mensagens;
-using test::UltimaMensagem;
+using test::MensagensDaSessao;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 using Lista = std::vector<std::string>;
 
@@ -185,7 +185,7 @@ TEST_F(LancamentosConta, CountersCarriedValuesAndDefaultsOfBothGrids) {
   Tecla(*c, false, web::kKeyDown, 2);
   EXPECT_EQ(Le(*c, false, {"CD_ITEM", "DATA", "HR_INI", "HR_FIM", "CD_TIPO_DESPESA", "VALOR_ACRES_DESC", "NROAUX"}),
             (Lista{"23", "05/03/2024", "10:00:00", "11:00:00", "6", "0", "0", "I"}));
-  EXPECT_TRUE(Mensagens(*c).empty());
+  EXPECT_TRUE(MensagensDaSessao(*c).empty());
 }
 
 TEST_F(LancamentosConta, GroupTotalsFollowEveryPostAndDelete) {
@@ -222,7 +222,7 @@ TEST_F(LancamentosConta, GroupTotalsFollowEveryPostAndDelete) {
   EXPECT_EQ(Totais(*c), (Lista{"0", "160,01", "7", "0", "0", "0", "0", "5", "172,01"}));
   EXPECT_TRUE(c->WaitFor([&] { return c->Text("dbeTOTAL_ALUGUEL") == "5,00" || c->Text("dbeTOTAL_ALUGUEL") == "5"; }))
       << c->Text("dbeTOTAL_ALUGUEL");
-  EXPECT_TRUE(Mensagens(*c).empty());
+  EXPECT_TRUE(MensagensDaSessao(*c).empty());
 }
 
 TEST_F(LancamentosConta, ChecksRefuseThePostWithTheirMessageAndKeepTheLaunch) {
@@ -247,12 +247,12 @@ TEST_F(LancamentosConta, ChecksRefuseThePostWithTheirMessageAndKeepTheLaunch) {
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nome);
     const Lista antes = Totais(*c);
-    const size_t vistas = Mensagens(*c).size();
+    const size_t vistas = MensagensDaSessao(*c).size();
     c->Run([&] { Grade(k.procedimentos).Append(); });
     Digita(*c, k.procedimentos, k.campos);
     Tecla(*c, k.procedimentos, web::kKeyDown);
-    ASSERT_TRUE(c->WaitFor([&] { return Mensagens(*c).size() > vistas; }));
-    EXPECT_EQ(UltimaMensagem(*c), k.mensagem);
+    ASSERT_TRUE(c->WaitFor([&] { return MensagensDaSessao(*c).size() > vistas; }));
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), k.mensagem);
     Lista campos, esperado;
     for (const auto& [campo, valor] : k.campos) {
       campos.push_back(campo);
@@ -261,7 +261,7 @@ TEST_F(LancamentosConta, ChecksRefuseThePostWithTheirMessageAndKeepTheLaunch) {
     esperado.push_back("I");
     EXPECT_EQ(Le(*c, k.procedimentos, campos), esperado);
     EXPECT_EQ(Totais(*c), antes);
-    EXPECT_EQ(Mensagens(*c).size(), vistas + 1);
+    EXPECT_EQ(MensagensDaSessao(*c).size(), vistas + 1);
     c->Run([&] { Grade(k.procedimentos).Cancel(); });
   }
   // Valid codes pass; the cancelled launches kept their numbers.
@@ -317,7 +317,7 @@ TEST_F(LancamentosConta, TheDateIsCheckedAgainstTheAttendanceAndNoKeepsTheLaunch
       auto post = std::async(std::launch::async, [&] { Tecla(*c, k.procedimentos, web::kKeyDown); });
       if (*k.pergunta) {
         ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnNão"); }));
-        EXPECT_EQ(UltimaMensagem(*c), k.pergunta);
+        EXPECT_EQ(UltimaMensagemDaSessao(*c), k.pergunta);
         Clica(*c, sim ? "btnSim" : "btnNão");
       }
       post.get();
@@ -352,10 +352,10 @@ TEST_F(LancamentosConta, KeysAndPickersOfTheOtherExpensesGrid) {
   Tecla(*c, false, web::kKeyBackspace, 0, "CD_TIPO_DESPESA");
   EXPECT_EQ(Le(*c, false, {"CD_TIPO_DESPESA"}), (Lista{"", "I"}));
   // Without a type the procedure picker only says so, and the product picker does nothing.
-  const size_t vistas = Mensagens(*c).size();
+  const size_t vistas = MensagensDaSessao(*c).size();
   c->Send(c->Id("dbgContaOut"), "key", std::to_string(web::kKeyF7), {}, {{"r", "0"}, {"ctrl", "true"}});
-  ASSERT_TRUE(c->WaitFor([&] { return Mensagens(*c).size() > vistas; }));
-  EXPECT_EQ(UltimaMensagem(*c), "Primeiro informe o tipo de despesa!");
+  ASSERT_TRUE(c->WaitFor([&] { return MensagensDaSessao(*c).size() > vistas; }));
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Primeiro informe o tipo de despesa!");
   Tecla(*c, false, web::kKeyF8);
   EXPECT_FALSE(c->Has("frmPesq_Produto_Generica"));
   // Backspace on the procedure grid does nothing; a read-only grid ignores every key.
@@ -403,8 +403,8 @@ TEST_F(LancamentosConta, ADeletedNumberGivenAgainIsStoredOnceAndTheTotalsReadBac
   EXPECT_EQ(tela, (Lista{"0", "105", "", "", "", "", "", "", "105"}));
   c->Run([] { frmLancar_Conta().cxImprimir->SetChecked(false); });
   Clica(*c, "btnSalvar");
-  ASSERT_TRUE(c->WaitFor([&] { return !c->Has("btnSalvar"); })) << UltimaMensagem(*c);
-  EXPECT_EQ(UltimaMensagem(*c), "Conta  904  salva com sucesso!");
+  ASSERT_TRUE(c->WaitFor([&] { return !c->Has("btnSalvar"); })) << UltimaMensagemDaSessao(*c);
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Conta  904  salva com sucesso!");
   EXPECT_EQ(b_->Linhas("SELECT CD_ITEM, CD_MEDICO, QTD_REAL FROM CONTAS_LANCTOS WHERE CD_CONTA = 904"),
             Lista{"11|M1|2.0000"});
   auto d = Abre(904);

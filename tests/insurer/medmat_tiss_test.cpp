@@ -17,12 +17,12 @@ namespace {
 using test::BancosTabelas;
 using test::Clica;
 using test::Coluna;
-using test::Mensagens;
-using test::UltimaMensagem;
+using test::MensagensDaSessao;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 
 using Linhas = std::vector<std::string>;
-using Lista = data::TClientDataSet TfrmMedMat_TISSDados::*;
+using ListaDoForm = data::TClientDataSet TfrmMedMat_TISSDados::*;
 
 class TfrmChamaTiss : public web::Form {
  public:
@@ -60,10 +60,10 @@ class CodificacaoTiss : public ::testing::Test {
     EXPECT_TRUE(c->WaitFor([&] { return c->Has("dbgMedNC"); }));
     return c;
   }
-  static Linhas L(TestClient& c, Lista lista, const std::string& campos = "CADPRO|CD_CADEST_TISS") {
+  static Linhas L(TestClient& c, ListaDoForm lista, const std::string& campos = "CADPRO|CD_CADEST_TISS") {
     return Coluna(c, [lista]() -> data::TClientDataSet& { return frmMedMat_TISS().*lista; }, campos);
   }
-  static int Pendentes(TestClient& c, Lista lista) {
+  static int Pendentes(TestClient& c, ListaDoForm lista) {
     int n = 0;
     c.Run([&] { n = (frmMedMat_TISS().*lista).ChangeCount(); });
     return n;
@@ -78,7 +78,7 @@ class CodificacaoTiss : public ::testing::Test {
 TEST_F(CodificacaoTiss, ActiveProductsAreListedByGroupAndCode) {
   auto c = Abre();
   struct Caso {
-    Lista lista;
+    ListaDoForm lista;
     std::string contador;
     Linhas linhas;
   };
@@ -123,12 +123,12 @@ TEST_F(CodificacaoTiss, ActiveProductsAreListedByGroupAndCode) {
 TEST_F(CodificacaoTiss, ASavedCodeMovesToTheCodedList) {
   auto c = Abre();
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "Não existem alterações a serem salvas!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Não existem alterações a serem salvas!");
 
   Codifica(*c, "dbgMedNC", "2", "T3");
   Codifica(*c, "dbgMatNC", "1", "T11");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "Confirma alterações?");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Confirma alterações?");
   Clica(*c, "btnNao");
   ASSERT_TRUE(c->WaitFor([&] { return !c->Has("btnNao"); }));
   EXPECT_EQ(L(*c, &TfrmMedMat_TISSDados::cdsMedNC), (Linhas{"00002|", "00003|T3"})) << "No keeps the typed codes";
@@ -150,10 +150,10 @@ TEST_F(CodificacaoTiss, ASavedCodeMovesToTheCodedList) {
     f.pgcPrincipal->SetActivePage(f.tsMateriais);
     f.pgcMat->SetActivePage(f.MatNC.pagina);
   });
-  const size_t antes = Mensagens(*c).size();
+  const size_t antes = MensagensDaSessao(*c).size();
   Clica(*c, "btnImprimir");
-  ASSERT_EQ(Mensagens(*c).size(), antes + 1);
-  EXPECT_EQ(UltimaMensagem(*c), "Não há dados para impressão!");
+  ASSERT_EQ(MensagensDaSessao(*c).size(), antes + 1);
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Não há dados para impressão!");
   if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
   c->Run([] {
     TfrmMedMat_TISS& f = frmMedMat_TISS();
@@ -182,7 +182,7 @@ TEST_F(CodificacaoTiss, ARefusedSaveKeepsTheTypedCodesUntilCancelar) {
   Codifica(*c, "dbgMatNC", "1", "RUIM");
   Clica(*c, "btnSalvar");
   Clica(*c, "btnSim");
-  EXPECT_NE(UltimaMensagem(*c).find("codigo TISS recusado"), std::string::npos) << UltimaMensagem(*c);
+  EXPECT_NE(UltimaMensagemDaSessao(*c).find("codigo TISS recusado"), std::string::npos) << UltimaMensagemDaSessao(*c);
   EXPECT_EQ(b_.Linhas("SELECT CADPRO, CD_CADEST_TISS FROM CADEST WHERE CADPRO IN ('00002', '00011') ORDER BY 1"),
             (Linhas{"00002|", "00011|"}))
       << "one transaction: the drug's code is not stored either";
@@ -193,7 +193,7 @@ TEST_F(CodificacaoTiss, ARefusedSaveKeepsTheTypedCodesUntilCancelar) {
   EXPECT_EQ(L(*c, &TfrmMedMat_TISSDados::cdsMedNC), (Linhas{"00002|", "00003|"}));
   EXPECT_EQ(L(*c, &TfrmMedMat_TISSDados::cdsMatNC), Linhas{"00011|"});
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "Não existem alterações a serem salvas!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Não existem alterações a serem salvas!");
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ namespace {
 
 using test::BancosTabelas;
 using test::Clica;
-using test::Mensagens;
-using test::UltimaMensagem;
+using test::MensagensDaSessao;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 using Lista = std::vector<std::string>;
 
@@ -241,8 +241,8 @@ TEST_F(PesquisasConta, SheetOfAnotherUnitIsRefusedWhenTheCallerWorksInItsOwn) {
     c->Run([] { Fichas().Locate("NFICHA", 53); });
     Clica(*c, "btnok");
     if (std::string(somente) == "S") {
-      ASSERT_TRUE(c->WaitFor([&] { return !Mensagens(*c).empty(); })) << c->Text("lblResultado");
-      EXPECT_EQ(UltimaMensagem(*c), "A Ficha de Atendimento selecionada pertence a outra unidade!");
+      ASSERT_TRUE(c->WaitFor([&] { return !MensagensDaSessao(*c).empty(); })) << c->Text("lblResultado");
+      EXPECT_EQ(UltimaMensagemDaSessao(*c), "A Ficha de Atendimento selecionada pertence a outra unidade!");
       EXPECT_EQ(c->Text("lblResultado"), "") << "the lookup stays open";
       c->Run([] { Fichas().Locate("NFICHA", 50); });
       Clica(*c, "btnok");

@@ -20,8 +20,8 @@ namespace {
 
 using test::BancosTabelas;
 using test::Clica;
-using test::Mensagens;
-using test::UltimaMensagem;
+using test::MensagensDaSessao;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 using Lista = std::vector<std::string>;
 
@@ -214,7 +214,7 @@ TEST_F(ResumoConvenio, FiltersAndWhatEachClears) {
       EXPECT_EQ(depois, k.depois);
     }
   }
-  EXPECT_TRUE(Mensagens(*c).empty());
+  EXPECT_TRUE(MensagensDaSessao(*c).empty());
 }
 
 TEST_F(ResumoConvenio, TypedNumbersMustBeWholeNumbers) {
@@ -226,8 +226,8 @@ TEST_F(ResumoConvenio, TypedNumbersMustBeWholeNumbers) {
     SCOPED_TRACE(k.campo);
     auto c = Sessao();
     Clica(*c, "btnPesquisa", {{k.campo, "12a"}});
-    ASSERT_TRUE(c->WaitFor([&] { return !Mensagens(*c).empty(); }));
-    EXPECT_EQ(UltimaMensagem(*c), std::string("Informe somente números no campo ") + k.rotulo + "!");
+    ASSERT_TRUE(c->WaitFor([&] { return !MensagensDaSessao(*c).empty(); }));
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), std::string("Informe somente números no campo ") + k.rotulo + "!");
     bool aberta = true;
     NoForm(*c, [&](TfrmResumo_Convenio& f) { aberta = f.cdsLista.Active(); });
     EXPECT_FALSE(aberta) << "nothing was searched";
@@ -270,7 +270,7 @@ TEST_F(ResumoConvenio, OpensTheRowsAccountAndSearchesAgain) {
     depois += "|" + frmResumo_Convenio().cdsLista.FieldByName("TOTAL_GERAL").AsString();
   });
   EXPECT_EQ(depois, "0|0|99") << "the opening fields are cleared and the list searched again";
-  EXPECT_TRUE(Mensagens(*c).empty());
+  EXPECT_TRUE(MensagensDaSessao(*c).empty());
 }
 
 // A row without an account starts its new account: a sheet row opened and cancelled, then an admission
@@ -315,7 +315,7 @@ TEST_F(ResumoConvenio, RowWithoutAccountStartsItsAccountWhateverAnEarlierRowLeft
              std::to_string(f._SADT) + "|" + std::to_string(f.Tag());
   });
   EXPECT_EQ(depois, "0000|0");
-  EXPECT_TRUE(Mensagens(*c).empty()) << UltimaMensagem(*c);
+  EXPECT_TRUE(MensagensDaSessao(*c).empty()) << UltimaMensagemDaSessao(*c);
   EXPECT_EQ(b_->Linhas("SELECT CD_CONTA FROM CONTAS").size(), 2u) << "nothing saved";
 }
 
@@ -342,7 +342,7 @@ TEST_F(ResumoConvenio, MirrorButtonPrintsTheRowsAccountOnceTheMirrorIsRegistered
   NoForm(*c, [](TfrmResumo_Convenio& f) { f.cdsLista.Locate("CODIGO", 50); });
   g_espelhoResumoConvenioTest.clear();
   Clica(*c, "btnImprimir");
-  EXPECT_EQ(UltimaMensagem(*c), "Ainda não foi lançada uma Conta para o atendimento selecionado!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Ainda não foi lançada uma Conta para o atendimento selecionado!");
   EXPECT_TRUE(g_espelhoResumoConvenioTest.empty());
 }
 

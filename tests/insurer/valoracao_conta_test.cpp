@@ -20,8 +20,8 @@ namespace {
 using data::TClientDataSet;
 using test::BancosTabelas;
 using test::Clica;
-using test::Mensagens;
-using test::UltimaMensagem;
+using test::MensagensDaSessao;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 using Lista = std::vector<std::string>;
 
@@ -233,7 +233,7 @@ TEST_F(ValoracaoConta, ChCoefficientAccreditationExceptionsAndPlan) {
       ds.FieldByName("ID_PROCED").SetAsInteger(k.procedimento);
     });
     EXPECT_EQ(Le(*c, true, {"QTD_CH", "VALOR_CH", "VALOR_UNIT", "CREDENCIADO"}), k.esperado);
-    EXPECT_TRUE(Mensagens(*c).empty());
+    EXPECT_TRUE(MensagensDaSessao(*c).empty());
   }
 }
 
@@ -254,25 +254,25 @@ TEST_F(ValoracaoConta, CodeChecksShowTheirMessageAndEmptyTheField) {
   int item = 11;
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.campo);
-    const size_t antes = Mensagens(*c).size();
+    const size_t antes = MensagensDaSessao(*c).size();
     Novo(*c, true, item++, [&](TClientDataSet& ds) {
       ds.FieldByName("ID_PROCED").SetAsInteger(2);
       ds.FieldByName("CD_MEDICO").SetAsString("M2");
       ds.FieldByName(k.campo).SetAsString(k.valor);
     });
-    ASSERT_TRUE(c->WaitFor([&] { return Mensagens(*c).size() > antes; }));
-    EXPECT_EQ(UltimaMensagem(*c), k.mensagem);
+    ASSERT_TRUE(c->WaitFor([&] { return MensagensDaSessao(*c).size() > antes; }));
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), k.mensagem);
     EXPECT_EQ(Le(*c, true, k.vazios), Lista(k.vazios.size(), "(vazio)"));
     c->Run([] { frmLancar_Conta().cdsContaLan.Cancel(); });
   }
   // A valid code keeps the field and says nothing.
-  const size_t antes = Mensagens(*c).size();
+  const size_t antes = MensagensDaSessao(*c).size();
   Novo(*c, true, 20, [](TClientDataSet& ds) {
     ds.FieldByName("CD_MEDICO").SetAsString("M2");
     ds.FieldByName("CD_GRAU_PARTICIPACAO").SetAsString("02");
   });
   EXPECT_EQ(Le(*c, true, {"MEDICO", "MEDICO_CPF", "CD_GRAU_PARTICIPACAO"}), (Lista{"DR BETO", "22222222222", "02"}));
-  EXPECT_EQ(Mensagens(*c).size(), antes);
+  EXPECT_EQ(MensagensDaSessao(*c).size(), antes);
 }
 
 TEST_F(ValoracaoConta, TableQuestionWaitsAndNoDropsOnlyThatLaunch) {
@@ -293,7 +293,8 @@ TEST_F(ValoracaoConta, TableQuestionWaitsAndNoDropsOnlyThatLaunch) {
       });
     });
     ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnNão"); }));
-    EXPECT_EQ(UltimaMensagem(*c), "Procedimento inválido para o Convênio do Paciente! Deseja continuar mesmo assim?");
+    EXPECT_EQ(UltimaMensagemDaSessao(*c),
+              "Procedimento inválido para o Convênio do Paciente! Deseja continuar mesmo assim?");
     // Nothing after the question ran while it was on screen.
     EXPECT_EQ(lancamento.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
     Clica(*c, sim ? "btnSim" : "btnNão");
@@ -343,16 +344,16 @@ TEST_F(ValoracaoConta, DrugMaterialAndGasPricesAndTheTissTableOfTheType) {
     EXPECT_EQ(Le(*c, false, {"DISC1", "VATO4", "VALOR_UNIT", "CD_TISS_TABELA"}), k.esperado);
     c->Run([] { frmLancar_Conta().cdsContaOut.Post(); });
   }
-  EXPECT_TRUE(Mensagens(*c).empty());
+  EXPECT_TRUE(MensagensDaSessao(*c).empty());
   // Type 4 leaves the TISS table as it was; an unknown product empties the product's columns.
-  const size_t antes = Mensagens(*c).size();
+  const size_t antes = MensagensDaSessao(*c).size();
   Novo(*c, false, item++, [](TClientDataSet& ds) {
     ds.FieldByName("CD_TISS_TABELA").SetAsString("01");
     ds.FieldByName("CD_TIPO_DESPESA").SetAsString("4");
     ds.FieldByName("CADPRO").SetAsString("NADA");
   });
-  ASSERT_TRUE(c->WaitFor([&] { return Mensagens(*c).size() > antes; }));
-  EXPECT_EQ(UltimaMensagem(*c), "Medicamento/Material não encontrado!");
+  ASSERT_TRUE(c->WaitFor([&] { return MensagensDaSessao(*c).size() > antes; }));
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Medicamento/Material não encontrado!");
   EXPECT_EQ(Le(*c, false, {"CD_TISS_TABELA", "CADPRO", "DISC1"}), (Lista{"01", "(vazio)", "(vazio)"}));
   c->Run([] { frmLancar_Conta().cdsContaOut.Cancel(); });
   Lista totais;
@@ -411,7 +412,7 @@ TEST_F(ValoracaoConta, SwitchedProfessionalClearsAccreditationAndAReopenReadsThe
       if (*valor) ct.FieldByName(campo).SetAsString(valor);
   });
   Clica(*c, "btnSalvar");
-  ASSERT_TRUE(c->WaitFor([&] { return !c->Has("btnSalvar"); })) << UltimaMensagem(*c);
+  ASSERT_TRUE(c->WaitFor([&] { return !c->Has("btnSalvar"); })) << UltimaMensagemDaSessao(*c);
   auto d = Abre(930);
   EXPECT_EQ(valores(*d), antes);
 }
@@ -437,7 +438,7 @@ TEST_F(ValoracaoConta, WhileTheTeamDatasetIsOpenOnlyTheUnitValueAndTheLineTotalR
   c->Run([] { dmOvlu().cdsContaAux.Close(); });
   EXPECT_EQ(Le(*c, true, {"CD_TABELA", "CD_MEDICO", "CD_TISS_TABELA", "VALOR_UNIT", "VALOR_TOTAL"}),
             (Lista{"(vazio)", "XX", "77", "90.000000", "180.0000"}));
-  EXPECT_TRUE(Mensagens(*c).empty());
+  EXPECT_TRUE(MensagensDaSessao(*c).empty());
 }
 
 }  // namespace

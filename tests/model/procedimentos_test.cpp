@@ -100,8 +100,8 @@ class Procedimentos : public ::testing::Test {
 };
 
 // Column `coluna` of every row of `sql`, sorted.
-std::vector<std::string> Valores(const std::string& sql, const char* coluna,
-                                 const std::vector<data::TParam>& params = {}) {
+std::vector<std::string> ValoresDaColuna(const std::string& sql, const char* coluna,
+                                         const std::vector<data::TParam>& params = {}) {
   data::TClientDataSet cds("cdsValores");
   Abre(cds, sql, params);
   std::vector<std::string> r;
@@ -150,7 +150,7 @@ TEST_F(Procedimentos, AmbUnitsIncludeTheOperationalCost) {
   ASSERT_EQ(cds.RecordCount(), 1);
   EXPECT_DOUBLE_EQ(cds.FieldByName("CH").AsFloat(), 120);
   EXPECT_DOUBLE_EQ(cds.FieldByName("CUSTOOPER").AsFloat(), 0);
-  EXPECT_EQ(Valores(TProcedimento::Classe().Get_SQL("FB", 6), "CH", {{"CD_PROCED", "C2"}}), Lista{"10"});
+  EXPECT_EQ(ValoresDaColuna(TProcedimento::Classe().Get_SQL("FB", 6), "CH", {{"CD_PROCED", "C2"}}), Lista{"10"});
 }
 
 // One row per procedure of the table, with the own price of the bound unit only.
@@ -194,16 +194,16 @@ TEST_F(Procedimentos, SusRegisterFilters) {
       {12, {{"CD_PROCED", "0301010072"}}, {}},  // not active
   };
   for (const auto& c : casos)
-    EXPECT_EQ(Valores(p.Get_SQL("FB", c.indice), "CD_PROCED", c.params), c.codigos) << "índice " << c.indice;
-  EXPECT_EQ(Valores(p.Get_SQL("FB", 11), "VALOR"), (Lista{"5", "5", "6", "7"})) << "the outpatient total";
+    EXPECT_EQ(ValoresDaColuna(p.Get_SQL("FB", c.indice), "CD_PROCED", c.params), c.codigos) << "índice " << c.indice;
+  EXPECT_EQ(ValoresDaColuna(p.Get_SQL("FB", 11), "VALOR"), (Lista{"5", "5", "6", "7"})) << "the outpatient total";
 }
 
 // A classification whose service is missing is not listed.
 TEST_F(Procedimentos, ServiceClassificationsNeedTheirService) {
   const auto& s = TTu_serv_class::Classe();
-  EXPECT_EQ(Valores(s.Get_SQL("FB", 0), "DE_CLASS"), Lista{"CLASSE A"});
-  EXPECT_EQ(Valores(s.Get_SQL("FB", 3), "DE_CLASS", {{"CD_SERVICO", "999"}}), Lista{});
-  EXPECT_EQ(Valores(s.Get_SQL("FB", 2), "DE_SERVICO", {{"CD_SERVICO", "001"}, {"CD_CLASS", "001"}}),
+  EXPECT_EQ(ValoresDaColuna(s.Get_SQL("FB", 0), "DE_CLASS"), Lista{"CLASSE A"});
+  EXPECT_EQ(ValoresDaColuna(s.Get_SQL("FB", 3), "DE_CLASS", {{"CD_SERVICO", "999"}}), Lista{});
+  EXPECT_EQ(ValoresDaColuna(s.Get_SQL("FB", 2), "DE_SERVICO", {{"CD_SERVICO", "001"}, {"CD_CLASS", "001"}}),
             Lista{"SERVICO A"});
 }
 
@@ -238,7 +238,7 @@ TEST_F(Procedimentos, ReferenceTableFilters) {
       {TCadproced_caduni::Classe(), 2, {{"CD_PROCED", "0301010072"}}, "NOMEFANTASIA", {"ALFA", "BETA"}},
   };
   for (const auto& c : casos)
-    EXPECT_EQ(Valores(c.classe.Get_SQL("FB", c.indice), c.coluna, c.params), c.valores)
+    EXPECT_EQ(ValoresDaColuna(c.classe.Get_SQL("FB", c.indice), c.coluna, c.params), c.valores)
         << c.coluna << " índice " << c.indice;
 }
 

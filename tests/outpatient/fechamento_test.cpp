@@ -355,7 +355,7 @@ TEST_F(FormFechamento, ACompetenceNotInTheTableKeepsTheRunDisabled) {
     Competencia(texto);
     EXPECT_FALSE(GerarHabilitado()) << texto;
     // The box shows its text as HTML.
-    EXPECT_EQ(test::UltimaMensagem(*c_),
+    EXPECT_EQ(test::UltimaMensagemDaSessao(*c_),
               "Competência não encontrada. Verifique no menu Ambulatorial-SUS&gt;Competências!")
         << texto;
   }
@@ -366,8 +366,8 @@ TEST_F(FormFechamento, ACompetenceNotInTheTableKeepsTheRunDisabled) {
 TEST_F(FormFechamento, OnlyTheWorkingUnitIsClosedAndItsFileOffered) {
   Competencia("11/2025");
   test::Clica(*c_, "btnAtual");
-  EXPECT_EQ(Gera(), "PA202511_2345678.BPA") << test::UltimaMensagem(*c_);
-  EXPECT_EQ(test::UltimaMensagem(*c_), "Fechamento e Exportação concluídos com sucesso!");
+  EXPECT_EQ(Gera(), "PA202511_2345678.BPA") << test::UltimaMensagemDaSessao(*c_);
+  EXPECT_EQ(test::UltimaMensagemDaSessao(*c_), "Fechamento e Exportação concluídos com sucesso!");
   EXPECT_EQ(test::ReadFile(c_->session().CacheDir() / "PA202511_2345678.BPA"),
             CabecalhoFechamentoTest("1282") + "022345678202511225125001010301010064000000003EXT\r\n");
   EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010064|3"}));
@@ -381,7 +381,7 @@ TEST_F(FormFechamento, NoUnitTickedChangesNothing) {
   Competencia("11/2025");
   test::Clica(*c_, "btnDesmarcar");
   EXPECT_EQ(Gera(), "");
-  EXPECT_EQ(test::UltimaMensagem(*c_), "Selecione ao menos uma unidade para prosseguir!");
+  EXPECT_EQ(test::UltimaMensagemDaSessao(*c_), "Selecione ao menos uma unidade para prosseguir!");
   EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9"}));
 }
 
@@ -391,9 +391,9 @@ TEST_F(FormFechamento, AFailedRunShowsItsCauseAndNoSuccessText) {
   b_->Executa("INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (22, 9201, 2, '03010100641')");
   Competencia("11/2025");
   EXPECT_EQ(Gera(), "");
-  const Lista m = test::Mensagens(*c_);
+  const Lista m = test::MensagensDaSessao(*c_);
   EXPECT_EQ(std::find(m.begin(), m.end(), "Fechamento e Exportação concluídos com sucesso!"), m.end());
-  EXPECT_NE(test::UltimaMensagem(*c_).find("CD_PROCED deve ter 10 dígitos (03010100641)"), std::string::npos);
+  EXPECT_NE(test::UltimaMensagemDaSessao(*c_).find("CD_PROCED deve ter 10 dígitos (03010100641)"), std::string::npos);
   EXPECT_NE(c_->Text("mmLog").find(kFechamentoCancelado), std::string::npos);
   EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9"}));
 }
@@ -413,7 +413,7 @@ TEST_F(Fechamento, TheRaasFormChecksTheCompetenceAndOffersTheChosenVersion) {
   test::Clica(*c_, "btnAbreRaas");
   EXPECT_NE(c_->Prop("btnGerar", "disabled"), true);
   test::Clica(*c_, "btnGerar");
-  EXPECT_EQ(test::UltimaMensagem(*c_), "Informe uma competência válida!");
+  EXPECT_EQ(test::UltimaMensagemDaSessao(*c_), "Informe uma competência válida!");
 
   c_->Change("edCompetencia", "11/2025");
   c_->Send(c_->Id("edCompetencia"), "exit");
@@ -425,8 +425,8 @@ TEST_F(Fechamento, TheRaasFormChecksTheCompetenceAndOffersTheChosenVersion) {
   std::vector<nlohmann::json> ops = c_->Ops();
   for (size_t k = antes; k < ops.size(); ++k)
     if (ops[k]["op"] == "download") baixado = ops[k]["name"];
-  EXPECT_EQ(baixado, "AA202511_3456789_0170.RAS") << test::UltimaMensagem(*c_);
-  EXPECT_EQ(test::UltimaMensagem(*c_), "Fechamento e Exportação concluídos com sucesso!");
+  EXPECT_EQ(baixado, "AA202511_3456789_0170.RAS") << test::UltimaMensagemDaSessao(*c_);
+  EXPECT_EQ(test::UltimaMensagemDaSessao(*c_), "Fechamento e Exportação concluídos com sucesso!");
   EXPECT_EQ(b_->Linhas("SELECT COUNT(*) FROM FATURA_RAAS_TU WHERE CD_UNIDADE = 22"), Lista{"2"});
 }
 

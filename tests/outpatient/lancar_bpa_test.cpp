@@ -15,7 +15,7 @@ namespace {
 using data::TClientDataSet;
 using test::BancosTabelas;
 using test::Clica;
-using test::Mensagens;
+using test::MensagensDaSessao;
 using web::test::TestClient;
 using Lista = std::vector<std::string>;
 
@@ -64,7 +64,7 @@ class LancarBpa : public ::testing::Test {
   static std::string Linha(TestClient& c, TClientDataSet TfrmLancar_BPADados::*ds,
                            const std::vector<std::pair<std::string, std::string>>& campos, bool posta = true) {
     bool recusada = false;
-    const size_t antes = Mensagens(c).size();
+    const size_t antes = MensagensDaSessao(c).size();
     c.Run([&] {
       TClientDataSet& d = frmLancar_BPA().*ds;
       d.Append();
@@ -82,8 +82,8 @@ class LancarBpa : public ::testing::Test {
       }
     });
     if (!recusada) return "";
-    c.WaitFor([&] { return Mensagens(c).size() > antes; });
-    return test::UltimaMensagem(c);
+    c.WaitFor([&] { return MensagensDaSessao(c).size() > antes; });
+    return test::UltimaMensagemDaSessao(c);
   }
   static std::string Resultado(TestClient& c) {
     c.WaitFor([&] { return !c.Text("lblResultado").empty(); });
@@ -107,7 +107,7 @@ TEST_F(LancarBpa, SheetWithoutOwnProcedureIsRefusedAndCancelWritesNothing) {
   });
   EXPECT_EQ(estado, (Lista{"tsFicha", "tsFicha_Profissional", "1", "0", "sem máscara"}));
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(test::UltimaMensagem(*c), "É obrigatório o lançamento de pelo menos 1 PROCEDIMENTO!");
+  EXPECT_EQ(test::UltimaMensagemDaSessao(*c), "É obrigatório o lançamento de pelo menos 1 PROCEDIMENTO!");
   EXPECT_TRUE(c->Has("btnSalvar"));
   Clica(*c, "btnCancelar");
   EXPECT_EQ(Resultado(*c), "2");
@@ -122,7 +122,7 @@ TEST_F(LancarBpa, FirstProfessionalOfASheetWithoutRowsPreLaunchesHisProcedures) 
     EXPECT_EQ(Linha(*c, &TfrmLancar_BPADados::cdsEnf, {{"CD_MEDICO", "Q1"}}, false), "");
     const Lista linhas = test::Coluna(
         *c, []() -> TClientDataSet& { return frmLancar_BPA().cdsEnf; }, "CD_MEDICO|CD_ESPEC|CD_PROCED");
-    EXPECT_EQ(linhas, (Lista{"Q1|301|P01", "Q1|301|P02"})) << ::testing::PrintToString(Mensagens(*c));
+    EXPECT_EQ(linhas, (Lista{"Q1|301|P01", "Q1|301|P02"})) << ::testing::PrintToString(MensagensDaSessao(*c));
     std::string provisorios;
     NoForm(*c, [&](TfrmLancar_BPA& f) {
       for (f.cdsEnf.First(); !f.cdsEnf.Eof(); f.cdsEnf.Next())
@@ -172,10 +172,10 @@ TEST_F(LancarBpa, OtherProcedureRowChecks) {
       {"Q2", "Este Profissional está inativo!"}, {"Q3", "Este Profissional não está vinculado à unidade atual!"}};
   for (const auto& [medico, mensagem] : recusados) {
     SCOPED_TRACE(medico);
-    const size_t antes = Mensagens(*c).size();
+    const size_t antes = MensagensDaSessao(*c).size();
     Linha(*c, &TfrmLancar_BPADados::cdsEnf, {{"CD_MEDICO", medico}}, false);
-    EXPECT_TRUE(c->WaitFor([&] { return Mensagens(*c).size() > antes; }));
-    EXPECT_EQ(test::UltimaMensagem(*c).rfind(mensagem, 0), 0u) << test::UltimaMensagem(*c);
+    EXPECT_TRUE(c->WaitFor([&] { return MensagensDaSessao(*c).size() > antes; }));
+    EXPECT_EQ(test::UltimaMensagemDaSessao(*c).rfind(mensagem, 0), 0u) << test::UltimaMensagemDaSessao(*c);
     std::string medico_linha = "?";
     NoForm(*c, [&](TfrmLancar_BPA& f) {
       medico_linha = f.cdsEnf.FieldByName("CD_MEDICO").AsString();
@@ -203,7 +203,7 @@ TEST_F(LancarBpa, SheetSaveWritesTheSheetAndBothGrids) {
   // A blank VALOR is stored as 0.
   EXPECT_EQ(Linha(*c, &TfrmLancar_BPADados::cdsEnf, {{"CD_MEDICO", "Q6"}, {"CD_PROCED", "P02"}, {"VALOR", ""}}), "");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(Resultado(*c), "1") << ::testing::PrintToString(Mensagens(*c));
+  EXPECT_EQ(Resultado(*c), "1") << ::testing::PrintToString(MensagensDaSessao(*c));
   EXPECT_EQ(Uma("SELECT POSCONSULTA || '|' || IDADE FROM FICHAATENDIMENTO WHERE CD_UNIDADE = 31 AND NFICHA = 3104"),
             "S|33");
   EXPECT_EQ(Uma("SELECT COUNT(*) FROM PROCEDFICHA WHERE CD_UNIDADE = 31 AND NFICHA = 3104 AND CD_PROCED = 'P01'"), "1");
@@ -239,7 +239,7 @@ TEST_F(LancarBpa, ClosedCompetenceOpensWithItsMessageAndSaveDisabled) {
       salvar = f.btnSalvar->Enabled();
       estado = std::to_string(static_cast<int>(f.Registro().State()));
     });
-    const Lista m = Mensagens(*c);
+    const Lista m = MensagensDaSessao(*c);
     if (k.mensagem.empty()) {
       EXPECT_TRUE(m.empty()) << ::testing::PrintToString(m);
       EXPECT_TRUE(salvar);
@@ -259,7 +259,7 @@ TEST_F(LancarBpa, OtherProductionSavesWithoutProfessionalButNotWithAGenericOne) 
     auto c = Abre(3201, TfrmLancar_BPA::kProducao);
     c->Run([] { dmOvlu().cdsProd.FieldByName("CD_MEDICO").Clear(); });
     Clica(*c, "btnSalvar");
-    EXPECT_EQ(Resultado(*c), "1") << ::testing::PrintToString(Mensagens(*c));
+    EXPECT_EQ(Resultado(*c), "1") << ::testing::PrintToString(MensagensDaSessao(*c));
     EXPECT_EQ(Uma("SELECT COALESCE(CD_MEDICO, '-') FROM PRODUCAO WHERE CD_UNIDADE = 31 AND NPRODUCAO = 3201"), "-");
   }
   {
@@ -268,7 +268,7 @@ TEST_F(LancarBpa, OtherProductionSavesWithoutProfessionalButNotWithAGenericOne) 
     c->Send(c->Id("dbeCD_MEDICO_Producao"), "exit");
     c->WaitIdle();
     Clica(*c, "btnSalvar");
-    EXPECT_EQ(test::UltimaMensagem(*c), "O profissional não pode ser um genérico!");
+    EXPECT_EQ(test::UltimaMensagemDaSessao(*c), "O profissional não pode ser um genérico!");
     EXPECT_TRUE(c->Has("btnSalvar"));
     EXPECT_EQ(Uma("SELECT COALESCE(CD_MEDICO, '-') FROM PRODUCAO WHERE CD_UNIDADE = 31 AND NPRODUCAO = 3201"), "-");
   }
@@ -315,10 +315,10 @@ TEST_F(LancarBpa, SurveillanceSaveChecks) {
   auto c = Abre(3401, TfrmLancar_BPA::kVigilancia);
   c->Run([] { dmOvlu().cdsVisa.FieldByName("CD_AGENTE").Clear(); });
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(test::UltimaMensagem(*c), "O agente é obrigatório !");
+  EXPECT_EQ(test::UltimaMensagemDaSessao(*c), "O agente é obrigatório !");
   c->Run([] { dmOvlu().cdsVisa.FieldByName("CD_AGENTE").SetAsString("A1"); });
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(Resultado(*c), "1") << ::testing::PrintToString(Mensagens(*c));
+  EXPECT_EQ(Resultado(*c), "1") << ::testing::PrintToString(MensagensDaSessao(*c));
 }
 
 // A save the database refuses keeps the form open with what was typed; after the cause is gone the
@@ -346,7 +346,7 @@ TEST_F(LancarBpa, RefusedSaveKeepsTheFormOpenWithTheTypedRows) {
             "-");
   b_->Executa("DELETE FROM PK WHERE TABELA = 'RECUSA_PRODUCAO'");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(Resultado(*c), "1") << ::testing::PrintToString(Mensagens(*c));
+  EXPECT_EQ(Resultado(*c), "1") << ::testing::PrintToString(MensagensDaSessao(*c));
   EXPECT_EQ(Uma("SELECT POSCONSULTA FROM FICHAATENDIMENTO WHERE CD_UNIDADE = 31 AND NFICHA = 3102"), "S");
   EXPECT_EQ(Uma("SELECT COUNT(*) FROM PRODUCAO WHERE CD_UNIDADE = 31 AND NFICHA = 3102"), "2");
 }
@@ -389,7 +389,7 @@ TEST_F(LancarSadt, RequisitionDateMovesWithTheSheetOnYesOnly) {
     Data(*c, Date::FromYMD(2024, 3, 7));
     c->Click("btnSalvar");
     Responde(*c, false);
-    EXPECT_EQ(Resultado(*c), "1") << ::testing::PrintToString(Mensagens(*c));
+    EXPECT_EQ(Resultado(*c), "1") << ::testing::PrintToString(MensagensDaSessao(*c));
     EXPECT_EQ(Datas(), "2024-03-07|2024-03-06");
   }
   {
@@ -398,7 +398,7 @@ TEST_F(LancarSadt, RequisitionDateMovesWithTheSheetOnYesOnly) {
     Data(*c, Date::FromYMD(2024, 3, 8));
     c->Click("btnSalvar");
     Responde(*c, true);
-    EXPECT_EQ(Resultado(*c), "1") << ::testing::PrintToString(Mensagens(*c));
+    EXPECT_EQ(Resultado(*c), "1") << ::testing::PrintToString(MensagensDaSessao(*c));
     EXPECT_EQ(Datas(), "2024-03-08|2024-03-08");
   }
   {
@@ -420,7 +420,7 @@ TEST_F(LancarSadt, RequisitionDateMovesWithTheSheetOnYesOnly) {
     c->Click("btnSalvar");
     Responde(*c, true);
     EXPECT_TRUE(c->Has("btnSalvar"));
-    EXPECT_FALSE(Mensagens(*c).empty());
+    EXPECT_FALSE(MensagensDaSessao(*c).empty());
     EXPECT_EQ(Datas(), "2024-03-08|2024-03-08");
     std::string data;
     c->Run([&] { data = dmOvlu().cdsSADT.FieldByName("DATA").AsDate().FormatBR(); });

@@ -22,7 +22,7 @@ namespace {
 using data::TClientDataSet;
 using test::BancosTabelas;
 using test::Clica;
-using test::Mensagens;
+using test::MensagensDaSessao;
 using web::test::TestClient;
 using Lista = std::vector<std::string>;
 
@@ -108,15 +108,16 @@ TEST_F(ResumoRaas, QueriesBySituation) {
     Pesquisa(*c, k.situacao);
     EXPECT_EQ(Linhas(*c), k.linhas);
   }
-  EXPECT_TRUE(Mensagens(*c).empty()) << ::testing::PrintToString(Mensagens(*c));
+  EXPECT_TRUE(MensagensDaSessao(*c).empty()) << ::testing::PrintToString(MensagensDaSessao(*c));
   // A filter's value is bound, whatever it holds.
   c->Run([] { frmAmb_Resumo_RAAS().edProfissional->SetText("Q1'X"); });
   Pesquisa(*c, TfrmAmb_Resumo_RAAS::kTodas);
   EXPECT_EQ(Linhas(*c), Lista{});
   Pesquisa(*c, TfrmAmb_Resumo_RAAS::kTodas, "");
   Pesquisa(*c, TfrmAmb_Resumo_RAAS::kTodas, "05/2031");
-  EXPECT_EQ(Mensagens(*c), (Lista{"Informe uma competência para pesquisa!",
-                                  "Competência não encontrada. Verifique no menu Ambulatorial-SUS&gt;Competências!"}));
+  EXPECT_EQ(MensagensDaSessao(*c),
+            (Lista{"Informe uma competência para pesquisa!",
+                   "Competência não encontrada. Verifique no menu Ambulatorial-SUS&gt;Competências!"}));
 }
 
 TEST_F(ResumoRaas, ListPrint) {
@@ -133,7 +134,7 @@ TEST_F(ResumoRaas, ListPrint) {
   std::string pdf;
   for (const auto& e : std::filesystem::directory_iterator(c->session().CacheDir()))
     if (e.path().extension() == ".pdf") pdf = e.path().string();
-  ASSERT_FALSE(pdf.empty()) << ::testing::PrintToString(Mensagens(*c));
+  ASSERT_FALSE(pdf.empty()) << ::testing::PrintToString(MensagensDaSessao(*c));
   const std::string texto = report::test::PdfText(pdf);
   for (const char* parte : {"Orvalune Psicossocial", "Competência = 03/2024", "Situação = À Faturar",
                             "ACOLHIMENTO PSICOSSOCIAL", "Admissão"})
@@ -179,11 +180,11 @@ TEST_F(ResumoRaas, OriginAndDestinationCodes) {
   EXPECT_EQ(Campo(*c, "CD_ORIGEM_RAAS"), "7");
   EXPECT_EQ(descricao, "INVÁLIDO!");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(test::UltimaMensagem(*c), "A origem do paciente informada é inválida!");
+  EXPECT_EQ(test::UltimaMensagemDaSessao(*c), "A origem do paciente informada é inválida!");
   Define(*c, "CD_ORIGEM_RAAS", "2");
   Define(*c, "CD_DESTINO_RAAS", "05");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(test::UltimaMensagem(*c), "O destino do paciente informado é inválido!");
+  EXPECT_EQ(test::UltimaMensagemDaSessao(*c), "O destino do paciente informado é inválido!");
   EXPECT_TRUE(c->Has("btnSalvar"));
   EXPECT_EQ(Uma("SELECT COALESCE(POSCONSULTA, '-') || COALESCE(CD_ORIGEM_RAAS, '-') FROM FICHAATENDIMENTO "
                 "WHERE CD_UNIDADE = 31 AND NFICHA = 3501"),
@@ -192,7 +193,7 @@ TEST_F(ResumoRaas, OriginAndDestinationCodes) {
   c->Run([&] { descricao = frmAmb_Lancar_RAAS().edDestinoDescricao->Text(); });
   EXPECT_EQ(descricao, "OBITO");
   Clica(*c, "btnSalvar");
-  EXPECT_TRUE(c->WaitFor([&] { return !c->Has("btnSalvar"); })) << ::testing::PrintToString(Mensagens(*c));
+  EXPECT_TRUE(c->WaitFor([&] { return !c->Has("btnSalvar"); })) << ::testing::PrintToString(MensagensDaSessao(*c));
   EXPECT_EQ(Uma("SELECT POSCONSULTA || CD_ORIGEM_RAAS || CD_DESTINO_RAAS || FLG_LOCAL_RAAS || FLG_RAAS || "
                 "DT_ADMISSAO_RAAS FROM FICHAATENDIMENTO WHERE CD_UNIDADE = 31 AND NFICHA = 3501"),
             "S0204CS2024-03-11");
@@ -210,7 +211,7 @@ TEST_F(ResumoRaas, PanelTakesThePatientsLastAdmission) {
   EXPECT_EQ(Campo(*c, "FLG_LOCAL_RAAS"), "C");
   // A missing origin stops the save, the sheet's flag "N" in the unsaved edit.
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(test::UltimaMensagem(*c), "A origem do paciente é obrigatória para este procedimento!");
+  EXPECT_EQ(test::UltimaMensagemDaSessao(*c), "A origem do paciente é obrigatória para este procedimento!");
   EXPECT_EQ(Campo(*c, "FLG_RAAS"), "N");
   EXPECT_EQ(Uma("SELECT COALESCE(POSCONSULTA, '-') FROM FICHAATENDIMENTO WHERE CD_UNIDADE = 31 AND NFICHA = 3506"),
             "-");
@@ -226,7 +227,7 @@ TEST_F(ResumoRaas, PsychosocialProcedureAfterAnotherMakesACompleteSheet) {
   EXPECT_TRUE(visivel);
   Define(*c, "CD_ORIGEM_RAAS", "1");
   Clica(*c, "btnSalvar");
-  EXPECT_TRUE(c->WaitFor([&] { return !c->Has("btnSalvar"); })) << ::testing::PrintToString(Mensagens(*c));
+  EXPECT_TRUE(c->WaitFor([&] { return !c->Has("btnSalvar"); })) << ::testing::PrintToString(MensagensDaSessao(*c));
   EXPECT_EQ(Uma("SELECT FLG_RAAS || CD_ORIGEM_RAAS FROM FICHAATENDIMENTO WHERE CD_UNIDADE = 31 AND NFICHA = 3505"),
             "S01");
 }
@@ -252,7 +253,7 @@ TEST_F(ResumoRaas, RefusedSaveKeepsTheTypedData) {
             "-");
   b_->Executa("DELETE FROM PK WHERE TABELA = 'RECUSA_FICHA'");
   Clica(*c, "btnSalvar");
-  EXPECT_TRUE(c->WaitFor([&] { return !c->Has("btnSalvar"); })) << ::testing::PrintToString(Mensagens(*c));
+  EXPECT_TRUE(c->WaitFor([&] { return !c->Has("btnSalvar"); })) << ::testing::PrintToString(MensagensDaSessao(*c));
   EXPECT_EQ(Uma("SELECT POSCONSULTA || CD_ORIGEM_RAAS || FLG_RAAS FROM FICHAATENDIMENTO WHERE CD_UNIDADE = 31 AND "
                 "NFICHA = 3506"),
             "S04S");
@@ -273,7 +274,7 @@ TEST_F(ResumoRaas, NonPsychosocialSheetKeepsItsFlagAndCancelWritesNothing) {
   }
   auto c = Abre(3508);
   Clica(*c, "btnSalvar");
-  EXPECT_TRUE(c->WaitFor([&] { return !c->Has("btnSalvar"); })) << ::testing::PrintToString(Mensagens(*c));
+  EXPECT_TRUE(c->WaitFor([&] { return !c->Has("btnSalvar"); })) << ::testing::PrintToString(MensagensDaSessao(*c));
   EXPECT_EQ(Uma("SELECT POSCONSULTA || FLG_RAAS FROM FICHAATENDIMENTO WHERE CD_UNIDADE = 31 AND NFICHA = 3508"), "SS");
 }
 

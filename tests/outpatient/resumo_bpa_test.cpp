@@ -26,7 +26,7 @@ namespace {
 
 using test::BancosTabelas;
 using test::Clica;
-using test::Mensagens;
+using test::MensagensDaSessao;
 using web::test::TestClient;
 using Lista = std::vector<std::string>;
 
@@ -245,7 +245,7 @@ TEST_F(ResumoBpa, SourcesAndKinds) {
                             "VISA|2402|T99||X",
                             "VISA|2403|T04|CC|",
                         }));
-  EXPECT_TRUE(Mensagens(*c).empty());
+  EXPECT_TRUE(MensagensDaSessao(*c).empty());
   // The sheet without procedures keeps the plain colours where a procedure would be checked.
   std::vector<std::pair<std::string, int>> cores;
   NoForm(*c, [&](TfrmResumo_BPA& f) {
@@ -290,7 +290,7 @@ TEST_F(ResumoBpa, SituationsKindsAndFilters) {
     Pesquisa(*c, k.filtro);
     EXPECT_EQ(Linhas(*c, "TIPO|CODIGO"), k.linhas);
   }
-  EXPECT_TRUE(Mensagens(*c).empty()) << ::testing::PrintToString(Mensagens(*c));
+  EXPECT_TRUE(MensagensDaSessao(*c).empty()) << ::testing::PrintToString(MensagensDaSessao(*c));
 }
 
 TEST_F(ResumoBpa, CompetenceMessagesAndPositionKept) {
@@ -301,8 +301,9 @@ TEST_F(ResumoBpa, CompetenceMessagesAndPositionKept) {
   Filtro desconhecida;
   desconhecida.competencia = "05/2031";
   Pesquisa(*c, desconhecida);
-  EXPECT_EQ(Mensagens(*c), (Lista{"Informe uma competência para pesquisa!",
-                                  "Competência não encontrada. Verifique no menu Ambulatorial-SUS&gt;Competências!"}));
+  EXPECT_EQ(MensagensDaSessao(*c),
+            (Lista{"Informe uma competência para pesquisa!",
+                   "Competência não encontrada. Verifique no menu Ambulatorial-SUS&gt;Competências!"}));
   Pesquisa(*c, {});
   std::string antes, depois;
   NoForm(*c, [&](TfrmResumo_BPA& f) {
@@ -351,7 +352,7 @@ TEST_F(ResumoBpa, ListAndMirrorPrint) {
   Pesquisa(*c, {"", "", "", "T0N", "2101", 0, 0});
   Clica(*c, "btnEspelho");
   const std::string espelho = UltimoPdf(*c, vistos);
-  ASSERT_FALSE(espelho.empty()) << ::testing::PrintToString(Mensagens(*c));
+  ASSERT_FALSE(espelho.empty()) << ::testing::PrintToString(MensagensDaSessao(*c));
   const std::string t = report::test::PdfText(espelho);
   EXPECT_NE(t.find("FICHA DE ATENDIMENTO"), std::string::npos) << t;
   EXPECT_NE(t.find("2101"), std::string::npos) << t;

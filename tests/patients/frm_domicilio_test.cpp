@@ -620,7 +620,6 @@ TEST_F(FormDomicilio, VulnerabilityRecountsTheAnswers) {
   EXPECT_EQ(Caption("lblScoreEVFAM"), "0");
 }
 
-}  // namespace
 // "Endereços": each search box is required in its order; the family's address history opens on the four.
 TEST_F(FormDomicilio, AddressesOpenTheFamilysHistory) {
   Executa("INSERT INTO DOMICILIO (SEGMENTO, AREA, MICROAREA, FAMILIA, ENDERECO, NUMERO) VALUES ('01', '0002', '77', "
@@ -670,4 +669,5 @@ TEST_F(FormDomicilio, AddressesOpenTheFamilysHistory) {
   Clica("btnOK");
 }
 
+}  // namespace
 }  // namespace orv

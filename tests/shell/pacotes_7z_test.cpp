@@ -12,9 +12,9 @@ namespace orv {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ReadFile;
-using test::TempDir;
-using test::WriteFile;
+using orv::test::ReadFile;
+using orv::test::TempDir;
+using orv::test::WriteFile;
 
 const std::string kSenha = "pacoteteste";
 
@@ -32,7 +32,8 @@ TEST(Pacote7z, PacksInListOrderWithThePasswordAndExtractsIntoAnEmptiedFolder) {
   for (const char* n : {"B.XML", "A.XML", "RELPIPE.XML", "CABREL.XML", "REL.RTM"}) lista.push_back(dir / n);
   const fs::path pacote = dir / "Report-101010.123.7z";
   ASSERT_TRUE(Compacta7z(lista, pacote, kSenha));
-  EXPECT_EQ(test::Entradas7z(pacote), (std::vector<std::string>{"B.XML", "A.XML", "RELPIPE.XML", "CABREL.XML", "REL.RTM"}));
+  EXPECT_EQ(orv::test::Entradas7z(pacote),
+            (std::vector<std::string>{"B.XML", "A.XML", "RELPIPE.XML", "CABREL.XML", "REL.RTM"}));
   EXPECT_EQ(Conteudo(dir.path()).size(), 6u) << "no working file of the packing is left";
 
   const fs::path destino = dir / "ZAVREL";

@@ -15,7 +15,7 @@
 namespace orv {
 namespace {
 
-using test::TfrmTesteBusca;
+using orv::test::TfrmTesteBusca;
 using web::test::TestClient;
 
 const char* const kNulo = "<nulo>";
@@ -43,8 +43,8 @@ class TfrmCadastroTeste : public TfrmCadastroTesteDados, public web::Form {
 class Pesquisa : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    main_ = new test::TestDatabase(schema::DatabaseKind::Main, true);
-    log_ = new test::TestDatabase(schema::DatabaseKind::Log);
+    main_ = new orv::test::TestDatabase(schema::DatabaseKind::Main, true);
+    log_ = new orv::test::TestDatabase(schema::DatabaseKind::Log);
     auto att = main_->Open();
     auto tx = att->Start();
     for (const char* sql : {
@@ -74,7 +74,7 @@ class Pesquisa : public ::testing::Test {
     config_.usuario = main_->options().user;
     config_.banco_log = log_->options().location;
     config_.banco_fotos = "/srv/fotos.fdb";
-    c_ = std::make_unique<TestClient>(test::SessaoBusca(config_));
+    c_ = std::make_unique<TestClient>(orv::test::SessaoBusca(config_));
     ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("btnAcao"); }));
     c_->Run([&] { form_ = static_cast<TfrmTesteBusca*>(web::Session::Current().MainForm()); });
   }
@@ -130,14 +130,14 @@ class Pesquisa : public ::testing::Test {
     return v;
   }
 
-  static test::TestDatabase* main_;
-  static test::TestDatabase* log_;
+  static orv::test::TestDatabase* main_;
+  static orv::test::TestDatabase* log_;
   Configuracao config_;
   std::unique_ptr<TestClient> c_;
   TfrmTesteBusca* form_ = nullptr;
 };
-test::TestDatabase* Pesquisa::main_ = nullptr;
-test::TestDatabase* Pesquisa::log_ = nullptr;
+orv::test::TestDatabase* Pesquisa::main_ = nullptr;
+orv::test::TestDatabase* Pesquisa::log_ = nullptr;
 
 TEST_F(Pesquisa, ValidaCampoTabelaFillsClearsAndComplains) {
   struct Caso {
@@ -179,8 +179,8 @@ TEST_F(Pesquisa, ValidaCampoTabelaFillsClearsAndComplains) {
        "CD_CBO", "N", {{"DE_CBO", "CBO COM ASPA"}}, false, false},
   };
   for (const Caso& k : casos) {
-    const size_t mensagens = test::Mensagens(*c_).size();
-    const size_t focos = test::Focos(*c_).size();
+    const size_t mensagens = orv::test::Mensagens(*c_).size();
+    const size_t focos = orv::test::Focos(*c_).size();
     c_->Run([&] {
       data::TClientDataSet& ds = form_->cdsCadastro;
       for (size_t i = 0; i < ds.FieldCount(); ++i) ds.Fields(i).Clear();
@@ -196,10 +196,10 @@ TEST_F(Pesquisa, ValidaCampoTabelaFillsClearsAndComplains) {
     });
     Sincroniza();
     for (auto [nome, valor] : k.depois) EXPECT_EQ(Campo(nome), valor) << k.nome << ": " << nome;
-    auto vistas = test::Mensagens(*c_);
+    auto vistas = orv::test::Mensagens(*c_);
     ASSERT_EQ(vistas.size(), mensagens + (k.mensagem ? 1 : 0)) << k.nome;
     if (k.mensagem) { EXPECT_EQ(vistas.back(), "Código não encontrado!") << k.nome; }
-    auto f = test::Focos(*c_);
+    auto f = orv::test::Focos(*c_);
     EXPECT_EQ(f.size() > focos && f.back() == c_->Id("dbeCBO"), k.foco) << k.nome;
   }
 }
@@ -217,7 +217,7 @@ TEST_F(Pesquisa, BuscaDescricaoFillsOrClearsTheEdits) {
       {"999999", "", "", "", false},
   };
   for (const Caso& k : casos) {
-    const size_t mensagens = test::Mensagens(*c_).size();
+    const size_t mensagens = orv::test::Mensagens(*c_).size();
     std::string codigo, descricao;
     c_->Run([&] {
       form_->edCodigo->SetText(k.codigo);
@@ -229,7 +229,7 @@ TEST_F(Pesquisa, BuscaDescricaoFillsOrClearsTheEdits) {
     Sincroniza();
     EXPECT_EQ(codigo, k.codigo_depois) << k.codigo;
     EXPECT_EQ(descricao, k.descricao_depois) << k.codigo;
-    auto vistas = test::Mensagens(*c_);
+    auto vistas = orv::test::Mensagens(*c_);
     ASSERT_EQ(vistas.size(), mensagens + (k.mostra ? 1 : 0)) << k.codigo;
     if (k.mostra) { EXPECT_EQ(vistas.back(), k.mensagem); }
   }
@@ -257,7 +257,7 @@ TEST_F(Pesquisa, TheSearchDialogFindsByContainsAndOffersTheModeAgain) {
   EXPECT_EQ(c_->Prop("btnOk", "disabled"), true);
   c_->Click("btnCancelar");
   ASSERT_TRUE(c_->WaitIdle());
-  EXPECT_EQ(test::UltimaMensagem(*c_), "Nenhum Registro foi Selecionado!");
+  EXPECT_EQ(orv::test::UltimaMensagem(*c_), "Nenhum Registro foi Selecionado!");
 }
 
 TEST_F(Pesquisa, FiltersExtraColumnsAndAnEmptyTextListEveryRow) {
@@ -369,7 +369,7 @@ TEST_F(Pesquisa, ASearchFromInsideASearchReturnsToItsOwnField) {
   ASSERT_TRUE(c_->WaitFor([&] { return Modais() == 1; }));
   c_->Send(IdModal("btnNovo"), "click");
   ASSERT_TRUE(c_->WaitIdle());
-  EXPECT_EQ(test::UltimaMensagem(*c_), "Este cadastro já está aberto. Feche-o e tente novamente!");
+  EXPECT_EQ(orv::test::UltimaMensagem(*c_), "Este cadastro já está aberto. Feche-o e tente novamente!");
   EXPECT_EQ(Modais(), 1u);
   c_->Send(IdModal("btnCancelar"), "click");
   ASSERT_TRUE(c_->WaitFor([&] { return Modais() == 0; }));
@@ -406,8 +406,8 @@ TEST_F(Pesquisa, RequiredAndRecommendedFields) {
       {"ANA", "12345678901", "", "1", ""},
   };
   for (const Caso& k : casos) {
-    const size_t mensagens = test::Mensagens(*c_).size();
-    const size_t perguntas = test::Mensagens(*c_, "MessageDlg").size();
+    const size_t mensagens = orv::test::Mensagens(*c_).size();
+    const size_t perguntas = orv::test::Mensagens(*c_, "MessageDlg").size();
     Inicia([&] {
       data::TClientDataSet& ds = form_->cdsCadastro;
       ds.FieldByName("NOME").SetAsString(k.nome);
@@ -416,14 +416,14 @@ TEST_F(Pesquisa, RequiredAndRecommendedFields) {
     });
     if (*k.resposta) {
       ASSERT_TRUE(c_->WaitFor([&] { return !IdModal(k.resposta).empty(); }));
-      ASSERT_TRUE(c_->WaitFor([&] { return test::Mensagens(*c_, "MessageDlg").size() > perguntas; }));
-      EXPECT_EQ(test::UltimaMensagem(*c_, "MessageDlg"),
+      ASSERT_TRUE(c_->WaitFor([&] { return orv::test::Mensagens(*c_, "MessageDlg").size() > perguntas; }));
+      EXPECT_EQ(orv::test::UltimaMensagem(*c_, "MessageDlg"),
                 "O Campo CPF deveria ser preenchido!<br>Deseja continuar mesmo assim?");
       c_->Send(IdModal(k.resposta), "click");
     }
     ASSERT_TRUE(c_->WaitFor([&] { return c_->Text("lblResultado") == k.resultado; })) << k.nome << k.resposta;
     ASSERT_TRUE(c_->WaitIdle());
-    auto vistas = test::Mensagens(*c_);
+    auto vistas = orv::test::Mensagens(*c_);
     ASSERT_EQ(vistas.size(), mensagens + (*k.mensagem ? 1 : 0));
     if (*k.mensagem) { EXPECT_EQ(vistas.back(), k.mensagem); }
     c_->Run([&] { form_->lblResultado->SetCaption(""); });

@@ -54,8 +54,11 @@ void Extensao(X509* cert, int nid, const char* valor) {
   X509_EXTENSION_free(ext);
 }
 
-// What the serving thread and the test share, under `mutex`.
-struct Compartilhado {
+}  // namespace
+
+// What the serving thread and the test share, under `mutex` (the server's state derives from it, so
+// it has the linkage of a class of the header).
+struct FakeServicoCompartilhado {
   mutable std::mutex mutex;
   std::condition_variable parar;
   bool parando = false;
@@ -65,6 +68,8 @@ struct Compartilhado {
   std::function<RespostaFake(const RequisicaoGravada&)> atende;
   std::vector<RequisicaoGravada> requisicoes;
 };
+
+namespace {
 
 std::string ImpressaoSHA1(X509* cert) {
   unsigned char md[EVP_MAX_MD_SIZE];
@@ -79,7 +84,7 @@ std::string ImpressaoSHA1(X509* cert) {
 
 // One request and its answer, after the set delay (cut short when the fake stops).
 template <class Stream>
-void Conversa(Stream& stream, Compartilhado& c, const std::string& impressao) {
+void Conversa(Stream& stream, FakeServicoCompartilhado& c, const std::string& impressao) {
   beast::flat_buffer buffer;
   http::request<http::string_body> req;
   boost::system::error_code ec;
@@ -235,7 +240,7 @@ std::string Comprime(const std::string& corpo, const std::string& codificacao) {
   return out;
 }
 
-struct FakeServico::Estado : Compartilhado {
+struct FakeServico::Estado : FakeServicoCompartilhado {
   asio::io_context io;
   tcp::acceptor aceitador{io};
   std::optional<asio::ssl::context> ssl;

@@ -20,8 +20,8 @@ using test::BancosTabelas;
 using test::Clica;
 using test::Coluna;
 using test::MarcaLinhas;
-using test::Mensagens;
-using test::UltimaMensagem;
+using test::MensagensDaSessao;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 
 using Linhas = std::vector<std::string>;
@@ -95,7 +95,7 @@ TEST_F(Enderecos, MunicipalitySearchByNameAndState) {
     Clica(*c, "btnPesquisa", {{"edNome", k.nome}, {"edUF", k.uf}});
     EXPECT_EQ(Ordenadas(Municipios(*c)), k.esperado) << k.nome << "/" << k.uf;
   }
-  EXPECT_TRUE(Mensagens(*c).empty()) << UltimaMensagem(*c);
+  EXPECT_TRUE(MensagensDaSessao(*c).empty()) << UltimaMensagemDaSessao(*c);
 }
 
 TEST_F(Enderecos, MunicipalitySaveChecksEachFieldThenLogs) {
@@ -108,12 +108,12 @@ TEST_F(Enderecos, MunicipalitySaveChecksEachFieldThenLogs) {
                         Caso{"dbeMUNICIPIO", "RIO DE JANEIRO", "O nome do município é obrigatório!"},
                         Caso{"dbeUF", "RJ", "A unidade federativa (UF) do município é obrigatória!"}}) {
     Clica(*c, "btnSalvar");
-    EXPECT_EQ(UltimaMensagem(*c), k.mensagem);
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), k.mensagem);
     c->Change(k.campo, k.valor);
     c->WaitIdle();
   }
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
   EXPECT_EQ(b_.Linhas("SELECT MUNICIPIO, UF FROM CADMUN WHERE CD_MUNICIPIO = '3304557'"), Linhas{"RIO DE JANEIRO|RJ"});
   EXPECT_EQ(b_.Linhas("SELECT TABELA FROM LOG", true), Linhas{"CADMUN"});
 }
@@ -147,11 +147,11 @@ TEST_F(Enderecos, NeighbourhoodCodeIsFiveDigitsFromOneTo99999) {
   Clica(*c, "btnIncluir");
   for (const Caso& k : {Caso{"7", "00007"}, Caso{"123", "00123"}, Caso{"ABC", ""}, Caso{"123456", ""},
                         Caso{"-0005", ""}, Caso{"0", ""}}) {
-    const size_t antes = Mensagens(*c).size();
+    const size_t antes = MensagensDaSessao(*c).size();
     c->Send(c->Id("dbeCD_BAIRRO"), "exit", "", {{c->Id("dbeCD_BAIRRO"), k.digitado}});
     c->WaitIdle();
     EXPECT_EQ(c->Text("dbeCD_BAIRRO"), k.gravado) << k.digitado;
-    const Linhas m = Mensagens(*c);
+    const Linhas m = MensagensDaSessao(*c);
     if (k.gravado.empty()) {
       ASSERT_EQ(m.size(), antes + 1) << k.digitado;
       EXPECT_EQ(m.back(), "Código inválido para bairros!");
@@ -169,12 +169,12 @@ TEST_F(Enderecos, NeighbourhoodSaveTakesTheNextCounterNumberAndRefillsTheFilter)
   c->Change("dbeBAIRRO", "VILA NOVA");
   c->WaitIdle();
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "O município do bairro é obrigatório!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "O município do bairro é obrigatório!");
   c->Change("dbeCD_MUNICIPIO", "2800308");
   c->WaitIdle();
   EXPECT_EQ(c->Text("dbeMUNICIPIO"), "ARACAJU") << "the municipality's rule fills the name";
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
   EXPECT_EQ(b_.Linhas("SELECT CD_MUNICIPIO FROM REGIAO WHERE CD_BAIRRO = '" + proposto + "'"), Linhas{"2800308"});
   EXPECT_EQ(c->Prop("cbPesqMunicipios", "items"),
             nlohmann::json({"Todos", "Nenhum", "ARACAJU", "CAMPINAS", "CURITIBA", "SAO PAULO"}));
@@ -187,11 +187,11 @@ TEST_F(Enderecos, NeighbourhoodMergeMovesEveryAddressThenRemovesTheRow) {
   Clica(*c, "btnPesquisa");
   MarcaLinhas(*c, "dbgLista", {Posicao(*c, "00001"), Posicao(*c, "00002")});
   Clica(*c, "btnUnificar");
-  const std::string pergunta = UltimaMensagem(*c);
+  const std::string pergunta = UltimaMensagemDaSessao(*c);
   EXPECT_NE(pergunta.find("00001-CENTRO com 3 referência(s)"), std::string::npos) << pergunta;
   EXPECT_NE(pergunta.find("00002-CENTRO VELHO<br>"), std::string::npos) << pergunta;
   Clica(*c, "btnSim");
-  EXPECT_EQ(UltimaMensagem(*c),
+  EXPECT_EQ(UltimaMensagemDaSessao(*c),
             "Bairro unificado<br><br>Bairro: CENTRO com 3 referência(s)<br><br>Substituído pelo: CENTRO VELHO");
   Linhas esperado;
   for (const char* t : kUsosBairro) {
@@ -225,7 +225,7 @@ TEST_F(Enderecos, MergeWithoutExactlyTwoMarkedRowsUnderTheCursorOnlyInstructs) {
     c->WaitIdle();
     if (k.move_cursor) Clica(*c, "btnProximo");
     Clica(*c, "btnUnificar");
-    EXPECT_TRUE(UltimaMensagem(*c).starts_with("Para realizar a unificação de BAIRROS")) << k.nome;
+    EXPECT_TRUE(UltimaMensagemDaSessao(*c).starts_with("Para realizar a unificação de BAIRROS")) << k.nome;
   }
   EXPECT_EQ(Referencias(), antes);
   EXPECT_EQ(b_.Linhas("SELECT COUNT(*) FROM REGIAO"), Linhas{"6"});
@@ -241,7 +241,7 @@ TEST_F(Enderecos, AFailingMergeStatementLeavesEveryTableAsBefore) {
   MarcaLinhas(*c, "dbgLista", {Posicao(*c, "00001"), Posicao(*c, "00002")});
   Clica(*c, "btnUnificar");
   Clica(*c, "btnSim");
-  const Linhas m = Mensagens(*c);
+  const Linhas m = MensagensDaSessao(*c);
   EXPECT_NE(m.back().find("Estabelecimento bloqueado"), std::string::npos) << m.back();
   for (const std::string& t : m) EXPECT_FALSE(t.starts_with("Bairro unificado")) << t;
   EXPECT_EQ(Referencias(), antes);
@@ -265,7 +265,7 @@ TEST_F(Enderecos, NeighbourhoodLookupBindsTheTypedText) {
               k.esperado)
         << k.campo << "/" << k.texto;
   }
-  EXPECT_TRUE(Mensagens(*c).empty()) << UltimaMensagem(*c);
+  EXPECT_TRUE(MensagensDaSessao(*c).empty()) << UltimaMensagemDaSessao(*c);
   c->Click("btnok");
   ASSERT_TRUE(c->WaitFor([&] { return !c->Has("edConteudo"); }));
   EXPECT_EQ(c->Text("lblResultado"), "1 00001");
@@ -276,7 +276,7 @@ TEST_F(Enderecos, NewFromTheLookupWhileTheRegisterShowsOnlyTells) {
   c->Click("btnPesqBai");
   ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnNovo"); }));
   Clica(*c, "btnNovo");
-  EXPECT_EQ(UltimaMensagem(*c), "O Cadastro de Bairros já está aberto. Feche-o e tente novamente!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "O Cadastro de Bairros já está aberto. Feche-o e tente novamente!");
 }
 
 TEST_F(Enderecos, NewFromTheLookupInsertsAndCloses) {
@@ -287,7 +287,7 @@ TEST_F(Enderecos, NewFromTheLookupInsertsAndCloses) {
   c->Change("dbeCD_MUNICIPIO", "3509502");
   c->WaitIdle();
   Clica(*c, "btnSalvar");
-  ASSERT_TRUE(c->WaitFor([&] { return !c->Has("dbeBAIRRO"); })) << UltimaMensagem(*c);
+  ASSERT_TRUE(c->WaitFor([&] { return !c->Has("dbeBAIRRO"); })) << UltimaMensagemDaSessao(*c);
   EXPECT_EQ(b_.Linhas("SELECT COUNT(*) FROM REGIAO WHERE DESCRICAO = 'BOSQUE'"), Linhas{"1"});
 }
 
@@ -302,7 +302,7 @@ TEST_F(Enderecos, NeighbourhoodPrintoutShowsTitleRowsAndCount) {
   std::filesystem::path pdf;
   for (const auto& e : std::filesystem::directory_iterator(c->session().CacheDir()))
     if (e.path().extension() == ".pdf") pdf = e.path();
-  ASSERT_FALSE(pdf.empty()) << UltimaMensagem(*c);
+  ASSERT_FALSE(pdf.empty()) << UltimaMensagemDaSessao(*c);
   const std::string texto = report::test::PdfText(pdf);
   for (const char* parte :
        {"PREFEITURA DE VALE ALTO", "Relação de Bairros", "CENTRO VELHO", "JARDIM", "CAMPINAS", "Emitido em "})

@@ -17,8 +17,8 @@ namespace {
 
 using test::BancosTabelas;
 using test::Clica;
-using test::Mensagens;
-using test::UltimaMensagem;
+using test::MensagensDaSessao;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 
 class CadastroCID : public ::testing::Test {
@@ -137,7 +137,7 @@ TEST_F(CadastroCID, SaveChecksRequiredFieldsAndAFailedSaveKeepsEditing) {
   c->Change("dbeCD_CID", "A00.0");
   c->Change("dbeDESCRICAO", "DUPLICADO");
   Clica(*c, "btnSalvar");
-  auto m = Mensagens(*c);
+  auto m = MensagensDaSessao(*c);
   ASSERT_GE(m.size(), 2u);
   EXPECT_EQ(m.front(), "O código da doença é obrigatório!");
   EXPECT_NE(c->Prop("btnSalvar", "disabled"), true) << "a refused save stays in the editing state";
@@ -150,7 +150,7 @@ TEST_F(CadastroCID, InsertIntoAnEmptyListShowsTheNewRowAndLogsIt) {
   c->Change("dbeCD_CID", "X01.0");
   c->Change("dbeDESCRICAO", "NOVA DOENCA");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
   EXPECT_EQ(c->Text("edNome"), "NOVA DOENCA");
   EXPECT_EQ(Lista(*c), std::vector<std::string>{"X01.0"});
   EXPECT_EQ(Registro(*c), "X01.0");
@@ -177,7 +177,7 @@ TEST_F(CadastroCID, DeletingTheLastRowAndTheOnlyRow) {
   Clica(*c, "btnPesquisa", {{"edCodigo", "A0"}});
   Clica(*c, "btnUltimo");
   Clica(*c, "btnExcluir");
-  EXPECT_EQ(UltimaMensagem(*c), "Deseja excluir a doença FEBRE PARATIFOIDE A ?");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Deseja excluir a doença FEBRE PARATIFOIDE A ?");
   Clica(*c, "btnSim");
   EXPECT_EQ(Lista(*c), std::vector<std::string>{"A00.0"});
   EXPECT_EQ(Registro(*c), "A00.0") << "the cursor stands on the new last row";
@@ -188,7 +188,7 @@ TEST_F(CadastroCID, DeletingTheLastRowAndTheOnlyRow) {
   EXPECT_EQ(b_->Linhas("SELECT CD_CID FROM CID WHERE CD_CID STARTING WITH 'A0' ORDER BY 1"),
             std::vector<std::string>{"A00"});
   Clica(*c, "btnExcluir");
-  EXPECT_EQ(UltimaMensagem(*c), "Nenhum registro foi selecionado!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Nenhum registro foi selecionado!");
 }
 
 TEST_F(CadastroCID, RightsShowTheButtonsOfThePermissionRow) {
@@ -209,7 +209,7 @@ TEST_F(CadastroCID, ThePrintoutShowsTitleCountAndIssueTime) {
   if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
   auto c = AbreCID();
   Clica(*c, "btnImprimir");
-  EXPECT_TRUE(Mensagens(*c).empty()) << "an empty list prints nothing";
+  EXPECT_TRUE(MensagensDaSessao(*c).empty()) << "an empty list prints nothing";
   Clica(*c, "btnPesquisa", {{"edCodigo", "A"}});
   Clica(*c, "btnImprimir");
   std::filesystem::path pdf;

@@ -15,8 +15,8 @@ namespace {
 using test::BancosTabelas;
 using test::Clica;
 using test::Coluna;
-using test::Mensagens;
-using test::UltimaMensagem;
+using test::MensagensDaSessao;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 
 using Linhas = std::vector<std::string>;
@@ -78,15 +78,15 @@ TEST_F(CadastroCBO, ANewOccupationIsActiveAndABlankCodeIsRefusedByTheDatabase) {
   Clica(*c, "btnIncluir");
   EXPECT_EQ(c->Prop("dbxFLG_ATIVO", "checked"), true);
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "A descrição do CBO é obrigatória!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "A descrição do CBO é obrigatória!");
   c->Change("dbeDE_CBO", "SEM CODIGO");
   Clica(*c, "btnSalvar");
-  EXPECT_NE(UltimaMensagem(*c), "Registro salvo com sucesso!");
+  EXPECT_NE(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
   EXPECT_NE(c->Prop("btnSalvar", "disabled"), true) << "a refused save stays in the editing state";
   EXPECT_TRUE(b_.Linhas("SELECT CD_CBO FROM TU_CBO WHERE DE_CBO = 'SEM CODIGO'").empty());
   c->Change("dbeCD_CBO", "515105");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
   EXPECT_EQ(b_.Linhas("SELECT CD_CBO, FLG_ATIVO FROM TU_CBO WHERE DE_CBO = 'SEM CODIGO'"), Linhas{"515105|T"});
   EXPECT_EQ(Lista(*c), Linhas{"515105"}) << "an empty list is searched by the saved description";
 }
@@ -105,13 +105,13 @@ class CadastroCompetencia : public ::testing::Test {
   // Types a competence into the record tab and saves it; the messages shown by the save.
   Linhas Salva(TestClient& c, const std::string& mes, const std::string& ano, const std::string& ini,
                const std::string& fim) {
-    const size_t antes = Mensagens(c).size();
+    const size_t antes = MensagensDaSessao(c).size();
     if (!mes.empty()) c.Change("dbeMES", mes);
     if (!ano.empty()) c.Change("dbeANO", ano);
     if (!ini.empty()) c.Change("dtpDT_INI", ini);
     if (!fim.empty()) c.Change("dtpDT_FIM", fim);
     Clica(c, "btnSalvar");
-    const Linhas todas = Mensagens(c);
+    const Linhas todas = MensagensDaSessao(c);
     return Linhas(todas.begin() + static_cast<long>(antes), todas.end());
   }
   Linhas Competencias() { return b_.Linhas("SELECT MES, ANO, DT_INI, DT_FIM FROM CBPA ORDER BY ANO, MES"); }
@@ -174,7 +174,7 @@ TEST_F(CadastroCompetencia, AnsweringYesSavesAPeriodThatDoesNotFollow) {
   Clica(*c, "btnSim");
   EXPECT_EQ(Competencias(), Linhas{"01|2024|01/01/2024|31/01/2024"});
   Clica(*c, "btnExcluir");
-  EXPECT_EQ(UltimaMensagem(*c), "Deseja excluir a competência 01/2024 ?");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Deseja excluir a competência 01/2024 ?");
   Clica(*c, "btnSim");
   EXPECT_TRUE(Competencias().empty());
 }

@@ -15,7 +15,7 @@ namespace {
 using test::BancosTabelas;
 using test::Clica;
 using test::Coluna;
-using test::UltimaMensagem;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 
 using Linhas = std::vector<std::string>;
@@ -101,16 +101,16 @@ TEST_F(CadastroConvenios, ACodeZeroTakesTheCounterAndItsPlansTheSameNumber) {
   auto c = Abre();
   Clica(*c, "btnIncluir");
   Clica(*c, "btnSalvar", {{"dbeCD_CONVENIO", ""}});
-  EXPECT_EQ(UltimaMensagem(*c), "O Código do Convênio é obrigatório!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "O Código do Convênio é obrigatório!");
   c->Change("dbeCD_CONVENIO", "0");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "O Nome do convênio é obrigatório!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "O Nome do convênio é obrigatório!");
   c->Change("dbeNOME", "NOVA SAUDE");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "A Abreviação do convênio é obrigatória!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "A Abreviação do convênio é obrigatória!");
   c->Change("dbeABRV_CONVENIO", "NS");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "O tipo de Orvalune do convênio é obrigatório!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "O tipo de Orvalune do convênio é obrigatório!");
   c->Change("dbcTIPO_CIH", "1-Convênio Plano Privado");
   c->Change("dbcFLG_EXIGE_PLANO_PAC", "true");
   c->WaitIdle();
@@ -121,7 +121,8 @@ TEST_F(CadastroConvenios, ACodeZeroTakesTheCounterAndItsPlansTheSameNumber) {
   EditaPlano(*c, "0", "CD_PLANO", "APT");
   EditaPlano(*c, "0", "TIPO_DIARIA", "X");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "O Tipo de Cobrança deve ser &lt;D&gt;ia ou &lt;H&gt;ora! Corrija antes de salvar.");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c),
+            "O Tipo de Cobrança deve ser &lt;D&gt;ia ou &lt;H&gt;ora! Corrija antes de salvar.");
   EXPECT_EQ(b_.Linhas("SELECT COUNT(*) FROM CONVENIOS"), Linhas{"3"});
   EditaPlano(*c, "0", "TIPO_DIARIA", "H");
   // The down arrow posts the new row (running the check); on the last row in browse it opens another.
@@ -132,7 +133,7 @@ TEST_F(CadastroConvenios, ACodeZeroTakesTheCounterAndItsPlansTheSameNumber) {
   EXPECT_EQ(c->Prop("dbgPlanos", "ins"), true);
   EditaPlano(*c, "0", "CD_PLANO", "ENF");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
   const Linhas pk = b_.Linhas("SELECT ID FROM PK WHERE TABELA = 'CONVENIOS'");
   ASSERT_EQ(pk.size(), 1u);
   EXPECT_NE(pk[0], "40");
@@ -154,13 +155,13 @@ TEST_F(CadastroConvenios, APlanAddedToAnInsurerIsStoredUnderItsCodeAndADeleteTak
   EditaPlano(*c, "0", "CD_PLANO", "D");
   EditaPlano(*c, "0", "ID_PROCED", "7");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
   EXPECT_EQ(b_.Linhas("SELECT CD_CONVENIO, ID_PROCED, TIPO_DIARIA FROM PLANOS WHERE CD_PLANO = 'D'"),
             Linhas{"1|7|D"});
 
   c->Run([] { frmConvenios().cdsLista.Locate("NOME", data::Variant("UNIMED NORTE")); });
   Clica(*c, "btnExcluir");
-  EXPECT_EQ(UltimaMensagem(*c), "Deseja excluir o convênio UNIMED NORTE ?");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Deseja excluir o convênio UNIMED NORTE ?");
   Clica(*c, "btnSim");
   EXPECT_EQ(b_.Linhas("SELECT COUNT(*) FROM PLANOS"), Linhas{"0"});
   EXPECT_EQ(b_.Linhas("SELECT COUNT(*) FROM CONVENIOS WHERE CD_CONVENIO = 1"), Linhas{"0"});
@@ -180,7 +181,7 @@ TEST_F(CadastroConvenios, OpenedForOneInsurerItClosesAfterSalvarAndAnExceptionIs
   ASSERT_TRUE(c->WaitFor([&] { return c->Has("dbgExcessao"); }));
   EXPECT_EQ(c->Text("lblConvenio"), "Convênio: COMUNIDADE SAUDE");
   Clica(*c, "btnOkExcessao");
-  EXPECT_EQ(UltimaMensagem(*c), "Informe o CH para este procedimento!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Informe o CH para este procedimento!");
   c->Send(c->Id("dbgExcessao"), "edit", "CH1", {}, {{"r", "0"}, {"f", "CD_COE_ALTERNATIVO"}});
   c->Send(c->Id("dbgExcessao"), "edit", "7", {}, {{"r", "0"}, {"f", "ID_PROCED"}});
   c->WaitIdle();
@@ -191,7 +192,7 @@ TEST_F(CadastroConvenios, OpenedForOneInsurerItClosesAfterSalvarAndAnExceptionIs
 
   c->Change("dbeNOME", "COMUNIDADE SAUDE II");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
   EXPECT_TRUE(c->WaitFor([&] { return !c->Has("dbeNOME"); }));
   EXPECT_EQ(b_.Linhas("SELECT NOME FROM CONVENIOS WHERE CD_CONVENIO = 3"), Linhas{"COMUNIDADE SAUDE II"});
 }

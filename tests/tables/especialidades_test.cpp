@@ -12,7 +12,7 @@ using test::BancosTabelas;
 using test::Clica;
 using test::Coluna;
 using test::MarcaLinhas;
-using test::UltimaMensagem;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 
 using Linhas = std::vector<std::string>;
@@ -75,13 +75,13 @@ TEST_F(CadastroEspecialidades, MergeMovesEveryUseAndKeepsOneRowPerProfessional) 
   ASSERT_EQ(Lista(*c), (Linhas{"X1", "X2", "Y1"}));
   MarcaLinhas(*c, "dbgLista", {1, 2});
   Clica(*c, "btnUnificar");
-  const std::string pergunta = UltimaMensagem(*c);
+  const std::string pergunta = UltimaMensagemDaSessao(*c);
   EXPECT_TRUE(pergunta.starts_with("Deseja realmente substituir a especialidade: <br><br>X1-CLINICA ANTIGA com 2 "
                                    "referência(s)<br><br>Pela especialidade: <br><br>X2-CLINICA GERAL com 0 "
                                    "referência(s)"))
       << pergunta;
   Clica(*c, "btnSim");
-  EXPECT_EQ(UltimaMensagem(*c), "Unificação realizada com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Unificação realizada com sucesso!");
   for (const std::string& uso : Usos("X1")) EXPECT_TRUE(uso.ends_with(" 0")) << uso;
   EXPECT_EQ(b_.Linhas("SELECT CD_MEDICO, CD_ESPEC FROM UNIDADE_PROF_ESPEC ORDER BY 1, 2"), (Linhas{"M1|X2", "M2|X2"}));
   EXPECT_EQ(b_.Linhas("SELECT CD_PROCED, CD_ESPEC FROM MEDICO_PROCED ORDER BY 1, 2"), (Linhas{"P1|X2", "P2|X2"}));
@@ -91,7 +91,7 @@ TEST_F(CadastroEspecialidades, MergeMovesEveryUseAndKeepsOneRowPerProfessional) 
 
   MarcaLinhas(*c, "dbgLista", {1});
   Clica(*c, "btnUnificar");
-  EXPECT_TRUE(UltimaMensagem(*c).starts_with("Para realizar a unificação de especialidades")) << "one row only";
+  EXPECT_TRUE(UltimaMensagemDaSessao(*c).starts_with("Para realizar a unificação de especialidades")) << "one row only";
 }
 
 TEST_F(CadastroEspecialidades, AFailingStatementRollsTheWholeMergeBack) {
@@ -104,7 +104,7 @@ TEST_F(CadastroEspecialidades, AFailingStatementRollsTheWholeMergeBack) {
   MarcaLinhas(*c, "dbgLista", {1, 2});
   Clica(*c, "btnUnificar");
   Clica(*c, "btnSim");
-  EXPECT_NE(UltimaMensagem(*c), "Unificação realizada com sucesso!");
+  EXPECT_NE(UltimaMensagemDaSessao(*c), "Unificação realizada com sucesso!");
   EXPECT_EQ(Usos("X1"), antes);
   EXPECT_EQ(b_.Linhas("SELECT COUNT(*) FROM UNIDADE_PROF_ESPEC"), Linhas{"3"});
 }
@@ -115,17 +115,17 @@ TEST_F(CadastroEspecialidades, TheOccupationMustBeAHealthOne) {
   EXPECT_NE(c->Prop("btnBusca_CBO", "disabled"), true);
   c->Change("dbeCD_CBO", "411005");
   c->WaitIdle();
-  EXPECT_EQ(UltimaMensagem(*c), "CBO não encontrado!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "CBO não encontrado!");
   EXPECT_EQ(c->Text("dbeCD_CBO"), "");
   c->Change("dbeCD_CBO", "225125");
   c->WaitIdle();
   EXPECT_EQ(c->Text("dbeDE_CBO"), "MEDICO CLINICO");
   c->Change("dbeCD_ESPEC", "Z1");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "A especificação da especialidade é obrigatória!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "A especificação da especialidade é obrigatória!");
   c->Change("dbeESPECIFICACAO", "NOVA");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
   EXPECT_EQ(b_.Linhas("SELECT CD_CBO FROM ESPECIALIDADES WHERE CD_ESPEC = 'Z1'"), Linhas{"225125"});
 }
 

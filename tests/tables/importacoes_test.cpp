@@ -19,12 +19,11 @@ namespace {
 using test::ClicaEConfirma;
 using test::Envia;
 using test::Executa;
-using test::Linhas;
 using test::Mensagens;
-using test::UltimaMensagem;
 using test::SessaoImportacao;
 using test::TempDir;
 using test::TestDatabase;
+using test::UltimaMensagem;
 using test::Valor;
 using web::test::TestClient;
 
@@ -135,8 +134,10 @@ TEST_F(Importacoes, BrasindicePricesPackagesAndCodes) {
       {"00099", "7.77", "", "5", "FORA DO ARQUIVO", "T9", "U9"},
   };
   for (const Caso& cs : casos) {
-    auto r = Linhas(*banco_, std::string("SELECT VALOR, VALOR_UNT, QTD_EMB, DE_MEDI, CD_TISS, CD_TUSS FROM BRASINDICE "
-                                         "WHERE CD_MEDI = '") + cs.chave + "'");
+    auto r =
+        test::Linhas(*banco_, std::string("SELECT VALOR, VALOR_UNT, QTD_EMB, DE_MEDI, CD_TISS, CD_TUSS FROM BRASINDICE "
+                                          "WHERE CD_MEDI = '") +
+                                  cs.chave + "'");
     ASSERT_EQ(r.size(), 1u) << cs.chave;
     EXPECT_EQ(r[0], (std::vector<std::string>{cs.valor, cs.valor_unt, cs.qtd, cs.de_medi, cs.tiss, cs.tuss}))
         << cs.chave;
@@ -158,7 +159,7 @@ TEST_F(Importacoes, BrasindiceListsTheLinesTheDatabaseRefusedOnceAtTheEnd) {
   Envia<TfrmAtualiza_Brasindice_Txt>(*c, dir_ / "caros.txt", "caros.txt");
   ASSERT_TRUE(ClicaEConfirma(*c, "btnIniciar"));
   Executa(*banco_, {"ALTER TABLE BRASINDICE DROP CONSTRAINT CK_BRASINDICE_TESTE"});
-  EXPECT_EQ(Linhas(*banco_, "SELECT CD_MEDI FROM BRASINDICE ORDER BY 1"),
+  EXPECT_EQ(test::Linhas(*banco_, "SELECT CD_MEDI FROM BRASINDICE ORDER BY 1"),
             (std::vector<std::vector<std::string>>{{"00010"}, {"00012"}}));
   auto m = Mensagens(*c);
   ASSERT_EQ(m.size(), 1u);
@@ -188,7 +189,7 @@ TEST_F(Importacoes, BrasindiceCodeRefreshKeepsCodesItCannotFind) {
     const std::vector<std::vector<std::string>> esperado =
         marcado ? std::vector<std::vector<std::string>>{{"B1", "T1", "B"}, {"B2", "C", "D"}, {"B3", "E", "F"}}
                 : std::vector<std::vector<std::string>>{{"B1", "A", "B"}, {"B2", "C", "D"}, {"B3", "E", "F"}};
-    EXPECT_EQ(Linhas(*banco_, produtos), esperado) << marcado;
+    EXPECT_EQ(test::Linhas(*banco_, produtos), esperado) << marcado;
   }
 }
 
@@ -285,7 +286,7 @@ TEST_F(Importacoes, ABCFarmaSalePricesByFractionAndUnit) {
       f.cbUnidade->SetItemIndex(cs.unidade);
     });
     ASSERT_TRUE(ClicaEConfirma(*c, "btnAtualizar"));
-    EXPECT_EQ(Linhas(*banco_, estoques), cs.esperado) << cs.preco;
+    EXPECT_EQ(test::Linhas(*banco_, estoques), cs.esperado) << cs.preco;
     EXPECT_EQ(c->Prop("lbFim", "hidden"), nullptr);
   }
 }
@@ -336,7 +337,7 @@ TEST_F(Importacoes, CidDescriptionsByCode) {
   // The name of the upload is matched without regard to case.
   Envia<TfrmAtualiza_CID10>(*c, dir_ / "cidcompleto.xml", "cidcompleto.xml");
   ASSERT_TRUE(ClicaEConfirma(*c, "btnOk"));
-  EXPECT_EQ(Linhas(*banco_, "SELECT CD_CID, DESCRICAO, SEXO, FLG_ATIVO FROM CID ORDER BY CD_CID"),
+  EXPECT_EQ(test::Linhas(*banco_, "SELECT CD_CID, DESCRICAO, SEXO, FLG_ATIVO FROM CID ORDER BY CD_CID"),
             (std::vector<std::vector<std::string>>{{"A00.", "CóLERA D'áGUA", "A", "S"},
                                                    {"A00.9", "CóLERA NãO ESPECIFICADA", "A", "S"},
                                                    {"B01.", "VARICELA", "", ""},

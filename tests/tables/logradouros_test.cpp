@@ -24,8 +24,8 @@ using test::BancosTabelas;
 using test::Clica;
 using test::Coluna;
 using test::MarcaLinhas;
-using test::Mensagens;
-using test::UltimaMensagem;
+using test::MensagensDaSessao;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 using namespace std::chrono_literals;
 
@@ -166,7 +166,7 @@ TEST_F(Logradouros, PostalCodeLookupFillsTheNewStreet) {
     EXPECT_EQ(Visivel(*c, "dbeSIGEP"), !sem_cep) << k.nome;
     Clica(*c, "btnCancelar");
   }
-  EXPECT_TRUE(Mensagens(*c).empty()) << UltimaMensagem(*c);
+  EXPECT_TRUE(MensagensDaSessao(*c).empty()) << UltimaMensagemDaSessao(*c);
 }
 
 TEST_F(Logradouros, PostalCodeLookupRegistersANewNeighbourhood) {
@@ -179,7 +179,7 @@ TEST_F(Logradouros, PostalCodeLookupRegistersANewNeighbourhood) {
   EXPECT_TRUE(std::regex_match(novo[0], std::regex("\\d{5}\\|3550308"))) << novo[0];
   EXPECT_EQ(Registro(*c), "1310100|C|AVENIDA PAULISTA|8|" + novo[0].substr(0, 5) + "|3550308|01310-100");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
   EXPECT_EQ(b_.Linhas("SELECT NOME, FLG_SIGEP, CD_TIPOLOGR FROM RUAS WHERE CD_LOGRADOURO = 1310100"),
             Linhas{"AVENIDA PAULISTA|C|8"});
   EXPECT_EQ(b_.Linhas("SELECT TABELA FROM LOG ORDER BY ID", true), (Linhas{"REGIAO", "RUAS"}));
@@ -191,11 +191,11 @@ TEST_F(Logradouros, AStreetWithoutANameFromTheServiceTakesTheCounterNumber) {
   fake_.Responde(200, "cep:13100-000|logradouro:|bairro:|ibge:3509502");
   SaiDoCEP(*c, "13100-000");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "O nome do logradouro é obrigatório !");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "O nome do logradouro é obrigatório !");
   c->Change("dbeNOME", "RUA SEM NOME");
   c->WaitIdle();
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
   const Linhas r = b_.Linhas("SELECT CD_LOGRADOURO, FLG_SIGEP FROM RUAS WHERE NOME = 'RUA SEM NOME'");
   ASSERT_EQ(r.size(), 1u);
   EXPECT_NE(r[0].substr(0, 2), "0|") << r[0];
@@ -222,7 +222,7 @@ TEST_F(Logradouros, AFailedLookupLeavesTheFieldsOpenWithoutAMessage) {
     EXPECT_EQ(Registro(*c), "0||||||01001-000") << k.nome;
     for (const char* campo : {"dbeCD_BAIRRO", "btnBuscaBairro", "dbeCD_MUNICIPIO", "btnBuscaMunicipio"})
       EXPECT_TRUE(Habilitado(*c, campo)) << k.nome << " " << campo;
-    EXPECT_TRUE(Mensagens(*c).empty()) << k.nome << ": " << UltimaMensagem(*c);
+    EXPECT_TRUE(MensagensDaSessao(*c).empty()) << k.nome << ": " << UltimaMensagemDaSessao(*c);
   }
   std::ifstream arquivo(PastaModulo() + "ExceptLog.txt");
   const std::string log((std::istreambuf_iterator<char>(arquivo)), std::istreambuf_iterator<char>());
@@ -238,7 +238,7 @@ TEST_F(Logradouros, AClosedPortAndTheBareMaskLeaveTheRecordAsTyped) {
   SaiDoCEP(*c, "01001-000");
   EXPECT_EQ(Registro(*c), "0||||||01001-000");
   EXPECT_TRUE(Habilitado(*c, "dbeCD_BAIRRO"));
-  EXPECT_TRUE(Mensagens(*c).empty()) << UltimaMensagem(*c);
+  EXPECT_TRUE(MensagensDaSessao(*c).empty()) << UltimaMensagemDaSessao(*c);
 }
 
 TEST_F(Logradouros, SearchByCodeIgnoresTheOtherEdits) {
@@ -257,12 +257,12 @@ TEST_F(Logradouros, SearchByCodeIgnoresTheOtherEdits) {
            Caso{{{"edNome", ""}, {"edCodigo", "12a"}}, {}, "Código Inválido!"},
        }) {
     c->Run([] { frmLogradouros().cdsLista.Close(); });
-    const size_t antes = Mensagens(*c).size();
+    const size_t antes = MensagensDaSessao(*c).size();
     Clica(*c, "btnPesquisa", k.edits);
     Linhas l = Lista(*c);
     std::sort(l.begin(), l.end());
     EXPECT_EQ(l, k.esperado) << k.edits[0].second;
-    const Linhas m = Mensagens(*c);
+    const Linhas m = MensagensDaSessao(*c);
     EXPECT_EQ(m.size() > antes ? m.back() : "", k.mensagem);
   }
   c->Send(c->Id("edBairro"), "exit", "", {{c->Id("edCodigo"), ""}, {c->Id("edBairro"), "7"}});
@@ -272,7 +272,7 @@ TEST_F(Logradouros, SearchByCodeIgnoresTheOtherEdits) {
   EXPECT_EQ(Lista(*c), Linhas{"13030000"});
   c->Send(c->Id("edBairro"), "exit", "", {{c->Id("edBairro"), "X1"}});
   c->WaitIdle();
-  EXPECT_EQ(UltimaMensagem(*c), "Código Inválido!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Código Inválido!");
   EXPECT_EQ(c->Text("edBairro"), "");
 }
 
@@ -280,9 +280,9 @@ TEST_F(Logradouros, ImportedStreetsCannotBeAlteredOrDeleted) {
   auto c = Abre("btnAbreLog", "dbgLista");
   Clica(*c, "btnPesquisa", {{"edCodigo", "13030000"}});
   Clica(*c, "btnAlterar");
-  EXPECT_EQ(UltimaMensagem(*c), "Este logradouro foi importado via ws dos correios e não pode ser alterado!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Este logradouro foi importado via ws dos correios e não pode ser alterado!");
   Clica(*c, "btnExcluir");
-  EXPECT_EQ(UltimaMensagem(*c), "Este logradouro foi importado via ws dos correios e não pode ser excluído!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Este logradouro foi importado via ws dos correios e não pode ser excluído!");
   EXPECT_EQ(b_.Linhas("SELECT COUNT(*) FROM RUAS WHERE CD_LOGRADOURO = 13030000"), Linhas{"1"});
 }
 
@@ -295,12 +295,12 @@ TEST_F(Logradouros, CodeChangeMovesEveryAddressToTheNewCode) {
   };
   for (const Caso& k : {Caso{"12a", "Código Inválido!"}, Caso{"20", "Já existe um logradouro com esse código!"}}) {
     TrocaCodigo(*c, k.novo);
-    EXPECT_EQ(UltimaMensagem(*c), k.mensagem) << k.novo;
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), k.mensagem) << k.novo;
     EXPECT_EQ(Ruas(), ruas) << k.novo;
   }
-  const size_t mensagens = Mensagens(*c).size();
+  const size_t mensagens = MensagensDaSessao(*c).size();
   TrocaCodigo(*c, "55");
-  EXPECT_EQ(Mensagens(*c).size(), mensagens) << UltimaMensagem(*c);
+  EXPECT_EQ(MensagensDaSessao(*c).size(), mensagens) << UltimaMensagemDaSessao(*c);
   EXPECT_TRUE(b_.Linhas("SELECT * FROM RUAS WHERE CD_LOGRADOURO = 10").empty());
   EXPECT_EQ(b_.Linhas("SELECT NOME, CEP, CD_BAIRRO, CD_TIPOLOGR FROM RUAS WHERE CD_LOGRADOURO = 55"),
             Linhas{"RUA ANTIGA|13010-000|00001|81"});
@@ -317,15 +317,15 @@ TEST_F(Logradouros, StreetMergeCarriesTheKeptAddress) {
   // A street filled from the service cannot be the removed one.
   MarcaLinhas(*c, "dbgLista", {Posicao(*c, "13030000"), Posicao(*c, "20")});
   Clica(*c, "btnUnificar");
-  EXPECT_EQ(UltimaMensagem(*c),
+  EXPECT_EQ(UltimaMensagemDaSessao(*c),
             "O logradouro 13030000 foi importado via ws dos correios! <br><br>Ele não pode ser unificado!");
   c->Run([] { frmLogradouros().dbgLista->ClearSelection(); });
   MarcaLinhas(*c, "dbgLista", {Posicao(*c, "10"), Posicao(*c, "20")});
   Clica(*c, "btnUnificar");
-  const std::string pergunta = UltimaMensagem(*c);
+  const std::string pergunta = UltimaMensagemDaSessao(*c);
   EXPECT_NE(pergunta.find("10-RUA ANTIGA com 2 referência(s)"), std::string::npos) << pergunta;
   Clica(*c, "btnSim");
-  EXPECT_EQ(UltimaMensagem(*c),
+  EXPECT_EQ(UltimaMensagemDaSessao(*c),
             "Logradouro unificado<br><br>Logradouro: RUA ANTIGA com 2 referência(s)<br><br>Substituído pelo: "
             "AVENIDA NOVA com 1 referência(s)");
   EXPECT_TRUE(b_.Linhas("SELECT * FROM RUAS WHERE CD_LOGRADOURO = 10").empty());
@@ -342,7 +342,7 @@ TEST_F(Logradouros, StreetMergeCarriesTheKeptAddress) {
   MarcaLinhas(*c, "dbgLista", {Posicao(*c, "30"), Posicao(*c, "13030000")});
   Clica(*c, "btnUnificar");
   Clica(*c, "btnSim");
-  EXPECT_TRUE(UltimaMensagem(*c).starts_with("Logradouro unificado")) << UltimaMensagem(*c);
+  EXPECT_TRUE(UltimaMensagemDaSessao(*c).starts_with("Logradouro unificado")) << UltimaMensagemDaSessao(*c);
   EXPECT_EQ(b_.Linhas("SELECT COUNT(*) FROM CADSOCIAL WHERE CD_LOGRADOURO = 13030000"), Linhas{"4"});
 }
 
@@ -354,16 +354,18 @@ TEST_F(Logradouros, AFailingStatementLeavesEveryTableAsBefore) {
   MarcaLinhas(*c, "dbgLista", {Posicao(*c, "10"), Posicao(*c, "20")});
   Clica(*c, "btnUnificar");
   Clica(*c, "btnSim");
-  EXPECT_NE(UltimaMensagem(*c).find("Estabelecimento bloqueado"), std::string::npos) << UltimaMensagem(*c);
+  EXPECT_NE(UltimaMensagemDaSessao(*c).find("Estabelecimento bloqueado"), std::string::npos)
+      << UltimaMensagemDaSessao(*c);
   EXPECT_EQ(Enderecos(), enderecos) << "merge";
   EXPECT_EQ(Ruas(), ruas) << "merge";
 
   Clica(*c, "btnPesquisa", {{"edCodigo", "10"}});
   TrocaCodigo(*c, "55");
-  EXPECT_NE(UltimaMensagem(*c).find("Estabelecimento bloqueado"), std::string::npos) << UltimaMensagem(*c);
+  EXPECT_NE(UltimaMensagemDaSessao(*c).find("Estabelecimento bloqueado"), std::string::npos)
+      << UltimaMensagemDaSessao(*c);
   EXPECT_EQ(Enderecos(), enderecos) << "code change";
   EXPECT_EQ(Ruas(), ruas) << "code change";
-  for (const std::string& m : Mensagens(*c)) EXPECT_FALSE(m.starts_with("Logradouro unificado")) << m;
+  for (const std::string& m : MensagensDaSessao(*c)) EXPECT_FALSE(m.starts_with("Logradouro unificado")) << m;
 }
 
 TEST_F(Logradouros, QuickInsertFromTheLookupClosesOnlyAfterASave) {
@@ -385,7 +387,7 @@ TEST_F(Logradouros, QuickInsertFromTheLookupClosesOnlyAfterASave) {
   fake_.Responde(200, "cep:01001-000|logradouro:Praça da Sé|bairro:Sé|ibge:3550308");
   SaiDoCEP(*c, "01001-000");
   Clica(*c, "btnSalvar");
-  ASSERT_TRUE(c->WaitFor([&] { return !c->Has("dbeSIGEP"); })) << UltimaMensagem(*c);
+  ASSERT_TRUE(c->WaitFor([&] { return !c->Has("dbeSIGEP"); })) << UltimaMensagemDaSessao(*c);
   EXPECT_EQ(b_.Linhas("SELECT NOME FROM RUAS WHERE CD_LOGRADOURO = 1001000"), Linhas{"PRACA DA SE"});
 }
 
@@ -412,7 +414,7 @@ TEST_F(Logradouros, PrintoutUsesTheStoredDefaultLayout) {
     std::filesystem::path pdf;
     for (const auto& e : std::filesystem::directory_iterator(c->session().CacheDir()))
       if (e.path().extension() == ".pdf") pdf = e.path();
-    EXPECT_FALSE(pdf.empty()) << UltimaMensagem(*c);
+    EXPECT_FALSE(pdf.empty()) << UltimaMensagemDaSessao(*c);
     return pdf.empty() ? std::string() : report::test::PdfText(pdf);
   };
   const std::string embutido = imprime();

@@ -18,7 +18,7 @@ using test::BancosTabelas;
 using test::Clica;
 using test::Coluna;
 using test::ColunasGrade;
-using test::UltimaMensagem;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 
 using Linhas = std::vector<std::string>;
@@ -235,7 +235,7 @@ TEST_F(PrecosConvenio, ADoubleClickOpensTheProductAndReloadsAfterwards) {
 TEST_F(PrecosConvenio, OpenedFromTheInsurerRegisterItStartsOnThatInsurer) {
   auto c = Abre("btnAbreConv", "dbeCD_CONVENIO");
   Clica(*c, "btnMedMat");
-  EXPECT_EQ(UltimaMensagem(*c), "Nenhum registro foi selecionado!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Nenhum registro foi selecionado!");
   Clica(*c, "btnPesquisa");
   c->Run([] { frmConvenios().cdsLista.Locate("CD_CONVENIO", data::Variant(int64_t{2})); });
   Clica(*c, "btnMedMat");

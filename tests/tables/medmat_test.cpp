@@ -14,7 +14,7 @@ namespace {
 using test::BancosTabelas;
 using test::Clica;
 using test::Coluna;
-using test::UltimaMensagem;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 
 using Linhas = std::vector<std::string>;
@@ -109,11 +109,11 @@ TEST_F(CadastroMedMat, OpenedForOneProductItAltersThatProductAndLinksABrasindice
   EXPECT_EQ(c->Text("dbeCD_CADEST_TUSS"), "U900") << "an empty TUSS code takes the row's";
 
   Clica(*c, "btnSalvar", {{"dbeDISC1", ""}});
-  EXPECT_EQ(UltimaMensagem(*c), "A descrição do produto é obrigatória!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "A descrição do produto é obrigatória!");
   ASSERT_TRUE(c->Has("dbeDISC1")) << "a refused save keeps the form open";
   c->Change("dbeDISC1", "DIPIRONA 500MG COMPRIMIDO");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
   EXPECT_TRUE(c->WaitFor([&] { return !c->Has("dbeDISC1"); }));
   EXPECT_EQ(b_.Linhas("SELECT CADPRO, DISC1, BRASINDICE, CD_CADEST_TISS, CD_CADEST_TUSS FROM CADEST ORDER BY 1"),
             (Linhas{"00005|DIPIRONA 500MG GOTAS|||", "00010|DIPIRONA 500MG COMPRIMIDO|678123450001|TISS0001|U900",

@@ -20,8 +20,8 @@ using test::BancosTabelas;
 using test::Clica;
 using test::Coluna;
 using test::MarcaLinhas;
-using test::Mensagens;
-using test::UltimaMensagem;
+using test::MensagensDaSessao;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 
 using Linhas = std::vector<std::string>;
@@ -104,11 +104,11 @@ TEST_F(Registros, TypeSearchFindsTheWordAnywhereAndTheDescriptionIsRequired) {
   Clica(*c, "btnIncluir");
   c->Change("dbeDE_TIPO_ANEXO", "   ");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "O tipo de documento é obrigatório");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "O tipo de documento é obrigatório");
   EXPECT_EQ(b_.Linhas("SELECT COUNT(*) FROM TIPO_ANEXO"), Linhas{"4"});
   c->Change("dbeDE_TIPO_ANEXO", "RECEITA");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
   const Linhas novo = b_.Linhas("SELECT ID_TIPO_ANEXO FROM TIPO_ANEXO WHERE DE_TIPO_ANEXO = 'RECEITA'");
   ASSERT_EQ(novo.size(), 1u);
   EXPECT_GT(std::stoi(novo[0]), 0) << "the key comes from the counter";
@@ -116,7 +116,7 @@ TEST_F(Registros, TypeSearchFindsTheWordAnywhereAndTheDescriptionIsRequired) {
 
   Clica(*c, "btnPesquisa", {{"edNome", "raio"}});
   Clica(*c, "btnExcluir");
-  EXPECT_EQ(UltimaMensagem(*c), "Deseja excluir o tipo de anexo RAIO X ?");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Deseja excluir o tipo de anexo RAIO X ?");
   Clica(*c, "btnSim");
   EXPECT_EQ(b_.Linhas("SELECT COUNT(*) FROM TIPO_ANEXO WHERE ID_TIPO_ANEXO = 2"), Linhas{"0"});
 }
@@ -127,12 +127,12 @@ TEST_F(Registros, MergeKeepsTheLastClickedAndMovesPrescriptionsAndContinuousUse)
   ASSERT_EQ(Medicamentos(*c), (Linhas{"10", "11"}));
   MarcaLinhas(*c, "dbgLista", {1, 2});
   Clica(*c, "btnUnificar");
-  EXPECT_EQ(UltimaMensagem(*c),
+  EXPECT_EQ(UltimaMensagemDaSessao(*c),
             "Deseja realmente substituir o medicamento: <br><br>10-CHA DE ERVAS com 2 referência(s)<br><br>Pelo "
             "medicamento: <br><br>11-CHA DE CAMOMILA com 0 referência(s)<br><br><br>Atenção, pois esta alteração "
             "não terá como ser desfeita!<br><br>Confirma mesmo assim? ?");
   Clica(*c, "btnSim");
-  EXPECT_EQ(UltimaMensagem(*c), "Unificação realizada com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Unificação realizada com sucesso!");
   EXPECT_EQ(Usos(), (Linhas{"1/1 11", "2/1 11", "2/2 12", "uso 7/10 11", "uso 8/12 12"}))
       << "the continuous-use row keeps its item number";
   EXPECT_EQ(b_.Linhas("SELECT CD_MEDICAMENTO FROM CADEST_OUTROS ORDER BY 1"), (Linhas{"11", "12"}));
@@ -147,11 +147,11 @@ TEST_F(Registros, MergeRefusesOtherThanTwoRowsOrACursorOnNeitherAndRollsBackAFai
   const std::string instrucoes = "Para realizar a unificação de medicamentos, você precisa escolher dois medicamentos!";
   MarcaLinhas(*c, "dbgLista", {1});
   Clica(*c, "btnUnificar");
-  EXPECT_TRUE(UltimaMensagem(*c).starts_with(instrucoes)) << "one row";
+  EXPECT_TRUE(UltimaMensagemDaSessao(*c).starts_with(instrucoes)) << "one row";
   MarcaLinhas(*c, "dbgLista", {2});
   Clica(*c, "btnUltimo");
   Clica(*c, "btnUnificar");
-  EXPECT_TRUE(UltimaMensagem(*c).starts_with(instrucoes)) << "the cursor on neither marked row";
+  EXPECT_TRUE(UltimaMensagemDaSessao(*c).starts_with(instrucoes)) << "the cursor on neither marked row";
   EXPECT_EQ(Usos(), antes);
 
   b_.Executa("CREATE EXCEPTION E_MED_PRESO 'Medicamento preso'");
@@ -159,7 +159,7 @@ TEST_F(Registros, MergeRefusesOtherThanTwoRowsOrACursorOnNeitherAndRollsBackAFai
   Clica(*c, "btnPrimeiro");
   Clica(*c, "btnUnificar");
   Clica(*c, "btnSim");
-  EXPECT_NE(UltimaMensagem(*c), "Unificação realizada com sucesso!");
+  EXPECT_NE(UltimaMensagemDaSessao(*c), "Unificação realizada com sucesso!");
   EXPECT_EQ(Usos(), antes) << "the moved references roll back with the refused delete";
   EXPECT_EQ(b_.Linhas("SELECT COUNT(*) FROM CADEST_OUTROS"), Linhas{"3"});
 }
@@ -191,11 +191,11 @@ TEST_F(Registros, TheActiveBoxCodesAndTheCreationMode) {
       {"dbeCD_APLICACAO", "1", "", "dbeDE_APLICACAO", "ORAL"},
   };
   for (const Caso& k : casos) {
-    const size_t vistas = Mensagens(*c).size();
+    const size_t vistas = MensagensDaSessao(*c).size();
     c->Change(k.edit, k.valor);
     c->Send(c->Id(k.edit), "exit", "", {{c->Id(k.edit), k.valor}});
     c->WaitIdle();
-    const Linhas m = Mensagens(*c);
+    const Linhas m = MensagensDaSessao(*c);
     EXPECT_EQ(m.size() > vistas ? m.back() : "", k.mensagem) << k.edit << " " << k.valor;
     EXPECT_EQ(c->Text(k.descricao_edit), k.descricao) << k.edit << " " << k.valor;
     if (!k.mensagem.empty()) { EXPECT_EQ(c->Text(k.edit), "") << "a code not found is cleared"; }
@@ -213,7 +213,7 @@ TEST_F(Registros, TheActiveBoxCodesAndTheCreationMode) {
   c->WaitIdle();
   EXPECT_EQ(c->Prop("tsCadastro", "notab"), true) << "the list tab is hidden";
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "O nome do medicamento é obrigatório!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "O nome do medicamento é obrigatório!");
   Clica(*c, "btnSalvar", {{"dbeDISC1", "RECUSADO"}});
   EXPECT_TRUE(c->Has("dbeDISC1")) << "a refused save keeps the form open";
   EXPECT_EQ(c->Text("dbeDISC1"), "RECUSADO");
@@ -244,7 +244,7 @@ TEST_F(Registros, ThePrintoutsListTheSearchedRowsWithTheirCount) {
     std::filesystem::path pdf;
     for (const auto& e : std::filesystem::directory_iterator(c->session().CacheDir()))
       if (e.path().extension() == ".pdf") pdf = e.path();
-    ASSERT_FALSE(pdf.empty()) << k.abre << " " << UltimaMensagem(*c);
+    ASSERT_FALSE(pdf.empty()) << k.abre << " " << UltimaMensagemDaSessao(*c);
     const std::string texto = report::test::PdfText(pdf);
     for (const std::string& parte : k.partes) EXPECT_NE(texto.find(parte), std::string::npos) << parte << "\n" << texto;
     EXPECT_TRUE(std::regex_search(texto, std::regex("Quantidade:\\s+" + k.quantidade + "\\b"))) << texto;

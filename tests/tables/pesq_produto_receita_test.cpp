@@ -142,7 +142,7 @@ TEST_F(PesquisaProdutoReceita, TheStockColumnFollowsTheInstitutionSwitch) {
     }
     Clica(*c, "btnPesquisa");
     const Linhas l = Lista(*c, "CADPRO|ESTOQUE_TOTAL");
-    ASSERT_FALSE(l.empty()) << k.chave << test::UltimaMensagem(*c);
+    ASSERT_FALSE(l.empty()) << k.chave << test::UltimaMensagemDaSessao(*c);
     EXPECT_EQ(l.front(), "P1|" + k.estoque) << k.chave << " " << k.unidade;
   }
 }

@@ -19,7 +19,7 @@ namespace {
 
 using test::BancosTabelas;
 using test::Clica;
-using test::Mensagens;
+using test::MensagensDaSessao;
 using web::test::TestClient;
 
 struct TfrmChamadorDados {
@@ -347,7 +347,7 @@ TEST_F(Pesquisas, SUSLookupFollowsTheOccupationAndLeavesGroup06Out) {
   auto c = Abre("btnSUS", {"225125"});
   Clica(*c, "btnPesquisa", {{"cmbCampo", "Código"}, {"edConteudo", "0301010080"}});
   EXPECT_EQ(Coluna(*c, SUS, "CD_PROCED"), Lista{"0301010080"});
-  EXPECT_EQ(Mensagens(*c), std::vector<std::string>{});
+  EXPECT_EQ(MensagensDaSessao(*c), std::vector<std::string>{});
   c->Send(c->Id("dbgLista"), "key", "13");
   c->WaitIdle();
   EXPECT_EQ(c->Text("lblResultado"), "1 0301010080");
@@ -390,10 +390,10 @@ TEST_F(Pesquisas, ProfessionalLookupByFieldActiveOnesOrAll) {
 TEST_F(Pesquisas, AdmissionLookupByPresentationDateAndSituation) {
   auto c = Abre("btnInternacao");
   EXPECT_EQ(c->Text("cbSituacao"), "Somente Abertas") << "no stored choice: the first item";
-  EXPECT_EQ(Mensagens(*c), std::vector<std::string>{});
+  EXPECT_EQ(MensagensDaSessao(*c), std::vector<std::string>{});
   Clica(*c, "btnPesquisa", {{"cbFiltro", "Paciente"}, {"cbOpcao", "Contendo"}, {"edConteudo", "d'avila"}});
   EXPECT_EQ(Coluna(*c, Internacao, "CD_INTERNACAO"), Lista{"503"});
-  EXPECT_EQ(Mensagens(*c), std::vector<std::string>{});
+  EXPECT_EQ(MensagensDaSessao(*c), std::vector<std::string>{});
   c->Change("cbFiltro", "Apresentação");
   c->WaitIdle();
   EXPECT_EQ(c->Text("cbSituacao"), "Somente Altas");
@@ -407,7 +407,7 @@ TEST_F(Pesquisas, AdmissionLookupByPresentationDateAndSituation) {
   Clica(*c, "btnPesquisa", {{"edConteudo", "05/03/2024"}, {"cbSituacao", "Somente Abertas"}});
   EXPECT_EQ(Coluna(*c, Internacao, "CD_INTERNACAO"), Lista{"503"});
   Clica(*c, "btnPesquisa", {{"edConteudo", "31/02/2024"}});
-  EXPECT_EQ(Mensagens(*c).size(), 1u) << "a date that is none stops the search with a message";
+  EXPECT_EQ(MensagensDaSessao(*c).size(), 1u) << "a date that is none stops the search with a message";
   Clica(*c, "btnPesquisa", {{"cbFiltro", "Data da Alta"}, {"edConteudo", "06/03/2024"}, {"cbSituacao", "Todas"}});
   EXPECT_EQ(Coluna(*c, Internacao, "CD_INTERNACAO"), Lista{"502"});
   c->Send(c->Id("dbgLista"), "dblclick");
@@ -443,7 +443,7 @@ TEST_F(Pesquisas, AccountLookupListsTheWorkingUnitOnlyAndStartsEmpty) {
     EXPECT_EQ(Coluna(*c, Conta, "CD_CONTA"), k.esperado) << k.campo << " " << k.texto;
   }
   Clica(*c, "btnPesquisa", {{"cbFiltro", "Prontuário"}, {"edConteudo", "1 OR 1=1"}});
-  EXPECT_EQ(Mensagens(*c).size(), 1u) << "a record number that is none stops the search with a message";
+  EXPECT_EQ(MensagensDaSessao(*c).size(), 1u) << "a record number that is none stops the search with a message";
   Clica(*c, "btnPesquisa", {{"cbFiltro", "Nome Paciente"}, {"edConteudo", "JOSE"}});
   Clica(*c, "btnok");
   EXPECT_EQ(c->Text("lblResultado"), "1 901");

@@ -20,7 +20,7 @@ namespace {
 using test::BancosTabelas;
 using test::Clica;
 using test::Coluna;
-using test::UltimaMensagem;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 
 using Linhas = std::vector<std::string>;
@@ -174,7 +174,7 @@ TEST_F(CadastroProcedimentos, EachTableKeepsItsDetailRowUnderTheMastersKey) {
   c->Change("dbeHR_INI", "08:00");
   c->Change("dbeHR_FIM", "12:30");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
   EXPECT_EQ(L("SELECT ID_PROCED, CH FROM PROCED_AMB WHERE ID_PROCED = 20"), Linhas{"20|12.0000"});
   EXPECT_EQ(L("SELECT ID_PROCED, HR_INI, HR_FIM FROM PREG_HORARIO"), Linhas{"20|08:00:00|12:30:00"});
   EXPECT_FALSE(b_.Linhas("SELECT ID FROM LOG WHERE TABELA = 'PROCED_AMB'", true).empty());
@@ -185,7 +185,7 @@ TEST_F(CadastroProcedimentos, EachTableKeepsItsDetailRowUnderTheMastersKey) {
   c->Change("dbeCD_PROCED", "0101010010");
   c->Change("dbeDE_PROCED", "  ATIVIDADE EDUCATIVA  ");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
   const Linhas pk = L("SELECT ID FROM PK WHERE TABELA = 'PROCEDIMENTO'");
   ASSERT_EQ(pk.size(), 1u);
   EXPECT_NE(pk[0], "500");
@@ -197,7 +197,7 @@ TEST_F(CadastroProcedimentos, EachTableKeepsItsDetailRowUnderTheMastersKey) {
   // A code is required.
   Clica(*c, "btnIncluir");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "O Código do Procedimento é obrigatório!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "O Código do Procedimento é obrigatório!");
   Clica(*c, "btnCancelar");
 }
 
@@ -210,7 +210,7 @@ TEST_F(CadastroProcedimentos, ADeleteRemovesTheDetailRowBeforeTheMaster) {
   auto c = Abre();
   Pesquisa(*c, "CBHPM");
   Clica(*c, "btnExcluir");
-  EXPECT_EQ(UltimaMensagem(*c), "Deseja excluir o procedimento: <br>31001017 - CIRURGIA ?");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Deseja excluir o procedimento: <br>31001017 - CIRURGIA ?");
   Clica(*c, "btnSim");
   EXPECT_EQ(L("SELECT COUNT(*) FROM PROCEDIMENTO WHERE ID_PROCED = 30"), Linhas{"0"});
   EXPECT_EQ(L("SELECT COUNT(*) FROM PROCED_CBHPM"), Linhas{"0"});
@@ -235,14 +235,14 @@ TEST_F(CadastroProcedimentos, OpenedForOneProcedureItClosesOnlyAfterASuccessfulS
 
   c->Change("dbeDE_PROCED", "RECUSADO");
   Clica(*c, "btnSalvar");
-  EXPECT_NE(UltimaMensagem(*c), "Registro salvo com sucesso!");
+  EXPECT_NE(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
   ASSERT_TRUE(c->Has("dbeDE_PROCED")) << "a refused save keeps the form and the typed text";
   EXPECT_EQ(c->Text("dbeDE_PROCED"), "RECUSADO");
   EXPECT_EQ(c->Prop("dbeDE_PROCED", "disabled"), nullptr);
 
   c->Change("dbeDE_PROCED", "CONSULTA ELETIVA");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
   EXPECT_TRUE(c->WaitFor([&] { return !c->Has("dbeDE_PROCED"); }));
   EXPECT_EQ(L("SELECT DE_PROCED FROM PROCEDIMENTO WHERE ID_PROCED = 3"), Linhas{"CONSULTA ELETIVA"});
   EXPECT_EQ(L("SELECT CH FROM PROCED_AMB WHERE ID_PROCED = 3"), Linhas{"100.0000"}) << "the detail row kept";
@@ -312,7 +312,7 @@ TEST_F(CadastroProcedimentos, AUnifiedProcedureWritesItsSusRowAndTheUnitsPrice) 
   c->Change("dbeCD_PROCED", "0301010099");
   c->Change("dbeDE_PROCED", "CONSULTA NOVA");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
   EXPECT_EQ(L("SELECT ESPECIAL, CD_TABELA, NOME FROM CADPROCED WHERE CD_PROCED = '0301010099'"),
             Linhas{"N|UNIFICADA|CONSULTA NOVA"});
   EXPECT_EQ(L("SELECT COUNT(*) FROM PROCED_TABUNIF P JOIN PROCEDIMENTO R ON R.ID_PROCED = P.ID_PROCED "
@@ -329,7 +329,7 @@ TEST_F(CadastroProcedimentos, AUnifiedProcedureWritesItsSusRowAndTheUnitsPrice) 
   c->Change("dbeCD_BPA", "0301010072");
   c->Change("dbeVALOR_UNI", "12,50");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
   EXPECT_EQ(L("SELECT ESPECIAL, CD_BPA FROM CADPROCED WHERE CD_PROCED = '0301010099'"), Linhas{"S|0301010072"});
   EXPECT_EQ(L("SELECT CD_UNIDADE, VALOR_UNI FROM CADPROCED_CADUNI WHERE CD_PROCED = '0301010099'"),
             Linhas{"1|12.50"});
@@ -342,7 +342,7 @@ TEST_F(CadastroProcedimentos, TheCopyOfCompatibilitiesAddsOnlyMissingRowsAllOrNo
   EXPECT_EQ(c->Prop("btnBusca_Compats", "hidden"), nullptr);
   auto copia = [&] {
     Clica(*c, "btnBusca_Compats");
-    EXPECT_EQ(UltimaMensagem(*c),
+    EXPECT_EQ(UltimaMensagemDaSessao(*c),
               "Deseja Realmente Copiar as Compatibilidades do procedimento 0301010072 para o procedimento "
               "0301019999 agora?");
     Clica(*c, "btnSim");
@@ -355,14 +355,14 @@ TEST_F(CadastroProcedimentos, TheCopyOfCompatibilitiesAddsOnlyMissingRowsAllOrNo
                               "(SELECT LIST(CD_SERVICO || '/' || CD_CLASS) FROM PSRV WHERE CD_PROCED = '0301019999') "
                               "FROM RDB$DATABASE";
   copia();
-  EXPECT_EQ(UltimaMensagem(*c), "Compatibilidades copiadas com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Compatibilidades copiadas com sucesso!");
   EXPECT_EQ(L("SELECT CD_CID FROM PC WHERE CD_PROCED = '0301019999' ORDER BY 1"), (Linhas{"A00", "B00"}));
   EXPECT_EQ(L(destino), Linhas{"2|01|03|02|225125|135/001"});
   Linhas aba = Coluna(*c, []() -> data::TClientDataSet& { return dmLista().Lista("cdsPC"); }, "CD_CID");
   std::sort(aba.begin(), aba.end());
   EXPECT_EQ(aba, (Linhas{"A00", "B00"})) << "the tab shows the copied rows";
   copia();
-  EXPECT_EQ(UltimaMensagem(*c), "Compatibilidades copiadas com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Compatibilidades copiadas com sucesso!");
   EXPECT_EQ(L(destino), Linhas{"2|01|03|02|225125|135/001"}) << "a second copy adds nothing";
   EXPECT_EQ(L("SELECT COUNT(*) FROM PC WHERE CD_PROCED = '0301010072'"), Linhas{"2"}) << "the source unchanged";
 }
@@ -375,7 +375,7 @@ TEST_F(CadastroProcedimentos, ACopyTheDatabaseRefusesAddsNothingAtAll) {
   Clica(*c, "btnAlterar");
   Clica(*c, "btnBusca_Compats");
   Clica(*c, "btnSim");
-  EXPECT_NE(UltimaMensagem(*c), "Compatibilidades copiadas com sucesso!");
+  EXPECT_NE(UltimaMensagemDaSessao(*c), "Compatibilidades copiadas com sucesso!");
   EXPECT_EQ(L("SELECT (SELECT COUNT(*) FROM PM WHERE CD_PROCED = '0301019999') + (SELECT COUNT(*) FROM PTR WHERE "
               "CD_PROCED = '0301019999') + (SELECT COUNT(*) FROM PC WHERE CD_PROCED = '0301019999') FROM "
               "RDB$DATABASE"),

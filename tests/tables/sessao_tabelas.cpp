@@ -133,7 +133,7 @@ std::unique_ptr<web::test::TestClient> BancosTabelas::Abre(const std::string& us
   return c;
 }
 
-std::vector<std::string> Mensagens(web::test::TestClient& c) {
+std::vector<std::string> MensagensDaSessao(web::test::TestClient& c) {
   std::vector<std::string> out;
   for (const auto& op : c.Ops()) {
     if (op["op"] != "form") continue;
@@ -149,8 +149,8 @@ std::vector<std::string> Mensagens(web::test::TestClient& c) {
   return out;
 }
 
-std::string UltimaMensagem(web::test::TestClient& c) {
-  const std::vector<std::string> m = Mensagens(c);
+std::string UltimaMensagemDaSessao(web::test::TestClient& c) {
+  const std::vector<std::string> m = MensagensDaSessao(c);
   return m.empty() ? std::string() : m.back();
 }
 

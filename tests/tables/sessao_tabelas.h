@@ -32,9 +32,9 @@ class BancosTabelas {
 };
 
 // The message boxes' texts shown so far.
-std::vector<std::string> Mensagens(web::test::TestClient& c);
+std::vector<std::string> MensagensDaSessao(web::test::TestClient& c);
 // The last of them; "" when none was shown.
-std::string UltimaMensagem(web::test::TestClient& c);
+std::string UltimaMensagemDaSessao(web::test::TestClient& c);
 // The values of `campo` ("A|B" for several fields) of each row of the dataset `lista` gives on the session's
 // worker, in the dataset's order; the cursor stays where it was.
 std::vector<std::string> Coluna(web::test::TestClient& c, const std::function<data::TClientDataSet&()>& lista,

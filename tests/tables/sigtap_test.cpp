@@ -18,7 +18,6 @@ using test::ClicaEConfirma;
 using test::Envia;
 using test::Executa;
 using test::Formulario;
-using test::Linhas;
 using test::Mensagens;
 using test::SessaoImportacao;
 using test::TempDir;
@@ -327,23 +326,24 @@ TEST_F(SIGTAP, WholePackageOf202512TwiceKeepsContentsAndNumbers) {
       EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM " + tabela), linhas) << tabela << " " << vez;
     EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM PROCEDIMENTO WHERE CD_TABELA = 'UNIFICADA'"), "4957");
     EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM PROCEDIMENTO WHERE CD_TABELA = 'TUSS'"), "5766");
-    EXPECT_EQ(Linhas(*banco_, "SELECT VLR_SH, VLR_SA, VLR_SP, VALOR, VLR_TOTH, VLR_TOTA, IDADE_MIN, IDADE_MAX, "
-                              "VALIDA_IDADE, SEXO, COMPLEXIDADE, TP_FINANCIAMENTO FROM CADPROCED "
-                              "WHERE CD_PROCED = '0201010038'"),
-              (std::vector<std::vector<std::string>>{{"123.70", "0.00", "76.86", "200.56", "200.56", "0.00", "0",
-                                                      "130", "S", "A", "MEDIA",
-                                                      "MEDIA E ALTA COMPLEXIDADE (MAC)"}}));
-    EXPECT_EQ(Linhas(*banco_, "SELECT U.PTOS_ATO, U.QTDE_MAXIMA, U.DIAS_PERMANENCIA, U.CD_GRUPO_PROCED, "
-                              "U.CD_SUBGRUPO_PROCED, U.CD_FORMA_ORGANIZACAO, U.DESCRICAO FROM PROCED_TABUNIF U "
-                              "JOIN PROCEDIMENTO P ON P.ID_PROCED = U.ID_PROCED WHERE P.CD_PROCED = '0201010038' "
-                              "AND P.CD_TABELA = 'UNIFICADA'"),
+    EXPECT_EQ(test::Linhas(*banco_,
+                           "SELECT VLR_SH, VLR_SA, VLR_SP, VALOR, VLR_TOTH, VLR_TOTA, IDADE_MIN, IDADE_MAX, "
+                           "VALIDA_IDADE, SEXO, COMPLEXIDADE, TP_FINANCIAMENTO FROM CADPROCED "
+                           "WHERE CD_PROCED = '0201010038'"),
+              (std::vector<std::vector<std::string>>{{"123.70", "0.00", "76.86", "200.56", "200.56", "0.00", "0", "130",
+                                                      "S", "A", "MEDIA", "MEDIA E ALTA COMPLEXIDADE (MAC)"}}));
+    EXPECT_EQ(test::Linhas(*banco_,
+                           "SELECT U.PTOS_ATO, U.QTDE_MAXIMA, U.DIAS_PERMANENCIA, U.CD_GRUPO_PROCED, "
+                           "U.CD_SUBGRUPO_PROCED, U.CD_FORMA_ORGANIZACAO, U.DESCRICAO FROM PROCED_TABUNIF U "
+                           "JOIN PROCEDIMENTO P ON P.ID_PROCED = U.ID_PROCED WHERE P.CD_PROCED = '0201010038' "
+                           "AND P.CD_TABELA = 'UNIFICADA'"),
               (std::vector<std::vector<std::string>>{
                   {"88.0000", "1", "2", "02", "01", "01", "BIOPSIA CIRURGICA DE TIREOIDE"}}));
     // New numbers come from the key counter: it stands at the highest one given.
     EXPECT_EQ(Valor(*banco_, "SELECT ID FROM PK WHERE TABELA = 'PROCEDIMENTO'"),
               Valor(*banco_, "SELECT MAX(ID_PROCED) FROM PROCEDIMENTO"));
     std::vector<std::vector<std::vector<std::string>>> agora;
-    for (const char* sql : conteudos) agora.push_back(Linhas(*banco_, sql));
+    for (const char* sql : conteudos) agora.push_back(test::Linhas(*banco_, sql));
     if (vez == 0) {
       primeira = agora;
     } else {
@@ -375,7 +375,7 @@ TEST_F(SIGTAP, AStepThatFailsRollsBackWholeAndStopsTheRun) {
   EXPECT_NE(fim.find("tb_procedimento.txt, linha 3"), std::string::npos) << fim;
   // The steps before it stay; the step took back its preparing statements too; the later ones did not run.
   EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM TU_MODALIDADE"), "4");
-  EXPECT_EQ(Linhas(*banco_, "SELECT CD_PROCED, NOME, ATIVO, ESPECIAL FROM CADPROCED"),
+  EXPECT_EQ(test::Linhas(*banco_, "SELECT CD_PROCED, NOME, ATIVO, ESPECIAL FROM CADPROCED"),
             (std::vector<std::vector<std::string>>{{"0101010010", "ANTIGO", "S", ""}}));
   EXPECT_EQ(Valor(*banco_, "SELECT ATIVO FROM PROCEDIMENTO WHERE ID_PROCED = 1"), "S");
   EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM PM"), "0");
@@ -423,15 +423,15 @@ TEST_F(SIGTAP, RegisterFilesTheirCodesAndFlags) {
   });
   std::string fim = Importa(pacote, {"cbCad_Grupos", "cbCad_CBO", "cbCad_CID", "cbCad_Servicos"});
   EXPECT_EQ(fim, "Atualização Realizada com Sucesso!");
-  EXPECT_EQ(Linhas(*banco_, "SELECT CD_CBO, DE_CBO, FLG_ATIVO FROM TU_CBO ORDER BY 1"),
+  EXPECT_EQ(test::Linhas(*banco_, "SELECT CD_CBO, DE_CBO, FLG_ATIVO FROM TU_CBO ORDER BY 1"),
             (std::vector<std::vector<std::string>>{
                 {"010105", "OFICIAL", "T"}, {"225125", "MEDICO CLINICO", "T"}, {"999999", "FORA DO ARQUIVO", "F"}}));
-  EXPECT_EQ(Linhas(*banco_, "SELECT CD_CID, DESCRICAO, AGRAVO, RESTRICAO, SEXO, FLG_ATIVO FROM CID ORDER BY 1"),
+  EXPECT_EQ(test::Linhas(*banco_, "SELECT CD_CID, DESCRICAO, AGRAVO, RESTRICAO, SEXO, FLG_ATIVO FROM CID ORDER BY 1"),
             (std::vector<std::vector<std::string>>{{"A00.0", "COLERA", "2", "X", "", "S"},
                                                    {"Q99.9", "FORA", "", "", "F", "N"},
                                                    {"Z51.", "OUTROS CUIDADOS", "1", "F", "F", "S"},
                                                    {"Z51.5", "CUIDADO PALIATIVO", "0", "N", "A", "S"}}));
-  EXPECT_EQ(Linhas(*banco_, "SELECT CD_SERVICO, CD_CLASS, DE_CLASS FROM TU_SERV_CLASS ORDER BY 1, 2"),
+  EXPECT_EQ(test::Linhas(*banco_, "SELECT CD_SERVICO, CD_CLASS, DE_CLASS FROM TU_SERV_CLASS ORDER BY 1, 2"),
             (std::vector<std::vector<std::string>>{{"100", "001", "CLASSE A1"}, {"200", "001", "CLASSE B1 DE NOVO"}}));
 }
 
@@ -468,7 +468,7 @@ TEST_F(SIGTAP, LinesTheDatabaseRefusesAreSkippedAndCountedPerStep) {
   EXPECT_EQ(fim, "Atualização Realizada com Sucesso!<br>Linhas recusadas pelo banco de dados:"
                  "<br>- Compatibilidade de Procedimento X Modalidade: 1"
                  "<br>- Compatibilidade de Procedimento X Regra Condicionada: 2");
-  EXPECT_EQ(Linhas(*banco_, "SELECT CD_PROCED, CD_MODALIDADE FROM PM ORDER BY 1"),
+  EXPECT_EQ(test::Linhas(*banco_, "SELECT CD_PROCED, CD_MODALIDADE FROM PM ORDER BY 1"),
             (std::vector<std::vector<std::string>>{{"0101010010", "01"}, {"0101010028", "02"}}));
   EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM PREG"), "1");
 }
@@ -499,22 +499,24 @@ TEST_F(SIGTAP, ProcedureLinesAndTheNumbersNewRowsTake) {
                            LinhaSigtapTest(460, {{1, "10101020"}, {11, "Nova"}}) +
                            LinhaSigtapTest(460, {{1, "10101039"}, {11, "Outra nova"}})}});
   EXPECT_EQ(Importa(pacote, {"cbCad_Grupos", "cbCad_Procedimentos", "cbCad_TUSS"}), "Atualização Realizada com Sucesso!");
-  EXPECT_EQ(Linhas(*banco_, "SELECT CD_PROCED, NOME, ATIVO, ESPECIAL, VLR_SH, VLR_SA, VLR_SP, VALOR, VLR_TOTA, "
-                            "VLR_TOTH, IDADE_MIN, IDADE_MAX, VALIDA_IDADE, SEXO, COMPLEXIDADE, TP_FINANCIAMENTO "
-                            "FROM CADPROCED ORDER BY 1"),
+  EXPECT_EQ(test::Linhas(*banco_,
+                         "SELECT CD_PROCED, NOME, ATIVO, ESPECIAL, VLR_SH, VLR_SA, VLR_SP, VALOR, VLR_TOTA, "
+                         "VLR_TOTH, IDADE_MIN, IDADE_MAX, VALIDA_IDADE, SEXO, COMPLEXIDADE, TP_FINANCIAMENTO "
+                         "FROM CADPROCED ORDER BY 1"),
             (std::vector<std::vector<std::string>>{
                 {"0101010010", "Atividade educativa", "S", "N", "1.50", "2.50", "0.00", "4.00", "2.50", "1.50", "0",
                  "9999", "S", "A", "NAO SE APLICA", ""},
-                {"0201010038", "Biopsia", "S", "N", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "20", "20",
-                 "N", "M", "ALTA", "FUNDO DE ACOES ESTRATEGICAS E COMPENSACOES (FAEC)"},
+                {"0201010038", "Biopsia", "S", "N", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "20", "20", "N",
+                 "M", "ALTA", "FUNDO DE ACOES ESTRATEGICAS E COMPENSACOES (FAEC)"},
                 {"0202020202", "SAIU DA TABELA", "N", "N", "", "", "", "", "", "", "", "", "", "", "", ""},
-                {"0301010072", "Consulta", "S", "S", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0", "2", "S",
-                 "F", "MEDIA", "MEDIA E ALTA COMPLEXIDADE (MAC)"},
+                {"0301010072", "Consulta", "S", "S", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0", "2", "S", "F",
+                 "MEDIA", "MEDIA E ALTA COMPLEXIDADE (MAC)"},
                 {"9999999999", "MUNICIPAL", "S", "S", "", "", "", "", "", "", "", "", "", "", "", ""}}));
   // New rows take the numbers above the highest of PROCEDIMENTO and PROCED_TABUNIF, one after the other,
   // and their attribute rows the same number; an existing row keeps its own.
-  EXPECT_EQ(Linhas(*banco_, "SELECT P.ID_PROCED, P.CD_TABELA, P.CD_PROCED, P.DE_PROCED, U.ID_PROCED FROM PROCEDIMENTO P "
-                            "LEFT JOIN PROCED_TABUNIF U ON U.ID_PROCED = P.ID_PROCED ORDER BY 1"),
+  EXPECT_EQ(test::Linhas(*banco_,
+                         "SELECT P.ID_PROCED, P.CD_TABELA, P.CD_PROCED, P.DE_PROCED, U.ID_PROCED FROM PROCEDIMENTO P "
+                         "LEFT JOIN PROCED_TABUNIF U ON U.ID_PROCED = P.ID_PROCED ORDER BY 1"),
             (std::vector<std::vector<std::string>>{{"40", "UNIFICADA", "0301010072", "Consulta", "40"},
                                                    {"700", "TUSS", "10101012", "CONSULTA EM CONSULTORIO", ""},
                                                    {"800", "AMB92", "00000001", "", "800"},
@@ -524,11 +526,13 @@ TEST_F(SIGTAP, ProcedureLinesAndTheNumbersNewRowsTake) {
                                                    {"804", "TUSS", "10101039", "OUTRA NOVA", ""}}));
   EXPECT_EQ(Valor(*banco_, "SELECT ID FROM PK WHERE TABELA = 'PROCEDIMENTO'"), "804");
   // The unified details keep the two totals the register shows, as the SUS register does.
-  EXPECT_EQ(Linhas(*banco_, "SELECT P.CD_PROCED, U.VLR_SH, U.VLR_SA, U.VLR_SP, U.VLR_TOTA, U.VLR_TOTH FROM PROCEDIMENTO P "
-                            "JOIN PROCED_TABUNIF U ON U.ID_PROCED = P.ID_PROCED WHERE P.CD_TABELA = 'UNIFICADA' ORDER BY 1"),
-            (std::vector<std::vector<std::string>>{{"0101010010", "1.50", "2.50", "0.00", "2.50", "1.50"},
-                                                   {"0201010038", "0.00", "0.00", "0.00", "0.00", "0.00"},
-                                                   {"0301010072", "0.00", "0.00", "0.00", "0.00", "0.00"}}));
+  EXPECT_EQ(
+      test::Linhas(*banco_,
+                   "SELECT P.CD_PROCED, U.VLR_SH, U.VLR_SA, U.VLR_SP, U.VLR_TOTA, U.VLR_TOTH FROM PROCEDIMENTO P "
+                   "JOIN PROCED_TABUNIF U ON U.ID_PROCED = P.ID_PROCED WHERE P.CD_TABELA = 'UNIFICADA' ORDER BY 1"),
+      (std::vector<std::vector<std::string>>{{"0101010010", "1.50", "2.50", "0.00", "2.50", "1.50"},
+                                             {"0201010038", "0.00", "0.00", "0.00", "0.00", "0.00"},
+                                             {"0301010072", "0.00", "0.00", "0.00", "0.00", "0.00"}}));
 }
 
 // The registers list a procedure's price table: the procedure step adds the unified table when it is
@@ -549,8 +553,9 @@ TEST_F(SIGTAP, TheProcedureStepRegistersTheUnifiedPriceTable) {
     Executa(*banco_, {"DELETE FROM TABELAS WHERE CD_TABELA = 'UNIFICADA'"});
     if (k.antes) Executa(*banco_, {k.antes});
     EXPECT_EQ(Importa(pacote, {"cbCad_Grupos", "cbCad_Procedimentos"}), "Atualização Realizada com Sucesso!");
-    EXPECT_EQ(Linhas(*banco_, "SELECT CD_TABELA, DE_TABELA, FLG_SYSTEM FROM TABELAS WHERE CD_TABELA = 'UNIFICADA'"),
-              k.depois)
+    EXPECT_EQ(
+        test::Linhas(*banco_, "SELECT CD_TABELA, DE_TABELA, FLG_SYSTEM FROM TABELAS WHERE CD_TABELA = 'UNIFICADA'"),
+        k.depois)
         << (k.antes ? k.antes : "sem tabela");
   }
 }

@@ -16,8 +16,8 @@ using test::BancosTabelas;
 using test::Clica;
 using test::Coluna;
 using test::MarcaLinhas;
-using test::Mensagens;
-using test::UltimaMensagem;
+using test::MensagensDaSessao;
+using test::UltimaMensagemDaSessao;
 using web::test::TestClient;
 
 using Linhas = std::vector<std::string>;
@@ -68,7 +68,7 @@ TEST_F(CadastroTabelas, TheTissRefreshWritesEveryCodeCutTo64CharactersWithAStar)
   EXPECT_EQ(c->Prop("btnBusca_Atualiza", "disabled"), true) << "only while editing";
   Clica(*c, "btnAlterar");
   Clica(*c, "btnBusca_Atualiza");
-  EXPECT_EQ(UltimaMensagem(*c), "Tabelas atualizadas com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Tabelas atualizadas com sucesso!");
   const Linhas gravadas = b_.Linhas("SELECT CD_TISS_TABELA, DE_TISS_TABELA FROM TISS_TABELA ORDER BY 1");
   ASSERT_EQ(gravadas.size(), CodigosTabelaTiss().size() + 1);
   EXPECT_EQ(gravadas.front(), "00|SEM TABELA") << "a code outside the list stays as it was";
@@ -93,21 +93,22 @@ TEST_F(CadastroTabelas, MergeMovesProceduresAndInsurersToTheTableUnderTheCursor)
   ASSERT_EQ(Lista(*c), (Linhas{"AMB92", "CBHPM", "SUS"}));
   MarcaLinhas(*c, "dbgLista", {1, 2, 3});
   Clica(*c, "btnUnificar");
-  EXPECT_TRUE(UltimaMensagem(*c).starts_with("Para realizar a unificação de tabelas, você precisa escolher duas "
-                                               "tabelas!"));
+  EXPECT_TRUE(
+      UltimaMensagemDaSessao(*c).starts_with("Para realizar a unificação de tabelas, você precisa escolher duas "
+                                             "tabelas!"));
   EXPECT_EQ(Procedimentos(), (Linhas{"AMB92|3", "CBHPM|1", "SUS|1"})) << "three marked rows only instruct";
 
   // A click on the table to delete, then a Ctrl+click on the one that stays.
   c->Send(c->Id("dbgLista"), "rowclick", "1");
   MarcaLinhas(*c, "dbgLista", {2});
   Clica(*c, "btnUnificar");
-  const std::string pergunta = UltimaMensagem(*c);
+  const std::string pergunta = UltimaMensagemDaSessao(*c);
   EXPECT_TRUE(pergunta.starts_with("Deseja realmente substituir a tabela: <br><br>AMB92-AMB 92 com 3 referência(s)"
                                    "<br><br>Pela tabela: <br><br>CBHPM-CBHPM 5 com 1 referência(s)"))
       << pergunta;
   EXPECT_TRUE(pergunta.ends_with("Confirma mesmo assim? ?")) << pergunta;
   Clica(*c, "btnSim");
-  EXPECT_EQ(UltimaMensagem(*c), "Unificação realizada com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Unificação realizada com sucesso!");
   EXPECT_EQ(Procedimentos(), (Linhas{"CBHPM|4", "SUS|1"}));
   EXPECT_EQ(Convenio(), Linhas{"CBHPM|SUS|CBHPM|CBHPM|CBHPM|CBHPM|CBHPM|CBHPM|CBHPM"});
   EXPECT_EQ(Lista(*c), (Linhas{"CBHPM", "SUS"}));
@@ -117,10 +118,10 @@ TEST_F(CadastroTabelas, ASystemTableCanNeitherBeDeletedNorMergedAway) {
   auto c = Abre();
   Clica(*c, "btnUltimo");
   Clica(*c, "btnExcluir");
-  EXPECT_EQ(UltimaMensagem(*c), "Não é possível excluir esta Tabela!!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Não é possível excluir esta Tabela!!");
   MarcaLinhas(*c, "dbgLista", {3, 2});
   Clica(*c, "btnUnificar");
-  EXPECT_EQ(UltimaMensagem(*c), "Não é possível excluir esta Tabela!!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Não é possível excluir esta Tabela!!");
   EXPECT_EQ(b_.Linhas("SELECT CD_TABELA FROM TABELAS ORDER BY 1"), (Linhas{"AMB92", "CBHPM", "SUS"}));
   EXPECT_EQ(Procedimentos(), (Linhas{"AMB92|3", "CBHPM|1", "SUS|1"}));
 }
@@ -134,7 +135,7 @@ TEST_F(CadastroTabelas, AMergeTheDatabaseRefusesLeavesEverythingAsItWas) {
   MarcaLinhas(*c, "dbgLista", {1, 2});
   Clica(*c, "btnUnificar");
   Clica(*c, "btnSim");
-  const Linhas m = Mensagens(*c);
+  const Linhas m = MensagensDaSessao(*c);
   EXPECT_NE(m.back(), "Unificação realizada com sucesso!");
   EXPECT_EQ(Procedimentos(), (Linhas{"AMB92|3", "CBHPM|1", "SUS|1"}));
   EXPECT_EQ(Convenio(), Linhas{"AMB92|SUS|AMB92|AMB92|AMB92|AMB92|AMB92|AMB92|AMB92"});
@@ -148,11 +149,11 @@ TEST_F(CadastroTabelas, SearchByDescriptionAndTheCodeIsRequired) {
   Clica(*c, "btnIncluir");
   c->Change("dbeDE_TABELA", "NOVA");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "O código é obrigatório!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "O código é obrigatório!");
   c->Change("dbeCD_TABELA", "PROPRIA");
   c->Change("dblCD_TISS_TABELA", "SEM TABELA");
   Clica(*c, "btnSalvar");
-  EXPECT_EQ(UltimaMensagem(*c), "Registro salvo com sucesso!");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
   EXPECT_EQ(b_.Linhas("SELECT DE_TABELA, CD_TISS_TABELA FROM TABELAS WHERE CD_TABELA = 'PROPRIA'"),
             Linhas{"NOVA|00"});
 }

@@ -15,7 +15,7 @@ namespace orv {
 namespace {
 
 using test::BancosTabelas;
-using test::Mensagens;
+using test::MensagensDaSessao;
 using web::test::TestClient;
 
 class TfrmChamaTissLote : public web::Form {
@@ -86,15 +86,17 @@ TEST_F(FormTiss, LongListsGoInLotsOf99) {
   auto c = Abre();
   AbreContas(*c);
   c->Click("btnGerar");
-  ASSERT_TRUE(c->WaitFor([&] {
-    for (const std::string& m : Mensagens(*c))
-      if (m.rfind("Arquivos gerados com sucesso!", 0) == 0) return true;
-    return false;
-  }, std::chrono::seconds(120)));
+  ASSERT_TRUE(c->WaitFor(
+      [&] {
+        for (const std::string& m : MensagensDaSessao(*c))
+          if (m.rfind("Arquivos gerados com sucesso!", 0) == 0) return true;
+        return false;
+      },
+      std::chrono::seconds(120)));
   EXPECT_EQ(Lotes(), (std::vector<std::string>{"99|1", "99|100", "52|199"}));
   const auto lotes = b_.Linhas("SELECT DISTINCT LOTE_ENVIO_TISS FROM CONTAS ORDER BY 1");
   ASSERT_EQ(lotes.size(), 3u);
-  const auto m = Mensagens(*c);
+  const auto m = MensagensDaSessao(*c);
   EXPECT_NE(std::find(m.begin(), m.end(), "Devido a quantidade contas, os lotes serão separados em conjuntos com até 99!"),
             m.end());
   EXPECT_NE(std::find(m.begin(), m.end(),
@@ -120,11 +122,13 @@ TEST_F(FormTiss, ARefusedLotIsListedAndNeverTriedAgain) {
   EXPECT_NE(linhas.find("código fora da tabela da versão 3.04.01"), std::string::npos) << linhas;
   EXPECT_NE(linhas.find("\"5\""), std::string::npos) << linhas;
   c->Click("btnFechar");
-  ASSERT_TRUE(c->WaitFor([&] {
-    for (const std::string& m : Mensagens(*c))
-      if (m.rfind("Arquivos gerados com sucesso!", 0) == 0) return true;
-    return false;
-  }, std::chrono::seconds(60)));
+  ASSERT_TRUE(c->WaitFor(
+      [&] {
+        for (const std::string& m : MensagensDaSessao(*c))
+          if (m.rfind("Arquivos gerados com sucesso!", 0) == 0) return true;
+        return false;
+      },
+      std::chrono::seconds(60)));
   // The refused 99 stay unsent; the other 51 went in one lot; nothing ran twice.
   EXPECT_EQ(Lotes(), (std::vector<std::string>{"51|100"}));
   std::map<std::string, int> vezes;
@@ -138,10 +142,11 @@ TEST_F(FormTiss, TheInstitutionSwitchSendsSheetsAsSadt) {
   c->Change("cbTiss", "V4.01.00");
   AbreContas(*c);
   c->Click("btnGerar");
-  ASSERT_TRUE(c->WaitFor([&] { return !Mensagens(*c).empty(); }, std::chrono::seconds(60)));
+  ASSERT_TRUE(c->WaitFor([&] { return !MensagensDaSessao(*c).empty(); }, std::chrono::seconds(60)));
   EXPECT_EQ(chamadas_, (std::vector<std::string>{"sadt 1", "sadt 2"}));
-  EXPECT_EQ(Mensagens(*c).back(), "Contas sem guia, não marcadas como enviadas: 1, 2<br>"
-                                  "Guias de Honorários ainda não disponíveis");
+  EXPECT_EQ(MensagensDaSessao(*c).back(),
+            "Contas sem guia, não marcadas como enviadas: 1, 2<br>"
+            "Guias de Honorários ainda não disponíveis");
   EXPECT_EQ(Lotes(), std::vector<std::string>{});
 }
 
@@ -197,13 +202,15 @@ TEST_F(FormTiss, SelectedRowsGoInOneLot) {
   c->Send(c->Id("dbgContas"), "rowclick", "2", {}, {{"f", "CD_CONTA"}});
   c->WaitIdle();
   c->Click("btnGerar");
-  ASSERT_TRUE(c->WaitFor([&] {
-    for (const std::string& m : Mensagens(*c))
-      if (m.rfind("Arquivos gerados com sucesso!", 0) == 0) return true;
-    return false;
-  }, std::chrono::seconds(60)));
+  ASSERT_TRUE(c->WaitFor(
+      [&] {
+        for (const std::string& m : MensagensDaSessao(*c))
+          if (m.rfind("Arquivos gerados com sucesso!", 0) == 0) return true;
+        return false;
+      },
+      std::chrono::seconds(60)));
   EXPECT_EQ(Lotes(), (std::vector<std::string>{"100|1", "19|102"}));
-  const auto m = Mensagens(*c);
+  const auto m = MensagensDaSessao(*c);
   EXPECT_EQ(std::count_if(m.begin(), m.end(), [](const std::string& t) { return t.rfind("Devido", 0) == 0; }), 0);
   EXPECT_EQ(b_.Linhas("SELECT CD_CONTA FROM CONTAS WHERE LOTE_ENVIO_TISS IS NULL"), std::vector<std::string>{"2"});
 }

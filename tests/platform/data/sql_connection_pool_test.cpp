@@ -9,10 +9,10 @@
 namespace orv::data {
 namespace {
 
-using test::TestDatabase;
+using orv::test::TestDatabase;
 
 // The server's number of the attachment the connection works on now.
-int64_t ConnectionId(TSQLConnection& cnx) { return test::ConnectionId(cnx.Attachment()); }
+int64_t ConnectionId(TSQLConnection& cnx) { return orv::test::ConnectionId(cnx.Attachment()); }
 
 class SqlConnectionPoolTest : public ::testing::Test {
  protected:
