@@ -107,12 +107,13 @@ std::vector<std::pair<std::string_view, std::string_view>> BillingDemoScripts() 
 }
 
 void CreateDatabase(const db::ConnectOptions& options, DatabaseKind kind, bool with_demo_data,
-                    bool with_billing_demo) {
+                    bool with_billing_demo, bool forced_writes) {
   // The log only grows, one entry with its text blob per change: large pages filled up take the fewest
   // page writes per entry, and a small cache writes a long save's entries while the save goes on rather
   // than all of them at its commit.
   db::DatabaseLayout layout;
   if (kind == DatabaseKind::Log) layout = {16384, false, 256};
+  layout.forced_writes = forced_writes;
   auto att = db::Attachment::Create(options, layout);
   for (const auto& [name, text] : Scripts(kind)) ApplyScript(*att, text);
   if (kind != DatabaseKind::Main || !with_demo_data) return;

@@ -26,8 +26,9 @@ std::vector<std::pair<std::string_view, std::string_view>> DemoScripts();
 std::vector<std::pair<std::string_view, std::string_view>> BillingDemoScripts();
 
 // Creates a new database of `kind` at the location and applies its scripts (and, for the main
-// database, the demo data when asked, with the billing demo when `with_billing_demo`).
+// database, the demo data when asked, with the billing demo when `with_billing_demo`). Without
+// `forced_writes` (a scratch database), no page write waits for the disk, the scripts' included.
 void CreateDatabase(const db::ConnectOptions& options, DatabaseKind kind, bool with_demo_data,
-                    bool with_billing_demo = false);
+                    bool with_billing_demo = false, bool forced_writes = true);
 
 }  // namespace orv::schema

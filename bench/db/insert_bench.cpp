@@ -86,7 +86,7 @@ double InsideFirebird(db::Attachment& att) {
 }
 
 // A fresh table and attachment, so that no cached statement holds the old one.
-void Reset(std::unique_ptr<db::Attachment>& att, const test::TestDatabase& db, bool drop = true) {
+void Reset(test::TestDatabase::Conexao& att, const test::TestDatabase& db, bool drop = true) {
   att.reset();
   att = db.Open();
   if (drop) {
@@ -106,7 +106,7 @@ struct Figures {
 // Best of `rounds` of each way, alternating; row by row `row_rounds` times.
 Figures Measure(const test::TestDatabase& db, int rounds, int row_rounds) {
   Figures f;
-  std::unique_ptr<db::Attachment> att;
+  test::TestDatabase::Conexao att;
   Reset(att, db, false);
   for (int round = 0; round < rounds; ++round) {
     f.block = std::min(f.block, InsideFirebird(*att));

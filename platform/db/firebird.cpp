@@ -344,6 +344,7 @@ std::unique_ptr<Attachment> Attachment::Connect(const ConnectOptions& options, c
         dpb->insertInt(st, isc_dpb_sql_dialect, 3);
         if (!create->reserve_space) dpb->insertInt(st, isc_dpb_no_reserve, 1);
         if (create->page_buffers > 0) dpb->insertInt(st, isc_dpb_set_page_buffers, create->page_buffers);
+        if (!create->forced_writes) dpb->insertInt(st, isc_dpb_force_write, 0);
         att = prov->createDatabase(st, where.c_str(), dpb->getBufferLength(st), dpb->getBuffer(st));
       } else {
         if (forced_writes >= 0) dpb->insertInt(st, isc_dpb_force_write, forced_writes);
@@ -373,7 +374,7 @@ void Attachment::SetForcedWrites(const ConnectOptions& options, bool on) {
 }
 
 Attachment::~Attachment() {
-  ClearCache();
+  ClearStatementCache();
   if (!att_) return;
   Status st;
   try {
@@ -438,7 +439,7 @@ void Attachment::SetStatementCacheLimit(size_t limit) {
   }
 }
 
-void Attachment::ClearCache() {
+void Attachment::ClearStatementCache() {
   cache_.clear();
   lru_.clear();
 }
@@ -497,7 +498,7 @@ std::string Attachment::OdsVersion() {
 }
 
 void Attachment::DropDatabase() {
-  ClearCache();
+  ClearStatementCache();
   Call([&](ThrowStatusWrapper* st) { att_->dropDatabase(st); });
   att_ = nullptr;
 }

@@ -70,6 +70,9 @@ struct DatabaseLayout {
   // Pages the engine caches for the database, kept in its header; 0: the engine's default. A small cache
   // makes a long transaction write its pages as it goes instead of all of them when it commits.
   int page_buffers = 0;
+  // Off, the new database writes its pages without waiting for the disk from its first page on (a
+  // scratch database, such as a test's); the setting stays in its header as SetForcedWrites leaves it.
+  bool forced_writes = true;
 };
 
 struct TransactionOptions {
@@ -151,8 +154,12 @@ class Attachment {
   std::unique_ptr<Transaction> Reconnect(int64_t id);
   // A prepared statement, kept for reuse by its text; a statement still in use is never handed out twice.
   std::shared_ptr<Statement> Prepare(Transaction& tx, std::string_view sql);
-  // At most `limit` statements stay prepared for reuse; the least recently used one goes first.
+  // At most `limit` statements stay prepared for reuse (kStatementCacheLimit unless set); the least
+  // recently used one goes first.
+  static constexpr size_t kStatementCacheLimit = 256;
   void SetStatementCacheLimit(size_t limit);
+  // Lets go of every statement kept for reuse (one still held elsewhere lives on with its holder).
+  void ClearStatementCache();
   size_t CachedStatements() const { return lru_.size(); }
   // A fresh statement, not cached (for texts run once).
   std::shared_ptr<Statement> PrepareOnce(Transaction& tx, std::string_view sql);
@@ -173,7 +180,6 @@ class Attachment {
   explicit Attachment(Firebird::IAttachment* att) : att_(att) {}
   static std::unique_ptr<Attachment> Connect(const ConnectOptions& options, const DatabaseLayout* create,
                                              int forced_writes = -1);
-  void ClearCache();
   Firebird::IAttachment* att_;
   struct Cached {
     std::string sql;
@@ -181,7 +187,7 @@ class Attachment {
   };
   std::list<Cached> lru_;  // most recently used first
   std::unordered_map<std::string_view, std::list<Cached>::iterator> cache_;  // keys are the texts in lru_
-  size_t cache_limit_ = 256;
+  size_t cache_limit_ = kStatementCacheLimit;
 };
 
 // A prepared statement. Parameters are bound by position (0-based) or by name: a text with ":NAME"

@@ -110,7 +110,7 @@ class DemoDatabase : public ::testing::Test {
   }
 
   static TestDatabase* db_;
-  std::unique_ptr<db::Attachment> att_;
+  TestDatabase::Conexao att_;
   std::unique_ptr<db::Transaction> tx_;
 };
 TestDatabase* DemoDatabase::db_ = nullptr;

@@ -23,11 +23,22 @@ class TestDatabase {
                                                 bool demo_data = false, bool billing_demo = false);
   ~TestDatabase();
 
+  // Gives an attachment back to the database that lent it when its handle goes.
+  struct Devolucao {
+    std::shared_ptr<struct GuardaConexao> guarda;
+    void operator()(db::Attachment* att) const;
+  };
+  using Conexao = std::unique_ptr<db::Attachment, Devolucao>;
+
   const db::ConnectOptions& options() const { return options_; }
-  std::unique_ptr<db::Attachment> Open() const { return db::Attachment::Open(options_); }
+  // An attachment of the test's own: the kept one while no other handle holds it (opening one costs
+  // milliseconds of the engine's time, a statement a few microseconds), a new one otherwise. The kept
+  // one comes back without prepared statements, as a new one would be.
+  Conexao Open() const;
   // Lets the database close with its last attachment, as a program's does: for a test that counts the
   // attachments, or that hands the file to another process (an embedded database is one process's).
-  void ReleaseKeeper() { keeper_.reset(); }
+  // From then on every Open() is a new attachment, closed with its handle.
+  void ReleaseKeeper();
 
  private:
   struct ServerTag {};
@@ -35,9 +46,9 @@ class TestDatabase {
                bool billing_demo);
   std::unique_ptr<TempDir> dir_;
   db::ConnectOptions options_;
-  // Held while the object lives: an embedded database without attachments is shut down, and every
-  // later attachment would start it again (its threads and page cache).
-  std::unique_ptr<db::Attachment> keeper_;
+  // Holds the kept attachment while the object lives: an embedded database without attachments is shut
+  // down, and every later attachment would start it again (its threads and page cache).
+  std::shared_ptr<GuardaConexao> guarda_;
 };
 
 // The server's number of `att` (CURRENT_CONNECTION), read in a transaction of its own.

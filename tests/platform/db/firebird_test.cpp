@@ -49,7 +49,7 @@ class FirebirdTest : public ::testing::Test {
     tx->Commit();
   }
   static TestDatabase* db_;
-  std::unique_ptr<Attachment> att_;
+  TestDatabase::Conexao att_;
 };
 TestDatabase* FirebirdTest::db_ = nullptr;
 
@@ -269,6 +269,7 @@ TEST(ForcedWrites, AreKeptInTheDatabaseHeader) {
     EXPECT_TRUE(sel->Fetch());
     return sel->GetInt(0);
   };
+  EXPECT_EQ(forced(), 0) << "a test database is created without forced writes";
   for (bool on : {true, false}) {
     Attachment::SetForcedWrites(db.options(), on);
     EXPECT_EQ(forced(), on ? 1 : 0);
@@ -468,7 +469,7 @@ TEST_F(TwoPhaseCommitTest, BothDatabasesKeepTheWorkOrNeither) {
   for (Case c : {Case{-1, 1}, Case{0, 0}, Case{1, 0}}) {
     SCOPED_TRACE(c.refused);
     const int64_t before[2] = {Rows(0), Rows(1)};
-    std::unique_ptr<Attachment> att[2] = {dbs_[0]->Open(), dbs_[1]->Open()};
+    TestDatabase::Conexao att[2] = {dbs_[0]->Open(), dbs_[1]->Open()};
     std::unique_ptr<Transaction> tx[2] = {att[0]->Start(), att[1]->Start()};
     ++id;
     for (int i = 0; i < 2; ++i) {
@@ -551,7 +552,7 @@ TEST_F(TwoPhaseCommitTest, ACrashBetweenThePhasesIsEndedAtTheNextStart) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
-    std::unique_ptr<Attachment> att[2] = {dbs_[0]->Open(), dbs_[1]->Open()};
+    TestDatabase::Conexao att[2] = {dbs_[0]->Open(), dbs_[1]->Open()};
     auto limbo = [&](int i) {
       auto tx = att[i]->Start({.read_only = true, .lock_timeout_seconds = 0});
       auto st = att[i]->PrepareOnce(*tx, "SELECT COUNT(*) FROM RDB$TRANSACTIONS WHERE RDB$TRANSACTION_STATE = 1");

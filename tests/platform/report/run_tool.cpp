@@ -1,6 +1,7 @@
 #include "tests/platform/report/run_tool.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,29 +10,27 @@
 
 namespace orv::report::test {
 
+// Spawned, not forked: a fork copies the page tables of the whole test process (the database engine's
+// caches among them), which a loaded machine pays for dearly on every printout read back.
 ToolResult RunTool(const std::vector<std::string>& argv) {
   ToolResult result;
   int pipefd[2];
-  if (argv.empty() || pipe(pipefd) != 0) return result;
-  pid_t pid = fork();
-  if (pid < 0) {
+  if (argv.empty() || pipe2(pipefd, O_CLOEXEC) != 0) return result;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipefd[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  const int started = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipefd[1]);
+  if (started != 0) {
     close(pipefd[0]);
-    close(pipefd[1]);
     return result;
   }
-  if (pid == 0) {
-    dup2(pipefd[1], STDOUT_FILENO);
-    int devnull = ::open("/dev/null", 1);
-    if (devnull >= 0) dup2(devnull, STDERR_FILENO);
-    close(pipefd[0]);
-    close(pipefd[1]);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  close(pipefd[1]);
   char buf[65536];
   ssize_t n;
   while ((n = read(pipefd[0], buf, sizeof buf)) > 0) result.out.append(buf, (size_t)n);

@@ -88,7 +88,8 @@ TEST_F(FormRelProfissional, FourOriginsTotalledPerProfessional) {
        {"PEDRO AUTONOMO 0011", "0301010072 CONSULTA MEDICA 3 30,00", "RITA CONTRATADA 0012",
         "0214010015 GLICEMIA CAPILAR 3 4,11", "0201010020 COLETA DE MATERIAL 2 4,02", "AGENTE SANITARIO AG01",
         "0102010056 INSPECAO SANITARIA 4 30,00", "Total Geral: 13 68,13"},
-       {"50"},
+       // April's 50 consultations (a bare "50" is also the minute of a printing time).
+       {"CONSULTA MEDICA 50"},
        "13",
        "68,13"},
       {"self-employed only", {{"chSomenteAutonomos", "true"}}, {"Total Geral: 3 30,00"}, {"AGENTE", "RITA"}, "3", "30,00"},
