@@ -159,10 +159,11 @@ function(orv_take_helpers name sources_var)
   set(${name}_helpers ${libraries} PARENT_SCOPE)
 endfunction()
 
-# Test programs compile their own code at -O1: what they test is the libraries, built at the build
-# type's level; the optimiser's second level only made the test files slower to compile.
+# Test programs compile their own code without optimising it: what they test is the libraries, built at
+# the build type's level; optimising the test files themselves (GoogleTest's macros) only made them slower
+# to compile.
 function(orv_test_optimization name)
-  target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
+  target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
   set_property(TARGET ${name} PROPERTY ORV_TEST_PROGRAM TRUE)
 endfunction()
 
@@ -283,7 +284,7 @@ endfunction()
 
 # Called after orv_check_layers(): with ORV_PCH, gives every C++ target of the project one of a few shared
 # precompiled headers: the standard library, plus the forms' common headers for a target that links the
-# billing data module, plus GoogleTest for a test program (at the test programs' -O1). Each is compiled
+# billing data module, plus GoogleTest for a test program (at the test programs' -O0). Each is compiled
 # once and reused.
 function(orv_precompiled_headers)
   if(NOT ORV_PCH)

@@ -12,6 +12,8 @@
 
 namespace orv::test {
 
+struct GuardaConexao;
+
 // One database created from schema/ (with the demo data for the main database when asked),
 // dropped with the object.
 class TestDatabase {
@@ -25,7 +27,7 @@ class TestDatabase {
 
   // Gives an attachment back to the database that lent it when its handle goes.
   struct Devolucao {
-    std::shared_ptr<struct GuardaConexao> guarda;
+    std::shared_ptr<GuardaConexao> guarda;
     void operator()(db::Attachment* att) const;
   };
   using Conexao = std::unique_ptr<db::Attachment, Devolucao>;

@@ -259,6 +259,44 @@ TEST_F(FirebirdTest, RolledBackWorkIsGone) {
   EXPECT_EQ(sel->GetInt(0), 0);
 }
 
+// A test's helpers borrow its database's kept attachment: one handle at a time, and back without the
+// statements it prepared, whose hold on a table would refuse that table's DDL.
+TEST(KeptAttachment, IsLentToOneHandleAtATimeAndComesBackWithoutStatements) {
+  TestDatabase db;
+  const auto usuarios = [&] {
+    auto att = db.Open();
+    auto tx = att->Start();
+    auto sel = att->PrepareOnce(*tx, "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0");
+    sel->Open(*tx);
+    EXPECT_TRUE(sel->Fetch());
+    return sel->GetInt(0);
+  };
+  EXPECT_EQ(usuarios(), 1) << "only the kept attachment while nothing is borrowed";
+  auto att = db.Open();
+  auto tx1 = att->Start();
+  att->ExecuteImmediate(*tx1, "CREATE TABLE EMPRESTADA (ID INTEGER)");
+  tx1->Commit();
+  auto tx2 = att->Start();
+  att->Execute(*tx2, "INSERT INTO EMPRESTADA (ID) VALUES (1)");
+  tx2->Commit();
+  EXPECT_EQ(att->CachedStatements(), 1u);
+  auto outra = db.Open();
+  EXPECT_NE(test::ConnectionId(*outra), test::ConnectionId(*att));
+  att.reset();
+  outra.reset();
+  EXPECT_EQ(usuarios(), 1) << "the attachment given back second closed with its handle";
+  att = db.Open();
+  EXPECT_EQ(att->CachedStatements(), 0u);
+  auto tx = att->Start();
+  att->ExecuteImmediate(*tx, "DROP TABLE EMPRESTADA");
+  EXPECT_NO_THROW(tx->Commit());
+  db.ReleaseKeeper();
+  att.reset();
+  auto admin = db.Open();
+  att = db.Open();
+  EXPECT_NE(test::ConnectionId(*admin), test::ConnectionId(*att)) << "after ReleaseKeeper every handle is new";
+}
+
 TEST(ForcedWrites, AreKeptInTheDatabaseHeader) {
   TestDatabase db;
   const auto forced = [&] {
