@@ -53,7 +53,7 @@ int TagDoTipo(TipoAberturaConta t) {
 struct Abandono {};
 
 const data::TField& CampoAberturaConta(const TClientDataSet& ds, const char* nome) { return ds.FieldByName(nome); }
-Variant Valor(const TClientDataSet& ds, const char* nome) { return ds.FieldByName(nome).Value(); }
+Variant Conteudo(const TClientDataSet& ds, const char* nome) { return ds.FieldByName(nome).Value(); }
 bool VazioAberturaConta(const TClientDataSet& ds, const char* nome) {
   const data::TField* f = ds.FindField(nome);
   return !f || f->IsNull() || IsBlank(f->AsString());
@@ -198,7 +198,7 @@ class TAberturaConta {
     TClientDataSet& aux = f_.cdsAux;
     aux.Close();
     LeConsulta(aux, TCadsocial::Classe().Get_SQL(kSGBD, 23), {{"NMATRICULA", matricula}});
-    const Variant plano = aux.IsEmpty() ? Variant::Null() : Valor(aux, "CD_PLANO");
+    const Variant plano = aux.IsEmpty() ? Variant::Null() : Conteudo(aux, "CD_PLANO");
     aux.Close();
     return plano;
   }
@@ -210,12 +210,12 @@ class TAberturaConta {
     data::TField& proced = conta.FieldByName("ID_PROCED");
     if (!proced.OnChange) proced.OnChange = TChange_Orvalune::Id_Proced_Conta_OnChange;
     conta.Append();
-    conta.FieldByName("CD_UNIDADE").SetValue(Valor(dm().cdsUA, "CD_UNIDADE"));
+    conta.FieldByName("CD_UNIDADE").SetValue(Conteudo(dm().cdsUA, "CD_UNIDADE"));
   }
 
   static void Copia(const TClientDataSet& origem, std::initializer_list<std::pair<const char*, const char*>> campos) {
     TClientDataSet& conta = dmOvlu().cdsConta;
-    for (const auto& [destino, de] : campos) conta.FieldByName(destino).SetValue(Valor(origem, de));
+    for (const auto& [destino, de] : campos) conta.FieldByName(destino).SetValue(Conteudo(origem, de));
   }
 
   // Sets `campo` of the launch being appended, its change rules running; false when the rules left the
@@ -246,7 +246,7 @@ class TAberturaConta {
         return;
       }
     }
-    const Variant id = Valor(lan, "ID_PROCED");
+    const Variant id = Conteudo(lan, "ID_PROCED");
     const bool repetido = !id.IsNull() && copia.Locate("ID_PROCED", id);
     copia.Close();
     if (repetido)
@@ -261,9 +261,9 @@ class TAberturaConta {
     out.Append();
     if (!data.IsNull() && !Atribui(out, "DATA", data)) return;
     const char* tipo = Trim(CampoAberturaConta(item, "TIPOPRO").AsString()) == "P" ? "2" : "3";
-    if (!Atribui(out, "CD_TIPO_DESPESA", Variant(tipo)) || !Atribui(out, "CADPRO", Valor(item, "CADPRO")) ||
-        !Atribui(out, "FLG_MEDMAT_UTILIZACAO", Valor(item, "FLG_MEDMAT_UTILIZACAO")) ||
-        !Atribui(out, "QTD_REAL", Valor(item, "QTD")))
+    if (!Atribui(out, "CD_TIPO_DESPESA", Variant(tipo)) || !Atribui(out, "CADPRO", Conteudo(item, "CADPRO")) ||
+        !Atribui(out, "FLG_MEDMAT_UTILIZACAO", Conteudo(item, "FLG_MEDMAT_UTILIZACAO")) ||
+        !Atribui(out, "QTD_REAL", Conteudo(item, "QTD")))
       return;
     out.Post();
   }
@@ -288,7 +288,7 @@ class TAberturaConta {
 
   void Internacao(const std::string& numero) {
     TClientDataSet& aux = f_.cdsAux;
-    const Variant unidade = Valor(dm().cdsUA, "CD_UNIDADE");
+    const Variant unidade = Conteudo(dm().cdsUA, "CD_UNIDADE");
     auto le = [&](int n) {
       aux.Close();
       LeConsulta(aux, TInternacao::Classe().Get_SQL(kSGBD, 10),
@@ -313,7 +313,7 @@ class TAberturaConta {
       MostraMensagem("Esta internação está lançada para o SUS! Verifique o convênio da Internação!", 2);
       return;
     }
-    const Variant id = Valor(aux, "ID_INTERNACAO");
+    const Variant id = Conteudo(aux, "ID_INTERNACAO");
     aux.Close();
     f_.Internacao = id.AsString();
     if (ContaExistente(TContas::Classe().Get_SQL(kSGBD, 11), {{"ID_INTERNACAO", id}}, "internação")) return;
@@ -321,8 +321,8 @@ class TAberturaConta {
     Estruturas();
     TClientDataSet& interna = f_.cdsInterna;
     LeConsulta(interna, TInternacao::Classe().Get_SQL(kSGBD, 2), {{"ID_INTERNACAO", id}});
-    LeConsulta(f_.cdsConv, TConvenios::Classe().Get_SQL(kSGBD, 2), {{"CD_CONVENIO", Valor(interna, "CD_CONVENIO")}});
-    Plano(Valor(interna, "CD_CONVENIO"), Valor(interna, "CD_PLANO"));
+    LeConsulta(f_.cdsConv, TConvenios::Classe().Get_SQL(kSGBD, 2), {{"CD_CONVENIO", Conteudo(interna, "CD_CONVENIO")}});
+    Plano(Conteudo(interna, "CD_CONVENIO"), Conteudo(interna, "CD_PLANO"));
     NovaConta();
     Copia(interna, {{"ID_INTERNACAO", "ID_INTERNACAO"},
                     {"CD_CONVENIO", "CD_CONVENIO"},
@@ -360,14 +360,14 @@ class TAberturaConta {
       const int qtd = valoracao::QuantidadeDiarias(Trim(CampoAberturaConta(plano, "TIPO_DIARIA").AsString()), entrada,
                                                    Hora(interna, "HR_INTERNA"), saida, Hora(interna, "HR_SAIDA"));
       out.Append();
-      if (Atribui(out, "CD_TIPO_DESPESA", Variant("5")) && Atribui(out, "ID_PROCED", Valor(plano, "ID_PROCED")) &&
+      if (Atribui(out, "CD_TIPO_DESPESA", Variant("5")) && Atribui(out, "ID_PROCED", Conteudo(plano, "ID_PROCED")) &&
           Atribui(out, "QTD_REAL", Variant(static_cast<int64_t>(qtd))))
         out.Post();
     }
 
     auto exame = [this](const TClientDataSet& r) {
-      ImportaProcedimento(Valor(r, "DATA"), Valor(r, "HORA"), Valor(r, "ID_PROCED_1"), Valor(r, "CD_MEDICO"),
-                          Variant(int64_t{1}));
+      ImportaProcedimento(Conteudo(r, "DATA"), Conteudo(r, "HORA"), Conteudo(r, "ID_PROCED_1"),
+                          Conteudo(r, "CD_MEDICO"), Variant(int64_t{1}));
     };
     ParaCada(TEx_requisicao::Classe().Get_SQL(kSGBD, 27), {{"ID_INTERNACAO", id}}, exame);
     ParaCada(TRx_requisicao::Classe().Get_SQL(kSGBD, 8), {{"ID_INTERNACAO", id}}, exame);
@@ -401,7 +401,7 @@ class TAberturaConta {
                        const char* sus, const std::string& sql_conta, const char* campo_conta,
                        const char* atendimento) {
     TClientDataSet& aux = f_.cdsAux;
-    const Variant unidade = Valor(dm().cdsUA, "CD_UNIDADE");
+    const Variant unidade = Conteudo(dm().cdsUA, "CD_UNIDADE");
     auto le = [&](int n) {
       aux.Close();
       LeConsulta(aux, sql, {{"CD_UNIDADE", unidade}, {"NFICHA", Variant(static_cast<int64_t>(n))}});
@@ -413,7 +413,7 @@ class TAberturaConta {
       MostraMensagem(sus, 2);
       return Variant::Null();
     }
-    const Variant nficha = Valor(aux, "NFICHA");
+    const Variant nficha = Conteudo(aux, "NFICHA");
     aux.Close();
     f_.NFicha = nficha.AsString();
     if (ContaExistente(sql_conta, {{"CD_UNIDADE", unidade}, {campo_conta, nficha}}, atendimento))
@@ -422,7 +422,7 @@ class TAberturaConta {
   }
 
   void Ficha(const std::string& numero) {
-    const Variant unidade = Valor(dm().cdsUA, "CD_UNIDADE");
+    const Variant unidade = Conteudo(dm().cdsUA, "CD_UNIDADE");
     const Variant nficha =
         Ambulatorial(TipoAberturaConta::Ficha, numero, TFichaatendimento::Classe().Get_SQL(kSGBD, 2),
                      "Ficha de Atendimento não encontrada! Deseja pesquisar?",
@@ -433,8 +433,8 @@ class TAberturaConta {
     Estruturas();
     TClientDataSet& ficha = f_.cdsFicAte;
     LeConsulta(ficha, TFichaatendimento::Classe().Get_SQL(kSGBD, 2), {{"CD_UNIDADE", unidade}, {"NFICHA", nficha}});
-    LeConsulta(f_.cdsConv, TConvenios::Classe().Get_SQL(kSGBD, 2), {{"CD_CONVENIO", Valor(ficha, "CD_CONVENIO")}});
-    Plano(Valor(f_.cdsConv, "CD_CONVENIO"), PlanoDoPaciente(Valor(ficha, "NMATRICULA")));
+    LeConsulta(f_.cdsConv, TConvenios::Classe().Get_SQL(kSGBD, 2), {{"CD_CONVENIO", Conteudo(ficha, "CD_CONVENIO")}});
+    Plano(Conteudo(f_.cdsConv, "CD_CONVENIO"), PlanoDoPaciente(Conteudo(ficha, "NMATRICULA")));
     CabecalhoAmbulatorial(ficha, "NFICHA");
     TClientDataSet& conta = dmOvlu().cdsConta;
     const std::string carater = Trim(CampoAberturaConta(ficha, "CD_CARATER_ATEND").AsString());
@@ -444,34 +444,34 @@ class TAberturaConta {
     if (atendimento == "02" || atendimento == "03")
       conta.FieldByName("CD_TISS_TIPO_CONSULTA").SetAsString(atendimento == "02" ? "1" : "2");
 
-    const Variant medico = Valor(ficha, "CD_MEDICO");
+    const Variant medico = Conteudo(ficha, "CD_MEDICO");
     const std::vector<data::TParam> da_ficha = {{"CD_UNIDADE", unidade}, {"NFICHA", nficha}};
     // The sheet row's own ID_PROCED comes first, so the looked-up procedure's is ID_PROCED_1.
     ParaCada(TFichaatendimento::Classe().Get_SQL(kSGBD, 30), da_ficha, [&](const TClientDataSet& r) {
       if (CampoAberturaConta(conta, "CD_CID1").IsNull() && !CampoAberturaConta(r, "CD_CID").IsNull())
-        conta.FieldByName("CD_CID1").SetValue(Valor(r, "CD_CID"));
-      const Variant id = Valor(r, r.FindField("ID_PROCED_1") ? "ID_PROCED_1" : "ID_PROCED");
-      if (!id.IsNull()) ImportaProcedimento(Valor(r, "DATA"), Valor(r, "HORA"), id, medico, Variant(int64_t{1}));
+        conta.FieldByName("CD_CID1").SetValue(Conteudo(r, "CD_CID"));
+      const Variant id = Conteudo(r, r.FindField("ID_PROCED_1") ? "ID_PROCED_1" : "ID_PROCED");
+      if (!id.IsNull()) ImportaProcedimento(Conteudo(r, "DATA"), Conteudo(r, "HORA"), id, medico, Variant(int64_t{1}));
     });
     ParaCada(TFichaatendimento::Classe().Get_SQL(kSGBD, 51), da_ficha, [&](const TClientDataSet& r) {
-      const Variant id = Valor(r, "ID_PROCED_2");
-      if (!id.IsNull()) ImportaProcedimento(Valor(r, "DATA"), Valor(r, "HORA"), id, medico, Variant(int64_t{1}));
+      const Variant id = Conteudo(r, "ID_PROCED_2");
+      if (!id.IsNull()) ImportaProcedimento(Conteudo(r, "DATA"), Conteudo(r, "HORA"), id, medico, Variant(int64_t{1}));
     });
 
     // The stock requests linked to the sheet, else the patient's unlinked ones of its day at the stock unit.
     auto item = [this](const TClientDataSet& r) { ImportaItem(r, Variant::Null()); };
     if (!ParaCada(TItens::Classe().Get_SQL(kSGBD, 15),
-                  {{"CD_UNIDADE_FA", Valor(ficha, "CD_UNIDADE")}, {"NFICHA", nficha}}, item))
+                  {{"CD_UNIDADE_FA", Conteudo(ficha, "CD_UNIDADE")}, {"NFICHA", nficha}}, item))
       ParaCada(TItens::Classe().Get_SQL(kSGBD, 14),
-               {{"NMATRICULA", Valor(ficha, "NMATRICULA")},
-                {"DATA", Valor(ficha, "DATA")},
+               {{"NMATRICULA", Conteudo(ficha, "NMATRICULA")},
+                {"DATA", Conteudo(ficha, "DATA")},
                 {"CD_UNIDADE_ESTOQUE", Variant(static_cast<int64_t>(dmOvlu().Unidade_Estoque))}},
                item);
     Abre('A');
   }
 
   void Sadt(const std::string& numero) {
-    const Variant unidade = Valor(dm().cdsUA, "CD_UNIDADE");
+    const Variant unidade = Conteudo(dm().cdsUA, "CD_UNIDADE");
     const Variant nficha = Ambulatorial(TipoAberturaConta::Sadt, numero, TSadt::Classe().Get_SQL(kSGBD, 7),
                                         "SADT não encontrada! Deseja pesquisar?",
                                         "Este atendimento está lançada para o SUS! Verifique o convênio da SADT!",
@@ -481,16 +481,16 @@ class TAberturaConta {
     Estruturas();
     TClientDataSet& sadt = f_.cdsSADT;
     LeConsulta(sadt, TSadt::Classe().Get_SQL(kSGBD, 7), {{"CD_UNIDADE", unidade}, {"NFICHA", nficha}});
-    LeConsulta(f_.cdsConv, TConvenios::Classe().Get_SQL(kSGBD, 2), {{"CD_CONVENIO", Valor(sadt, "CD_CONVENIO")}});
-    Plano(Valor(f_.cdsConv, "CD_CONVENIO"), PlanoDoPaciente(Valor(sadt, "NMATRICULA")));
+    LeConsulta(f_.cdsConv, TConvenios::Classe().Get_SQL(kSGBD, 2), {{"CD_CONVENIO", Conteudo(sadt, "CD_CONVENIO")}});
+    Plano(Conteudo(f_.cdsConv, "CD_CONVENIO"), PlanoDoPaciente(Conteudo(sadt, "NMATRICULA")));
     CabecalhoAmbulatorial(sadt, "NSADT");
     dmOvlu().cdsConta.FieldByName("CD_TISS_TIPO_ATEND").SetAsString("5");
 
-    const Variant medico = Valor(sadt, "CD_MEDICO");
+    const Variant medico = Conteudo(sadt, "CD_MEDICO");
     ParaCada(TSadt::Classe().Get_SQL(kSGBD, 8), {{"CD_UNIDADE", unidade}, {"NFICHA", nficha}},
              [&](const TClientDataSet& r) {
-               ImportaProcedimento(Valor(r, "DATA"), Valor(r, "HORA"), Valor(r, "ID_PROCED_1"), medico,
-                                   Valor(r, "QTD"));
+               ImportaProcedimento(Conteudo(r, "DATA"), Conteudo(r, "HORA"), Conteudo(r, "ID_PROCED_1"), medico,
+                                   Conteudo(r, "QTD"));
              });
     Abre('S');
   }

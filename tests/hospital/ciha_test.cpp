@@ -103,7 +103,7 @@ const char* const kConsolidado = "202510_CIHA3_CONSOLIDADO.TXT";
 const char* const kUnidade = "2000001202510_C.TXT";
 const char* const kSucesso = "Arquivos de Exportação do CIH gerados com sucesso!";
 const char* const kNenhuma = "Nenhuma CIH encontrada na Apresentação informada!";
-const char* const kMes = "Informe o mês de apresentação dos CIH&#39;s!";
+const char* const kAvisoMesCiha = "Informe o mês de apresentação dos CIH&#39;s!";
 
 std::string EsperadoCihaTest(const std::string& nome) {
   return test::ReadFile(test::SourceDir() / "tests/fixtures/hospital" / nome);
@@ -253,10 +253,10 @@ TEST_F(ArquivosCiha, RefusalsLeaveTheMonthsFilesAndTablesAsTheyWere) {
   const Campos v2 = {{"edApresentacao", "10/2025"}, {"cbVersao", "2"}};
   const Campos v1 = {{"edApresentacao", "10/2025"}, {"cbVersao", "1"}};
   const Caso casos[] = {
-      {"month 13", "btnAbre", {}, {{"edApresentacao", "13/2025"}, {"cbVersao", "2"}}, kMes},
-      {"a short year", "btnAbre", {}, {{"edApresentacao", "05/202"}, {"cbVersao", "1"}}, kMes},
-      {"month 13, one unit", "btnAbreC", {}, {{"edCompetencia", "13/2025"}}, kMes},
-      {"a short year, one unit", "btnAbreC", {}, {{"edCompetencia", "05/202"}}, kMes},
+      {"month 13", "btnAbre", {}, {{"edApresentacao", "13/2025"}, {"cbVersao", "2"}}, kAvisoMesCiha},
+      {"a short year", "btnAbre", {}, {{"edApresentacao", "05/202"}, {"cbVersao", "1"}}, kAvisoMesCiha},
+      {"month 13, one unit", "btnAbreC", {}, {{"edCompetencia", "13/2025"}}, kAvisoMesCiha},
+      {"a short year, one unit", "btnAbreC", {}, {{"edCompetencia", "05/202"}}, kAvisoMesCiha},
       {"no dates", "btnAbreC", {}, {{"edCompetencia", "10/2025"}, {"edData1", ""}, {"edData2", ""}},
        "Informe o período dos lançamentos!"},
       {"reversed dates",

@@ -96,7 +96,7 @@ TEST(TrataErroGravacao, RulesInOrder) {
 
 // Real errors provoked on an embedded database reach the right rules.
 TEST(TrataErroGravacao, RealFirebirdErrors) {
-  test::TestDatabase db;
+  orv::test::TestDatabase db;
   auto att = db.Open();
   {
     auto tx = att->Start();

@@ -10,7 +10,7 @@
 namespace orv::data {
 namespace {
 
-using test::TestDatabase;
+using orv::test::TestDatabase;
 using TMode = TTransactionScope::TMode;
 
 class TransactionScopeTest : public ::testing::Test {
