@@ -29,6 +29,16 @@ const char* kTypesTable =
     "QTD NUMERIC(18,4), PRECO DECIMAL(9,3), REAL_ DOUBLE PRECISION, DT DATE, HR TIME, MOMENTO TIMESTAMP, "
     "NOME VARCHAR(60), SIGLA CHAR(4), OBS BLOB SUB_TYPE TEXT, FOTO BLOB SUB_TYPE BINARY, ATIVO BOOLEAN)";
 
+// The integer a one-row query gives, read on a handle of its own.
+int64_t InteiroDe(const TestDatabase& db, const char* sql) {
+  auto att = db.Open();
+  auto tx = att->Start();
+  auto sel = att->PrepareOnce(*tx, sql);
+  sel->Open(*tx);
+  EXPECT_TRUE(sel->Fetch());
+  return sel->GetInt(0);
+}
+
 class FirebirdTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -264,12 +274,7 @@ TEST_F(FirebirdTest, RolledBackWorkIsGone) {
 TEST(KeptAttachment, IsLentToOneHandleAtATimeAndComesBackWithoutStatements) {
   TestDatabase db;
   const auto usuarios = [&] {
-    auto att = db.Open();
-    auto tx = att->Start();
-    auto sel = att->PrepareOnce(*tx, "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0");
-    sel->Open(*tx);
-    EXPECT_TRUE(sel->Fetch());
-    return sel->GetInt(0);
+    return InteiroDe(db, "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0");
   };
   EXPECT_EQ(usuarios(), 1) << "only the kept attachment while nothing is borrowed";
   auto att = db.Open();
@@ -299,14 +304,7 @@ TEST(KeptAttachment, IsLentToOneHandleAtATimeAndComesBackWithoutStatements) {
 
 TEST(ForcedWrites, AreKeptInTheDatabaseHeader) {
   TestDatabase db;
-  const auto forced = [&] {
-    auto att = db.Open();
-    auto tx = att->Start();
-    auto sel = att->Prepare(*tx, "SELECT MON$FORCED_WRITES FROM MON$DATABASE");
-    sel->Open(*tx);
-    EXPECT_TRUE(sel->Fetch());
-    return sel->GetInt(0);
-  };
+  const auto forced = [&] { return InteiroDe(db, "SELECT MON$FORCED_WRITES FROM MON$DATABASE"); };
   EXPECT_EQ(forced(), 0) << "a test database is created without forced writes";
   for (bool on : {true, false}) {
     Attachment::SetForcedWrites(db.options(), on);
