@@ -200,9 +200,27 @@ function(orv_test name)
   endforeach()
 endfunction()
 
+# The browser tests' common settings: the client folder playwright-core is installed in, and the file the
+# run's shared browser gives its address in (tests/support/navegador.mjs, fixture orv_navegador).
+set(ORV_CLIENT_DIR ${PROJECT_SOURCE_DIR}/platform/web/client)
+set(ORV_NAVEGADOR_FILE ${PROJECT_BINARY_DIR}/tests/navegador.json)
+
+# orv_browser_test(NAME SCRIPT [TIMEOUT seconds] [ENVIRONMENT var=value...])
+# A browser test node runs (skipped, exit 77, without Chromium or playwright-core), in the run's shared
+# browser; five minutes unless TIMEOUT says.
+function(orv_browser_test name script)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "ENVIRONMENT" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  add_test(NAME ${name} COMMAND ${NODE_PROGRAM} ${script})
+  set(env "ORV_CLIENT_DIR=${ORV_CLIENT_DIR}" "ORV_NAVEGADOR=${ORV_NAVEGADOR_FILE}" ${ARG_ENVIRONMENT})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" FIXTURES_REQUIRED orv_navegador
+    SKIP_RETURN_CODE 77 TIMEOUT ${ARG_TIMEOUT})
+endfunction()
+
 # orv_e2e(NAME SCRIPT file.mjs [DEPS lib ...])
-# A browser test: the folder's .cpp files make its server NAME_server, and node runs SCRIPT against it
-# (skipped, exit 77, without node, Chromium or playwright-core).
+# A browser test: the folder's .cpp files make its server NAME_server, and node runs SCRIPT against it.
 function(orv_e2e name)
   cmake_parse_arguments(ARG "" "SCRIPT" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -211,13 +229,8 @@ function(orv_e2e name)
   target_link_libraries(${name}_server PRIVATE ${${name}_server_helpers})
   orv_link_existing(${name}_server PRIVATE ${ARG_DEPS})
   target_include_directories(${name}_server PRIVATE ${PROJECT_SOURCE_DIR})
-  find_program(NODE_PROGRAM node)
   if(NODE_PROGRAM)
-    add_test(NAME ${name} COMMAND ${NODE_PROGRAM} ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SCRIPT})
-    set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "ORV_E2E_SERVER=$<TARGET_FILE:${name}_server>;ORV_CLIENT_DIR=${PROJECT_SOURCE_DIR}/platform/web/client"
-      SKIP_RETURN_CODE 77
-      TIMEOUT 300)
+    orv_browser_test(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SCRIPT} ENVIRONMENT "ORV_E2E_SERVER=$<TARGET_FILE:${name}_server>")
   endif()
 endfunction()
 

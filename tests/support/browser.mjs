@@ -2,33 +2,51 @@
 // browser), a skip (exit 77) when either is missing, the test server started and stopped, and a small
 // runner that prints each case.
 import { spawn } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 
 export const SKIP = 77;
 
-// Launches headless Chromium, or exits with SKIP when Chromium or playwright-core is absent; `args` are
-// added to the command line (a suite's own switches, such as a fake camera).
-export async function launchBrowser({ args = [] } = {}) {
-  const chromiumPath = process.env.ORV_CHROMIUM || '/usr/bin/chromium';
+// The switches every headless Chromium of the tests starts with.
+export const CHROMIUM_ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+
+// playwright-core's Chromium and Debian's browser, or null with what is missing said.
+export function findChromium() {
+  const executablePath = process.env.ORV_CHROMIUM || '/usr/bin/chromium';
   const clientDir = process.env.ORV_CLIENT_DIR;
-  if (!existsSync(chromiumPath)) {
-    console.log(`chromium ausente em ${chromiumPath}: testes de ponta a ponta ignorados`);
-    process.exit(SKIP);
+  if (!existsSync(executablePath)) {
+    return { missing: `chromium ausente em ${executablePath}: testes de ponta a ponta ignorados` };
   }
   if (!clientDir || !existsSync(path.join(clientDir, 'node_modules', 'playwright-core'))) {
-    console.log('playwright-core ausente (npm ci em platform/web/client): testes de ponta a ponta ignorados');
-    process.exit(SKIP);
+    return { missing: 'playwright-core ausente (npm ci em platform/web/client): testes de ponta a ponta ignorados' };
   }
   const { chromium } = createRequire(path.join(clientDir, 'package.json'))('playwright-core');
-  // Each launch gets a new empty profile of its own.
-  return chromium.launch({
-    executablePath: chromiumPath,
-    headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync', ...args],
-  });
+  return { chromium, executablePath };
+}
+
+// Headless Chromium, or an exit with SKIP when Chromium or playwright-core is absent. Without `args` (a
+// suite's own switches, such as a fake camera) it is the run's shared browser where ctest started one
+// (tests/support/navegador.mjs writes its address to the file ORV_NAVEGADOR names): each test still gets
+// new empty contexts of its own, and the browser's start is paid once. Else, or when that browser does not
+// answer, the test launches its own, with a new empty profile.
+export async function launchBrowser({ args = [] } = {}) {
+  const { chromium, executablePath, missing } = findChromium();
+  if (missing) {
+    console.log(missing);
+    process.exit(SKIP);
+  }
+  const shared = process.env.ORV_NAVEGADOR;
+  if (shared && args.length === 0 && existsSync(shared)) {
+    try {
+      const { endpoint } = JSON.parse(readFileSync(shared, 'utf8'));
+      return await chromium.connect(endpoint, { timeout: 20000 });
+    } catch (e) {
+      console.log(`navegador compartilhado indisponível (${e.message.split('\n')[0]}): o teste abre o seu`);
+    }
+  }
+  return chromium.launch({ executablePath, headless: true, args: [...CHROMIUM_ARGS, ...args] });
 }
 
 // Starts a server and resolves, once it announced its port, with the process, its address and `stop()`,
@@ -55,6 +73,13 @@ export function startServer(program, args = [], { ready = /PORT (\d+)/, stopSign
     });
     proc.on('exit', (code) => { if (!started) reject(new Error(`servidor saiu com ${code}`)); });
   });
+}
+
+// A download's bytes, read through playwright-core (a shared browser's files are not on a path of ours).
+export async function downloadContents(download) {
+  const chunks = [];
+  for await (const chunk of await download.createReadStream()) chunks.push(chunk);
+  return Buffer.concat(chunks);
 }
 
 // Types `digitos` into a masked edit until it shows `esperado`: on a busy machine the mask's script can

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launchBrowser, runner, startServer } from '../../support/browser.mjs';
+import { downloadContents, launchBrowser, runner, startServer } from '../../support/browser.mjs';
 
 const browser = await launchBrowser();
 const { test, finish } = runner();
@@ -33,7 +33,7 @@ const baixa = async (page, botao, quantos) => {
   const nomes = {};
   const todos = new Promise((resolve) => {
     page.on('download', async function recebe(d) {
-      nomes[d.suggestedFilename()] = readFileSync(await d.path());
+      nomes[d.suggestedFilename()] = await downloadContents(d);
       if (Object.keys(nomes).length === quantos) {
         page.off('download', recebe);
         resolve();

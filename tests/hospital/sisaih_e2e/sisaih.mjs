@@ -3,7 +3,7 @@
 // are marked and re-presented; the month is revalued and its log read; the summary list is searched.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { launchBrowser, runner, startServer } from '../../support/browser.mjs';
+import { downloadContents, launchBrowser, runner, startServer } from '../../support/browser.mjs';
 
 const browser = await launchBrowser();
 const { test, finish } = runner();
@@ -42,7 +42,7 @@ try {
     await page.getByRole('button', { name: 'Faturar e Criar Arquivo', exact: true }).click();
     const download = await baixado;
     assert.equal(download.suggestedFilename(), 'AIH202510.TXT');
-    const recebido = readFileSync(await download.path());
+    const recebido = await downloadContents(download);
     assert.ok(recebido.equals(readFileSync(process.env.ORV_EXPECTED)), 'the file differs from the expected one');
     await ok(page, 'Arquivo de Exportação do SISAIH gerado com sucesso!');
   });

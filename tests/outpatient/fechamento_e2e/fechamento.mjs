@@ -4,7 +4,7 @@
 // then the RAAS closing in "Antiga (01.70)".
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { launchBrowser, runner, startServer } from '../../support/browser.mjs';
+import { downloadContents, launchBrowser, runner, startServer } from '../../support/browser.mjs';
 
 const browser = await launchBrowser();
 const { test, finish } = runner();
@@ -35,7 +35,7 @@ try {
     await gerar.click();
     const download = await baixado;
     assert.equal(download.suggestedFilename(), 'PA202511_2345678.BPA');
-    const recebido = readFileSync(await download.path());
+    const recebido = await downloadContents(download);
     assert.ok(recebido.equals(readFileSync(process.env.ORV_EXPECTED)), 'the file differs from the expected one');
     await page.getByText('Fechamento e Exportação concluídos com sucesso!').waitFor();
     await page.getByRole('button', { name: 'OK', exact: true }).click();
@@ -62,7 +62,7 @@ try {
     await forma.getByRole('button', { name: 'Faturar e Exportar Produção', exact: true }).click();
     const download = await baixado;
     assert.equal(download.suggestedFilename(), 'AA202511_2345678_0170.RAS');
-    const linhas = readFileSync(await download.path(), 'latin1').split('\r\n');
+    const linhas = (await downloadContents(download)).toString('latin1').split('\r\n');
     assert.equal(linhas.length, 4, 'header, one RAAS, one procedure and the last line end');
     assert.equal(linhas[0].slice(122, 127), '01.70');
     assert.equal(linhas[1].slice(0, 4), '1535');
