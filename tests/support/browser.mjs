@@ -12,7 +12,7 @@ export const SKIP = 77;
 export const CHROMIUM_ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
-// playwright-core's Chromium and Debian's browser, or null with what is missing said.
+// playwright-core's Chromium and the path of Debian's browser, or `missing` saying which of them is absent.
 export function findChromium() {
   const executablePath = process.env.ORV_CHROMIUM || '/usr/bin/chromium';
   const clientDir = process.env.ORV_CLIENT_DIR;
