@@ -20,10 +20,11 @@ function read() {
   }
 }
 
+// Whether `pid` is still a browser this script serves (a process number left in an old file may have
+// gone to another program since).
 function alive(pid) {
   try {
-    process.kill(pid, 0);
-    return true;
+    return readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('navegador.mjs\0serve');
   } catch {
     return false;
   }
