@@ -4,7 +4,7 @@
 // Neither fails the run: without the browser each test launches its own (tests/support/browser.mjs), or
 // skips where Chromium is missing. A browser whose FILE is gone, or that has run for three hours, stops.
 import { spawn } from 'node:child_process';
-import { existsSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
+import { readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { CHROMIUM_ARGS, findChromium } from './browser.mjs';
 
