@@ -206,9 +206,12 @@ set(ORV_CLIENT_DIR ${PROJECT_SOURCE_DIR}/platform/web/client)
 set(ORV_NAVEGADOR_FILE ${PROJECT_BINARY_DIR}/tests/navegador.json)
 
 # orv_browser_test(NAME SCRIPT [TIMEOUT seconds] [ENVIRONMENT var=value...])
-# A browser test node runs (skipped, exit 77, without Chromium or playwright-core), in the run's shared
-# browser; five minutes unless TIMEOUT says.
+# A browser test node runs (none without node; skipped, exit 77, without Chromium or playwright-core), in
+# the run's shared browser; five minutes unless TIMEOUT says.
 function(orv_browser_test name script)
+  if(NOT NODE_PROGRAM)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "TIMEOUT" "ENVIRONMENT" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
@@ -219,19 +222,20 @@ function(orv_browser_test name script)
     SKIP_RETURN_CODE 77 TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
-# orv_e2e(NAME SCRIPT file.mjs [DEPS lib ...])
-# A browser test: the folder's .cpp files make its server NAME_server, and node runs SCRIPT against it.
+# orv_e2e(NAME SCRIPT file.mjs [DEPS lib ...] [SOURCES file ...] [ENVIRONMENT var=value ...])
+# A browser test: the folder's .cpp files and SOURCES make its server NAME_server, and node runs SCRIPT
+# against it.
 function(orv_e2e name)
-  cmake_parse_arguments(ARG "" "SCRIPT" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SCRIPT" "DEPS;SOURCES;ENVIRONMENT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(APPEND sources ${ARG_SOURCES})
   orv_take_helpers(${name}_server sources)
   add_executable(${name}_server ${sources})
   target_link_libraries(${name}_server PRIVATE ${${name}_server_helpers})
   orv_link_existing(${name}_server PRIVATE ${ARG_DEPS})
   target_include_directories(${name}_server PRIVATE ${PROJECT_SOURCE_DIR})
-  if(NODE_PROGRAM)
-    orv_browser_test(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SCRIPT} ENVIRONMENT "ORV_E2E_SERVER=$<TARGET_FILE:${name}_server>")
-  endif()
+  orv_browser_test(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SCRIPT}
+    ENVIRONMENT "ORV_E2E_SERVER=$<TARGET_FILE:${name}_server>" ${ARG_ENVIRONMENT})
 endfunction()
 
 # orv_bench(NAME [DEPS lib ...]): one benchmark program per folder under bench/.

@@ -51,8 +51,9 @@ async function start() {
     { detached: true, stdio: 'ignore', env: process.env });
   child.unref();
   for (let i = 0; i < 300; ++i) {
-    if (read()) {
-      console.log(`navegador compartilhado no processo ${read().pid}`);
+    const shared = read();
+    if (shared) {
+      console.log(`navegador compartilhado no processo ${shared.pid}`);
       return;
     }
     if (child.exitCode !== null) break;
