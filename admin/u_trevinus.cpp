@@ -12,8 +12,6 @@
 namespace orv {
 namespace {
 
-constexpr const char* kBearerTrevinus = "Bearer ";
-
 const nlohmann::json& Membro(const nlohmann::json& j, const char* nome) {
   if (!j.is_object()) throw std::runtime_error("A resposta do Trevinus não é um objeto.");
   auto it = j.find(nome);

@@ -14,8 +14,6 @@
 namespace orv {
 namespace {
 
-constexpr const char* kBearerTrevinusRequest = "Bearer ";
-
 // Fills the dataset by member name from the answer's "data" array, or its whole object or array.
 void PreencheDataSet(data::TClientDataSet& ds, const std::string& texto) {
   ds.Close();
@@ -196,7 +194,7 @@ bool TTrevinusRequest::RenovarToken() {
   if (a.status != 200) return false;
   const nlohmann::json j = nlohmann::json::parse(a.body);
   if (!j.is_object() || !j.contains("access")) throw std::runtime_error("Membro \"access\" ausente na resposta.");
-  config_.Tokens->AccessToken = kBearerTrevinusRequest + j["access"].get<std::string>();
+  config_.Tokens->AccessToken = kBearerTrevinus + j["access"].get<std::string>();
   return true;
 }
 

@@ -20,6 +20,9 @@ namespace data {
 class TClientDataSet;
 }
 
+// What a token is sent after in the Authorization header, and kept with.
+inline constexpr const char* kBearerTrevinus = "Bearer ";
+
 struct TTrevinusConfig {
   std::string BaseURL;  // scheme, host and port, no trailing slash; empty: not integrated
   std::string Portal;   // the service's web inbox

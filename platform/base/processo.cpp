@@ -64,7 +64,11 @@ ResultadoProcesso ExecutaPrograma(const std::vector<std::string>& argv, const Op
     saida_leitura.ref() = p[0];
     saida_escrita.ref() = p[1];
     posix_spawn_file_actions_adddup2(&acoes.a, saida_escrita.get(), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&acoes.a, saida_escrita.get(), STDERR_FILENO);
+    if (opcoes.descartar_erros) {
+      posix_spawn_file_actions_addopen(&acoes.a, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    } else {
+      posix_spawn_file_actions_adddup2(&acoes.a, saida_escrita.get(), STDERR_FILENO);
+    }
   } else {
     posix_spawn_file_actions_addopen(&acoes.a, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&acoes.a, STDOUT_FILENO, STDERR_FILENO);

@@ -16,6 +16,8 @@ struct OpcoesProcesso {
   // Read standard output and error (one stream) to the end, then wait for the end. Without it the
   // output goes to /dev/null and the program is reaped in the background when it ends.
   bool esperar = true;
+  // Standard error goes to /dev/null instead of into the output read.
+  bool descartar_erros = false;
 };
 
 struct ResultadoProcesso {

@@ -76,7 +76,7 @@ std::string DocumentXml(const Document& doc) {
       prev_bottom = doc.page.margin_top;
     }
     double line_height = 0;
-    for (const GridCell& c : row.cells) line_height = std::max(line_height, c.text->font.size * 25.4 / 72.0 * 1.2);
+    for (const GridCell& c : row.cells) line_height = std::max(line_height, c.text->font.size * kMmPorPonto * 1.2);
     std::string tabs;
     std::string runs;
     double cursor = 0;

@@ -15,7 +15,6 @@ namespace orv::report {
 namespace {
 
 constexpr double kEps = 0.001;
-constexpr double kMmPerPtEngine = 25.4 / 72.0;
 
 // A pipeline's rows read once: group breaks and look-ahead sums need the rows around the current one.
 struct RowSet {
@@ -695,7 +694,7 @@ class Engine {
           double narrow = c.bar_width > 0 ? c.bar_width : 0.254;
           auto bars = Code39Bars(it.text, narrow, total);
           double scale = total > w && total > 0 ? w / total : 1.0;  // too long for its box: narrower bars
-          double text_h = c.show_text ? c.font.size * kMmPerPtEngine * 1.25 : 0;
+          double text_h = c.show_text ? c.font.size * kMmPorPonto * 1.25 : 0;
           double bar_h = std::max(h - text_h, h * 0.5);
           for (const Bar& bar : bars) {
             cmds.push_back({DrawRect{x + bar.left * scale, y, bar.width * scale, bar_h, ShapeKind::Rectangle, 0,

@@ -10,6 +10,9 @@ namespace orv::report {
 
 // Lengths are millimetres; positions are relative to the band (or region) that holds them.
 
+// Millimetres in a typographic point (font sizes are in points).
+constexpr double kMmPorPonto = 25.4 / 72.0;
+
 struct Font {
   std::string name = "Arial";  // printer-style names ("Draft 10cpi", "Sans Serif 6cpi") are mapped
   double size = 8;              // points

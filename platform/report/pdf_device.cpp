@@ -19,7 +19,7 @@
 namespace orv::report {
 namespace {
 
-constexpr double kPt = 72.0 / 25.4;  // points per millimetre
+constexpr double kPt = 1.0 / kMmPorPonto;  // points per millimetre
 
 void SetColor(cairo_t* cr, uint32_t rgb) {
   cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);

@@ -12,8 +12,6 @@
 namespace orv::report {
 namespace {
 
-constexpr double kMmPerPtTextMetrics = 25.4 / 72.0;
-
 // One measuring layout per thread: pango objects are not shared between threads.
 struct Measurer {
   Measurer() {
@@ -56,12 +54,12 @@ std::string FontFamily(const std::string& design_name) {
 double WrappedTextHeight(std::string_view text, const Font& font, double width) {
   Measurer& m = ThreadMeasurer();
   pango_layout_set_font_description(m.layout, m.fonts.Get(font));
-  pango_layout_set_width(m.layout, (int)(std::max(width, 0.1) / kMmPerPtTextMetrics * PANGO_SCALE));
+  pango_layout_set_width(m.layout, (int)(std::max(width, 0.1) / kMmPorPonto * PANGO_SCALE));
   pango_layout_set_wrap(m.layout, PANGO_WRAP_WORD_CHAR);
   pango_layout_set_text(m.layout, text.data(), (int)text.size());
   int w = 0, h = 0;
   pango_layout_get_size(m.layout, &w, &h);
-  return (double)h / PANGO_SCALE * kMmPerPtTextMetrics;
+  return (double)h / PANGO_SCALE * kMmPorPonto;
 }
 
 double TextWidth(std::string_view text, const Font& font) {
@@ -71,7 +69,7 @@ double TextWidth(std::string_view text, const Font& font) {
   pango_layout_set_text(m.layout, text.data(), (int)text.size());
   int w = 0, h = 0;
   pango_layout_get_size(m.layout, &w, &h);
-  return (double)w / PANGO_SCALE * kMmPerPtTextMetrics;
+  return (double)w / PANGO_SCALE * kMmPorPonto;
 }
 
 }  // namespace orv::report

@@ -142,6 +142,7 @@ Server::Server(ServerOptions options, AppFactory factory) : impl_(std::make_shar
   if (impl_->options.client_dir.empty()) impl_->options.client_dir = DefaultClientDir();
   if (impl_->options.cache_dir.empty()) {
     impl_->options.cache_dir = std::filesystem::temp_directory_path() / ("orvalune-cache-" + std::to_string(getpid()));
+    impl_->own_cache_dir = true;
   }
   auto now = std::chrono::system_clock::now();
   impl_->stamp = StartStamp(now);
@@ -196,8 +197,13 @@ void Server::Stop() {
   }
   impl_->threads.clear();
   for (auto& s : all) s->Join();
-  std::lock_guard lk(impl_->mutex);
-  impl_->sessions.clear();
+  {
+    std::lock_guard lk(impl_->mutex);
+    impl_->sessions.clear();
+  }
+  // A folder of our own goes once empty (another server of this process may still use it).
+  std::error_code ec;
+  if (impl_->own_cache_dir) std::filesystem::remove(impl_->options.cache_dir, ec);
 }
 
 void Server::BlockStopSignals() {

@@ -33,6 +33,7 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
   std::atomic<int> requests{0};
   std::atomic<bool> stopping{false};
   unsigned short port = 0;
+  bool own_cache_dir = false;  // the folder under the temporary directory made for this process
 
   std::shared_ptr<Session> Find(const std::string& id) const;
   // A started session for a new tab; nullptr when options.max_sessions are open already.

@@ -57,6 +57,13 @@ export function startServer(program, args = [], { ready = /PORT (\d+)/, stopSign
   return new Promise((resolve, reject) => {
     const proc = spawn(program, args, { ...options, stdio: ['pipe', 'pipe', 'inherit'] });
     const exited = new Promise((done) => proc.on('exit', done));
+    // A server that stops on a signal gets it when the test leaves without stopping it (a failed start, a
+    // throw): it would outlive the test and hold ctest's output open.
+    if (stopSignal) {
+      const leave = () => proc.kill(stopSignal);
+      process.on('exit', leave);
+      exited.then(() => process.off('exit', leave));
+    }
     let out = '';
     let started = false;
     proc.stdout.on('data', (d) => {

@@ -21,8 +21,9 @@ const formularios = [
   { menu: ['06. Atualizações', '06.01. Tabela Unificada de Procedimentos (SUS)'], aba: 'Atualida Tabelas SIGTAP' },
 ];
 
-const program = await startProgram(process.env.ORV_PROGRAM, { prefix: 'orv-layout-e2e-' });
+// The browser first: a run without one skips before the program starts.
 const browser = await launchBrowser();
+const program = await startProgram(process.env.ORV_PROGRAM, { prefix: 'orv-layout-e2e-' });
 const { test, finish } = runner();
 
 // Enters the administrator's session in the hospital.

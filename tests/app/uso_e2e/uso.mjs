@@ -26,8 +26,9 @@ function zipDe(nome, bytes) {
   return zip;
 }
 
-const program = await startProgram(process.env.ORV_PROGRAM, { prefix: 'orv-uso-e2e-' });
+// The browser first: a run without one skips before the program starts.
 const browser = await launchBrowser();
+const program = await startProgram(process.env.ORV_PROGRAM, { prefix: 'orv-uso-e2e-' });
 const { test, finish } = runner();
 
 // The text of the PDF the preview shows, read with pdftotext; the preview is closed.

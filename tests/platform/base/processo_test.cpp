@@ -33,6 +33,11 @@ TEST(ExecutaPrograma, RunsTheArgumentVectorInTheFolderWithInputAndOneOutput) {
   // Without input the program reads end of file.
   r = ExecutaPrograma({"/bin/sh", "-c", "cat; echo fim"});
   EXPECT_EQ(r.saida, "fim\n");
+  // With the errors discarded only standard output is read.
+  OpcoesProcesso sem_erros;
+  sem_erros.descartar_erros = true;
+  r = ExecutaPrograma({"/bin/sh", "-c", "echo saida; echo erro >&2"}, sem_erros);
+  EXPECT_EQ(r.saida, "saida\n");
   // A program that does not read its input does not bring the caller down.
   o.entrada = std::string(1 << 20, 'x');
   r = ExecutaPrograma({"/bin/true"}, o);

@@ -1,44 +1,21 @@
 #include "tests/platform/report/run_tool.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/base/processo.h"
+
 namespace orv::report::test {
 
-// Spawned, not forked: a fork copies the page tables of the whole test process (the database engine's
-// caches among them), which a loaded machine pays for dearly on every printout read back.
 ToolResult RunTool(const std::vector<std::string>& argv) {
+  OpcoesProcesso opcoes;
+  opcoes.descartar_erros = true;
+  ResultadoProcesso r = ExecutaPrograma(argv, opcoes);
   ToolResult result;
-  int pipefd[2];
-  if (argv.empty() || pipe2(pipefd, O_CLOEXEC) != 0) return result;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipefd[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = -1;
-  const int started = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipefd[1]);
-  if (started != 0) {
-    close(pipefd[0]);
-    return result;
-  }
-  char buf[65536];
-  ssize_t n;
-  while ((n = read(pipefd[0], buf, sizeof buf)) > 0) result.out.append(buf, (size_t)n);
-  close(pipefd[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  if (result.status == 127) result.status = -1;
+  result.out = std::move(r.saida);
+  result.status = r.codigo == 127 ? -1 : r.codigo;
   return result;
 }
 

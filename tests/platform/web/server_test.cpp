@@ -1,6 +1,8 @@
 // The real server over loopback: start page, static files, the tab's socket, cache files, uploads, expiry.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <thread>
 
@@ -309,6 +311,23 @@ TEST_F(ServerTest, StartUpRemovesSessionFoldersOfAnEarlierRun) {
   Start();
   EXPECT_FALSE(std::filesystem::exists(stale));
   EXPECT_TRUE(std::filesystem::exists(cache.path() / "outra")) << "only folders named as sessions are";
+}
+
+// Without a folder of its settings the server keeps its files in one of its own under the temporary
+// directory, gone when it stops; a configured folder stays.
+TEST_F(ServerTest, TheServersOwnCacheFolderGoesWhenItStops) {
+  const auto own = std::filesystem::temp_directory_path() / ("orvalune-cache-" + std::to_string(::getpid()));
+  server->Stop();
+  EXPECT_TRUE(std::filesystem::exists(cache.path()));
+  server.reset();
+  ServerOptions options;
+  options.port = 0;
+  Server alone(options, [](Session&, const QueryParams&) -> std::unique_ptr<Form> { return std::make_unique<TfrmRede>(); });
+  alone.Start();
+  ASSERT_FALSE(OpenTab(alone.Port(), "?user=abc").sid.empty());
+  EXPECT_TRUE(std::filesystem::is_directory(own));
+  alone.Stop();
+  EXPECT_FALSE(std::filesystem::exists(own));
 }
 
 TEST_F(ServerTest, CacheFilesAreServedOnlyToTheirSession) {
