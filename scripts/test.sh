@@ -25,6 +25,11 @@ chmod 0755 "$run"  # the Firebird server writes the server-mode tests' databases
 mkdir "$run/tmp" "$run/firebird" "$run/modelos"
 chmod 1777 "$run/tmp"
 export TMPDIR="$run/tmp" FIREBIRD_LOCK="$run/firebird" ORVALUNE_MODELOS="$run/modelos"
-# A program that fails is run once more (its first output stays in the log): the browser tests' waits can
-# still lose a race on a machine loaded by the other programs; a fault that fails twice fails the run.
-ctest --test-dir build --output-on-failure -j "$(nproc)" --repeat until-pass:2 "$@"
+# A program that fails is run once more (its first output stays in the log); a fault that fails twice fails
+# the run. One that passes only on its second run is a fault too: the end of the run names each such program
+# with the output of its first failure.
+log="$run/ctest.log"
+status=0
+ctest --test-dir build --output-on-failure -j "$(nproc)" --repeat until-pass:2 "$@" 2>&1 | tee "$log" || status=$?
+bash "$root/scripts/segunda_execucao.sh" "$log"
+exit "$status"

@@ -224,7 +224,12 @@ TEST(ImportacaoAIH, LaboratorioDeUmaInternacaoDe30Dias) {
   std::string motivo;
   test::BancosTabelas* b = test::BancosAIH(motivo);
   ASSERT_NE(b, nullptr) << motivo;
-  const std::filesystem::path pasta = *test::FixturesDir() / "sigtap/202512";
+  const auto fixtures = test::FixturesDir();
+  if (!fixtures) {
+    resultado = bench::SemArquivosDeReferencia();
+    return;
+  }
+  const std::filesystem::path pasta = *fixtures / "sigtap/202512";
   const std::vector<std::string> exames = ExamesDaAih(pasta);
   ASSERT_EQ(exames.size(), static_cast<size_t>(kExames));
   Preenche(*b, exames, LeSigtap(pasta));

@@ -11,6 +11,7 @@
 #include "platform/base/display_format.h"
 #include "platform/data/dataset.h"
 #include "shell/u_dm_funcoes_grid.h"
+#include "bench/support/targets.h"
 
 namespace {
 
@@ -69,7 +70,9 @@ int main() {
               busca_base_ms, r_busca, kTarget);
   if (!iguais) std::printf("  RESULTS DIFFER: %s / %s, %d / %d\n", soma ? soma->c_str() : "-", soma_base.c_str(),
                            achado, achado_base);
-  const bool ok = iguais && r_soma <= kTarget && r_busca <= kTarget;
-  std::printf("  %s\n", ok ? "targets met" : "TARGETS MISSED");
-  return ok ? 0 : 1;
+  bench::Targets alvos;
+  alvos.AtLeast("the sums and the rows found agree", iguais ? 1 : 0, 1);
+  alvos.AtMost("Somar / plain loop", r_soma, kTarget);
+  alvos.AtMost("Localizar / plain loop", r_busca, kTarget);
+  return alvos.Finish();
 }

@@ -10,6 +10,7 @@
 #include "model/u_producao_extracao.h"
 #include "platform/db/firebird.h"
 #include "tests/support/test_database.h"
+#include "bench/support/targets.h"
 
 using namespace orv;
 using extracao::Fonte;
@@ -143,7 +144,7 @@ std::vector<std::string> Lista(Regras regras) {
 }
 
 // The better of two rounds of each side, and the ratio printed against its target.
-bool Compara(db::Attachment& att, const char* titulo, const std::vector<std::string>& com,
+void Compara(bench::Targets& alvos, const char* alvo, db::Attachment& att, const char* titulo, const std::vector<std::string>& com,
              const std::vector<std::string>& sem) {
   Roda(att, sem);  // warm the cache
   Resultado melhor_com{1e9, 0}, melhor_sem{1e9, 0};
@@ -156,8 +157,8 @@ bool Compara(db::Attachment& att, const char* titulo, const std::vector<std::str
   std::printf("%s, %d units x 2 months\n", titulo, kUnidades);
   std::printf("  with registers, rules, qualifications : %.3f s (%ld rows)\n", melhor_com.segundos, melhor_com.linhas);
   std::printf("  the same joins without them          : %.3f s (%ld rows)\n", melhor_sem.segundos, melhor_sem.linhas);
-  std::printf("  ratio                                : %.2f (target <= 4)\n", razao);
-  return razao <= 4;
+  std::printf("  ratio                                : %.2f\n", razao);
+  alvos.AtMost(alvo, razao, 4);
 }
 
 }  // namespace
@@ -182,11 +183,8 @@ int main() {
   }
   std::printf("load: %.1f s\n", Seconds(t0));
 
-  const bool boletins =
-      Compara(*att, "BPA-C and BPA-I of sheets, orders and entries", Textos(Regras::Com), Textos(Regras::Sem));
-  const bool lista = Compara(*att, "The production list's five sources", Lista(Regras::Com), Lista(Regras::Sem));
-  const bool ok = boletins && lista;
-
-  std::printf("%s\n", ok ? "target met" : "target NOT met");
-  return ok ? 0 : 1;
+  bench::Targets alvos;
+  Compara(alvos, "bulletins: with / without rules", *att, "BPA-C and BPA-I of sheets, orders and entries", Textos(Regras::Com), Textos(Regras::Sem));
+  Compara(alvos, "production list: with / without rules", *att, "The production list's five sources", Lista(Regras::Com), Lista(Regras::Sem));
+  return alvos.Finish();
 }

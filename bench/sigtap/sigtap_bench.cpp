@@ -15,6 +15,7 @@
 #include "tables/u_layouts_sigtap.h"
 #include "tables/u_regras_sigtap.h"
 #include "tests/tables/importacao.h"
+#include "bench/support/targets.h"
 
 using namespace orv;
 using namespace std::chrono_literals;
@@ -199,11 +200,7 @@ std::map<std::string, std::string> Contagens(const test::TestDatabase& banco) {
 
 int main() {
   auto fixtures = test::FixturesDir();
-  if (!fixtures) {
-    std::printf("no reference files (ORVALUNE_FIXTURES): nothing measured\n");
-    std::printf("target NOT met\n");
-    return 1;
-  }
+  if (!fixtures) return bench::SemArquivosDeReferencia();
   test::TempDir dir("orv-bench-sigtap");
   std::vector<std::filesystem::path> arquivos;
   for (const auto& e : std::filesystem::directory_iterator(*fixtures / "sigtap/202512")) arquivos.push_back(e.path());
@@ -252,8 +249,9 @@ int main() {
   std::printf("SIGTAP 2025-12 package, every step but the occupations, TUSS included\n");
   std::printf("  through the form's run, progress pushed : %.3f s\n", formulario);
   std::printf("  one prepared INSERT per table, one tx   : %.3f s\n", base);
-  std::printf("  ratio                                   : %.2f (target <= %.0f)\n", razao, kLimite);
-  const bool ok = concluiu && iguais && razao <= kLimite;
-  std::printf("%s\n", ok ? "target met" : "target NOT met");
-  return ok ? 0 : 1;
+  bench::Targets alvos;
+  alvos.AtLeast("the import finished", concluiu ? 1 : 0, 1);
+  alvos.AtLeast("the form and the baseline load the same rows", iguais ? 1 : 0, 1);
+  alvos.AtMost("form's run / prepared INSERTs", razao, kLimite);
+  return alvos.Finish();
 }

@@ -33,4 +33,12 @@ class Targets {
   std::vector<std::string> missed_;
 };
 
+// A benchmark that reads the reference files (ORVALUNE_FIXTURES) and finds none measures nothing and says
+// so; its exit code tells the runner it was skipped.
+constexpr int kSemArquivosDeReferencia = 77;
+inline int SemArquivosDeReferencia() {
+  std::printf("no reference files (ORVALUNE_FIXTURES): nothing measured\n");
+  return kSemArquivosDeReferencia;
+}
+
 }  // namespace orv::bench
