@@ -1,7 +1,7 @@
 #include "admin/dmr_usuarios.h"
 
 #include "model/u_classe_dadosmunicipios.h"
-#include "reports/engine/u_relatorio_sessao.h"
+#include "reporting/u_relatorio_sessao.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"
 

@@ -7,7 +7,7 @@
 
 #include "platform/data/dataset.h"
 #include "platform/report/dataset_pipeline.h"
-#include "reports/engine/u_relatorio_padrao.h"
+#include "reporting/u_relatorio_padrao.h"
 
 namespace orv {
 

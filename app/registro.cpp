@@ -4,7 +4,7 @@
 #include "hospital/u_registro_hospital.h"
 #include "insurer/u_registro_convenio.h"
 #include "outpatient/u_registro_ambulatorial.h"
-#include "reports/engine/u_relatorio_sessao.h"
+#include "reporting/u_relatorio_sessao.h"
 #include "reports/forms/u_registro_relatorios.h"
 #include "tables/u_registro_tabelas.h"
 #include "tiss/u_registro_tiss.h"

@@ -8,7 +8,7 @@ set(ORV_LAYERS
   "platform/web platform/report"
   "model"
   "shell"
-  "billing reports/engine"
+  "billing reporting"
   "tables"
   "patients"
   "insurer tiss hospital outpatient reports/forms"

@@ -1,11 +1,14 @@
 # Lists every pair of folders whose sources include each other and fails on any.
 #   cmake -DSOURCE=<project root> -P cmake/include_pairs.cmake
-# A folder is a library folder of ORV_LAYERS ("platform/web", "reports/engine") or, outside them, the
-# top-level folder (app, tests, bench). Includes are the quoted ones, written from the project root.
+# Two kinds of folder are compared: the top-level folders (a layer, or app, tests, bench) and the library
+# folders of ORV_LAYERS below one top folder ("platform/web", "reports/forms"). Includes are the quoted
+# ones, written from the project root.
 cmake_minimum_required(VERSION 3.20)
 if(NOT SOURCE)
   message(FATAL_ERROR "include_pairs: SOURCE (the project root) is not set")
 endif()
+# A relative SOURCE is taken from the current folder, as a shell user means it.
+get_filename_component(SOURCE "${SOURCE}" ABSOLUTE)
 include(${CMAKE_CURRENT_LIST_DIR}/Orvalune.cmake)
 
 set(orv_folders "")
@@ -61,14 +64,25 @@ foreach(file ${files})
       continue()
     endif()
     orv_folder_of(${target} to)
-    if(to STREQUAL "" OR to STREQUAL from)
+    if(to STREQUAL "")
       continue()
     endif()
-    if(NOT "${from}>${to}" IN_LIST edges)
-      list(APPEND edges "${from}>${to}")
-      string(MAKE_C_IDENTIFIER "${from}>${to}" key)
+    # The library folders, then their top-level folders.
+    set(ends "${from}>${to}")
+    string(REGEX REPLACE "/.*" "" from_top "${from}")
+    string(REGEX REPLACE "/.*" "" to_top "${to}")
+    list(APPEND ends "${from_top}>${to_top}")
+    foreach(edge ${ends})
+      string(REPLACE ">" ";" pair "${edge}")
+      list(GET pair 0 a)
+      list(GET pair 1 b)
+      if(a STREQUAL b OR "${edge}" IN_LIST edges)
+        continue()
+      endif()
+      list(APPEND edges "${edge}")
+      string(MAKE_C_IDENTIFIER "${edge}" key)
       set(example_${key} "${file} includes ${target}")
-    endif()
+    endforeach()
   endforeach()
 endforeach()
 

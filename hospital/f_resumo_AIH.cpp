@@ -3,7 +3,7 @@
 #include "platform/base/text.h"
 #include "platform/report/report.h"
 #include "platform/web/session.h"
-#include "reports/engine/u_relatorio_padrao.h"
+#include "reporting/u_relatorio_padrao.h"
 #include "shell/u_configura_form.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_funcoes_dataset.h"

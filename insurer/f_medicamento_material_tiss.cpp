@@ -6,7 +6,7 @@
 #include "platform/report/dataset_pipeline.h"
 #include "platform/report/report.h"
 #include "platform/web/session.h"
-#include "reports/engine/u_relatorio_sessao.h"
+#include "reporting/u_relatorio_sessao.h"
 #include "shell/u_configura_form.h"
 #include "shell/u_funcoes_dataset.h"
 #include "shell/u_mensagens.h"

@@ -16,7 +16,7 @@
 #include "shell/u_registro_formularios.h"
 #include "shell/u_sessao.h"
 #include "tables/f_pesq_conta_convenio.h"
-#include "reports/engine/u_relatorio_padrao.h"
+#include "reporting/u_relatorio_padrao.h"
 #include "tables/u_lista_impressa.h"
 
 namespace orv::embedded {

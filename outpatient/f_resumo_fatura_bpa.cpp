@@ -21,7 +21,7 @@
 #include "tables/f_pesq_procedimento_sus.h"
 #include "tables/f_pesq_profissional.h"
 #include "tables/u_lista_impressa.h"
-#include "reports/engine/u_relatorio_padrao.h"
+#include "reporting/u_relatorio_padrao.h"
 
 namespace orv::embedded {
 const std::vector<std::pair<std::string_view, std::string_view>>& relatorios_ambulatorial_files();

@@ -5,7 +5,7 @@
 #include "model/u_classe_fotos.h"
 #include "patients/u_relatorios_pacientes.h"
 #include "platform/data/sql_connection.h"
-#include "reports/engine/u_relatorio_sessao.h"
+#include "reporting/u_relatorio_sessao.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"

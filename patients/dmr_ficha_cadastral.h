@@ -9,9 +9,9 @@
 #include "patients/u_foto_paciente.h"
 #include "platform/data/dataset.h"
 #include "platform/report/dataset_pipeline.h"
-#include "reports/engine/u_params_srv_rep.h"
-#include "reports/engine/u_relatorio_padrao.h"
-#include "reports/engine/u_report_class.h"
+#include "reporting/u_params_srv_rep.h"
+#include "reporting/u_relatorio_padrao.h"
+#include "reporting/u_report_class.h"
 
 namespace orv {
 

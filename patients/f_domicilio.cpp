@@ -12,7 +12,7 @@
 #include "platform/base/text.h"
 #include "platform/web/data_field.h"
 #include "platform/web/session.h"
-#include "reports/engine/u_relatorio_sessao.h"
+#include "reporting/u_relatorio_sessao.h"
 #include "shell/f_pesquisa_simples.h"
 #include "shell/u_configura_form.h"
 #include "shell/u_dataset_geral.h"

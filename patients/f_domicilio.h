@@ -10,8 +10,8 @@
 #include "patients/u_domicilio_regras.h"
 #include "platform/report/dataset_pipeline.h"
 #include "platform/web/vantarel_controls.h"
-#include "reports/engine/u_relatorio_padrao.h"
-#include "reports/engine/u_report_class.h"
+#include "reporting/u_relatorio_padrao.h"
+#include "reporting/u_report_class.h"
 #include "tables/u_cadastro.h"
 
 namespace orv {

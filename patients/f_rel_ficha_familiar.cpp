@@ -5,7 +5,7 @@
 #include "patients/f_domicilio.h"
 #include "patients/u_historico_paciente.h"
 #include "platform/base/text.h"
-#include "reports/engine/u_relatorio_sessao.h"
+#include "reporting/u_relatorio_sessao.h"
 #include "shell/u_configura_form.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"

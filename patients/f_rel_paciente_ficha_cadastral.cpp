@@ -5,9 +5,9 @@
 #include "patients/dmr_ficha_cadastral.h"
 #include "platform/base/text.h"
 #include "platform/web/session.h"
-#include "reports/engine/clSrvReports.h"
-#include "reports/engine/u_relatorio_sessao.h"
-#include "reports/engine/u_srv_relatorio.h"
+#include "reporting/clSrvReports.h"
+#include "reporting/u_relatorio_sessao.h"
+#include "reporting/u_srv_relatorio.h"
 #include "shell/u_sessao.h"
 
 namespace orv {

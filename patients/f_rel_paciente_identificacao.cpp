@@ -9,7 +9,7 @@
 #include "platform/base/ini_file.h"
 #include "platform/base/text.h"
 #include "platform/data/transaction_scope.h"
-#include "reports/engine/u_relatorio_sessao.h"
+#include "reporting/u_relatorio_sessao.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_funcoes_dataset.h"
 #include "shell/u_mensagens.h"

@@ -14,8 +14,8 @@
 #include "platform/report/dataset_pipeline.h"
 #include "platform/web/controls.h"
 #include "platform/web/form.h"
-#include "reports/engine/u_relatorio_padrao.h"
-#include "reports/engine/u_report_class.h"
+#include "reporting/u_relatorio_padrao.h"
+#include "reporting/u_report_class.h"
 
 namespace orv {
 

@@ -6,7 +6,7 @@
 #include "patients/u_rel_pacientes.h"
 #include "patients/u_relatorios_pacientes.h"
 #include "platform/base/text.h"
-#include "reports/engine/u_relatorio_sessao.h"
+#include "reporting/u_relatorio_sessao.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"

@@ -4,7 +4,7 @@
 #include "patients/f_pesquisa_paciente.h"
 #include "platform/base/text.h"
 #include "platform/web/session.h"
-#include "reports/engine/u_relatorio_sessao.h"
+#include "reporting/u_relatorio_sessao.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"

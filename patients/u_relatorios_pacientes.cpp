@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "reports/engine/u_relatorio_padrao.h"
+#include "reporting/u_relatorio_padrao.h"
 
 namespace orv::embedded {
 const std::vector<std::pair<std::string_view, std::string_view>>& relatorios_pacientes_files();

@@ -1,4 +1,4 @@
-#include "reports/engine/clSrvReports.h"
+#include "reporting/clSrvReports.h"
 
 #include <unistd.h>
 

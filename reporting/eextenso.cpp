@@ -1,4 +1,4 @@
-#include "reports/engine/eextenso.h"
+#include "reporting/eextenso.h"
 
 #include <cstdio>
 

@@ -9,7 +9,7 @@
 #include "platform/web/controls.h"
 #include "platform/web/form.h"
 #include "platform/web/menus.h"
-#include "reports/engine/u_report_class.h"
+#include "reporting/u_report_class.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "reports/engine/f_relatorios.h"
+#include "reporting/f_relatorios.h"
 
 #include <cstdio>
 #include <fstream>

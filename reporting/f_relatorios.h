@@ -13,7 +13,7 @@
 #include "platform/web/form.h"
 #include "platform/web/grid.h"
 #include "platform/web/menus.h"
-#include "reports/engine/u_report_class.h"
+#include "reporting/u_report_class.h"
 
 namespace orv {
 

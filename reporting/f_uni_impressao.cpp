@@ -1,4 +1,4 @@
-#include "reports/engine/f_uni_impressao.h"
+#include "reporting/f_uni_impressao.h"
 
 #include <nlohmann/json.hpp>
 
@@ -6,8 +6,8 @@
 #include "platform/web/dialogs.h"
 #include "platform/web/files.h"
 #include "platform/web/session.h"
-#include "reports/engine/clSrvReports.h"
-#include "reports/engine/f_relatorios.h"
+#include "reporting/clSrvReports.h"
+#include "reporting/f_relatorios.h"
 #include "shell/u_arquivos.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"

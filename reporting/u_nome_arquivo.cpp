@@ -1,4 +1,4 @@
-#include "reports/engine/u_nome_arquivo.h"
+#include "reporting/u_nome_arquivo.h"
 
 #include <cstdio>
 

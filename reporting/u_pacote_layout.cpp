@@ -11,7 +11,7 @@
 #include "platform/data/packet.h"
 #include "platform/report/layout_file.h"
 #include "platform/web/files.h"
-#include "reports/engine/u_report_class.h"
+#include "reporting/u_report_class.h"
 #include "shell/u_arquivos.h"
 
 namespace orv {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/report/report.h"
-#include "reports/engine/u_report_class.h"
+#include "reporting/u_report_class.h"
 
 namespace orv {
 

@@ -1,8 +1,8 @@
-#include "reports/engine/u_relatorio_sessao.h"
+#include "reporting/u_relatorio_sessao.h"
 
 #include <memory>
 
-#include "reports/engine/f_impressao.h"
+#include "reporting/f_impressao.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"
 

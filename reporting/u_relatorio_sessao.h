@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/report/report.h"
-#include "reports/engine/u_report_class.h"
+#include "reporting/u_report_class.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "reports/engine/u_report_class.h"
+#include "reporting/u_report_class.h"
 
 #include <filesystem>
 
@@ -7,7 +7,7 @@
 #include "platform/db/firebird.h"
 #include "platform/report/layout_file.h"
 #include "platform/report/pdf_device.h"
-#include "reports/engine/u_nome_arquivo.h"
+#include "reporting/u_nome_arquivo.h"
 
 namespace orv {
 namespace {

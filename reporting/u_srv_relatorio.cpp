@@ -1,4 +1,4 @@
-#include "reports/engine/u_srv_relatorio.h"
+#include "reporting/u_srv_relatorio.h"
 
 #include <fstream>
 
@@ -6,7 +6,7 @@
 #include "platform/base/text.h"
 #include "platform/web/files.h"
 #include "platform/web/session.h"
-#include "reports/engine/f_uni_impressao.h"
+#include "reporting/f_uni_impressao.h"
 #include "shell/u_dm_principal.h"
 #include "shell/u_mensagens.h"
 

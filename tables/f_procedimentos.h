@@ -12,7 +12,7 @@
 #include "platform/report/report.h"
 #include "platform/web/db_controls.h"
 #include "platform/web/vantarel_controls.h"
-#include "reports/engine/u_report_class.h"
+#include "reporting/u_report_class.h"
 #include "tables/u_cadastro.h"
 
 namespace orv {

@@ -7,8 +7,8 @@
 
 #include "platform/report/dataset_pipeline.h"
 #include "platform/report/report.h"
-#include "reports/engine/u_relatorio_padrao.h"
-#include "reports/engine/u_relatorio_sessao.h"
+#include "reporting/u_relatorio_padrao.h"
+#include "reporting/u_relatorio_sessao.h"
 #include "shell/u_sessao.h"
 
 namespace orv::embedded {

@@ -12,7 +12,7 @@
 #include "platform/base/datetime.h"
 #include "platform/base/text.h"
 #include "platform/report/report.h"
-#include "reports/engine/u_relatorio_padrao.h"
+#include "reporting/u_relatorio_padrao.h"
 #include "reports/forms/f_rel_padrao.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_mensagens.h"

@@ -4,7 +4,7 @@
 
 #include "platform/base/ini_file.h"
 #include "platform/base/text.h"
-#include "reports/engine/u_relatorio_sessao.h"
+#include "reporting/u_relatorio_sessao.h"
 #include "reports/forms/u_relatorios_forms.h"
 #include "shell/u_configura_form.h"
 #include "shell/u_funcoes.h"

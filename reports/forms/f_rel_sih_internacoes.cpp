@@ -5,7 +5,7 @@
 #include "model/u_classe_Internacao.h"
 #include "platform/base/text.h"
 #include "platform/report/report.h"
-#include "reports/engine/u_relatorio_padrao.h"
+#include "reporting/u_relatorio_padrao.h"
 #include "reports/forms/f_rel_padrao.h"
 #include "shell/u_sessao.h"
 #include "tables/f_pesq_internacao.h"

@@ -4,7 +4,7 @@
 
 #include "platform/base/text.h"
 #include "platform/report/report.h"
-#include "reports/engine/u_relatorio_padrao.h"
+#include "reporting/u_relatorio_padrao.h"
 #include "reports/forms/f_proced_filtro.h"
 #include "reports/forms/f_rel_padrao.h"
 #include "shell/u_mensagens.h"

@@ -5,7 +5,7 @@
 
 #include "platform/base/text.h"
 #include "platform/report/report.h"
-#include "reports/engine/u_relatorio_padrao.h"
+#include "reporting/u_relatorio_padrao.h"
 #include "reports/forms/f_rel_amb_procedimentos_geral.h"
 #include "reports/forms/f_espelho_aih.h"
 #include "reports/forms/f_rel_comparativo_bpamag.h"

@@ -1,6 +1,6 @@
 #include "reports/forms/u_relatorios_forms.h"
 
-#include "reports/engine/u_relatorio_padrao.h"
+#include "reporting/u_relatorio_padrao.h"
 
 namespace orv::embedded {
 const std::vector<std::pair<std::string_view, std::string_view>>& relatorios_forms_files();

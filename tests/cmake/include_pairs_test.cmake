@@ -37,8 +37,13 @@ check_case(nested_pair "platform/report <-> platform/web"
   "platform/web/grid.cpp: platform/report/report.h"
   "platform/report/export.cpp: platform/web/session.h")
 check_case(nested_apart ok
-  "reports/forms/f_rel.cpp: reports/engine/u_relatorio_padrao.h"
-  "reports/engine/u_srv.cpp: platform/web/form.h")
+  "reports/forms/f_rel.cpp: reporting/u_relatorio_padrao.h"
+  "reporting/u_srv.cpp: platform/web/form.h")
+# Library folders under one top folder are apart, but their top folder is one folder too: the report
+# forms and another layer including each other through different library folders are a pair.
+check_case(top_pair "reports <-> tables: reports/engine/u_srv.cpp includes tables/u_listas.h, tables/f_cid.cpp includes reports/forms/f_rel.h|reports <-> tables: .*tables/f_cid.cpp includes reports/forms/f_rel.h"
+  "reports/engine/u_srv.cpp: tables/u_listas.h"
+  "tables/f_cid.cpp: reports/forms/f_rel.h")
 # Each pair is named, not only the first found.
 check_case(two_pairs "patients <-> shell.*insurer <-> tiss|insurer <-> tiss.*patients <-> shell"
   "shell/f_main.cpp: patients/f_paciente.h"
@@ -49,3 +54,14 @@ check_case(two_pairs "patients <-> shell.*insurer <-> tiss|insurer <-> tiss.*pat
 check_case(build_tree ok
   "tables/f_cid.cpp: billing/u_dm_ovlu.h"
   "build/billing/gerado.cpp: tables/f_cid.h")
+
+# A relative SOURCE reads the same files as an absolute one.
+set(relative_dir ${WORK}/relative)
+file(REMOVE_RECURSE ${relative_dir})
+file(WRITE ${relative_dir}/tables/f_cid.cpp "#include \"billing/u_dm_ovlu.h\"\n")
+file(WRITE ${relative_dir}/billing/u_dm_ovlu.h "#include \"tables/u_listas.h\"\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE=relative -P ${SOURCE}/cmake/include_pairs.cmake
+                WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "billing <-> tables")
+  message(SEND_ERROR "relative SOURCE: expected the pair billing <-> tables, got\n${err}")
+endif()

@@ -62,17 +62,17 @@ configure_case(unknown_library "orv_library\\(billing_nfe\\): no folder of ORV_L
 # the report service below the reference tables.
 configure_case(new_subsystems ok
   "patients: orv_library(patients)"
-  "reports/engine: orv_library(reports_engine)"
-  "hospital: orv_library(hospital DEPS patients reports_engine)"
+  "reporting: orv_library(reporting)"
+  "hospital: orv_library(hospital DEPS patients reporting)"
   "outpatient: orv_library(outpatient DEPS hospital)"
   "reports/forms: orv_library(reports_forms DEPS outpatient)"
   "admin: orv_library(admin DEPS reports_forms hospital)")
 configure_case(subsystem_links_admin "hospital links admin, a library of a higher layer"
   "admin: orv_library(admin)"
   "hospital: orv_library(hospital DEPS admin)")
-configure_case(report_service_links_tables "reports_engine links tables, a library of a higher layer"
+configure_case(report_service_links_tables "reporting links tables, a library of a higher layer"
   "tables: orv_library(tables)"
-  "reports/engine: orv_library(reports_engine DEPS tables)")
+  "reporting: orv_library(reporting DEPS tables)")
 configure_case(report_forms_cycle "links (tiss|reports_forms), which links (tiss|reports_forms) back"
   "tiss: orv_library(tiss DEPS reports_forms)"
   "reports/forms: orv_library(reports_forms DEPS tiss)")

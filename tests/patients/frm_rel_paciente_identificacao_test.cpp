@@ -17,7 +17,7 @@
 #include "tests/support/imagens.h"
 #include "tests/platform/report/run_tool.h"
 #include "tests/platform/web/test_client.h"
-#include "tests/reports/engine/ferramenta_falsa.h"
+#include "tests/reporting/ferramenta_falsa.h"
 #include "tests/shell/mensagens_sessao.h"
 #include "tests/shell/sessao_busca.h"
 #include "tests/support/temp_dir.h"

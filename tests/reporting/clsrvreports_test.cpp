@@ -1,6 +1,6 @@
 // The tool launcher against a stand-in program installed under both tools' names, and the server
 // report viewer's conversions through it.
-#include "reports/engine/clSrvReports.h"
+#include "reporting/clSrvReports.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,12 +12,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "reports/engine/f_uni_impressao.h"
+#include "reporting/f_uni_impressao.h"
 #include "shell/u_arquivos.h"
 #include "shell/u_criptografa.h"
 #include "shell/u_sessao.h"
 #include "tests/platform/web/test_client.h"
-#include "tests/reports/engine/ferramenta_falsa.h"
+#include "tests/reporting/ferramenta_falsa.h"
 #include "tests/support/temp_dir.h"
 
 namespace orv {

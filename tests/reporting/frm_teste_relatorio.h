@@ -13,8 +13,8 @@
 #include "platform/web/controls.h"
 #include "platform/web/form.h"
 #include "platform/web/session.h"
-#include "reports/engine/u_relatorio_sessao.h"
-#include "reports/engine/u_report_class.h"
+#include "reporting/u_relatorio_sessao.h"
+#include "reporting/u_report_class.h"
 #include "shell/u_sessao.h"
 #include "tests/shell/sessao_teste.h"
 

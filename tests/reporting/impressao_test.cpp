@@ -1,4 +1,4 @@
-#include "reports/engine/f_impressao.h"
+#include "reporting/f_impressao.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "platform/report/layout_file.h"
 #include "platform/report/pdf_device.h"
 #include "shell/u_arquivos.h"
-#include "tests/reports/engine/frm_teste_relatorio.h"
+#include "tests/reporting/frm_teste_relatorio.h"
 #include "tests/support/pacote_7z.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "reports/engine/u_relatorio_sessao.h"
+#include "reporting/u_relatorio_sessao.h"
 
 #include <gtest/gtest.h>
 

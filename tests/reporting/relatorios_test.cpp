@@ -1,6 +1,6 @@
 // The layout manager driven through the session protocol on a fresh main and log database: the
 // stored layouts of one key, the package export and the imports of edited packages.
-#include "reports/engine/f_relatorios.h"
+#include "reporting/f_relatorios.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 
 #include "platform/report/layout_file.h"
 #include "platform/web/controls.h"
-#include "reports/engine/u_relatorio_sessao.h"
+#include "reporting/u_relatorio_sessao.h"
 #include "shell/u_arquivos.h"
 #include "shell/u_sessao.h"
 #include "tests/platform/web/test_client.h"
-#include "tests/reports/engine/frm_teste_relatorio.h"
+#include "tests/reporting/frm_teste_relatorio.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_database.h"
 

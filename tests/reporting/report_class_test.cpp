@@ -1,4 +1,4 @@
-#include "reports/engine/u_report_class.h"
+#include "reporting/u_report_class.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Report-server jobs shown from the report server's database, and the choice of a stored layout,
 // in a session on fresh main, log and report-server databases.
-#include "reports/engine/u_srv_relatorio.h"
+#include "reporting/u_srv_relatorio.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "platform/web/grid.h"
 #include "platform/web/menus.h"
 #include "platform/web/session.h"
-#include "reports/engine/u_relatorio_sessao.h"
+#include "reporting/u_relatorio_sessao.h"
 #include "shell/u_dm_funcoes_grid.h"
 #include "shell/u_grid_colunas.h"
 #include "tests/platform/report/run_tool.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/report/layout_file.h"
-#include "tests/reports/engine/frm_teste_relatorio.h"
+#include "tests/reporting/frm_teste_relatorio.h"
 #include "tests/support/e2e_server.h"
 #include "tests/support/test_database.h"
 

@@ -3,7 +3,7 @@
 // the unified table's lookup; sessions of the administrator in unit 1 showing the main form with the
 // report forms registered. Prints "PORT <n>" and serves until stdin closes.
 #include "platform/web/formats.h"
-#include "reports/engine/u_relatorio_sessao.h"
+#include "reporting/u_relatorio_sessao.h"
 #include "reports/forms/u_registro_relatorios.h"
 #include "shell/f_main.h"
 #include "tests/shell/sessao_busca.h"
