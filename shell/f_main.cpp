@@ -396,6 +396,7 @@ void TMainForm::MostraUnidade() {
   std::string nome = d.cdsUA.FieldByName("NOMEFANTASIA").AsString();
   lblUnidade_Atual->SetCaption(nome);
   lblNomeUnidade->SetCaption(nome);
+  lblNomeUnidade->SetHint(nome);  // the bar cuts a long name; the whole name shows on hover
   lblCNES->SetCaption(d.cdsUA.FieldByName("CNES").AsString());
 }
 

@@ -18,6 +18,9 @@ const formularios = [
   { menu: ['01. Cadastros', '01.06. Compatibilidades', '01.06.01. Medicamentos e Materiais X Convênio'],
     aba: 'Ovl. Materiais/Medicamentos' },
   { menu: ['06. Atualizações', '06.04. Atualização CIDs'], aba: 'Atualização CIDs' },
+  // Grids of 25 columns: they scroll inside their own box, and the filter's "Pesquisa" stays in reach.
+  { menu: ['02. Ambulatorial-SUS', '02.02. Produção BPA'], aba: 'Orvalune Amb.', botao: 'Pesquisa' },
+  { menu: ['02. Ambulatorial-SUS', '02.04. Produção RAAS'], aba: 'Produção RAAS', botao: 'Pesquisa' },
   { menu: ['06. Atualizações', '06.01. Tabela Unificada de Procedimentos (SUS)'], aba: 'Atualida Tabelas SIGTAP' },
 ];
 
@@ -57,7 +60,9 @@ function geometria(page) {
       barra: caixa('.orv-menubar'), painel: caixa('.orv-menu-fundo'), area: caixa('.orv-area-trabalho'),
       rolagem: [window.scrollX, window.scrollY, raiz.scrollLeft, raiz.scrollTop],
       largura: raiz.scrollWidth - raiz.clientWidth, altura: raiz.scrollHeight - raiz.clientHeight,
-      janela: window.innerHeight,
+      janela: window.innerHeight, larguraJanela: window.innerWidth,
+      overscroll: [getComputedStyle(document.documentElement).overscrollBehaviorX,
+                   getComputedStyle(document.body).overscrollBehaviorX],
     };
   });
 }
@@ -70,7 +75,11 @@ function confere(g, onde) {
     assert.ok(g.area.left >= g.painel.right - 1, `${onde}: área em ${g.area.left}, painel até ${g.painel.right}`);
     assert.ok(g.area.top >= g.barra.bottom - 1, `${onde}: área em ${g.area.top}, barra até ${g.barra.bottom}`);
     assert.ok(g.area.bottom >= g.janela - 1, `${onde}: área termina em ${g.area.bottom} de ${g.janela}`);
+    // Never wider than the window: the working area is the window less the left panel.
+    assert.ok(Math.abs(g.area.right - g.larguraJanela) <= 1, `${onde}: área até ${g.area.right} de ${g.larguraJanela}`);
   }
+  // A sideways swipe or wheel past the edge never navigates the browser back out of the session.
+  assert.deepEqual(g.overscroll, ['none', 'none'], `${onde}: overscroll-behavior-x`);
   assert.deepEqual(g.rolagem, [0, 0, 0, 0], `${onde}: a página rolou`);
   assert.ok(g.largura <= 0 && g.altura <= 0, `${onde}: a página pode rolar (${g.largura} x ${g.altura})`);
 }
@@ -98,6 +107,14 @@ try {
       page.setDefaultTimeout(15000);
       await entra(page);
       confere(await geometria(page), 'início');
+      // A sideways wheel, then the browser's back: the session stays, with no unit chooser.
+      const endereco = page.url();
+      await page.mouse.move(largura / 2, altura / 2);
+      await page.mouse.wheel(-800, 0);
+      await page.goBack();
+      assert.equal(page.url(), endereco, 'voltar saiu da página');
+      await page.locator('.orv-menubar').getByText('01. Cadastros', { exact: true }).waitFor();
+      assert.equal(await page.locator('.orv-overlay.orv-modal').count(), 0, 'voltar abriu a escolha da unidade');
       for (const f of formularios) {
         await escolhe(page, f.menu);
         await page.locator('.orv-tab.orv-active', { hasText: f.aba }).waitFor();
@@ -106,12 +123,25 @@ try {
         await page.mouse.move(largura - 5, altura - 5);
         await page.waitForLoadState('networkidle');
         confere(await geometria(page), f.aba);
+        if (f.botao) {
+          // The button is in the window, the mouse reaches it, and Tab to it moves nothing sideways.
+          const botao = page.locator('.orv-area-trabalho .orv-page:visible').getByRole('button', { name: f.botao, exact: true });
+          const caixa = await botao.boundingBox();
+          assert.ok(caixa && caixa.x >= 0 && caixa.x + caixa.width <= largura, `${f.aba}: ${f.botao} em ${caixa?.x}`);
+          await botao.click({ trial: true });  // reachable with the mouse, nothing over it
+          await botao.focus();
+          await page.keyboard.press('Tab');
+          await page.keyboard.press('Shift+Tab');
+          confere(await geometria(page), `${f.aba}, ${f.botao} com Tab`);
+        }
         if (process.env.ORV_SCREENSHOTS) {
           const nome = `${largura}-${f.aba.replace(/[^0-9A-Za-z]+/g, '_')}.png`;
           await page.screenshot({ path: path.join(process.env.ORV_SCREENSHOTS, nome) });
         }
         await rolaAteOFim(page);
         confere(await geometria(page), `${f.aba}, rolada`);
+        // The wide forms close again: the main form opens a limited number of tabs.
+        if (f.botao) await page.locator('.orv-tab.orv-active', { hasText: f.aba }).locator('.orv-tab-close').click();
       }
       // The long form scrolls inside the working area down to its last buttons.
       const iniciar = page.getByRole('button', { name: 'Iniciar', exact: true });

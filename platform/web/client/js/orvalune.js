@@ -120,7 +120,18 @@ function letGo(id) {
   };
 }
 
+// The page owns a history entry above its own: a back gesture or key lands on the page again instead
+// of leaving the session, and the entry is put back for the next one.
+function keepHistory() {
+  try {
+    history.replaceState({ orv: 'base' }, '');
+    history.pushState({ orv: 'aba' }, '');
+    window.addEventListener('popstate', () => history.pushState({ orv: 'aba' }, ''));
+  } catch { /* no history API */ }
+}
+
 function start() {
+  keepHistory();
   const prev = previousSession();
   if (!prev) {
     remember();
