@@ -79,7 +79,8 @@ DefinicaoFechamento FechamentoBPA(std::filesystem::path pasta, bool IgnorarCID);
 DefinicaoFechamento FechamentoRAAS(std::filesystem::path pasta, int Versao, Date dia);
 
 // Writes the BPA file (and the content note for several units) of the saved rows of `CNES` into `pasta`;
-// the body first in the list. Throws ERecusaArquivo, EArquivoSaida or a database error; leaves no file then.
+// the body first in the list. Throws ERecusaArquivo, EArquivoSaida or a database error, and the text of
+// kSemDadosMunicipio without the institution's row; leaves no file then.
 std::vector<std::filesystem::path> BPA_Exportar_Producao(const std::string& CNES, const std::string& Mes,
                                                          const std::string& Ano, bool IgnorarCID,
                                                          const std::filesystem::path& pasta);

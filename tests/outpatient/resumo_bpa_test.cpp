@@ -175,7 +175,7 @@ TEST_F(ResumoBpa, EachLineReachesTheBulletinItsKindNames) {
 
 // The rows the four passes leave for each unit of tests/model/producao.sql, worked by hand from it:
 // TIPO|CD_PROCED|CD_CBO|IDADE|QTD|NAUT; NAUT names the billed unit, not the session's (11). The RCC line
-// of psychosocial sheet 421 goes to the RAAS alone.
+// of psychosocial sheet 421 goes to the RAAS alone; surveillance of CC9 (rule 0099 alone) is consolidated.
 TEST_F(ResumoBpa, RowsOfEachUnitAfterThePasses) {
   const std::string A = "|225125|";
   const struct {
@@ -183,8 +183,8 @@ TEST_F(ResumoBpa, RowsOfEachUnitAfterThePasses) {
     Lista linhas;
   } casos[] = {
       {11,
-       {"C|R01" + A + "000|1|",  "C|R01" + A + "030|6|",  "C|R01" + A + "042|9|",  "C|R01" + A + "043|1|",
-        "C|R01" + A + "044|3|",  "C|R01" + A + "046|6|",  "C|R01" + A + "049|1|",
+       {"C|CC9" + A + "000|1|",  "C|R01" + A + "000|1|",  "C|R01" + A + "030|6|",  "C|R01" + A + "042|9|",
+        "C|R01" + A + "043|1|",  "C|R01" + A + "044|3|",  "C|R01" + A + "046|6|",  "C|R01" + A + "049|1|",
         "I|BB1" + A + "030|1|105-11", "I|BB1" + A + "030|1|205-11", "I|BB1" + A + "030|1|305-11",
         "I|R02" + A + "030|1|102-11", "I|R02" + A + "030|1|202-11", "I|R02" + A + "030|1|302-11",
         "I|R02" + A + "047|1|512-11", "I|R02" + A + "047|1|513-11", "I|R02" + A + "047|1|611-11",
