@@ -91,6 +91,13 @@ std::string CasoPrioritario(const std::string& x) {
   return kPrioritaria + " AND " + RegistroProducaoExtracao(x, kDecididosProducaoExtracao);
 }
 
+// A sheet line the psychosocial record bills (a RAAS sheet, its own code of register 'AA' or 'CC'):
+// the bulletins leave it to the RAAS, so one act reaches one bulletin. `linha` is the line's alias.
+std::string DaRaas(const char* linha) {
+  return std::string("COALESCE(F.FLG_RAAS, 'N') = 'S' AND ") +
+         RegistroProducaoExtracao(Col(linha, "CD_PROCED"), "'AA', 'CC'");
+}
+
 // The bulletin a row reaches is its BPA kind, the one the production list shows: at most one.
 tipo_bpa::Origem OrigemDe(Fonte fonte) {
   switch (fonte) {
@@ -160,6 +167,7 @@ std::string BpaConsolidado(Fonte fonte, Regras regras) {
   return "SELECT " + x + " AS CD_PROCED, COALESCE(CP2.VALIDA_IDADE, CP.VALIDA_IDADE) AS VALIDA_IDADE, E.CD_CBO, " +
          o.idade_c + " AS IDADE, " + o.qtd_c + " AS QTD " + BaseProducaoExtracao(o, "INNER JOIN") +
          "LEFT JOIN CADPROCED CP2 ON CP2.CD_PROCED = CP.CD_BPA " + PeriodoProducaoExtracao(o) + kSus + o.envia +
+         (fonte == Fonte::Ficha ? "AND NOT (" + DaRaas(o.linha) + ") " : std::string()) +
          (regras == Regras::Com ? "AND " + DoTipo(fonte, x, "C") : std::string()) + Agrupa(4);
 }
 
@@ -189,7 +197,7 @@ std::string BpaIndividual(Fonte fonte, Regras regras) {
   s += ficha ? "F.CD_AUTORIZACAO, COUNT(*) AS QTD " : "CAST(NULL AS VARCHAR(20)) AS APAC ";
   s += BaseProducaoExtracao(o, "LEFT JOIN") + "INNER JOIN CADMEDICO M ON M.CD_MEDICO = " + c + ".CD_MEDICO " +
        Pessoas(c.c_str()) + PeriodoProducaoExtracao(o) + kSus + "AND COALESCE(M.CNS, '') <> '' ";
-  if (ficha) s += "AND COALESCE(F.FLG_APAC, 'N') <> 'S' ";
+  if (ficha) s += "AND COALESCE(F.FLG_APAC, 'N') <> 'S' AND NOT (" + DaRaas(o.linha) + ") ";
   s += o.envia;
   if (regras == Regras::Com) s += "AND " + DoTipo(fonte, x, "I");
   // Identical lines of one sheet collapse into one with their count.
@@ -218,8 +226,7 @@ std::string BpaVigilancia() {
              "SELECT VT.CD_PROCED, CP.VALIDA_IDADE, E.CD_CBO, VT.CD_SERVICO, VT.CD_CLASS, CAST(NULL AS INTEGER) AS "
              "IDADE, SUM(COALESCE(V.QTD,1)) AS QTD ") +
          kVigilancia + "AND E.CD_CBO IS NOT NULL AND " +
-         RegistroProducaoExtracao("VT.CD_PROCED", "'01', 'BB', 'CC', 'DD'") + " AND " +
-         tipo_bpa::CasoTipo("VT.CD_PROCED", "V.CD_UNIDADE", tipo_bpa::Origem::VISA) + " IN ('C', 'I')" + Agrupa(5);
+         RegistroProducaoExtracao("VT.CD_PROCED", "'01', 'BB', 'CC', 'DD'") + Agrupa(5);
 }
 
 namespace {
@@ -315,6 +322,13 @@ const FonteDaLista& DaLista(FonteLista f) {
   return visa;
 }
 
+// A sheet line the RAAS bills reaches no BPA bulletin, so the list shows no BPA kind for it.
+std::string TipoDaLista(FonteLista fonte, const std::string& x, const std::string& unidade, tipo_bpa::Origem kind) {
+  const std::string tipo = tipo_bpa::CasoTipo(x, unidade, kind);
+  if (fonte != FonteLista::FA) return tipo;
+  return "CASE WHEN " + DaRaas("L") + " THEN NULL ELSE " + tipo + " END";
+}
+
 std::string Como(const std::string& expressao, const char* tipo, const char* nome) {
   return "CAST(" + expressao + " AS " + tipo + ") AS " + nome;
 }
@@ -354,7 +368,7 @@ std::string ListaProducao(FonteLista fonte, const FiltroLista& filtro, Regras re
                   ", " +
                   (regras == Regras::Com ? tipo_bpa::CasoRegistro(x, unidade, o.kind) : "CAST(NULL AS VARCHAR(2))") +
                   " AS FLG_BPA_ORIGINAL, " +
-                  Como(regras == Regras::Com ? tipo_bpa::CasoTipo(x, unidade, o.kind) : "NULL", "VARCHAR(1)", "FLG_BPA") +
+                  Como(regras == Regras::Com ? TipoDaLista(fonte, x, unidade, o.kind) : "NULL", "VARCHAR(1)", "FLG_BPA") +
                   ", " +
                   Como(std::string("COALESCE(") + o.conferido + ", 'N')", "VARCHAR(1)", "FLG_CONFERIDO") + ", " +
                   Como(o.ok, "VARCHAR(1)", "FLG_OK") + " " + o.de;

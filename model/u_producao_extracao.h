@@ -19,13 +19,14 @@ enum class Regras { Com, Sem };
 
 // Launched code, CBO, age and quantity of the rows whose code has a BPA register (23, 13, 17).
 std::string ConferenciaBpa(Fonte fonte);
-// Billed code, VALIDA_IDADE, CBO, age and quantity of the consolidated bulletin (24, 14, 18).
+// Billed code, VALIDA_IDADE, CBO, age and quantity of the consolidated bulletin (24, 14, 18). A sheet
+// line the RAAS detail takes (a RAAS sheet, own code 'AA' or 'CC') is in neither bulletin.
 std::string BpaConsolidado(Fonte fonte, Regras regras = Regras::Com);
 // The lines of the individual bulletin (25, 15, 19).
 std::string BpaIndividual(Fonte fonte, Regras regras = Regras::Com);
 // Surveillance production (VS_PRODUCAO by its action's code, specialty, service and class): the
-// fourth text of the production check, and the consolidated bulletin of the lines whose kind is
-// "C" or "I" and whose code has register '01', 'BB', 'CC' or 'DD'.
+// fourth text of the production check, and the consolidated bulletin of the lines whose code has
+// register '01', 'BB', 'CC' or 'DD', whatever its rules.
 std::string ConferenciaVigilancia();
 std::string BpaVigilancia();
 // The production list of one unit and period (:CD_UNIDADE, :DATA1, :DATA2), one line per launched

@@ -217,6 +217,7 @@ void TfrmFechamento::btnGerarClick() {
   pbProgresso->SetVisible(true);
   EventosFechamento ev;
   ev.Log = [this](const std::string& l) { Log(l); };
+  ev.Mostra = [&s] { s.Synchronize(); };
   ev.Status = [this, &s](const std::string& t) {
     lblStatus->SetCaption(t);
     s.Synchronize();

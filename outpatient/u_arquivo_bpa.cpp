@@ -32,6 +32,8 @@ V Telefone(const LinhaBpa& l) {
 
 V CompetenciaCabArquivoBpa(const CabecalhoBpa& c) { return V(c.Competencia); }
 V Controle(const CabecalhoBpa& c) { return V(int64_t{c.Controle}); }
+V LinhasCab(const CabecalhoBpa& c) { return V(int64_t{c.Linhas}); }
+V FolhasCab(const CabecalhoBpa& c) { return V(int64_t{c.Folhas}); }
 V ClienteArquivoBpa(const CabecalhoBpa& c) { return V(c.Cliente); }
 V CgcArquivoBpa(const CabecalhoBpa& c) { return V(c.Cgc); }
 V MunicipioArquivoBpa(const CabecalhoBpa& c) { return V(c.Municipio); }
@@ -96,8 +98,8 @@ const LayoutSaida<CabecalhoBpa>& Registro01() {
           {"TIPO", 1, 2, T::Constante, ' ', false, nullptr, "01"},
           {"BPA", 3, 5, T::Constante, ' ', false, nullptr, "#BPA#"},
           {"COMPETENCIA", 8, 6, T::Texto, ' ', false, &CompetenciaCabArquivoBpa},
-          {"LINHAS", 14, 6, T::Constante, ' ', false, nullptr, "000001"},
-          {"FOLHAS", 20, 6, T::Constante, ' ', false, nullptr, "000001"},
+          {"LINHAS", 14, 6, T::Inteiro, '0', true, &LinhasCab},
+          {"FOLHAS", 20, 6, T::Inteiro, '0', true, &FolhasCab},
           {"CONTROLE", 26, 4, T::Inteiro, '0', true, &Controle},
           {"CLIENTE", 30, 30, T::Texto, ' ', false, &ClienteArquivoBpa, nullptr, true},
           {"ORGAO", 60, 6, T::Constante, ' ', false, nullptr, "PM    "},
@@ -205,8 +207,11 @@ std::vector<std::string> LinhasConteudo(const std::string& cnes, const std::stri
 std::vector<std::string> MontaArquivo(CabecalhoBpa cabecalho, std::vector<ProducaoBpa>& unidades, bool IgnorarCID) {
   std::vector<std::string> linhas;
   int64_t soma = 0;
+  int folhas = 0;
+  // Each line adds to the control sum; the first line of a sheet counts the sheet.
   auto soma_linha = [&](const LinhaBpa& l) {
     soma += std::stoll(CodigoProcedimento(l)) + InteiroArquivoBpa(l.Coluna("QTD"));
+    if (l.Linha == 1) ++folhas;
   };
   for (ProducaoBpa& u : unidades) {
     std::stable_sort(u.Consolidadas.begin(), u.Consolidadas.end(), [](const LinhaBpa& a, const LinhaBpa& b) {
@@ -267,6 +272,8 @@ std::vector<std::string> MontaArquivo(CabecalhoBpa cabecalho, std::vector<Produc
     }
   }
   cabecalho.Controle = CampoControle(soma);
+  cabecalho.Linhas = static_cast<int>(linhas.size());
+  cabecalho.Folhas = folhas;
   linhas.insert(linhas.begin(), MontaRegistro(Registro01(), cabecalho, "cabeçalho"));
   return linhas;
 }

@@ -33,6 +33,8 @@ struct CabecalhoBpa {
   std::string Competencia;  // YYYYMM
   std::string Cliente, Cgc, Municipio;
   int Controle = 1111;
+  int Linhas = 0;  // "02" and "03" lines
+  int Folhas = 0;  // sheets: each CNES's consolidated ones and those of each CNES, professional and CBO
   data::Variant Coluna(std::string_view nome) const;
 };
 
@@ -69,7 +71,7 @@ std::string NomeConteudo(const std::string& cnes, const std::string& Mes, const 
 // The note's three lines.
 std::vector<std::string> LinhasConteudo(const std::string& cnes, const std::string& Mes, const std::string& Ano);
 
-// The file's lines, header first: per unit in the given order its consolidated lines sorted by
+// The file's lines, header first (with the counts of lines and sheets and the control field): per unit in the given order its consolidated lines sorted by
 // CNES, code, CBO and age (as a number), then its individualised lines sorted stably by CNES, CNS_MEDICO
 // and CD_CBO, each professional's sheets numbered from 001/01. Throws ERecusaArquivo for a value that
 // does not fit (naming CNES, sheet, line and field), or past the 999th sheet; the rows are reordered.

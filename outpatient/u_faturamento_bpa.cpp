@@ -1,6 +1,8 @@
 #include "outpatient/u_faturamento_bpa.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "billing/u_dm_ovlu.h"
 #include "model/u_classe_fatura_bpa_tu.h"
@@ -22,45 +24,47 @@ using data::Variant;
 
 const char* const kContador = "FATURA_BPA_TU";
 
-// The columns of FATURA_BPA_TU a row carries, with their widths; only the names and the address are cut
-// to fit, any other value too long stops the run.
+// The columns of FATURA_BPA_TU a row carries, with their widths and what a longer value gets: the names
+// and the address are cut; the patient's contact data is cut and told in the run's log, so that the
+// register gets corrected; any other value too long stops the run.
+enum class Excesso { Recusa, Corta, CortaAvisa };
 struct ColunaFaturamentoBpa {
   const char* nome;
   size_t largura;
-  bool corta;
+  Excesso excesso;
 };
 const ColunaFaturamentoBpa kColunasFaturamentoBpa[] = {
-    {"ANO", 4, false},
-    {"MES", 2, false},
-    {"CD_PROCED", 11, false},
-    {"CD_CBO", 6, false},
-    {"IDADE", 3, false},
-    {"TIPO_BPA", 1, false},
-    {"CNS_MEDICO", 15, false},
-    {"CNS_PACIENTE", 15, false},
-    {"CPF_PACIENTE", 15, false},
-    {"SEXO", 1, false},
-    {"CD_MUNICIPIO", 7, false},
-    {"CD_CID", 5, false},
-    {"CD_CARATER_ATEND", 2, false},
-    {"NAUT", 13, false},
-    {"PACIENTE", 30, true},
-    {"CD_RACA", 2, false},
-    {"CD_ETNIA", 4, false},
-    {"CD_NACIONALIDADE", 3, false},
-    {"PRD_SERVICO", 3, false},
-    {"PRD_CLASS", 3, false},
-    {"PRD_EQUIPE", 12, false},
-    {"PRD_LOGRAD_PCNTE", 3, false},
-    {"PRD_END_PCNTE", 30, true},
-    {"PRD_NUM_PCNTE", 5, true},
-    {"PRD_COMPL_PCNTE", 10, true},
-    {"PRD_CEP_PCNTE", 8, false},
-    {"PRD_BAIRRO_PCNTE", 30, true},
-    {"PRD_DDTEL_PCNTE", 2, false},
-    {"PRD_TEL_PCNTE", 9, false},
-    {"PRD_EMAIL_PCNTE", 40, true},
-    {"MEDICO", 50, true},
+    {"ANO", 4, Excesso::Recusa},
+    {"MES", 2, Excesso::Recusa},
+    {"CD_PROCED", 11, Excesso::Recusa},
+    {"CD_CBO", 6, Excesso::Recusa},
+    {"IDADE", 3, Excesso::Recusa},
+    {"TIPO_BPA", 1, Excesso::Recusa},
+    {"CNS_MEDICO", 15, Excesso::Recusa},
+    {"CNS_PACIENTE", 15, Excesso::Recusa},
+    {"CPF_PACIENTE", 15, Excesso::Recusa},
+    {"SEXO", 1, Excesso::Recusa},
+    {"CD_MUNICIPIO", 7, Excesso::Recusa},
+    {"CD_CID", 5, Excesso::Recusa},
+    {"CD_CARATER_ATEND", 2, Excesso::Recusa},
+    {"NAUT", 13, Excesso::Recusa},
+    {"PACIENTE", 30, Excesso::Corta},
+    {"CD_RACA", 2, Excesso::Recusa},
+    {"CD_ETNIA", 4, Excesso::Recusa},
+    {"CD_NACIONALIDADE", 3, Excesso::Recusa},
+    {"PRD_SERVICO", 3, Excesso::Recusa},
+    {"PRD_CLASS", 3, Excesso::Recusa},
+    {"PRD_EQUIPE", 12, Excesso::Recusa},
+    {"PRD_LOGRAD_PCNTE", 3, Excesso::Recusa},
+    {"PRD_END_PCNTE", 30, Excesso::Corta},
+    {"PRD_NUM_PCNTE", 5, Excesso::CortaAvisa},
+    {"PRD_COMPL_PCNTE", 10, Excesso::CortaAvisa},
+    {"PRD_CEP_PCNTE", 8, Excesso::CortaAvisa},
+    {"PRD_BAIRRO_PCNTE", 30, Excesso::Corta},
+    {"PRD_DDTEL_PCNTE", 2, Excesso::Recusa},
+    {"PRD_TEL_PCNTE", 9, Excesso::CortaAvisa},
+    {"PRD_EMAIL_PCNTE", 40, Excesso::CortaAvisa},
+    {"MEDICO", 50, Excesso::Corta},
 };
 
 const ColunaFaturamentoBpa& ColunaDe(const std::string& nome) {
@@ -130,15 +134,16 @@ struct LinhaFaturamentoBpa {
     const ColunaFaturamentoBpa& c = ColunaDe(nome);
     if (Utf8Length(valor) <= c.largura) {
       s.FieldByName(nome).SetAsString(valor);
-    } else if (c.corta) {
-      s.FieldByName(nome).SetAsString(Utf8Left(valor, c.largura));
-    } else {
-      s.Cancel();
-      throw std::runtime_error("Não foi possível faturar a unidade " + unidade + " (" + origem + ", " + referencia +
-                               "): o campo " + nome + " aceita " + std::to_string(c.largura) +
-                               " caracteres e recebeu \"" + valor + "\" (" + std::to_string(Utf8Length(valor)) +
-                               ").");
+      return;
     }
+    if (c.excesso == Excesso::Recusa) {
+      s.Cancel();
+      throw std::runtime_error(RecusaFaturamento(unidade, origem + ", " + referencia, nome, c.largura, valor));
+    }
+    const std::string cortado = TrimRight(Utf8Left(valor, c.largura));
+    s.FieldByName(nome).SetAsString(cortado);
+    if (c.excesso == Excesso::CortaAvisa)
+      AvisaFaturamento(AvisoCorte(unidade, origem + ", " + referencia, nome, c.largura, valor, cortado));
   }
 };
 
@@ -199,6 +204,35 @@ void AlinhaContador(Tdm& d) {
 }
 
 }  // namespace
+
+namespace {
+// The lines told during the unit being billed; a run takes them after each unit.
+thread_local std::vector<std::string> avisos_faturamento;
+}  // namespace
+
+std::string RecusaFaturamento(const std::string& unidade, const std::string& onde, const std::string& campo,
+                              size_t largura, const std::string& valor) {
+  return "Não foi possível faturar a unidade " + unidade + " (" + onde + "): o campo " + campo + " aceita " +
+         std::to_string(largura) + " caracteres e recebeu \"" + valor + "\" (" + std::to_string(Utf8Length(valor)) +
+         ").";
+}
+
+std::string AvisoCorte(const std::string& unidade, const std::string& onde, const std::string& campo, size_t largura,
+                       const std::string& valor, const std::string& gravado) {
+  return "Unidade " + unidade + " (" + onde + "): o campo " + campo + " aceita " + std::to_string(largura) +
+         " caracteres; \"" + valor + "\" foi gravado como \"" + gravado + "\". Corrija o cadastro do paciente.";
+}
+
+void AvisaFaturamento(const std::string& aviso) {
+  if (std::find(avisos_faturamento.begin(), avisos_faturamento.end(), aviso) == avisos_faturamento.end())
+    avisos_faturamento.push_back(aviso);
+}
+
+std::vector<std::string> TomaAvisosFaturamento() {
+  std::vector<std::string> r;
+  r.swap(avisos_faturamento);
+  return r;
+}
 
 bool BPA_Verificar_Existencia_Producao(const std::string& Unidade, const std::string& DataIni,
                                        const std::string& DataFim) {

@@ -5,7 +5,9 @@
 // `DataFim` "dd/mm/yyyy", `Mes` "MM", `Ano` "YYYY".
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace orv {
 
@@ -25,6 +27,17 @@ void BPA_Faturar_Vigilancia(const std::string& Unidade, const std::string& DataI
 // "PROD", "VISA") names the source in the message of a value too long for its column.
 void BPA_Inserir_Salvar(const std::string& Tipo, const std::string& Unidade, const std::string& Mes,
                         const std::string& Ano, const std::string& Origem = "");
+// Register data too long for its column (a phone, CEP, number, complement or e-mail) is billed cut and
+// told in the run's log, one line per sheet and field; the closing run takes the lines after each unit.
+std::vector<std::string> TomaAvisosFaturamento();
+void AvisaFaturamento(const std::string& aviso);
+// "Unidade <unidade> (<onde>): o campo <campo> aceita N caracteres; "<valor>" foi gravado como "<gravado>". ..."
+std::string AvisoCorte(const std::string& unidade, const std::string& onde, const std::string& campo, size_t largura,
+                       const std::string& valor, const std::string& gravado);
+// "Não foi possível faturar a unidade <unidade> (<onde>): o campo <campo> aceita N caracteres e recebeu ..."
+std::string RecusaFaturamento(const std::string& unidade, const std::string& onde, const std::string& campo,
+                              size_t largura, const std::string& valor);
+
 // Inserts every row of cdsBPA_Salvar, 'C' rows first, with keys of the counter FATURA_BPA_TU.
 void BPA_Salvar_Producao();
 

@@ -1,11 +1,13 @@
 #include "outpatient/u_faturamento_raas.h"
 
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 
 #include "billing/u_dm_ovlu.h"
 #include "model/u_classe_procedficha.h"
 #include "model/u_producao_extracao.h"
+#include "outpatient/u_faturamento_bpa.h"
 #include "platform/base/charset.h"
 #include "platform/base/datetime.h"
 #include "platform/base/text.h"
@@ -93,6 +95,40 @@ const char* const kColunasFaturamentoRaas[] = {"ID_FATURA_RAAS",
                                                "CNES_COBERTURA",
                                                "FLG_DROGA"};
 
+// The widths of FATURA_RAAS_TU's texts and what a longer value gets: names and address are cut, the
+// patient's contact data cut and told in the run's log; any other value stops the run naming it.
+struct LarguraRaas {
+  const char* nome;
+  size_t largura;
+  bool corta, avisa;
+};
+const LarguraRaas kLargurasRaas[] = {
+    {"ANO", 4, false, false},           {"MES", 2, false, false},
+    {"CD_PROCED", 11, false, false},    {"CD_CBO", 6, false, false},
+    {"IDADE", 3, false, false},         {"CNS_MEDICO", 15, false, false},
+    {"CNS_PACIENTE", 15, false, false}, {"SEXO", 1, false, false},
+    {"CD_MUNICIPIO", 7, false, false},  {"CD_CID", 5, false, false},
+    {"CD_CARATER_ATEND", 2, false, false}, {"CD_AUTORIZACAO", 13, false, false},
+    {"PACIENTE", 30, true, false},      {"MAE", 30, true, false},
+    {"CD_RACA", 2, false, false},       {"CD_ETNIA", 4, false, false},
+    {"CD_NACIONALIDADE", 3, false, false}, {"CD_SERVICO", 3, false, false},
+    {"CD_CLASS", 3, false, false},      {"CD_LOGRAD", 3, false, false},
+    {"ENDERECO", 30, true, false},      {"NUMERO", 5, true, true},
+    {"COMPLEMENTO", 10, true, true},    {"CEP", 8, true, true},
+    {"BAIRRO", 30, true, false},        {"EMAIL", 40, true, true},
+    {"MEDICO", 50, true, false},        {"FONE", 11, true, true},
+    {"CELULAR", 11, true, true},        {"CD_ORIGEM", 2, false, false},
+    {"CD_DESTINO", 2, false, false},    {"FLG_LOCAL", 1, false, false},
+    {"FLG_RUA", 1, false, false},       {"FLG_COBERTURA", 1, false, false},
+    {"CNES_COBERTURA", 7, false, false}, {"FLG_DROGA", 4, false, false},
+};
+
+const LarguraRaas& LarguraDe(const char* nome) {
+  for (const LarguraRaas& l : kLargurasRaas)
+    if (std::string_view(nome) == l.nome) return l;
+  throw std::logic_error(std::string("FATURA_RAAS_TU.") + nome);
+}
+
 }  // namespace
 
 bool RAAS_Verificar_Existencia_Producao(const std::string& Unidade, const std::string& DataIni,
@@ -152,15 +188,29 @@ class Campos {
 void InsereSalvar(Campos& c, const std::string& Origem, const std::string& Unidade, const std::string& Mes,
                   const std::string& Ano) {
   TClientDataSet& s = dmOvlu().cdsRAAS_Salvar;
+  const std::string ficha = c.Texto("NFICHA");
+  const std::string onde = Origem + ", ficha " + ficha + ", paciente " + c.Texto("NMATRICULA");
   s.Append();
+  // Each value checked against its column as the row is built: a refusal names the sheet and the field.
   auto poe = [&](const char* campo, const std::string& valor) {
-    if (!valor.empty()) c.Para(campo).SetAsString(valor);
+    if (valor.empty()) return;
+    const LarguraRaas& l = LarguraDe(campo);
+    if (Utf8Length(valor) <= l.largura) {
+      c.Para(campo).SetAsString(valor);
+      return;
+    }
+    if (!l.corta) {
+      s.Cancel();
+      throw std::runtime_error(RecusaFaturamento(Trim(Unidade), onde, campo, l.largura, valor));
+    }
+    const std::string cortado = TrimRight(Utf8Left(valor, l.largura));
+    c.Para(campo).SetAsString(cortado);
+    if (l.avisa) AvisaFaturamento(AvisoCorte(Trim(Unidade), onde, campo, l.largura, valor, cortado));
   };
   auto data = [&](const char* destino, const char* origem) {
     const data::TField* f = c.De(origem);
     if (f && !f->IsNull()) c.Para(destino).SetAsDate(f->AsDate());
   };
-  const std::string ficha = c.Texto("NFICHA");
   const char* digito = Origem == "FA" ? "1" : Origem == "OA" ? "2" : "3";
   c.Para("ID_FATURA_RAAS").SetValue(Variant(static_cast<int64_t>(
       std::stoll(std::string(digito) + ComZeros(StrToIntSeguro(ficha), 7)))));
@@ -172,7 +222,7 @@ void InsereSalvar(Campos& c, const std::string& Origem, const std::string& Unida
   const std::string idade = c.Texto("IDADE");
   poe("IDADE", idade.empty() ? "000" : ComZeros(StrToIntSeguro(idade), 3));
   c.Para("QTD").SetAsInteger(c.DeObrigatorio("QTD").AsInteger());
-  poe("MEDICO", Utf8Left(c.Texto("MEDICO"), 50));
+  poe("MEDICO", c.Texto("MEDICO"));
   poe("CNS_MEDICO", c.Texto("CNS_MEDICO"));
   data("DATA_ATEND", "DATA");
   poe("CNS_PACIENTE", c.Texto("NCARTAO"));
@@ -189,11 +239,11 @@ void InsereSalvar(Campos& c, const std::string& Origem, const std::string& Unida
   const std::string nacionalidade = c.Texto("CD_NACIONALIDADE");
   poe("CD_NACIONALIDADE", nacionalidade.empty() ? "010" : ComZeros(StrToIntSeguro(nacionalidade), 3));
   poe("CD_LOGRAD", ComZeros(StrToIntSeguro(c.Texto("CD_TIPOLOGR")), 3));
-  poe("ENDERECO", Utf8Left(c.Texto("ENDERECO"), 30));
-  poe("NUMERO", Utf8Left(c.Texto("NUMERO"), 5));
-  poe("COMPLEMENTO", Utf8Left(c.Texto("COMPLEMENTO"), 10));
-  poe("BAIRRO", Utf8Left(c.Texto("BAIRRO"), 30));
-  poe("EMAIL", Utf8Left(c.Texto("EMAIL"), 40));
+  poe("ENDERECO", c.Texto("ENDERECO"));
+  poe("NUMERO", c.Texto("NUMERO"));
+  poe("COMPLEMENTO", c.Texto("COMPLEMENTO"));
+  poe("BAIRRO", c.Texto("BAIRRO"));
+  poe("EMAIL", c.Texto("EMAIL"));
   for (const char* campo : {"CEP", "FONE", "CELULAR"}) poe(campo, SomenteNumeros(c.Texto(campo)));
   poe("CD_SERVICO", c.Texto("CD_SERVICO"));
   poe("CD_CLASS", c.Texto("CD_CLASS"));

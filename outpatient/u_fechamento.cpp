@@ -16,6 +16,7 @@
 #include "platform/base/text.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_sessao.h"
+#include "tables/u_arquivo_saida.h"
 
 namespace orv {
 namespace {
@@ -35,6 +36,25 @@ std::string DataBRFechamento(const data::TField& f) { return f.IsNull() ? "" : f
 struct FalhaExportacao : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// The institution's row of the headers; without it, or with its name, CNPJ or municipality blank, the
+// file would name nobody and is not written.
+struct Instituicao {
+  std::string Cliente, Cgc, Municipio;
+};
+Instituicao LeInstituicao() {
+  data::TClientDataSet inst{"cdsInstituicao"};
+  dm().AbreConsulta(inst, "SELECT FIRST 1 CLIENTE, CGC, MUNICIPIO FROM DADOSMUNICIPIOS");
+  Instituicao r;
+  if (!inst.IsEmpty()) {
+    r.Cliente = inst.FieldByName("CLIENTE").AsString();
+    r.Cgc = inst.FieldByName("CGC").AsString();
+    r.Municipio = inst.FieldByName("MUNICIPIO").AsString();
+  }
+  if (Trim(r.Cliente).empty() || Trim(r.Cgc).empty() || Trim(r.Municipio).empty())
+    throw std::runtime_error(kSemDadosMunicipio);
+  return r;
+}
 
 bpa::ProducaoBpa LeProducao(const std::string& cnes, const std::string& Mes, const std::string& Ano) {
   Tdm& d = dm();
@@ -63,17 +83,13 @@ bpa::ProducaoBpa LeProducao(const std::string& cnes, const std::string& Mes, con
 std::vector<std::filesystem::path> BPA_Exportar_Producao(const std::string& CNES, const std::string& Mes,
                                                          const std::string& Ano, bool IgnorarCID,
                                                          const std::filesystem::path& pasta) {
-  Tdm& d = dm();
   bpa::CabecalhoBpa cab;
   cab.Competencia = Ano + Mes;
   {
-    data::TClientDataSet inst{"cdsInstituicao"};
-    d.AbreConsulta(inst, "SELECT FIRST 1 CLIENTE, CGC, MUNICIPIO FROM DADOSMUNICIPIOS");
-    if (!inst.IsEmpty()) {
-      cab.Cliente = inst.FieldByName("CLIENTE").AsString();
-      cab.Cgc = inst.FieldByName("CGC").AsString();
-      cab.Municipio = inst.FieldByName("MUNICIPIO").AsString();
-    }
+    const Instituicao inst = LeInstituicao();
+    cab.Cliente = inst.Cliente;
+    cab.Cgc = inst.Cgc;
+    cab.Municipio = inst.Municipio;
   }
   std::vector<bpa::ProducaoBpa> unidades;
   std::stringstream lista(CNES);
@@ -109,13 +125,11 @@ std::vector<std::filesystem::path> RAAS_Exportar_Producao(const std::string& CNE
   cab.Versao = Versao;
   std::set<std::string> lista036;
   {
+    const Instituicao inst = LeInstituicao();
+    cab.Cliente = inst.Cliente;
+    cab.Cgc = inst.Cgc;
+    cab.Municipio = inst.Municipio;
     data::TClientDataSet aux{"cdsAuxRaas"};
-    d.AbreConsulta(aux, "SELECT FIRST 1 CLIENTE, CGC, MUNICIPIO FROM DADOSMUNICIPIOS");
-    if (!aux.IsEmpty()) {
-      cab.Cliente = aux.FieldByName("CLIENTE").AsString();
-      cab.Cgc = aux.FieldByName("CGC").AsString();
-      cab.Municipio = aux.FieldByName("MUNICIPIO").AsString();
-    }
     d.AbreConsulta(aux, "SELECT CD_PROCED FROM PAT WHERE CD_ATRIBUTO = '036'");
     for (aux.First(); !aux.Eof(); aux.Next()) lista036.insert(Trim(aux.FieldByName("CD_PROCED").AsString()));
   }
@@ -185,6 +199,12 @@ DefinicaoFechamento FechamentoBPA(std::filesystem::path pasta, bool IgnorarCID) 
   f.Exporta = [pasta, IgnorarCID](const std::string& cnes, const std::string& mes, const std::string& ano) {
     return BPA_Exportar_Producao(cnes, mes, ano, IgnorarCID, pasta);
   };
+  f.Nomes = [pasta](const std::string& cnes, const std::string& mes, const std::string& ano) {
+    std::vector<std::filesystem::path> r{pasta / bpa::NomeArquivo(cnes, mes, ano)};
+    const std::string nota = bpa::NomeConteudo(cnes, mes, ano);
+    if (!nota.empty()) r.push_back(pasta / nota);
+    return r;
+  };
   return f;
 }
 
@@ -199,6 +219,13 @@ DefinicaoFechamento FechamentoRAAS(std::filesystem::path pasta, int Versao, Date
   };
   f.Exporta = [pasta, Versao, dia](const std::string& cnes, const std::string& mes, const std::string& ano) {
     return RAAS_Exportar_Producao(cnes.empty() ? "0" : cnes, mes, ano, Versao, pasta, dia);
+  };
+  f.Nomes = [pasta, Versao](const std::string& cnes, const std::string& mes, const std::string& ano) {
+    const std::string lista = cnes.empty() ? "0" : cnes;
+    std::vector<std::filesystem::path> r{pasta / "RAAS" / raas::NomeArquivo(lista, mes, ano, Versao)};
+    const std::string nota = raas::NomeConteudo(lista, mes, ano);
+    if (!nota.empty()) r.push_back(pasta / "RAAS" / nota);
+    return r;
   };
   f.TextoArquivo = "Aguarde... Gerando arquivo geral para importação no RAAS...";
   return f;
@@ -217,6 +244,10 @@ ResultadoFechamento ExecutaFechamento(const DefinicaoFechamento& definicao, cons
   eventos.Progresso(0, maximo);
 
   Tdm& d = dm();
+  TomaAvisosFaturamento();
+  // Older files of the names written wait aside until the commit; any failure puts them back.
+  TArquivosAnteriores anteriores;
+  std::vector<std::string> cnes_faturados;
   d.Conexao.StartTransaction();
   try {
     try {
@@ -228,18 +259,26 @@ ResultadoFechamento ExecutaFechamento(const DefinicaoFechamento& definicao, cons
       const std::string ini = DataBRFechamento(comp.FieldByName("DT_INI")),
                         fim = DataBRFechamento(comp.FieldByName("DT_FIM"));
       comp.Close();
+      LeInstituicao();
 
       int posicao = 0;
       for (const UnidadeFechamento& u : unidades) {
         const std::string codigo = std::to_string(u.Codigo);
         eventos.Log("Faturando a unidade: " + codigo + " - " + u.Nome);
+        eventos.Mostra();
         if (!definicao.Existe(codigo, ini, fim)) {
           eventos.Log("Não existe produção na competência especificada!");
           eventos.Log("");
         } else {
-          if (!r.Cnes.empty()) r.Cnes += ",";
-          r.Cnes += Trim(u.Cnes);
+          // The writers read every unit of a CNES: the list names it once.
+          const std::string cnes = Trim(u.Cnes);
+          if (std::find(cnes_faturados.begin(), cnes_faturados.end(), cnes) == cnes_faturados.end()) {
+            cnes_faturados.push_back(cnes);
+            if (!r.Cnes.empty()) r.Cnes += ",";
+            r.Cnes += cnes;
+          }
           definicao.Fatura(codigo, ini, fim, Mes, Ano);
+          for (const std::string& aviso : TomaAvisosFaturamento()) eventos.Log(aviso);
           eventos.Log(definicao.TextoUnidadeConcluida);
           eventos.Log("");
         }
@@ -250,6 +289,8 @@ ResultadoFechamento ExecutaFechamento(const DefinicaoFechamento& definicao, cons
       eventos.Log(definicao.TextoArquivo);
       eventos.Log("");
       try {
+        if (definicao.Nomes)
+          for (const auto& nome : definicao.Nomes(r.Cnes, Mes, Ano)) anteriores.Guarda(nome);
         r.Arquivos = definicao.Exporta(r.Cnes, Mes, Ano);
       } catch (const std::exception& e) {
         throw FalhaExportacao(std::string("Erro na exportação:") + e.what());
@@ -260,6 +301,7 @@ ResultadoFechamento ExecutaFechamento(const DefinicaoFechamento& definicao, cons
     }
     try {
       d.Conexao.Commit();
+      anteriores.Confirma();
     } catch (...) {
       Remove(r.Arquivos);
       r.Arquivos.clear();

@@ -30,6 +30,10 @@ struct DefinicaoFechamento {
   std::function<std::vector<std::filesystem::path>(const std::string& CNES, const std::string& Mes,
                                                    const std::string& Ano)>
       Exporta;
+  // The files Exporta writes for the list: older ones of these names are kept until the commit.
+  std::function<std::vector<std::filesystem::path>(const std::string& CNES, const std::string& Mes,
+                                                   const std::string& Ano)>
+      Nomes;
   std::string TextoGerando = "Aguarde... Gerando produção...";
   std::string TextoUnidadeConcluida = "Orvalune da unidade concluído com sucesso!!!";
   std::string TextoArquivo = "Aguarde... Gerando arquivo geral para importação no BPAMAG...";
@@ -38,6 +42,8 @@ struct DefinicaoFechamento {
 // Log lines, status text and progress of a run, pushed to the page by the form.
 struct EventosFechamento {
   std::function<void(const std::string&)> Log = [](const std::string&) {};
+  // Shows the page as it stands: called right after each "Faturando a unidade" line.
+  std::function<void()> Mostra = [] {};
   std::function<void(const std::string&)> Status = [](const std::string&) {};
   std::function<void(int posicao, int maximo)> Progresso = [](int, int) {};
 };
@@ -49,11 +55,17 @@ struct ResultadoFechamento {
   std::string Cnes;  // the billed units' CNES, joined with ","
 };
 
+inline const char* const kSemDadosMunicipio =
+    "Dados do município não cadastrados: informe o nome do órgão, o CNPJ e o município antes de fechar a "
+    "competência.";
+
 inline const char* const kFechamentoCancelado =
     "Fechamento cancelado: nenhuma unidade foi fechada e nenhum arquivo foi gerado.";
 
 // Runs the closing of `Mes`/`Ano` for `unidades` in the session's main connection. Throws nothing for a
 // failure of a step: the result carries its message, with the writer's preceded by "Erro na exportação:".
+// Without the institution's row (DADOSMUNICIPIOS) the run stops before the first unit. A CNES shared by
+// several units enters the list once, where its first unit is billed.
 ResultadoFechamento ExecutaFechamento(const DefinicaoFechamento& definicao, const std::string& Mes,
                                       const std::string& Ano, std::vector<UnidadeFechamento> unidades,
                                       const EventosFechamento& eventos);
@@ -67,7 +79,8 @@ DefinicaoFechamento FechamentoBPA(std::filesystem::path pasta, bool IgnorarCID);
 DefinicaoFechamento FechamentoRAAS(std::filesystem::path pasta, int Versao, Date dia);
 
 // Writes the BPA file (and the content note for several units) of the saved rows of `CNES` into `pasta`;
-// the body first in the list. Throws ERecusaArquivo, EArquivoSaida or a database error; leaves no file then.
+// the body first in the list. Throws ERecusaArquivo, EArquivoSaida or a database error, and the text of
+// kSemDadosMunicipio without the institution's row; leaves no file then.
 std::vector<std::filesystem::path> BPA_Exportar_Producao(const std::string& CNES, const std::string& Mes,
                                                          const std::string& Ano, bool IgnorarCID,
                                                          const std::filesystem::path& pasta);

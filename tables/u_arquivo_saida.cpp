@@ -151,4 +151,50 @@ void TArquivoSaida::Conclui(bool fim_arquivo) {
   concluido_ = true;
 }
 
+namespace {
+
+std::atomic<unsigned> contador_arquivo_saida{0};
+
+// A hidden name beside `destino`, unique in this process.
+std::filesystem::path NomeOculto(const std::filesystem::path& destino, const char* sufixo) {
+  return destino.parent_path() / ("." + destino.filename().string() + "." + std::to_string(::getpid()) + "-" +
+                                  std::to_string(++contador_arquivo_saida) + sufixo);
+}
+
+}  // namespace
+
+void TArquivosAnteriores::Guarda(const std::filesystem::path& destino) {
+  for (const Guardado& g : guardados_)
+    if (g.destino == destino) return;
+  std::error_code ec;
+  Guardado g{destino, {}};
+  if (std::filesystem::is_regular_file(std::filesystem::symlink_status(destino, ec))) {
+    g.anterior = NomeOculto(destino, ".ant");
+    std::filesystem::rename(destino, g.anterior, ec);
+    if (ec)
+      throw EArquivoSaida(EArquivoSaida::Etapa::Criar,
+                          "não foi possível guardar " + destino.string() + ": " + ec.message());
+  }
+  guardados_.push_back(std::move(g));
+}
+
+void TArquivosAnteriores::Confirma() {
+  confirmado_ = true;
+  for (const Guardado& g : guardados_) {
+    std::error_code ec;
+    if (!g.anterior.empty()) std::filesystem::remove(g.anterior, ec);
+  }
+}
+
+TArquivosAnteriores::~TArquivosAnteriores() {
+  if (confirmado_) return;
+  for (const Guardado& g : guardados_) {
+    std::error_code ec;
+    // Only a file of the run is removed; a folder holding the name was never touched.
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(g.destino, ec)))
+      std::filesystem::remove(g.destino, ec);
+    if (!g.anterior.empty()) std::filesystem::rename(g.anterior, g.destino, ec);
+  }
+}
+
 }  // namespace orv

@@ -137,4 +137,27 @@ class TArquivoSaida {
   bool concluido_ = false;
 };
 
+// Older files set aside while new ones of their names are written and their work is committed: Guarda
+// moves an existing file of the name away (a name held by a folder or nothing stays as it is);
+// Confirma drops what was set aside. Without Confirma the destructor removes the file now holding each
+// name and puts the older one back, so a failed run leaves the folder as it was.
+class TArquivosAnteriores {
+ public:
+  TArquivosAnteriores() = default;
+  ~TArquivosAnteriores();
+  TArquivosAnteriores(const TArquivosAnteriores&) = delete;
+  TArquivosAnteriores& operator=(const TArquivosAnteriores&) = delete;
+
+  // Throws EArquivoSaida(Criar) when the older file cannot be moved away.
+  void Guarda(const std::filesystem::path& destino);
+  void Confirma();
+
+ private:
+  struct Guardado {
+    std::filesystem::path destino, anterior;  // `anterior` empty when there was no older file
+  };
+  std::vector<Guardado> guardados_;
+  bool confirmado_ = false;
+};
+
 }  // namespace orv

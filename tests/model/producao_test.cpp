@@ -124,7 +124,7 @@ TEST_F(Producao, ConsolidatedLinesAtA) {
                         {"R01", "S", CBO, "46", "2"}};  // first and last day
   Tabela ficha = comum, producao = comum;
   ficha.push_back({"R01", "S", CBO, "43", "1"});   // the authorisation sheet
-  ficha.push_back({"RCC", "", CBO, "35", "1"});    // a 'CC' code without rule on the RAAS sheet 421
+  // The 'CC' code without rule on the RAAS sheet 421 goes to the RAAS alone.
   producao.push_back({"R01", "S", CBO, "49", "1"});                // entry without age: its sheet's
   const struct {
     const char* classe;

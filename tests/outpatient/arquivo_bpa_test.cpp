@@ -185,6 +185,32 @@ TEST(ArquivoBpa, SheetsHoldTwentyLinesAndEachProfessionalHasItsOwn) {
   }
 }
 
+// The header counts the "02" and "03" lines (14-19) and the sheets (20-25): each CNES's consolidated
+// sheets and those of each CNES, professional and CBO.
+TEST(ArquivoBpa, HeaderCountsTheLinesAndTheSheets) {
+  struct Caso {
+    const char* nome;
+    int consolidadas, de_um_profissional, outros_pares;
+    const char* contagem;
+  };
+  const Caso casos[] = {{"header alone", 0, 0, 0, "000000000000"},
+                        {"21 consolidated lines", 21, 0, 0, "000021000002"},
+                        {"37 consolidated, 26 of one professional, 3 of three others", 37, 26, 3, "000066000007"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::vector<ProducaoBpa> unidades{{"2345678", {}, {}}};
+    for (int i = 0; i < c.consolidadas; ++i)
+      unidades[0].Consolidadas.push_back(Consolidada("2345678", "225125", "0301010064", i, 1));
+    for (int i = 0; i < c.de_um_profissional; ++i)
+      unidades[0].Individualizadas.push_back(Individualizada("2345678", "700000000000001", "225125", "0301010072"));
+    const char* const pares[][2] = {{"700000000000002", "225125"}, {"700000000000001", "225170"},
+                                    {"700000000000003", "225125"}};
+    for (int i = 0; i < c.outros_pares; ++i)
+      unidades[0].Individualizadas.push_back(Individualizada("2345678", pares[i][0], pares[i][1], "0301010072"));
+    EXPECT_EQ(bpa::MontaArquivo(CabecalhoArquivoBpaTest(), unidades, false)[0].substr(13, 12), c.contagem);
+  }
+}
+
 TEST(ArquivoBpa, ConsolidatedAgesSortAsNumbers) {
   std::vector<ProducaoBpa> u{{"2345678",
                               {Consolidada("2345678", "225125", "0301100039", 34, 1),

@@ -47,6 +47,7 @@ struct ExecucaoFaturamentoBpaTest {
   bool existe = false;
   Lista linhas;  // cdsBPA_Salvar after the passes, `campos` of each row in index order
   std::string erro;
+  Lista avisos;  // the lines told for the run's log
 };
 
 ExecucaoFaturamentoBpaTest Fatura(TestClient& c, int unidade, const std::string& campos, bool grava, bool confirma) {
@@ -55,6 +56,7 @@ ExecucaoFaturamentoBpaTest Fatura(TestClient& c, int unidade, const std::string&
     const std::string u = std::to_string(unidade);
     Tdm& d = dm();
     d.Conexao.StartTransaction();
+    TomaAvisosFaturamento();
     try {
       r.existe = BPA_Verificar_Existencia_Producao(u, "01/03/2024", "31/03/2024");
       BPA_Preparar_Orvalune(u, "03", "2024");
@@ -78,6 +80,7 @@ ExecucaoFaturamentoBpaTest Fatura(TestClient& c, int unidade, const std::string&
     } catch (const std::exception& e) {
       r.erro = e.what();
     }
+    r.avisos = TomaAvisosFaturamento();
     if (confirma && r.erro.empty())
       d.Conexao.Commit();
     else
@@ -103,6 +106,15 @@ class FaturamentoBpa : public ::testing::Test {
 // Sheet, order, entry and surveillance lines of one code, CBO and age text merge into one row; an age
 // flag other than 'S' gives "000" whatever the age, flag 'S' the age itself.
 TEST_F(FaturamentoBpa, ConsolidatedRowsMergeTheFourSources) {
+  // T9R ('CC' with rule 0099 alone) only on a surveillance action.
+  for (const char* sql : {"INSERT INTO CADPROCED (CD_PROCED, NOME) VALUES ('T9R', 'PROCEDIMENTO T9R')",
+                          "INSERT INTO PR (CD_PROCED, CD_REGISTRO) VALUES ('T9R', 'CC')",
+                          "INSERT INTO PREG (CD_PROCED, CD_REGRA) VALUES ('T9R', '0099')",
+                          "INSERT INTO VS_TBPROC (PR_CODIGO, PR_DESCRI, CD_PROCED, CD_ESPEC) VALUES (24, 'VISITA REGRA "
+                          "99', 'T9R', '201')",
+                          "INSERT INTO VS_PRODUCAO (CD_UNIDADE, NPRODUCAO, DATA, CD_PROCEDIMENTO, QTD) VALUES (21, 2404, "
+                          "'2024-03-12', 24, 1)"})
+    b_->Executa(sql);
   auto c = Sessao();
   // Saved and rolled back: neither rows nor the block of keys stay.
   ASSERT_EQ(Fatura(*c, 21, kCamposC, true, false).erro, "");
@@ -111,12 +123,15 @@ TEST_F(FaturamentoBpa, ConsolidatedRowsMergeTheFourSources) {
   const ExecucaoFaturamentoBpaTest r = Fatura(*c, 21, kCamposC, true, true);
   ASSERT_EQ(r.erro, "");
   EXPECT_TRUE(r.existe);
-  // T04 at a unit without habilitation B is consolidated; T99 has no register and bills nowhere.
-  EXPECT_EQ(r.linhas, (Lista{"C|T01|223505|030|2", "C|T04|223505|000|1", "C|T0N|223505|000|11"}));
+  // T04 at a unit without habilitation B is consolidated from the sheet and, whatever its rule, from
+  // surveillance, as T9R (rule 0099 alone) is; T99 has no register and bills nowhere.
+  EXPECT_EQ(r.linhas,
+            (Lista{"C|T01|223505|030|2", "C|T04|223505|000|2", "C|T0N|223505|000|11", "C|T9R|223505|000|1"}));
   // An empty table gives key 1; 'C' rows are keyed in index order.
   EXPECT_EQ(b_->Linhas("SELECT ID_FATURA_BPA_TU, CD_UNIDADE, ANO, MES, CD_PROCED, IDADE, QTD, TIPO_BPA, NAUT, "
                        "CNS_MEDICO FROM FATURA_BPA_TU ORDER BY 1"),
-            (Lista{"1|21|2024|03|T01|030|2|C||", "2|21|2024|03|T04|000|1|C||", "3|21|2024|03|T0N|000|11|C||"}));
+            (Lista{"1|21|2024|03|T01|030|2|C||", "2|21|2024|03|T04|000|2|C||", "3|21|2024|03|T0N|000|11|C||",
+                   "4|21|2024|03|T9R|000|1|C||"}));
 }
 
 // Individual rows, billed from a session working at unit 21: the card only without a CPF, the
@@ -141,17 +156,24 @@ TEST_F(FaturamentoBpa, IndividualRowsOfUnit22) {
             "VILA DAS FLORES DO CAMPO GRAND|maria@exemplo.com.br");
 }
 
-// A value longer than its column stops the pass with a message naming it; the run's rollback leaves the
-// unit's earlier rows as they were.
-TEST_F(FaturamentoBpa, TooLongAValueIsRefusedAndNothingIsWritten) {
+// Contact data longer than its column is billed cut and told once in the log; any other value too long
+// stops the pass with a message naming it, and the run's rollback leaves the unit's earlier rows as they were.
+TEST_F(FaturamentoBpa, ContactDataIsCutAndToldOtherValuesTooLongAreRefused) {
   b_->Executa(
       "INSERT INTO FATURA_BPA_TU (ID_FATURA_BPA_TU, TIPO_BPA, CD_UNIDADE, ANO, MES, CD_PROCED, CD_CBO, IDADE, QTD) "
       "VALUES (90, 'C', 23, '2024', '03', 'T0N', '223505', '000', 7)");
   auto c = Sessao();
-  const ExecucaoFaturamentoBpaTest r = Fatura(*c, 23, kCamposC, true, true);
-  EXPECT_EQ(r.erro,
-            "Não foi possível faturar a unidade 23 (FA, ficha 4801): o campo PRD_CEP_PCNTE aceita 8 caracteres e "
-            "recebeu \"1234567890\" (10).");
+  const ExecucaoFaturamentoBpaTest r = Fatura(*c, 23, "TIPO_BPA|CD_PROCED|PRD_CEP_PCNTE", false, false);
+  ASSERT_EQ(r.erro, "");
+  EXPECT_EQ(r.linhas, (Lista{"C|T0N|", "I|T02|12345678"}));
+  EXPECT_EQ(r.avisos, (Lista{"Unidade 23 (FA, ficha 4801): o campo PRD_CEP_PCNTE aceita 8 caracteres; \"1234567890\" "
+                             "foi gravado como \"12345678\". Corrija o cadastro do paciente."}));
+
+  b_->Executa("UPDATE FICHAATENDIMENTO SET IDADE = 1000 WHERE CD_UNIDADE = 23 AND NFICHA = 4801");
+  const ExecucaoFaturamentoBpaTest recusa = Fatura(*c, 23, kCamposC, true, true);
+  EXPECT_EQ(recusa.erro,
+            "Não foi possível faturar a unidade 23 (FA, ficha 4801): o campo IDADE aceita 3 caracteres e "
+            "recebeu \"1000\" (4).");
   EXPECT_EQ(b_->Linhas("SELECT ID_FATURA_BPA_TU, CD_UNIDADE, QTD FROM FATURA_BPA_TU"), (Lista{"90|23|7"}));
 }
 
@@ -168,7 +190,7 @@ TEST_F(FaturamentoBpa, CounterBehindTheTableIsRaised) {
             (Lista{"50|X", "51|T01", "52|T04", "53|T0N"}));
   ASSERT_EQ(Fatura(*c, 21, kCamposC, true, true).erro, "");
   EXPECT_EQ(b_->Linhas("SELECT ID_FATURA_BPA_TU, CD_UNIDADE, CD_PROCED, QTD FROM FATURA_BPA_TU ORDER BY 1"),
-            (Lista{"50|22|X|1", "54|21|T01|2", "55|21|T04|1", "56|21|T0N|11"}));
+            (Lista{"50|22|X|1", "54|21|T01|2", "55|21|T04|2", "56|21|T0N|11"}));
 }
 
 // Two sessions closing at the same moment take disjoint keys.

@@ -2,7 +2,9 @@
 // hands over, the rows it keeps, and what a failed run leaves (nothing new, no file).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -27,8 +29,9 @@ using Lista = std::vector<std::string>;
 
 const char* const kLinhas = "SELECT CD_UNIDADE, CD_PROCED, QTD FROM FATURA_BPA_TU WHERE ANO = '2025' ORDER BY 1, 2";
 
-std::string CabecalhoFechamentoTest(const char* controle) {
-  return Utf8ToWin1252(std::string("01#BPA#202511000001000001") + controle +
+// `contagem`: the lines and the sheets, six digits each.
+std::string CabecalhoFechamentoTest(const char* contagem, const char* controle) {
+  return Utf8ToWin1252(std::string("01#BPA#202511") + contagem + controle +
                        "PREFEITURA MUNICIPAL DE SÃO PAPM    46395000000139SECRETARIA MUNICIPAL DE SAÚDE           "
                        "MZAVWEB    \r\n");
 }
@@ -63,9 +66,21 @@ class Fechamento : public ::testing::Test {
     return e;
   }
 
+  ExecucaoFechamentoTest FechaRaas(std::vector<UnidadeFechamento> unidades) {
+    ExecucaoFechamentoTest e;
+    c_->Run([&] {
+      e.pasta = web::Session::Current().CacheDir();
+      EventosFechamento ev;
+      ev.Log = [&](const std::string& l) { e.log.push_back(l); };
+      e.r = ExecutaFechamento(FechamentoRAAS(e.pasta, 1, Date::FromYMD(2025, 12, 1)), "11", "2025", unidades, ev);
+    });
+    return e;
+  }
+
   // The files of the session's folder, temporary ones included.
   Lista Arquivos(const std::filesystem::path& pasta) {
     Lista r;
+    if (!std::filesystem::exists(pasta)) return r;
     for (const auto& a : std::filesystem::directory_iterator(pasta))
       if (a.is_regular_file()) r.push_back(a.path().filename().string());
     std::sort(r.begin(), r.end());
@@ -78,6 +93,7 @@ class Fechamento : public ::testing::Test {
 
 const UnidadeFechamento k21{21, "UNIDADE VINTE E UM", "2345678"};
 const UnidadeFechamento k22{22, "UNIDADE VINTE E DOIS", "3456789"};
+const UnidadeFechamento k23{23, "UNIDADE VINTE E TRES", "2345678"};
 
 TEST_F(Fechamento, ClosesTheTickedUnitsInCodeOrderAndHandsOverTheirFile) {
   // The grid lists by name: 22 before 21.
@@ -87,7 +103,7 @@ TEST_F(Fechamento, ClosesTheTickedUnitsInCodeOrderAndHandsOverTheirFile) {
   ASSERT_EQ(e.r.Arquivos.size(), 2u);
   EXPECT_EQ(e.r.Arquivos[0].filename(), "PA202511X.BPA");
   EXPECT_EQ(test::ReadFile(e.r.Arquivos[0]),
-            CabecalhoFechamentoTest("2158") +
+            CabecalhoFechamentoTest("000003000003", "2158") +
                 "022345678202511225125001010301010064000000003EXT\r\n"
                 "023456789202511225125001010301010064000000001EXT\r\n" +
                 Utf8ToWin1252("03345678920251170000000000000922512520251107001010202010503               M310620"
@@ -114,11 +130,22 @@ TEST_F(Fechamento, AUnitWithoutProductionKeepsItsRowsAndIsNotInTheFile) {
   EXPECT_NE(std::find(e.log.begin(), e.log.end(), "Não existe produção na competência especificada!"), e.log.end());
 }
 
+// Where a failing case puts a folder: the rename of that file fails.
+enum class Ocupado { Nada, Corpo, Nota };
+
+// A commit refused by the database once rows of unit 22 are in `tabela`.
+std::vector<const char*> CommitRecusado(const char* tabela) {
+  static std::string gatilho;
+  gatilho = std::string("CREATE TRIGGER T_CONFIRMA ON TRANSACTION COMMIT AS BEGIN IF (EXISTS (SELECT 1 FROM ") +
+            tabela + " WHERE CD_UNIDADE = 22)) THEN EXCEPTION E_CONFIRMA; END";
+  return {"CREATE EXCEPTION E_CONFIRMA 'commit recusado'", gatilho.c_str()};
+}
+
 TEST_F(Fechamento, AFailedRunKeepsEveryRowAndLeavesNoFile) {
   struct Caso {
     const char* nome;
     std::vector<const char*> preparo;
-    bool pasta_ocupada;  // the file's name is taken by a folder: the rename fails
+    Ocupado ocupado;
     const char* erro;
   };
   const Caso casos[] = {
@@ -126,15 +153,17 @@ TEST_F(Fechamento, AFailedRunKeepsEveryRowAndLeavesNoFile) {
        {"INSERT INTO CADPROCED (CD_PROCED, NOME, VALIDA_IDADE) VALUES ('03010100641', 'LONGO', 'N')",
         "INSERT INTO PR (CD_PROCED, CD_REGISTRO) VALUES ('03010100641', '01')",
         "INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (22, 9201, 2, '03010100641')"},
-       false,
+       Ocupado::Nada,
        "Erro na exportação:CNES 3456789, folha 001, linha 02: CD_PROCED deve ter 10 dígitos (03010100641). "
        "Nenhum arquivo foi gerado."},
       {"insert refused by a trigger",
        {"CREATE EXCEPTION E_FECHAMENTO 'unidade 22 recusada'",
         "CREATE TRIGGER T_FECHAMENTO FOR FATURA_BPA_TU BEFORE INSERT AS BEGIN IF (NEW.CD_UNIDADE = 22) THEN "
         "EXCEPTION E_FECHAMENTO; END"},
-       false, "unidade 22 recusada"},
-      {"writer failing", {}, true, "Erro na exportação:"},
+       Ocupado::Nada, "unidade 22 recusada"},
+      {"writer failing", {}, Ocupado::Corpo, "Erro na exportação:"},
+      {"commit refused", CommitRecusado("FATURA_BPA_TU"), Ocupado::Nada, "commit recusado"},
+      {"note failing after the body's rename", {}, Ocupado::Nota, "Erro na exportação:"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -142,14 +171,20 @@ TEST_F(Fechamento, AFailedRunKeepsEveryRowAndLeavesNoFile) {
     b_.reset();
     SetUp();
     for (const char* sql : c.preparo) b_->Executa(sql);
+    // A session opened after the database's triggers changed sees them.
+    c_ = b_->Abre("1");
+    c_->Run([] { dm().AbreUnidadeAtual(21); });
     std::filesystem::path pasta;
     c_->Run([&] { pasta = web::Session::Current().CacheDir(); });
-    // An older file of the same name stays as it was.
-    test::WriteFile(pasta / "PA202511X_CONTEUDO.TXT", "anterior");
-    if (c.pasta_ocupada) {
-      std::filesystem::create_directories(pasta / "PA202511X.BPA");
-      test::WriteFile(pasta / "PA202511X.BPA" / "ocupado", "x");
-    }
+    // Older files of the same names stay as they were.
+    auto ocupa = [&](const char* nome) {
+      std::filesystem::create_directories(pasta / nome);
+      test::WriteFile(pasta / nome / "ocupado", "x");
+    };
+    if (c.ocupado == Ocupado::Corpo) ocupa("PA202511X.BPA");
+    else test::WriteFile(pasta / "PA202511X.BPA", "corpo anterior");
+    if (c.ocupado == Ocupado::Nota) ocupa("PA202511X_CONTEUDO.TXT");
+    else test::WriteFile(pasta / "PA202511X_CONTEUDO.TXT", "anterior");
     const Lista antes = Arquivos(pasta);
     ExecucaoFechamentoTest e = Fecha({k21, k22});
     EXPECT_FALSE(e.r.Concluido);
@@ -158,7 +193,12 @@ TEST_F(Fechamento, AFailedRunKeepsEveryRowAndLeavesNoFile) {
     EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9"}));
     EXPECT_EQ(b_->Linhas("SELECT COUNT(*) FROM PK WHERE TABELA = 'FATURA_BPA_TU'"), Lista{"0"});
     EXPECT_EQ(Arquivos(pasta), antes);
-    EXPECT_EQ(test::ReadFile(pasta / "PA202511X_CONTEUDO.TXT"), "anterior");
+    if (c.ocupado != Ocupado::Corpo) {
+      EXPECT_EQ(test::ReadFile(pasta / "PA202511X.BPA"), "corpo anterior");
+    }
+    if (c.ocupado != Ocupado::Nota) {
+      EXPECT_EQ(test::ReadFile(pasta / "PA202511X_CONTEUDO.TXT"), "anterior");
+    }
     EXPECT_TRUE(e.r.Arquivos.empty());
   }
 }
@@ -166,7 +206,7 @@ TEST_F(Fechamento, AFailedRunKeepsEveryRowAndLeavesNoFile) {
 TEST_F(Fechamento, WithoutBilledUnitsTheFileHoldsTheHeaderAlone) {
   ExecucaoFechamentoTest e = Fecha({});
   ASSERT_TRUE(e.r.Concluido) << e.r.Erro;
-  EXPECT_EQ(test::ReadFile(e.r.Arquivos.at(0)), CabecalhoFechamentoTest("1111"));
+  EXPECT_EQ(test::ReadFile(e.r.Arquivos.at(0)), CabecalhoFechamentoTest("000000000000", "1111"));
   EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9"}));
 }
 
@@ -269,10 +309,6 @@ TEST_F(Fechamento, TheRaasFileIsWrittenFromTheSavedRowsIntoItsFolder) {
 void SemeiaRaas(BancosTabelas& b) {
   for (const char* sql : {
            "UPDATE CADUNI SET CD_MUNICIPIO = '3106200' WHERE CD_UNIDADE = 22",
-           "INSERT INTO CADPROCED (CD_PROCED, NOME) VALUES ('0301080208', 'ATENDIMENTO PSICOSSOCIAL')",
-           "INSERT INTO PR (CD_PROCED, CD_REGISTRO) VALUES ('0301080208', 'AA')",
-           "INSERT INTO CADPROCED (CD_PROCED, NOME) VALUES ('0301080178', 'ATENDIMENTO INDIVIDUAL')",
-           "INSERT INTO PR (CD_PROCED, CD_REGISTRO) VALUES ('0301080178', 'AA')",
            "INSERT INTO CADSOCIAL (NMATRICULA, NOME, SEXO, NCARTAO, MAE, CD_RACA) VALUES (8103, 'LUCAS PEREIRA', 'M', "
            "'898000000008103', 'RITA PEREIRA', '3')",
            // A sheet of 17 years without an authorisation, with two procedures.
@@ -315,6 +351,239 @@ TEST_F(Fechamento, TheRaasClosingBillsTheSheetsAndWritesTheirFile) {
   EXPECT_NE(e.r.Erro.find("CNES 3456789: a unidade não tem o código IBGE"), std::string::npos) << e.r.Erro;
   EXPECT_EQ(b_->Linhas("SELECT COUNT(*) FROM FATURA_RAAS_TU"), Lista{"2"});
   EXPECT_TRUE(Arquivos(e.pasta / "RAAS").empty());
+}
+
+// Unit 21's RAAS sheet 5020 of patient 4711 (17 years), its unit in municipality 3106200.
+const std::vector<std::string> kRaas21 = {
+    "UPDATE CADUNI SET CD_MUNICIPIO = '3106200' WHERE CD_UNIDADE IN (21, 23)",
+    "INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, IDADE, CD_ESPEC, CD_MEDICO, FLG_RAAS, "
+    "DT_ADMISSAO_RAAS) VALUES (21, 5020, 4711, '2025-11-14', 17, 'F51', 'F1', 'S', '2025-11-01')",
+    "INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (21, 5020, 1, '0301080208')"};
+
+std::vector<std::string> Com(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The lines of `texto` (CR LF), in Windows-1252 as the file holds them.
+Lista LinhasDoArquivo(const std::string& texto) {
+  Lista r;
+  std::stringstream s(texto);
+  for (std::string l; std::getline(s, l);) r.push_back(l.substr(0, l.size() - 1));
+  return r;
+}
+
+size_t Conta(const Lista& l, const std::string& inicio) {
+  return static_cast<size_t>(std::count_if(l.begin(), l.end(), [&](const std::string& x) { return x.rfind(inicio, 0) == 0; }));
+}
+
+// Ordinary data closes; each act reaches one bulletin once; what does not fit is cut and told or
+// refused naming its place; a run without the institution's row stops before the first unit.
+TEST_F(Fechamento, OrdinaryDataClosesAndEachActIsBilledOnce) {
+  const std::string aviso = "Unidade 21 (FA, ficha 5020, paciente 4711): o campo ";
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> preparo;
+    bool raas;
+    std::vector<UnidadeFechamento> unidades;
+    std::function<void(const ExecucaoFechamentoTest&)> confere;
+  };
+  const Caso casos[] = {
+      {"RAAS names over 30 characters",
+       kRaas21,
+       true,
+       {k21},
+       [&](const ExecucaoFechamentoTest& e) {
+         ASSERT_TRUE(e.r.Concluido) << e.r.Erro;
+         EXPECT_EQ(b_->Linhas("SELECT PACIENTE, MAE, RESPONSAVEL FROM FATURA_RAAS_TU"),
+                   Lista{"JOSÉ DA CONCEIÇÃO CAVALCANTI D|MARIA DA CONCEIÇÃO CAVALCANTI|MARIA DA CONCEIÇÃO CAVALCANTI"});
+         const Lista l = LinhasDoArquivo(Win1252ToUtf8(test::ReadFile(e.r.Arquivos.at(0))));
+         ASSERT_EQ(l.size(), 3u);
+         EXPECT_EQ(l[1].substr(0, 2), "15");
+         const std::string w = Utf8ToWin1252(l[1]);
+         EXPECT_EQ(Win1252ToUtf8(w.substr(48, 30)), "JOSÉ DA CONCEIÇÃO CAVALCANTI D");
+         EXPECT_EQ(Win1252ToUtf8(w.substr(88, 30)), "MARIA DA CONCEIÇÃO CAVALCANTI ");
+         EXPECT_EQ(Win1252ToUtf8(w.substr(189, 30)), "MARIA DA CONCEIÇÃO CAVALCANTI ");
+       }},
+      {"RAAS contact data too long",
+       Com(kRaas21, {"UPDATE CADSOCIAL SET CEP = '13870-0001', FONE = '(11)3456-789012', CELULAR = "
+                     "'11 98765-432109' WHERE NMATRICULA = 4711"}),
+       true,
+       {k21},
+       [&](const ExecucaoFechamentoTest& e) {
+         ASSERT_TRUE(e.r.Concluido) << e.r.Erro;
+         EXPECT_EQ(b_->Linhas("SELECT CEP, FONE, CELULAR FROM FATURA_RAAS_TU"), Lista{"13870000|11345678901|11987654321"});
+         EXPECT_EQ(test::ReadFile(e.r.Arquivos.at(0)),
+                   test::ReadFile(test::SourceDir() / "tests/fixtures/outpatient/AA202511_2345678_0170.RAS"));
+         EXPECT_EQ(Conta(e.log, "Unidade "), 3u);
+         for (const std::string& l :
+              {aviso + "CEP aceita 8 caracteres; \"138700001\" foi gravado como \"13870000\". Corrija o cadastro do paciente.",
+               aviso + "FONE aceita 11 caracteres; \"113456789012\" foi gravado como \"11345678901\". Corrija o "
+                       "cadastro do paciente.",
+               aviso + "CELULAR aceita 11 caracteres; \"1198765432109\" foi gravado como \"11987654321\". Corrija o "
+                       "cadastro do paciente."})
+           EXPECT_NE(std::find(e.log.begin(), e.log.end(), l), e.log.end()) << l;
+       }},
+      {"RAAS age of 1000",
+       Com(kRaas21, {"UPDATE FICHAATENDIMENTO SET IDADE = 1000 WHERE CD_UNIDADE = 21 AND NFICHA = 5020",
+                     "INSERT INTO FATURA_RAAS_TU (ID_FATURA_RAAS, CD_UNIDADE, ANO, MES, CD_PROCED, QTD) VALUES "
+                     "(10000001, 21, '2025', '11', '0301080178', 2)"}),
+       true,
+       {k21},
+       [&](const ExecucaoFechamentoTest& e) {
+         EXPECT_FALSE(e.r.Concluido);
+         EXPECT_EQ(e.r.Erro, "Não foi possível faturar a unidade 21 (FA, ficha 5020, paciente 4711): o campo IDADE "
+                             "aceita 3 caracteres e recebeu \"1000\" (4).");
+         EXPECT_EQ(e.log.back(), kFechamentoCancelado);
+         EXPECT_EQ(b_->Linhas("SELECT CD_UNIDADE, CD_PROCED, QTD FROM FATURA_RAAS_TU"), Lista{"21|0301080178|2"});
+         EXPECT_EQ(Arquivos(e.pasta / "RAAS"), Lista{});
+       }},
+      {"BPA phone too long",
+       {"UPDATE CADSOCIAL SET FONE = '(11)98765-43210' WHERE NMATRICULA = 8102"},
+       false,
+       {k22},
+       [&](const ExecucaoFechamentoTest& e) {
+         ASSERT_TRUE(e.r.Concluido) << e.r.Erro;
+         EXPECT_EQ(b_->Linhas("SELECT PRD_DDTEL_PCNTE, PRD_TEL_PCNTE FROM FATURA_BPA_TU WHERE TIPO_BPA = 'I'"),
+                   Lista{"11|987654321"});
+         EXPECT_EQ(Conta(e.log, "Unidade "), 1u);
+         EXPECT_NE(std::find(e.log.begin(), e.log.end(),
+                             "Unidade 22 (FA, ficha 9202): o campo PRD_TEL_PCNTE aceita 9 caracteres; \"9876543210\" "
+                             "foi gravado como \"987654321\". Corrija o cadastro do paciente."),
+                   e.log.end());
+         const Lista l = LinhasDoArquivo(test::ReadFile(e.r.Arquivos.at(0)));
+         ASSERT_EQ(l.size(), 3u);
+         EXPECT_EQ(l[2].substr(277, 11), "11987654321");
+       }},
+      {"BPA of units 21 and 23, one CNES",
+       {},
+       false,
+       {k21, k23},
+       [&](const ExecucaoFechamentoTest& e) {
+         ASSERT_TRUE(e.r.Concluido) << e.r.Erro;
+         EXPECT_EQ(e.r.Cnes, "2345678");
+         ASSERT_EQ(e.r.Arquivos.size(), 1u);
+         EXPECT_EQ(e.r.Arquivos[0].filename(), "PA202511_2345678.BPA");
+         EXPECT_EQ(test::ReadFile(e.r.Arquivos[0]), CabecalhoFechamentoTest("000001000001", "1283") +
+                                                        "022345678202511225125001010301010064000000004EXT\r\n");
+       }},
+      {"RAAS of units 21 and 23, one CNES",
+       Com(kRaas21, {"INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, IDADE, CD_ESPEC, CD_MEDICO, "
+                     "FLG_RAAS, DT_ADMISSAO_RAAS) VALUES (23, 5021, 4711, '2025-11-20', 17, 'F51', 'F1', 'S', "
+                     "'2025-11-01')",
+                     "INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (23, 5021, 1, "
+                     "'0301080178')"}),
+       true,
+       {k21, k23},
+       [&](const ExecucaoFechamentoTest& e) {
+         ASSERT_TRUE(e.r.Concluido) << e.r.Erro;
+         EXPECT_EQ(e.r.Cnes, "2345678");
+         ASSERT_EQ(e.r.Arquivos.size(), 1u);
+         EXPECT_EQ(e.r.Arquivos[0].filename(), "AA202511_2345678_0170.RAS");
+         const Lista l = LinhasDoArquivo(test::ReadFile(e.r.Arquivos[0]));
+         ASSERT_EQ(l.size(), 4u);
+         EXPECT_EQ(Conta(l, "15"), 1u);
+         EXPECT_EQ(l[2].substr(40, 10), "0301080208");
+         EXPECT_EQ(l[3].substr(40, 10), "0301080178");
+       }},
+      {"'CC' and 'AA' with '01' on a RAAS sheet, 'CC' on an ordinary one",
+       Com(kRaas21, {"INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (21, 5020, 2, '0301080232')",
+                     "INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (21, 5020, 3, '0301080240')",
+                     "INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (21, 9101, 4, '0301080232')"}),
+       false,
+       {k21},
+       [&](const ExecucaoFechamentoTest& e) {
+         ASSERT_TRUE(e.r.Concluido) << e.r.Erro;
+         EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010064|3", "21|0301080232|1"}));
+         // The RAAS of the same data bills the psychosocial sheet's three lines.
+         const ExecucaoFechamentoTest raas = FechaRaas({k21});
+         ASSERT_TRUE(raas.r.Concluido) << raas.r.Erro;
+         const Lista l = LinhasDoArquivo(test::ReadFile(raas.r.Arquivos.at(0)));
+         EXPECT_EQ(Conta(l, "16"), 3u);
+         Lista codigos;
+         for (const std::string& x : l)
+           if (x.rfind("16", 0) == 0) codigos.push_back(x.substr(40, 10));
+         std::sort(codigos.begin(), codigos.end());
+         EXPECT_EQ(codigos, (Lista{"0301080208", "0301080232", "0301080240"}));
+       }},
+      {"BPA without the institution's row",
+       {"DELETE FROM DADOSMUNICIPIOS"},
+       false,
+       {k21, k22},
+       [&](const ExecucaoFechamentoTest& e) {
+         EXPECT_FALSE(e.r.Concluido);
+         EXPECT_EQ(e.r.Erro, kSemDadosMunicipio);
+         EXPECT_EQ(e.log.back(), kFechamentoCancelado);
+         EXPECT_EQ(std::find(e.log.begin(), e.log.end(), "Faturando a unidade: 21 - UNIDADE VINTE E UM"), e.log.end());
+         EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9"}));
+         EXPECT_EQ(Arquivos(e.pasta), Lista{});
+       }},
+      {"RAAS without the institution's row",
+       Com(kRaas21, {"DELETE FROM DADOSMUNICIPIOS"}),
+       true,
+       {k21},
+       [&](const ExecucaoFechamentoTest& e) {
+         EXPECT_FALSE(e.r.Concluido);
+         EXPECT_EQ(e.r.Erro, kSemDadosMunicipio);
+         EXPECT_EQ(e.log.back(), kFechamentoCancelado);
+         EXPECT_EQ(b_->Linhas("SELECT COUNT(*) FROM FATURA_RAAS_TU"), Lista{"0"});
+         EXPECT_EQ(Arquivos(e.pasta / "RAAS"), Lista{});
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    c_.reset();
+    b_.reset();
+    SetUp();
+    for (const std::string& sql : c.preparo) b_->Executa(sql);
+    c.confere(c.raas ? FechaRaas(c.unidades) : Fecha(c.unidades));
+  }
+}
+
+// A failed RAAS run leaves its folder as it was: older files keep their bytes.
+TEST_F(Fechamento, AFailedRaasRunKeepsEveryRowAndLeavesNoFile) {
+  struct Caso {
+    const char* nome;
+    std::vector<const char*> preparo;
+    Ocupado ocupado;
+    const char* erro;
+  };
+  const Caso casos[] = {
+      {"commit refused", CommitRecusado("FATURA_RAAS_TU"), Ocupado::Nada, "commit recusado"},
+      {"note failing after the body's rename", {}, Ocupado::Nota, "Erro na exportação:"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    c_.reset();
+    b_.reset();
+    SetUp();
+    SemeiaRaas(*b_);
+    for (const std::string& sql : kRaas21) b_->Executa(sql);
+    for (const char* sql : c.preparo) b_->Executa(sql);
+    c_ = b_->Abre("1");
+    c_->Run([] { dm().AbreUnidadeAtual(21); });
+    std::filesystem::path pasta;
+    c_->Run([&] { pasta = web::Session::Current().CacheDir() / "RAAS"; });
+    std::filesystem::create_directories(pasta);
+    test::WriteFile(pasta / "AA202511X.RAS", "corpo anterior");
+    if (c.ocupado == Ocupado::Nota) {
+      std::filesystem::create_directories(pasta / "AA202511X_CONTEUDO.TXT");
+      test::WriteFile(pasta / "AA202511X_CONTEUDO.TXT" / "ocupado", "x");
+    } else {
+      test::WriteFile(pasta / "AA202511X_CONTEUDO.TXT", "anterior");
+    }
+    const Lista antes = Arquivos(pasta);
+    ExecucaoFechamentoTest e = FechaRaas({k21, k22});
+    EXPECT_FALSE(e.r.Concluido);
+    EXPECT_NE(e.r.Erro.find(c.erro), std::string::npos) << e.r.Erro;
+    EXPECT_EQ(e.log.back(), kFechamentoCancelado);
+    EXPECT_EQ(b_->Linhas("SELECT COUNT(*) FROM FATURA_RAAS_TU"), Lista{"0"});
+    EXPECT_EQ(Arquivos(pasta), antes);
+    EXPECT_EQ(test::ReadFile(pasta / "AA202511X.RAS"), "corpo anterior");
+    if (c.ocupado != Ocupado::Nota) {
+      EXPECT_EQ(test::ReadFile(pasta / "AA202511X_CONTEUDO.TXT"), "anterior");
+    }
+  }
 }
 
 class TfrmAbreFechamento : public web::Form {
@@ -369,7 +638,7 @@ TEST_F(FormFechamento, OnlyTheWorkingUnitIsClosedAndItsFileOffered) {
   EXPECT_EQ(Gera(), "PA202511_2345678.BPA") << test::UltimaMensagemDaSessao(*c_);
   EXPECT_EQ(test::UltimaMensagemDaSessao(*c_), "Fechamento e Exportação concluídos com sucesso!");
   EXPECT_EQ(test::ReadFile(c_->session().CacheDir() / "PA202511_2345678.BPA"),
-            CabecalhoFechamentoTest("1282") + "022345678202511225125001010301010064000000003EXT\r\n");
+            CabecalhoFechamentoTest("000001000001", "1282") + "022345678202511225125001010301010064000000003EXT\r\n");
   EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010064|3"}));
   const std::string log = c_->Text("mmLog");
   EXPECT_NE(log.find("Faturando a unidade: 21 - UNIDADE VINTE E UM"), std::string::npos) << log;
@@ -396,6 +665,33 @@ TEST_F(FormFechamento, AFailedRunShowsItsCauseAndNoSuccessText) {
   EXPECT_NE(test::UltimaMensagemDaSessao(*c_).find("CD_PROCED deve ter 10 dígitos (03010100641)"), std::string::npos);
   EXPECT_NE(c_->Text("mmLog").find(kFechamentoCancelado), std::string::npos);
   EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9"}));
+}
+
+// The page is pushed right after each "Faturando a unidade" line: the browser sees unit 22 starting
+// while the bar stands at 1.
+TEST_F(FormFechamento, ThePageShowsEachUnitAsItsBillingStarts) {
+  b_->Executa("UPDATE CADUNI SET CNES = 5 WHERE CD_UNIDADE = 23");
+  Competencia("11/2025");
+  test::Clica(*c_, "btnMarcar");
+  const std::string memo = c_->Id("mmLog"), barra = c_->Id("pbProgresso");
+  const size_t antes = c_->Frames().size();
+  EXPECT_EQ(Gera(), "PA202511X.BPA") << test::UltimaMensagemDaSessao(*c_);
+  std::string log;
+  int posicao = -1;
+  bool visto = false;
+  const std::vector<nlohmann::json> frames = c_->Frames();
+  for (size_t k = antes; k < frames.size(); ++k) {
+    if (frames[k]["t"] != "upd") continue;
+    for (const auto& op : frames[k]["ops"]) {
+      if (op["op"] != "set") continue;
+      if (op["id"] == memo) log = op["p"].value("text", op["p"].value("value", std::string()));
+      if (op["id"] == barra && op["p"].contains("pos")) posicao = op["p"]["pos"];
+    }
+    const std::string fim = "Faturando a unidade: 22 - UNIDADE VINTE E DOIS";
+    if (posicao == 1 && log.size() >= fim.size() && log.compare(log.size() - fim.size(), fim.size(), fim) == 0)
+      visto = true;
+  }
+  EXPECT_TRUE(visto) << log;
 }
 
 class TfrmAbreFechamentoRaas : public web::Form {

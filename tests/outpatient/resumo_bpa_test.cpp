@@ -100,7 +100,7 @@ BancosTabelas* ResumoBpa::b_ = nullptr;
 
 // Every line of every source at each unit: "C" is billed consolidated only, "I" individual only (an
 // individual line needs the professional's card), anything else nowhere; surveillance is consolidated
-// whenever it is billed, and a line without CBO is billed nowhere.
+// whenever its register is consolidated or decided by rules, and a line without CBO is billed nowhere.
 TEST_F(ResumoBpa, EachLineReachesTheBulletinItsKindNames) {
   for (int unidade : {11, 12, 13, 21, 22}) {
     SCOPED_TRACE("unidade " + std::to_string(unidade));
@@ -158,7 +158,13 @@ TEST_F(ResumoBpa, EachLineReachesTheBulletinItsKindNames) {
         }
         EXPECT_FALSE(em_c);
       } else {
-        if (!visa || !c_fora_visa.count(chave)) {
+        // Surveillance bills every line of a consolidated register whatever its rules; a sheet line the
+        // RAAS takes shows no kind and may share its key with a consolidated line of another sheet.
+        const bool registro_c =
+            l.registro == "01" || l.registro == "BB" || l.registro == "CC" || l.registro == "DD";
+        if (visa && faturavel && registro_c) {
+          EXPECT_TRUE(em_c);
+        } else if (!c_fora_visa.count(chave)) {
           EXPECT_FALSE(em_c);
         }
         EXPECT_FALSE(em_i);
@@ -168,7 +174,8 @@ TEST_F(ResumoBpa, EachLineReachesTheBulletinItsKindNames) {
 }
 
 // The rows the four passes leave for each unit of tests/model/producao.sql, worked by hand from it:
-// TIPO|CD_PROCED|CD_CBO|IDADE|QTD|NAUT; NAUT names the billed unit, not the session's (11).
+// TIPO|CD_PROCED|CD_CBO|IDADE|QTD|NAUT; NAUT names the billed unit, not the session's (11). The RCC line
+// of psychosocial sheet 421 goes to the RAAS alone; surveillance of CC9 (rule 0099 alone) is consolidated.
 TEST_F(ResumoBpa, RowsOfEachUnitAfterThePasses) {
   const std::string A = "|225125|";
   const struct {
@@ -176,8 +183,8 @@ TEST_F(ResumoBpa, RowsOfEachUnitAfterThePasses) {
     Lista linhas;
   } casos[] = {
       {11,
-       {"C|R01" + A + "000|1|",  "C|R01" + A + "030|6|",  "C|R01" + A + "042|9|",  "C|R01" + A + "043|1|",
-        "C|R01" + A + "044|3|",  "C|R01" + A + "046|6|",  "C|R01" + A + "049|1|",  "C|RCC" + A + "000|1|",
+       {"C|CC9" + A + "000|1|",  "C|R01" + A + "000|1|",  "C|R01" + A + "030|6|",  "C|R01" + A + "042|9|",
+        "C|R01" + A + "043|1|",  "C|R01" + A + "044|3|",  "C|R01" + A + "046|6|",  "C|R01" + A + "049|1|",
         "I|BB1" + A + "030|1|105-11", "I|BB1" + A + "030|1|205-11", "I|BB1" + A + "030|1|305-11",
         "I|R02" + A + "030|1|102-11", "I|R02" + A + "030|1|202-11", "I|R02" + A + "030|1|302-11",
         "I|R02" + A + "047|1|512-11", "I|R02" + A + "047|1|513-11", "I|R02" + A + "047|1|611-11",

@@ -1,7 +1,7 @@
 // The BPA closing in headless Chromium (outpatient_fechamento_e2e_server), tried as a new user would:
 // "02.03. Fechamento + Exportação BPAMAG" from the menu, the competence typed, "Somente Atual",
 // "Faturar e Exportar Produção", the log and the progress, and a download equal to the file made by hand;
-// then the RAAS closing in "Antiga (01.70)".
+// then the RAAS closing in "Antiga (01.70)" of a patient whose name and phones do not fit their columns.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { downloadContents, launchBrowser, runner, startServer } from '../../support/browser.mjs';
@@ -46,7 +46,7 @@ try {
     assert.ok((await page.locator('.orv-progress').count()) >= 1, 'the progress bar is shown');
   });
 
-  await test('the RAAS closing in the old layout gives a file named "_0170.RAS"', async () => {
+  await test('the RAAS closing of a long name and long phones succeeds, tells the cuts and gives the file made by hand', async () => {
     await page.locator('.orv-menubar').getByText('02. Ambulatorial-SUS', { exact: true }).click();
     await page.getByText('02.05. Fechamento + Exportação RAAS', { exact: true }).click();
     const aba = page.locator('.orv-tab', { hasText: 'Exp. RAAS' }).first();
@@ -62,11 +62,18 @@ try {
     await forma.getByRole('button', { name: 'Faturar e Exportar Produção', exact: true }).click();
     const download = await baixado;
     assert.equal(download.suggestedFilename(), 'AA202511_2345678_0170.RAS');
-    const linhas = (await downloadContents(download)).toString('latin1').split('\r\n');
-    assert.equal(linhas.length, 4, 'header, one RAAS, one procedure and the last line end');
-    assert.equal(linhas[0].slice(122, 127), '01.70');
-    assert.equal(linhas[1].slice(0, 4), '1535');
+    const recebido = await downloadContents(download);
+    assert.ok(recebido.equals(readFileSync(process.env.ORV_EXPECTED_RAAS)), 'the file differs from the expected one');
     await page.getByText('Fechamento e Exportação concluídos com sucesso!').waitFor();
+    await page.getByRole('button', { name: 'OK', exact: true }).click();
+    const log = await forma.locator('textarea').last().inputValue();
+    const onde = 'Unidade 1 (FA, ficha 9312, paciente 9212): o campo ';
+    for (const corte of [
+      'CEP aceita 8 caracteres; "138700001" foi gravado como "13870000".',
+      'FONE aceita 11 caracteres; "113456789012" foi gravado como "11345678901".',
+      'CELULAR aceita 11 caracteres; "1198765432109" foi gravado como "11987654321".',
+    ])
+      assert.ok(log.includes(onde + corte + ' Corrija o cadastro do paciente.'), `the log lacks: ${corte}\n${log}`);
   });
 } finally {
   await browser.close();
