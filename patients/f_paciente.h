@@ -160,6 +160,8 @@ class TfrmPaciente : public TfrmPacienteDados, public web::Form {
   int UnidadeCadastro() const;
   // A chart number of the working unit's counter that no other patient holds at the register unit.
   std::string GeraProntuario();
+  // Whether another patient holds chart number `numero` at the register unit.
+  bool ProntuarioDeOutro(const std::string& numero);
   void MostraFotos();
   void MarcaLeitura(const std::string& nome, bool marcado);
   void SaidaCPF(bool documentacao);
@@ -176,6 +178,7 @@ class TfrmPaciente : public TfrmPacienteDados, public web::Form {
   int foto_destino_ = 1;
   bool renumerar_ = false;
   bool inclusao_ = false;  // a new patient, also while a refused save keeps his rows pending
+  bool gerar_prontuario_ = false;  // F3's Yes: the chart row takes a number at the save
 };
 
 TfrmPaciente& frmPaciente();
