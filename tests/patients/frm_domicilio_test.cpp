@@ -366,6 +366,8 @@ TEST_F(FormDomicilio, SaveWritesKeptRemovedAndIncomingMembers) {
                "COALESCE(MICROAREA, '-'), ESUS_SITUACAO, DTMUDANCA = CURRENT_DATE, ENDERECO FROM CADSOCIAL "
                "WHERE NMATRICULA = 9532"),
             (Linhas{"01|0002|11|0001|-|-|M|True|RUA ONZE"}));
+  EXPECT_EQ(Le("SELECT MICROAREA, ENDERECO FROM PSF_HISTORICO WHERE NMATRICULA = 9532"), (Linhas{"11|RUA ONZE"}))
+      << "the household he left is in his history";
   // Incoming: moved in, with his former address in the history.
   EXPECT_EQ(Le("SELECT MICROAREA, ENDERECO FROM CADSOCIAL WHERE NMATRICULA = 9520"), (Linhas{"11|RUA ONZE"}));
   EXPECT_EQ(Le("SELECT MICROAREA, ENDERECO FROM PSF_HISTORICO WHERE NMATRICULA = 9520"), (Linhas{"12|RUA ANTIGA"}));

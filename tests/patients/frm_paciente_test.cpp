@@ -294,6 +294,34 @@ TEST_F(FormPaciente, SituationAndTerritoryAreCheckedAtSave) {
   }
 }
 
+// A saved patient who died, moved away or went inactive leaves his territory: his history keeps where
+// he lived.
+TEST_F(FormPaciente, LeavingTheTerritoryWritesTheHistoryRow) {
+  struct Caso {
+    const char* situacao;
+    const char* caixa;  // the date the situation asks for
+    const char* data;
+  };
+  const Caso casos[] = {{"Faleceu", "dbeDTOBITO", "01/02/2020"}, {"Mudou-se", "dbeDTMUDANCA", "03/04/2021"},
+                        {"Inativo", nullptr, nullptr}};
+  for (const Caso& k : casos) {
+    SetUp();
+    Paciente(45, "SAI DO TERRITORIO", ", SEGMENTO, AREA, MICROAREA, FAMILIA, ENDERECO, NUMERO",
+             ", '01', '0007', '03', '0012', 'RUA DAS PEDRAS', '10'");
+    Abre(2, 45);
+    Digita("dbcESUS_SITUACAO", k.situacao, false);
+    if (k.caixa) Digita(k.caixa, k.data);
+    Clica("btnSalvar");
+    EXPECT_EQ(Ultima(), "Registro salvo com sucesso!") << k.situacao;
+    EXPECT_EQ(Linhas(main_, "SELECT SEGMENTO, AREA, MICROAREA, FAMILIA, FAMILIA_EXC FROM CADSOCIAL"),
+              (Tabela{{"<null>", "<null>", "<null>", "<null>", "0012"}}))
+        << k.situacao;
+    EXPECT_EQ(Linhas(main_, "SELECT NMATRICULA, SEGMENTO, AREA, MICROAREA, FAMILIA, ENDERECO, NUMERO FROM PSF_HISTORICO"),
+              (Tabela{{"45", "01", "0007", "03", "0012", "RUA DAS PEDRAS", "10"}}))
+        << k.situacao;
+  }
+}
+
 TEST_F(FormPaciente, TheSectorQuestionAnsweredNoLeavesTheRecordClosed) {
   Executa(main_, "UPDATE CADUNI SET FLG_AVISO_PSF = 'S' WHERE CD_UNIDADE = 2");
   Executa(main_, "INSERT INTO CADUNI_PSF (CD_UNIDADE, SEGMENTO, AREA) VALUES (2, '01', '0007')");
@@ -398,6 +426,7 @@ TEST_F(FormPaciente, ChartNumbersAreDrawnAtTheSave) {
   Executa(main_, "UPDATE DADOSMUNICIPIOS SET FLG_PRONT_FISICO = 'I'");
   Executa(main_, "INSERT INTO PK (TABELA, ID) VALUES ('PRONTUARIO-1', 20)");
   Abre(1);
+  EXPECT_EQ(c_->Text("dbeUSOMUN_UNIDADE"), "");
   c_->Run([] { frmPaciente().btnCancelarClick(); });
   c_->Run([] { frmPaciente().btnIncluirClick(); });
   c_->Run([] { frmPaciente().btnCancelarClick(); });
@@ -502,7 +531,6 @@ TEST_F(FormPaciente, ARefusedPhotoCommitLeavesBothDatabasesAsTheyWere) {
 
   // The same for a delete.
   Abre(1);
-  EXPECT_EQ(c_->Text("dbeUSOMUN_UNIDADE"), "");
   c_->Run([] { frmPaciente().btnCancelarClick(); });
   c_->Change("edPaciente", "60");
   Clica("btnPesquisa");
