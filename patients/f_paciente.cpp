@@ -1756,45 +1756,57 @@ void TfrmPaciente::RegraSituacao() {
   }
 }
 
-void TfrmPaciente::RegraLogradouro() {
-  if (!cdsPaciente.Active()) return;
-  Tdm& d = dm();
-  const std::string codigo = Trim(cdsPaciente.FieldByName("CD_LOGRADOURO").AsString());
-  const char* const caixas[] = {"dbeENDERECO", "dbeCD_BAIRRO", "dbeCEP", "dbeCD_MUNICIPIO"};
-  const char* const pickers[] = {"", "btnBuscaBairro", "", "btnBuscaMunicipio"};
-  const char* const colunas[] = {"NOME", "CD_BAIRRO", "CEP", "CD_MUNICIPIO"};
-  const char* const destinos[] = {"ENDERECO", "CD_BAIRRO", "CEP", "CD_MUNICIPIO"};
-  auto marca = [&](int i, bool marcado) {
-    MarcaLeitura(caixas[i], marcado);
-    if (*pickers[i]) FindComponent(pickers[i])->SetEnabled(!marcado);
-  };
+std::optional<TRuaPaciente> AplicaLogradouroPaciente(data::TClientDataSet& paciente) {
+  TRuaPaciente r;
+  const std::string codigo = Trim(paciente.FieldByName("CD_LOGRADOURO").AsString());
   if (codigo.empty()) {
-    for (int i = 0; i < 4; ++i) marca(i, false);
-    return;
+    r.Vazio = true;
+    return r;
   }
+  Tdm& d = dm();
   const std::optional<int> numero = TryStrToInt(codigo);
   d.AbreLeitor(d.cdsGet_Values, TRuas::Classe().Get_SQL(kSGBD, 2),
                {{"CD_LOGRADOURO", data::Variant(static_cast<int64_t>(numero.value_or(-1)))}});
   if (d.cdsGet_Values.IsEmpty()) {
     Tdm::FechaLeitor(d.cdsGet_Values);
     MostraMensagem("Código de Logradouro Inválido", kAlertaPaciente);
-    btnBuscaLogradouro->OnClick();
-    Caixa("dbeCD_LOGRADOURO")->SetFocus();
-    return;
+    return std::nullopt;
   }
   data::TClientDataSet rua;
   rua.SetData(d.cdsGet_Values.Data());
   Tdm::FechaLeitor(d.cdsGet_Values);
   // A street of the postal service gives its whole address; another street what it has.
+  const char* const colunas[] = {"NOME", "CD_BAIRRO", "CEP", "CD_MUNICIPIO"};
+  const char* const destinos[] = {"ENDERECO", "CD_BAIRRO", "CEP", "CD_MUNICIPIO"};
   const bool sigep = rua.FieldByName("FLG_SIGEP").AsString() == "C";
   for (int i = 0; i < 4; ++i) {
     const data::TField& origem = rua.FieldByName(colunas[i]);
-    const bool tem = !VazioPaciente(origem);
-    if (sigep || tem) cdsPaciente.FieldByName(destinos[i]).SetValue(origem.Value());
-    marca(i, sigep || tem);
+    r.Preenchidos[i] = sigep || !VazioPaciente(origem);
+    if (r.Preenchidos[i]) paciente.FieldByName(destinos[i]).SetValue(origem.Value());
   }
-  vNumInicial = rua.FieldByName("NR_INI").IsNull() ? 0 : rua.FieldByName("NR_INI").AsInteger();
-  vNumFinal = rua.FieldByName("NR_FIM").IsNull() ? 99999 : rua.FieldByName("NR_FIM").AsInteger();
+  r.NumInicial = rua.FieldByName("NR_INI").IsNull() ? 0 : rua.FieldByName("NR_INI").AsInteger();
+  r.NumFinal = rua.FieldByName("NR_FIM").IsNull() ? 99999 : rua.FieldByName("NR_FIM").AsInteger();
+  return r;
+}
+
+void TfrmPaciente::RegraLogradouro() {
+  if (!cdsPaciente.Active()) return;
+  const char* const caixas[] = {"dbeENDERECO", "dbeCD_BAIRRO", "dbeCEP", "dbeCD_MUNICIPIO"};
+  const char* const pickers[] = {"", "btnBuscaBairro", "", "btnBuscaMunicipio"};
+  auto marca = [&](int i, bool marcado) {
+    MarcaLeitura(caixas[i], marcado);
+    if (*pickers[i]) FindComponent(pickers[i])->SetEnabled(!marcado);
+  };
+  const std::optional<TRuaPaciente> rua = AplicaLogradouroPaciente(cdsPaciente);
+  if (!rua) {
+    btnBuscaLogradouro->OnClick();
+    Caixa("dbeCD_LOGRADOURO")->SetFocus();
+    return;
+  }
+  for (int i = 0; i < 4; ++i) marca(i, rua->Preenchidos[i]);
+  if (rua->Vazio) return;
+  vNumInicial = rua->NumInicial;
+  vNumFinal = rua->NumFinal;
 }
 
 void TfrmPaciente::CarregaProfissao() {

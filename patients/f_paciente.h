@@ -3,8 +3,10 @@
 // (photo database) and the continuous-use medicines, all saved as one; and the form's own search tab.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <functional>
 #include <string>
 #include <vector>
@@ -182,5 +184,15 @@ class TfrmPaciente : public TfrmPacienteDados, public web::Form {
 };
 
 TfrmPaciente& frmPaciente();
+
+// The street rule of a patient row: the street of its CD_LOGRADOURO fills the address columns ENDERECO,
+// CD_BAIRRO, CEP and CD_MUNICIPIO it has (all four for a street of the postal service). A blank code
+// fills nothing; an unknown one shows "Código de Logradouro Inválido" and gives nullopt.
+struct TRuaPaciente {
+  bool Vazio = false;                 // no code typed
+  std::array<bool, 4> Preenchidos{};  // ENDERECO, CD_BAIRRO, CEP, CD_MUNICIPIO taken from the street
+  int NumInicial = 0, NumFinal = 99999;
+};
+std::optional<TRuaPaciente> AplicaLogradouroPaciente(data::TClientDataSet& paciente);
 
 }  // namespace orv
