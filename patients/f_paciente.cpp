@@ -19,6 +19,7 @@
 #include "model/u_classe_tipoidentidade.h"
 #include "model/u_classe_Tu_cbo.h"
 #include "patients/f_anexos_paciente.h"
+#include "patients/f_domicilio.h"
 #include "patients/f_paciente_historico_agendamento.h"
 #include "patients/f_paciente_historico_endereco.h"
 #include "patients/f_paciente_historico_fichas.h"
@@ -238,6 +239,7 @@ TfrmPaciente::TfrmPaciente() : web::Form("frmPaciente") {
   for (const char* item : {"Atendimentos", "Medicamentos", "Agendamentos", "Endereços"}) btnHistorico->Add(item);
   btnHistorico->ItemsChanged();
   btnAnexos = pnTopo->Add<web::Button>("btnAnexos", "Anexos");
+  btnFamilia = pnTopo->Add<web::Button>("btnFamilia", "Família");
 
   pgcPrincipal = Add<web::PageControl>("pgcPrincipal");
   pgcPrincipal->SetAlign(web::Align::Client);
@@ -260,6 +262,7 @@ TfrmPaciente::TfrmPaciente() : web::Form("frmPaciente") {
   btnCancelar->OnClick = [this] { btnCancelarClick(); };
   btnSair->OnClick = [this] { Close(); };
   btnAnexos->OnClick = [this] { AcaoSelecionado("Anexos"); };
+  btnFamilia->OnClick = [this] { AcaoSelecionado("Família"); };
   btnHistorico->OnItemClick = [this](web::MenuItem& item) { AcaoSelecionado(item.Caption()); };
   btnImprimir->OnItemClick = [this](web::MenuItem& item) {
     if (item.Caption() == "Listagem") {
@@ -1395,6 +1398,18 @@ void TfrmPaciente::AcaoSelecionado(const std::string& acao) {
     f.edFamilia->SetText(cdsLista.FieldByName("FAMILIA").AsString());
     f.gbDe->SetEnabled(false);
     f.gbAte->SetEnabled(false);
+    f.ShowModal();
+  } else if (acao == "Família") {
+    if (IsBlank(cdsLista.FieldByName("MICROAREA").AsString()) && IsBlank(cdsLista.FieldByName("FAMILIA").AsString())) {
+      MostraMensagem("Este paciente não está vinculado à nenhuma Microárea/Família!", kAlertaPaciente);
+      return;
+    }
+    // The household register opens on his household.
+    TfrmDomicilio& f = frmDomicilio();
+    f.edSegmento->SetText(cdsLista.FieldByName("SEGMENTO").AsString());
+    f.edArea->SetText(cdsLista.FieldByName("AREA").AsString());
+    f.edMicroArea->SetText(cdsLista.FieldByName("MICROAREA").AsString());
+    f.edFamilia->SetText(cdsLista.FieldByName("FAMILIA").AsString());
     f.ShowModal();
   } else if (acao == "Anexos") {
     TfrmAnexos_Paciente& f = frmAnexos_Paciente();

@@ -87,7 +87,7 @@ class TfrmPaciente : public TfrmPacienteDados, public web::Form {
   web::Edit* edProfissao;  // the hidden box the occupation picker writes
 
   // Top and bottom bars.
-  web::Button *btnIncluir, *btnAlterar, *btnExcluir, *btnAnexos, *btnSalvar, *btnCancelar, *btnSair;
+  web::Button *btnIncluir, *btnAlterar, *btnExcluir, *btnAnexos, *btnFamilia, *btnSalvar, *btnCancelar, *btnSair;
   web::MenuButton* btnHistorico;
   web::MenuButton* btnImprimir;
   web::Button* btnBuscaPacienteCNS;

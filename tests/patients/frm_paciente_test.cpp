@@ -7,6 +7,7 @@
 #include <functional>
 #include <fstream>
 
+#include "patients/f_domicilio.h"
 #include "patients/f_mostra_pacientes_encontrados.h"
 #include "patients/f_paciente.h"
 #include "patients/f_pesquisa_paciente.h"
@@ -402,6 +403,39 @@ TEST_F(FormPaciente, ThePrintMenuHandsTheListedPatientToItsReports) {
   ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("cbNMATRICULA"); }));
   EXPECT_EQ(c_->Text("edNMATRICULA_DE"), "120");
   EXPECT_EQ(c_->Text("edNMATRICULA_ATE"), "125");
+}
+
+// "Família" opens the household register on the listed patient's household; without a patient or a
+// household it says so.
+TEST_F(FormPaciente, TheFamilyButtonOpensThePatientsHousehold) {
+  Executa(main_, "INSERT INTO DOMICILIO (SEGMENTO, AREA, MICROAREA, FAMILIA, ENDERECO, NUMERO) "
+                 "VALUES ('01', '0002', '03', '0004', 'RUA DAS FLORES', '12')");
+  Paciente(130, "ANA FLORES", ", SEGMENTO, AREA, MICROAREA, FAMILIA", ", '01', '0002', '03', '0004'");
+  Paciente(131, "BIA SEM FAMILIA");
+  Abre(1);
+  c_->Run([] { frmPaciente().btnCancelarClick(); });
+  Clica("btnFamilia");
+  EXPECT_TRUE(Viu("Primeiro selecione um paciente!"));
+  c_->Change("edNome", "BIA SEM");
+  Clica("btnPesquisa");
+  Clica("btnFamilia");
+  EXPECT_TRUE(Viu("Este paciente não está vinculado à nenhuma Microárea/Família!"));
+  c_->Change("edNome", "ANA FLORES");
+  Clica("btnPesquisa");
+  Clica("btnFamilia");
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("frmDomicilio"); }));
+  ASSERT_TRUE(c_->WaitIdle());
+  EXPECT_EQ(c_->Prop("frmDomicilio", "caption"), ".: Manutenção de Famílias");
+  std::vector<std::string> codigos;
+  std::string endereco;
+  c_->Run([&] {
+    TfrmDomicilio& f = frmDomicilio();
+    for (web::Edit* e : {f.edSegmento, f.edArea, f.edMicroArea, f.edFamilia}) codigos.push_back(e->Text());
+    data::TClientDataSet& d = dm().cdsFamilia;
+    endereco = d.Active() ? d.FieldByName("ENDERECO").AsString() : "<fechado>";
+  });
+  EXPECT_EQ(codigos, (std::vector<std::string>{"01", "0002", "03", "0004"}));
+  EXPECT_EQ(endereco, "RUA DAS FLORES");
 }
 
 TEST_F(FormPaciente, TheCardButtonHandsTheTypedPatientToTheLookup) {
