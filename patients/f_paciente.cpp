@@ -19,6 +19,7 @@
 #include "model/u_classe_tipoidentidade.h"
 #include "model/u_classe_Tu_cbo.h"
 #include "patients/f_anexos_paciente.h"
+#include "patients/f_domicilio.h"
 #include "patients/f_paciente_historico_agendamento.h"
 #include "patients/f_paciente_historico_endereco.h"
 #include "patients/f_paciente_historico_fichas.h"
@@ -238,6 +239,7 @@ TfrmPaciente::TfrmPaciente() : web::Form("frmPaciente") {
   for (const char* item : {"Atendimentos", "Medicamentos", "Agendamentos", "Endereços"}) btnHistorico->Add(item);
   btnHistorico->ItemsChanged();
   btnAnexos = pnTopo->Add<web::Button>("btnAnexos", "Anexos");
+  btnFamilia = pnTopo->Add<web::Button>("btnFamilia", "Família");
 
   pgcPrincipal = Add<web::PageControl>("pgcPrincipal");
   pgcPrincipal->SetAlign(web::Align::Client);
@@ -260,6 +262,7 @@ TfrmPaciente::TfrmPaciente() : web::Form("frmPaciente") {
   btnCancelar->OnClick = [this] { btnCancelarClick(); };
   btnSair->OnClick = [this] { Close(); };
   btnAnexos->OnClick = [this] { AcaoSelecionado("Anexos"); };
+  btnFamilia->OnClick = [this] { AcaoSelecionado("Família"); };
   btnHistorico->OnItemClick = [this](web::MenuItem& item) { AcaoSelecionado(item.Caption()); };
   btnImprimir->OnItemClick = [this](web::MenuItem& item) {
     if (item.Caption() == "Listagem") {
@@ -810,20 +813,24 @@ bool TfrmPaciente::ValidaConvenioPaciente() {
 std::string TfrmPaciente::GeraProntuario() {
   Tdm& d = dm();
   const std::string contador = "PRONTUARIO-" + std::to_string(UnidadeTrabalho());
-  const int64_t matricula = cdsPaciente.Active() ? cdsPaciente.FieldByName("NMATRICULA").AsLargeInt() : 0;
   // The counter is the working unit's, the row the register unit's: units that share a register unit
   // skip the numbers another of them gave there.
   for (int tentativa = 0; tentativa < 1000; ++tentativa) {
     const std::string numero = std::to_string(d.GeraID(contador));
-    if (!d.ExisteLinha(d.cdsGet_Values,
+    if (!ProntuarioDeOutro(numero)) return numero;
+  }
+  return "";
+}
+
+bool TfrmPaciente::ProntuarioDeOutro(const std::string& numero) {
+  Tdm& d = dm();
+  const int64_t matricula = cdsPaciente.Active() ? cdsPaciente.FieldByName("NMATRICULA").AsLargeInt() : 0;
+  return d.ExisteLinha(d.cdsGet_Values,
                        "SELECT 1 FROM CADSOCIAL_CADUNI WHERE CD_UNIDADE = :CD_UNIDADE AND USOMUN = :USOMUN AND "
                        "NMATRICULA <> :NMATRICULA",
                        {{"CD_UNIDADE", data::Variant(static_cast<int64_t>(UnidadeCadastro()))},
                         {"USOMUN", data::Variant(numero)},
-                        {"NMATRICULA", data::Variant(matricula)}}))
-      return numero;
-  }
-  return "";
+                        {"NMATRICULA", data::Variant(matricula)}});
 }
 
 void TfrmPaciente::btnIncluirClick() {
@@ -849,12 +856,6 @@ void TfrmPaciente::btnIncluirClick() {
     const int64_t cadastro = UnidadeCadastro();
     cdsPaciente.FieldByName("CD_UNIDADE_ORIGEM").SetAsInteger(cadastro);
     d.cdsPacUni.FieldByName("CD_UNIDADE").SetAsInteger(cadastro);
-    if (vProntuario == "I") {
-      try {
-        d.cdsPacUni.FieldByName("USOMUN").SetAsString(GeraProntuario());
-      } catch (const std::exception&) {
-      }
-    }
     Caixa("dblCD_PLANO")->SetVisible(false);
     lblPlano->SetVisible(false);
     Caixa("dbeCONVENIO")->SetWidth(344);
@@ -993,26 +994,31 @@ bool TfrmPaciente::Salva() {
       f.Clear();
     }
   }
+  // A typed chart number another patient holds in the unit stops the save.
+  data::TClientDataSet& uni = d.cdsPacUni;
+  const bool digitado = vProntuario != "I" && vProntuario != "S";
+  if (digitado && EditandoDs(uni) && !VazioPaciente(uni.FieldByName("USOMUN"))) {
+    const std::string numero = uni.FieldByName("USOMUN").AsString();
+    if (ProntuarioDeOutro(numero)) {
+      MostraMensagem("O prontuário físico " + numero + " já pertence a outro paciente nesta unidade!", kAlertaPaciente);
+      pgcCadastro->SetActivePage(tsPessoais);
+      dbeUSOMUN_UNIDADE->SetFocus();
+      return false;
+    }
+  }
   try {
     cdsPaciente.Post();
   } catch (const data::EAbort&) {
     return false;
   }
 
-  // The chart row of the register unit.
-  data::TClientDataSet& uni = d.cdsPacUni;
+  // The chart row of the register unit; a number of the system is drawn inside the save's transaction.
+  bool sortear = false;
   if (EditandoDs(uni)) {
     const bool vazio = VazioPaciente(uni.FieldByName("USOMUN"));
-    if (vazio && vProntuario == "S") {
-      std::string numero;
-      try {
-        numero = GeraProntuario();
-      } catch (const std::exception&) {
-      }
-      if (!numero.empty()) {
-        uni.FieldByName("USOMUN").SetAsString(numero);
-        uni.Post();
-      }
+    if (vazio && (vProntuario == "S" || (vProntuario == "I" && novo) || (digitado && gerar_prontuario_))) {
+      uni.Post();
+      sortear = true;
     } else if (!vazio) {
       uni.Post();
     } else {
@@ -1057,34 +1063,78 @@ bool TfrmPaciente::Salva() {
   };
   const int64_t antigo = cdsPaciente.FieldByName("NMATRICULA").AsLargeInt();
   int64_t novo_numero = 0;
-  data::TTransactionScope principal(d.Conexao);
-  data::TTransactionScope fotos(d.CnxFoto);
-  try {
-    if (d.GravaDadosNaTransacao(datasets) != 0) {
+  // A chart number the database refuses (another server's save took it meanwhile) is drawn again; the
+  // refusal is no message of the clerk's.
+  for (int tentativa = 0;; ++tentativa) {
+    std::vector<std::pair<std::string, TipoMensagem>> avisos;
+    const ExibeMensagem exibe = d.Mensagens;
+    d.Mensagens = [&](const std::string& texto, TipoMensagem tipo) { avisos.emplace_back(texto, tipo); };
+    struct Devolve {
+      Tdm& d;
+      const ExibeMensagem& exibe;
+      ~Devolve() { d.Mensagens = exibe; }
+    } devolve{d, exibe};
+    auto mostra = [&] {
+      d.Mensagens = exibe;
+      if (exibe)
+        for (const auto& [texto, tipo] : avisos) exibe(texto, tipo);
+    };
+    data::TTransactionScope principal(d.Conexao);
+    data::TTransactionScope fotos(d.CnxFoto);
+    try {
+      if (sortear) {
+        std::string numero;
+        try {
+          numero = GeraProntuario();
+        } catch (const std::exception&) {
+        }
+        uni.Edit();
+        if (numero.empty()) {
+          // No number, no chart row.
+          uni.Delete();
+        } else {
+          uni.FieldByName("USOMUN").SetAsString(numero);
+          uni.Post();
+        }
+      }
+      if (d.GravaDadosNaTransacao(datasets) != 0) {
+        principal.Rollback();
+        fotos.Rollback();
+        bool recusado = false;
+        for (const auto& aviso : avisos) recusado = recusado || aviso.first.find("IDX_CADSOCIAL_CADUNI_USOMUN") != std::string::npos;
+        if (sortear && recusado && tentativa < 20) {
+          restaura();
+          continue;
+        }
+        restaura();
+        mostra();
+        return false;
+      }
+      if (renumerar_ && !novo) {
+        const bool da_unidade = d.cdsUA.Active() && !d.cdsUA.IsEmpty() && d.cdsUA.FindField("CD_UNIDADE_CADASTRO") &&
+                                d.cdsUA.FieldByName("CD_UNIDADE_CADASTRO").AsInteger() > 0;
+        novo_numero = d.GeraID(da_unidade ? "CADSOCIAL-" + std::to_string(UnidadeCadastro()) : "CADSOCIAL");
+        const std::vector<data::TParam> chaves = {{"NOVO", data::Variant(novo_numero)}, {"ANTIGO", data::Variant(antigo)}};
+        d.Conexao.ExecuteDirect(
+            "UPDATE CADSOCIAL SET NMATRICULA = :NOVO, NMATRICULA_ANT = :ANTIGO WHERE NMATRICULA = :ANTIGO", chaves);
+        std::vector<TPassoUnificacao> passos = kPassosUnificacao;
+        passos.push_back(kPassoProntuarios);
+        ReapontaPaciente(d.Conexao, passos, antigo, novo_numero);
+        ReapontaPaciente(d.CnxFoto, {kPassoFotos}, antigo, novo_numero);
+      }
+      data::TTransactionScope::CommitTogether({&principal, &fotos});
+      mostra();
+      break;
+    } catch (const std::exception& e) {
       principal.Rollback();
       fotos.Rollback();
+      restaura();
+      mostra();
+      MostraMensagemIcone(std::string("Erro ao gravar o paciente!\r\rErro: ") + e.what(), kErro);
       return false;
     }
-    if (renumerar_ && !novo) {
-      const bool da_unidade = d.cdsUA.Active() && !d.cdsUA.IsEmpty() && d.cdsUA.FindField("CD_UNIDADE_CADASTRO") &&
-                              d.cdsUA.FieldByName("CD_UNIDADE_CADASTRO").AsInteger() > 0;
-      novo_numero = d.GeraID(da_unidade ? "CADSOCIAL-" + std::to_string(UnidadeCadastro()) : "CADSOCIAL");
-      const std::vector<data::TParam> chaves = {{"NOVO", data::Variant(novo_numero)}, {"ANTIGO", data::Variant(antigo)}};
-      d.Conexao.ExecuteDirect(
-          "UPDATE CADSOCIAL SET NMATRICULA = :NOVO, NMATRICULA_ANT = :ANTIGO WHERE NMATRICULA = :ANTIGO", chaves);
-      std::vector<TPassoUnificacao> passos = kPassosUnificacao;
-      passos.push_back(kPassoProntuarios);
-      ReapontaPaciente(d.Conexao, passos, antigo, novo_numero);
-      ReapontaPaciente(d.CnxFoto, {kPassoFotos}, antigo, novo_numero);
-    }
-    data::TTransactionScope::CommitTogether({&principal, &fotos});
-  } catch (const std::exception& e) {
-    principal.Rollback();
-    fotos.Rollback();
-    restaura();
-    MostraMensagemIcone(std::string("Erro ao gravar o paciente!\r\rErro: ") + e.what(), kErro);
-    return false;
   }
+  gerar_prontuario_ = false;
   inclusao_ = false;
   if (novo_numero > 0) {
     renumerar_ = false;
@@ -1116,6 +1166,7 @@ void TfrmPaciente::FechaRegistro() {
     if (ds->Active()) ds->Close();
   renumerar_ = false;
   inclusao_ = false;
+  gerar_prontuario_ = false;
   MostraFotos();
 }
 
@@ -1348,6 +1399,18 @@ void TfrmPaciente::AcaoSelecionado(const std::string& acao) {
     f.gbDe->SetEnabled(false);
     f.gbAte->SetEnabled(false);
     f.ShowModal();
+  } else if (acao == "Família") {
+    if (IsBlank(cdsLista.FieldByName("MICROAREA").AsString()) && IsBlank(cdsLista.FieldByName("FAMILIA").AsString())) {
+      MostraMensagem("Este paciente não está vinculado à nenhuma Microárea/Família!", kAlertaPaciente);
+      return;
+    }
+    // The household register opens on his household.
+    TfrmDomicilio& f = frmDomicilio();
+    f.edSegmento->SetText(cdsLista.FieldByName("SEGMENTO").AsString());
+    f.edArea->SetText(cdsLista.FieldByName("AREA").AsString());
+    f.edMicroArea->SetText(cdsLista.FieldByName("MICROAREA").AsString());
+    f.edFamilia->SetText(cdsLista.FieldByName("FAMILIA").AsString());
+    f.ShowModal();
   } else if (acao == "Anexos") {
     TfrmAnexos_Paciente& f = frmAnexos_Paciente();
     f.SetTag(1);
@@ -1504,10 +1567,9 @@ void TfrmPaciente::ProntuarioF3() {
   if (MostraPergunta("Deseja gerar/atualizar o número do prontuário físico do paciente nesta unidade?", 3, 3, false) !=
       kSimPaciente)
     return;
-  try {
-    dm().cdsPacUni.FieldByName("USOMUN").SetAsString(GeraProntuario());
-  } catch (const std::exception&) {
-  }
+  // The number is drawn at the save, inside its transaction.
+  dm().cdsPacUni.FieldByName("USOMUN").Clear();
+  gerar_prontuario_ = true;
 }
 
 void TfrmPaciente::edMatriculaF3() {
@@ -1709,45 +1771,57 @@ void TfrmPaciente::RegraSituacao() {
   }
 }
 
-void TfrmPaciente::RegraLogradouro() {
-  if (!cdsPaciente.Active()) return;
-  Tdm& d = dm();
-  const std::string codigo = Trim(cdsPaciente.FieldByName("CD_LOGRADOURO").AsString());
-  const char* const caixas[] = {"dbeENDERECO", "dbeCD_BAIRRO", "dbeCEP", "dbeCD_MUNICIPIO"};
-  const char* const pickers[] = {"", "btnBuscaBairro", "", "btnBuscaMunicipio"};
-  const char* const colunas[] = {"NOME", "CD_BAIRRO", "CEP", "CD_MUNICIPIO"};
-  const char* const destinos[] = {"ENDERECO", "CD_BAIRRO", "CEP", "CD_MUNICIPIO"};
-  auto marca = [&](int i, bool marcado) {
-    MarcaLeitura(caixas[i], marcado);
-    if (*pickers[i]) FindComponent(pickers[i])->SetEnabled(!marcado);
-  };
+std::optional<TRuaPaciente> AplicaLogradouroPaciente(data::TClientDataSet& paciente) {
+  TRuaPaciente r;
+  const std::string codigo = Trim(paciente.FieldByName("CD_LOGRADOURO").AsString());
   if (codigo.empty()) {
-    for (int i = 0; i < 4; ++i) marca(i, false);
-    return;
+    r.Vazio = true;
+    return r;
   }
+  Tdm& d = dm();
   const std::optional<int> numero = TryStrToInt(codigo);
   d.AbreLeitor(d.cdsGet_Values, TRuas::Classe().Get_SQL(kSGBD, 2),
                {{"CD_LOGRADOURO", data::Variant(static_cast<int64_t>(numero.value_or(-1)))}});
   if (d.cdsGet_Values.IsEmpty()) {
     Tdm::FechaLeitor(d.cdsGet_Values);
     MostraMensagem("Código de Logradouro Inválido", kAlertaPaciente);
-    btnBuscaLogradouro->OnClick();
-    Caixa("dbeCD_LOGRADOURO")->SetFocus();
-    return;
+    return std::nullopt;
   }
   data::TClientDataSet rua;
   rua.SetData(d.cdsGet_Values.Data());
   Tdm::FechaLeitor(d.cdsGet_Values);
   // A street of the postal service gives its whole address; another street what it has.
+  const char* const colunas[] = {"NOME", "CD_BAIRRO", "CEP", "CD_MUNICIPIO"};
+  const char* const destinos[] = {"ENDERECO", "CD_BAIRRO", "CEP", "CD_MUNICIPIO"};
   const bool sigep = rua.FieldByName("FLG_SIGEP").AsString() == "C";
   for (int i = 0; i < 4; ++i) {
     const data::TField& origem = rua.FieldByName(colunas[i]);
-    const bool tem = !VazioPaciente(origem);
-    if (sigep || tem) cdsPaciente.FieldByName(destinos[i]).SetValue(origem.Value());
-    marca(i, sigep || tem);
+    r.Preenchidos[i] = sigep || !VazioPaciente(origem);
+    if (r.Preenchidos[i]) paciente.FieldByName(destinos[i]).SetValue(origem.Value());
   }
-  vNumInicial = rua.FieldByName("NR_INI").IsNull() ? 0 : rua.FieldByName("NR_INI").AsInteger();
-  vNumFinal = rua.FieldByName("NR_FIM").IsNull() ? 99999 : rua.FieldByName("NR_FIM").AsInteger();
+  r.NumInicial = rua.FieldByName("NR_INI").IsNull() ? 0 : rua.FieldByName("NR_INI").AsInteger();
+  r.NumFinal = rua.FieldByName("NR_FIM").IsNull() ? 99999 : rua.FieldByName("NR_FIM").AsInteger();
+  return r;
+}
+
+void TfrmPaciente::RegraLogradouro() {
+  if (!cdsPaciente.Active()) return;
+  const char* const caixas[] = {"dbeENDERECO", "dbeCD_BAIRRO", "dbeCEP", "dbeCD_MUNICIPIO"};
+  const char* const pickers[] = {"", "btnBuscaBairro", "", "btnBuscaMunicipio"};
+  auto marca = [&](int i, bool marcado) {
+    MarcaLeitura(caixas[i], marcado);
+    if (*pickers[i]) FindComponent(pickers[i])->SetEnabled(!marcado);
+  };
+  const std::optional<TRuaPaciente> rua = AplicaLogradouroPaciente(cdsPaciente);
+  if (!rua) {
+    btnBuscaLogradouro->OnClick();
+    Caixa("dbeCD_LOGRADOURO")->SetFocus();
+    return;
+  }
+  for (int i = 0; i < 4; ++i) marca(i, rua->Preenchidos[i]);
+  if (rua->Vazio) return;
+  vNumInicial = rua->NumInicial;
+  vNumFinal = rua->NumFinal;
 }
 
 void TfrmPaciente::CarregaProfissao() {

@@ -3,8 +3,10 @@
 // (photo database) and the continuous-use medicines, all saved as one; and the form's own search tab.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <functional>
 #include <string>
 #include <vector>
@@ -85,7 +87,7 @@ class TfrmPaciente : public TfrmPacienteDados, public web::Form {
   web::Edit* edProfissao;  // the hidden box the occupation picker writes
 
   // Top and bottom bars.
-  web::Button *btnIncluir, *btnAlterar, *btnExcluir, *btnAnexos, *btnSalvar, *btnCancelar, *btnSair;
+  web::Button *btnIncluir, *btnAlterar, *btnExcluir, *btnAnexos, *btnFamilia, *btnSalvar, *btnCancelar, *btnSair;
   web::MenuButton* btnHistorico;
   web::MenuButton* btnImprimir;
   web::Button* btnBuscaPacienteCNS;
@@ -160,6 +162,8 @@ class TfrmPaciente : public TfrmPacienteDados, public web::Form {
   int UnidadeCadastro() const;
   // A chart number of the working unit's counter that no other patient holds at the register unit.
   std::string GeraProntuario();
+  // Whether another patient holds chart number `numero` at the register unit.
+  bool ProntuarioDeOutro(const std::string& numero);
   void MostraFotos();
   void MarcaLeitura(const std::string& nome, bool marcado);
   void SaidaCPF(bool documentacao);
@@ -176,8 +180,19 @@ class TfrmPaciente : public TfrmPacienteDados, public web::Form {
   int foto_destino_ = 1;
   bool renumerar_ = false;
   bool inclusao_ = false;  // a new patient, also while a refused save keeps his rows pending
+  bool gerar_prontuario_ = false;  // F3's Yes: the chart row takes a number at the save
 };
 
 TfrmPaciente& frmPaciente();
+
+// The street rule of a patient row: the street of its CD_LOGRADOURO fills the address columns ENDERECO,
+// CD_BAIRRO, CEP and CD_MUNICIPIO it has (all four for a street of the postal service). A blank code
+// fills nothing; an unknown one shows "Código de Logradouro Inválido" and gives nullopt.
+struct TRuaPaciente {
+  bool Vazio = false;                 // no code typed
+  std::array<bool, 4> Preenchidos{};  // ENDERECO, CD_BAIRRO, CEP, CD_MUNICIPIO taken from the street
+  int NumInicial = 0, NumFinal = 99999;
+};
+std::optional<TRuaPaciente> AplicaLogradouroPaciente(data::TClientDataSet& paciente);
 
 }  // namespace orv

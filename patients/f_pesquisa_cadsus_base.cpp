@@ -59,10 +59,18 @@ void TfrmPesq_CADSUS_Base::PreparaFormulario() {
   edNascimento->SetText(nascimento);
 }
 
+void TfrmPesq_CADSUS_Base::LimpaFiltros() {
+  for (web::Edit* c : {edNome, edCPF, edCNS, edNomeMae}) c->SetText("");
+  edNascimento->SetText("");
+}
+
 void TfrmPesq_CADSUS_Base::IniciaPesquisa() {
+  cdsLista.EmptyDataSet();
+  dbgCNS->SetVisible(false);
+  for (web::Control* c : std::initializer_list<web::Control*>{edNome, edNascimento, edCPF, edCNS})
+    c->SetEnabled(!Alterando);
+  btnImportar->SetCaption(Alterando ? "Atualizar" : "Importar");
   if (Alterando) {
-    for (web::Control* c : std::initializer_list<web::Control*>{edNome, edNascimento, edCPF, edCNS}) c->SetEnabled(false);
-    btnImportar->SetCaption("Atualizar");
     btnConsultarClick();
   } else {
     edNome->SetFocus();

@@ -23,6 +23,8 @@ class TfrmPesq_CADSUS_Base : public TfrmPesq_CADSUSDados, public web::Form {
   bool Alterando = false;
 
   virtual void btnConsultarClick() = 0;
+  // Empties the filters before a caller hands over his: nothing of an earlier opening is searched.
+  void LimpaFiltros();
 
   web::Edit* edNome;
   web::DateEdit* edNascimento;
@@ -40,8 +42,8 @@ class TfrmPesq_CADSUS_Base : public TfrmPesq_CADSUSDados, public web::Form {
   TfrmPesq_CADSUS_Base(const std::string& nome, const std::string& titulo);
   // The caller's birth date kept through the standard set-up.
   void PreparaFormulario();
-  // Update mode: the caller's filters locked, "Atualizar", and the lookup at once; otherwise the
-  // focus on the name and the label's prompt.
+  // The list emptied; update mode: the caller's filters locked, "Atualizar", and the lookup at once;
+  // otherwise the filters free, "Importar", the focus on the name and the label's prompt.
   void IniciaPesquisa();
   // Shows the control named by a failed check's focus.
   void Foca(const std::string& nome);

@@ -146,6 +146,9 @@ void TfrmPesq_Paciente::UniFormShow() {
   d.FechaPreferencias();
   cmbOpcao->SetItemIndex(opcao == opContendo ? opContendo : opComecando);
   cmbCampo->SetItemIndex(filtro >= 0 && filtro < static_cast<int>(kCriteriosPaciente.size()) ? filtro : 0);
+  // The list of an earlier opening is no pick of this one.
+  if (cdsLista.Active()) cdsLista.EmptyDataSet();
+  btnOk->SetEnabled(false);
   cmbCampoCloseUp();
 }
 

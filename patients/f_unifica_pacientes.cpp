@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "model/u_classe_cadsocial.h"
+#include "patients/f_paciente.h"
 #include "patients/f_pesquisa_paciente.h"
 #include "patients/u_unifica_pacientes.h"
 #include "platform/base/text.h"
@@ -70,6 +71,8 @@ TfrmUnifica_Pacientes::TfrmUnifica_Pacientes() : web::Form("frmUnifica_Pacientes
   SetWidth(900);
   Tdm& d = dm();
   TDataset_geral::Atribui(d, cdsPaciente);
+  // The record form's rules: one table, one set of checks.
+  cdsPaciente.AfterOpen = [](data::TClientDataSet& p) { Tdm::AplicaRegrasDeCampo(p, "cdsPaciente"); };
 
   auto lado = [&](const char* nome, const char* titulo, web::Edit*& caixa, const char* nome_caixa,
                   web::Button*& busca, const char* nome_busca) {
@@ -150,6 +153,7 @@ TfrmUnifica_Pacientes::TfrmUnifica_Pacientes() : web::Form("frmUnifica_Pacientes
     const char* campo;
     const char* nome;
   };
+  dbeCD_LOGRADOURO = codigos_.at("CD_LOGRADOURO");
   for (const Picker& p : {Picker{btnBusca_Bairro, "Bairros", "REGIAO", "CD_BAIRRO", "DESCRICAO"},
                           Picker{btnBusca_Logradouro, "Logradouros", "RUAS", "CD_LOGRADOURO", "NOME"},
                           Picker{btnBusca_Municipio, "Municípios", "CADMUN", "CD_MUNICIPIO", "MUNICIPIO, UF"}}) {
@@ -158,8 +162,10 @@ TfrmUnifica_Pacientes::TfrmUnifica_Pacientes() : web::Form("frmUnifica_Pacientes
       if (!cdsPaciente.Active()) return;
       caixa->SetFocus();
       PesquisaCampoSimples(p.descricao, p.tabela, p.campo, p.nome, cdsPaciente.FieldByName(p.campo));
+      if (caixa == dbeCD_LOGRADOURO) RegraLogradouro();
     };
   }
+  dbeCD_LOGRADOURO->OnExit = [this] { RegraLogradouro(); };
   struct Parte {
     web::DBEdit* caixa;
     const char* campo;
@@ -257,6 +263,11 @@ void TfrmUnifica_Pacientes::btnAlternarClick() {
   edPara->SetText(de);
   edDeExit();
   edParaExit();
+}
+
+void TfrmUnifica_Pacientes::RegraLogradouro() {
+  if (!cdsPaciente.Active() || cdsPaciente.State() == data::dsBrowse) return;
+  if (!AplicaLogradouroPaciente(cdsPaciente)) dbeCD_LOGRADOURO->SetFocus();
 }
 
 void TfrmUnifica_Pacientes::Territorio(web::DBEdit& caixa, const char* campo, int digitos) {

@@ -32,6 +32,7 @@ class TfrmUnifica_Pacientes : public TfrmUnifica_PacientesDados, public web::For
   web::Button* btnBusca_Logradouro;
   web::Button* btnBusca_Bairro;
   web::Button* btnBusca_Municipio;
+  web::DBEdit* dbeCD_LOGRADOURO;
   web::DBEdit* dbeSEGMENTO;
   web::DBEdit* dbeAREA;
   web::DBEdit* dbeMICROAREA;
@@ -53,6 +54,8 @@ class TfrmUnifica_Pacientes : public TfrmUnifica_PacientesDados, public web::For
   bool LeCaixa(web::Edit& caixa, data::TClientDataSet& leitor, const char* inexistente, data::TClientDataSet& lido);
   void BuscaPaciente(web::Edit& caixa, bool origem);
   void Territorio(web::DBEdit& caixa, const char* campo, int digitos);
+  // The record form's street rule on the kept row; an unknown code brings the focus back.
+  void RegraLogradouro();
   // Merges the origin into the kept patient; false (with the message shown) when it did not happen.
   bool Unifica(int64_t origem, int64_t destino);
   void Aguarde(bool mostrar);

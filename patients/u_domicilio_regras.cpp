@@ -136,7 +136,8 @@ std::vector<TColunaRetorno> ColunasRetorno(TGravacaoMembros variante, bool remov
       break;
     case TGravacaoMembros::AtualizarQuantidades:
       if (removido) {
-        saida();
+        // His code and address are cleared; where he went and when stay as they were.
+        for (const char* c : kCodigo) r.push_back({c, V::Limpa, "", ""});
         endereco_apagado();
         r.push_back({"ESUS_RESP_FAMILIA", V::Limpa, "", ""});
       } else {

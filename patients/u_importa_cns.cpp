@@ -7,6 +7,7 @@
 #include "shell/u_dm_principal.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_funcoes_dataset.h"
+#include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"
 
 namespace orv {
@@ -75,6 +76,43 @@ ResultadoImportacaoCNS ImportaDadosCNS(data::TClientDataSet& cdsPaciente, data::
   return r;
 }
 
+std::vector<std::string> DiferencasIdentidadeCNS(data::TClientDataSet& cdsPaciente, data::TClientDataSet& cdsLista) {
+  std::vector<std::string> diferentes;
+  const std::string cpf = SomenteNumeros(cdsPaciente.FieldByName("CPF").AsString());
+  const std::string cpf_lista = SomenteNumeros(cdsLista.FieldByName("CPF").AsString());
+  if (!cpf.empty() && !cpf_lista.empty() && cpf != cpf_lista) diferentes.push_back("CPF");
+  const std::string cartao = Trim(cdsPaciente.FieldByName("NCARTAO").AsString());
+  bool algum = false, achou = false;
+  for (const char* n : {"CNS1", "CNS2", "CNS3", "CNS4", "CNS5"}) {
+    const std::string c = Trim(cdsLista.FieldByName(n).AsString());
+    if (c.empty()) continue;
+    algum = true;
+    achou = achou || c == cartao;
+  }
+  if (!cartao.empty() && algum && !achou) diferentes.push_back("Cartão SUS");
+  const data::TField& nascimento = cdsPaciente.FieldByName("DATANASCIMENTO");
+  const data::TField& nascimento_lista = cdsLista.FieldByName("NASCIMENTO");
+  if (!nascimento.IsNull() && !nascimento_lista.IsNull() && nascimento.AsDate() != nascimento_lista.AsDate())
+    diferentes.push_back("Nascimento");
+  return diferentes;
+}
+
+namespace {
+
+// An existing patient takes another identity only when the user says so.
+bool ConfirmaIdentidadeCNS(data::TClientDataSet& cdsPaciente, data::TClientDataSet& cdsLista, bool alterando) {
+  if (!alterando) return true;
+  const std::vector<std::string> diferentes = DiferencasIdentidadeCNS(cdsPaciente, cdsLista);
+  if (diferentes.empty()) return true;
+  std::string campos;
+  for (const std::string& d : diferentes) campos += (campos.empty() ? "" : ", ") + d;
+  return MostraPergunta("Os dados do cidadão escolhido não conferem com os do paciente em edição (" + campos +
+                            ").\r\rDeseja substituir os dados do paciente mesmo assim?",
+                        3, 3, false) == web::mrYes;
+}
+
+}  // namespace
+
 std::optional<ResultadoImportacaoCNS> BuscaPacienteCNS(data::TClientDataSet& cdsPaciente, const PedidoBuscaCNS& pedido,
                                                        const VerificacoesImportacaoCNS& verificacoes) {
   EditaDataSet(cdsPaciente);
@@ -83,15 +121,18 @@ std::optional<ResultadoImportacaoCNS> BuscaPacienteCNS(data::TClientDataSet& cds
   const VerificacoesImportacaoCNS& depois = pedido.Flutuante ? nenhuma : verificacoes;
   if (EscolheFormularioCNS(dm()) == FormularioCNS::Certificado) {
     TfrmPesq_Paciente_CNS_Certificado& f = frmPesq_Paciente_CNS_Certificado();
+    f.LimpaFiltros();
     f.Alterando = alterando;
     f.edNome->SetText(pedido.Nome);
     f.edNascimento->SetText(pedido.Nascimento);
     f.edCNS->SetText(pedido.Cartao);
     if (pedido.Flutuante) f.edCPF->SetText(pedido.CPF);
     if (f.ShowModal() != web::mrOk || f.cdsLista.IsEmpty()) return std::nullopt;
+    if (!ConfirmaIdentidadeCNS(cdsPaciente, f.cdsLista, alterando)) return std::nullopt;
     return ImportaDadosCNS(cdsPaciente, f.cdsLista, pedido.Flutuante || f.chEndereco->Checked(), depois);
   }
   TfrmPesq_Paciente_CNS& f = frmPesq_Paciente_CNS();
+  f.LimpaFiltros();
   f.Alterando = alterando;
   f.edNome->SetText(pedido.Nome);
   f.edNascimento->SetText(pedido.Nascimento);
@@ -100,6 +141,7 @@ std::optional<ResultadoImportacaoCNS> BuscaPacienteCNS(data::TClientDataSet& cds
     f.edCPF->SetText(pedido.CPF);
   }
   if (f.ShowModal() != web::mrOk || f.cdsLista.IsEmpty()) return std::nullopt;
+  if (!ConfirmaIdentidadeCNS(cdsPaciente, f.cdsLista, alterando)) return std::nullopt;
   return ImportaDadosCNS(cdsPaciente, f.cdsLista, pedido.Flutuante || f.chEndereco->Checked(), depois);
 }
 

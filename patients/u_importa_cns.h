@@ -41,6 +41,10 @@ struct ResultadoImportacaoCNS {
 ResultadoImportacaoCNS ImportaDadosCNS(data::TClientDataSet& cdsPaciente, data::TClientDataSet& cdsLista,
                                        bool ComEndereco, const VerificacoesImportacaoCNS& verificacoes = {});
 
+// The identity columns in which the chosen answer row and the record in edit disagree, both filled:
+// "CPF" (its digits), "Cartão SUS" (the record's card among CNS1 to CNS5), "Nascimento".
+std::vector<std::string> DiferencasIdentidadeCNS(data::TClientDataSet& cdsPaciente, data::TClientDataSet& cdsLista);
+
 // What a patient form hands to the lookup.
 struct PedidoBuscaCNS {
   std::string Nome, Nascimento, Cartao, CPF;
@@ -49,7 +53,8 @@ struct PedidoBuscaCNS {
   bool Flutuante = false;
 };
 // The card button of the patient forms: chooses the lookup form, shows it modally and imports the
-// chosen row. Nothing when the lookup was cancelled or found nobody.
+// chosen row; a record in edit whose identity differs from the row's is replaced only when the user
+// says so. Nothing when the lookup was cancelled, found nobody or the user kept the record.
 std::optional<ResultadoImportacaoCNS> BuscaPacienteCNS(data::TClientDataSet& cdsPaciente, const PedidoBuscaCNS& pedido,
                                                        const VerificacoesImportacaoCNS& verificacoes = {});
 

@@ -149,13 +149,13 @@ void Tdm::DepoisDoPaciente(data::TDeltaRecord& delta, data::UpdateKind kind) {
   if (kind != data::UpdateKind::Delete) GravaDomicilio(delta);
 }
 
-// The previous address of a patient whose territory or street address changed. A failure is kept
-// in the local error file and the save goes on.
+// The previous address of a patient whose territory or street address changed, a column cleared
+// included. A failure is kept in the local error file and the save goes on.
 void Tdm::GravaHistoricoEndereco(data::TDeltaRecord& delta) {
   bool mudou = false;
   for (const char* campo : kEndereco) {
     const data::TDeltaField& f = delta.FieldByName(campo);
-    if (AtualDmPacientes(f) != f.OldValue) mudou = true;
+    if (f.Value() != f.OldValue) mudou = true;
   }
   if (!mudou) return;
   try {

@@ -24,8 +24,12 @@ const char* const kInstrucoesOutrosMedicamentos =
 const std::vector<std::string>& ComandosUnificacaoMedicamento() {
   static const std::vector<std::string> comandos = {
       "UPDATE RECEITA_ITEM SET CD_MEDICAMENTO = :MANTIDA WHERE CD_MEDICAMENTO = :REMOVIDA",
-      // A patient's continuous-use row keeps its item number and names the kept medicine.
-      "UPDATE CADSOCIAL_CONTINUO SET CD_MEDICAMENTO = :MANTIDA WHERE CD_MEDICAMENTO = :REMOVIDA",
+      // A patient who has both keeps the kept medicine's row; the others name it, with its item number
+      // (the product's digits, of which a medicine row has none, followed by the medicine's code).
+      "DELETE FROM CADSOCIAL_CONTINUO C WHERE C.CD_MEDICAMENTO = :REMOVIDA AND EXISTS (SELECT 1 FROM "
+      "CADSOCIAL_CONTINUO K WHERE K.NMATRICULA = C.NMATRICULA AND K.CD_MEDICAMENTO = :MANTIDA)",
+      "UPDATE CADSOCIAL_CONTINUO SET CD_MEDICAMENTO = :MANTIDA, CD_ITEM = CAST(:MANTIDA AS INTEGER) "
+      "WHERE CD_MEDICAMENTO = :REMOVIDA",
       "DELETE FROM CADEST_OUTROS WHERE CD_MEDICAMENTO = :REMOVIDA",
   };
   return comandos;

@@ -195,7 +195,8 @@ void Carrega(const test::TestDatabase& banco, Amostra& amostra) {
     for (size_t c = 0; c < kColunas.size(); ++c) pacientes.Bind(c, valores[c]);
     pacientes.AddRow();
     if (g.Chance(.6) || amostra_) {
-      a.prontuario = std::to_string(100000 + g.rng() % 900000);
+      // Chart numbers are unique in a unit.
+      a.prontuario = std::to_string(100000 + i);
       prontuarios.Bind(0, db::Value(i));
       prontuarios.Bind(1, db::Value(kUnidade));
       prontuarios.Bind(2, db::Value(a.prontuario));

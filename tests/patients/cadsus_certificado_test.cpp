@@ -475,6 +475,15 @@ TEST_F(CADSUSCertificado, CompressedAnswersAreDecoded) {
   }
 }
 
+// The record form's lookups in one sign-in: each opening starts afresh, and another person's identity
+// replaces a saved patient's only when the user says so.
+TEST_F(CADSUSCertificado, EachOpeningStartsAfreshAndAnotherIdentityIsAskedFor) {
+  TestClient c(test::SessaoTestePacienteCNS(config_, false, {}));
+  ASSERT_TRUE(c.WaitFor([&] { return c.Has("btnAbre"); }));
+  test::CadaAberturaComecaDoZeroCNS(c, [&] { return s_.consulta.Requisicoes(); }, "19901231");
+  test::IdentidadeDiferentePerguntaCNS(c);
+}
+
 TEST_F(CADSUSCertificado, UpdateModeSearchesAtOnceAndImportsTheChosenRow) {
   auto c = Abre(true, {"JOSE DA SILVA", "10/05/1980", "", "", false});
   ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblRegistro") == "1/3"; }));

@@ -135,8 +135,8 @@ TEST(ColunasRetorno, TheColumnsOfEachVariant) {
   const Mapa apagado = {{"SEGMENTO", "-"},  {"AREA", "-"},      {"MICROAREA", "-"},     {"FAMILIA", "-"},
                         {"CD_LOGRADOURO", "-"}, {"ENDERECO", "marcador"}, {"NUMERO", "-"}, {"CD_BAIRRO", "-"},
                         {"FONE", "-"},      {"CD_MUNICIPIO", "-"}, {"CEP", "-"},       {"ESUS_RESP_FAMILIA", "-"}};
-  Mapa removido_quantidade = apagado;
-  for (const auto& [k, v] : saida) removido_quantidade[k] = v;
+  // The quantity update clears a removed member's code and address and leaves where he went and when.
+  const Mapa removido_quantidade = apagado;
   struct Caso {
     G variante;
     bool removido;

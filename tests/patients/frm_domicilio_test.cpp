@@ -366,6 +366,8 @@ TEST_F(FormDomicilio, SaveWritesKeptRemovedAndIncomingMembers) {
                "COALESCE(MICROAREA, '-'), ESUS_SITUACAO, DTMUDANCA = CURRENT_DATE, ENDERECO FROM CADSOCIAL "
                "WHERE NMATRICULA = 9532"),
             (Linhas{"01|0002|11|0001|-|-|M|True|RUA ONZE"}));
+  EXPECT_EQ(Le("SELECT MICROAREA, ENDERECO FROM PSF_HISTORICO WHERE NMATRICULA = 9532"), (Linhas{"11|RUA ONZE"}))
+      << "the household he left is in his history";
   // Incoming: moved in, with his former address in the history.
   EXPECT_EQ(Le("SELECT MICROAREA, ENDERECO FROM CADSOCIAL WHERE NMATRICULA = 9520"), (Linhas{"11|RUA ONZE"}));
   EXPECT_EQ(Le("SELECT MICROAREA, ENDERECO FROM PSF_HISTORICO WHERE NMATRICULA = 9520"), (Linhas{"12|RUA ANTIGA"}));
@@ -542,6 +544,8 @@ TEST_F(FormDomicilio, ARefusedMemberLeavesEverythingAsItWas) {
 }
 
 TEST_F(FormDomicilio, QuantityUpdateCountsTheMembersThatStay) {
+  Executa("UPDATE CADSOCIAL SET FAMILIA_EXC = '0009', DTMUDANCA = '2020-01-01', ESUS_SITUACAO = 'S', "
+          "CD_MUNICIPIO = '3550308', FONE = '(11)97777-7777' WHERE NMATRICULA = 9807");
   Abre("010002170001");
   Clica("btnAlterar");
   Seleciona(9807);
@@ -554,10 +558,13 @@ TEST_F(FormDomicilio, QuantityUpdateCountsTheMembersThatStay) {
   EXPECT_EQ(Caption("lblScore"), "8");
   EXPECT_EQ(Caption("lblRisco"), "R02");
   EXPECT_EQ(Campo("FLG_RISCO"), "R02");
-  // The removed baby: where he was, moved today, address marked.
-  EXPECT_EQ(Le("SELECT MICROAREA_EXC, COALESCE(MICROAREA, '-'), ESUS_SITUACAO, DTMUDANCA = CURRENT_DATE, ENDERECO "
+  // The removed baby: code and address cleared, the address marked; his earlier exit and date stay, and
+  // his history keeps the household he left.
+  EXPECT_EQ(Le("SELECT COALESCE(MICROAREA_EXC, '-'), FAMILIA_EXC, COALESCE(MICROAREA, '-'), ESUS_SITUACAO, "
+               "DTMUDANCA = DATE '2020-01-01', ENDERECO, COALESCE(CD_MUNICIPIO, '-'), COALESCE(FONE, '-') "
                "FROM CADSOCIAL WHERE NMATRICULA = 9807"),
-            (Linhas{"17|-|M|True|[ATUALIZAR] RUA CONTA 17"}));
+            (Linhas{"-|0009|-|S|True|[ATUALIZAR] RUA CONTA 17|-|-"}));
+  EXPECT_EQ(Le("SELECT MICROAREA, FAMILIA FROM PSF_HISTORICO WHERE NMATRICULA = 9807"), (Linhas{"17|0001"}));
   // Blank phone and postal code of the household blank nobody.
   Executa("UPDATE CADSOCIAL SET FONE = '(11)95555-5555' WHERE NMATRICULA = 9801");
   // The sanitation box, checked last, changes the class to be saved.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <fstream>
 
+#include "patients/f_domicilio.h"
 #include "patients/f_mostra_pacientes_encontrados.h"
 #include "patients/f_paciente.h"
 #include "patients/f_pesquisa_paciente.h"
@@ -294,6 +295,34 @@ TEST_F(FormPaciente, SituationAndTerritoryAreCheckedAtSave) {
   }
 }
 
+// A saved patient who died, moved away or went inactive leaves his territory: his history keeps where
+// he lived.
+TEST_F(FormPaciente, LeavingTheTerritoryWritesTheHistoryRow) {
+  struct Caso {
+    const char* situacao;
+    const char* caixa;  // the date the situation asks for
+    const char* data;
+  };
+  const Caso casos[] = {{"Faleceu", "dbeDTOBITO", "01/02/2020"}, {"Mudou-se", "dbeDTMUDANCA", "03/04/2021"},
+                        {"Inativo", nullptr, nullptr}};
+  for (const Caso& k : casos) {
+    SetUp();
+    Paciente(45, "SAI DO TERRITORIO", ", SEGMENTO, AREA, MICROAREA, FAMILIA, ENDERECO, NUMERO",
+             ", '01', '0007', '03', '0012', 'RUA DAS PEDRAS', '10'");
+    Abre(2, 45);
+    Digita("dbcESUS_SITUACAO", k.situacao, false);
+    if (k.caixa) Digita(k.caixa, k.data);
+    Clica("btnSalvar");
+    EXPECT_EQ(Ultima(), "Registro salvo com sucesso!") << k.situacao;
+    EXPECT_EQ(Linhas(main_, "SELECT SEGMENTO, AREA, MICROAREA, FAMILIA, FAMILIA_EXC FROM CADSOCIAL"),
+              (Tabela{{"<null>", "<null>", "<null>", "<null>", "0012"}}))
+        << k.situacao;
+    EXPECT_EQ(Linhas(main_, "SELECT NMATRICULA, SEGMENTO, AREA, MICROAREA, FAMILIA, ENDERECO, NUMERO FROM PSF_HISTORICO"),
+              (Tabela{{"45", "01", "0007", "03", "0012", "RUA DAS PEDRAS", "10"}}))
+        << k.situacao;
+  }
+}
+
 TEST_F(FormPaciente, TheSectorQuestionAnsweredNoLeavesTheRecordClosed) {
   Executa(main_, "UPDATE CADUNI SET FLG_AVISO_PSF = 'S' WHERE CD_UNIDADE = 2");
   Executa(main_, "INSERT INTO CADUNI_PSF (CD_UNIDADE, SEGMENTO, AREA) VALUES (2, '01', '0007')");
@@ -376,6 +405,39 @@ TEST_F(FormPaciente, ThePrintMenuHandsTheListedPatientToItsReports) {
   EXPECT_EQ(c_->Text("edNMATRICULA_ATE"), "125");
 }
 
+// "Família" opens the household register on the listed patient's household; without a patient or a
+// household it says so.
+TEST_F(FormPaciente, TheFamilyButtonOpensThePatientsHousehold) {
+  Executa(main_, "INSERT INTO DOMICILIO (SEGMENTO, AREA, MICROAREA, FAMILIA, ENDERECO, NUMERO) "
+                 "VALUES ('01', '0002', '03', '0004', 'RUA DAS FLORES', '12')");
+  Paciente(130, "ANA FLORES", ", SEGMENTO, AREA, MICROAREA, FAMILIA", ", '01', '0002', '03', '0004'");
+  Paciente(131, "BIA SEM FAMILIA");
+  Abre(1);
+  c_->Run([] { frmPaciente().btnCancelarClick(); });
+  Clica("btnFamilia");
+  EXPECT_TRUE(Viu("Primeiro selecione um paciente!"));
+  c_->Change("edNome", "BIA SEM");
+  Clica("btnPesquisa");
+  Clica("btnFamilia");
+  EXPECT_TRUE(Viu("Este paciente não está vinculado à nenhuma Microárea/Família!"));
+  c_->Change("edNome", "ANA FLORES");
+  Clica("btnPesquisa");
+  Clica("btnFamilia");
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("frmDomicilio"); }));
+  ASSERT_TRUE(c_->WaitIdle());
+  EXPECT_EQ(c_->Prop("frmDomicilio", "caption"), ".: Manutenção de Famílias");
+  std::vector<std::string> codigos;
+  std::string endereco;
+  c_->Run([&] {
+    TfrmDomicilio& f = frmDomicilio();
+    for (web::Edit* e : {f.edSegmento, f.edArea, f.edMicroArea, f.edFamilia}) codigos.push_back(e->Text());
+    data::TClientDataSet& d = dm().cdsFamilia;
+    endereco = d.Active() ? d.FieldByName("ENDERECO").AsString() : "<fechado>";
+  });
+  EXPECT_EQ(codigos, (std::vector<std::string>{"01", "0002", "03", "0004"}));
+  EXPECT_EQ(endereco, "RUA DAS FLORES");
+}
+
 TEST_F(FormPaciente, TheCardButtonHandsTheTypedPatientToTheLookup) {
   Abre(1);
   Digita("dbeNOME", "JOANA CARTAO");
@@ -392,15 +454,67 @@ TEST_F(FormPaciente, TheCardButtonHandsTheTypedPatientToTheLookup) {
   EXPECT_EQ(nome, "JOANA CARTAO");
 }
 
-TEST_F(FormPaciente, ChartNumbersMadeAtNewAreConsumedByCancels) {
+// The system's chart numbers are drawn at the save: "I" leaves the box empty until then and a cancel
+// takes no number; F3's Yes marks the row for one.
+TEST_F(FormPaciente, ChartNumbersAreDrawnAtTheSave) {
   Executa(main_, "UPDATE DADOSMUNICIPIOS SET FLG_PRONT_FISICO = 'I'");
   Executa(main_, "INSERT INTO PK (TABELA, ID) VALUES ('PRONTUARIO-1', 20)");
   Abre(1);
+  EXPECT_EQ(c_->Text("dbeUSOMUN_UNIDADE"), "");
   c_->Run([] { frmPaciente().btnCancelarClick(); });
   c_->Run([] { frmPaciente().btnIncluirClick(); });
   c_->Run([] { frmPaciente().btnCancelarClick(); });
-  EXPECT_EQ(Contador("PRONTUARIO-1"), "22");
+  EXPECT_EQ(Contador("PRONTUARIO-1"), "20");
   EXPECT_TRUE(Linhas(main_, "SELECT NMATRICULA FROM CADSOCIAL_CADUNI").empty());
+  c_->Run([] { frmPaciente().btnIncluirClick(); });
+  c_->WaitIdle();
+  NovoBasico("COM NUMERO NA GRAVACAO");
+  Clica("btnSalvar");
+  EXPECT_EQ(Ultima(), "Registro salvo com sucesso!");
+  EXPECT_EQ(Linhas(main_, "SELECT NMATRICULA, CD_UNIDADE, USOMUN FROM CADSOCIAL_CADUNI"), (Tabela{{"501", "1", "21"}}));
+
+  // Typed numbers: F3's Yes takes the next one at the save.
+  Executa(main_, "UPDATE DADOSMUNICIPIOS SET FLG_PRONT_FISICO = 'N'");
+  Abre(1);
+  NovoBasico("NUMERO PELO F3");
+  c_->Send(c_->Id("dbeUSOMUN_UNIDADE"), "key", "F3");
+  Responde("btnSim");
+  EXPECT_EQ(Contador("PRONTUARIO-1"), "21") << "the number is taken at save";
+  Clica("btnSalvar");
+  EXPECT_EQ(Ultima(), "Registro salvo com sucesso!");
+  EXPECT_EQ(Linhas(main_, "SELECT U.USOMUN FROM CADSOCIAL_CADUNI U JOIN CADSOCIAL C ON C.NMATRICULA = U.NMATRICULA "
+                          "WHERE C.NOME = 'NUMERO PELO F3'"),
+            (Tabela{{"22"}}));
+}
+
+// One chart number belongs to one patient of a unit: the database refuses a second row with it, and a
+// typed number another patient holds stops the save with nothing written.
+TEST_F(FormPaciente, AChartNumberHeldInTheUnitIsRefused) {
+  Paciente(90, "DONO DO NUMERO");
+  Paciente(91, "OUTRO PACIENTE");
+  Executa(main_, "INSERT INTO CADSOCIAL_CADUNI (NMATRICULA, CD_UNIDADE, USOMUN) VALUES (90, 1, 'A-1')");
+  EXPECT_THROW(Executa(main_, "INSERT INTO CADSOCIAL_CADUNI (NMATRICULA, CD_UNIDADE, USOMUN) VALUES (91, 1, 'A-1')"),
+               std::exception);
+  Executa(main_, "INSERT INTO CADSOCIAL_CADUNI (NMATRICULA, CD_UNIDADE, USOMUN) VALUES (91, 2, 'A-1')");
+
+  Abre(1);
+  NovoBasico("NOVO COM NUMERO DE OUTRO");
+  Digita("dbeUSOMUN_UNIDADE", "A-1", false);
+  Clica("btnSalvar");
+  EXPECT_EQ(Ultima(), "O prontuário físico A-1 já pertence a outro paciente nesta unidade!");
+  EXPECT_TRUE(Editando());
+  EXPECT_EQ(Linhas(main_, "SELECT COUNT(*) FROM CADSOCIAL"), (Tabela{{"2"}}));
+  EXPECT_EQ(Linhas(main_, "SELECT NMATRICULA, CD_UNIDADE FROM CADSOCIAL_CADUNI ORDER BY 1"),
+            (Tabela{{"90", "1"}, {"91", "2"}}));
+  EXPECT_EQ(Contador("CADSOCIAL"), "500");
+  // His own number is no other patient's.
+  Digita("dbeUSOMUN_UNIDADE", "A-2", false);
+  Clica("btnSalvar");
+  EXPECT_EQ(Ultima(), "Registro salvo com sucesso!");
+  Abre(2, 90);
+  Digita("dbeNOME", "DONO DO NUMERO A");
+  Clica("btnSalvar");
+  EXPECT_EQ(Ultima(), "Registro salvo com sucesso!");
 }
 
 TEST_F(FormPaciente, UnitsSharingARegisterUnitNeverGiveOneChartNumberTwice) {
@@ -468,8 +582,8 @@ TEST_F(FormPaciente, DeleteRefusesAPatientOthersNameAndTakesHisOwnRows) {
   Executa(main_, "INSERT INTO CONTAS (CD_CONTA, NMATRICULA) VALUES (3, 70)");
   for (int m : {70, 71}) {
     const std::string s = std::to_string(m);
-    Executa(main_, "INSERT INTO CADSOCIAL_CADUNI (NMATRICULA, CD_UNIDADE, USOMUN) VALUES (" + s + ", 1, 'U1')");
-    Executa(main_, "INSERT INTO CADSOCIAL_CADUNI (NMATRICULA, CD_UNIDADE, USOMUN) VALUES (" + s + ", 2, 'U2')");
+    Executa(main_, "INSERT INTO CADSOCIAL_CADUNI (NMATRICULA, CD_UNIDADE, USOMUN) VALUES (" + s + ", 1, 'U1-" + s + "')");
+    Executa(main_, "INSERT INTO CADSOCIAL_CADUNI (NMATRICULA, CD_UNIDADE, USOMUN) VALUES (" + s + ", 2, 'U2-" + s + "')");
     Executa(main_, "INSERT INTO CADSOCIAL_CONTINUO (NMATRICULA, CD_ITEM, CD_MEDICAMENTO) VALUES (" + s + ", 7, '7')");
     Executa(main_, "INSERT INTO PSF_HISTORICO (ID_PSF_HISTORICO, NMATRICULA) VALUES (" + s + ", " + s + ")");
     Executa(foto_, "INSERT INTO FOTOS (NMATRICULA, FOTO1) VALUES (" + s + ", 'x')");

@@ -117,6 +117,29 @@ TEST_F(FormPesquisaPaciente, MessagesForNoContentABadKeyAndNoPatient) {
   ASSERT_TRUE(c_->WaitFor([&] { return Resultado() == "1 MARIA DA SILVA"; })) << Resultado();
 }
 
+// Each opening starts on an empty list with "Ok" disabled: Enter hands the caller nobody until a search
+// of this opening lists rows.
+TEST_F(FormPesquisaPaciente, EachOpeningStartsOnAnEmptyList) {
+  Abre();
+  Busca("Nome", "Começando", "MARIA");
+  c_->Click("btnOk");
+  ASSERT_TRUE(c_->WaitFor([&] { return Resultado() == "1 MARIA DA SILVA"; })) << Resultado();
+  Abre();
+  ASSERT_TRUE(c_->WaitIdle());
+  EXPECT_EQ(c_->Prop("btnOk", "disabled"), true);
+  EXPECT_EQ(c_->Prop("dbgFixo", "rows").size(), 0u);
+  c_->Send(c_->Id("dbgFixo"), "key", "13");
+  ASSERT_TRUE(c_->WaitIdle());
+  EXPECT_TRUE(c_->Has("edConteudo")) << "Enter on the empty list closes nothing";
+  c_->Click("btnCancelar");
+  ASSERT_TRUE(c_->WaitFor([&] { return Resultado() == "nenhum"; })) << Resultado();
+  Abre();
+  Busca("Nome", "Começando", "MARIA SOUZA");
+  EXPECT_TRUE(c_->Prop("btnOk", "disabled").is_null());
+  c_->Send(c_->Id("dbgFixo"), "key", "13");
+  ASSERT_TRUE(c_->WaitFor([&] { return Resultado() == "3 MARIA SOUZA"; })) << Resultado();
+}
+
 TEST_F(FormPesquisaPaciente, TheCriterionAndModeComeBackAtTheNextOpening) {
   Abre();
   Busca("CPF", "Contendo", "222.222.222-22");

@@ -491,6 +491,60 @@ TEST_F(FormUnificaPacientes, KeysThatCannotBeMergedChangeNothing) {
   EXPECT_EQ(Estado(), antes);
 }
 
+// The kept record's code boxes run the record form's rules: typed or picked codes show their names, the
+// neighbourhood is padded to five digits, unknown codes, a bad postal code and an unknown street are told;
+// the merge saves what they left.
+TEST_F(FormUnificaPacientes, TheKeptRecordsCodesRunTheRecordFormsRules) {
+  for (const char* sql :
+       {"UPDATE OR INSERT INTO CADMUN (CD_MUNICIPIO, MUNICIPIO, UF) VALUES ('3550308', 'SAO PAULO', 'SP') "
+        "MATCHING (CD_MUNICIPIO)",
+        "UPDATE OR INSERT INTO CADMUN (CD_MUNICIPIO, MUNICIPIO, UF) VALUES ('3304557', 'RIO DE JANEIRO', 'RJ') "
+        "MATCHING (CD_MUNICIPIO)",
+        "UPDATE OR INSERT INTO REGIAO (CD_BAIRRO, DESCRICAO, CD_MUNICIPIO) VALUES ('00007', 'VILA SETE', '3550308') "
+        "MATCHING (CD_BAIRRO)",
+        "UPDATE OR INSERT INTO RUAS (CD_LOGRADOURO, NOME) VALUES (77, 'RUA SETENTA E SETE') MATCHING (CD_LOGRADOURO)"})
+    Executa(main_, sql);
+  AbreUnificacao();
+  // The postal codes are checked once they were imported.
+  c_->Run([] { dm().ImportouCEP = true; });
+  auto digita = [&](const std::string& caixa, const std::string& valor) {
+    const size_t antes = test::Mensagens(*c_).size();
+    c_->Change(caixa, valor);
+    c_->Send(c_->Id(caixa), "exit");
+    EXPECT_TRUE(c_->WaitIdle());
+    const auto m = test::Mensagens(*c_);
+    return m.size() > antes ? m.back() : std::string();
+  };
+  EXPECT_EQ(digita("dbeCD_BAIRRO", "99"), "Bairro não encontrado!");
+  EXPECT_EQ(digita("dbeCD_MUNICIPIO", "9999999"), "Município não encontrado!");
+  EXPECT_EQ(digita("dbeCEP", "123"), "O CEP informado é inválido ! <br><br>A operação será cancelada!");
+  EXPECT_EQ(digita("dbeCD_LOGRADOURO", "5555"), "Código de Logradouro Inválido");
+  EXPECT_EQ(digita("dbeCD_LOGRADOURO", "77"), "");
+  EXPECT_EQ(c_->Text("dbeENDERECO"), "RUA SETENTA E SETE");
+  EXPECT_EQ(digita("dbeFONE", "11987654321"), "");
+  EXPECT_EQ(c_->Text("dbeFONE"), "(11)98765-4321");
+  EXPECT_EQ(digita("dbeCD_MUNICIPIO", "3304557"), "");
+  EXPECT_EQ(c_->Text("dbeMUNICIPIO"), "RIO DE JANEIRO");
+  EXPECT_EQ(c_->Text("dbeUF"), "RJ");
+  EXPECT_EQ(digita("dbeCD_BAIRRO", "7"), "");
+  EXPECT_EQ(c_->Text("dbeCD_BAIRRO"), "00007");
+  EXPECT_EQ(c_->Text("dbeBAIRRO"), "VILA SETE");
+  EXPECT_EQ(c_->Text("dbeMUNICIPIO"), "SAO PAULO") << "the neighbourhood's municipality";
+  // A code the picker writes runs the same rules.
+  c_->Run([] {
+    auto* f = dynamic_cast<TfrmUnifica_Pacientes*>(web::Session::Current().ModalForms().back());
+    ASSERT_NE(f, nullptr);
+    f->cdsPaciente.FieldByName("CD_BAIRRO").SetAsString("7");
+  });
+  ASSERT_TRUE(c_->WaitIdle());
+  EXPECT_EQ(c_->Text("dbeCD_BAIRRO"), "00007");
+  Confirma();
+  EXPECT_EQ(Ultima(), "Unificação realizada com sucesso!");
+  EXPECT_EQ(Linhas(main_, "SELECT CD_BAIRRO, CD_MUNICIPIO, CD_LOGRADOURO, ENDERECO, FONE FROM CADSOCIAL "
+                          "WHERE NMATRICULA = 20"),
+            (Tabela{{"00007", "3550308", "77", "RUA SETENTA E SETE", "(11)98765-4321"}}));
+}
+
 TEST_F(FormUnificaPacientes, OneOrThreeMarkedRowsShowTheSteps) {
   c_->Click("btnAcao");
   ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("edConteudo"); }));

@@ -11,6 +11,7 @@
 #include "shell/u_arquivos.h"
 #include "shell/u_sessao.h"
 #include "tests/patients/frm_teste_cadsus.h"
+#include "tests/patients/paciente_teste_cns.h"
 #include "tests/patients/servicos_falhos.h"
 #include "tests/shell/mensagens_sessao.h"
 #include "tests/platform/web/test_client.h"
@@ -264,6 +265,16 @@ TEST_F(PesquisaCADSUS, UpdateModeSearchesAtOnceWithTheCallersNameAndBirthDate) {
   c->Click("btnImportar");
   ASSERT_TRUE(c->WaitFor([&] { return !c->Text("lblResultado").empty(); }));
   EXPECT_EQ(c->Text("lblResultado"), "1 CARLOS PEREIRA 700000000000021");
+}
+
+// The record form's lookups in one sign-in: each opening starts afresh, and another person's identity
+// replaces a saved patient's only when the user says so.
+TEST_F(PesquisaCADSUS, EachOpeningStartsAfreshAndAnotherIdentityIsAskedFor) {
+  fake_.Responde(200, Resposta("quatro_pessoas.xml"));
+  TestClient c(test::SessaoTestePacienteCNS(config_, false, {}));
+  ASSERT_TRUE(c.WaitFor([&] { return c.Has("btnAbre"); }));
+  test::CadaAberturaComecaDoZeroCNS(c, [&] { return fake_.Requisicoes(); }, "19901231");
+  test::IdentidadeDiferentePerguntaCNS(c);
 }
 
 TEST_F(PesquisaCADSUS, CancelReturnsNothing) {

@@ -81,7 +81,7 @@ class PesquisaPaciente : public ::testing::Test {
     }
     // Chart numbers at unit 1; patient 2 has "0012" at unit 2, which a search at unit 1 never sees.
     for (auto [matricula, unidade, numero] : std::vector<std::tuple<int, int, const char*>>{
-             {1, 1, "0012"}, {2, 1, "0013"}, {2, 2, "0012"}, {3, 1, "0012"}, {4, 1, "0020"}})
+             {1, 1, "0012"}, {2, 1, "0013"}, {2, 2, "0012"}, {3, 1, "0031"}, {4, 1, "0020"}})
       att->Execute(*tx, "INSERT INTO CADSOCIAL_CADUNI (NMATRICULA, CD_UNIDADE, USOMUN) VALUES (?, ?, ?)",
                    {matricula, unidade, numero});
     int id = 1;

@@ -145,13 +145,15 @@ TEST_F(DmPacientesTest, AddressHistoryKeepsThePreviousAddress) {
   const Caso casos[] = {
       {"phone", "FONE", "2222", {}},
       {"area", "AREA", "0002", {{"1", "12", "01", "0001", "RUA A", "7", "3"}}},
-      {"area cleared", "AREA", nullptr, {}},
+      // A cleared column is a change too: a death or a move empties the territory.
+      {"area cleared", "AREA", nullptr, {{"1", "12", "01", "0001", "RUA A", "7", "3"}}},
+      {"address cleared", "ENDERECO", nullptr, {{"1", "12", "01", "0001", "RUA A", "7", "3"}}},
   };
   dm_->AbreUnidadeAtual(2);
   for (const Caso& c : casos) {
     Executa("DELETE FROM PSF_HISTORICO");
     Executa("DELETE FROM PK WHERE TABELA = 'PSF_HISTORICO'");
-    Executa("UPDATE CADSOCIAL SET AREA = '0001', CD_UNIDADE_ALTEROU = 7 WHERE NMATRICULA = 12");
+    Executa("UPDATE CADSOCIAL SET AREA = '0001', ENDERECO = 'RUA A', CD_UNIDADE_ALTEROU = 7 WHERE NMATRICULA = 12");
     AbrePaciente(dm_->cdsPaciente, 12);
     dm_->cdsPaciente.Edit();
     if (c.valor) dm_->cdsPaciente.FieldByName(c.campo).SetAsString(c.valor);

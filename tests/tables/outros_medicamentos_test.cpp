@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <regex>
 
+#include "model/u_classe_cadsocial_continuo.h"
 #include "platform/web/controls.h"
+#include "shell/u_dm_principal.h"
 #include "shell/u_sessao.h"
 #include "tables/f_outros_medicamentos.h"
 #include "tables/f_tipo_anexo.h"
@@ -133,10 +135,49 @@ TEST_F(Registros, MergeKeepsTheLastClickedAndMovesPrescriptionsAndContinuousUse)
             "não terá como ser desfeita!<br><br>Confirma mesmo assim? ?");
   Clica(*c, "btnSim");
   EXPECT_EQ(UltimaMensagemDaSessao(*c), "Unificação realizada com sucesso!");
-  EXPECT_EQ(Usos(), (Linhas{"1/1 11", "2/1 11", "2/2 12", "uso 7/10 11", "uso 8/12 12"}))
-      << "the continuous-use row keeps its item number";
+  EXPECT_EQ(Usos(), (Linhas{"1/1 11", "2/1 11", "2/2 12", "uso 7/11 11", "uso 8/12 12"}))
+      << "the continuous-use row takes the kept medicine's item number";
   EXPECT_EQ(b_.Linhas("SELECT CD_MEDICAMENTO FROM CADEST_OUTROS ORDER BY 1"), (Linhas{"11", "12"}));
   EXPECT_EQ(Medicamentos(*c), Linhas{"11"});
+}
+
+// A patient who had both medicines keeps one row of the kept one; every moved row has the item number
+// of its medicine, so that each patient's list saves again after an edit.
+TEST_F(Registros, MergeLeavesOneContinuousUseRowPerPatientThatSavesAgain) {
+  for (const char* sql : {
+           "INSERT INTO CADSOCIAL_CONTINUO (NMATRICULA, CD_ITEM, CD_MEDICAMENTO) VALUES (21, 10, '10')",
+           "INSERT INTO CADSOCIAL_CONTINUO (NMATRICULA, CD_ITEM, CD_MEDICAMENTO) VALUES (21, 11, '11')",
+           "INSERT INTO CADSOCIAL_CONTINUO (NMATRICULA, CD_ITEM, CD_MEDICAMENTO) VALUES (22, 10, '10')",
+           "INSERT INTO CADSOCIAL_CONTINUO (NMATRICULA, CD_ITEM, CD_MEDICAMENTO) VALUES (23, 11, '11')",
+       })
+    b_.Executa(sql);
+  auto c = Abre("btnAbreMed", "edNome");
+  Clica(*c, "btnPesquisa", {{"edNome", "cha"}});
+  ASSERT_EQ(Medicamentos(*c), (Linhas{"10", "11"}));
+  MarcaLinhas(*c, "dbgLista", {1, 2});
+  Clica(*c, "btnUnificar");
+  Clica(*c, "btnSim");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Unificação realizada com sucesso!");
+  EXPECT_EQ(b_.Linhas("SELECT NMATRICULA || '/' || CD_ITEM || ' ' || CD_MEDICAMENTO FROM CADSOCIAL_CONTINUO "
+                      "WHERE NMATRICULA > 20 ORDER BY 1"),
+            (Linhas{"21/11 11", "22/11 11", "23/11 11"}));
+  for (int paciente : {21, 22, 23}) {
+    int falhas = -1;
+    c->Run([&] {
+      Tdm& d = dm();
+      d.AbreConsulta(d.cdsPacUso, TCadsocial_continuo::Classe().Get_SQL(kSGBD, 2),
+                     {{"NMATRICULA", data::Variant(int64_t{paciente})}});
+      d.cdsPacUso.Edit();
+      d.cdsPacUso.FieldByName("POSOLOGIA").SetAsString("1 VEZ AO DIA");
+      d.cdsPacUso.Post();
+      falhas = d.GravaDados({&d.cdsPacUso});
+      d.cdsPacUso.Close();
+    });
+    EXPECT_EQ(falhas, 0) << paciente;
+  }
+  EXPECT_EQ(b_.Linhas("SELECT NMATRICULA || '/' || CD_ITEM || ' ' || POSOLOGIA FROM CADSOCIAL_CONTINUO "
+                      "WHERE NMATRICULA > 20 ORDER BY 1"),
+            (Linhas{"21/11 1 VEZ AO DIA", "22/11 1 VEZ AO DIA", "23/11 1 VEZ AO DIA"}));
 }
 
 TEST_F(Registros, MergeRefusesOtherThanTwoRowsOrACursorOnNeitherAndRollsBackAFailure) {

@@ -394,6 +394,47 @@ TEST(DuasInstancias, ClerksOfBothSavingNewPatientsAtOnceGetNumbersOfTheirOwn) {
   EXPECT_EQ(registrados, matriculas);
 }
 
+// Clerks of two units that file under the first, their chart counters equal, type new patients in both
+// instances and save at once, with the chart numbers drawn at the save ("S") and for new patients ("I"):
+// every save succeeds, each patient has a chart row in the register unit and no number is there twice.
+TEST(DuasInstancias, UnitsFilingUnderOneNeverGiveOneChartNumberTwice) {
+  const char* const nomes[] = {"ANACLETO", "BENEDITA", "CORNELIO", "DORALICE"};
+  for (const char* modo : {"S", "I"}) {
+    auto bancos = Bancos::Cria(static_cast<int>(std::size(nomes)), false);
+    if (!bancos) GTEST_SKIP() << "no local Firebird server (ORVALUNE_FB_SERVER)";
+    bancos->Executa(std::string("UPDATE DADOSMUNICIPIOS SET FLG_PRONT_FISICO = '") + modo + "'");
+    bancos->Executa("UPDATE CADUNI SET CD_UNIDADE_CADASTRO = 1");
+    // The register unit numbers its patients above the demo's; both chart counters stand at 10.
+    for (const auto& [contador, valor] : {std::pair{"CADSOCIAL-1", "100"}, {"PRONTUARIO-1", "10"}, {"PRONTUARIO-2", "10"}})
+      bancos->Executa(std::string("UPDATE OR INSERT INTO PK (TABELA, ID) VALUES ('") + contador + "', " + valor +
+                      ") MATCHING (TABELA)");
+    const std::string cadastro = Instancia::Programa("ORV_CADASTRO");
+    Instancia um(*bancos->principal, *bancos->log, *bancos->fotos, cadastro),
+        dois(*bancos->principal, *bancos->log, *bancos->fotos, cadastro);
+    std::vector<std::unique_ptr<Balconista>> balconistas;
+    std::string lista;
+    for (size_t i = 0; i < std::size(nomes); ++i) {
+      // Clerks 0 and 2 in the hospital, 1 and 3 in the health centre; 0 and 1 in the first instance.
+      balconistas.push_back(std::make_unique<Balconista>(i < 2 ? um : dois, static_cast<int>(11 + i), kPacientes,
+                                                         static_cast<int>(1 + i % 2)));
+      const std::string nome = std::string(nomes[i]) + " " + modo + " PRONTUARIO UNICO";
+      balconistas.back()->NovoPaciente(nome, i % 2 ? "F" : "M", "0" + std::to_string(i + 1) + "/03/1970",
+                                       "MAE DE " + std::string(nomes[i]) + " " + modo);
+      lista += std::string(lista.empty() ? "" : ", ") + "'" + nome + "'";
+    }
+    const std::vector<std::string> respostas = SalvamJuntos(balconistas, &Balconista::Salva);
+    for (size_t i = 0; i < std::size(nomes); ++i) EXPECT_EQ(respostas[i], "Registro salvo com sucesso!") << modo << i;
+    EXPECT_EQ(bancos->Le("SELECT COUNT(*) FROM CADSOCIAL_CADUNI U JOIN CADSOCIAL P ON P.NMATRICULA = U.NMATRICULA "
+                         "WHERE U.CD_UNIDADE = 1 AND U.USOMUN > '' AND P.NOME IN (" + lista + ")"),
+              Linhas{std::to_string(std::size(nomes))})
+        << modo;
+    EXPECT_EQ(bancos->Le("SELECT CD_UNIDADE, USOMUN FROM CADSOCIAL_CADUNI GROUP BY CD_UNIDADE, USOMUN "
+                         "HAVING COUNT(*) <> 1"),
+              Linhas{})
+        << modo;
+  }
+}
+
 // Two clerks, one in each instance, open the same account and change its header: the first save stays
 // whole; the second clerk, when he changed a field the first one changed too, is told and keeps his change
 // on the screen, and otherwise saves his field beside the first one's.

@@ -1,6 +1,7 @@
 // The patient record in headless Chromium: from the patient search a new patient is typed and saved (a date
 // box emptied by Backspace on the way), the record's list follows the window's height, the search lists
-// him, and "Editar Cadastro" changes his phone.
+// him, and "Editar Cadastro" changes his phone. "Família" speaks with no patient listed and for a patient
+// of no household, and opens the household of a member.
 import { spawn } from 'node:child_process';
 import assert from 'node:assert/strict';
 import { launchBrowser, runner } from '../../support/browser.mjs';
@@ -98,6 +99,45 @@ try {
     await confirmaSalvo(page);
     await page.locator('.orv-window').getByText('.: Cadastro de Pacientes').waitFor({ state: 'detached' });
     await janela(page).locator('.orv-grid tbody tr', { hasText: '3456-7890' }).waitFor();
+  });
+
+  await test('"Família" opens the household of the listed member', async () => {
+    // A session of its own.
+    const page = await (await browser.newContext()).newPage();
+    page.setDefaultTimeout(10000);
+    await page.goto(`${server.url}?user=teste`);
+    await page.getByRole('button', { name: 'Cadastro', exact: true }).click();
+    const cadastro = janela(page);
+    await cadastro.getByText('.: Cadastro de Pacientes').waitFor();
+    await cadastro.getByRole('button', { name: 'Cancelar', exact: true }).click();
+    await cadastro.locator('.orv-tab', { hasText: 'Visualizar' }).click();
+
+    const aviso = async (texto) => {
+      const caixa = page.locator('.orv-overlay .orv-window', { hasText: texto });
+      await caixa.waitFor();
+      await caixa.getByRole('button', { name: 'OK', exact: true }).click();
+      await caixa.waitFor({ state: 'detached' });
+    };
+    const pesquisa = async (nome) => {
+      await cadastro.getByLabel('Nome', { exact: true }).filter({ visible: true }).fill(nome);
+      await cadastro.getByRole('button', { name: 'Pesquisa', exact: true }).click();
+      await cadastro.locator('.orv-grid tbody tr', { hasText: nome }).waitFor();
+    };
+    const familia = () => cadastro.getByRole('button', { name: 'Família', exact: true }).click();
+
+    await familia();
+    await aviso('Primeiro selecione um paciente!');
+    await pesquisa('BIA SEM FAMILIA');
+    await familia();
+    await aviso('Este paciente não está vinculado à nenhuma Microárea/Família!');
+    await pesquisa('ANA FLORES');
+    await familia();
+    const domicilio = janela(page);
+    await domicilio.getByText('.: Manutenção de Famílias').waitFor();
+    await page.waitForFunction(() =>
+      [...document.querySelectorAll('.orv-window input')].some((i) => i.value === 'RUA DAS FLORES'));
+    await domicilio.getByRole('button', { name: 'Sair', exact: true }).click();
+    await page.locator('.orv-window').getByText('.: Manutenção de Famílias').waitFor({ state: 'detached' });
   });
 } finally {
   await browser.close();
