@@ -267,6 +267,7 @@ TEST_F(ArquivosCiha, TheBoxesDecideWhichFilesAreOffered) {
 
 TEST_F(ArquivosCiha, TheConsolidatedFileOfTheWorkingUnitEqualsTheOneMadeByHand) {
   auto c = Abre(b_, "btnAbreC");
+  EXPECT_EQ(c->Text("lblComoImportar"), "Como importar o arquivo gerado no CIHA");
   const std::vector<std::pair<std::string, std::string>> campos = {
       {"edCompetencia", "10/2025"}, {"edData1", "01/10/2025"}, {"edData2", "31/10/2025"}};
   for (int vez = 0; vez < 2; ++vez) {
