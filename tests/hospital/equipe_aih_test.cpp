@@ -1,6 +1,6 @@
 // The surgical team dialog through the session protocol: the delivery labels, the rows a procedure's
-// details show, the re-edit of a stored team, the members a new team keeps, unknown codes and months refused, and
-// the specialty chooser of a professional of kind "P".
+// details show, the re-edit of a stored team, the members a new team keeps, unknown codes and months
+// refused, and the specialty chooser of a professional of kind "P".
 #include <gtest/gtest.h>
 
 #include "hospital/f_equipe_aih.h"
@@ -119,8 +119,8 @@ TEST_F(EquipeAIH, ReEditFillsExactlyTheStoredRolesAndANewTeamKeepsTheLastMembers
     anestesista = {m.edCodigo->Text(), m.edNome->Text(), m.linha->Visible() ? "visível" : "oculto"};
   });
   EXPECT_EQ(anestesista, (Lista{"903", "DRA AUXILIAR", "oculto"}));
-  EXPECT_EQ(Linhas(), (Lista{"Cirurgião:|902|DR CIRURGIAO|225125", "1º Auxiliar:|||", "2º Auxiliar:|903|DRA AUXILIAR|225250",
-                             "Ped. Sala:|||", "Ped. 1ª Cons.:|||"}));
+  EXPECT_EQ(Linhas(), (Lista{"Cirurgião:|902|DR CIRURGIAO|225125", "1º Auxiliar:|||",
+                             "2º Auxiliar:|903|DRA AUXILIAR|225250", "Ped. Sala:|||", "Ped. 1ª Cons.:|||"}));
   Salva();
 }
 

@@ -166,7 +166,8 @@ try {
     assert.equal(await form.getByLabel('Qtd:', { exact: true }).and(page.locator(':visible')).inputValue(), '2');
     assert.equal(await linhas.count(), 1);
     await form.getByRole('button', { name: 'Salvar', exact: true }).click();
-    const salvar = page.locator('.orv-window', { hasText: 'foi retirado para edição e não foi incluído novamente.' });
+    const retirado = 'foi retirado para edição e não foi incluído novamente.';
+    const salvar = page.locator('.orv-window', { hasText: retirado });
     await salvar.getByText('Deseja salvar a AIH com o lançamento como estava?').waitFor();
     await salvar.getByRole('button', { name: 'Não', exact: true }).click();
     await salvar.waitFor({ state: 'detached' });

@@ -1,7 +1,7 @@
 // The server of the AIH entry end-to-end test: fresh embedded demo databases with an admission of two
-// presentations (the first without its AIH), one of a laparotomy and one with a daily entry, sessions whose main form opens it in the AIH entry form as
-// the summary list will, and after the form closes shows what the database holds. Prints "PORT <n>" and
-// serves until stdin closes.
+// presentations (the first without its AIH), one of a laparotomy and one with a daily entry, sessions whose
+// main form opens it in the AIH entry form as the summary list will, and after the form closes shows what
+// the database holds. Prints "PORT <n>" and serves until stdin closes.
 #include "hospital/f_lancar_fatura_aih.h"
 #include "platform/web/controls.h"
 #include "platform/web/form.h"

@@ -63,7 +63,8 @@ try {
     const registro = (await downloadContents(download)).toString('latin1').split('\r\n')[0];
     assert.equal(registro.substring(1529, 1540), '55163333444');
     await ok(page, 'Arquivo de Exportação do SISAIH gerado com sucesso!');
-    const aviso = 'AIH 3525100000055 (internação 40): FONE com 13 posições, o campo tem 11; gravadas as 11 primeiras.';
+    const aviso =
+      'AIH 3525100000055 (internação 40): FONE com 13 posições, o campo tem 11; gravadas as 11 primeiras.';
     await page.waitForFunction((t) => [...document.querySelectorAll('textarea')].some((a) => a.value === t), aviso);
   });
 

@@ -1,6 +1,7 @@
 // The server of the hospital end-to-end test: fresh embedded demo databases holding the month 10/2025 of
-// the SISAIH01 tests in unit 1, the first of them SUS, and one AIH of 11/2025; sessions of the administrator in unit 1 showing the main form with the
-// hospital forms registered. Prints "PORT <n>" and serves until stdin closes.
+// the SISAIH01 tests in unit 1, the first of them SUS, and one AIH of 11/2025; sessions of the administrator
+// in unit 1 showing the main form with the hospital forms registered. Prints "PORT <n>" and serves until
+// stdin closes.
 #include "hospital/u_registro_hospital.h"
 #include "platform/web/formats.h"
 #include "shell/f_main.h"
