@@ -37,6 +37,7 @@ TfrmExporta_CIH_C::TfrmExporta_CIH_C() : web::Form("frmExporta_CIH_C") {
   chSADT = Add<web::CheckBox>("chSADT", "Outros Atendimentos");
   for (web::CheckBox* c : {chLaboratorio, chRaioX, chFA, chSADT}) c->SetChecked(true);
   pnQTD = Add<web::Label>("pnQTD", "CIH exportadas: 0");
+  Add<web::Label>("lblComoImportar", "Como importar o arquivo gerado no CIHA");
   auto* botoes = Add<web::Panel>("pnBotoes", web::Panel::Direction::kRow);
   btnGerar = botoes->Add<web::Button>("btnGerar", "Faturar e Criar Arquivo");
   btnCancelar = botoes->Add<web::Button>("btnCancelar", "Cancelar");

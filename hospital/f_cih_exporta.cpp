@@ -95,6 +95,8 @@ TfrmConv_Exporta_CIH::TfrmConv_Exporta_CIH() : web::Form("frmConv_Exporta_CIH") 
   auto* botoes = Add<web::Panel>("pnBotoes", web::Panel::Direction::kRow);
   btnGerar = botoes->Add<web::Button>("btnGerar", "Faturar e Criar Arquivo");
   btnCancelar = botoes->Add<web::Button>("btnCancelar", "Cancelar");
+  mmAvisos = Add<web::Memo>("mmAvisos");
+  mmAvisos->SetReadOnly(true);
 
   edApresentacao->OnExit = [this] { edApresentacaoExit(); };
   btnGerar->OnClick = [this] { btnGerarClick(); };
@@ -124,6 +126,7 @@ void TfrmConv_Exporta_CIH::AcumulaConsolidado(const std::string& CNES, const std
 void TfrmConv_Exporta_CIH::btnGerarClick() {
   // The range comes from the month the run is given, whatever the field's exit left.
   const std::string mes = Trim(edApresentacao->Text());
+  mmAvisos->SetText("");
   if (!aih::MesValido(mes)) {
     MostraMensagem(kMensagemMes, 2);
     edApresentacao->SetFocus();
@@ -182,6 +185,8 @@ void TfrmConv_Exporta_CIH::Exporta(const std::string& mes, bool versao2) {
                      {chiFA, ciha::Origem::Ficha},
                      {chiSADT, ciha::Origem::Sadt}};
   ciha::ContextoIndividual contexto;
+  std::vector<std::string> avisos;
+  contexto.Avisos = &avisos;
   contexto.Leitor = [this](std::string_view nome) {
     data::TField* f = cdsCIH.FindField(nome);
     return f ? f->Value() : data::Variant::Null();
@@ -273,6 +278,9 @@ void TfrmConv_Exporta_CIH::Exporta(const std::string& mes, bool versao2) {
       std::filesystem::remove(a->saida->Destino(), ec);
     }
   }
+  std::string texto;
+  for (const std::string& a : avisos) texto += (texto.empty() ? "" : "\n") + a;
+  mmAvisos->SetText(texto);
   const bool nenhuma = versao2 ? n_registros == 0 : n_ind + n_con == 0;
   MostraMensagem(nenhuma ? kNenhuma : "Arquivos de Exportação do CIH gerados com sucesso!", 2);
   for (const std::filesystem::path& p : enviados) s.SendFile(p);

@@ -39,6 +39,8 @@ class TfrmConv_Exporta_CIH : public web::Form {
   web::Label* pnQTD;
   web::Button* btnGerar;
   web::Button* btnCancelar;
+  // The values of the last run cut to fit the files, one a line.
+  web::Memo* mmAvisos;
 
   data::TClientDataSet cdsCIH{"cdsCIH"};
   data::TClientDataSet cdsPacCIHA{"cdsPacCIHA"};

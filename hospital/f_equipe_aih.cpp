@@ -111,11 +111,11 @@ void TfrmEquipe::UniFormShow() {
   Anestesista().linha->SetVisible(ovlu.Validar_Procedimento_Check(codigo, 1));
   const bool sem_auxiliares = ovlu.Validar_Procedimento_Check(codigo, 10029);
   for (int i = 2; i < 6; ++i) membros[i].linha->SetVisible(!sem_auxiliares);
-  // A hidden row must not bring back what it held for an earlier procedure.
-  for (Membro& m : membros)
-    if (!m.linha->Visible())
-      for (web::Edit* e : {m.edCodigo, m.edNome, m.edCBO}) e->SetText("");
+  // A new team finds the members the last one left (a hidden row is not written); a re-edit starts blank
+  // and gets exactly its stored members back from the copy.
   if (cdsAux.Active()) {
+    for (Membro& m : membros)
+      for (web::Edit* e : {m.edCodigo, m.edNome, m.edCBO}) e->SetText("");
     for (cdsAux.First(); !cdsAux.Eof();) {
       if (Trim(cdsAux.FieldByName("CD_PROCED").AsString()) != codigo) {
         cdsAux.Next();

@@ -45,6 +45,8 @@ TfrmExporta_AIH::TfrmExporta_AIH() : web::Form("frmExporta_AIH") {
   auto* botoes = Add<web::Panel>("pnBotoes", web::Panel::Direction::kRow);
   btnSalvar = botoes->Add<web::Button>("btnSalvar", "Faturar e Criar Arquivo");
   btnCancelar = botoes->Add<web::Button>("btnCancelar", "Cancelar");
+  mmAvisos = Add<web::Memo>("mmAvisos");
+  mmAvisos->SetReadOnly(true);
 
   btnSalvar->OnClick = [this] { btnSalvarClick(); };
   btnCancelar->OnClick = [this] { Close(); };
@@ -64,6 +66,7 @@ void TfrmExporta_AIH::UniFormShow() {
 }
 
 void TfrmExporta_AIH::btnSalvarClick() {
+  mmAvisos->SetText("");
   const std::string mes = Trim(edApresentacao->Text());
   if (!aih::MesValido(mes)) {
     MostraMensagem("Informe o mês de apresentação das AIHs!", 2);
@@ -147,10 +150,12 @@ void TfrmExporta_AIH::btnSalvarClick() {
   ShowMask(ProgressoFaturaAih(0));
   s.Synchronize();
   const std::filesystem::path destino = s.CacheDir() / ("AIH" + exec.Competencia + ".TXT");
+  std::vector<std::string> avisos;
   try {
     TArquivoSaida arquivo(destino);
     sisaih::ContextoAih contexto;
     contexto.Exec = &exec;
+    contexto.Avisos = &avisos;
     contexto.Leitor = [this](std::string_view nome) {
       data::TField* f = cdsAIH.FindField(nome);
       return f ? f->Value() : data::Variant::Null();
@@ -192,6 +197,9 @@ void TfrmExporta_AIH::btnSalvarClick() {
   cdsAIH.Close();
   cdsPRea.Close();
   HideMask();
+  std::string texto;
+  for (const std::string& a : avisos) texto += (texto.empty() ? "" : "\n") + a;
+  mmAvisos->SetText(texto);
   MostraMensagem("Arquivo de Exportação do SISAIH gerado com sucesso!", 2);
   s.SendFile(destino);
 }

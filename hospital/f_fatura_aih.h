@@ -23,6 +23,8 @@ class TfrmExporta_AIH : public web::Form {
   web::Edit* edJustificativa;
   web::Button* btnSalvar;
   web::Button* btnCancelar;
+  // The values of the last run cut or left out to fit the file, one a line.
+  web::Memo* mmAvisos;
 
   data::TClientDataSet cdsAIH{"cdsAIH"};
   data::TClientDataSet cdsPRea{"cdsPRea"};

@@ -866,6 +866,17 @@ void TfrmLancar_AIH::btnSalvarClick() {
   TClientDataSet& adm = InternaLancarFaturaAih();
   TClientDataSet& rea = IntPReaLancarFaturaAih();
   if (!adm.Active() || adm.IsEmpty()) return;
+  if (retirada_) {
+    if (MostraPergunta("O lançamento do procedimento " + retirada_->codigo +
+                           " foi retirado para edição e não foi incluído novamente.\rDeseja salvar a AIH com o "
+                           "lançamento como estava?",
+                       3, 3, false) != 6)
+      return;
+    // The row stays as it was; the entry fields let go of it.
+    retirada_.reset();
+    LimpaCampos();
+    CompetenciaDaInternacao();
+  }
   struct Obrigatorio {
     const char* coluna;
     const char* mensagem;
@@ -1014,6 +1025,8 @@ void TfrmLancar_AIH::PrincipalPrimeiro() {
 void TfrmLancar_AIH::FechaInternacao() {
   recusados_.clear();
   marcas_.clear();
+  retirada_.reset();
+  if (web::TAction* a = acoesImportar.Find("actImportarHospital")) a->SetChecked(false);
   cdsAux.Close();
   proced_recusado_.clear();
   InternaLancarFaturaAih().Close();

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,15 @@ class TfrmLancar_AIH : public TfrmLancar_AIHDados, public web::Form {
   int Grava();
   // The procedure text last refused on leaving the procedure field.
   std::string proced_recusado_;
+  // The row without role a double click took back into the entry fields: it stays in the AIH until
+  // "Incluir" has posted its replacement.
+  struct Retirada {
+    int item;
+    std::string codigo;
+  };
+  std::optional<Retirada> retirada_;
+  // No realised row but the one taken back.
+  bool SemRealizados();
   // While an import runs, the datasets of its lookups by text and values.
   struct Lidos;
   std::shared_ptr<Lidos> lidos_;

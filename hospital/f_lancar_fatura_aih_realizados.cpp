@@ -305,7 +305,7 @@ void TfrmLancar_AIH::edID_PROCEDExit() {
   const std::string codigo = Trim(edCD_PROCED->Text()),
                     principal = TextoLancarFaturaAihRealizados(adm, "CD_PROCED_REA");
   const std::string id_principal = TextoLancarFaturaAihRealizados(adm, "ID_PROCED_REA");
-  if (rea.IsEmpty() && !id_principal.empty() && Trim(edID_PROCED->Text()) != id_principal &&
+  if (SemRealizados() && !id_principal.empty() && Trim(edID_PROCED->Text()) != id_principal &&
       principal != "0415010012" && principal != "0415030013")
     return recusa("O 1º procedimento lançado deve ser o procedimento Principal da Internação!");
   if (!ValidaModalidade(codigo)) return recusa("Procedimento incompatível com a Modalidade Hospitalar!");
@@ -359,12 +359,12 @@ void TfrmLancar_AIH::LancaEquipe() {
   TfrmEquipe& f = frmEquipe();
   const std::string id = Trim(edID_PROCED->Text()), codigo = Trim(edCD_PROCED->Text());
   f.edCMPT->SetText(edCMPT->Text());
-  // A new team starts blank; a re-edit gets its stored members back from the copy.
-  for (TfrmEquipe::Membro& m : f.membros)
-    for (web::Edit* e : {m.edCodigo, m.edNome, m.edCBO}) e->SetText("");
   f.cdsAux.Close();
+  // A re-edited team's stored rows, given back as they were when the new ones are not all posted.
+  std::optional<data::TDataPacket> guardada;
   if (edID_PROCED->Tag() == 1) {
-    f.cdsAux.SetData(rea.Data());
+    guardada = rea.Data();
+    f.cdsAux.SetData(*guardada);
     ExcluiEquipe(id);
   }
   f.cdProced->SetCaption(codigo);
@@ -373,6 +373,7 @@ void TfrmLancar_AIH::LancaEquipe() {
   f.cdsAux.Close();
   edCMPT->SetText(f.edCMPT->Text());
   if (resultado != web::mrOk) {
+    if (guardada) rea.SetData(*guardada);
     LimpaCampos();
     edID_PROCED->SetFocus();
     return;
@@ -426,7 +427,11 @@ void TfrmLancar_AIH::LancaEquipe() {
     }
   }
   if (!inteira) {
-    // A team goes in whole or not at all.
+    // A team goes in whole or not at all; a re-edited one keeps its stored rows.
+    if (guardada) {
+      rea.SetData(*guardada);
+      return;
+    }
     SemPerguntar silencio(rea);
     for (int item : postadas)
       if (rea.Locate("ID_ITEM", Variant(static_cast<int64_t>(item)))) rea.Delete();
@@ -474,7 +479,7 @@ void TfrmLancar_AIH::btnBusca_IncProcClick() {
   }
   if (Check(codigo, 10020) && documento.size() != 7)
     return recusa("Este procedimento Exige um CNES no Profissional/Prestador!", edCD_MEDICO);
-  if (rea.IsEmpty() && !codigo.empty()) {
+  if (SemRealizados() && !codigo.empty()) {
     TClientDataSet pares;
     pares.SetData(dm().Conexao.Query("SELECT CD_SERVICO, CD_CLASS FROM PSRV WHERE CD_PROCED = :CD_PROCED",
                                      {{"CD_PROCED", Variant(codigo)}}));
@@ -518,7 +523,17 @@ void TfrmLancar_AIH::btnBusca_IncProcClick() {
       if (!IsBlank(edit->Text())) rea.FieldByName(campo).SetAsString(Trim(edit->Text()));
   }
   EscreveValores(rea, aih::ValoraSemEquipe(tabela.valores, quantidade));
+  const int nova = rea.FieldByName("ID_ITEM").AsInteger();
   if (!PostaRealizado()) return;
+  if (retirada_) {
+    // The row taken back goes now that its replacement is in.
+    if (rea.Locate("ID_ITEM", Variant(static_cast<int64_t>(retirada_->item)))) {
+      SemPerguntar silencio(rea);
+      rea.Delete();
+    }
+    retirada_.reset();
+    rea.Locate("ID_ITEM", Variant(static_cast<int64_t>(nova)));
+  }
   LimpaCampos();
   CompetenciaDaInternacao();
   edID_PROCED->SetFocus();
@@ -528,8 +543,10 @@ void TfrmLancar_AIH::btnBusca_ExcProcClick() {
   TClientDataSet& rea = IntPReaLancarFaturaAihRealizados();
   if (!rea.Active() || rea.IsEmpty()) return;
   if (TextoLancarFaturaAihRealizados(rea, "CD_EQUIPE").empty()) {
+    const bool retirada = retirada_ && rea.FieldByName("ID_ITEM").AsInteger() == retirada_->item;
     try {
       rea.Delete();
+      if (retirada) retirada_.reset();
     } catch (const data::EAbort&) {
     }
     return;
@@ -542,6 +559,7 @@ void TfrmLancar_AIH::dbgProcedimentosRealizadosDblClick() {
   TClientDataSet& rea = IntPReaLancarFaturaAihRealizados();
   if (!rea.Active() || rea.IsEmpty()) return;
   proced_recusado_.clear();
+  retirada_.reset();
   edID_PROCED->SetText(TextoLancarFaturaAihRealizados(rea, "ID_PROCED"));
   if (!TextoLancarFaturaAihRealizados(rea, "CD_EQUIPE").empty()) {
     edID_PROCED->SetTag(1);
@@ -549,7 +567,9 @@ void TfrmLancar_AIH::dbgProcedimentosRealizadosDblClick() {
     edID_PROCED->SetTag(0);
     return;
   }
-  // The row's values before the exit handling moves the cursor.
+  // The row's values before the exit handling moves the cursor; the row itself stays until it is included
+  // again.
+  retirada_ = Retirada{rea.FieldByName("ID_ITEM").AsInteger(), TextoLancarFaturaAihRealizados(rea, "CD_PROCED")};
   const data::TBookmark linha = rea.GetBookmark();
   std::map<std::string, std::string> v;
   for (const char* c : {"CD_SERVICO", "CD_CLASS", "CMPT", "CD_MEDICO", "CD_CBO", "QTD_ATO", "NOTA_FISCAL", "OPM_SERIE",
@@ -571,8 +591,12 @@ void TfrmLancar_AIH::dbgProcedimentosRealizadosDblClick() {
   edCNPJ_OPM->SetText(v["OPM_CNPJ_FABR"]);
   edREGISTRO_OPM->SetText(v["REGISTRO_ANVISA"]);
   if (rea.BookmarkValid(linha)) rea.GotoBookmark(linha);
-  SemPerguntar silencio(rea);
-  rea.Delete();
+}
+
+bool TfrmLancar_AIH::SemRealizados() {
+  TClientDataSet& rea = IntPReaLancarFaturaAihRealizados();
+  if (rea.IsEmpty()) return true;
+  return retirada_ && rea.RecordCount() == 1 && rea.FieldByName("ID_ITEM").AsInteger() == retirada_->item;
 }
 
 }  // namespace orv
@@ -608,6 +632,14 @@ constexpr const char* kRadiologia =
     ":ID_INTERNACAO) AND (NOT E.CD_PROCED IS NULL) AND ((I.FLG_STATUS = 'P') OR (I.FLG_STATUS = 'R') OR "
     "(I.FLG_STATUS = 'S')) GROUP BY 1,2,3,4,5,6,7,8 ";
 
+// The marks of the imported sources.
+constexpr const char* kMarcaDiarios =
+    "UPDATE INTER_PROCED_DIARIO SET FLG_AIH = 'S' WHERE ID_INTERNACAO = :ID_INTERNACAO";
+constexpr const char* kMarcaLaboratorio =
+    "UPDATE EX_REQUISICAO SET FLG_AIH = 'S' WHERE ID_INTERNACAO = :ID_INTERNACAO AND NR_REQUI = :NR_REQUI";
+constexpr const char* kMarcaRadiologia =
+    "UPDATE RX_REQUISICAO SET FLG_AIH = 'S' WHERE ID_INTERNACAO = :ID_INTERNACAO AND RX_REQ_NUMERO = :RX_REQ_NUMERO";
+
 std::string Valor(const data::TClientDataSet& ds, const char* campo) {
   const data::TField* f = ds.FindField(campo);
   return f && !f->IsNull() ? Trim(f->AsString()) : std::string();
@@ -618,6 +650,7 @@ std::string Valor(const data::TClientDataSet& ds, const char* campo) {
 void TfrmLancar_AIH::Importa(Origem origem) {
   TClientDataSet& adm = dmOvlu().cdsInterna;
   if (!adm.Active() || adm.IsEmpty() || !dmOvlu().cdsIntPRea.Active()) return;
+  retirada_.reset();
   const Variant internacao = adm.FieldByName("ID_INTERNACAO").Value();
   const char* sql = origem == Origem::Hospital ? kDiarios : origem == Origem::Laboratorio ? kLaboratorio : kRadiologia;
   Tdm& d = dm();
@@ -637,8 +670,24 @@ void TfrmLancar_AIH::Importa(Origem origem) {
     Informa("Não foram encontrados lançamentos para essa internação!");
     return;
   }
+  // The marks of this opening wait for the save: a line whose source has one queued counts as imported.
+  const char* marca = origem == Origem::Hospital ? kMarcaDiarios
+                      : origem == Origem::Laboratorio ? kMarcaLaboratorio
+                                                      : kMarcaRadiologia;
+  const char* chave = origem == Origem::Laboratorio ? "NR_REQUI" : origem == Origem::Radiologia ? "RX_REQ_NUMERO" : "";
+  auto marcada = [&](const TClientDataSet& linha) {
+    const std::string fonte = *chave ? Valor(linha, chave) : std::string();
+    for (const auto& [sql, params] : marcas_) {
+      if (sql != marca) continue;
+      if (!*chave) return true;
+      for (const data::TParam& p : params)
+        if (p.Name == chave && !p.Value.IsNull() && Trim(p.Value.AsString()) == fonte) return true;
+    }
+    return false;
+  };
   bool importados = false;
-  for (leitor.First(); !leitor.Eof() && !importados; leitor.Next()) importados = Valor(leitor, "FLG_AIH") == "S";
+  for (leitor.First(); !leitor.Eof() && !importados; leitor.Next())
+    importados = Valor(leitor, "FLG_AIH") == "S" || marcada(leitor);
   if (importados && MostraPergunta("Aparentemente os procedimentos já foram importados.\rDeseja importar novamente?",
                                    3, 3, false) != 6) {
     Tdm::FechaLeitor(leitor);
@@ -669,20 +718,13 @@ void TfrmLancar_AIH::Importa(Origem origem) {
     }
     edQUANTIDADE->SetText(Valor(cdsAux, "QTD"));
     btnBusca_IncProcClick();
-    if (origem == Origem::Laboratorio)
-      marcas_.push_back({"UPDATE EX_REQUISICAO SET FLG_AIH = 'S' WHERE ID_INTERNACAO = :ID_INTERNACAO AND "
-                         "NR_REQUI = :NR_REQUI",
-                         {{"ID_INTERNACAO", internacao}, {"NR_REQUI", cdsAux.FieldByName("NR_REQUI").Value()}}});
-    else if (origem == Origem::Radiologia)
-      marcas_.push_back({"UPDATE RX_REQUISICAO SET FLG_AIH = 'S' WHERE ID_INTERNACAO = :ID_INTERNACAO AND "
-                         "RX_REQ_NUMERO = :RX_REQ_NUMERO",
-                         {{"ID_INTERNACAO", internacao},
-                          {"RX_REQ_NUMERO", cdsAux.FieldByName("RX_REQ_NUMERO").Value()}}});
+    if (*chave && !marcada(cdsAux))
+      marcas_.push_back({marca, {{"ID_INTERNACAO", internacao}, {chave, cdsAux.FieldByName(chave).Value()}}});
   }
-  if (origem == Origem::Hospital)
-    marcas_.push_back({"UPDATE INTER_PROCED_DIARIO SET FLG_AIH = 'S' WHERE ID_INTERNACAO = :ID_INTERNACAO",
-                       {{"ID_INTERNACAO", internacao}}});
+  if (!*chave && !marcada(cdsAux)) marcas_.push_back({marca, {{"ID_INTERNACAO", internacao}}});
   cdsAux.Close();
+  if (origem == Origem::Hospital)
+    if (web::TAction* a = acoesImportar.Find("actImportarHospital")) a->SetChecked(true);
 }
 
 int TfrmLancar_AIH::Grava() {

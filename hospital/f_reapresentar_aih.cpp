@@ -71,7 +71,14 @@ TfrmReapresentar_AIH::TfrmReapresentar_AIH() : web::Form("frmReapresentar_AIH") 
   dbgProcedAutorizados = lista->Add<web::DBGrid>("dbgProcedAutorizados");
   dbgProcedAutorizados->SetReadOnly(true);
   dbgProcedAutorizados->SetPaged(false);
-  dbgProcedAutorizados->AddColumn("REAPRESENTAR", "Reapres.", 60);
+  web::GridColumn& reapresentar = dbgProcedAutorizados->AddColumn("REAPRESENTAR", "Reapres.", 60);
+  // The checked picture for 'S', the unchecked one otherwise.
+  reapresentar.Image = true;
+  reapresentar.Alignment = data::TAlignment::Center;
+  reapresentar.ImageUrls = {"imgs/vantarel/desmarcado.svg", "imgs/vantarel/marcado.svg"};
+  dbgProcedAutorizados->OnCellText = [](data::TClientDataSet&, const web::GridColumn& coluna, std::string& texto) {
+    if (coluna.FieldName == "REAPRESENTAR") texto = texto == "S" ? "1" : "0";
+  };
   dbgProcedAutorizados->AddColumn("AIH", "AIH", 110);
   dbgProcedAutorizados->AddColumn("CD_INTERNACAO", "Internação", 80);
   dbgProcedAutorizados->AddColumn("NOME", "Paciente", 300);
@@ -142,8 +149,18 @@ void TfrmReapresentar_AIH::edPesqAIHChange() {
 }
 
 void TfrmReapresentar_AIH::edPesqInternacaoChange() {
-  std::optional<int> codigo = TryStrToInt(edPesqInternacao->Text());
-  if (cdsAIH.Active() && codigo) cdsAIH.Locate("CD_INTERNACAO", data::Variant(*codigo));
+  // The first code beginning with the digits typed; other text moves nothing.
+  const std::string texto = Trim(edPesqInternacao->Text());
+  if (!cdsAIH.Active() || texto.empty() || SomenteNumeros(texto) != texto) return;
+  const data::TBookmark antes = cdsAIH.GetBookmark();
+  cdsAIH.DisableControls();
+  bool achou = false;
+  for (cdsAIH.First(); !cdsAIH.Eof() && !achou;) {
+    achou = Trim(cdsAIH.FieldByName("CD_INTERNACAO").AsString()).starts_with(texto);
+    if (!achou) cdsAIH.Next();
+  }
+  if (!achou && cdsAIH.BookmarkValid(antes)) cdsAIH.GotoBookmark(antes);
+  cdsAIH.EnableControls();
 }
 
 void TfrmReapresentar_AIH::edPesqPacienteChange() {

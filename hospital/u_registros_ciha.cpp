@@ -1,5 +1,7 @@
 #include "hospital/u_registros_ciha.h"
 
+#include <algorithm>
+
 #include "platform/base/datetime.h"
 #include "platform/base/text.h"
 #include "shell/u_funcoes.h"
@@ -98,9 +100,18 @@ V GuiaOuZeros(const ContextoIndividual& c) {
   std::string t = Trim(c.Texto("CD_GUIA_SOLICITACAO"));
   return V(t.empty() ? std::string(20, '0') : t);
 }
+// The digits of the house number; more than five keep the first five, told once per attendance.
 V NumeroCasa(const ContextoIndividual& c) {
   std::string n = SomenteNumeros(c.Texto("NUMERO"));
-  return V(n.empty() ? std::string("0") : n);
+  if (n.empty()) return V(std::string("0"));
+  if (n.size() > 5) {
+    const std::string aviso = DonoIndividual(c) + ": NUMERO com " + std::to_string(n.size()) +
+                              " posições, o campo tem 5; gravadas as 5 primeiras.";
+    if (c.Avisos && std::find(c.Avisos->begin(), c.Avisos->end(), aviso) == c.Avisos->end())
+      c.Avisos->push_back(aviso);
+    n.resize(5);
+  }
+  return V(n);
 }
 V Nascidos(const ContextoIndividual& c) {
   return V(Internacao(c) ? Inteiro(c.Coluna("NRO_VIVOS")) + Inteiro(c.Coluna("NRO_MORTOS")) : int64_t{0});

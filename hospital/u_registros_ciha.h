@@ -22,6 +22,8 @@ enum class Origem { Internacao, Ficha, Sadt };
 struct ContextoIndividual {
   Origem Fonte = Origem::Internacao;
   std::function<data::Variant(std::string_view)> Leitor;
+  // The house numbers cut to fit the file, one text each (none twice), when given.
+  std::vector<std::string>* Avisos = nullptr;
   data::Variant Coluna(std::string_view nome) const { return Leitor(nome); }
   std::string Texto(std::string_view nome) const;
 };

@@ -1,5 +1,7 @@
 #include "hospital/u_registros_sisaih.h"
 
+#include <algorithm>
+
 #include "platform/base/charset.h"
 #include "platform/base/text.h"
 #include "shell/u_funcoes.h"
@@ -27,6 +29,21 @@ std::string StrRegistrosSisaih(const V& v) {
   return v.IsNull() ? "" : (v.kind() == V::Kind::String ? v.StringRef() : v.AsString());
 }
 size_t DigitosRegistrosSisaih(std::string_view s) { return SomenteNumeros(s).size(); }
+
+void Avisa(const ContextoAih& a, std::string texto) {
+  if (!a.Avisos || std::find(a.Avisos->begin(), a.Avisos->end(), texto) != a.Avisos->end()) return;
+  a.Avisos->push_back(std::move(texto));
+}
+
+// `valor` kept to its first `largura` characters; a cut goes to the notices.
+std::string Cortado(const ContextoAih& a, std::string_view campo, std::string valor, size_t largura) {
+  const size_t n = Utf8Length(valor);
+  if (n <= largura) return valor;
+  const std::string w = std::to_string(largura);
+  Avisa(a, DonoAih(a) + ": " + std::string(campo) + " com " + std::to_string(n) + " posições, o campo tem " + w +
+               "; gravadas as " + w + " primeiras.");
+  return Utf8Left(valor, largura);
+}
 
 // --- Header, every record ---
 
@@ -146,8 +163,9 @@ V Nacionalidade(const ContextoAih& a) {
 V Endereco(const ContextoAih& a) { return V(RemoveAcentos(a.Texto("ENDERECO"))); }
 V NumeroRegistrosSisaih(const ContextoAih& a) {
   std::string n = SomenteNumeros(a.Texto("NUMERO"));
-  return V(n.empty() ? std::string("SN") : n);
+  return V(n.empty() ? std::string("SN") : Cortado(a, "NUMERO", n, 7));
 }
+V Complemento(const ContextoAih& a) { return V(Cortado(a, "COMPLEMENTO", Trim(a.Texto("COMPLEMENTO")), 15)); }
 V Bairro(const ContextoAih& a) { return V(RemoveAcentos(a.Texto("BAIRRO"))); }
 V MunicipioPaciente(const ContextoAih& a) {
   std::string m = Utf8Left(a.Texto("CD_MUNICIPIO"), 6);
@@ -176,7 +194,7 @@ std::vector<Campo> Paciente() {
       {"LOGRADOURO", 520, 3, T::Constante, ' ', false, nullptr, "081"},
       {"ENDERECO", 523, 50, T::Texto, ' ', false, &Endereco, nullptr, true},
       {"NUMERO", 573, 7, T::Texto, ' ', false, &NumeroRegistrosSisaih},
-      {"COMPLEMENTO", 580, 15, T::Texto, ' ', false, nullptr, nullptr, true},
+      {"COMPLEMENTO", 580, 15, T::Texto, ' ', false, &Complemento},
       {"BAIRRO", 595, 30, T::Texto, ' ', false, &Bairro, nullptr, true},
       {"CD_MUNICIPIO", 625, 6, T::Texto, ' ', false, &MunicipioPaciente, nullptr, true},
       {"UF", 631, 2, T::Texto, ' ', false},
@@ -226,7 +244,8 @@ std::vector<Campo> Meio() {
 
 V Telefone(const ContextoAih& a) {
   std::string f = SomenteNumeros(a.Texto("FONE"));
-  return V(f.empty() ? SomenteNumeros(a.Texto("FONE2")) : f);
+  if (!f.empty()) return V(Cortado(a, "FONE", f, 11));
+  return V(Cortado(a, "FONE2", SomenteNumeros(a.Texto("FONE2")), 11));
 }
 V Justificativa(const ContextoAih& a) {
   return V(Trim(a.Texto("NCARTAO")).empty() ? a.Exec->Justificativa : std::string());
@@ -482,12 +501,36 @@ void GravaAih(TArquivoSaida& arquivo, ContextoAih& aih, std::vector<LinhaProcedi
     aih.Tipo = "04";
     aih.Bloco.clear();
     int slots = 0;
+    // Nothing of the births stops the file: a registration keeps its first 32 digits, a declaration that does
+    // not fit its slot is left out; each is told.
     for (int d = 1; d <= 5; ++d) {
       std::string sufixo = d == 1 ? "" : std::to_string(d);
       Nascimento n{Trim(aih.Texto("NRO_DECL_NASCTO" + sufixo)), aih.Coluna("DATA_EMISSAO_RN" + sufixo),
-                   aih.Texto("NRO_MATRICULA_RN" + sufixo)};
+                   SomenteNumeros(aih.Texto("NRO_MATRICULA_RN" + sufixo))};
       if (n.NRO_DECL_NASCTO.empty()) continue;
-      aih.Bloco += MontaRegistro(SlotNascimento(), n, dono);
+      const std::string declaracao = "NRO_DECL_NASCTO" + sufixo;
+      std::string motivo;
+      try {
+        Utf8ToWin1252(n.NRO_DECL_NASCTO);
+      } catch (const CharsetError&) {
+        motivo = " tem um caractere que o arquivo (Windows-1252) não comporta";
+      }
+      if (motivo.empty() && Utf8Length(n.NRO_DECL_NASCTO) > 11)
+        motivo = " com " + std::to_string(Utf8Length(n.NRO_DECL_NASCTO)) + " posições, o campo tem 11";
+      std::string slot;
+      if (motivo.empty()) {
+        n.NRO_MATRICULA_RN = Cortado(aih, "NRO_MATRICULA_RN" + sufixo, n.NRO_MATRICULA_RN, 32);
+        try {
+          slot = MontaRegistro(SlotNascimento(), n, dono);
+        } catch (const ERecusaArquivo&) {
+          motivo = ": a declaração não coube no registro 04";
+        }
+      }
+      if (!motivo.empty()) {
+        Avisa(aih, dono + ": " + declaracao + motivo + "; a declaração ficou de fora do arquivo.");
+        continue;
+      }
+      aih.Bloco += slot;
       ++slots;
     }
     for (; slots < kSlotsNascimento; ++slots) aih.Bloco += Repete('0', 164);

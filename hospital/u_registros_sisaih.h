@@ -61,6 +61,8 @@ struct ContextoAih {
   int Posicao = 0;
   std::string Tipo;   // "01", "03", "04", "07"
   std::string Bloco;  // the record's procedure lines, birth slots or OPM slots, built already
+  // The values cut or left out to fit their fields, one text each (none twice), when given.
+  std::vector<std::string>* Avisos = nullptr;
   data::Variant Coluna(std::string_view nome) const { return Leitor(nome); }
   std::string Texto(std::string_view nome) const;
 };
@@ -100,8 +102,10 @@ Documento DocumentoCnsCpf(std::string_view cns, std::string_view cpf);
 std::string DonoAih(const ContextoAih& aih);
 
 // Writes the records of one AIH: "01" with lines 1 to 9, a "03" for each further nine, "04" when NRO_VIVOS is
-// above 0, "07" when a line's procedure begins with "07". Sets each line's LINHA_AIH. A value that does not
-// fit throws ERecusaArquivo before anything of the AIH is written.
+// above 0, "07" when a line's procedure begins with "07". Sets each line's LINHA_AIH. A phone, a house number
+// or a complement too wide keeps its first characters, and a birth registration its first 32 digits; a birth
+// declaration that does not fit is left out; each of these goes to the AIH's notices. Any other value that
+// does not fit throws ERecusaArquivo before anything of the AIH is written.
 void GravaAih(TArquivoSaida& arquivo, ContextoAih& aih, std::vector<LinhaProcedimento>& linhas);
 
 }  // namespace orv::sisaih

@@ -154,7 +154,8 @@ MensagemErro TraduzErroGravacao(const std::string& E) {
     return Mostra("Atenção!!! " + CR + CR + "Existem outros registros que dependem do que você está tentando alterar ou excluir..." +
                       CR + "A operação será cancelada." + CR + CR + " Erro de chave estrangeira:" + CR + CR + U,
                   TipoMensagem::Alerta);
-  if (Contains(U, "UNIQUE INDEX") || Contains(U, "PK_"))
+  // Every unique key or index, whatever its name.
+  if (Contains(U, "UNIQUE INDEX") || Contains(U, "UNIQUE KEY") || Contains(U, "PK_"))
     return Mostra("Atenção!!! " + CR + CR + "Violação de chave primária! Registro já existe..." + CR + CR +
                       "A operação será cancelada." + CR + CR + U,
                   TipoMensagem::Alerta);

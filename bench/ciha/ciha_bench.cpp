@@ -2,7 +2,8 @@
 // 4,000 SADT lines) and 200,000 consolidated source rows, in both layouts, made by the form's run with its
 // progress pushed to a connected test client, beside the same queries read by plain SELECTs and records of
 // the same lengths written by plain appends, on one fresh embedded database. Prints both times and the
-// ratio; fails when the ratio is above 3.
+// ratio; fails when the ratio is above 3. One patient in ten has a phone with the country code and a house
+// number of seven digits, which the files cut.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -65,8 +66,9 @@ void Preenche(test::BancosTabelas& b) {
       "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 20) DO BEGIN INSERT INTO CADUNI (CD_UNIDADE, "
       "NOMEFANTASIA, CNES) VALUES (:I, 'UNIDADE ' || :I, 2000000 + :I); I = I + 1; END "
       "I = 1; WHILE (I <= 2000) DO BEGIN INSERT INTO CADSOCIAL (NMATRICULA, NOME, DATANASCIMENTO, SEXO, ENDERECO, "
-      "NUMERO, CD_MUNICIPIO, CEP, NCARTAO, CONV_CARTEIRA) VALUES (:I, 'PACIENTE ' || :I, '1980-01-01', 'F', "
-      "'RUA DAS FLORES', '12', '3548500', '13560-000', '898001160458337', '0001234567'); I = I + 1; END END");
+      "NUMERO, CD_MUNICIPIO, CEP, NCARTAO, CONV_CARTEIRA, FONE) VALUES (:I, 'PACIENTE ' || :I, '1980-01-01', 'F', "
+      "'RUA DAS FLORES', IIF(MOD(:I, 10) = 0, '1234567', '12'), '3548500', '13560-000', '898001160458337', "
+      "'0001234567', IIF(MOD(:I, 10) = 0, '5516333344445', NULL)); I = I + 1; END END");
   // Admissions, each with its CIH row.
   b.Executa(
       "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 8000) DO BEGIN INSERT INTO INTERNACAO "

@@ -2,7 +2,8 @@
 // among them), made by the form's run with its progress pushed to a connected test client, beside the same
 // rows read by one plain SELECT each (the team detail and the CID codes by join) and written as records of
 // the same lengths by plain appends, on one fresh embedded database. Prints both times and the ratio; fails
-// when the ratio is above 3.
+// when the ratio is above 3. The AIHs' patients are ten, one with a phone with the country code and a house
+// number of seven digits.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -42,13 +43,18 @@ class THospedeiro : public web::Form {
 void Preenche(test::BancosTabelas& b) {
   for (const std::string& sql : test::kMes) b.Executa(sql);
   for (const std::string& sql : test::LinhasDoMes()) b.Executa(sql);
+  // Ten patients; the tenth with a phone with the country code and a house number of seven digits.
+  b.Executa("EXECUTE BLOCK AS DECLARE I INTEGER = 4; BEGIN WHILE (I <= 10) DO BEGIN INSERT INTO CADSOCIAL "
+            "(NMATRICULA, NOME, DATANASCIMENTO, SEXO, ENDERECO, NUMERO, CD_MUNICIPIO, CEP, FONE) VALUES (:I, "
+            "'PACIENTE ' || :I, '1970-01-01', 'M', 'RUA XV', IIF(:I = 10, '1234567', '10'), '3550308', '01000-000', "
+            "IIF(:I = 10, '5516333344445', '11 3333 2222')); I = I + 1; END END");
   std::string lote = "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE K INTEGER; BEGIN WHILE (I < " +
                      std::to_string(kAihs - 4) +
                      ") DO BEGIN "
                      "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, AIH, APRESENTACAO, "
                      "DT_EMISSAO, DT_INTERNA, DT_SAIDA, CD_MODALIDADE, CD_CLINICA, CD_CARATER_INTERNA, CD_COBRANCA, "
                      "ID_PROCED, ID_PROCED_REA, CD_CID_PRINC, CD_CID_SEC, CD_MEDICO_RESPONSAVEL, CD_LEITO, NRO_VIVOS, "
-                     "NRO_DECL_NASCTO, DATA_EMISSAO_RN) VALUES (5000 + :I, 1, 5000 + :I, MOD(:I, 3) + 1, "
+                     "NRO_DECL_NASCTO, DATA_EMISSAO_RN) VALUES (5000 + :I, 1, 5000 + :I, MOD(:I, 10) + 1, "
                      "'35251' || LPAD(:I, 8, '0'), '10/2025', '2025-10-01', '2025-10-02', '2025-10-08', '02', '03', "
                      "'01', '12', 10, 10, 'A01', 'B02', 'RESP', '0012', IIF(MOD(:I, 3) = 0, 1, NULL), "
                      "IIF(MOD(:I, 3) = 0, '12345678901', NULL), '2025-10-05'); "

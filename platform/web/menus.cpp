@@ -60,6 +60,13 @@ void TAction::SetHint(const std::string& hint) {
   }
 }
 
+void TAction::SetChecked(bool v) {
+  if (checked_ != v) {
+    checked_ = v;
+    Notify();
+  }
+}
+
 bool TAction::Execute() {
   if (!visible_ || !enabled_) return false;
   bool allow = true;
@@ -187,6 +194,7 @@ void MenuControl::WriteItems(JsonOut& out, const MenuItem& item, int depth) cons
     if (!c->Visible()) out.Field("hidden", true);
     if (!c->Enabled()) out.Field("disabled", true);
     if (c->ImageIndex() >= 0) out.Field("image", c->ImageIndex());
+    if (c->Checked()) out.Field("checked", true);
     if (c->Action()) out.Field("act", true);
     if (!c->Items().empty() && depth + 1 < max_depth_) WriteItems(out, *c, depth + 1);
     out.EndObj();

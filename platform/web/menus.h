@@ -32,6 +32,9 @@ class TAction {
   void SetImageIndex(int index);
   const std::string& Hint() const { return hint_; }
   void SetHint(const std::string& hint);
+  // A check mark beside the action's entries.
+  bool Checked() const { return checked_; }
+  void SetChecked(bool v);
 
   std::function<void(TAction&)> OnExecute;
   // Runs before OnExecute; clearing `allow` stops the action (a permission check, a pending edit).
@@ -52,6 +55,7 @@ class TAction {
   bool enabled_ = true;
   int image_index_ = -1;
   std::string hint_;
+  bool checked_ = false;
   std::vector<std::pair<std::weak_ptr<void>, std::function<void()>>> watchers_;
 };
 
@@ -82,6 +86,7 @@ class MenuItem {
   void SetEnabled(bool v) { enabled_ = v; }
   int ImageIndex() const;
   void SetImageIndex(int index) { image_index_ = index; }
+  bool Checked() const { return action_ && action_->Checked(); }
   void Clear() { items_.clear(); }
 
  private:

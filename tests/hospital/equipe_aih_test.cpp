@@ -1,6 +1,6 @@
 // The surgical team dialog through the session protocol: the delivery labels, the rows a procedure's
-// details show, the re-edit of a stored team, hidden rows cleared, unknown codes and months refused, and
-// the specialty chooser of a professional of kind "P".
+// details show, the re-edit of a stored team, the members a new team keeps, unknown codes and months
+// refused, and the specialty chooser of a professional of kind "P".
 #include <gtest/gtest.h>
 
 #include "hospital/f_equipe_aih.h"
@@ -86,7 +86,7 @@ TEST_F(EquipeAIH, DeliveryLabelsAndTheRowsEachProcedureShows) {
   }
 }
 
-TEST_F(EquipeAIH, ReEditFillsExactlyTheStoredRolesAndHiddenRowsAreCleared) {
+TEST_F(EquipeAIH, ReEditFillsExactlyTheStoredRolesAndANewTeamKeepsTheLastMembers) {
   test::Internacao(*b_, 100, 5100);
   const std::string id = test::IdProced(*b_, "0407040161");
   for (const auto& [item, equipe, medico, cbo] : std::vector<std::tuple<int, const char*, const char*, const char*>>{
@@ -94,6 +94,11 @@ TEST_F(EquipeAIH, ReEditFillsExactlyTheStoredRolesAndHiddenRowsAreCleared) {
     b_->Executa("INSERT INTO INTER_PROCED_REALIZADO (ID_INTERNACAO, ID_ITEM, ID_PROCED, QTD_ATO, CD_EQUIPE, CD_MEDICO, "
                 "CD_CBO) VALUES (100, " + std::to_string(item) + ", " + (item == 3 ? test::IdProced(*b_, "0411010034") : id) +
                 ", 1, '" + equipe + "', '" + medico + "', '" + cbo + "')");
+  // A new team typed before: the re-edit does not keep its members.
+  Mostra("0407040161");
+  Digita("edAux1", "903");
+  Digita("edAux4", "902");
+  Salva();
   Mostra("0407040161", "100");
   EXPECT_EQ(Linhas(), (Lista{"Cirurgião:|902|DR CIRURGIAO|225125", "Anestesísta:|||", "1º Auxiliar:|||",
                              "2º Auxiliar:|903|DRA AUXILIAR|225250", "3º Auxiliar:|||", "4º Auxiliar:|||"}));
@@ -101,7 +106,7 @@ TEST_F(EquipeAIH, ReEditFillsExactlyTheStoredRolesAndHiddenRowsAreCleared) {
   int restantes = -1;
   c_->Run([&] { restantes = frmEquipe().cdsAux.RecordCount(); });
   EXPECT_EQ(restantes, 1);
-  // An anaesthetist typed now is gone when the next procedure hides the row.
+  // An anaesthetist typed now waits in its hidden row while the next procedure has none.
   Digita("edAnestesista", "903");
   Salva();
   bool aberto = true;
@@ -113,7 +118,9 @@ TEST_F(EquipeAIH, ReEditFillsExactlyTheStoredRolesAndHiddenRowsAreCleared) {
     TfrmEquipe::Membro& m = frmEquipe().Anestesista();
     anestesista = {m.edCodigo->Text(), m.edNome->Text(), m.linha->Visible() ? "visível" : "oculto"};
   });
-  EXPECT_EQ(anestesista, (Lista{"", "", "oculto"}));
+  EXPECT_EQ(anestesista, (Lista{"903", "DRA AUXILIAR", "oculto"}));
+  EXPECT_EQ(Linhas(), (Lista{"Cirurgião:|902|DR CIRURGIAO|225125", "1º Auxiliar:|||",
+                             "2º Auxiliar:|903|DRA AUXILIAR|225250", "Ped. Sala:|||", "Ped. 1ª Cons.:|||"}));
   Salva();
 }
 

@@ -311,6 +311,24 @@ TEST_F(LancarCih, ASecondSessionsRowIsRefusedAndTheInputStays) {
   EXPECT_EQ(b_.Linhas("SELECT COUNT(*) FROM CIH"), Lista{"1"});
 }
 
+TEST_F(LancarCih, ASecondClerksRowOfOneSheetIsRefusedByItsUniqueKeyInPortuguese) {
+  auto c = Abre("51", "btnAbreFA");
+  auto outra = Abre("51", "btnAbreFA");
+  const auto pac = []() -> TClientDataSet& { return frmLancar_CIH_FA().cdsPaciente; };
+  for (TestClient* s : {outra.get(), c.get()}) Define(*s, pac, {{"CEP", "13560-001"}});
+  Clica(*outra, "btnSalvar");
+  ASSERT_TRUE(outra->WaitFor([&] { return outra->Text("lblResultado") == "fechado"; }))
+      << UltimaMensagemDaSessao(*outra);
+  const size_t antes = test::MensagensDaSessao(*c).size();
+  Clica(*c, "btnSalvar");
+  ASSERT_TRUE(c->WaitFor([&] { return test::MensagensDaSessao(*c).size() > antes; }));
+  c->WaitIdle();
+  const std::string m = UltimaMensagemDaSessao(*c);
+  EXPECT_EQ(m.rfind("Atenção!!! <br><br>Violação de chave primária! Registro já existe...", 0), 0u) << m;
+  EXPECT_EQ(c->Text("lblResultado"), "aberto");
+  EXPECT_EQ(b_.Linhas("SELECT COUNT(*) FROM CIH"), Lista{"1"});
+}
+
 TEST_F(LancarCih, ANumberThatFindsNothingKeepsTheSearchLook) {
   for (const char* numero : {"99", "8x"}) {
     SCOPED_TRACE(numero);

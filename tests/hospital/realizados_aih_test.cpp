@@ -127,11 +127,36 @@ class RealizadosAIH : public ::testing::Test {
         "INTER_PROCED_REALIZADO R JOIN PROCEDIMENTO P ON P.ID_PROCED = R.ID_PROCED WHERE R.ID_INTERNACAO = " +
         std::to_string(id) + " ORDER BY R.ID_ITEM");
   }
+  // Opens the stored admission of code `codigo` again in a new session.
+  std::unique_ptr<TestClient> Reabre(int codigo) {
+    auto c = b_->Abre("1", [] { return std::make_unique<test::TfrmAbreAIHTeste>(); });
+    c->Run([] { dm().AbreUnidadeAtual(1); });
+    Clica(*c, "btnAbre", {{"edInternacao", std::to_string(codigo)}});
+    EXPECT_TRUE(c->WaitFor([&] { return c->Has("btnSalvar"); })) << UltimaMensagemDaSessao(*c);
+    c->WaitIdle();
+    return c;
+  }
+  // Double click on row `linha` (0 the first) of the grid.
+  static void DuploClique(TestClient& c, int linha) {
+    c.Run([&] {
+      TClientDataSet& rea = dmOvlu().cdsIntPRea;
+      rea.First();
+      for (int i = 0; i < linha; ++i) rea.Next();
+    });
+    c.Send(c.Id("dbgIntPRea"), "dblclick");
+    c.WaitIdle();
+  }
   void Salva(TestClient& c) {
     Clica(c, "btnSalvar");
-    // Questions of the save (syphilis test, companion) answered No.
-    for (int i = 0; i < 3 && !c.WaitFor([&] { return c.Text("lblResultado") == "fechado"; }); ++i)
+    Responde(c);
+  }
+  // The save's questions (syphilis test, companion) answered No until the form closes.
+  static void Responde(TestClient& c) {
+    for (int i = 0; i < 3; ++i) {
+      c.WaitFor([&] { return c.Text("lblResultado") == "fechado" || c.Has("btnNão"); });
+      if (c.Text("lblResultado") == "fechado") break;
       if (c.Has("btnNão")) Clica(c, "btnNão");
+    }
     ASSERT_EQ(c.Text("lblResultado"), "fechado") << UltimaMensagemDaSessao(c);
   }
 
@@ -463,6 +488,170 @@ TEST_F(RealizadosAIH, ImportsOfDailyEntriesLaboratoryAndRadiology) {
     EXPECT_EQ(UltimaMensagemDaSessao(*c), "Não foram encontrados lançamentos para essa internação!");
     EXPECT_TRUE(Linhas(*c).empty());
   }
+}
+
+TEST_F(RealizadosAIH, ASecondImportAsksWhileTheMarksOfTheFirstWaitForTheSave) {
+  const std::string diaria = test::IdProced(*b_, "0802010040");
+  const std::string fontes[] = {
+      "INSERT INTO INTER_PROCED_DIARIO (ID_PROCED_DIARIO, ID_INTERNACAO, DATA, ID_PROCED, CD_MEDICO, QTD) VALUES "
+      "(701, 700, '2025-03-10', " + diaria + ", '902', 2)",
+      "INSERT INTO EXAMES (CD_EXAME, DE_EXAME, CD_PROCED, QTD_PROCED_BPA) VALUES ('VDRL7', 'VDRL', '0202031179', 1)",
+      "INSERT INTO EX_REQUISICAO (CD_UNIDADE, NR_REQUI, CD_MEDICO, ID_INTERNACAO) VALUES (1, 70, '905', 700)",
+      "INSERT INTO EX_REQ_ITENS (CD_UNIDADE, NR_REQUI, CD_EXAME, FLAG_SITUACAO) VALUES (1, 70, 'VDRL7', 'P')",
+  };
+  for (const std::string& sql : fontes) b_->Executa(sql);
+  auto importa = [](TestClient& c, const char* item) {
+    c.Send(c.Id("btnProcedimentosRea"), "item", item);
+    c.WaitIdle();
+  };
+  // The check mark of "Importar do Hospital".
+  auto marcado = [](TestClient& c) {
+    const nlohmann::json itens = c.Prop("btnProcedimentosRea", "items");
+    return itens.is_array() && itens.size() == 3 && itens[2].value("checked", false);
+  };
+  auto pergunta = [&](TestClient& c, const char* item, const char* resposta) {
+    c.Send(c.Id("btnProcedimentosRea"), "item", item);
+    ASSERT_TRUE(c.WaitFor([&] { return c.Has("btnNão"); })) << UltimaMensagemDaSessao(c);
+    const std::string m = UltimaMensagemDaSessao(c);
+    EXPECT_EQ(m.rfind("Aparentemente os procedimentos já foram importados.", 0), 0u) << m;
+    EXPECT_NE(m.find("Deseja importar novamente?"), std::string::npos) << m;
+    Clica(c, resposta);
+    c.WaitIdle();
+  };
+  const std::string diarias = "0802010040||902|0|16.0000|0.0000", exame = "0202031179||905|0|0.0000|0.0000";
+  {
+    auto c = Abre(700, "0415010012");
+    EXPECT_FALSE(marcado(*c));
+    importa(*c, "2");
+    EXPECT_EQ(Linhas(*c), Lista{diarias}) << UltimaMensagemDaSessao(*c);
+    EXPECT_TRUE(marcado(*c));
+    SCOPED_TRACE("hospital again: asked, No keeps the rows, Yes doubles them");
+    ASSERT_NO_FATAL_FAILURE(pergunta(*c, "2", "btnNão"));
+    EXPECT_EQ(Linhas(*c), Lista{diarias});
+    ASSERT_NO_FATAL_FAILURE(pergunta(*c, "2", "btnSim"));
+    EXPECT_EQ(Linhas(*c), (Lista{diarias, diarias}));
+    SCOPED_TRACE("laboratory twice asks too");
+    importa(*c, "0");
+    EXPECT_EQ(Linhas(*c), (Lista{diarias, diarias, exame}));
+    ASSERT_NO_FATAL_FAILURE(pergunta(*c, "0", "btnNão"));
+    EXPECT_EQ(Linhas(*c), (Lista{diarias, diarias, exame}));
+    Clica(*c, "btnCancelar");
+    ASSERT_TRUE(c->WaitFor([&] { return c->Text("lblResultado") == "fechado"; }));
+    bool ainda = true;
+    c->Run([&] { ainda = frmLancar_AIH().acoesImportar.Find("actImportarHospital")->Checked(); });
+    EXPECT_FALSE(ainda);
+  }
+  SCOPED_TRACE("after Cancelar nothing is marked: reopened, the import neither asks nor shows its mark");
+  EXPECT_EQ(b_->Linhas("SELECT COALESCE(FLG_AIH, '-') FROM INTER_PROCED_DIARIO WHERE ID_INTERNACAO = 700 UNION ALL "
+                       "SELECT COALESCE(FLG_AIH, '-') FROM EX_REQUISICAO WHERE ID_INTERNACAO = 700"),
+            (Lista{"-", "-"}));
+  auto c = Reabre(6700);
+  EXPECT_FALSE(marcado(*c));
+  importa(*c, "2");
+  EXPECT_EQ(Linhas(*c), Lista{diarias}) << UltimaMensagemDaSessao(*c);
+  EXPECT_TRUE(marcado(*c));
+}
+
+TEST_F(RealizadosAIH, ARowTakenBackStaysUntilItsReplacementIsIncluded) {
+  const std::string pergunta =
+      "O lançamento do procedimento 0802010040 foi retirado para edição e não foi incluído novamente.<br>"
+      "Deseja salvar a AIH com o lançamento como estava?";
+  {
+    SCOPED_TRACE("Salvar asks: No writes nothing, Yes stores the row unchanged");
+    auto c = Abre(710, "0415010012");
+    Procedimento(*c, "0802010040");
+    Inclui(*c, {{"edCD_MEDICO", "902"}});
+    const Lista linha = Linhas(*c);
+    ASSERT_EQ(linha, Lista{"0802010040||902|0|40.0000|0.0000"}) << UltimaMensagemDaSessao(*c);
+    DuploClique(*c, 0);
+    std::string quantidade;
+    c->Run([&] { quantidade = frmLancar_AIH().edQUANTIDADE->Text(); });
+    EXPECT_EQ(quantidade, "5");
+    EXPECT_EQ(Linhas(*c), linha);
+    Clica(*c, "btnSalvar");
+    ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnNão"); }));
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), pergunta);
+    Clica(*c, "btnNão");
+    c->WaitIdle();
+    EXPECT_EQ(c->Text("lblResultado"), "aberto");
+    EXPECT_TRUE(Gravados(710).empty());
+    EXPECT_EQ(Linhas(*c), linha);
+    Clica(*c, "btnSalvar");
+    ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSim"); }));
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), pergunta);
+    Clica(*c, "btnSim");
+    ASSERT_NO_FATAL_FAILURE(Responde(*c));
+    EXPECT_EQ(Gravados(710), Lista{"0802010040||902|0|5|40.0000|0.0000|0.0000||03/2025"});
+  }
+  {
+    SCOPED_TRACE("quantity 2 and Incluir: one row of 2; a refused Incluir leaves it as it was");
+    auto c = Abre(711, "0415010012");
+    Procedimento(*c, "0802010040");
+    Inclui(*c, {{"edCD_MEDICO", "902"}});
+    DuploClique(*c, 0);
+    Inclui(*c, {{"edQUANTIDADE", "2"}});
+    EXPECT_EQ(Linhas(*c), Lista{"0802010040||902|0|16.0000|0.0000"}) << UltimaMensagemDaSessao(*c);
+    DuploClique(*c, 0);
+    Inclui(*c, {{"edCD_MEDICO", ""}, {"edQUANTIDADE", "3"}});
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), "Informe o código do Profissional/Prestador!");
+    EXPECT_EQ(Linhas(*c), Lista{"0802010040||902|0|16.0000|0.0000"});
+    // "Excluir" on the row taken back ends the take-back: Salvar no longer asks about it.
+    Clica(*c, "btnExcluirRea");
+    if (c->WaitFor([&] { return c->Has("btnSim"); })) Clica(*c, "btnSim");
+    c->WaitIdle();
+    EXPECT_TRUE(Linhas(*c).empty());
+    Clica(*c, "btnSalvar");
+    c->WaitIdle();
+    EXPECT_EQ(UltimaMensagemDaSessao(*c).find("foi retirado para edição"), std::string::npos);
+  }
+}
+
+TEST_F(RealizadosAIH, ARefusedReEditPutsTheStoredTeamBack) {
+  // While this test runs the laparotomy asks for a CBO its table allows for the surgeon.
+  b_->Executa("INSERT INTO TU_CHECK (CD_PROCED, CD_CHECK) VALUES ('0407040161', 10021)");
+  b_->Executa("INSERT INTO PCBO (CD_PROCED, CD_CBO) VALUES ('0407040161', '225125')");
+  struct Desfaz {
+    BancosTabelas* b;
+    ~Desfaz() {
+      b->Executa("DELETE FROM TU_CHECK WHERE CD_PROCED = '0407040161' AND CD_CHECK = 10021");
+      b->Executa("DELETE FROM PCBO WHERE CD_PROCED = '0407040161'");
+    }
+  } desfaz{b_};
+  {
+    auto c = Abre(720, "0407040161");
+    Procedimento(*c, "0407040161");
+    ASSERT_NO_FATAL_FAILURE(Equipe(*c, {{"Cirurgiao", "902", "225125"}, {"Aux1", "903", "225125"}}));
+    ASSERT_NO_FATAL_FAILURE(Salva(*c));
+  }
+  const Lista gravados = Gravados(720);
+  ASSERT_EQ(gravados.size(), 2u);
+  auto c = Reabre(6720);
+  const Lista linhas = Linhas(*c);
+  DuploClique(*c, 0);
+  ASSERT_NO_FATAL_FAILURE(Equipe(*c, {{"Cirurgiao", "902", "225250"}}));
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Procedimento incompatível com o CBO do Profissional!");
+  EXPECT_EQ(Linhas(*c), linhas);
+  ASSERT_NO_FATAL_FAILURE(Salva(*c));
+  EXPECT_EQ(Gravados(720), gravados);
+}
+
+TEST_F(RealizadosAIH, ANewTeamFindsTheMembersOfTheLastOne) {
+  auto c = Abre(730, "0415010012");
+  Procedimento(*c, "0407040161");
+  ASSERT_NO_FATAL_FAILURE(
+      Equipe(*c, {{"Cirurgiao", "902", ""}, {"Aux1", "903", ""}, {"Anestesista", "904", ""}}));
+  // The next procedure has no anaesthetist: the row is hidden and nothing is written for it.
+  Procedimento(*c, "0405050380");
+  ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSalvarEquipe"); }));
+  EXPECT_EQ(c->Text("edCirurgiao"), "902");
+  EXPECT_EQ(c->Text("edAux1"), "903");
+  Clica(*c, "btnSalvarEquipe");
+  ASSERT_TRUE(c->WaitFor([&] { return !c->Has("btnSalvarEquipe"); }));
+  c->WaitIdle();
+  Lista segunda;
+  for (const std::string& l : Linhas(*c))
+    if (l.starts_with("0405050380")) segunda.push_back(l.substr(0, l.find('|', 13)));
+  EXPECT_EQ(segunda, (Lista{"0405050380|1|902", "0405050380|2|903"}));
 }
 
 TEST_F(RealizadosAIH, AMarkThatFailsFailsTheSaveAndKeepsTheForm) {

@@ -129,6 +129,31 @@ TEST_F(ReapresentacaoAih, MarkedAihsAreCopiedIntoTheLaterMonth) {
   EXPECT_EQ(b_.Linhas("SELECT COUNT(*) FROM INTER_PROCED_REALIZADO WHERE ID_INTERNACAO = 1").front(), "3");
 }
 
+TEST_F(ReapresentacaoAih, TheMarkColumnShowsPicturesAndTheAdmissionFindTakesTheFirstCodeBeginningSo) {
+  auto c = Abre();
+  Marca(*c, 2);
+  auto figuras = [&] {
+    Linhas v;
+    for (const auto& linha : c->Prop("dbgProcedAutorizados", "rows")) v.push_back(linha["c"][0]);
+    return v;
+  };
+  EXPECT_TRUE(c->WaitFor([&] { return figuras().size() == 3 && figuras()[1] == "imgs/vantarel/marcado.svg"; }));
+  EXPECT_EQ(figuras(),
+            (Linhas{"imgs/vantarel/desmarcado.svg", "imgs/vantarel/marcado.svg", "imgs/vantarel/desmarcado.svg"}));
+  auto atual = [&] {
+    std::string codigo;
+    c->Run([&] { codigo = frmReapresentar_AIH().cdsAIH.FieldByName("CD_INTERNACAO").AsString(); });
+    return codigo;
+  };
+  const std::pair<const char*, const char*> buscas[] = {
+      {"12", "12"}, {"1", "10"}, {"12", "12"}, {"1x", "12"}, {"", "12"}, {"9", "12"}};
+  for (const auto& [texto, codigo] : buscas) {
+    c->Change("edPesqInternacao", texto);
+    c->WaitIdle();
+    EXPECT_EQ(atual(), codigo) << "\"" << texto << "\"";
+  }
+}
+
 TEST_F(ReapresentacaoAih, TheSameMonthAndNoMarkedRow) {
   auto c = Abre();
   // Nothing marked: the success message and an empty list.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "hospital/f_fatura_aih.h"
 #include "hospital/u_registros_sisaih.h"
@@ -143,6 +144,52 @@ TEST(RegistrosSisaih, RoleCompetenceAndCidOfALine) {
   for (const auto& [codigo, esperado] : formas) EXPECT_EQ(sisaih::FormaCid(codigo, cids), esperado) << codigo;
 }
 
+TEST(RegistrosSisaih, ADeclarationTheFileCannotHoldIsLeftOutOfTheBirthsRecordAndTold) {
+  // The database keeps Windows-1252 text: a value read from elsewhere, given to the writer as it is.
+  const std::map<std::string, data::Variant, std::less<>> colunas = {
+      {"AIH", data::Variant("3525100000022")},
+      {"CD_INTERNACAO", data::Variant(int64_t{13})},
+      {"NRO_VIVOS", data::Variant(int64_t{2})},
+      {"NRO_DECL_NASCTO", data::Variant("2222222222✓")},
+      {"NRO_DECL_NASCTO2", data::Variant("12345678901")},
+      {"NRO_MATRICULA_RN2", data::Variant("123456789012345678901234567890123")},
+  };
+  sisaih::Execucao exec;
+  exec.TotalAihs = 1;
+  exec.Competencia = "202510";
+  std::vector<std::string> avisos;
+  sisaih::ContextoAih aih;
+  aih.Exec = &exec;
+  aih.Avisos = &avisos;
+  aih.Posicao = 1;
+  aih.Leitor = [&](std::string_view nome) {
+    auto i = colunas.find(nome);
+    return i == colunas.end() ? data::Variant::Null() : i->second;
+  };
+  test::TempDir pasta("orv-sisaih-04");
+  std::vector<sisaih::LinhaProcedimento> linhas;
+  {
+    TArquivoSaida arquivo(pasta.path() / "AIH.TXT");
+    sisaih::GravaAih(arquivo, aih, linhas);
+    arquivo.Conclui(false);
+  }
+  const std::string gerado = test::ReadFile(pasta.path() / "AIH.TXT");
+  const size_t inicio = gerado.find("\r\n") + 2;
+  ASSERT_EQ(gerado.size(), inicio + 1602);
+  const std::string registro = gerado.substr(inicio, 1600);
+  EXPECT_EQ(registro.substr(56, 2), "04");
+  // The second declaration takes the first slot, its registration cut to 32 digits; the other slots are zeros.
+  const std::string slot = "12345678901" + std::string(70 + 20 + 8 + 4 + 8 + 8 + 3, ' ') +
+                           "12345678901234567890123456789012";
+  EXPECT_EQ(registro.substr(105, 8 * 164), slot + std::string(7 * 164, '0'));
+  EXPECT_EQ(avisos,
+            (std::vector<std::string>{
+                "AIH 3525100000022 (internação 13): NRO_DECL_NASCTO tem um caractere que o arquivo (Windows-1252) "
+                "não comporta; a declaração ficou de fora do arquivo.",
+                "AIH 3525100000022 (internação 13): NRO_MATRICULA_RN2 com 33 posições, o campo tem 32; gravadas as "
+                "32 primeiras."}));
+}
+
 class THospedeiroSisaih : public web::Form {
  public:
   THospedeiroSisaih() : web::Form("frmHospedeiroSisaih") {
@@ -207,6 +254,84 @@ TEST_F(ArquivoSisaih, TheMonthsFileEqualsTheOneMadeByHand) {
   EXPECT_EQ(Arquivos(*c), std::vector<std::string>{"AIH202510.TXT"});
 }
 
+TEST_F(ArquivoSisaih, ContactDataAndBirthsAreCutOrLeftOutAndToldNeverStoppingTheFile) {
+  // Bytes changed in the records of one AIH: its number, the record types, a position and the text there.
+  struct Troca {
+    const char* aih;
+    std::vector<std::string> tipos;
+    size_t posicao;
+    std::string texto;
+  };
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> sql;
+    std::vector<Troca> trocas;
+    std::vector<std::string> avisos;
+  };
+  const std::string aih12 = "3525100000011", aih14 = "3525100000033", aih13 = "3525100000022";
+  const Caso casos[] = {
+      {"none", {}, {}, {}},
+      {"a phone with the country code",
+       {"UPDATE CADSOCIAL SET FONE = '5516333344445' WHERE NMATRICULA = 1"},
+       {{aih12.c_str(), {"01"}, 1530, "55163333444"}, {aih14.c_str(), {"01"}, 1530, "55163333444"}},
+       {"AIH 3525100000011 (internação 12): FONE com 13 posições, o campo tem 11; gravadas as 11 primeiras.",
+        "AIH 3525100000033 (internação 14): FONE com 13 posições, o campo tem 11; gravadas as 11 primeiras."}},
+      {"a house number of eight digits",
+       {"UPDATE CADSOCIAL SET NUMERO = 'KM12345678' WHERE NMATRICULA = 1"},
+       {{aih12.c_str(), {"01", "03"}, 573, "1234567"}, {aih14.c_str(), {"01"}, 573, "1234567"}},
+       {"AIH 3525100000011 (internação 12): NUMERO com 8 posições, o campo tem 7; gravadas as 7 primeiras.",
+        "AIH 3525100000033 (internação 14): NUMERO com 8 posições, o campo tem 7; gravadas as 7 primeiras."}},
+      {"a complement of 20 characters",
+       {"UPDATE CADSOCIAL SET COMPLEMENTO = 'APARTAMENTO 123 BLOC' WHERE NMATRICULA = 1"},
+       {{aih12.c_str(), {"01", "03"}, 580, "APARTAMENTO 123"}, {aih14.c_str(), {"01"}, 580, "APARTAMENTO 123"}},
+       {"AIH 3525100000011 (internação 12): COMPLEMENTO com 20 posições, o campo tem 15; gravadas as 15 primeiras.",
+        "AIH 3525100000033 (internação 14): COMPLEMENTO com 20 posições, o campo tem 15; gravadas as 15 "
+        "primeiras."}},
+      {"a birth registration of 33 digits",
+       {"UPDATE INTERNACAO SET NRO_MATRICULA_RN = '123456789012345678901234567890123' WHERE ID_INTERNACAO = 105"},
+       {{aih13.c_str(), {"04"}, 105 + 133, "12345678901234567890123456789012"}},
+       {"AIH 3525100000022 (internação 13): NRO_MATRICULA_RN com 33 posições, o campo tem 32; gravadas as 32 "
+        "primeiras."}},
+  };
+  const std::string fixture = test::ReadFile(test::SourceDir() / "tests/fixtures/hospital/AIH202510.TXT");
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.nome);
+    BancosTabelas b;
+    for (const std::string& sql : kMes) b.Executa(sql);
+    for (const std::string& sql : LinhasDoMes()) b.Executa(sql);
+    for (const std::string& sql : k.sql) b.Executa(sql);
+    auto c = b.Abre("1", [] { return std::unique_ptr<web::Form>(std::make_unique<THospedeiroSisaih>()); });
+    ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnAbre"); }));
+    c->Click("btnAbre");
+    ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSalvar"); }));
+    ASSERT_EQ(Exporta(*c, "10/2025"), "AIH202510.TXT") << UltimaMensagemDaSessao(*c);
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), "Arquivo de Exportação do SISAIH gerado com sucesso!");
+    // The hand-made file with this case's bytes in place.
+    std::string esperado;
+    size_t inicio = 0;
+    while (inicio < fixture.size()) {
+      size_t fim = fixture.find("\r\n", inicio);
+      if (fim == std::string::npos) fim = fixture.size();
+      std::string registro = fixture.substr(inicio, fim - inicio);
+      for (const Troca& t : k.trocas)
+        if (registro.size() > 58 && registro.substr(43, 13) == t.aih &&
+            std::find(t.tipos.begin(), t.tipos.end(), registro.substr(56, 2)) != t.tipos.end())
+          registro.replace(t.posicao - 1, t.texto.size(), t.texto);
+      esperado += registro + (fim < fixture.size() ? "\r\n" : "");
+      inicio = fim + 2;
+    }
+    const std::string gerado = test::ReadFile(c->session().CacheDir() / "AIH202510.TXT");
+    ASSERT_EQ(gerado.size(), esperado.size());
+    size_t p = 0;
+    while (p < gerado.size() && gerado[p] == esperado[p]) ++p;
+    EXPECT_EQ(p, gerado.size()) << "first difference at byte " << p << ": got \"" << gerado.substr(p, 40)
+                                << "\", expected \"" << esperado.substr(p, 40) << "\"";
+    std::vector<std::string> avisos;
+    c->Run([&] { avisos = frmExporta_AIH().mmAvisos->Lines(); });
+    EXPECT_EQ(avisos, k.avisos);
+  }
+}
+
 TEST_F(ArquivoSisaih, MonthsThatAreNoneOrEmpty) {
   auto c = Abre();
   struct Caso {
@@ -245,9 +370,10 @@ TEST_F(ArquivoSisaih, RefusalsNameTheAihAndFieldAndLeaveTheOlderFile) {
        "AIH 3525100000044 (internação 15): OPM com 11 linhas, o registro 07 tem 10. Nenhum arquivo foi gerado."},
       {"NRO_VIVOS 10", {"UPDATE INTERNACAO SET NRO_VIVOS = 10 WHERE ID_INTERNACAO = 105"},
        "AIH 3525100000022 (internação 13): NRO_VIVOS com 2 posições, o campo tem 1. Nenhum arquivo foi gerado."},
-      {"a 13-digit phone in the AIH without lines",
-       {"UPDATE CADSOCIAL SET FONE = '5516333344445' WHERE NMATRICULA = 1"},
-       "AIH 3525100000011 (internação 12): FONE com 13 posições, o campo tem 11. Nenhum arquivo foi gerado."},
+      {"CD_QUARTO 12345", {"UPDATE LEITO SET CD_QUARTO = 12345 WHERE CD_LEITO = '0012'"},
+       "AIH 3525100000011 (internação 12): CD_QUARTO com 5 posições, o campo tem 4. Nenhum arquivo foi gerado."},
+      {"a 13-digit PRE_NATAL", {"UPDATE INTERNACAO SET PRE_NATAL = 1234567890123 WHERE ID_INTERNACAO = 101"},
+       "AIH 3525100000011 (internação 12): PRE_NATAL com 13 posições, o campo tem 12. Nenhum arquivo foi gerado."},
       {"FILHOS 100", {"UPDATE INTERNACAO SET FILHOS = 100 WHERE ID_INTERNACAO = 103"},
        "AIH 3525100000033 (internação 14): FILHOS com 3 posições, o campo tem 2. Nenhum arquivo foi gerado."},
       {"a setting naming no column", {"INSERT INTO DADOSMUNICIPIOS (CONT, PRONTUARIO_SISAIH) VALUES (1, 'PRONTUARIO')"},

@@ -122,6 +122,25 @@ TEST(TrataErroGravacao, RealFirebirdErrors) {
   }
   std::string key = error_of("INSERT INTO PAI VALUES (1, 'b')");
   EXPECT_NE(TraduzErroGravacao(key).texto.find("Violação de chave primária!"), std::string::npos) << key;
+  // A unique key of any name and a unique index without a prefix take the same rule.
+  {
+    auto tx = att->Start();
+    att->ExecuteImmediate(*tx, "ALTER TABLE PAI ADD CONSTRAINT UK_X UNIQUE (NOME)");
+    att->ExecuteImmediate(*tx, "CREATE TABLE OUTRA (ID INTEGER NOT NULL, NOME VARCHAR(10))");
+    att->ExecuteImmediate(*tx, "CREATE UNIQUE INDEX OUTRA_NOME ON OUTRA (NOME)");
+    tx->Commit();
+  }
+  {
+    auto tx = att->Start();
+    att->Execute(*tx, "INSERT INTO OUTRA VALUES (1, 'a')");
+    tx->Commit();
+  }
+  for (const char* sql : {"INSERT INTO PAI VALUES (2, 'a')", "INSERT INTO OUTRA VALUES (2, 'a')"}) {
+    std::string unico = error_of(sql);
+    EXPECT_NE(TraduzErroGravacao(unico).texto.find("Violação de chave primária! Registro já existe..."),
+              std::string::npos)
+        << sql << ": " << unico;
+  }
   std::string fk = error_of("INSERT INTO FILHO VALUES (1, 99)");
   EXPECT_NE(TraduzErroGravacao(fk).texto.find("Erro de chave estrangeira"), std::string::npos) << fk;
   std::string column = error_of("UPDATE PAI SET NADA = 1");

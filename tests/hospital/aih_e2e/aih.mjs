@@ -2,7 +2,8 @@
 // an admission with two presentations left with Esc, a wrong AIH digit refused on leaving the field, the
 // CID picked by its search, an authorised procedure added with its button and the procedure search, two
 // live births given in the births dialog, and the save closing the form with everything written; then a
-// surgical team typed on the realised procedures, its split shown in the grid and stored by the save.
+// surgical team typed on the realised procedures, its split shown in the grid and stored by the save; a daily
+// entry imported twice asks the second time, and a row taken back by double click makes the save ask.
 import assert from 'node:assert/strict';
 import { launchBrowser, runner, startServer } from '../../support/browser.mjs';
 
@@ -132,6 +133,48 @@ try {
     await page.getByText('.: Lançar Orvalune de AIH').waitFor({ state: 'detached' });
     await page.getByText(/^realizados:/).waitFor();
     assert.equal(await page.getByText(/^realizados:/).textContent(), 'realizados: 1=75.2139 2=22.7791 6=41.9970');
+  });
+
+  await test('a second hospital import and a save after a take-back each ask first', async () => {
+    await page.getByRole('button', { name: 'Abrir internação das diárias', exact: true }).click();
+    const form = page.locator('.orv-window', { hasText: '.: Lançar Orvalune de AIH' }).last();
+    await form.getByText('.: Lançar Orvalune de AIH').waitFor();
+    await aba(form, 'Procedimentos Realizados');
+    const menu = form.locator('.orv-menubutton', { hasText: 'Procedimentos' });
+    const importa = async () => {
+      await menu.locator('.orv-button').click();
+      await menu.locator('.orv-mi', { hasText: 'Importar do Hospital' }).click();
+    };
+    const grade = form.locator('.orv-grid').filter({ hasText: 'Serv. Profissional' }).last();
+    const linhas = grade.locator('tbody tr', { hasText: '0802010040' });
+    await importa();
+    await linhas.first().waitFor();
+    // The menu shows the import done.
+    await menu.locator('.orv-button').click();
+    await menu.locator('.orv-mi.orv-checked', { hasText: 'Importar do Hospital' }).waitFor();
+    await menu.locator('.orv-mi', { hasText: 'Importar do Hospital' }).click();
+    const pergunta = page.locator('.orv-window', { hasText: 'Aparentemente os procedimentos já foram importados.' });
+    await pergunta.getByText('Deseja importar novamente?').waitFor();
+    await pergunta.getByRole('button', { name: 'Não', exact: true }).click();
+    await pergunta.waitFor({ state: 'detached' });
+    assert.equal(await linhas.count(), 1);
+
+    // A double click takes the row back into the fields; it stays in the grid and the save asks about it.
+    await linhas.first().click();
+    await linhas.first().dblclick();
+    await form.getByLabel('Qtd:', { exact: true }).and(page.locator(':visible')).waitFor();
+    assert.equal(await form.getByLabel('Qtd:', { exact: true }).and(page.locator(':visible')).inputValue(), '2');
+    assert.equal(await linhas.count(), 1);
+    await form.getByRole('button', { name: 'Salvar', exact: true }).click();
+    const retirado = 'foi retirado para edição e não foi incluído novamente.';
+    const salvar = page.locator('.orv-window', { hasText: retirado });
+    await salvar.getByText('Deseja salvar a AIH com o lançamento como estava?').waitFor();
+    await salvar.getByRole('button', { name: 'Não', exact: true }).click();
+    await salvar.waitFor({ state: 'detached' });
+    await form.getByRole('button', { name: 'Cancelar', exact: true }).click();
+    await page.getByText('.: Lançar Orvalune de AIH').waitFor({ state: 'detached' });
+    await page.getByText(/^diárias:/).waitFor();
+    assert.equal(await page.getByText(/^diárias:/).textContent(), 'diárias: 0 -');
   });
 } finally {
   await browser.close();

@@ -1,7 +1,7 @@
 // The server of the AIH entry end-to-end test: fresh embedded demo databases with an admission of two
-// presentations (the first without its AIH), sessions whose main form opens it in the AIH entry form as
-// the summary list will, and after the form closes shows what the database holds. Prints "PORT <n>" and
-// serves until stdin closes.
+// presentations (the first without its AIH), one of a laparotomy and one with a daily entry, sessions whose
+// main form opens it in the AIH entry form as the summary list will, and after the form closes shows what
+// the database holds. Prints "PORT <n>" and serves until stdin closes.
 #include "hospital/f_lancar_fatura_aih.h"
 #include "platform/web/controls.h"
 #include "platform/web/form.h"
@@ -55,6 +55,22 @@ class TfrmResumoTeste : public web::Form {
       Tdm::FechaLeitor(d.cdsGet_Data);
       resultado->SetCaption(texto);
     };
+    // The admission whose daily entries are imported: what the database holds once the form closes.
+    Add<web::Button>("btnAbreImportacoes", "Abrir internação das diárias")->OnClick = [resultado] {
+      dm().AbreUnidadeAtual(1);
+      TfrmLancar_AIH& f = frmLancar_AIH();
+      f._Internacao = 9504;
+      f.SetTag(1);
+      f.ShowModal();
+      Tdm& d = dm();
+      d.AbreLeitor(d.cdsGet_Data,
+                   "SELECT (SELECT COUNT(*) FROM INTER_PROCED_REALIZADO WHERE ID_INTERNACAO = 9004) AS LINHAS, "
+                   "(SELECT COALESCE(MAX(FLG_AIH), '-') FROM INTER_PROCED_DIARIO WHERE ID_INTERNACAO = 9004) AS "
+                   "MARCA FROM RDB$DATABASE");
+      resultado->SetCaption("diárias: " + d.cdsGet_Data.FieldByName("LINHAS").AsString() + " " +
+                            d.cdsGet_Data.FieldByName("MARCA").AsString());
+      Tdm::FechaLeitor(d.cdsGet_Data);
+    };
   }
 };
 
@@ -97,6 +113,16 @@ int main() {
       "CD_MEDICO_RESPONSAVEL, ID_PROCED, ID_PROCED_REA, DT_INTERNA, DT_SAIDA, APRESENTACAO, AIH, CD_MODALIDADE, "
       "CD_CID_PRINC, CD_CARATER_INTERNA, CD_AUDITOR, FLG_REAPRESENTACAO) VALUES (9003, 1, 9503, 9100, 1, '01', "
       "'901', 9301, 9301, '2025-03-10', '2025-03-15', '04/2025', '2612100000026', '02', 'K650', '01', '900', 'N')",
+      // An admission with one daily entry of the companion's rate to import.
+      "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED) VALUES (9302, 'UNIFICADA', "
+      "'0802010040', 'DIARIA DE ACOMPANHANTE')",
+      "INSERT INTO PROCED_TABUNIF (ID_PROCED, PTOS_ATO, VLR_SH, VLR_SP) VALUES (9302, 0, 8.00, 0)",
+      "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, CD_CONVENIO, CD_CLINICA, "
+      "CD_MEDICO_RESPONSAVEL, ID_PROCED, DT_INTERNA, DT_SAIDA, APRESENTACAO, AIH, CD_MODALIDADE, CD_CID_PRINC, "
+      "CD_CARATER_INTERNA, CD_AUDITOR, FLG_REAPRESENTACAO) VALUES (9004, 1, 9504, 9100, 1, '01', '901', 9301, "
+      "'2025-03-10', '2025-03-15', '04/2025', '2612100000034', '02', 'K650', '01', '900', 'N')",
+      "INSERT INTO INTER_PROCED_DIARIO (ID_PROCED_DIARIO, ID_INTERNACAO, DATA, ID_PROCED, CD_MEDICO, QTD) VALUES "
+      "(1, 9004, '2025-03-11', 9302, '902', 2)",
   });
   Configuracao& config = bancos.config;
   web::ConfiguraServidor();

@@ -1,5 +1,6 @@
 // The hospital forms in headless Chromium (hospital_sisaih_e2e_server), as a new user finds them in the
-// menu: "03.04. Gerar Arquivo SISAIH" downloads the month's file, equal to the one made by hand; two AIHs
+// menu: "03.04. Gerar Arquivo SISAIH" downloads the month's file, equal to the one made by hand, and a
+// month whose patient's phone carries the country code, telling the cut; two AIHs
 // are marked and re-presented; the month is revalued and its log read; the summary list is searched.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -47,6 +48,26 @@ try {
     await ok(page, 'Arquivo de Exportação do SISAIH gerado com sucesso!');
   });
 
+  await test('a phone with the country code is cut and told, and the file still downloaded', async () => {
+    await abre(page, '03.04. Gerar Arquivo SISAIH', 'Exp. AIH');
+    // The month of the first run is still there: cleared before typing.
+    const campo = page.getByLabel('Apresentação', { exact: true }).and(page.locator(':visible'));
+    await campo.click();
+    await campo.press('Control+a');
+    await campo.press('Backspace');
+    await mes(page, 'Apresentação', '112025');
+    const baixado = page.waitForEvent('download');
+    await page.getByRole('button', { name: 'Faturar e Criar Arquivo', exact: true }).click();
+    const download = await baixado;
+    assert.equal(download.suggestedFilename(), 'AIH202511.TXT');
+    const registro = (await downloadContents(download)).toString('latin1').split('\r\n')[0];
+    assert.equal(registro.substring(1529, 1540), '55163333444');
+    await ok(page, 'Arquivo de Exportação do SISAIH gerado com sucesso!');
+    const aviso =
+      'AIH 3525100000055 (internação 40): FONE com 13 posições, o campo tem 11; gravadas as 11 primeiras.';
+    await page.waitForFunction((t) => [...document.querySelectorAll('textarea')].some((a) => a.value === t), aviso);
+  });
+
   await test('two marked AIHs are re-presented in the next month', async () => {
     await abre(page, '03.02. Reapresentar AIH\'s', 'Reapresentar AIHs');
     await mes(page, 'Apresentação', '102025');
@@ -57,7 +78,7 @@ try {
       await page.locator('.orv-grid tbody tr', { hasText: aih }).click();
       await page.locator('.orv-grid tbody tr.orv-cur', { hasText: aih }).waitFor();
       await page.locator('.orv-grid tbody tr.orv-cur', { hasText: aih }).dblclick();
-      await page.locator('.orv-grid tbody tr', { hasText: aih }).getByText('S', { exact: true }).waitFor();
+      await page.locator('.orv-grid tbody tr', { hasText: aih }).locator('img[src*="/marcado.svg"]').waitFor();
     }
     await mes(page, 'Reapresentação', '112025');
     await page.getByRole('button', { name: 'Reapresentar AIH(s) Selecionada(s)', exact: true }).click();

@@ -102,6 +102,16 @@ TEST_F(Menus, ChoicesOfHiddenDisabledVetoedOrUnknownEntriesAreRefused) {
   EXPECT_TRUE(Executed().empty());
 }
 
+TEST_F(Menus, ACheckedActionShowsItsMarkOnEveryEntryUntilUnchecked) {
+  EXPECT_FALSE(c.Prop("tbrBotoes", "items")[0].contains("checked"));
+  c.Run([&] { form->acoes.Find("actFaturas")->SetChecked(true); });
+  ASSERT_TRUE(c.WaitFor([&] { return c.Prop("tbrBotoes", "items")[0]["checked"] == true; }));
+  EXPECT_EQ(c.Prop("mnuPrincipal", "items")[0]["items"][0]["items"][1]["checked"], true);
+  EXPECT_FALSE(c.Prop("mnuPrincipal", "items")[0]["items"][0]["items"][0].contains("checked"));
+  c.Run([&] { form->acoes.Find("actFaturas")->SetChecked(false); });
+  ASSERT_TRUE(c.WaitFor([&] { return !c.Prop("tbrBotoes", "items")[0].contains("checked"); }));
+}
+
 TEST_F(Menus, AHiddenMenuControlRefusesEveryChoice) {
   c.Run([&] { form->tbrBotoes->SetVisible(false); });
   ASSERT_TRUE(c.WaitFor([&] { return c.Prop("tbrBotoes", "hidden") == true; }));

@@ -10,6 +10,7 @@ style.textContent = `
 .orv-menubar > .orv-mi { padding: 5px 12px; cursor: pointer; position: relative; }
 .orv-mi { white-space: nowrap; user-select: none; }
 .orv-mi.orv-off { opacity: .5; cursor: default; }
+.orv-checked > .orv-mi-text::before, .orv-ti.orv-checked::before, .orv-button.orv-checked::before { content: '\\2713  '; }
 .orv-sub { display: none; position: absolute; background: #fff; color: #222; border: 1px solid #9aa; box-shadow: 0 2px 8px rgba(0,0,0,.25); min-width: 180px; z-index: 60; }
 .orv-menubar > .orv-mi > .orv-sub { left: 0; top: 100%; }
 .orv-sub .orv-mi { padding: 4px 14px; position: relative; }
@@ -54,6 +55,7 @@ function items(node, box, list, path) {
     mi.dataset.path = p;
     el('span', 'orv-mi-text', mi).textContent = it.t;
     if (it.disabled) mi.classList.add('orv-off');
+    if (it.checked) mi.classList.add('orv-checked');
     const visible = (it.items || []).filter((c) => !c.hidden);
     if (visible.length) {
       mi.classList.add('orv-parent');
@@ -82,6 +84,7 @@ function treeItems(node, ul, list, path) {
     t.textContent = it.t;
     t.dataset.path = p;
     if (it.disabled) t.classList.add('orv-off');
+    if (it.checked) t.classList.add('orv-checked');
     if ((it.items || []).some((c) => !c.hidden)) {
       li.classList.add('orv-folder');
       if (node.open.has(p)) li.classList.add('orv-open');
@@ -204,6 +207,7 @@ ext.kinds.toolbar = {
       b.textContent = it.t;
       b.dataset.path = String(i);
       b.disabled = !!it.disabled || !!p.disabled;
+      if (it.checked) b.classList.add('orv-checked');
     });
   },
 };
