@@ -39,6 +39,8 @@ namespace {
 
 const char* const kLinhaDmPrincipal = "\r\n";
 constexpr int kTentativasGeraID = 50;
+const char* const kGravacaoIncerta =
+    "Não foi possível confirmar a gravação; confira o registro antes de gravar de novo.";
 
 std::string TextoValor(const data::TDeltaField& f, const data::Variant& v) {
   // The bytes of a picture or a file are no text: the entry gives their size.
@@ -118,11 +120,17 @@ Tdm::Tdm(TuMM& mm, const Configuracao& config, std::shared_ptr<db::AttachmentPoo
       escritor_.Confirma();
     } catch (const std::exception& ex) {
       Log_Erro_Local(std::to_string(n) + " entradas de LOG não gravadas: " + ex.what());
+      RevisaGravacoesInterrompidas(CnxLog);
     }
   };
   Conexao.AfterRollback = [this](data::TSQLConnection&) {
     blocos_.clear();
     escritor_.Descarta();
+  };
+  // A save whose commit may or may not have happened leaves its log prepared beside it.
+  Conexao.AfterUnclearCommit = [this](data::TSQLConnection&) {
+    blocos_.clear();
+    escritor_.Abandona();
   };
 
   struct Leitor {
@@ -162,6 +170,7 @@ Tdm::~Tdm() {
   for (data::TSQLConnection* c : {&Conexao, &CnxLog, &CnxFoto, &CnxRep}) {
     c->AfterCommit = nullptr;
     c->AfterRollback = nullptr;
+    c->AfterUnclearCommit = nullptr;
     c->AfterConnect = nullptr;
     try {
       c->Close();
@@ -406,14 +415,31 @@ int Tdm::Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSe
     bool gravou = false;
     try {
       // The save's change log reaches its disk beside the save's own commit, in the same commit group.
-      std::string grupo;
+      std::string grupo, principal;
       std::function<void()> preparados;
       if (&cnx == &Conexao && escopos.front()->Owns() && escritor_.Ativo()) {
         grupo = db::Transaction::NewGroup();
-        preparados = [&] { escritor_.Prepara(grupo); };
+        principal = Conexao.Attachment().DatabaseName();
+        preparados = [&] { escritor_.Prepara(grupo, principal); };
       }
-      data::TTransactionScope::CommitTogether(escopos, grupo, preparados);
+      const std::vector<data::TSQLConnection::TLeftPrepared> pendentes =
+          data::TTransactionScope::CommitTogether(escopos, grupo, preparados);
       gravou = true;
+      // Saved: a database that did not take its part now gets it from the recovery.
+      for (const data::TSQLConnection::TLeftPrepared& p : pendentes) {
+        Log_Erro_Local("Gravação confirmada no banco principal e pendente em " + p.connection->Params.location +
+                       ": " + p.message);
+        RevisaGravacoesInterrompidas(*p.connection);
+      }
+    } catch (const db::UnclearCommit& e) {
+      // Whether the main database committed is not known: every part stays prepared for the recovery,
+      // and the screens keep the changes until the user has looked.
+      Log_Erro_Local(std::string("Gravação sem confirmação do banco principal: ") + e.what());
+      for (data::TSQLConnection* c : conexoes)
+        if (c != &Conexao) RevisaGravacoesInterrompidas(*c);
+      RevisaGravacoesInterrompidas(CnxLog);
+      if (Mensagens) Mensagens(kGravacaoIncerta, TipoMensagem::Erro);
+      total = 1;
     } catch (const std::exception& e) {
       // A commit the database refuses leaves nothing saved: the screens get their changes back.
       if (Mensagens) TrataErroAtualizacao(e.what(), Mensagens);
@@ -782,29 +808,38 @@ void Tdm::Log_Logout(const std::string& Usuario) {
   }
 }
 
+namespace {
+// The pairs of databases whose interrupted saves this process has ended.
+std::mutex recuperacao_mutex;
+std::set<std::string> recuperadas;
+}  // namespace
+
 void Tdm::RecuperaGravacoesInterrompidas(data::TSQLConnection& outro, const char* nome) {
-  // Once a process for each pair of databases.
-  static std::mutex mutex;
-  static std::set<std::string> feitas;
+  // Once a process for each pair of databases, until a save leaves one of them prepared.
   const std::string chave = Conexao.Params.location + "\n" + outro.Params.location;
   if (outro.Params.location.empty()) return;
   {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (feitas.count(chave)) return;
+    std::lock_guard<std::mutex> lock(recuperacao_mutex);
+    if (recuperadas.count(chave)) return;
   }
   try {
     // Connecting the main database here runs its own check with the log first.
     db::Attachment& principal = Conexao.Attachment();
     db::Attachment& segundo = outro.Attachment();
-    std::lock_guard<std::mutex> lock(mutex);
-    if (feitas.count(chave)) return;
+    std::lock_guard<std::mutex> lock(recuperacao_mutex);
+    if (recuperadas.count(chave)) return;
     for (const db::LimboOutcome& o : db::ResolveLimbo({&principal, &segundo}))
       Log_Erro_Local("Gravação interrompida entre as duas fases do commit: transação " + std::to_string(o.transaction) +
                      " do banco " + (o.database == 0 ? "principal" : nome) + (o.committed ? " confirmada." : " desfeita."));
-    feitas.insert(chave);
+    recuperadas.insert(chave);
   } catch (const std::exception& e) {
     Log_Erro_Local(std::string("Gravações interrompidas não resolvidas nos bancos principal e ") + nome + ": " + e.what());
   }
+}
+
+void Tdm::RevisaGravacoesInterrompidas(const data::TSQLConnection& outro) {
+  std::lock_guard<std::mutex> lock(recuperacao_mutex);
+  recuperadas.erase(Conexao.Params.location + "\n" + outro.Params.location);
 }
 
 void Tdm::Log_Erro_Local(const std::string& vMsg) {

@@ -304,7 +304,7 @@ void Tdm::CriaRegistros() {
   AddDataSet(cdsValidaPSF);
 
   // The user code kept for the rights and units of a new user lasts for the save that made it.
-  for (auto* fim : {&Conexao.AfterCommit, &Conexao.AfterRollback}) {
+  for (auto* fim : {&Conexao.AfterCommit, &Conexao.AfterRollback, &Conexao.AfterUnclearCommit}) {
     *fim = [this, anterior = *fim](data::TSQLConnection& c) {
       cdsUsuario.Tag = 0;
       if (anterior) anterior(c);
