@@ -5,6 +5,7 @@
 #include "platform/base/text.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -312,7 +313,10 @@ int Tdm::GeraID(const std::string& Tabela) {
 }
 
 int64_t Tdm::ReservaBloco(const std::string& T, int64_t quantidade) {
-  // A compare that finds the counter moved is no failed attempt: another session took its numbers.
+  // A compare that finds the counter moved is no failed attempt: another session took its numbers. A row
+  // held elsewhere is waited for `espera_bloqueio` seconds in all, tries included: the browser waits for
+  // an answer.
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(Config.espera_bloqueio, 0));
   for (int tentativa = 0;;) {
     try {
       data::TDataPacket linha = Conexao.Query(TPk::Classe().Get_SQL(kSGBD, 3), {{"TABELA", data::Variant(T)}});
@@ -356,7 +360,8 @@ int64_t Tdm::ReservaBloco(const std::string& T, int64_t quantidade) {
       return inicio;
     } catch (const db::Error& e) {
       // A concurrent session holds or inserted the row: read it again and retry.
-      if ((EhUpdateConflict(e) || EhChaveDuplicada(e)) && ++tentativa < kTentativasGeraID) {
+      if ((EhUpdateConflict(e) || EhChaveDuplicada(e)) && ++tentativa < kTentativasGeraID &&
+          std::chrono::steady_clock::now() < limite) {
         std::this_thread::sleep_for(std::chrono::milliseconds(tentativa));
         continue;
       }
@@ -461,8 +466,8 @@ int Tdm::Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSe
 
 void Tdm::IniciaGravacao(const std::vector<data::TClientDataSet*>& datasets) {
   for (TDataModule* m : modulos_) m->IniciaGravacao();
-  // A document's or prescription model's key lasts for the save that made it.
-  for (const char* pai : {"dspAnexo", "dspMPre"})
+  // A patient's, document's or prescription model's key lasts for the save that made it.
+  for (const char* pai : {"dspPaciente", "dspAnexo", "dspMPre"})
     if (data::TSQLProvider* p = FindProvider(pai)) p->Tag = 0;
   for (data::TClientDataSet* d : datasets) {
     if (d->Provider || d->ProviderName.find('.') == std::string::npos) continue;
@@ -493,6 +498,7 @@ data::TDataPacket Tdm::GravaDadosRetorno(const std::vector<data::TClientDataSet*
 }
 
 int Tdm::GravaDadosFoto(const std::vector<data::TClientDataSet*>& datasets) {
+  IniciaGravacao(datasets);
   return Aplica(CnxFoto, datasets, -1);
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -248,6 +249,26 @@ TEST_F(DmPrincipalTest, GeraIDFailureMessage) {
     EXPECT_EQ(std::string(e.what()).rfind("[Server error: 6191] Erro ao gerar identificador de registro!\r-> ", 0), 0u)
         << e.what();
   }
+}
+
+TEST_F(DmPrincipalTest, GeraIDWaitsForAHeldCounterNoLongerThanTheLockWait) {
+  dm_->ExecutaSQLComExcecao("INSERT INTO PK (TABELA, ID) VALUES ('TRAVA', 1)");
+  // Another session holds the counter's row (espera_bloqueio is 2).
+  auto outra = main_->Open();
+  auto tx = outra->Start();
+  outra->Execute(*tx, "UPDATE PK SET ID = 5 WHERE TABELA = 'TRAVA'");
+  const auto inicio = std::chrono::steady_clock::now();
+  try {
+    dm_->GeraID("TRAVA");
+    ADD_FAILURE() << "a held counter gives no number";
+  } catch (const std::exception& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("[Server error: 6191] Erro ao gerar identificador de registro!\r-> ", 0), 0u)
+        << e.what();
+  }
+  const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+  EXPECT_GE(segundos, 1.5);
+  EXPECT_LT(segundos, 5.0) << "the wait is espera_bloqueio in all, not per try";
+  tx->Rollback();
 }
 
 TEST_F(DmPrincipalTest, GeraIDRolledBackWithTheSave) {
