@@ -1,7 +1,10 @@
-// The column of a custom field: added to its table when the field is created, dropped and added again
-// when its name, type or size changes, dropped with the field. The table, name and size come from the
-// user, so they are checked before any statement is built from them.
+// The column of a custom field: added to its table when the field is created, renamed or lengthened in
+// place, dropped and added again when its type or table changes, dropped with the field. Only a column
+// this register made (marked by its comment) is ever altered or dropped. The table, name and size come
+// from the user, so they are checked before any statement is built from them.
 #include <cctype>
+#include <optional>
+#include <string>
 
 #include "platform/base/text.h"
 #include "shell/u_dm_principal.h"
@@ -54,6 +57,20 @@ std::string TipoColuna(const Campo& c) {
 
 bool SemColuna(const Campo& c) { return c.apresentacao == "L"; }
 
+// The comment that marks a column this register made.
+constexpr const char* kMarcaCampoCustomizado = "Campo customizado";
+
+// The comment of column `campo` of `tabela`; nullopt when the table has no such column.
+std::optional<std::string> ColunaCampoCustomizado(data::TSQLConnection& Conexao, const std::string& tabela,
+                                                  const std::string& campo) {
+  data::TClientDataSet coluna;
+  coluna.SetData(Conexao.Query("SELECT CAST(RDB$DESCRIPTION AS VARCHAR(100)) AS DESCRICAO FROM RDB$RELATION_FIELDS "
+                               "WHERE RDB$RELATION_NAME = :TABELA AND RDB$FIELD_NAME = :CAMPO",
+                               {{"TABELA", data::Variant(tabela)}, {"CAMPO", data::Variant(campo)}}));
+  if (coluna.IsEmpty()) return std::nullopt;
+  return Trim(coluna.FieldByName("DESCRICAO").AsString());
+}
+
 }  // namespace
 
 void Tdm::ValidaCampoCustomizado(data::TDeltaRecord& delta, data::UpdateKind kind) {
@@ -77,18 +94,33 @@ void Tdm::ValidaCampoCustomizado(data::TDeltaRecord& delta, data::UpdateKind kin
     if (!n || *n < 1 || *n > 32765)
       throw data::EDatabaseError("O tamanho do campo " + c.campo + " deve ser um número de 1 a 32765.");
   }
+  const Campo antigo = kind == data::UpdateKind::Modify ? LeDmCamposCustomizados(delta, true) : Campo{};
+  const bool mesma_coluna = kind == data::UpdateKind::Modify && !SemColuna(antigo) && antigo.origem == c.origem;
+  // A new name must be free in its table: the register never takes over a column it did not make.
+  if ((!mesma_coluna || antigo.campo != c.campo) && ColunaCampoCustomizado(Conexao, c.origem, c.campo))
+    throw data::EDatabaseError("O campo " + c.campo + " já existe na tabela " + c.origem + ".");
+  // A text column grows in place; shorter, its data would not fit.
+  if (mesma_coluna && antigo.tipo == "S" && c.tipo == "S") {
+    const std::optional<int> de = TryStrToInt(antigo.tamanho), para = TryStrToInt(c.tamanho);
+    if (de && para && *para < *de)
+      throw data::EDatabaseError("O tamanho do campo " + c.campo + " não pode ser reduzido de " + antigo.tamanho +
+                                 " para " + c.tamanho + ".");
+  }
 }
 
 void Tdm::AjustaCampoCustomizado(data::TDeltaRecord& delta, data::UpdateKind kind) {
-  // Old values: the dropped column must be one a field of this register made; it is checked as a new one.
-  auto remove = [this](const Campo& c) {
-    if (SemColuna(c) || !IdentificadorDmCamposCustomizados(c.origem) || !IdentificadorDmCamposCustomizados(c.campo))
-      return;
-    ExecutaSQL("ALTER TABLE " + c.origem + " DROP " + c.campo);
+  // Old values: the column must be one a field of this register made; it is checked as a new one.
+  auto feita = [this](const Campo& c) {
+    return !SemColuna(c) && IdentificadorDmCamposCustomizados(c.origem) && IdentificadorDmCamposCustomizados(c.campo) &&
+           ColunaCampoCustomizado(Conexao, c.origem, c.campo) == std::optional<std::string>(kMarcaCampoCustomizado);
+  };
+  auto remove = [this, &feita](const Campo& c) {
+    if (feita(c)) ExecutaSQL("ALTER TABLE " + c.origem + " DROP " + c.campo);
   };
   auto adiciona = [this](const Campo& c) {
     if (SemColuna(c)) return;
-    ExecutaSQL("ALTER TABLE " + c.origem + " ADD " + c.campo + " " + TipoColuna(c));
+    if (ExecutaSQL("ALTER TABLE " + c.origem + " ADD " + c.campo + " " + TipoColuna(c)))
+      ExecutaSQL("COMMENT ON COLUMN " + c.origem + "." + c.campo + " IS '" + kMarcaCampoCustomizado + "'");
   };
   // A statement that fails leaves the field's row as it is: the row is still logged.
   switch (kind) {
@@ -97,6 +129,14 @@ void Tdm::AjustaCampoCustomizado(data::TDeltaRecord& delta, data::UpdateKind kin
     case data::UpdateKind::Modify: {
       const Campo antigo = LeDmCamposCustomizados(delta, true), atual = LeDmCamposCustomizados(delta, false);
       if (antigo.campo == atual.campo && antigo.tipo == atual.tipo && antigo.tamanho == atual.tamanho) return;
+      // Same table and type: the column keeps its data, renamed and lengthened where it is.
+      if (!SemColuna(atual) && antigo.origem == atual.origem && antigo.tipo == atual.tipo && feita(antigo)) {
+        if (antigo.campo != atual.campo)
+          ExecutaSQL("ALTER TABLE " + atual.origem + " ALTER COLUMN " + antigo.campo + " TO " + atual.campo);
+        if (atual.tipo == "S" && antigo.tamanho != atual.tamanho)
+          ExecutaSQL("ALTER TABLE " + atual.origem + " ALTER COLUMN " + atual.campo + " TYPE " + TipoColuna(atual));
+        return;
+      }
       remove(antigo);
       adiciona(atual);
       return;

@@ -5,6 +5,7 @@
 #include "platform/base/text.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -39,6 +40,8 @@ namespace {
 
 const char* const kLinhaDmPrincipal = "\r\n";
 constexpr int kTentativasGeraID = 50;
+const char* const kGravacaoIncerta =
+    "Não foi possível confirmar a gravação; confira o registro antes de gravar de novo.";
 
 std::string TextoValor(const data::TDeltaField& f, const data::Variant& v) {
   // The bytes of a picture or a file are no text: the entry gives their size.
@@ -118,11 +121,17 @@ Tdm::Tdm(TuMM& mm, const Configuracao& config, std::shared_ptr<db::AttachmentPoo
       escritor_.Confirma();
     } catch (const std::exception& ex) {
       Log_Erro_Local(std::to_string(n) + " entradas de LOG não gravadas: " + ex.what());
+      RevisaGravacoesInterrompidas(CnxLog);
     }
   };
   Conexao.AfterRollback = [this](data::TSQLConnection&) {
     blocos_.clear();
     escritor_.Descarta();
+  };
+  // A save whose commit may or may not have happened leaves its log prepared beside it.
+  Conexao.AfterUnclearCommit = [this](data::TSQLConnection&) {
+    blocos_.clear();
+    escritor_.Abandona();
   };
 
   struct Leitor {
@@ -162,6 +171,7 @@ Tdm::~Tdm() {
   for (data::TSQLConnection* c : {&Conexao, &CnxLog, &CnxFoto, &CnxRep}) {
     c->AfterCommit = nullptr;
     c->AfterRollback = nullptr;
+    c->AfterUnclearCommit = nullptr;
     c->AfterConnect = nullptr;
     try {
       c->Close();
@@ -303,7 +313,10 @@ int Tdm::GeraID(const std::string& Tabela) {
 }
 
 int64_t Tdm::ReservaBloco(const std::string& T, int64_t quantidade) {
-  // A compare that finds the counter moved is no failed attempt: another session took its numbers.
+  // A compare that finds the counter moved is no failed attempt: another session took its numbers. A row
+  // held elsewhere is waited for `espera_bloqueio` seconds in all, tries included: the browser waits for
+  // an answer.
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(Config.espera_bloqueio, 0));
   for (int tentativa = 0;;) {
     try {
       data::TDataPacket linha = Conexao.Query(TPk::Classe().Get_SQL(kSGBD, 3), {{"TABELA", data::Variant(T)}});
@@ -347,7 +360,8 @@ int64_t Tdm::ReservaBloco(const std::string& T, int64_t quantidade) {
       return inicio;
     } catch (const db::Error& e) {
       // A concurrent session holds or inserted the row: read it again and retry.
-      if ((EhUpdateConflict(e) || EhChaveDuplicada(e)) && ++tentativa < kTentativasGeraID) {
+      if ((EhUpdateConflict(e) || EhChaveDuplicada(e)) && ++tentativa < kTentativasGeraID &&
+          std::chrono::steady_clock::now() < limite) {
         std::this_thread::sleep_for(std::chrono::milliseconds(tentativa));
         continue;
       }
@@ -406,14 +420,31 @@ int Tdm::Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSe
     bool gravou = false;
     try {
       // The save's change log reaches its disk beside the save's own commit, in the same commit group.
-      std::string grupo;
+      std::string grupo, principal;
       std::function<void()> preparados;
       if (&cnx == &Conexao && escopos.front()->Owns() && escritor_.Ativo()) {
         grupo = db::Transaction::NewGroup();
-        preparados = [&] { escritor_.Prepara(grupo); };
+        principal = Conexao.Attachment().DatabaseName();
+        preparados = [&] { escritor_.Prepara(grupo, principal); };
       }
-      data::TTransactionScope::CommitTogether(escopos, grupo, preparados);
+      const std::vector<data::TSQLConnection::TLeftPrepared> pendentes =
+          data::TTransactionScope::CommitTogether(escopos, grupo, preparados);
       gravou = true;
+      // Saved: a database that did not take its part now gets it from the recovery.
+      for (const data::TSQLConnection::TLeftPrepared& p : pendentes) {
+        Log_Erro_Local("Gravação confirmada no banco principal e pendente em " + p.connection->Params.location +
+                       ": " + p.message);
+        RevisaGravacoesInterrompidas(*p.connection);
+      }
+    } catch (const db::UnclearCommit& e) {
+      // Whether the main database committed is not known: every part stays prepared for the recovery,
+      // and the screens keep the changes until the user has looked.
+      Log_Erro_Local(std::string("Gravação sem confirmação do banco principal: ") + e.what());
+      for (data::TSQLConnection* c : conexoes)
+        if (c != &Conexao) RevisaGravacoesInterrompidas(*c);
+      RevisaGravacoesInterrompidas(CnxLog);
+      if (Mensagens) Mensagens(kGravacaoIncerta, TipoMensagem::Erro);
+      total = 1;
     } catch (const std::exception& e) {
       // A commit the database refuses leaves nothing saved: the screens get their changes back.
       if (Mensagens) TrataErroAtualizacao(e.what(), Mensagens);
@@ -435,8 +466,8 @@ int Tdm::Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSe
 
 void Tdm::IniciaGravacao(const std::vector<data::TClientDataSet*>& datasets) {
   for (TDataModule* m : modulos_) m->IniciaGravacao();
-  // A document's or prescription model's key lasts for the save that made it.
-  for (const char* pai : {"dspAnexo", "dspMPre"})
+  // A patient's, document's or prescription model's key lasts for the save that made it.
+  for (const char* pai : {"dspPaciente", "dspAnexo", "dspMPre"})
     if (data::TSQLProvider* p = FindProvider(pai)) p->Tag = 0;
   for (data::TClientDataSet* d : datasets) {
     if (d->Provider || d->ProviderName.find('.') == std::string::npos) continue;
@@ -467,6 +498,7 @@ data::TDataPacket Tdm::GravaDadosRetorno(const std::vector<data::TClientDataSet*
 }
 
 int Tdm::GravaDadosFoto(const std::vector<data::TClientDataSet*>& datasets) {
+  IniciaGravacao(datasets);
   return Aplica(CnxFoto, datasets, -1);
 }
 
@@ -782,29 +814,38 @@ void Tdm::Log_Logout(const std::string& Usuario) {
   }
 }
 
+namespace {
+// The pairs of databases whose interrupted saves this process has ended.
+std::mutex recuperacao_mutex;
+std::set<std::string> recuperadas;
+}  // namespace
+
 void Tdm::RecuperaGravacoesInterrompidas(data::TSQLConnection& outro, const char* nome) {
-  // Once a process for each pair of databases.
-  static std::mutex mutex;
-  static std::set<std::string> feitas;
+  // Once a process for each pair of databases, until a save leaves one of them prepared.
   const std::string chave = Conexao.Params.location + "\n" + outro.Params.location;
   if (outro.Params.location.empty()) return;
   {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (feitas.count(chave)) return;
+    std::lock_guard<std::mutex> lock(recuperacao_mutex);
+    if (recuperadas.count(chave)) return;
   }
   try {
     // Connecting the main database here runs its own check with the log first.
     db::Attachment& principal = Conexao.Attachment();
     db::Attachment& segundo = outro.Attachment();
-    std::lock_guard<std::mutex> lock(mutex);
-    if (feitas.count(chave)) return;
+    std::lock_guard<std::mutex> lock(recuperacao_mutex);
+    if (recuperadas.count(chave)) return;
     for (const db::LimboOutcome& o : db::ResolveLimbo({&principal, &segundo}))
       Log_Erro_Local("Gravação interrompida entre as duas fases do commit: transação " + std::to_string(o.transaction) +
                      " do banco " + (o.database == 0 ? "principal" : nome) + (o.committed ? " confirmada." : " desfeita."));
-    feitas.insert(chave);
+    recuperadas.insert(chave);
   } catch (const std::exception& e) {
     Log_Erro_Local(std::string("Gravações interrompidas não resolvidas nos bancos principal e ") + nome + ": " + e.what());
   }
+}
+
+void Tdm::RevisaGravacoesInterrompidas(const data::TSQLConnection& outro) {
+  std::lock_guard<std::mutex> lock(recuperacao_mutex);
+  recuperadas.erase(Conexao.Params.location + "\n" + outro.Params.location);
 }
 
 void Tdm::Log_Erro_Local(const std::string& vMsg) {

@@ -216,6 +216,8 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
   // (the log or photo database), once a process, on their first connection; writes what it did to the
   // local error log.
   void RecuperaGravacoesInterrompidas(data::TSQLConnection& outro, const char* nome);
+  // A save left a part prepared in `outro`: the pair is checked again at its next connection.
+  void RevisaGravacoesInterrompidas(const data::TSQLConnection& outro);
   void Log_Sessao(const std::string&, const std::string&, const std::string&, const std::string&) {}
   // Entries of the save in progress, committed after it.
   size_t LogPendente() const { return escritor_.Enviadas(); }

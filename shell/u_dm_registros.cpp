@@ -304,7 +304,7 @@ void Tdm::CriaRegistros() {
   AddDataSet(cdsValidaPSF);
 
   // The user code kept for the rights and units of a new user lasts for the save that made it.
-  for (auto* fim : {&Conexao.AfterCommit, &Conexao.AfterRollback}) {
+  for (auto* fim : {&Conexao.AfterCommit, &Conexao.AfterRollback, &Conexao.AfterUnclearCommit}) {
     *fim = [this, anterior = *fim](data::TSQLConnection& c) {
       cdsUsuario.Tag = 0;
       if (anterior) anterior(c);
@@ -511,8 +511,11 @@ void Tdm::AplicaRegraChave(const RegraChave& regra, const std::string& tabela, d
       if (!inclusao) return;
       data::TDeltaField& chave = delta.FieldByName(regra.campo);
       if (Numero(chave.Value()) != 0) return;
+      // The tag holds only a patient of this save: a row without one would join another patient.
       const data::TSQLProvider* paciente = FindProvider("dspPaciente");
-      chave.SetNewValue(data::Variant(static_cast<int64_t>(paciente ? paciente->Tag : 0)));
+      if (!paciente || paciente->Tag <= 0)
+        throw data::EDatabaseError("O registro de " + tabela + " precisa ser gravado junto com o seu paciente!");
+      chave.SetNewValue(data::Variant(static_cast<int64_t>(paciente->Tag)));
       return;
     }
     case Tipo::DoAnexo: {

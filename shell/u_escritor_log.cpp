@@ -61,6 +61,7 @@ void EscritorLog::Envia(EntradaLog entrada) {
   if (!thread_.joinable()) {
     fim_ = false;
     confirmar_ = false;
+    deixar_ = false;
     preparou_ = false;
     erro_ = nullptr;
     thread_ = std::thread([this] { Executa(); });
@@ -88,7 +89,7 @@ void EscritorLog::Executa() {
     data::TTransactionScope transacao(cnx_);
     InsercaoLog insercao(cnx_);
     std::vector<EntradaLog> lote;
-    std::string grupo;
+    std::string grupo, principal;
     bool preparada = false;
     for (;;) {
       bool preparar;
@@ -99,13 +100,16 @@ void EscritorLog::Executa() {
         if (fim_ && !confirmar_) break;
         lote.swap(fila_);
         preparar = preparar_ && !preparada;
-        if (preparar) grupo = grupo_;
+        if (preparar) {
+          grupo = grupo_;
+          principal = principal_;
+        }
       }
       for (const EntradaLog& e : lote) insercao.Insere(e);
       lote.clear();
       if (preparar) {
         insercao.Conclui();
-        transacao.Transaction().Prepare(grupo, kMembroLog);
+        transacao.Transaction().Prepare(grupo, kMembroLog, principal);
         preparada = true;
         {
           std::lock_guard<std::mutex> lock(mutex_);
@@ -114,14 +118,23 @@ void EscritorLog::Executa() {
         preparou_cv_.notify_all();
       }
     }
-    bool confirmar;
+    bool confirmar, deixar;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       confirmar = confirmar_;
+      deixar = deixar_;
     }
     if (confirmar) {
       insercao.Conclui();
-      transacao.Commit();
+      try {
+        transacao.Commit();
+      } catch (...) {
+        // The save committed: its log waits, prepared, for the recovery.
+        if (preparada) cnx_.LeavePrepared();
+        throw;
+      }
+    } else if (deixar && preparada) {
+      cnx_.LeavePrepared();
     }
   } catch (...) {
     erro_ = std::current_exception();
@@ -133,20 +146,22 @@ void EscritorLog::Executa() {
   preparou_cv_.notify_all();
 }
 
-void EscritorLog::Prepara(const std::string& grupo) {
+void EscritorLog::Prepara(const std::string& grupo, const std::string& principal) {
   if (!thread_.joinable()) return;
   Entrega();
   {
     std::lock_guard<std::mutex> lock(mutex_);
     preparar_ = true;
     grupo_ = grupo;
+    principal_ = principal;
   }
   cv_.notify_one();
   std::unique_lock<std::mutex> lock(mutex_);
   preparou_cv_.wait(lock, [&] { return preparou_; });
+  if (erro_) std::rethrow_exception(erro_);
 }
 
-void EscritorLog::Termina(bool confirmar) {
+void EscritorLog::Termina(bool confirmar, bool deixar) {
   if (!thread_.joinable()) return;
   if (confirmar) Entrega();
   lote_.clear();
@@ -154,6 +169,7 @@ void EscritorLog::Termina(bool confirmar) {
     std::lock_guard<std::mutex> lock(mutex_);
     fim_ = true;
     confirmar_ = confirmar;
+    deixar_ = deixar;
     if (!confirmar) fila_.clear();
   }
   cv_.notify_one();
@@ -174,6 +190,11 @@ void EscritorLog::Confirma() {
 
 void EscritorLog::Descarta() {
   Termina(false);
+  erro_ = nullptr;
+}
+
+void EscritorLog::Abandona() {
+  Termina(false, true);
   erro_ = nullptr;
 }
 

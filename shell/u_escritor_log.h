@@ -51,19 +51,23 @@ class EscritorLog {
   void Envia(EntradaLog entrada);
   // No entry comes after: the thread writes what is queued and takes the first phase of its commit as a
   // member of the save's commit group, once the save's own databases are prepared and before the save
-  // commits, so that a crash between the phases is ended as the save was. Waits for that phase; a
-  // failure of the thread is left for Confirma.
-  void Prepara(const std::string& grupo);
-  // Waits until every queued entry is written and commits them; rethrows a failure of the thread.
+  // commits, so that a crash between the phases is ended as the save was (`principal` names the save's
+  // main database). Waits for that phase and rethrows a failure of the thread: a save without its log
+  // fails before it commits.
+  void Prepara(const std::string& grupo, const std::string& principal = {});
+  // Waits until every queued entry is written and commits them; rethrows a failure of the thread. A
+  // prepared transaction whose commit fails stays prepared, for the recovery to end as the save was.
   void Confirma();
   // Drops what is queued and rolls back what was written.
   void Descarta();
+  // Ends the thread leaving its prepared transaction as it is: the save's outcome is not known.
+  void Abandona();
   bool Ativo() const { return thread_.joinable(); }
   size_t Enviadas() const { return enviadas_; }
 
  private:
   void Executa();
-  void Termina(bool confirmar);
+  void Termina(bool confirmar, bool deixar = false);
   // Hands the entries gathered so far to the thread.
   void Entrega();
 
@@ -81,8 +85,10 @@ class EscritorLog {
   std::vector<EntradaLog> fila_;  // handed over, not yet taken by the thread
   bool fim_ = false;
   bool confirmar_ = false;
+  bool deixar_ = false;  // with fim_ and not confirmar_: leave the prepared transaction
   bool preparar_ = false;
   std::string grupo_;
+  std::string principal_;
   std::exception_ptr erro_;
   size_t enviadas_ = 0;
 };

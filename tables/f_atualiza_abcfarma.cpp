@@ -98,8 +98,30 @@ void TfrmAtualiza_ABCFarma::btnAtualizarClick() {
     cbPreco->SetFocus();
     return;
   }
-  if (MostraPergunta("Confirma atualização dos preços?", 3, 3, false) != web::mrYes) return;
   Tdm& d = dm();
+  // Where the prices go: the working unit's stock, or every unit's.
+  const int onde = cbUnidade->ItemIndex();
+  if (onde != 0 && onde != 1) {
+    MostraMensagem("Informe onde atualizar o valor venal!", 2);
+    cbUnidade->SetFocus();
+    return;
+  }
+  const bool todas = onde == 1;
+  data::TField* unidade = d.cdsUA.Active() && !d.cdsUA.IsEmpty() ? d.cdsUA.FindField("CD_UNIDADE") : nullptr;
+  const int64_t cd_unidade = unidade && !unidade->IsNull() ? unidade->AsLargeInt() : 0;
+  if (!todas && cd_unidade == 0) {
+    MostraMensagem("Nenhuma unidade de trabalho foi escolhida! Escolha a unidade ou atualize todas as unidades.", 2);
+    return;
+  }
+  if (todas) {
+    data::TClientDataSet estoque;
+    estoque.SetData(d.Conexao.Query("SELECT FIRST 1 CD_UNIDADE FROM ESTOQUE"));
+    if (estoque.IsEmpty()) {
+      MostraMensagem("Nenhuma unidade tem estoque para atualizar!", 2);
+      return;
+    }
+  }
+  if (MostraPergunta("Confirma atualização dos preços?", 3, 3, false) != web::mrYes) return;
   struct Produto {
     std::string cadpro, abcfarma;
     Decimal fracao;
@@ -129,44 +151,59 @@ void TfrmAtualiza_ABCFarma::btnAtualizarClick() {
   if (campo_abc < 0) throw std::runtime_error("A tabela da ABCFarma não tem o campo MED_ABC.");
   if (campo_preco < 0) throw std::runtime_error(std::string("A tabela da ABCFarma não tem o campo ") + coluna + ".");
   ShowMask("Aguarde... Gerando arquivo!");
-  web::Session& s = GetSession();
-  s.Synchronize();
+  // Every way out takes the mask off; a failure rolls the run back and is shown.
+  auto executa = [&]() -> std::vector<std::string> {
+    web::Session& s = GetSession();
+    s.Synchronize();
+    // The first row of each code, looked up as the table's index would.
+    std::unordered_map<std::string, int> indice;
+    const int linhas = DBFGetRecordCount(tabela.get());
+    for (int r = 0; r < linhas; ++r) indice.emplace(Atributo(tabela.get(), r, campo_abc), r);
 
-  // The first row of each code, looked up as the table's index would.
-  std::unordered_map<std::string, int> indice;
-  const int linhas = DBFGetRecordCount(tabela.get());
-  for (int r = 0; r < linhas; ++r) indice.emplace(Atributo(tabela.get(), r, campo_abc), r);
-
-  const bool todas = cbUnidade->ItemIndex() == 1;
-  data::TField* unidade = d.cdsUA.Active() ? d.cdsUA.FindField("CD_UNIDADE") : nullptr;
-  const int64_t cd_unidade = unidade ? unidade->AsLargeInt() : 0;
-  data::TTransactionScope transacao(d.Conexao);
-  db::Transaction& tx = transacao.Transaction();
-  auto atualiza = d.Conexao.Attachment().Prepare(
-      tx, todas ? "UPDATE ESTOQUE SET VAUNVEN = ? WHERE CADPRO = ?"
-                : "UPDATE ESTOQUE SET VAUNVEN = ? WHERE CADPRO = ? AND CD_UNIDADE = ?");
-  std::vector<std::string> recusas;
-  const int total = static_cast<int>(produtos.size());
-  for (int n = 1; n <= total; ++n) {
-    const Produto& p = produtos[n - 1];
-    lbRec->SetCaption(std::to_string(n) + "/" + std::to_string(total));
-    if (HoraDeAtualizar(n, total)) s.Synchronize();
-    auto achado = indice.find(p.abcfarma);
-    if (achado == indice.end()) continue;
-    std::optional<Decimal> preco = Decimal::Parse(Atributo(tabela.get(), achado->second, campo_preco));
-    // A fraction divisor of 0 counts as 1, as a missing one does.
-    Decimal fracao = p.fracao == Decimal::FromInt(0) ? Decimal::FromInt(1) : p.fracao;
-    Decimal valor = preco.value_or(Decimal::FromInt(0)).Divide(fracao, 2);
-    atualiza->Bind(0, valor);
-    atualiza->Bind(1, p.cadpro);
-    if (!todas) atualiza->Bind(2, cd_unidade);
-    try {
-      atualiza->Execute(tx);
-    } catch (const db::Error& e) {
-      recusas.push_back(p.cadpro + ": " + e.what());
+    data::TTransactionScope transacao(d.Conexao);
+    db::Transaction& tx = transacao.Transaction();
+    auto atualiza = d.Conexao.Attachment().Prepare(
+        tx, todas ? "UPDATE ESTOQUE SET VAUNVEN = ? WHERE CADPRO = ?"
+                  : "UPDATE ESTOQUE SET VAUNVEN = ? WHERE CADPRO = ? AND CD_UNIDADE = ?");
+    std::vector<std::string> recusas;
+    const int total = static_cast<int>(produtos.size());
+    for (int n = 1; n <= total; ++n) {
+      const Produto& p = produtos[n - 1];
+      lbRec->SetCaption(std::to_string(n) + "/" + std::to_string(total));
+      if (HoraDeAtualizar(n, total)) s.Synchronize();
+      auto achado = indice.find(p.abcfarma);
+      if (achado == indice.end()) continue;
+      // A blank or unreadable price is no price: the product keeps its value and is listed.
+      std::string texto = Atributo(tabela.get(), achado->second, campo_preco);
+      if (texto.find(',') != std::string::npos && texto.find('.') == std::string::npos)
+        texto[texto.find(',')] = '.';
+      std::optional<Decimal> preco = Decimal::Parse(texto);
+      if (!preco) {
+        recusas.push_back(p.cadpro + ": preço " + coluna + " em branco ou inválido");
+        continue;
+      }
+      // A fraction divisor of 0 counts as 1, as a missing one does.
+      Decimal fracao = p.fracao == Decimal::FromInt(0) ? Decimal::FromInt(1) : p.fracao;
+      Decimal valor = preco->Divide(fracao, 2);
+      atualiza->Bind(0, valor);
+      atualiza->Bind(1, p.cadpro);
+      if (!todas) atualiza->Bind(2, cd_unidade);
+      try {
+        atualiza->Execute(tx);
+      } catch (const db::Error& e) {
+        recusas.push_back(p.cadpro + ": " + e.what());
+      }
     }
+    transacao.Commit();
+    return recusas;
+  };
+  std::vector<std::string> recusas;
+  try {
+    recusas = executa();
+  } catch (...) {
+    HideMask();
+    throw;
   }
-  transacao.Commit();
   tabela.reset();
   HideMask();
   btnAtualizar->SetEnabled(false);

@@ -166,64 +166,71 @@ void TfrmAtualiza_Brasindice_Txt::btnIniciarClick() {
     throw;
   }
 
-  data::TTransactionScope transacao(d.Conexao);
-  db::Transaction& tx = transacao.Transaction();
-  // The list's packages per key, read once before the file is processed.
-  std::map<std::tuple<std::string, std::string, std::string>, int64_t> zav;
-  {
-    auto leitura = d.Conexao.Attachment().Prepare(tx, "SELECT CD_MEDI, CD_LABO, CD_APRE, QTD_EMB FROM BRASINDICE ");
-    leitura->Open(tx);
-    while (leitura->Fetch())
-      zav[{Trim(leitura->GetText(0)), Trim(leitura->GetText(1)), Trim(leitura->GetText(2))}] =
-          leitura->IsNull(3) ? 0 : leitura->GetInt(3);
-  }
-  auto atualiza = d.Conexao.Attachment().Prepare(
-      tx, "UPDATE BRASINDICE SET VALOR = ?, VALOR_UNT = ?, CD_TISS = ?, CD_TUSS = ? "
-          "WHERE CD_MEDI = ? AND CD_LABO = ? AND CD_APRE = ?");
-  auto atualiza_qtd = d.Conexao.Attachment().Prepare(
-      tx, "UPDATE BRASINDICE SET VALOR = ?, VALOR_UNT = ?, CD_TISS = ?, CD_TUSS = ?, QTD_EMB = ? "
-          "WHERE CD_MEDI = ? AND CD_LABO = ? AND CD_APRE = ?");
-  auto insere = d.Conexao.Attachment().Prepare(
-      tx, "INSERT INTO BRASINDICE (CD_MEDI, CD_LABO, CD_APRE, DE_MEDI, DE_LABO, QTD_EMB, VALOR, VALOR_UNT, CD_TUSS, "
-          "CD_TISS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-
-  lbFim->SetCaption("Aguarde... Processando...");
-  ShowMask("Aguarde... Processando!");
-  s.Synchronize();
+  // Every way out takes the mask off; a failure rolls the run back and is shown.
   std::vector<std::string> recusas;
-  const int total = static_cast<int>(linhas.size());
-  for (int n = 1; n <= total; ++n) {
-    const LinhaBrasindice& l = linhas[n - 1];
-    lbRec->SetCaption(std::to_string(n) + "/" + std::to_string(total));
-    if (HoraDeAtualizar(n, total)) s.Synchronize();
-    const int64_t quantidade = l.BRAAPRQTDE <= Decimal::FromInt(1) ? 1 : l.BRAAPRQTDE.Rescale(0).Unscaled();
-    const Decimal valor = l.BRAPREALIQ1.Rescale(2), valor_unt = l.BRAPREALIQ2.Rescale(2);
-    auto achado = zav.find({l.BRAPREMEDIC, l.BRAPRELABOR, l.BRAPREAPRE});
-    db::Statement* st;
-    if (achado != zav.end()) {
-      st = achado->second != 0 ? atualiza.get() : atualiza_qtd.get();
-      std::vector<db::Value> v = {valor, valor_unt, l.BRAPRESTISS, l.TUSS};
-      if (achado->second == 0) v.push_back(quantidade);
-      for (const std::string& k : {l.BRAPREMEDIC, l.BRAPRELABOR, l.BRAPREAPRE}) v.push_back(k);
-      for (size_t k = 0; k < v.size(); ++k) st->Bind(k, v[k]);
-    } else {
-      st = insere.get();
-      std::string de_medi = UpperAscii(Trim(l.BRAMEDDESCRICAO)) + " " + UpperAscii(Trim(l.BRAAPRDESCRICAO));
-      const std::vector<db::Value> v = {l.BRAPREMEDIC, l.BRAPRELABOR, l.BRAPREAPRE, Utf8Left(de_medi, 255),
-                                        l.BRALABDESCRICAO, quantidade, valor, valor_unt, l.TUSS, l.BRAPRESTISS};
-      for (size_t k = 0; k < v.size(); ++k) st->Bind(k, v[k]);
+  try {
+    data::TTransactionScope transacao(d.Conexao);
+    db::Transaction& tx = transacao.Transaction();
+    // The list's packages per key, read once before the file is processed.
+    std::map<std::tuple<std::string, std::string, std::string>, int64_t> zav;
+    {
+      auto leitura = d.Conexao.Attachment().Prepare(tx, "SELECT CD_MEDI, CD_LABO, CD_APRE, QTD_EMB FROM BRASINDICE ");
+      leitura->Open(tx);
+      while (leitura->Fetch())
+        zav[{Trim(leitura->GetText(0)), Trim(leitura->GetText(1)), Trim(leitura->GetText(2))}] =
+            leitura->IsNull(3) ? 0 : leitura->GetInt(3);
     }
-    try {
-      st->Execute(tx);
-    } catch (const db::Error& e) {
-      // A key repeated within the file passes silently; other refusals are listed at the end.
-      std::string texto = e.what();
-      if (texto.find("PRIMARY") == std::string::npos)
-        recusas.push_back("Linha " + std::to_string(n) + ": " + texto);
+    auto atualiza = d.Conexao.Attachment().Prepare(
+        tx, "UPDATE BRASINDICE SET VALOR = ?, VALOR_UNT = ?, CD_TISS = ?, CD_TUSS = ? "
+            "WHERE CD_MEDI = ? AND CD_LABO = ? AND CD_APRE = ?");
+    auto atualiza_qtd = d.Conexao.Attachment().Prepare(
+        tx, "UPDATE BRASINDICE SET VALOR = ?, VALOR_UNT = ?, CD_TISS = ?, CD_TUSS = ?, QTD_EMB = ? "
+            "WHERE CD_MEDI = ? AND CD_LABO = ? AND CD_APRE = ?");
+    auto insere = d.Conexao.Attachment().Prepare(
+        tx, "INSERT INTO BRASINDICE (CD_MEDI, CD_LABO, CD_APRE, DE_MEDI, DE_LABO, QTD_EMB, VALOR, VALOR_UNT, CD_TUSS, "
+            "CD_TISS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+    lbFim->SetCaption("Aguarde... Processando...");
+    ShowMask("Aguarde... Processando!");
+    s.Synchronize();
+    const int total = static_cast<int>(linhas.size());
+    for (int n = 1; n <= total; ++n) {
+      const LinhaBrasindice& l = linhas[n - 1];
+      lbRec->SetCaption(std::to_string(n) + "/" + std::to_string(total));
+      if (HoraDeAtualizar(n, total)) s.Synchronize();
+      const int64_t quantidade = l.BRAAPRQTDE <= Decimal::FromInt(1) ? 1 : l.BRAAPRQTDE.Rescale(0).Unscaled();
+      const Decimal valor = l.BRAPREALIQ1.Rescale(2), valor_unt = l.BRAPREALIQ2.Rescale(2);
+      auto achado = zav.find({l.BRAPREMEDIC, l.BRAPRELABOR, l.BRAPREAPRE});
+      db::Statement* st;
+      if (achado != zav.end()) {
+        st = achado->second != 0 ? atualiza.get() : atualiza_qtd.get();
+        std::vector<db::Value> v = {valor, valor_unt, l.BRAPRESTISS, l.TUSS};
+        if (achado->second == 0) v.push_back(quantidade);
+        for (const std::string& k : {l.BRAPREMEDIC, l.BRAPRELABOR, l.BRAPREAPRE}) v.push_back(k);
+        for (size_t k = 0; k < v.size(); ++k) st->Bind(k, v[k]);
+      } else {
+        st = insere.get();
+        std::string de_medi = UpperAscii(Trim(l.BRAMEDDESCRICAO)) + " " + UpperAscii(Trim(l.BRAAPRDESCRICAO));
+        const std::vector<db::Value> v = {l.BRAPREMEDIC, l.BRAPRELABOR, l.BRAPREAPRE, Utf8Left(de_medi, 255),
+                                          l.BRALABDESCRICAO, quantidade, valor, valor_unt, l.TUSS, l.BRAPRESTISS};
+        for (size_t k = 0; k < v.size(); ++k) st->Bind(k, v[k]);
+      }
+      try {
+        st->Execute(tx);
+      } catch (const db::Error& e) {
+        // A key repeated within the file passes silently; other refusals are listed at the end.
+        std::string texto = e.what();
+        if (texto.find("PRIMARY") == std::string::npos)
+          recusas.push_back("Linha " + std::to_string(n) + ": " + texto);
+      }
     }
+    if (chAtualiza_Codigos->Checked()) AtualizaCodigos();
+    transacao.Commit();
+  } catch (...) {
+    HideMask();
+    lbFim->SetVisible(false);
+    throw;
   }
-  if (chAtualiza_Codigos->Checked()) AtualizaCodigos();
-  transacao.Commit();
   HideMask();
   btnIniciar->SetEnabled(false);
   lbFim->SetCaption("Atualização Realizada Com Sucesso!");

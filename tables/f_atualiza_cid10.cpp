@@ -114,30 +114,38 @@ void TfrmAtualiza_CID10::btnOkClick() {
   Tdm& d = dm();
   lblRecno->SetVisible(true);
   ShowMask("Aguarde... Atualizando Tabelas!");
-  data::TTransactionScope transacao(d.Conexao);
-  db::Transaction& tx = transacao.Transaction();
-  auto atualiza = d.Conexao.Attachment().Prepare(tx, "UPDATE CID SET DESCRICAO = ? WHERE CD_CID = ?");
+  // Every way out takes the mask off; a failure rolls the run back and is shown.
   std::vector<std::string> recusas;
-  const int total = cdsCID.RecordCount();
-  int n = 0;
-  for (cdsCID.First(); !cdsCID.Eof(); cdsCID.Next()) {
-    ++n;
-    lblRecno->SetCaption(std::to_string(n) + "/" + std::to_string(total));
-    if (HoraDeAtualizar(n, total)) s.Synchronize();
-    const std::string codigo = ConverteCID(cdsCID.FieldByName("CO_CID10").AsString());
-    // Only the letters a to z change case: accented letters stay as they are.
-    const std::string descricao = UpperAscii(Utf8Left(cdsCID.FieldByName("NO_CID10_FILTRO").AsString(), 100));
-    atualiza->Bind(0, descricao);
-    atualiza->Bind(1, codigo);
-    try {
-      atualiza->Execute(tx);
-    } catch (const db::Error& e) {
-      recusas.push_back(codigo + ": " + e.what());
+  try {
+    data::TTransactionScope transacao(d.Conexao);
+    db::Transaction& tx = transacao.Transaction();
+    auto atualiza = d.Conexao.Attachment().Prepare(tx, "UPDATE CID SET DESCRICAO = ? WHERE CD_CID = ?");
+    const int total = cdsCID.RecordCount();
+    int n = 0;
+    for (cdsCID.First(); !cdsCID.Eof(); cdsCID.Next()) {
+      ++n;
+      lblRecno->SetCaption(std::to_string(n) + "/" + std::to_string(total));
+      if (HoraDeAtualizar(n, total)) s.Synchronize();
+      const std::string codigo = ConverteCID(cdsCID.FieldByName("CO_CID10").AsString());
+      // Only the letters a to z change case: accented letters stay as they are.
+      const std::string descricao = UpperAscii(Utf8Left(cdsCID.FieldByName("NO_CID10_FILTRO").AsString(), 100));
+      atualiza->Bind(0, descricao);
+      atualiza->Bind(1, codigo);
+      try {
+        atualiza->Execute(tx);
+      } catch (const db::Error& e) {
+        recusas.push_back(codigo + ": " + e.what());
+      }
     }
+    cdsCID.Close();
+    d.Conexao.ExecuteDirect("UPDATE DADOSMUNICIPIOS SET FLG_CID_ESUS='S'");
+    transacao.Commit();
+  } catch (...) {
+    cdsCID.Close();
+    HideMask();
+    btnOk->SetEnabled(true);
+    throw;
   }
-  cdsCID.Close();
-  d.Conexao.ExecuteDirect("UPDATE DADOSMUNICIPIOS SET FLG_CID_ESUS='S'");
-  transacao.Commit();
   HideMask();
   std::string texto = "Processo Terminado com Sucesso!";
   if (!recusas.empty()) {

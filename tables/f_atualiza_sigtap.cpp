@@ -21,6 +21,7 @@
 #include "platform/base/text.h"
 #include "platform/data/transaction_scope.h"
 #include "platform/web/session.h"
+#include "platform/web/session_loop.h"
 #include "shell/u_arquivos.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_mensagens.h"
@@ -249,6 +250,8 @@ void TfrmAtualiza_SIGTAP::btnOkClick() {
       lbTabela->SetCaption(p.Titulo);
       lbTotal->SetCaption(std::string(p.Rotulos[0]) + std::to_string(kTotalPassos));
       try {
+        // Nothing else of the session joins the step's transaction: only this form and its dialogs are served.
+        web::ServeOnlyWithin so(*this);
         Executa(i);
       } catch (const EFalhaPasso& e) {
         HabilitaOpcoes(true);

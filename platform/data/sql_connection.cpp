@@ -87,8 +87,8 @@ void TSQLConnection::Rollback() {
   if (AfterRollback) AfterRollback(*this);
 }
 
-void TSQLConnection::CommitTogether(const std::vector<TSQLConnection*>& connections, const std::string& group,
-                                    const std::function<void()>& prepared) {
+std::vector<TSQLConnection::TLeftPrepared> TSQLConnection::CommitTogether(
+    const std::vector<TSQLConnection*>& connections, const std::string& group, const std::function<void()>& prepared) {
   std::vector<TSQLConnection*> open;
   std::vector<db::Transaction*> transactions;
   for (TSQLConnection* c : connections) {
@@ -96,8 +96,15 @@ void TSQLConnection::CommitTogether(const std::vector<TSQLConnection*>& connecti
     open.push_back(c);
     transactions.push_back(c->tx_.get());
   }
+  std::vector<db::MemberLeftPrepared> left;
   try {
-    db::Transaction::CommitTogether(transactions, group, prepared);
+    left = db::Transaction::CommitTogether(transactions, group, prepared);
+  } catch (const db::UnclearCommit&) {
+    for (TSQLConnection* c : open) {
+      c->tx_.reset();
+      if (c->AfterUnclearCommit) c->AfterUnclearCommit(*c);
+    }
+    throw;
   } catch (...) {
     for (TSQLConnection* c : open) {
       c->tx_.reset();
@@ -105,10 +112,19 @@ void TSQLConnection::CommitTogether(const std::vector<TSQLConnection*>& connecti
     }
     throw;
   }
+  std::vector<TLeftPrepared> out;
+  for (const db::MemberLeftPrepared& m : left) out.push_back({open[m.index], m.message});
   for (TSQLConnection* c : open) {
     c->tx_.reset();
     if (c->AfterCommit) c->AfterCommit(*c);
   }
+  return out;
+}
+
+void TSQLConnection::LeavePrepared() {
+  if (!tx_) return;
+  tx_->LeavePrepared();
+  tx_.reset();
 }
 
 db::Transaction& TSQLConnection::Transaction() {

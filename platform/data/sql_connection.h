@@ -31,6 +31,8 @@ class TSQLConnection {
   std::function<void(TSQLConnection&)> BeforeConnect, AfterConnect;
   // After the open transaction ended.
   std::function<void(TSQLConnection&)> AfterCommit, AfterRollback;
+  // In place of both when a commit group's decision is not known: the transaction stays prepared.
+  std::function<void(TSQLConnection&)> AfterUnclearCommit;
 
   // Where the connection takes its attachment and gives it back; without one it opens its own and keeps
   // it until Close.
@@ -50,9 +52,19 @@ class TSQLConnection {
   void Commit();
   void Rollback();
   // Commits the open transactions of several connections (each to its own database) as one, in two
-  // phases: all are kept or none. On a failure every one is rolled back and the error is thrown.
-  static void CommitTogether(const std::vector<TSQLConnection*>& connections, const std::string& group = {},
-                             const std::function<void()>& prepared = {});
+  // phases: all are kept or none. On a failure before the decision every one is rolled back and the
+  // error is thrown; when the decision itself is not known (db::UnclearCommit) every one stays prepared.
+  // Once the first one committed, every connection runs AfterCommit, and those whose own commit failed
+  // are returned with their error, left prepared.
+  struct TLeftPrepared {
+    TSQLConnection* connection;
+    std::string message;
+  };
+  static std::vector<TLeftPrepared> CommitTogether(const std::vector<TSQLConnection*>& connections,
+                                                   const std::string& group = {},
+                                                   const std::function<void()>& prepared = {});
+  // Lets go of a prepared transaction without ending it (it stays in limbo); no hook runs.
+  void LeavePrepared();
   // The open transaction; throws when none is open.
   db::Transaction& Transaction();
 

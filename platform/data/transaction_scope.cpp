@@ -20,15 +20,15 @@ void TTransactionScope::Commit() {
   ended_ = true;
 }
 
-void TTransactionScope::CommitTogether(const std::vector<TTransactionScope*>& scopes, const std::string& group,
-                                       const std::function<void()>& prepared) {
+std::vector<TSQLConnection::TLeftPrepared> TTransactionScope::CommitTogether(
+    const std::vector<TTransactionScope*>& scopes, const std::string& group, const std::function<void()>& prepared) {
   std::vector<TSQLConnection*> connections;
   for (TTransactionScope* s : scopes) {
     if (!s->owns_ || s->ended_) continue;
     s->ended_ = true;
     connections.push_back(&s->connection_);
   }
-  TSQLConnection::CommitTogether(connections, group, prepared);
+  return TSQLConnection::CommitTogether(connections, group, prepared);
 }
 
 void TTransactionScope::Rollback() {

@@ -25,9 +25,11 @@ class TTransactionScope {
   // Commits an owned transaction; on a joined one does nothing.
   void Commit();
   // Commits the owned transactions of scopes on different connections as one, in two phases: all are
-  // kept or none (a failure rolls every one back and is thrown). Joined scopes are left to their owners.
-  static void CommitTogether(const std::vector<TTransactionScope*>& scopes, const std::string& group = {},
-                             const std::function<void()>& prepared = {});
+  // kept or none (as TSQLConnection::CommitTogether, whose members left prepared it returns). Joined scopes
+  // are left to their owners.
+  static std::vector<TSQLConnection::TLeftPrepared> CommitTogether(const std::vector<TTransactionScope*>& scopes,
+                                                                   const std::string& group = {},
+                                                                   const std::function<void()>& prepared = {});
   // Rolls back an owned transaction at once; on a joined one does nothing.
   void Rollback();
 

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 #include "platform/base/charset.h"
 #include "platform/db/location.h"
@@ -265,35 +266,58 @@ std::string Transaction::NewGroup() {
   return buf;
 }
 
-void Transaction::CommitTogether(const std::vector<Transaction*>& transactions, const std::string& group,
-                                 const std::function<void()>& prepared) {
+std::vector<MemberLeftPrepared> Transaction::CommitTogether(const std::vector<Transaction*>& transactions,
+                                                            const std::string& group,
+                                                            const std::function<void()>& prepared) {
   std::vector<Transaction*> active;
   for (Transaction* t : transactions)
     if (t && t->tra_) active.push_back(t);
-  if (active.empty()) return;
-  if (active.size() == 1 && group.empty() && !prepared) return active.front()->Commit();
+  if (active.empty()) return {};
+  if (active.size() == 1 && group.empty() && !prepared) {
+    active.front()->Commit();
+    return {};
+  }
 
   const std::string name = group.empty() ? NewGroup() : group;
   try {
-    for (size_t i = 0; i < active.size(); ++i) active[i]->Prepare(name, static_cast<unsigned>(i));
+    const std::string main = active.front()->att_ ? active.front()->att_->DatabaseName() : std::string();
+    for (size_t i = 0; i < active.size(); ++i) active[i]->Prepare(name, static_cast<unsigned>(i), main);
     if (prepared) prepared();
     if (CommitHook()) CommitHook()(false);
-    active.front()->Commit();
   } catch (...) {
     RollbackBackwards(active);
     throw;
   }
+  try {
+    active.front()->Commit();
+  } catch (const Error& e) {
+    // The database may have committed before the answer was lost: nothing is undone here.
+    for (Transaction* t : active) t->LeavePrepared();
+    throw UnclearCommit(e.what(), e.sqlcode(), e.gds());
+  }
   if (CommitHook()) CommitHook()(true);
-  // Decided: the others follow, and a crash from here on is finished by ResolveLimbo.
-  std::optional<Error> failure;
+  // Decided: the others follow, and one that fails here is finished by ResolveLimbo.
+  std::vector<MemberLeftPrepared> left;
   for (size_t i = 1; i < active.size(); ++i) {
     try {
       active[i]->Commit();
     } catch (const Error& e) {
-      if (!failure) failure = e;
+      active[i]->LeavePrepared();
+      left.push_back({i, e.what()});
     }
   }
-  if (failure) throw *failure;
+  return left;
+}
+
+void Transaction::LeavePrepared() {
+  if (!tra_) return;
+  // Releasing the handle would end the transaction over a remote attachment: it is kept, never ended, and
+  // the transaction stays in limbo when its attachment goes, as after a crash.
+  static std::mutex mutex;
+  static std::vector<ITransaction*> kept;
+  std::lock_guard<std::mutex> lock(mutex);
+  kept.push_back(tra_);
+  tra_ = nullptr;
 }
 
 void Transaction::Prepare() {
@@ -301,9 +325,9 @@ void Transaction::Prepare() {
   Call([&](ThrowStatusWrapper* st) { tra_->prepare(st, 0, nullptr); });
 }
 
-void Transaction::Prepare(const std::string& group, unsigned member) {
+void Transaction::Prepare(const std::string& group, unsigned member, const std::string& main) {
   if (!tra_) throw Error("a transação não está ativa");
-  const std::string text = TwoPhaseDescription(group, member);
+  const std::string text = TwoPhaseDescription(group, member, main);
   Call([&](ThrowStatusWrapper* st) {
     tra_->prepare(st, static_cast<unsigned>(text.size()), reinterpret_cast<const unsigned char*>(text.data()));
   });
@@ -401,7 +425,7 @@ std::unique_ptr<Transaction> Attachment::Start(const TransactionOptions& o) {
   ITransaction* tra = Call([&](ThrowStatusWrapper* st) {
     return att_->startTransaction(st, static_cast<unsigned>(tpb.size()), tpb.data());
   });
-  return std::unique_ptr<Transaction>(new Transaction(tra));
+  return std::unique_ptr<Transaction>(new Transaction(tra, this));
 }
 
 std::unique_ptr<Transaction> Attachment::Reconnect(int64_t id) {
@@ -409,7 +433,7 @@ std::unique_ptr<Transaction> Attachment::Reconnect(int64_t id) {
   const unsigned length = id > 0x7FFFFFFF ? 8 : 4;
   for (unsigned i = 0; i < length; ++i) bytes[i] = static_cast<unsigned char>((static_cast<uint64_t>(id) >> (8 * i)) & 0xFF);
   ITransaction* tra = Call([&](ThrowStatusWrapper* st) { return att_->reconnectTransaction(st, length, bytes); });
-  return std::unique_ptr<Transaction>(new Transaction(tra));
+  return std::unique_ptr<Transaction>(new Transaction(tra, this));
 }
 
 std::shared_ptr<Statement> Attachment::Prepare(Transaction& tx, std::string_view sql) {
@@ -476,6 +500,18 @@ std::string Attachment::ServerVersion() {
     result.assign(reinterpret_cast<const char*>(p), len);
   }
   return result;
+}
+
+const std::string& Attachment::DatabaseName() {
+  if (!name_.empty()) return name_;
+  auto tx = Start({.read_only = true, .lock_timeout_seconds = 0});
+  auto st = PrepareOnce(*tx, "SELECT MON$DATABASE_NAME FROM MON$DATABASE");
+  st->Open(*tx);
+  if (st->Fetch() && !st->IsNull(0)) name_ = st->GetText(0);
+  st->Close();
+  tx->Rollback();
+  while (!name_.empty() && name_.back() == ' ') name_.pop_back();
+  return name_;
 }
 
 std::string Attachment::OdsVersion() {

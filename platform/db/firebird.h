@@ -101,6 +101,19 @@ class Attachment;
 class Statement;
 class BatchInsert;
 
+// A commit group whose first member's commit failed after every member was prepared: whether the
+// database committed it is not known, so every member stays prepared for ResolveLimbo to end.
+class UnclearCommit : public Error {
+ public:
+  using Error::Error;
+};
+
+// A member of a committed group whose own commit failed: it stays prepared, for ResolveLimbo.
+struct MemberLeftPrepared {
+  size_t index = 0;  // in the list given to CommitTogether
+  std::string message;
+};
+
 class Transaction {
  public:
   ~Transaction();  // rolls back when still active
@@ -112,17 +125,23 @@ class Transaction {
   // The first phase of a two-phase commit: writes the transaction's work to disk and keeps it open, so
   // that a later Commit is quick; Rollback still undoes it.
   void Prepare();
-  // The same, as member `member` of the commit group `group`: the database keeps the pair with the
-  // prepared transaction, so that ResolveLimbo can end it after a crash (member 0 decides the group).
-  void Prepare(const std::string& group, unsigned member);
+  // The same, as member `member` of the commit group `group` whose first member is in database `main`
+  // (its MON$DATABASE_NAME): the database keeps them with the prepared transaction, so that ResolveLimbo
+  // can end it after a crash (member 0 decides the group).
+  void Prepare(const std::string& group, unsigned member, const std::string& main = {});
+  // Lets go of a prepared transaction without ending it: it stays in limbo for ResolveLimbo.
+  void LeavePrepared();
   // Commits transactions of different databases as one, in two phases: all are prepared as members of
   // `group` (a new one when empty), first to last, then committed in the same order; the first one's
-  // commit is the group's decision. Every one is kept or none is; on a failure before that decision
-  // the others are rolled back, last to first, and the error is thrown. A single transaction without
-  // a group is simply committed. `prepared` runs once every member is prepared, before the decision:
-  // a member of the group prepared elsewhere (a writer thread) is prepared there.
-  static void CommitTogether(const std::vector<Transaction*>& transactions, const std::string& group = {},
-                             const std::function<void()>& prepared = {});
+  // commit is the group's decision. Every one is kept or none is. On a failure before that decision
+  // the others are rolled back, last to first, and the error is thrown; when the first one's commit
+  // itself fails, every member stays prepared and UnclearCommit is thrown. After the decision a member
+  // whose commit fails stays prepared and is returned. A single transaction without a group is simply
+  // committed. `prepared` runs once every member is prepared, before the decision: a member of the
+  // group prepared elsewhere (a writer thread) is prepared there.
+  static std::vector<MemberLeftPrepared> CommitTogether(const std::vector<Transaction*>& transactions,
+                                                        const std::string& group = {},
+                                                        const std::function<void()>& prepared = {});
   // A new commit group's name.
   static std::string NewGroup();
   // Tests only: runs in CommitTogether once every member is prepared (false) and once the first one has
@@ -133,8 +152,9 @@ class Transaction {
 
  private:
   friend class Attachment;
-  explicit Transaction(Firebird::ITransaction* tra) : tra_(tra) {}
+  Transaction(Firebird::ITransaction* tra, Attachment* att) : tra_(tra), att_(att) {}
   Firebird::ITransaction* tra_;
+  Attachment* att_;
 };
 
 class Attachment {
@@ -172,6 +192,8 @@ class Attachment {
   std::string ServerVersion();
   // On-disk structure as "major.minor", e.g. "12.0".
   std::string OdsVersion();
+  // The database's MON$DATABASE_NAME (its file as the server names it), read once.
+  const std::string& DatabaseName();
   void DropDatabase();
 
   Firebird::IAttachment* handle() const { return att_; }
@@ -188,6 +210,7 @@ class Attachment {
   std::list<Cached> lru_;  // most recently used first
   std::unordered_map<std::string_view, std::list<Cached>::iterator> cache_;  // keys are the texts in lru_
   size_t cache_limit_ = kStatementCacheLimit;
+  std::string name_;
 };
 
 // A prepared statement. Parameters are bound by position (0-based) or by name: a text with ":NAME"

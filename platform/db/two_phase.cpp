@@ -59,10 +59,11 @@ bool ProcessGone(const TwoPhaseMember& m) {
 
 }  // namespace
 
-std::string TwoPhaseDescription(const std::string& group, unsigned member) {
+std::string TwoPhaseDescription(const std::string& group, unsigned member, const std::string& main) {
   std::ostringstream s;
   s << kMarca << ' ' << group << ' ' << member << ' ' << HostName() << ' ' << getpid() << ' '
     << static_cast<int64_t>(std::time(nullptr));
+  if (!main.empty()) s << ' ' << main;
   return s.str();
 }
 
@@ -72,6 +73,9 @@ std::optional<TwoPhaseMember> ParseTwoPhaseDescription(const std::string& text) 
   TwoPhaseMember m;
   if (!(s >> marca) || marca != kMarca) return std::nullopt;
   if (!(s >> m.group >> m.member >> m.host >> m.pid >> m.prepared_at)) return std::nullopt;
+  // The main database's name is the rest of the text, spaces included.
+  std::getline(s, m.main);
+  if (!m.main.empty() && m.main.front() == ' ') m.main.erase(0, 1);
   return m;
 }
 
@@ -80,6 +84,7 @@ std::vector<LimboOutcome> ResolveLimbo(const std::vector<Attachment*>& databases
   for (size_t i = 0; i < databases.size(); ++i)
     for (Prepared& p : ReadPrepared(*databases[i], i)) groups[p.member.group].push_back(std::move(p));
 
+  const std::string main = databases.empty() ? std::string() : databases.front()->DatabaseName();
   const int64_t now = static_cast<int64_t>(std::time(nullptr));
   std::vector<LimboOutcome> out;
   auto end = [&](Prepared& p, bool commit) {
@@ -96,6 +101,10 @@ std::vector<LimboOutcome> ResolveLimbo(const std::vector<Attachment*>& databases
     for (const Prepared& p : members) pending = pending || p.state == kLimbo;
     if (!pending) continue;
     const TwoPhaseMember& any = members.front().member;
+    // Another main database's group: its own sessions decide it.
+    bool others = false;
+    for (const Prepared& p : members) others = others || (!p.member.main.empty() && p.member.main != main);
+    if (others) continue;
     if (!ProcessGone(any) && now - any.prepared_at < in_flight.count()) continue;
 
     // The first member decides. It is prepared before every other one, and its row goes when it commits

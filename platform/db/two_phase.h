@@ -12,15 +12,17 @@ namespace orv::db {
 class Attachment;
 
 // What a prepared member of a commit group leaves in its database's RDB$TRANSACTIONS:
-// "ORV2PC <group> <member> <host> <pid> <unix seconds>".
+// "ORV2PC <group> <member> <host> <pid> <unix seconds> <main database>", the last being the
+// MON$DATABASE_NAME of the database of member 0 (absent from groups written before it was kept).
 struct TwoPhaseMember {
   std::string group;
   unsigned member = 0;
   std::string host;
   int64_t pid = 0;
   int64_t prepared_at = 0;
+  std::string main;  // empty: not named
 };
-std::string TwoPhaseDescription(const std::string& group, unsigned member);
+std::string TwoPhaseDescription(const std::string& group, unsigned member, const std::string& main = {});
 // nullopt for a description this program did not write.
 std::optional<TwoPhaseMember> ParseTwoPhaseDescription(const std::string& text);
 
@@ -31,9 +33,10 @@ struct LimboOutcome {
   bool committed = false;  // false: rolled back
 };
 
-// Ends the transactions in limbo that this program's commit groups left in `databases` (every database
-// a group may span): a member is committed when its group's first member committed and rolled back
-// otherwise, the first member being ended first. A group whose process still runs on this host and
+// Ends the transactions in limbo that this program's commit groups left in `databases` (the main
+// database first, then every other database a group may span): a member is committed when its group's
+// first member committed and rolled back otherwise, the first member being ended first. A group that
+// names another main database belongs to it and is left alone. A group whose process still runs on this host and
 // prepared less than `in_flight` ago is in the middle of its commit and is left alone, as are groups
 // of another host until then and limbo transactions this program did not prepare.
 std::vector<LimboOutcome> ResolveLimbo(const std::vector<Attachment*>& databases,

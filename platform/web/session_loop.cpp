@@ -1,19 +1,26 @@
 // The worker: the top event loop, the nested loops of modal waits, and dispatching events.
-#include "platform/web/session.h"
+#include "platform/web/session_loop.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 #include "platform/web/control.h"
 #include "platform/web/form.h"
+#include "platform/web/session.h"
 
 namespace orv::web {
 
 namespace {
 
 thread_local Session* t_current = nullptr;
+// The part of the session its worker's loops serve alone (ServeOnlyWithin); null: all of it.
+thread_local const Control* t_serve_only = nullptr;
 
 }  // namespace
+
+ServeOnlyWithin::ServeOnlyWithin(const Control& scope) : previous_(t_serve_only) { t_serve_only = &scope; }
+
+ServeOnlyWithin::~ServeOnlyWithin() { t_serve_only = previous_; }
 
 Session* Session::CurrentOrNull() { return t_current; }
 
@@ -57,16 +64,29 @@ void Session::Run(AppFactory factory, QueryParams query) {
 }
 
 Session::Item Session::WaitNext() {
+  // Held to a part of the session, the loop takes the first item that part may have; the rest wait.
+  auto servable = [this]() {
+    if (!t_serve_only) return queue_.begin();
+    return std::find_if(queue_.begin(), queue_.end(), [this](const Item& item) {
+      if (!item.event) return true;
+      const Control* c = FindControl(item.event->target);
+      for (; c; c = c->Parent()) {
+        if (c == t_serve_only) return true;
+        if (!c->Parent()) return c != MainForm();
+      }
+      return true;  // refused by Dispatch
+    });
+  };
   std::unique_lock lk(mutex_);
   for (;;) {
     if (ended_) throw SessionEnded{};
-    if (!queue_.empty()) {
-      Item item = std::move(queue_.front());
-      queue_.pop_front();
+    if (auto it = servable(); it != queue_.end()) {
+      Item item = std::move(*it);
+      queue_.erase(it);
       return item;
     }
     auto now = std::chrono::steady_clock::now();
-    Timer* next = NextTimer();
+    Timer* next = t_serve_only ? nullptr : NextTimer();
     if (next && next->due <= now) {
       next->due = now + next->interval;
       return Item{std::nullopt, next->tick};
@@ -76,7 +96,7 @@ Session::Item Session::WaitNext() {
     Flush(true);
     if (on_idle_) on_idle_();
     lk.lock();
-    if (ended_ || !queue_.empty()) continue;
+    if (ended_ || servable() != queue_.end()) continue;
     if (next) {
       auto due = next->due;
       wake_.wait_until(lk, due);

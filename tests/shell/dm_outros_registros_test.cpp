@@ -225,6 +225,70 @@ TEST_F(DmOutrosRegistrosTest, CustomFieldColumnFollowsItsRow) {
   EXPECT_EQ(Linhas("SELECT COUNT(*) FROM LOG WHERE TABELA = 'CAMPO_CUSTOMIZADO'", log_), (Tabela{{"5"}}));
 }
 
+// The register alters or drops only a column it made: an existing column is refused, a row written by
+// hand over one leaves it when deleted, a text grows or is renamed with its data and never shrinks.
+TEST_F(DmOutrosRegistrosTest, CustomFieldsNeverDestroyAColumnTheRegisterDidNotMake) {
+  TClientDataSet& cds = dm_->cdsCampo;
+  Abre(cds, TCampo_customizado::Classe().Get_SQL(kSGBD, 1), {{"ORIGEM", "CADSOCIAL"}});
+  Novo(cds, [](TClientDataSet& d) {
+    d.FieldByName("ORIGEM").SetAsString("CADSOCIAL");
+    d.FieldByName("CAMPO").SetAsString("NOME");
+    d.FieldByName("FLAG_TIPO").SetAsString("S");
+    d.FieldByName("TAMANHO").SetAsInteger(10);
+    d.FieldByName("FLAG_APRESENTACAO").SetAsString("E");
+  });
+  EXPECT_NE(dm_->GravaDados({&cds}), 0);
+  EXPECT_NE(UltimaMensagem().find("O campo NOME já existe na tabela CADSOCIAL."), std::string::npos) << UltimaMensagem();
+  EXPECT_EQ(Linhas("SELECT COUNT(*) FROM CAMPO_CUSTOMIZADO"), (Tabela{{"0"}}));
+
+  const Tabela nome = Coluna("CADSOCIAL", "NOME");
+  ASSERT_FALSE(nome.empty());
+  Executa("INSERT INTO CAMPO_CUSTOMIZADO (ID_CAMPO, ORIGEM, CAMPO, FLAG_TIPO, TAMANHO, FLAG_APRESENTACAO) VALUES "
+          "(900, 'CADSOCIAL', 'NOME', 'S', 10, 'E')");
+  Abre(cds, TCampo_customizado::Classe().Get_SQL(kSGBD, 2), {{"ORIGEM", "CADSOCIAL"}, {"ID_CAMPO", 900}});
+  ASSERT_FALSE(cds.IsEmpty());
+  cds.Delete();
+  ASSERT_EQ(dm_->GravaDados({&cds}), 0) << UltimaMensagem();
+  EXPECT_EQ(Coluna("CADSOCIAL", "NOME"), nome) << "the patient's name stays";
+
+  Abre(cds, TCampo_customizado::Classe().Get_SQL(kSGBD, 1), {{"ORIGEM", "NACIONALIDADE"}});
+  Novo(cds, [](TClientDataSet& d) {
+    d.FieldByName("ORIGEM").SetAsString("NACIONALIDADE");
+    d.FieldByName("CAMPO").SetAsString("OBS");
+    d.FieldByName("FLAG_TIPO").SetAsString("S");
+    d.FieldByName("TAMANHO").SetAsInteger(10);
+    d.FieldByName("FLAG_APRESENTACAO").SetAsString("E");
+  });
+  ASSERT_EQ(dm_->GravaDados({&cds}), 0) << UltimaMensagem();
+  Executa("INSERT INTO NACIONALIDADE (CD_NACIONALIDADE, OBS) VALUES (1, 'guardado')");
+  cds.Edit();
+  cds.FieldByName("TAMANHO").SetAsInteger(40);
+  cds.Post();
+  ASSERT_EQ(dm_->GravaDados({&cds}), 0) << UltimaMensagem();
+  EXPECT_EQ(Coluna("NACIONALIDADE", "OBS"), (Tabela{{"37", "40"}}));
+  EXPECT_EQ(Linhas("SELECT OBS FROM NACIONALIDADE"), (Tabela{{"guardado"}})) << "lengthened in place";
+
+  cds.Edit();
+  cds.FieldByName("TAMANHO").SetAsInteger(10);
+  cds.Post();
+  EXPECT_NE(dm_->GravaDados({&cds}), 0);
+  EXPECT_NE(UltimaMensagem().find("O tamanho do campo OBS não pode ser reduzido de 40 para 10."), std::string::npos)
+      << UltimaMensagem();
+  EXPECT_EQ(Coluna("NACIONALIDADE", "OBS"), (Tabela{{"37", "40"}}));
+  cds.CancelUpdates();
+
+  cds.Edit();
+  cds.FieldByName("CAMPO").SetAsString("OBSERVACAO");
+  cds.Post();
+  ASSERT_EQ(dm_->GravaDados({&cds}), 0) << UltimaMensagem();
+  EXPECT_TRUE(Coluna("NACIONALIDADE", "OBS").empty());
+  EXPECT_EQ(Linhas("SELECT OBSERVACAO FROM NACIONALIDADE"), (Tabela{{"guardado"}})) << "renamed in place";
+
+  cds.Delete();
+  ASSERT_EQ(dm_->GravaDados({&cds}), 0) << UltimaMensagem();
+  EXPECT_TRUE(Coluna("NACIONALIDADE", "OBSERVACAO").empty()) << "the register's own column goes with its field";
+}
+
 // A name, table or size that could change what the statement does is refused before any statement.
 TEST_F(DmOutrosRegistrosTest, CustomFieldThatIsNotAllowedIsRefused) {
   struct Caso {

@@ -98,7 +98,8 @@ TEST_F(DmPacientesTest, NewPatientIsNumberedByItsRegistrationUnit) {
             (Tabela{{"CADSOCIAL", "103"}, {"CADSOCIAL-5", "42"}}));
 }
 
-// The unit link saved with the patient and the photo saved next take the new number.
+// The unit link and the photo saved with the patient take the new number; a photo of key 0 in a later
+// save has no patient of its own and is refused.
 TEST_F(DmPacientesTest, LinkAndPhotoTakeTheNewPatientsNumber) {
   dm_->AbreUnidadeAtual(2);
   NovoPaciente(dm_->cdsPaciente, "1");
@@ -106,20 +107,30 @@ TEST_F(DmPacientesTest, LinkAndPhotoTakeTheNewPatientsNumber) {
   Novo(dm_->cdsPacUni, [](TClientDataSet& d) { d.FieldByName("USOMUN").SetAsString("F-1"); });
   EXPECT_EQ(dm_->cdsPacUni.FieldByName("NMATRICULA").AsInteger(), 0);
   EXPECT_EQ(dm_->cdsPacUni.FieldByName("CD_UNIDADE").AsInteger(), 2) << "the working unit";
-  ASSERT_EQ(dm_->GravaDados({&dm_->cdsPaciente, &dm_->cdsPacUni}), 0) << UltimaMensagem();
-  EXPECT_EQ(Linhas("SELECT NMATRICULA, CD_UNIDADE, USOMUN FROM CADSOCIAL_CADUNI"), (Tabela{{"41", "2", "F-1"}}));
-
   dm_->cdsGet_Foto.CommandText = TFotos::Classe().Get_SQL(kSGBD, 1);
   dm_->OpenSetDataTo(dm_->cdsGet_Foto, dm_->cdsPacFot);
-  Novo(dm_->cdsPacFot, [](TClientDataSet& d) {
+  auto foto = [](TClientDataSet& d) {
     d.FieldByName("AJUSTAR1").SetAsString("S");
     d.FieldByName("FOTO1").SetAsString(std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11));  // a JPEG's first bytes
-  });
-  ASSERT_EQ(dm_->GravaDadosFoto({&dm_->cdsPacFot}), 0) << UltimaMensagem();
+  };
+  Novo(dm_->cdsPacFot, foto);
+  ASSERT_EQ(dm_->GravaDados({&dm_->cdsPaciente, &dm_->cdsPacUni, &dm_->cdsPacFot}), 0) << UltimaMensagem();
+  EXPECT_EQ(Linhas("SELECT NMATRICULA, CD_UNIDADE, USOMUN FROM CADSOCIAL_CADUNI"), (Tabela{{"41", "2", "F-1"}}));
   EXPECT_EQ(Linhas("SELECT NMATRICULA, AJUSTAR1, OCTET_LENGTH(FOTO1) FROM FOTOS", foto_), (Tabela{{"41", "S", "11"}}));
   const Tabela log = Linhas("SELECT TABELA, LOG FROM LOG WHERE TABELA = 'FOTOS'", log_);
   ASSERT_EQ(log.size(), 1u);
   EXPECT_NE(log[0][1].find("FOTO1=(binário, 11 bytes)"), std::string::npos) << "the picture's bytes are not logged";
+
+  for (auto grava : {+[](Tdm& d) { return d.GravaDadosFoto({&d.cdsPacFot}); },
+                     +[](Tdm& d) { return d.GravaDados({&d.cdsPacFot}); }}) {
+    dm_->OpenSetDataTo(dm_->cdsGet_Foto, dm_->cdsPacFot);
+    Novo(dm_->cdsPacFot, foto);
+    EXPECT_GT(grava(*dm_), 0);
+    EXPECT_NE(UltimaMensagem().find("O registro de FOTOS precisa ser gravado junto com o seu paciente!"),
+              std::string::npos)
+        << UltimaMensagem();
+    EXPECT_EQ(Linhas("SELECT NMATRICULA FROM FOTOS", foto_), (Tabela{{"41"}})) << "no photo joins the last patient";
+  }
 }
 
 TEST_F(DmPacientesTest, FloatingPatientsAreNumberedAboveAMillion) {

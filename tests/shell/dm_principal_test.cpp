@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <fstream>
 #include <sstream>
 #include <set>
 #include <stdexcept>
@@ -16,6 +19,7 @@
 
 #include "platform/data/errors.h"
 #include "model/u_classe_pk.h"
+#include "shell/u_arquivos.h"
 #include "tests/support/child.h"
 #include "tests/support/test_database.h"
 
@@ -26,6 +30,13 @@ using data::TClientDataSet;
 using data::Variant;
 using test::TestDatabase;
 
+// The change log refuses an entry that names "semlog".
+const char* const kTabelasLog[] = {
+    "CREATE EXCEPTION E_SEM_LOG 'entrada de LOG recusada'",
+    "CREATE TRIGGER SEM_LOG FOR LOG BEFORE INSERT AS BEGIN "
+    "IF (NEW.LOG CONTAINING 'semlog') THEN EXCEPTION E_SEM_LOG; END",
+};
+
 // A header table with details, and a table without a primary key.
 const char* const kTabelas[] = {
     "CREATE TABLE TESTE_CONTAS (ID INTEGER NOT NULL, NOME VARCHAR(40), VALOR NUMERIC(15,2), REAL_ DOUBLE PRECISION, "
@@ -35,6 +46,8 @@ const char* const kTabelas[] = {
     "CONSTRAINT FK_TESTE_LANCTOS_CONTA FOREIGN KEY (ID_CONTA) REFERENCES TESTE_CONTAS (ID))",
     "CREATE TABLE SEMCHAVE (A INTEGER, B VARCHAR(10))",
     "CREATE TABLE DUPLA (A INTEGER NOT NULL, B INTEGER NOT NULL, CONSTRAINT PK_DUPLA PRIMARY KEY (A, B))",
+    // The commit check reads by the index: a row a save left in limbo is not read.
+    "CREATE INDEX TESTE_CONTAS_NOME ON TESTE_CONTAS (NOME)",
     "CREATE EXCEPTION E_RECUSA 'commit recusado'",
     // A transaction that leaves an account named "recusa" cannot commit.
     "CREATE TRIGGER RECUSA_COMMIT ON TRANSACTION COMMIT AS BEGIN "
@@ -44,6 +57,7 @@ const char* const kTabelas[] = {
 // The same in the photo database, over a table of its own.
 const char* const kTabelasFoto[] = {
     "CREATE TABLE TESTE_FOTO (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20))",
+    "CREATE INDEX TESTE_FOTO_NOME ON TESTE_FOTO (NOME)",
     "CREATE EXCEPTION E_RECUSA 'commit da foto recusado'",
     "CREATE TRIGGER RECUSA_COMMIT ON TRANSACTION COMMIT AS BEGIN "
     "IF (EXISTS (SELECT 1 FROM TESTE_FOTO WHERE NOME = 'recusa')) THEN EXCEPTION E_RECUSA; END",
@@ -101,6 +115,12 @@ class DmPrincipalTest : public ::testing::Test {
     for (const char* ddl : kTabelasFoto) {
       auto tx = fatt->Start();
       fatt->ExecuteImmediate(*tx, ddl);
+      tx->Commit();
+    }
+    auto latt = log_->Open();
+    for (const char* ddl : kTabelasLog) {
+      auto tx = latt->Start();
+      latt->ExecuteImmediate(*tx, ddl);
       tx->Commit();
     }
   }
@@ -229,6 +249,26 @@ TEST_F(DmPrincipalTest, GeraIDFailureMessage) {
     EXPECT_EQ(std::string(e.what()).rfind("[Server error: 6191] Erro ao gerar identificador de registro!\r-> ", 0), 0u)
         << e.what();
   }
+}
+
+TEST_F(DmPrincipalTest, GeraIDWaitsForAHeldCounterNoLongerThanTheLockWait) {
+  dm_->ExecutaSQLComExcecao("INSERT INTO PK (TABELA, ID) VALUES ('TRAVA', 1)");
+  // Another session holds the counter's row (espera_bloqueio is 2).
+  auto outra = main_->Open();
+  auto tx = outra->Start();
+  outra->Execute(*tx, "UPDATE PK SET ID = 5 WHERE TABELA = 'TRAVA'");
+  const auto inicio = std::chrono::steady_clock::now();
+  try {
+    dm_->GeraID("TRAVA");
+    ADD_FAILURE() << "a held counter gives no number";
+  } catch (const std::exception& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("[Server error: 6191] Erro ao gerar identificador de registro!\r-> ", 0), 0u)
+        << e.what();
+  }
+  const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+  EXPECT_GE(segundos, 1.5);
+  EXPECT_LT(segundos, 5.0) << "the wait is espera_bloqueio in all, not per try";
+  tx->Rollback();
 }
 
 TEST_F(DmPrincipalTest, GeraIDRolledBackWithTheSave) {
@@ -387,19 +427,66 @@ TEST_F(DmPrincipalTest, AFailedSaveRestoresEveryDatasetAndWritesNothing) {
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS"), 2);
 }
 
-// The children of the crash test below, on the parent's databases: "preparado" and "decidido" save a row
+// Runs this test program's `teste` as a child with ORV_2PC_FILHO set to `pedido`; its exit code.
+int CorreFilho(const std::string& pedido, const char* teste = "DmPrincipalTest.FilhoDoTesteDeQueda") {
+  std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string filtro = std::string("--gtest_filter=") + teste;
+  std::string var = "ORV_2PC_FILHO=" + pedido;
+  std::vector<char*> argv = {exe.data(), filtro.data(), nullptr};
+  std::vector<char*> envp;
+  for (char** e = environ; *e; ++e) envp.push_back(*e);
+  envp.push_back(var.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What a crash test asks its child: the three databases, the step and, for databases on the server,
+// "servidor".
+std::string Pedido(const TestDatabase& principal, const TestDatabase& log, const TestDatabase& foto, const char* etapa,
+                   bool servidor = false) {
+  return principal.options().location + "\n" + log.options().location + "\n" + foto.options().location + "\n" +
+         etapa + (servidor ? "\nservidor" : "");
+}
+
+// Ends every other attachment to the server database at `location`, as a lost connection would.
+void DerrubaConexoes(const std::string& location) {
+  db::ConnectOptions o = *test::ServerOptions();
+  o.location = location;
+  auto adm = db::Attachment::Open(o);
+  auto tx = adm->Start();
+  adm->Execute(*tx, "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0");
+  tx->Commit();
+}
+
+const char* const kGravacaoIncerta = "Não foi possível confirmar a gravação; confira o registro antes de gravar de novo.";
+const char* const kLimbo = "SELECT COUNT(*) FROM RDB$TRANSACTIONS WHERE RDB$TRANSACTION_STATE = 1";
+
+// The children of the crash tests below, on the parent's databases: "preparado" and "decidido" save a row
 // in each database, with its change log, and die between the two phases of the commit or just after the
-// main database's commit; "inicio" is the module's next start, reading from the main and photo databases.
+// main database's commit; "foto_morta" and "principal_morto" lose the photo database's attachment after
+// the main commit, or the main one's before it, and check what the save reported; "inicio" is the
+// module's next start, reading from the main and photo databases.
 TEST_F(DmPrincipalTest, FilhoDoTesteDeQueda) {
   const char* pedido = std::getenv("ORV_2PC_FILHO");
-  if (!pedido) GTEST_SKIP() << "run by ACrashBetweenThePhasesOfASaveIsEndedAtTheNextStart";
+  if (!pedido) GTEST_SKIP() << "run by the crash tests";
   std::istringstream in(pedido);
-  std::string etapa;
+  std::string etapa, onde;
   std::getline(in, config_.banco);
   std::getline(in, config_.banco_log);
   std::getline(in, config_.banco_fotos);
-  in >> etapa;
+  std::getline(in, etapa);
+  std::getline(in, onde);
+  if (onde == "servidor") {
+    const db::ConnectOptions servidor = *test::ServerOptions();
+    config_.usuario = config_.usuario_log = servidor.user;
+    config_.senha = config_.senha_log = servidor.password;
+  }
   dm_ = std::make_unique<Tdm>(mm_, config_);
+  dm_->Mensagens = [this](const std::string& texto, TipoMensagem) { mensagens_.push_back(texto); };
   TClientDataSet conta("cdsConta"), foto("cdsFoto");
   Registra(conta, kContas, "TESTE_CONTAS", "dspConta");
   auto& p = dm_->AddProvider("dspFoto", &dm_->CnxFoto);
@@ -420,6 +507,26 @@ TEST_F(DmPrincipalTest, FilhoDoTesteDeQueda) {
   foto.FieldByName("ID").SetAsInteger(77);
   foto.FieldByName("NOME").SetAsString("interrompida");
   foto.Post();
+  if (etapa == "foto_morta" || etapa == "principal_morto") {
+    const bool foto_morta = etapa == "foto_morta";
+    const std::string alvo = foto_morta ? config_.banco_fotos : config_.banco;
+    db::Transaction::SetCommitHookForTests([foto_morta, alvo](bool d) {
+      if (d == foto_morta) DerrubaConexoes(alvo);
+    });
+    const int falhas = dm_->GravaDados({&conta, &foto});
+    db::Transaction::SetCommitHookForTests({});
+    if (foto_morta) {
+      EXPECT_EQ(falhas, 0) << "the main database committed: the save is done";
+      EXPECT_TRUE(mensagens_.empty()) << mensagens_.front();
+      EXPECT_EQ(conta.ChangeCount(), 0);
+    } else {
+      EXPECT_GT(falhas, 0);
+      EXPECT_EQ(mensagens_, std::vector<std::string>{kGravacaoIncerta});
+      EXPECT_EQ(conta.ChangeCount(), 1) << "the screens keep their changes";
+      EXPECT_EQ(foto.ChangeCount(), 1);
+    }
+    std::_Exit(::testing::Test::HasFailure() ? 4 : 0);
+  }
   const bool decidido = etapa == "decidido";
   db::Transaction::SetCommitHookForTests([decidido](bool d) {
     if (d == decidido) std::_Exit(0);
@@ -430,24 +537,8 @@ TEST_F(DmPrincipalTest, FilhoDoTesteDeQueda) {
 
 TEST_F(DmPrincipalTest, ACrashBetweenThePhasesOfASaveIsEndedAtTheNextStart) {
   test::UnshardChildren();
-  auto filho = [&](const char* etapa) {
-    const std::string pedido = main_->options().location + "\n" + log_->options().location + "\n" +
-                             foto_->options().location + "\n" + etapa;
-    std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string filtro = "--gtest_filter=DmPrincipalTest.FilhoDoTesteDeQueda";
-    std::string var = "ORV_2PC_FILHO=" + pedido;
-    std::vector<char*> argv = {exe.data(), filtro.data(), nullptr};
-    std::vector<char*> envp;
-    for (char** e = environ; *e; ++e) envp.push_back(*e);
-    envp.push_back(var.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  };
-  const std::string limbo = "SELECT COUNT(*) FROM RDB$TRANSACTIONS WHERE RDB$TRANSACTION_STATE = 1";
+  auto filho = [&](const char* etapa) { return CorreFilho(Pedido(*main_, *log_, *foto_, etapa)); };
+  const std::string limbo = kLimbo;
   struct Caso {
     const char* etapa;
     bool gravada;
@@ -478,6 +569,123 @@ TEST_F(DmPrincipalTest, ACrashBetweenThePhasesOfASaveIsEndedAtTheNextStart) {
   auto tx = att->Start();
   att->Execute(*tx, "DELETE FROM TESTE_FOTO");
   tx->Commit();
+}
+
+TEST_F(DmPrincipalTest, AnInterruptedSaveIsEndedOnlyByItsOwnMainDatabase) {
+  test::UnshardChildren();
+  // A second main database sharing the log and photo databases.
+  TestDatabase outro(schema::DatabaseKind::Main);
+  outro.ReleaseKeeper();
+  {
+    auto att = outro.Open();
+    for (const char* ddl : kTabelas) {
+      auto tx = att->Start();
+      att->ExecuteImmediate(*tx, ddl);
+      tx->Commit();
+    }
+  }
+  {
+    auto att = foto_->Open();
+    auto tx = att->Start();
+    att->Execute(*tx, "DELETE FROM TESTE_FOTO");
+    tx->Commit();
+  }
+  const size_t entradas_log = LinhasLog().size();
+  dm_.reset();
+  ASSERT_EQ(CorreFilho(Pedido(*main_, *log_, *foto_, "preparado")), 0);
+  ASSERT_GT(Conta(kLimbo, foto_), 0);
+  ASSERT_GT(Conta(kLimbo, log_), 0);
+
+  ASSERT_EQ(CorreFilho(Pedido(outro, *log_, *foto_, "inicio")), 0);
+  EXPECT_GT(Conta(kLimbo, foto_), 0) << "a session on another main database leaves the group alone";
+  EXPECT_GT(Conta(kLimbo, log_), 0);
+
+  ASSERT_EQ(CorreFilho(Pedido(*main_, *log_, *foto_, "inicio")), 0);
+  for (TestDatabase* db : {main_, foto_, log_}) EXPECT_EQ(Conta(kLimbo, db), 0);
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS WHERE NOME = 'interrompida'"), 0);
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_FOTO WHERE ID = 77", foto_), 0);
+  EXPECT_EQ(LinhasLog().size(), entradas_log) << "its own main database rolled the group back";
+}
+
+// On the server: an attachment lost in the middle of the commit.
+TEST_F(DmPrincipalTest, ASaveThatLosesADatabaseInItsCommitReportsWhatTheMainDatabaseDid) {
+  auto principal = TestDatabase::OnServer(schema::DatabaseKind::Main);
+  if (!principal) GTEST_SKIP() << "sem servidor Firebird configurado (ORVALUNE_FB_SERVER)";
+  test::UnshardChildren();
+  auto log = TestDatabase::OnServer(schema::DatabaseKind::Log);
+  auto foto = TestDatabase::OnServer(schema::DatabaseKind::Photo);
+  // The children end the other attachments of a database: the test keeps none open.
+  for (TestDatabase* db : {principal.get(), log.get(), foto.get()}) db->ReleaseKeeper();
+  for (auto [db, ddls] : {std::pair{principal.get(), std::vector<const char*>(std::begin(kTabelas), std::end(kTabelas))},
+                          std::pair{foto.get(), std::vector<const char*>(std::begin(kTabelasFoto), std::end(kTabelasFoto))}}) {
+    auto att = db->Open();
+    for (const char* ddl : ddls) {
+      auto tx = att->Start();
+      att->ExecuteImmediate(*tx, ddl);
+      tx->Commit();
+    }
+  }
+  const std::string arquivo = PastaModulo() + "ExceptLog.txt";
+  struct Caso {
+    const char* etapa;
+    bool gravada;
+  };
+  for (Caso c : {Caso{"foto_morta", true}, Caso{"principal_morto", false}}) {
+    SCOPED_TRACE(c.etapa);
+    const auto tamanho = std::filesystem::exists(arquivo) ? std::filesystem::file_size(arquivo) : 0;
+    ASSERT_EQ(CorreFilho(Pedido(*principal, *log, *foto, c.etapa, true)), 0);
+    if (c.gravada) {
+      EXPECT_EQ(Conta(kLimbo, principal.get()), 0);
+      EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS WHERE NOME = 'interrompida'", principal.get()), 1);
+      EXPECT_EQ(Conta("SELECT COUNT(*) FROM LOG", log.get()), 2) << "the change log committed with the save";
+      EXPECT_EQ(Conta(kLimbo, foto.get()), 1) << "the photo's part waits, prepared";
+      std::ifstream in(arquivo, std::ios::binary);
+      in.seekg(static_cast<std::streamoff>(tamanho));
+      const std::string novo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_NE(novo.find("pendente em " + foto->options().location), std::string::npos) << novo;
+    } else {
+      for (TestDatabase* db : {principal.get(), log.get(), foto.get()})
+        EXPECT_EQ(Conta(kLimbo, db), 1) << "nothing is undone while the main commit is unknown";
+    }
+
+    ASSERT_EQ(CorreFilho(Pedido(*principal, *log, *foto, "inicio", true)), 0);
+    for (TestDatabase* db : {principal.get(), log.get(), foto.get()}) EXPECT_EQ(Conta(kLimbo, db), 0);
+    const int64_t n = c.gravada ? 1 : 0;
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS WHERE NOME = 'interrompida'", principal.get()), n);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_FOTO WHERE ID = 77", foto.get()), n);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM LOG", log.get()), 2) << "the rolled-back save left no log";
+    for (TestDatabase* db : {principal.get(), foto.get()}) {
+      auto att = db->Open();
+      auto tx = att->Start();
+      att->Execute(*tx, db == foto.get() ? "DELETE FROM TESTE_FOTO" : "DELETE FROM TESTE_CONTAS");
+      tx->Commit();
+    }
+  }
+}
+
+TEST_F(DmPrincipalTest, ASaveWhoseLogCannotBeWrittenKeepsNothing) {
+  TClientDataSet conta("cdsConta");
+  Registra(conta, kContas, "TESTE_CONTAS", "dspConta");
+  Abre(conta, kContas.Get_SQL(kSGBD, 1));
+  conta.Append();
+  conta.FieldByName("ID").SetAsInteger(0);
+  conta.FieldByName("NOME").SetAsString("semlog");
+  conta.Post();
+  EXPECT_GT(dm_->GravaDados({&conta}), 0);
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS"), 0) << "no row without its change log";
+  EXPECT_TRUE(LinhasLog().empty());
+  EXPECT_EQ(conta.ChangeCount(), 1) << "the screen keeps the change";
+  ASSERT_EQ(mensagens_.size(), 1u);
+  EXPECT_NE(mensagens_[0].find("entrada de LOG recusada"), std::string::npos) << mensagens_[0];
+  EXPECT_FALSE(dm_->Conexao.InTransaction());
+
+  // Corrected, it saves with its log.
+  mensagens_.clear();
+  conta.Edit();
+  conta.FieldByName("NOME").SetAsString("com log");
+  conta.Post();
+  EXPECT_EQ(dm_->GravaDados({&conta}), 0) << (mensagens_.empty() ? "" : mensagens_.front());
+  EXPECT_EQ(LinhasLog().size(), 1u);
 }
 
 TEST_F(DmPrincipalTest, ASaveOverBothDatabasesCommitsBothOrNeither) {

@@ -310,6 +310,83 @@ TEST_F(Importacoes, ABCFarmaRefusals) {
   }
 }
 
+// Prices kept as text in the table: a decimal comma is read; a blank or unreadable price is no price.
+void TabelaABCTexto(const std::filesystem::path& arquivo, const std::vector<std::pair<const char*, const char*>>& linhas) {
+  DBFHandle h = DBFCreate(arquivo.string().c_str());
+  ASSERT_NE(h, nullptr);
+  DBFAddField(h, "MED_ABC", FTString, 9, 0);
+  DBFAddField(h, "MED_PCO19", FTString, 12, 0);
+  for (size_t i = 0; i < linhas.size(); ++i) {
+    DBFWriteStringAttribute(h, static_cast<int>(i), 0, linhas[i].first);
+    DBFWriteStringAttribute(h, static_cast<int>(i), 1, linhas[i].second);
+  }
+  DBFClose(h);
+}
+
+TEST_F(Importacoes, ABCFarmaSkipsAndListsBlankOrInvalidPrices) {
+  Executa(*banco_, {
+      "DELETE FROM ESTOQUE WHERE CADPRO LIKE 'A%'",
+      "DELETE FROM CADEST WHERE CADPRO LIKE 'A%'",
+      "INSERT INTO CADEST (CADPRO, CD_CADEST_ABCFARMA, DIV_FRACAO) VALUES ('A1', '100', 10)",
+      "INSERT INTO CADEST (CADPRO, CD_CADEST_ABCFARMA, DIV_FRACAO) VALUES ('A2', '200', 1)",
+      "INSERT INTO CADEST (CADPRO, CD_CADEST_ABCFARMA, DIV_FRACAO) VALUES ('A3', '300', 1)",
+      "INSERT INTO ESTOQUE (CD_UNIDADE, CADPRO, VAUNVEN) VALUES (1, 'A1', 0.01)",
+      "INSERT INTO ESTOQUE (CD_UNIDADE, CADPRO, VAUNVEN) VALUES (1, 'A2', 0.01)",
+      "INSERT INTO ESTOQUE (CD_UNIDADE, CADPRO, VAUNVEN) VALUES (1, 'A3', 0.01)",
+  });
+  TabelaABCTexto(dir_ / "abc.dbf", {{"100", "25,00"}, {"200", ""}, {"300", "X"}});
+  auto c = Abre<TfrmAtualiza_ABCFarma>();
+  Envia<TfrmAtualiza_ABCFarma>(*c, dir_ / "abc.dbf", "abc.dbf");
+  c->Run([&] { test::Formulario<TfrmAtualiza_ABCFarma>(*c).cbPreco->SetItemIndex(0); });
+  ASSERT_TRUE(ClicaEConfirma(*c, "btnAtualizar"));
+  EXPECT_EQ(test::Linhas(*banco_, "SELECT CADPRO, VAUNVEN FROM ESTOQUE WHERE CADPRO LIKE 'A%' ORDER BY CADPRO"),
+            (std::vector<std::vector<std::string>>{{"A1", "2.50"}, {"A2", "0.01"}, {"A3", "0.01"}}));
+  EXPECT_EQ(Mensagens(*c), std::vector<std::string>{"Produtos não atualizados:<br>A2: preço MED_PCO19 em branco ou "
+                                                    "inválido<br>A3: preço MED_PCO19 em branco ou inválido"});
+}
+
+TEST_F(Importacoes, ABCFarmaWithoutAUnitToUpdateStopsBeforeAsking) {
+  TabelaABC(dir_ / "abc.dbf", {{"100", 25.00, 20.00}});
+  Executa(*banco_, {"DELETE FROM ESTOQUE WHERE CADPRO LIKE 'A%'", "DELETE FROM CADEST WHERE CADPRO LIKE 'A%'",
+                    "INSERT INTO CADEST (CADPRO, CD_CADEST_ABCFARMA, DIV_FRACAO) VALUES ('A1', '100', 1)",
+                    "INSERT INTO ESTOQUE (CD_UNIDADE, CADPRO, VAUNVEN) VALUES (1, 'A1', 0.01)"});
+  struct Caso {
+    int unidade_de_trabalho, onde;
+    const char* mensagem;
+  };
+  for (const Caso& cs : {Caso{0, 0, "Nenhuma unidade de trabalho foi escolhida! Escolha a unidade ou atualize todas "
+                                    "as unidades."},
+                         Caso{1, -1, "Informe onde atualizar o valor venal!"}}) {
+    auto c = Abre<TfrmAtualiza_ABCFarma>(cs.unidade_de_trabalho);
+    Envia<TfrmAtualiza_ABCFarma>(*c, dir_ / "abc.dbf", "abc.dbf");
+    c->Run([&] {
+      auto& f = test::Formulario<TfrmAtualiza_ABCFarma>(*c);
+      f.cbPreco->SetItemIndex(0);
+      f.cbUnidade->SetItemIndex(cs.onde);
+    });
+    c->Click("btnAtualizar");
+    ASSERT_TRUE(c->WaitIdle());
+    EXPECT_EQ(Mensagens(*c), std::vector<std::string>{cs.mensagem});
+    EXPECT_NE(c->Prop("lbFim", "hidden"), nullptr) << "no success text";
+    EXPECT_EQ(Valor(*banco_, "SELECT VAUNVEN FROM ESTOQUE WHERE CADPRO = 'A1'"), "0.01");
+  }
+  // Every unit, and no unit has stock (only this suite's database loses it).
+  Executa(*banco_, {"DELETE FROM ESTOQUE"});
+  {
+    auto c = Abre<TfrmAtualiza_ABCFarma>();
+    Envia<TfrmAtualiza_ABCFarma>(*c, dir_ / "abc.dbf", "abc.dbf");
+    c->Run([&] {
+      auto& f = test::Formulario<TfrmAtualiza_ABCFarma>(*c);
+      f.cbPreco->SetItemIndex(0);
+      f.cbUnidade->SetItemIndex(1);
+    });
+    c->Click("btnAtualizar");
+    ASSERT_TRUE(c->WaitIdle());
+    EXPECT_EQ(Mensagens(*c), std::vector<std::string>{"Nenhuma unidade tem estoque para atualizar!"});
+    EXPECT_NE(c->Prop("lbFim", "hidden"), nullptr);
+  }
+}
+
 // ---- CID-10 ----
 
 void PacoteCID(const std::filesystem::path& arquivo, const std::vector<std::pair<std::string, std::string>>& linhas) {
@@ -357,6 +434,70 @@ TEST_F(Importacoes, CidFileMissingOrUnreadable) {
   Envia<TfrmAtualiza_CID10>(*c, dir_ / "CIDCOMPLETO.XML", "CIDCOMPLETO.XML");
   ASSERT_TRUE(ClicaEConfirma(*c, "btnOk"));
   EXPECT_EQ(UltimaMensagem(*c), "Erro ao carregar arquivo!");
+}
+
+// The wait mask a form shows.
+template <class TForm>
+std::string Mascara(TestClient& c) {
+  std::string texto = "?";
+  c.Run([&] { texto = test::Formulario<TForm>(c).MaskText(); });
+  return texto;
+}
+
+// A commit the database refuses at the end of each import: the tab is not left masked, nothing is kept,
+// the error is shown and no success text.
+TEST_F(Importacoes, AFailedCommitTakesTheMaskOffAndKeepsNothing) {
+  Executa(*banco_, {
+      "CREATE EXCEPTION E_RECUSA_IMPORTACAO 'commit da importação recusado'",
+      "CREATE TRIGGER RECUSA_IMPORTACAO ON TRANSACTION COMMIT AS BEGIN "
+      "IF (EXISTS (SELECT 1 FROM ESTOQUE WHERE VAUNVEN = 666.66) OR EXISTS (SELECT 1 FROM BRASINDICE WHERE VALOR = "
+      "666.66) OR EXISTS (SELECT 1 FROM CID WHERE DESCRICAO = 'RECUSA')) THEN EXCEPTION E_RECUSA_IMPORTACAO; END",
+      "DELETE FROM BRASINDICE",
+      "DELETE FROM ESTOQUE WHERE CADPRO LIKE 'A%'",
+      "DELETE FROM CADEST WHERE CADPRO LIKE 'A%'",
+      "INSERT INTO CADEST (CADPRO, CD_CADEST_ABCFARMA, DIV_FRACAO) VALUES ('A1', '100', 1)",
+      "INSERT INTO ESTOQUE (CD_UNIDADE, CADPRO, VAUNVEN) VALUES (1, 'A1', 0.01)",
+      "DELETE FROM CID",
+      "INSERT INTO CID (CD_CID, DESCRICAO) VALUES ('A00.', 'COLERA')",
+  });
+  TabelaABC(dir_ / "abc.dbf", {{"100", 666.66, 1.00}});
+  test::WriteFile(dir_ / "precos.txt",
+                  ArquivoPrecos({{"001", "ALFA QUIMICA", "00010", "A", "0001", "B", "666,66", "1", "666,66", "", ""}}));
+  PacoteCID(dir_ / "cidcompleto.xml", {{"A00", "recusa"}});
+  auto verifica = [&](TestClient& c, const std::string& mascara) {
+    EXPECT_EQ(mascara, "") << "the tab is not left masked";
+    ASSERT_FALSE(Mensagens(c).empty());
+    EXPECT_NE(Mensagens(c).back().find("commit da importação recusado"), std::string::npos) << Mensagens(c).back();
+    for (const std::string& m : Mensagens(c)) EXPECT_EQ(m.find("Sucesso"), std::string::npos) << m;
+  };
+  {
+    SCOPED_TRACE("ABCFarma");
+    auto c = Abre<TfrmAtualiza_ABCFarma>();
+    Envia<TfrmAtualiza_ABCFarma>(*c, dir_ / "abc.dbf", "abc.dbf");
+    c->Run([&] { test::Formulario<TfrmAtualiza_ABCFarma>(*c).cbPreco->SetItemIndex(0); });
+    ASSERT_TRUE(ClicaEConfirma(*c, "btnAtualizar"));
+    verifica(*c, Mascara<TfrmAtualiza_ABCFarma>(*c));
+    EXPECT_NE(c->Prop("lbFim", "hidden"), nullptr) << "no success text";
+    EXPECT_EQ(Valor(*banco_, "SELECT VAUNVEN FROM ESTOQUE WHERE CADPRO = 'A1'"), "0.01");
+  }
+  {
+    SCOPED_TRACE("Brasíndice");
+    auto c = Abre<TfrmAtualiza_Brasindice_Txt>();
+    Envia<TfrmAtualiza_Brasindice_Txt>(*c, dir_ / "precos.txt", "precos.txt");
+    ASSERT_TRUE(ClicaEConfirma(*c, "btnIniciar"));
+    verifica(*c, Mascara<TfrmAtualiza_Brasindice_Txt>(*c));
+    EXPECT_NE(c->Text("lbFim"), "Atualização Realizada Com Sucesso!");
+    EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM BRASINDICE"), "0");
+  }
+  {
+    SCOPED_TRACE("CID-10");
+    auto c = Abre<TfrmAtualiza_CID10>();
+    Envia<TfrmAtualiza_CID10>(*c, dir_ / "cidcompleto.xml", "cidcompleto.xml");
+    ASSERT_TRUE(ClicaEConfirma(*c, "btnOk"));
+    verifica(*c, Mascara<TfrmAtualiza_CID10>(*c));
+    EXPECT_EQ(Valor(*banco_, "SELECT DESCRICAO FROM CID WHERE CD_CID = 'A00.'"), "COLERA");
+  }
+  Executa(*banco_, {"ALTER TRIGGER RECUSA_IMPORTACAO INACTIVE"});
 }
 
 }  // namespace

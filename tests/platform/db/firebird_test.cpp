@@ -621,6 +621,11 @@ TEST(TwoPhaseDescription, ReadsBackWhatItWritesAndNothingElse) {
   EXPECT_EQ(m->group, "abc123");
   EXPECT_EQ(m->member, 2u);
   EXPECT_EQ(m->pid, static_cast<int64_t>(getpid()));
+  EXPECT_EQ(m->main, "") << "a group that names no main database, as older ones";
+  auto named = ParseTwoPhaseDescription(TwoPhaseDescription("abc123", 0, "/dados/Banco Principal.fdb"));
+  ASSERT_TRUE(named);
+  EXPECT_EQ(named->member, 0u);
+  EXPECT_EQ(named->main, "/dados/Banco Principal.fdb");
   for (const char* other : {"", "ORV2PC", "ORV2PC abc", "XYZ abc 0 h 1 2", "\x01\x02"})
     EXPECT_FALSE(ParseTwoPhaseDescription(other)) << other;
 }

@@ -8,6 +8,7 @@
 #include "platform/web/controls.h"
 #include "platform/web/dialogs.h"
 #include "platform/web/form.h"
+#include "platform/web/session_loop.h"
 #include "tests/platform/web/test_client.h"
 
 namespace orv::web {
@@ -88,6 +89,48 @@ AppFactory MakeTeste(TfrmTeste** out = nullptr) {
     if (out) *out = f.get();
     return f;
   };
+}
+
+// A step that serves only its own part while it works: a click elsewhere waits until it ends, in order.
+class TfrmPasso : public Form {
+ public:
+  TfrmPasso() : Form("frmPasso") {
+    lblOrdem = Add<Label>("lblOrdem");
+    pnlPasso = Add<Panel>("pnlPasso");
+    btnPasso = pnlPasso->Add<Button>("btnPasso", "Passo");
+    btnCancela = pnlPasso->Add<Button>("btnCancela", "Cancelar");
+    btnOutra = Add<Button>("btnOutra", "Outra");
+    btnPasso->OnClick = [this] {
+      ServeOnlyWithin so(*pnlPasso);
+      Anota("inicio");
+      cancelado_ = false;
+      GetSession().RunUntil([this] { return cancelado_; });
+      Anota("fim");
+    };
+    btnCancela->OnClick = [this] {
+      cancelado_ = true;
+      Anota("cancela");
+    };
+    btnOutra->OnClick = [this] { Anota("outra"); };
+  }
+  void Anota(const std::string& o) { lblOrdem->SetCaption(lblOrdem->Caption().empty() ? o : lblOrdem->Caption() + " " + o); }
+  Label* lblOrdem;
+  Panel* pnlPasso;
+  Button* btnPasso;
+  Button* btnCancela;
+  Button* btnOutra;
+  bool cancelado_ = false;
+};
+
+TEST(Session, AStepHeldToItsPartServesItsCancelAndLeavesTheRestForAfter) {
+  TestClient c([](Session&, const QueryParams&) { return std::make_unique<TfrmPasso>(); });
+  ASSERT_TRUE(c.WaitFor([&] { return c.Has("btnOutra"); }));
+  c.Click("btnPasso");
+  ASSERT_TRUE(c.WaitFor([&] { return c.Text("lblOrdem") == "inicio"; }));
+  c.Click("btnOutra");
+  c.Click("btnCancela");
+  ASSERT_TRUE(c.WaitFor([&] { return c.Text("lblOrdem").size() >= std::string("inicio cancela fim outra").size(); }));
+  EXPECT_EQ(c.Text("lblOrdem"), "inicio cancela fim outra");
 }
 
 TEST(Session, MainFormArrivesAndTypedValuesReachTheClick) {
