@@ -3,6 +3,7 @@
 #include "insurer/f_fatura_convenio_prof.h"
 #include "insurer/f_input_manutencao_conta.h"
 #include "insurer/u_guia_conta.h"
+#include "insurer/u_totais_conta.h"
 #include "insurer/u_valoracao.h"
 #include "billing/u_change_orvalune.h"
 #include "billing/u_dm_ovlu.h"
@@ -1099,11 +1100,7 @@ void TfrmLancar_Conta::TotalizaLancamentos(TClientDataSet& DataSet) {
   const data::TBookmark atual = DataSet.GetBookmark();
   DataSet.DisableControls();
   for (DataSet.First(); !DataSet.Eof(); DataSet.Next()) {
-    const data::TField* credenciado = DataSet.FindField("CREDENCIADO");
-    linhas.push_back({procedimentos, !VazioFaturaConvenio(DataSet.FieldByName("CD_MEDICO")),
-                      credenciado && !VazioFaturaConvenio(*credenciado),
-                      Trim(DataSet.FieldByName("CD_TIPO_DESPESA").AsString()),
-                      ValorDe(DataSet.FindField("VALOR_TOTAL"))});
+    linhas.push_back(LinhaTotalDe(DataSet, procedimentos));
   }
   if (DataSet.BookmarkValid(atual)) DataSet.GotoBookmark(atual);
   DataSet.EnableControls();

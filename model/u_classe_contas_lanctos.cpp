@@ -210,6 +210,9 @@ std::map<int, std::string> TextosContasLanctos() {
       {38, "SELECT SKIP 5 " + kLinhasGuia},
       {39, "SELECT SKIP 5 DISTINCT " + kSomadas},
       {40, kGuiasHonorario},
+      // 28 with the fee launches: a sheet or an SADT order has no fees guide.
+      {41, Curta(true, extras_28, kJoinConvenio + kJoinEspecialidade) +
+               Onde({kConta, kRealizado, kProcedimento, kProcedOuProduto})},
   };
 }
 
