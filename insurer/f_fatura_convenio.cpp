@@ -668,6 +668,15 @@ void TfrmLancar_Conta::btnSalvarClick() {
     data::TTransactionScope gravacao(dm().Conexao);
     if (nova && ContaDoAtendimento(tipo)) return;
     GravaCIH(tipo == 'I' ? "I" : tipo == 'A' ? "F" : "S");
+    // A new launch that Down opened and nothing was typed into goes, as a grid drops its empty new row.
+    auto vazio = [](const TClientDataSet& ds, const char* campo) {
+      const data::TField* f = ds.FindField(campo);
+      return !f || f->IsNull() || f->AsString().empty();
+    };
+    for (TClientDataSet* ds : {&cdsContaLan, &cdsContaOut})
+      if (ds->Active() && ds->State() == data::dsInsert && vazio(*ds, "ID_PROCED") && vazio(*ds, "CADPRO") &&
+          vazio(*ds, "CD_MEDICO"))
+        ds->Cancel();
     // The launches first: their after-post rules write the account's totals.
     for (TClientDataSet* ds : {&cdsContaLan, &cdsContaOut, &conta})
       if (ds->Active() && Editando(*ds)) ds->Post();
