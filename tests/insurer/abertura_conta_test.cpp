@@ -340,13 +340,13 @@ TEST_F(AberturaConta, SavedNewAccountKeepsItsLaunches) {
 
 // An exam imported from the admission's request is valued with its professional known, as one typed in
 // the grid's column order: the accredited professional's CH (fee flag 'S' or 'N') 0.50, without a row the
-// hospital group's 0.20.
+// hospital group's 0.20. The insurer's surcharge of 10 % reaches the new account's launches, imported or typed.
 TEST_F(AberturaConta, ImportedExamIsValuedAsATypedOne) {
   for (const char* sql : {
            "INSERT INTO COEFICIENTES (CD_COE, VALOR_COE) VALUES ('P50', 0.50)",
            "INSERT INTO COEFICIENTES (CD_COE, VALOR_COE) VALUES ('H20', 0.20)",
            "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, TIPO_CIH, CD_TAB_PROF, CD_TAB_HOSP, CD_TAB_SADT, CD_COE_PROF, "
-           "CD_COE_HOSP) VALUES (11, 'COEFICIENTE', '1', 'AMB92', 'AMB92', 'AMB92', 'P50', 'H20')",
+           "CD_COE_HOSP, PERC_ACRES_DESC) VALUES (11, 'COEFICIENTE', '1', 'AMB92', 'AMB92', 'AMB92', 'P50', 'H20', 10)",
            "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED, CD_UNIFICADA) "
            "VALUES (46, 'AMB92', '40302010', 'GLICOSE', '0202010473')",
            "INSERT INTO PROCED_AMB (ID_PROCED, CH) VALUES (46, 100)",
@@ -378,9 +378,9 @@ TEST_F(AberturaConta, ImportedExamIsValuedAsATypedOne) {
     SCOPED_TRACE(k.medico);
     auto c = Abre("edInternacao", std::to_string(600 + k.internacao));
     ASSERT_TRUE(Aberta(*c)) << UltimaMensagemDaSessao(*c);
-    EXPECT_EQ(Procedimentos(*c, "ID_PROCED|CD_MEDICO|VALOR_CH|VALOR_UNIT"),
+    EXPECT_EQ(Procedimentos(*c, "ID_PROCED|CD_MEDICO|VALOR_CH|VALOR_UNIT|VALOR_ACRES_DESC"),
               (Lista{std::string("46|") + k.medico + "|" + (k.unitario == std::string("50") ? "0,5" : "0,2") + "|" +
-                     k.unitario}));
+                     k.unitario + "|10"}));
     // Typed in the grid: the professional, then the procedure.
     c->Run([&] {
       TClientDataSet& lan = frmLancar_Conta().cdsContaLan;
@@ -389,8 +389,11 @@ TEST_F(AberturaConta, ImportedExamIsValuedAsATypedOne) {
       lan.FieldByName("ID_PROCED").SetAsInteger(46);
     });
     std::string digitado;
-    c->Run([&] { digitado = frmLancar_Conta().cdsContaLan.FieldByName("VALOR_UNIT").AsString(); });
-    EXPECT_EQ(digitado, k.unitario);
+    c->Run([&] {
+      const TClientDataSet& lan = frmLancar_Conta().cdsContaLan;
+      digitado = lan.FieldByName("VALOR_UNIT").AsString() + "|" + lan.FieldByName("VALOR_ACRES_DESC").AsString();
+    });
+    EXPECT_EQ(digitado, std::string(k.unitario) + "|10");
     Clica(*c, "btnCancelar");
   }
 }
