@@ -3,6 +3,7 @@
 #include "insurer/f_fatura_convenio_prof.h"
 #include "insurer/f_input_manutencao_conta.h"
 #include "insurer/u_guia_conta.h"
+#include "insurer/u_totais_conta.h"
 #include "insurer/u_valoracao.h"
 #include "billing/u_change_orvalune.h"
 #include "billing/u_dm_ovlu.h"
@@ -22,6 +23,7 @@
 #include "model/u_classe_procedsadt.h"
 #include "model/u_classe_sadt.h"
 #include "platform/base/text.h"
+#include "platform/data/transaction_scope.h"
 #include "platform/web/data_field.h"
 #include "platform/web/session.h"
 #include "shell/u_configura_form.h"
@@ -30,6 +32,7 @@
 #include "shell/u_mensagens.h"
 #include "shell/u_pesquisa.h"
 #include "shell/u_sessao.h"
+#include "shell/u_trata_erros.h"
 #include "tables/f_pesq_conta_convenio.h"
 #include "tables/f_pesq_procedimento_geral.h"
 
@@ -154,6 +157,35 @@ void Le(TClientDataSet& destino, const std::string& sql, std::vector<data::TPara
   d.cdsGet_Data.Params.clear();
   destino.ProviderName = provider;
 }
+
+// While a new account is applied, a refusal by one of the attendance's unique keys (of CONTAS or CIH) is not
+// shown with the server's text: the save names the account it found instead.
+class ChaveDoAtendimentoCalada {
+ public:
+  ChaveDoAtendimentoCalada(TDataModule& modulo, bool ativa) {
+    if (!ativa) return;
+    for (const auto& p : modulo.Providers()) {
+      auto anterior = p->OnUpdateError;
+      guardados_.emplace_back(p.get(), anterior);
+      p->OnUpdateError = [anterior](data::TSQLProvider& provider, data::TDeltaRecord& delta, const std::exception& e,
+                                    data::UpdateKind kind, data::TResolverResponse& resposta) {
+        const std::string texto = UpperAscii(e.what());
+        for (const char* chave : {"IDX_CONTAS_INTERNACAO", "IDX_CONTAS_FICHA", "IDX_CONTAS_SADT", "IDX_CIH_INTERNACAO",
+                                  "IDX_CIH_FICHA", "IDX_CIH_SADT"})
+          if (texto.find(chave) != std::string::npos) return;
+        if (anterior) anterior(provider, delta, e, kind, resposta);
+      };
+    }
+  }
+  ~ChaveDoAtendimentoCalada() {
+    for (auto& [provider, anterior] : guardados_) provider->OnUpdateError = std::move(anterior);
+  }
+  ChaveDoAtendimentoCalada(const ChaveDoAtendimentoCalada&) = delete;
+  ChaveDoAtendimentoCalada& operator=(const ChaveDoAtendimentoCalada&) = delete;
+
+ private:
+  std::vector<std::pair<data::TSQLProvider*, decltype(data::TSQLProvider::OnUpdateError)>> guardados_;
+};
 
 // The rows and the row being edited of an open account, to put it back as it was when a delete fails.
 struct Retrato {
@@ -628,12 +660,32 @@ void TfrmLancar_Conta::btnSalvarClick() {
     if (web::Control* c = FindComponent(v.foco)) c->SetFocus();
     return;
   }
-  GravaCIH(tipo == 'I' ? "I" : tipo == 'A' ? "F" : "S");
-  // The launches first: their after-post rules write the account's totals.
-  for (TClientDataSet* ds : {&cdsContaLan, &cdsContaOut, &conta})
-    if (ds->Active() && Editando(*ds)) ds->Post();
-  if (!FinalizaConta("M")) {
-    // Nothing was saved: the account stays open as it was.
+  // One account per attendance: looked for again in the save's own transaction, in which the CIH row is
+  // looked up too; two saves at once are held apart by the database's unique keys.
+  const bool nova = conta.State() == data::dsInsert || conta.UpdateStatus() == data::usInserted;
+  bool salva;
+  {
+    data::TTransactionScope gravacao(dm().Conexao);
+    if (nova && ContaDoAtendimento(tipo)) return;
+    GravaCIH(tipo == 'I' ? "I" : tipo == 'A' ? "F" : "S");
+    // A new launch that Down opened and nothing was typed into goes, as a grid drops its empty new row.
+    auto vazio = [](const TClientDataSet& ds, const char* campo) {
+      const data::TField* f = ds.FindField(campo);
+      return !f || f->IsNull() || f->AsString().empty();
+    };
+    for (TClientDataSet* ds : {&cdsContaLan, &cdsContaOut})
+      if (ds->Active() && ds->State() == data::dsInsert && vazio(*ds, "ID_PROCED") && vazio(*ds, "CADPRO") &&
+          vazio(*ds, "CD_MEDICO"))
+        ds->Cancel();
+    // The launches first: their after-post rules write the account's totals.
+    for (TClientDataSet* ds : {&cdsContaLan, &cdsContaOut, &conta})
+      if (ds->Active() && Editando(*ds)) ds->Post();
+    ChaveDoAtendimentoCalada calada(dmOvlu(), nova);
+    salva = FinalizaConta("M");
+  }
+  if (!salva) {
+    // Nothing was saved: the account stays open as it was. A unique key that refused it names the account.
+    if (nova) ContaDoAtendimento(tipo);
     if (conta.Active() && !conta.IsEmpty()) conta.Edit();
     return;
   }
@@ -646,6 +698,37 @@ void TfrmLancar_Conta::btnSalvarClick() {
     ImprimeConta();
   }
   if (Tag() > 0) Close();
+}
+
+bool ContaDoAtendimentoExiste(const std::string& sql, std::vector<data::TParam> params, const char* atendimento) {
+  Tdm& d = dm();
+  d.AbreLeitor(d.cdsGet_Data, sql, std::move(params));
+  const bool existe = !d.cdsGet_Data.IsEmpty();
+  std::string numero, apresentacao;
+  if (existe) {
+    numero = d.cdsGet_Data.FieldByName("CD_CONTA").AsString();
+    apresentacao = d.cdsGet_Data.FieldByName("APRESENTACAO").AsString();
+  }
+  Tdm::FechaLeitor(d.cdsGet_Data);
+  if (existe)
+    MostraMensagem("Já existe a Conta de Nº " + numero + " com apresentação em " + apresentacao + " para esta " +
+                       atendimento + "!\r\rNão é possível realizar o lançamento...",
+                   2);
+  return existe;
+}
+
+bool TfrmLancar_Conta::ContaDoAtendimento(char tipo) {
+  const TClientDataSet& conta = dmOvlu().cdsConta;
+  auto valor = [&](const char* campo) { return conta.FieldByName(campo).Value(); };
+  if (tipo == 'I')
+    return ContaDoAtendimentoExiste(TContas::Classe().Get_SQL(kSGBD, 11), {{"ID_INTERNACAO", valor("ID_INTERNACAO")}},
+                                    "internação");
+  if (tipo == 'A')
+    return ContaDoAtendimentoExiste(TContas::Classe().Get_SQL(kSGBD, 13),
+                                    {{"CD_UNIDADE", valor("CD_UNIDADE")}, {"NFICHA", valor("NFICHA")}},
+                                    "Ficha de Atendimento");
+  return ContaDoAtendimentoExiste(TContas::Classe().Get_SQL(kSGBD, 14),
+                                  {{"CD_UNIDADE", valor("CD_UNIDADE")}, {"NSADT", valor("NSADT")}}, "SADT");
 }
 
 void TfrmLancar_Conta::ImprimeConta() {
@@ -708,6 +791,7 @@ void TfrmLancar_Conta::btnExcluirClick() {
                      3, false) != 6)
     return;
   Retrato antes({&cdsContaLan, &cdsContaOut, &conta}, conta);
+  const Variant cd_conta = conta.FieldByName("CD_CONTA").Value();
   for (TClientDataSet* ds : {&cdsContaLan, &cdsContaOut}) {
     // No total is recomputed nor item counted while the rows go.
     ds->Tag = -99;
@@ -715,7 +799,20 @@ void TfrmLancar_Conta::btnExcluirClick() {
     while (!ds->IsEmpty()) ds->Delete();
   }
   conta.Delete();
-  if (!FinalizaConta("E")) {
+  bool excluida;
+  {
+    // The launches no grid shows go in the same transaction as the account: none outlives it.
+    data::TTransactionScope exclusao(dm().Conexao);
+    try {
+      dm().Conexao.ExecuteDirect(TContas_lanctos::Classe().Get_SQL(kSGBD, 42), {{"CD_CONTA", cd_conta}});
+    } catch (const std::exception& e) {
+      TrataErroAtualizacao(e.what(), dm().Mensagens);
+      antes.Restaura(conta);
+      return;
+    }
+    excluida = FinalizaConta("E");
+  }
+  if (!excluida) {
     antes.Restaura(conta);
     return;
   }
@@ -869,6 +966,14 @@ void TfrmLancar_Conta::PreparaLancamentos() {
   }
 }
 
+int OrdemTabelaConvenio(const TClientDataSet& convenio, const std::string& tabela) {
+  static const char* const kTabelas[] = {"CD_TAB_PROF", "CD_TAB_HOSP", "CD_TAB_SADT", "CD_TAB_GAS",  "CD_TAB_MED",
+                                         "CD_TAB_MAT",  "CD_TAB_TAXA", "CD_TAB_DIA",  "CD_TAB_ALUG", "ABRV_CONVENIO"};
+  for (int i = 0; i < static_cast<int>(std::size(kTabelas)); ++i)
+    if (TextoDe(convenio, kTabelas[i]) == tabela) return i;
+  return -1;
+}
+
 void TfrmLancar_Conta::Id_Proced_Convenio_OnChange(data::TField& Sender) {
   if (dmOvlu().cdsContaAux.Active()) return;
   TClientDataSet& ds = Sender.DataSet();
@@ -930,11 +1035,7 @@ void TfrmLancar_Conta::Id_Proced_Convenio_OnChange(data::TField& Sender) {
     }
   }
   if (!VazioFaturaConvenio(Sender) && com_convenio) {
-    const std::string tabela = ds.FieldByName("CD_TABELA").AsString();
-    bool da_convenio = false;
-    for (const char* c : {"CD_TAB_PROF", "CD_TAB_HOSP", "CD_TAB_SADT", "CD_TAB_GAS", "CD_TAB_MED", "CD_TAB_MAT",
-                          "CD_TAB_TAXA", "CD_TAB_DIA", "CD_TAB_ALUG", "ABRV_CONVENIO"})
-      da_convenio = da_convenio || TextoDe(cdsConv, c) == tabela;
+    const bool da_convenio = OrdemTabelaConvenio(cdsConv, ds.FieldByName("CD_TABELA").AsString()) >= 0;
     // The rest of the valuation waits for the answer; No drops only this launch.
     if (!da_convenio &&
         MostraPergunta("Procedimento inválido para o Convênio do Paciente! Deseja continuar mesmo assim?", 3, 3,
@@ -1099,11 +1200,7 @@ void TfrmLancar_Conta::TotalizaLancamentos(TClientDataSet& DataSet) {
   const data::TBookmark atual = DataSet.GetBookmark();
   DataSet.DisableControls();
   for (DataSet.First(); !DataSet.Eof(); DataSet.Next()) {
-    const data::TField* credenciado = DataSet.FindField("CREDENCIADO");
-    linhas.push_back({procedimentos, !VazioFaturaConvenio(DataSet.FieldByName("CD_MEDICO")),
-                      credenciado && !VazioFaturaConvenio(*credenciado),
-                      Trim(DataSet.FieldByName("CD_TIPO_DESPESA").AsString()),
-                      ValorDe(DataSet.FindField("VALOR_TOTAL"))});
+    linhas.push_back(LinhaTotalDe(DataSet, procedimentos));
   }
   if (DataSet.BookmarkValid(atual)) DataSet.GotoBookmark(atual);
   DataSet.EnableControls();

@@ -121,6 +121,8 @@ class TfrmLancar_Conta : public TfrmLancar_ContaDados, public web::Form {
   // Field set-up, display formats and change rules of the launch and plan datasets, once they are open.
   void PreparaLancamentos();
   void ImprimeConta();
+  // For a new account of kind `tipo`: the message of ContaDoAtendimentoExiste when its attendance has one.
+  bool ContaDoAtendimento(char tipo);
   // Columns, buttons and panels of the two launch grids, and the launch datasets' events.
   void MontaLancamentos();
   // Step 3 of the show: the grids' editors select their text when entered.
@@ -134,6 +136,14 @@ class TfrmLancar_Conta : public TfrmLancar_ContaDados, public web::Form {
 };
 
 TfrmLancar_Conta& frmLancar_Conta();
+
+// Where the table check finds `tabela` among the insurer's (row of `convenio`) price tables, in its order
+// (professional, hospital, SADT, gases, drugs, materials, fees, daily rates, rentals, the abbreviation); -1 when none.
+int OrdemTabelaConvenio(const data::TClientDataSet& convenio, const std::string& tabela);
+
+// "Já existe a Conta de Nº ..." when `sql` (text 11, 13 or 14 of TContas) finds an account of the
+// attendance named `atendimento`, read through the shared reader in the open transaction, if any.
+bool ContaDoAtendimentoExiste(const std::string& sql, std::vector<data::TParam> params, const char* atendimento);
 
 // An account is open while cdsConta holds its row, a new one still being inserted included.
 bool ContaAberta(const data::TClientDataSet& conta);

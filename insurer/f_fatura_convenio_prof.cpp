@@ -256,19 +256,20 @@ void TfrmFatura_Convenio_Prof::GeraLancamentosEquipe(const std::string& Profissi
   else
     qtd_ch.SetAsDecimal(valoracao::ChDaEquipe(ch.IsNull() ? valoracao::Valor() : valoracao::Valor(ch.AsDecimal()),
                                               Percentual));
+  data::TField& valor_ch = lan.FieldByName("VALOR_CH");
   if (credenciado) {
-    lan.FieldByName("VALOR_CH").SetValue(conta.cdsConv.FieldByName("VALOR_COE_P").Value());
+    valor_ch.SetValue(conta.cdsConv.FieldByName("VALOR_COE_P").Value());
   } else if (const data::TField* cred = aux.FindField("CREDENCIADO"); cred && !Trim(cred->AsString()).empty()) {
     // The launch typed was an accredited professional's: this member takes the procedure's own CH value.
-    data::TField& valor_ch = lan.FieldByName("VALOR_CH");
     if (const auto grupo = conta.ChDoGrupo(aux)) {
       if (*grupo) valor_ch.SetAsDecimal(**grupo);
       else valor_ch.Clear();
     }
-    if (const auto excecao = conta.ChDaExcecao(aux.FieldByName("ID_PROCED").AsLargeInt())) {
-      if (*excecao) valor_ch.SetAsDecimal(**excecao);
-      else valor_ch.Clear();
-    }
+  }
+  // The insurer's exception for the procedure wins over the accreditation for every member, as for a typed launch.
+  if (const auto excecao = conta.ChDaExcecao(aux.FieldByName("ID_PROCED").AsLargeInt())) {
+    if (*excecao) valor_ch.SetAsDecimal(**excecao);
+    else valor_ch.Clear();
   }
   lan.Post();
 }

@@ -163,21 +163,6 @@ class TAberturaConta {
     return true;
   }
 
-  // "Já existe a Conta de Nº ..." when `sql` finds an account of the attendance.
-  bool ContaExistente(const std::string& sql, std::vector<data::TParam> params, const char* atendimento) {
-    TClientDataSet& aux = f_.cdsAux;
-    aux.Close();
-    LeConsulta(aux, sql, std::move(params));
-    const bool existe = !aux.IsEmpty();
-    if (existe)
-      MostraMensagem("Já existe a Conta de Nº " + aux.FieldByName("CD_CONTA").AsString() + " com apresentação em " +
-                         aux.FieldByName("APRESENTACAO").AsString() + " para esta " + atendimento +
-                         "!\r\rNão é possível realizar o lançamento...",
-                     2);
-    aux.Close();
-    return existe;
-  }
-
   // The empty account and launch structures.
   void Estruturas() {
     LeConsulta(dmOvlu().cdsConta, TContas::Classe().Get_SQL(kSGBD, 1), {});
@@ -227,8 +212,9 @@ class TAberturaConta {
     return Editando(ds);
   }
 
-  // A procedure launch set field by field in this order, posted unless a launch of the same procedure was
-  // posted before.
+  // A procedure launch set field by field in the grid's column order (the professional before the procedure,
+  // so that the valuation knows the accreditation), posted unless a launch of the same procedure was posted
+  // before.
   void ImportaProcedimento(const Variant& data, const Variant& hora, const Variant& id_proced, const Variant& medico,
                            const Variant& qtd) {
     TClientDataSet& lan = f_.cdsContaLan;
@@ -237,9 +223,9 @@ class TAberturaConta {
     copia.SetData(lan.Data());
     copia.First();
     lan.Append();
-    const std::pair<const char*, const Variant*> campos[] = {{"DATA", &data},         {"HR_INI", &hora},
-                                                             {"HR_FIM", &hora},       {"ID_PROCED", &id_proced},
-                                                             {"CD_MEDICO", &medico}, {"QTD_REAL", &qtd}};
+    const std::pair<const char*, const Variant*> campos[] = {{"DATA", &data},        {"HR_INI", &hora},
+                                                             {"HR_FIM", &hora},      {"CD_MEDICO", &medico},
+                                                             {"ID_PROCED", &id_proced}, {"QTD_REAL", &qtd}};
     for (const auto& [campo, valor] : campos) {
       if (!Atribui(lan, campo, *valor)) {
         copia.Close();
@@ -316,7 +302,7 @@ class TAberturaConta {
     const Variant id = Conteudo(aux, "ID_INTERNACAO");
     aux.Close();
     f_.Internacao = id.AsString();
-    if (ContaExistente(TContas::Classe().Get_SQL(kSGBD, 11), {{"ID_INTERNACAO", id}}, "internação")) return;
+    if (ContaDoAtendimentoExiste(TContas::Classe().Get_SQL(kSGBD, 11), {{"ID_INTERNACAO", id}}, "internação")) return;
 
     Estruturas();
     TClientDataSet& interna = f_.cdsInterna;
@@ -416,7 +402,7 @@ class TAberturaConta {
     const Variant nficha = Conteudo(aux, "NFICHA");
     aux.Close();
     f_.NFicha = nficha.AsString();
-    if (ContaExistente(sql_conta, {{"CD_UNIDADE", unidade}, {campo_conta, nficha}}, atendimento))
+    if (ContaDoAtendimentoExiste(sql_conta, {{"CD_UNIDADE", unidade}, {campo_conta, nficha}}, atendimento))
       return Variant::Null();
     return nficha;
   }
@@ -446,17 +432,43 @@ class TAberturaConta {
 
     const Variant medico = Conteudo(ficha, "CD_MEDICO");
     const std::vector<data::TParam> da_ficha = {{"CD_UNIDADE", unidade}, {"NFICHA", nficha}};
+    // Each sheet row gives one launch, from the first that has its code: the insurer's tables in the order of
+    // the table check, the row's equivalent, another table (which asks the table question).
+    struct LinhaFicha {
+      Variant codigo, data, hora, equivalente;
+      std::vector<std::pair<int, Variant>> diretos;  // (the insurer's table order or -1, ID_PROCED)
+    };
+    std::vector<LinhaFicha> linhas;
+    auto linha = [&](const TClientDataSet& r) -> LinhaFicha& {
+      const Variant codigo = Conteudo(r, "CODIGO");
+      for (LinhaFicha& l : linhas)
+        if (l.codigo.AsString() == codigo.AsString()) return l;
+      linhas.push_back({codigo, Conteudo(r, "DATA"), Conteudo(r, "HORA"), Variant::Null(), {}});
+      return linhas.back();
+    };
     // The sheet row's own ID_PROCED comes first, so the looked-up procedure's is ID_PROCED_1.
     ParaCada(TFichaatendimento::Classe().Get_SQL(kSGBD, 30), da_ficha, [&](const TClientDataSet& r) {
       if (CampoAberturaConta(conta, "CD_CID1").IsNull() && !CampoAberturaConta(r, "CD_CID").IsNull())
         conta.FieldByName("CD_CID1").SetValue(Conteudo(r, "CD_CID"));
+      LinhaFicha& l = linha(r);
       const Variant id = Conteudo(r, r.FindField("ID_PROCED_1") ? "ID_PROCED_1" : "ID_PROCED");
-      if (!id.IsNull()) ImportaProcedimento(Conteudo(r, "DATA"), Conteudo(r, "HORA"), id, medico, Variant(int64_t{1}));
+      if (!id.IsNull())
+        l.diretos.emplace_back(OrdemTabelaConvenio(f_.cdsConv, CampoAberturaConta(r, "CD_TABELA").AsString()), id);
     });
     ParaCada(TFichaatendimento::Classe().Get_SQL(kSGBD, 51), da_ficha, [&](const TClientDataSet& r) {
-      const Variant id = Conteudo(r, "ID_PROCED_2");
-      if (!id.IsNull()) ImportaProcedimento(Conteudo(r, "DATA"), Conteudo(r, "HORA"), id, medico, Variant(int64_t{1}));
+      LinhaFicha& l = linha(r);
+      if (l.equivalente.IsNull()) l.equivalente = Conteudo(r, "ID_PROCED_2");
     });
+    for (const LinhaFicha& l : linhas) {
+      const std::pair<int, Variant>* convenio = nullptr;
+      for (const auto& d : l.diretos)
+        if (d.first >= 0 && (!convenio || d.first < convenio->first)) convenio = &d;
+      const Variant id = convenio              ? convenio->second
+                         : !l.equivalente.IsNull() ? l.equivalente
+                         : !l.diretos.empty()      ? l.diretos.front().second
+                                                   : Variant::Null();
+      if (!id.IsNull()) ImportaProcedimento(l.data, l.hora, id, medico, Variant(int64_t{1}));
+    }
 
     // The stock requests linked to the sheet, else the patient's unlinked ones of its day at the stock unit.
     auto item = [this](const TClientDataSet& r) { ImportaItem(r, Variant::Null()); };

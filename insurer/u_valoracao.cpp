@@ -119,7 +119,7 @@ Valor AplicaFator(const Valor& valor_unit, const Decimal& fator) {
 }
 
 Mudanca TotalLancamento(const Valor& valor_unit, const Valor& qtd_real, const Valor& acres_desc) {
-  if (!valor_unit || !qtd_real) return std::nullopt;
+  if (!valor_unit || !qtd_real) return Valor(Decimal());
   Decimal total = Vezes(*valor_unit, *qtd_real);
   if (acres_desc) {
     // (100 + p) / 100 is exact: the division only moves the decimal point.
@@ -133,12 +133,16 @@ Decimal Totais::Geral() const {
   return honorario + procedimento + gases + medicamento + material + taxas + diaria + aluguel;
 }
 
+bool Honorario(bool procedimento, bool tem_medico, std::string_view flg_honorario) {
+  return procedimento && tem_medico && flg_honorario == "S";
+}
+
 Totais TotaisDosGrupos(const std::vector<LinhaTotal>& linhas) {
   Totais t;
   for (const LinhaTotal& l : linhas) {
     const Decimal v = OuZeroValoracao(l.valor_total).Rescale(2, Rounding::HalfAwayFromZero);
     if (l.procedimento) {
-      (l.tem_medico && l.credenciado ? t.honorario : t.procedimento) += v;
+      (Honorario(l.procedimento, l.tem_medico, l.flg_honorario) ? t.honorario : t.procedimento) += v;
       continue;
     }
     Decimal* grupo = l.tipo_despesa == "1"   ? &t.gases

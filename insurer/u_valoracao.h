@@ -69,14 +69,19 @@ Decimal FatorMedMat(bool plano_legivel, const Valor& mult_plano, const Valor& pe
 // VALOR_UNIT x factor; an empty unit value stays empty.
 Valor AplicaFator(const Valor& valor_unit, const Decimal& fator);
 
-// VALOR_TOTAL: unit x quantity, then the surcharge or reduction in percent; nullopt when unit or quantity is empty.
+// VALOR_TOTAL: unit x quantity, then the surcharge or reduction in percent; 0 when unit or quantity is empty.
 Mudanca TotalLancamento(const Valor& valor_unit, const Valor& qtd_real, const Valor& acres_desc);
+
+// A fee: a procedure launch whose professional has FLG_HONORARIO 'S' at the account's insurer (the
+// launch's CREDENCIADO); 'N', an empty flag or no accreditation row leave it a procedure.
+bool Honorario(bool procedimento, bool tem_medico, std::string_view flg_honorario);
 
 // A launch as the group totals see it.
 struct LinhaTotal {
   bool procedimento = true;  // the procedure grid; else the other-expenses grid
-  bool tem_medico = false, credenciado = false;
-  std::string tipo_despesa;  // other expenses: "1".."6"
+  bool tem_medico = false;
+  std::string flg_honorario;  // the professional's fee flag at the insurer (CREDENCIADO)
+  std::string tipo_despesa;   // other expenses: "1".."6"
   Valor valor_total;
 };
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "insurer/u_totais_conta.h"
 #include "platform/base/text.h"
 #include "platform/data/dataset.h"
 #include "platform/data/transaction_scope.h"
@@ -187,6 +188,7 @@ TResultadoTiss GeraTiss(const TVersaoTiss& versao, TContextoTiss& ctx, const TRo
       Conta c;
       c.cd_conta = contas.FieldByName("CD_CONTA").AsInteger();
       if (!contas.FieldByName("LOTE_ENVIO_TISS").IsNull()) c.lote_lido = contas.FieldByName("LOTE_ENVIO_TISS").AsInteger();
+      if (!c.lote_lido) RecalculaTotaisConta(*ctx.dm, contas);  // an unsent account's guides read today's totals
       c.guias.resize(versao.passos.size());
       c.totais.resize(versao.passos.size());
       indice[c.cd_conta] = escolhidas.size();

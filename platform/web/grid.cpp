@@ -228,9 +228,7 @@ void DBGrid::GoTo(int rec_no) {
 void DBGrid::MoveBy(int delta) {
   if (!dataset_ || !dataset_->Active()) return;
   if (dataset_->State() == orv::data::dsInsert || dataset_->State() == orv::data::dsEdit) {
-    bool appending = dataset_->State() == orv::data::dsInsert;
-    dataset_->Post();
-    if (appending && delta > 0) return;  // the posted row is the new last one
+    dataset_->Post();  // a refused post raises: no row opens after it
   }
   if (delta > 0 && !read_only_ && (dataset_->IsEmpty() || dataset_->RecNo() == dataset_->RecordCount())) {
     last_page_ = Page();

@@ -338,6 +338,111 @@ TEST_F(AberturaConta, SavedNewAccountKeepsItsLaunches) {
   b_->Executa("DELETE FROM CONTAS WHERE CD_CONTA = " + contas.front());
 }
 
+// An exam imported from the admission's request is valued with its professional known, as one typed in
+// the grid's column order: the accredited professional's CH (fee flag 'S' or 'N') 0.50, without a row the
+// hospital group's 0.20. The insurer's surcharge of 10 % reaches the new account's launches, imported or typed.
+TEST_F(AberturaConta, ImportedExamIsValuedAsATypedOne) {
+  for (const char* sql : {
+           "INSERT INTO COEFICIENTES (CD_COE, VALOR_COE) VALUES ('P50', 0.50)",
+           "INSERT INTO COEFICIENTES (CD_COE, VALOR_COE) VALUES ('H20', 0.20)",
+           "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, TIPO_CIH, CD_TAB_PROF, CD_TAB_HOSP, CD_TAB_SADT, CD_COE_PROF, "
+           "CD_COE_HOSP, PERC_ACRES_DESC) VALUES (11, 'COEFICIENTE', '1', 'AMB92', 'AMB92', 'AMB92', 'P50', 'H20', 10)",
+           "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED, CD_UNIFICADA) "
+           "VALUES (46, 'AMB92', '40302010', 'GLICOSE', '0202010473')",
+           "INSERT INTO PROCED_AMB (ID_PROCED, CH) VALUES (46, 100)",
+           "INSERT INTO EXAMES (CD_EXAME, DE_EXAME, CD_PROCED) VALUES ('GLI', 'GLICOSE', '0202010473')",
+           "INSERT INTO CADMEDICO (CD_MEDICO, NOME, CPF) VALUES ('M2', 'DR SIM', '22222222222')",
+           "INSERT INTO CADMEDICO (CD_MEDICO, NOME, CPF) VALUES ('M3', 'DR NAO', '33333333333')",
+           "INSERT INTO CADMEDICO (CD_MEDICO, NOME, CPF) VALUES ('M4', 'DR SEM', '44444444444')",
+           "INSERT INTO MEDICO_CONVENIO (CD_MEDICO, CD_CONVENIO, FLG_HONORARIO) VALUES ('M2', 11, 'S')",
+           "INSERT INTO MEDICO_CONVENIO (CD_MEDICO, CD_CONVENIO, FLG_HONORARIO) VALUES ('M3', 11, 'N')",
+       })
+    b_->Executa(sql);
+  struct Caso {
+    int internacao;
+    const char* medico;
+    const char* unitario;
+  };
+  const Caso casos[] = {{11, "M2", "50"}, {12, "M3", "50"}, {13, "M4", "20"}};
+  for (const Caso& k : casos) {
+    const std::string n = std::to_string(k.internacao), prof = std::to_string(k.internacao + 10);
+    b_->Executa(InternacaoAberturaContaTest(k.internacao, 600 + k.internacao, 11, nullptr, "2024-06-01", "09:00",
+                                            "2024-06-02", "10:00"));
+    b_->Executa("INSERT INTO EX_PROFISSIONAIS (CD_PROF, CD_MEDICO) VALUES (" + prof + ", '" + k.medico + "')");
+    b_->Executa("INSERT INTO EX_REQUISICAO (CD_UNIDADE, NR_REQUI, ID_INTERNACAO, DT_REQUER, HORA_REQUER, CD_PROF) "
+                "VALUES (1, " + n + ", " + n + ", '2024-06-01', '10:00', " + prof + ")");
+    b_->Executa("INSERT INTO EX_REQ_ITENS (CD_UNIDADE, NR_REQUI, CD_EXAME, FLAG_SITUACAO) VALUES (1, " + n +
+                ", 'GLI', 'P')");
+  }
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.medico);
+    auto c = Abre("edInternacao", std::to_string(600 + k.internacao));
+    ASSERT_TRUE(Aberta(*c)) << UltimaMensagemDaSessao(*c);
+    EXPECT_EQ(Procedimentos(*c, "ID_PROCED|CD_MEDICO|VALOR_CH|VALOR_UNIT|VALOR_ACRES_DESC"),
+              (Lista{std::string("46|") + k.medico + "|" + (k.unitario == std::string("50") ? "0,5" : "0,2") + "|" +
+                     k.unitario + "|10"}));
+    // Typed in the grid: the professional, then the procedure.
+    c->Run([&] {
+      TClientDataSet& lan = frmLancar_Conta().cdsContaLan;
+      lan.Append();
+      lan.FieldByName("CD_MEDICO").SetAsString(k.medico);
+      lan.FieldByName("ID_PROCED").SetAsInteger(46);
+    });
+    std::string digitado;
+    c->Run([&] {
+      const TClientDataSet& lan = frmLancar_Conta().cdsContaLan;
+      digitado = lan.FieldByName("VALOR_UNIT").AsString() + "|" + lan.FieldByName("VALOR_ACRES_DESC").AsString();
+    });
+    EXPECT_EQ(digitado, std::string(k.unitario) + "|10");
+    Clica(*c, "btnCancelar");
+  }
+}
+
+// Two clerks start an account for one attendance and both save: the first is written, the second is
+// told which account the attendance has and keeps its account open.
+TEST_F(AberturaConta, SecondClerkSavingTheSameAttendanceIsToldItsAccount) {
+  struct Caso {
+    const char *campo, *numero, *chave, *atendimento;
+    std::vector<std::pair<const char*, const char*>> cabecalho;
+  };
+  const Caso casos[] = {
+      {"edInternacao", "601", "ID_INTERNACAO = 1", "internação",
+       {{"APRESENTACAO", "03/2024"}, {"CD_REGIME_INTER", "1"}, {"CD_TISS_TIPO_SAIDA", "5"},
+        {"CD_TISS_MOTIVO_SAIDA", "11"}, {"CD_CARATER_INTERNA_TISS", "E"}}},
+      {"edFicha", "70", "CD_UNIDADE = 1 AND NFICHA = 70", "Ficha de Atendimento",
+       {{"APRESENTACAO", "03/2024"}, {"CD_TISS_TIPO_CONSULTA", "1"}, {"CD_TISS_TIPO_SAIDA", "5"}}},
+      {"edSADT", "80", "CD_UNIDADE = 1 AND NSADT = 80", "SADT",
+       {{"APRESENTACAO", "03/2024"}, {"CD_TISS_TIPO_SAIDA", "5"}}},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.numero);
+    auto primeiro = Abre(k.campo, k.numero);
+    auto segundo = Abre(k.campo, k.numero);
+    for (TestClient* c : {primeiro.get(), segundo.get()}) {
+      ASSERT_TRUE(Aberta(*c)) << UltimaMensagemDaSessao(*c);
+      c->Run([&] {
+        for (const auto& [campo, valor] : k.cabecalho) dmOvlu().cdsConta.FieldByName(campo).SetAsString(valor);
+      });
+    }
+    Clica(*primeiro, "btnSalvar");
+    ASSERT_TRUE(primeiro->WaitFor([&] { return !MensagensDaSessao(*primeiro).empty(); }));
+    const Lista contas = b_->Linhas(std::string("SELECT CD_CONTA FROM CONTAS WHERE ") + k.chave);
+    ASSERT_EQ(contas.size(), 1u) << UltimaMensagemDaSessao(*primeiro);
+    Clica(*segundo, "btnSalvar");
+    ASSERT_TRUE(segundo->WaitFor([&] { return !MensagensDaSessao(*segundo).empty(); }));
+    EXPECT_EQ(UltimaMensagemDaSessao(*segundo), "Já existe a Conta de Nº " + contas.front() +
+                                                    " com apresentação em 03/2024 para esta " + k.atendimento +
+                                                    "!<br><br>Não é possível realizar o lançamento...");
+    EXPECT_TRUE(Aberta(*segundo));
+    EXPECT_EQ(b_->Linhas(std::string("SELECT CD_CONTA FROM CONTAS WHERE ") + k.chave), contas);
+    Clica(*segundo, "btnCancelar");
+    // The other cases count the suite's accounts.
+    b_->Executa("DELETE FROM CONTAS_LANCTOS WHERE CD_CONTA = " + contas.front());
+    b_->Executa("DELETE FROM CONTAS WHERE CD_CONTA = " + contas.front());
+  }
+  b_->Executa("DELETE FROM CIH");
+}
+
 // Same-day and four-day stays by days, 10:50 to 14:20 and to 11:10 by hours; a plan without a procedure
 // and an admission without a plan get no line.
 TEST_F(AberturaConta, DailyRateQuantityByThePlan) {
@@ -435,6 +540,37 @@ TEST_F(AberturaConta, SheetMapsItsCodesImportsBothProcedurePassesAndTheUnlinkedS
   });
   EXPECT_TRUE(painel);
   Clica(*c, "btnCancelar");
+}
+
+// Each sheet row is one launch: a code also in a table the insurer does not use takes the insurer's and asks
+// nothing; a code found directly and through its equivalence is launched once, directly.
+TEST_F(AberturaConta, EachSheetRowGivesOneLaunchFromTheInsurersTablesFirst) {
+  for (const char* sql : {
+           "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED, VALOR) "
+           "VALUES (53, 'OUTRA', '0301010080', 'OUTRA CONSULTA', 9)",
+           "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED, VALOR) "
+           "VALUES (52, 'AMB92', '0301010080', 'CONSULTA DA TABELA', 31)",
+           "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED, VALOR) "
+           "VALUES (54, 'AMB92', '0301010081', 'CONSULTA DIRETA', 32)",
+           "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED, VALOR) "
+           "VALUES (55, 'AMB92', '10010020', 'CONSULTA EQUIVALENTE', 41)",
+           "INSERT INTO PROCED_AMB (ID_PROCED, COD_AMB_CADPROCED) VALUES (55, '0301010081')",
+           "INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, HORA, CD_CONVENIO, CD_MEDICO) "
+           "VALUES (1, 77, 101, '2024-04-07', '10:00', 10, 'M1')",
+           "INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (1, 77, 1, '0301010080')",
+           "INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, HORA, CD_CONVENIO, CD_MEDICO) "
+           "VALUES (1, 78, 101, '2024-04-08', '10:00', 10, 'M1')",
+           "INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (1, 78, 1, '0301010081')",
+       })
+    b_->Executa(sql);
+  for (const auto& [ficha, esperado] : {std::pair{"77", "52|1|31"}, std::pair{"78", "54|1|32"}}) {
+    SCOPED_TRACE(ficha);
+    auto c = Abre("edFicha", ficha);
+    ASSERT_TRUE(Aberta(*c)) << UltimaMensagemDaSessao(*c);
+    EXPECT_TRUE(MensagensDaSessao(*c).empty()) << UltimaMensagemDaSessao(*c);
+    EXPECT_EQ(Procedimentos(*c), (Lista{esperado}));
+    Clica(*c, "btnCancelar");
+  }
 }
 
 TEST_F(AberturaConta, SheetWithLinkedRequestsImportsThoseAndMapsElectiveFirstConsultation) {

@@ -85,6 +85,12 @@ const char* const kDadosEquipeContaTest[] = {
     "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED, VALOR) "
     "VALUES (6, 'AMB92', '31000060', 'SEM EQUIPE', 10)",
     "INSERT INTO PROCED_AMB (ID_PROCED, CH, NROAUX, PORTEANEST) VALUES (6, 20, 0, 0)",
+    // Procedure 8 has the insurer's exception: one CH is 0.80 whoever performs it.
+    "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED, VALOR) "
+    "VALUES (8, 'AMB92', '31000080', 'CIRURGIA COM EXCECAO', 10)",
+    "INSERT INTO PROCED_AMB (ID_PROCED, CH, NROAUX, PORTEANEST) VALUES (8, 100, 1, 0)",
+    "INSERT INTO COEFICIENTES (CD_COE, VALOR_COE) VALUES ('E80', 0.80)",
+    "INSERT INTO PROCED_CONV_CH (ID_PROCED, CD_CONVENIO, CD_COE_ALTERNATIVO) VALUES (8, 10, 'E80')",
     "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, TIPO_CIH, CD_TAB_PROF, CD_TAB_HOSP, CD_COE_PROF) "
     "VALUES (30, 'CBHPM SAUDE', '1', 'CBHPM', 'AMB92', 'P')",
     "INSERT INTO PORTE_CBHPM (CD_PORTE, PORTEANEST, VALOR_PORTE) VALUES ('3A', NULL, 100.00)",
@@ -283,6 +289,14 @@ TEST_F(EquipeConta, OkWritesOneLaunchPerMemberWithItsDegreeShareAndAccreditation
        {{"edCodigoCirurgiao", "M1"}, {"edCodigoAuxiliar1", "M2"}},
        {"M1|DRA ANA|00|150.0000|0.5000|75.000000|S", "M2|DR BETO|01|45.0000|0.4000|18.000000|(vazio)"},
        {"18.00", "75.00"}},
+      // The insurer's exception wins over the accreditation for every member, as for the launch typed.
+      {"excecao do convenio",
+       910,
+       8,
+       "M1",
+       {{"edCodigoCirurgiao", "M1"}, {"edCodigoAuxiliar1", "M2"}},
+       {"M1|DRA ANA|00|100.0000|0.8000|80.000000|S", "M2|DR BETO|01|30.0000|0.8000|24.000000|(vazio)"},
+       {"24.00", "80.00"}},
       // A degree typed over the row's default is the launch's; the share stays the row's.
       {"grau digitado",
        910,

@@ -651,6 +651,8 @@ TEST_F(FaturaConvenio, DeleteRemovesLaunchesAndAccountTogetherAndLeavesTheCihRow
   for (int item : {1001, 1002, 1003, 2001, 2002})
     b_->Executa("INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, ID_PROCED, QTD_REAL) VALUES (922, " +
                 std::to_string(item) + ", 11, 1)");
+  // An other expense with neither procedure nor product: no grid shows it, the delete takes it too.
+  b_->Executa("INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, QTD_REAL) VALUES (922, 2003, 1)");
   b_->Executa("INSERT INTO RECUSAS (TABELA) VALUES ('CONTAS_LANCTOS')");
   const std::string lancamentos = "SELECT CD_ITEM FROM CONTAS_LANCTOS WHERE CD_CONTA = 922 ORDER BY CD_ITEM";
   auto c = Sessao();
@@ -668,7 +670,7 @@ TEST_F(FaturaConvenio, DeleteRemovesLaunchesAndAccountTogetherAndLeavesTheCihRow
   Clica(*c, "btnSim");
   ASSERT_TRUE(c->WaitFor([&] { return MensagensDaSessao(*c).size() > antes; }));
   EXPECT_NE(UltimaMensagemDaSessao(*c), "Conta excluída com sucesso!");
-  EXPECT_EQ(b_->Linhas(lancamentos), (Lista{"1001", "1002", "1003", "2001", "2002"}));
+  EXPECT_EQ(b_->Linhas(lancamentos), (Lista{"1001", "1002", "1003", "2001", "2002", "2003"}));
   EXPECT_EQ(b_->Linhas("SELECT CD_CONTA FROM CONTAS WHERE CD_CONTA = 922"), Lista{"922"});
   const Lista restaurada = NoForm(*c, [](TfrmLancar_Conta& f) {
     TClientDataSet& conta = dmOvlu().cdsConta;

@@ -42,9 +42,6 @@ const char* const kDadosLancamentosContaTest[] = {
     "'T')",
     "INSERT INTO CADSOCIAL (NMATRICULA, NOME, CD_NACIONALIDADE, CD_CONVENIO, CONV_CARTEIRA) "
     "VALUES (100, 'MARIA', 10, 10, '123')",
-    // Sheet 60 of 05/03/2024 with accounts 901 to 905.
-    "INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, CD_CONVENIO) "
-    "VALUES (1, 60, 100, '2024-03-05', 10)",
     // An admission from 01/03 to 05/03/2024 with account 910, and an SADT order of 05/03 with account 920.
     "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, CD_CLINICA, CD_CONVENIO, "
     "DT_INTERNA, DT_SAIDA) VALUES (9, 1, 509, 100, '01', 10, '2024-03-01', '2024-03-05')",
@@ -55,10 +52,14 @@ const char* const kDadosLancamentosContaTest[] = {
     "VALUES (920, 1, 100, 10, '2024-03-05', 72)",
 };
 
+// Account `conta` of a sheet of 05/03/2024 of its own number (one account per sheet).
 void ContaDeFichaLancamentosContaTest(BancosTabelas& b, int conta) {
+  const std::string n = std::to_string(conta);
+  b.Executa("INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, CD_CONVENIO) VALUES (1, " + n +
+            ", 100, '2024-03-05', 10)");
   b.Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, NMATRICULA, CD_CONVENIO, DT_CONTA, NFICHA, APRESENTACAO, "
             "CD_TISS_TIPO_SAIDA, CD_TISS_TIPO_CONSULTA, CD_TISS_REGIME_ATEND, CD_TISS_TIPO_ATEND) VALUES (" +
-            std::to_string(conta) + ", 1, 100, 10, '2024-03-05', 60, '03/2024', '5', '1', '1', '4')");
+            n + ", 1, 100, 10, '2024-03-05', " + n + ", '03/2024', '5', '1', '1', '4')");
 }
 
 // A stored launch: item, professional, expense type, unit value, quantity, times.
@@ -313,7 +314,7 @@ TEST_F(LancamentosConta, TheDateIsCheckedAgainstTheAttendanceAndNoKeepsTheLaunch
         Digita(*c, true, {{"ID_PROCED", "1"}, {"CD_MEDICO", "M2"}, {"DATA", k.data}});
       else
         Digita(*c, false, {{"CD_TIPO_DESPESA", "1"}, {"CADPRO", "GAS1"}, {"DATA", k.data}});
-      // Down posts a new launch and stays on it.
+      // Down posts a new launch and opens the next one; a post refused by No keeps the launch open.
       auto post = std::async(std::launch::async, [&] { Tecla(*c, k.procedimentos, web::kKeyDown); });
       if (*k.pergunta) {
         ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnNão"); }));
@@ -321,6 +322,10 @@ TEST_F(LancamentosConta, TheDateIsCheckedAgainstTheAttendanceAndNoKeepsTheLaunch
         Clica(*c, sim ? "btnSim" : "btnNão");
       }
       post.get();
+      if (sim) {
+        EXPECT_EQ(Le(*c, k.procedimentos, {}), (Lista{"I"}));
+        c->Run([&] { Grade(k.procedimentos).Cancel(); });
+      }
       EXPECT_EQ(Le(*c, k.procedimentos, {"DATA"}), (Lista{k.data, sim ? "B" : "I"}));
     }
   }

@@ -219,18 +219,20 @@ TEST(Valoracao, LineTotalsAndGroupTotals) {
     const Mudanca t = TotalLancamento(V(c.unit), V(c.qtd), V(c.acres));
     ASSERT_TRUE(t && *t) << c.unit;
     EXPECT_EQ(**t, D(c.esperado)) << c.unit << " x " << c.qtd << ": " << TextoValoracaoTest(t);
-    const Totais g = TotaisDosGrupos({{true, false, false, "", *t}});
+    const Totais g = TotaisDosGrupos({{true, false, "", "", *t}});
     EXPECT_EQ(g.procedimento.ToString(), c.arredondado) << c.unit;
   }
-  EXPECT_FALSE(TotalLancamento({}, V("1"), V("10")).has_value());
-  EXPECT_FALSE(TotalLancamento(V("1"), {}, V("10")).has_value());
+  // An empty unit value or quantity leaves no old price behind.
+  for (const Mudanca& t : {TotalLancamento({}, V("1"), V("10")), TotalLancamento(V("1"), {}, V("10")),
+                           TotalLancamento({}, {}, {})})
+    EXPECT_TRUE(Igual(t, "0")) << TextoValoracaoTest(t);
 
   const std::vector<LinhaTotal> linhas = {
-      {true, true, true, "", V("110.0055")},  {true, true, false, "", V("72.00")},
-      {true, false, true, "", V("10.005")},   {true, true, true, "", {}},
-      {false, false, false, "6", V("10.00")}, {false, false, false, "6", V("5.00")},
-      {false, false, false, "1", V("7.00")},  {false, false, false, "2", V("2.675")},
-      {false, false, false, "12", V("50")},   {false, false, false, "", V("40")},
+      {true, true, "S", "", V("110.0055")},  {true, true, "", "", V("72.00")},
+      {true, false, "S", "", V("10.005")},   {true, true, "S", "", {}},
+      {false, false, "", "6", V("10.00")}, {false, false, "", "6", V("5.00")},
+      {false, false, "", "1", V("7.00")},  {false, false, "", "2", V("2.675")},
+      {false, false, "", "12", V("50")},   {false, false, "", "", V("40")},
   };
   const Totais t = TotaisDosGrupos(linhas);
   EXPECT_EQ(t.honorario.ToString(), "110.01");
@@ -242,6 +244,28 @@ TEST(Valoracao, LineTotalsAndGroupTotals) {
   EXPECT_EQ(t.taxas, D("0"));
   EXPECT_EQ(t.diaria, D("0"));
   EXPECT_EQ(t.Geral().ToString(), "216.70");
+}
+
+// Only the fee flag 'S' of a procedure launch's professional makes a fee; 'N', an empty flag or no
+// accreditation row leave it a procedure, and other expenses are never fees.
+TEST(Valoracao, OnlyFlagSMakesAFee) {
+  struct Caso {
+    const char* nome;
+    bool procedimento, tem_medico;
+    const char* flag;
+    bool honorario;
+  };
+  const Caso casos[] = {
+      {"flag S", true, true, "S", true},           {"flag N", true, true, "N", false},
+      {"empty flag or no row", true, true, "", false}, {"no professional", true, false, "S", false},
+      {"other expense", false, true, "S", false},    {"lower-case s", true, true, "s", false},
+  };
+  for (const Caso& c : casos) {
+    EXPECT_EQ(Honorario(c.procedimento, c.tem_medico, c.flag), c.honorario) << c.nome;
+    const Totais t = TotaisDosGrupos({{c.procedimento, c.tem_medico, c.flag, c.procedimento ? "" : "4", V("10")}});
+    EXPECT_EQ(t.honorario, D(c.honorario ? "10" : "0")) << c.nome;
+    EXPECT_EQ(t.honorario + t.procedimento + t.taxas, D("10")) << c.nome;
+  }
 }
 
 TEST(Valoracao, TeamShareAndDailyRateCount) {

@@ -83,7 +83,7 @@ const char* const kFixtureAtendimentosTest[] = {
     // Accounts: 8001 of admission 9002 with a sheet too, 8002 of nothing, 8003 of a sheet, 8004 of 9003.
     "INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, ID_INTERNACAO, NFICHA, CD_CONVENIO) VALUES (8001, 1, 9002, 55, 503)",
     "INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE) VALUES (8002, 1)",
-    "INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, NFICHA) VALUES (8003, 1, 55)",
+    "INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, NFICHA) VALUES (8003, 1, 58)",
     "INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, ID_INTERNACAO) VALUES (8004, 1, 9003)",
     "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, ID_PROCED) VALUES (8001, 10001, 7001)",
     "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, ID_PROCED) VALUES (8001, 10002, 7002)",
@@ -227,7 +227,7 @@ TEST_F(Atendimentos, EveryListedIndexAndKind) {
   for (int i = 0; i <= 28; ++i) internacao.insert(i);  // 28: the admission lookup's list
   internacao.insert(29);  // the CIHA export's admissions by their CIH row's month
   for (int i = 0; i <= 18; ++i) itens.insert(i);
-  for (int i = 0; i <= 40; ++i) lanctos.insert(i);
+  for (int i = 0; i <= 42; ++i) lanctos.insert(i);
   for (int i = 0; i <= 24; ++i) cadest.insert(i);
   cadest.insert(99);
   const Caso casos[] = {

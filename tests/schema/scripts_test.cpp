@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "platform/base/decimal.h"
 #include "platform/db/firebird.h"
 #include "schema/schema.h"
 #include "tests/support/test_database.h"
@@ -100,6 +101,87 @@ TEST(SchemaScripts, KeyConstraintsCarryTheirPrefixes) {
     for (const auto& t : Tables(*att))
       EXPECT_NE(with_key.count(t) > 0, sem_chave.count(t) > 0) << "chave primária: " << t;
   }
+}
+
+// One insurer account and one CIH row per attendance: a second row with the same attendance is refused,
+// rows whose attendance columns are null (accounts of the other kinds) coexist.
+TEST(SchemaScripts, OneAccountAndOneCihRowPerAttendance) {
+  struct Case {
+    const char* index;
+    std::string first, second, null_rows;
+  };
+  auto conta = [](int cd, const std::string& columns, const std::string& values) {
+    return "INSERT INTO CONTAS (CD_CONTA, " + columns + ") VALUES (" + std::to_string(cd) + ", " + values + ")";
+  };
+  auto cih = [](int cd, const std::string& columns, const std::string& values) {
+    return "INSERT INTO CIH (CD_CIH, " + columns + ") VALUES (" + std::to_string(cd) + ", " + values + ")";
+  };
+  const Case cases[] = {
+      {"IDX_CONTAS_INTERNACAO", conta(1, "ID_INTERNACAO", "10"), conta(2, "ID_INTERNACAO", "10"),
+       conta(3, "CD_UNIDADE, NFICHA", "1, 20")},
+      {"IDX_CONTAS_FICHA", conta(4, "CD_UNIDADE, NFICHA", "1, 21"), conta(5, "CD_UNIDADE, NFICHA", "1, 21"),
+       conta(6, "CD_UNIDADE, NSADT", "1, 30")},
+      {"IDX_CONTAS_SADT", conta(7, "CD_UNIDADE, NSADT", "1, 31"), conta(8, "CD_UNIDADE, NSADT", "1, 31"),
+       conta(9, "ID_INTERNACAO", "11")},
+      {"IDX_CIH_INTERNACAO", cih(1, "ID_INTERNACAO", "10"), cih(2, "ID_INTERNACAO", "10"),
+       cih(3, "CD_UNIDADE_FICHA, NFICHA", "1, 20")},
+      {"IDX_CIH_FICHA", cih(4, "CD_UNIDADE_FICHA, NFICHA", "1, 21"), cih(5, "CD_UNIDADE_FICHA, NFICHA", "1, 21"),
+       cih(6, "CD_UNIDADE_SADT, NSADT", "1, 30")},
+      {"IDX_CIH_SADT", cih(7, "CD_UNIDADE_SADT, NSADT", "1, 31"), cih(8, "CD_UNIDADE_SADT, NSADT", "1, 31"),
+       cih(9, "ID_INTERNACAO", "11")},
+  };
+  TestDatabase database(DatabaseKind::Main);
+  auto att = database.Open();
+  for (const Case& c : cases) {
+    auto tx = att->Start();
+    att->Execute(*tx, c.first);
+    att->Execute(*tx, c.null_rows);
+    tx->Commit();
+    auto second = att->Start();
+    try {
+      att->Execute(*second, c.second);
+      ADD_FAILURE() << c.index << ": a second row of the attendance was stored";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.index), std::string::npos) << e.what();
+    }
+    second->Rollback();
+  }
+  auto tx = att->Start();
+  auto st = att->PrepareOnce(*tx, "SELECT COUNT(*) FROM CONTAS");
+  st->Open(*tx);
+  ASSERT_TRUE(st->Fetch());
+  EXPECT_EQ(st->GetText(0), "6");
+}
+
+// The demo accounts: every launch is in one grid (its item's first digit), and each group total stored is the
+// sum of that group's launches (no demo professional has the fee flag 'S' at the account's insurer).
+TEST(SchemaScripts, DemoAccountsTotalWhatTheirGridsList) {
+  TestDatabase database(DatabaseKind::Main, true);
+  auto att = database.Open();
+  for (const auto& [name, text] : BillingDemoScripts()) ApplyScript(*att, text);
+  auto tx = att->Start();
+  auto st = att->PrepareOnce(
+      *tx,
+      "SELECT C.CD_CONTA, C.TOTAL_PROCEDIMENTO, C.TOTAL_DIARIA, C.TOTAL_GERAL, "
+      "(SELECT COUNT(*) FROM CONTAS_LANCTOS L WHERE L.CD_CONTA = C.CD_CONTA AND "
+      "SUBSTRING(CAST(L.CD_ITEM AS VARCHAR(5)) FROM 1 FOR 1) NOT IN ('1', '2')), "
+      "(SELECT COALESCE(SUM(L.VALOR_TOTAL), 0) FROM CONTAS_LANCTOS L WHERE L.CD_CONTA = C.CD_CONTA AND "
+      "SUBSTRING(CAST(L.CD_ITEM AS VARCHAR(5)) FROM 1 FOR 1) = '1'), "
+      "(SELECT COALESCE(SUM(L.VALOR_TOTAL), 0) FROM CONTAS_LANCTOS L WHERE L.CD_CONTA = C.CD_CONTA AND "
+      "SUBSTRING(CAST(L.CD_ITEM AS VARCHAR(5)) FROM 1 FOR 1) = '2' AND L.CD_TIPO_DESPESA = 5), "
+      "(SELECT COALESCE(SUM(L.VALOR_TOTAL), 0) FROM CONTAS_LANCTOS L WHERE L.CD_CONTA = C.CD_CONTA) "
+      "FROM CONTAS C");
+  st->Open(*tx);
+  int contas = 0;
+  while (st->Fetch()) {
+    ++contas;
+    const std::string conta = st->GetText(0);
+    EXPECT_EQ(st->GetText(4), "0") << conta << ": launches outside both grids";
+    EXPECT_EQ(*Decimal::Parse(st->GetText(1)), *Decimal::Parse(st->GetText(5))) << conta;
+    EXPECT_EQ(*Decimal::Parse(st->GetText(2)), *Decimal::Parse(st->GetText(6))) << conta;
+    EXPECT_EQ(*Decimal::Parse(st->GetText(3)), *Decimal::Parse(st->GetText(7))) << conta;
+  }
+  EXPECT_GT(contas, 0);
 }
 
 struct ColumnCase {

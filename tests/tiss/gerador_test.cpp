@@ -57,13 +57,15 @@ class GeradorTiss : public ::testing::Test {
     t_->Executa("INSERT INTO CONVENIOS (CD_CONVENIO, NOME, REGISTRO_ANS, CD_HOSP_CONVENIO, CD_CONVENIO_TISS) "
                 "VALUES (1, 'PLANO DEMO', '123456', '4567', '123')");
   }
-  // Accounts `de`..`ate`: an admission, a sheet, an SADT order in turn.
+  // Accounts `de`..`ate`: an admission, a sheet, an SADT order in turn, each with one procedure of 100.00.
   void Contas(int de, int ate) {
     for (int c = de; c <= ate; ++c) {
       const char* coluna = c % 3 == 0 ? "ID_INTERNACAO" : c % 3 == 1 ? "NFICHA" : "NSADT";
+      const std::string n = std::to_string(c);
       t_->Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, " + std::string(coluna) +
-                  ", TOTAL_GERAL) VALUES (" + std::to_string(c) + ", 1, 1, '03/2025', " + std::to_string(c) +
-                  ", 100.00)");
+                  ", TOTAL_PROCEDIMENTO, TOTAL_GERAL) VALUES (" + n + ", 1, 1, '03/2025', " + n + ", 100.00, 100.00)");
+      t_->Executa("INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, QTD_REAL, VALOR_UNIT, VALOR_TOTAL) VALUES (" + n +
+                  ", 101, 1, 100.00, 100.00)");
     }
   }
   void AbreLista() {

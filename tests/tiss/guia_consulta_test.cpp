@@ -340,8 +340,10 @@ TEST_F(GuiaConsulta, FeeLaunchesGiveOneGuideEachInEveryVersion) {
 }
 
 TEST_F(GuiaConsulta, AnAccountOfManyFeeLaunchesContinuesInAFurtherMessage) {
+  t_->Executa("INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, DT_INTERNA, DT_SAIDA) "
+              "VALUES (507, 1, 507, '2025-03-10', '2025-03-13')");
   t_->Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NMATRICULA, ID_INTERNACAO) "
-              "VALUES (507, 1, 1, '03/2025', 1, 503)");
+              "VALUES (507, 1, 1, '03/2025', 1, 507)");
   for (int item = 101; item <= 201; ++item) Lanca(507, item < 200 ? item : item + 800, "D2", 1, "22", "10");
   const TVersaoTiss& v = *VersaoTissPorTexto("4.01.00");
   const TResultadoTiss r = Gera(v);

@@ -260,7 +260,7 @@ class GuiasInternacaoSadt : public ::testing::Test {
       valoracao::LinhaTotal t;
       t.procedimento = p[0][0] == '1';
       t.tem_medico = !p[1].empty();
-      t.credenciado = p[2] == "S";
+      t.flg_honorario = p[2];
       t.tipo_despesa = p[3];
       t.valor_total = Decimal::Parse(p[4]);
       linhas.push_back(t);
@@ -274,15 +274,18 @@ class GuiasInternacaoSadt : public ::testing::Test {
                 " WHERE CD_CONTA = " + n);
   }
 
+  // A run over the unsent accounts, or over the accounts of lot `lote` as they were sent.
   TResultadoTiss Gera(const TVersaoTiss& v, int convenio, const std::string& apresentacao = "03/2025",
-                      bool faturar_fa_servico = false, bool honorarios = true) {
+                      bool faturar_fa_servico = false, bool honorarios = true, std::optional<int> lote = {}) {
     for (const auto& e : fs::directory_iterator(pasta_.path())) fs::remove(e.path());
-    t_->Executa("UPDATE CONTAS SET LOTE_ENVIO_TISS = NULL, LOTE_ENVIO_TISS_DATA = NULL");
+    if (!lote) t_->Executa("UPDATE CONTAS SET LOTE_ENVIO_TISS = NULL, LOTE_ENVIO_TISS_DATA = NULL");
     t_->dm().AbreUnidadeAtual(1);
     TFiltroContasTiss f;
     f.unidade = 1;
     f.convenio = convenio;
     f.apresentacao = apresentacao;
+    f.nao_enviadas = !lote;
+    f.lote = lote;
     std::vector<data::TParam> params;
     const std::string sql = SqlContasTiss(f, params);
     t_->dm().AbreConsulta(contas_, sql, params);
@@ -487,7 +490,7 @@ TEST_F(GuiasInternacaoSadt, SadtOrderGivesItsWorkedGuideInEveryVersion) {
     const fs::path arquivo = Arquivo(v, r, TTipoPasso::SpSadt);
     ASSERT_FALSE(arquivo.empty());
     if (v.versao == "3.03.01") {
-      EXPECT_TRUE(arquivo.filename().string().ends_with("_SP_SADT_27300.XML")) << arquivo.filename();
+      EXPECT_TRUE(arquivo.filename().string().ends_with("_SP_SADT_39300.XML")) << arquivo.filename();
     }
     pugi::xml_document doc;
     const auto guias = Guias(v, arquivo, doc);
@@ -497,10 +500,11 @@ TEST_F(GuiasInternacaoSadt, SadtOrderGivesItsWorkedGuideInEveryVersion) {
 
     const bool v401 = v.versao == "4.01.00";
     const pugi::xml_node procs = g.child("ans:procedimentosExecutados");
-    // The fee launch and the one without quantity stay out.
+    // The fee launch is a line of its own (an SADT order has no fees guide); the one without quantity stays out.
     EXPECT_EQ(Cada(procs, "ans:procedimentoExecutado", "procedimento/codigoProcedimento"),
-              (Lista{"40301010", "40301020"}));
-    EXPECT_EQ(Cada(procs, "ans:procedimentoExecutado", "equipeSadt/grauPart"), (Lista{"-", "12"}));
+              (Lista{"40301010", "40301020", "40301010"}));
+    EXPECT_EQ(Cada(procs, "ans:procedimentoExecutado", "valorTotal"), (Lista{"180.00", "18.00", "120.00"}));
+    EXPECT_EQ(Cada(procs, "ans:procedimentoExecutado", "equipeSadt/grauPart"), (Lista{"-", "12", "-"}));
     const pugi::xml_node p102 = procs.first_child().next_sibling();
     const pugi::xml_node m102 = p102.child("ans:equipeSadt");
     const pugi::xml_node solicitante = g.child("ans:dadosSolicitante");
@@ -531,14 +535,14 @@ TEST_F(GuiasInternacaoSadt, SadtOrderGivesItsWorkedGuideInEveryVersion) {
         {m102, "conselho", "10"},
         {m102, "UF", "31"},
         {m102, "CBOS", v401 ? "221205" : "999999"},
-        {g, "valorTotal/valorProcedimentos", "198.00"},
+        {g, "valorTotal/valorProcedimentos", "318.00"},
         {g, "valorTotal/valorDiarias", "0.00"},
         {g, "valorTotal/valorTaxasAlugueis", "30.00"},
         {g, "valorTotal/valorMateriais", "0.00"},
         {g, "valorTotal/valorMedicamentos", "45.00"},
         {g, "valorTotal/valorOPME", "0.00"},
         {g, "valorTotal/valorGasesMedicinais", "0.00"},
-        {g, "valorTotal/valorTotalGeral", "273.00"},
+        {g, "valorTotal/valorTotalGeral", "393.00"},
         {g, "observacao", ConfigSpSadtTiss(v)->forma.observacao.empty() ? "-" : "EM BRANCO"},
     };
     for (const auto& c : casos) EXPECT_EQ(EmGuiasInternacaoSadtTest(c.no, c.caminho), c.esperado) << c.caminho;
@@ -547,8 +551,45 @@ TEST_F(GuiasInternacaoSadt, SadtOrderGivesItsWorkedGuideInEveryVersion) {
     EXPECT_EQ(Cada(outras, "ans:despesa", "servicosExecutados/codigoProcedimento")[0],
               v.versao == "3.02.01" ? "9000000001" : "SIM123");
     EXPECT_EQ(Cada(outras, "ans:despesa", "sequencialItem"),
-              v.versao < "3.04.00" ? Lista(2, "-") : v401 ? (Lista{"3", "4"}) : (Lista{"1", "2"}));
+              v.versao < "3.04.00" ? Lista(2, "-") : v401 ? (Lista{"4", "5"}) : (Lista{"1", "2"}));
   }
+}
+
+// An account saved when a professional with fee flag 'N' counted as a fee: the run bills it from its
+// launches while unsent and writes the totals back; once sent it stays as it went.
+TEST_F(GuiasInternacaoSadt, UnsentAccountIsBilledFromItsLaunches) {
+  Medico("D8", "DR. NEI SEM HONORÁRIO", "444.555.666-07", "CRM", "5001", "'MG'", "NULL");
+  t_->Executa("INSERT INTO MEDICO_CONVENIO (CD_MEDICO, CD_CONVENIO, FLG_HONORARIO) VALUES ('D8', 2, 'N')");
+  t_->Executa("INSERT INTO SADT (CD_UNIDADE, NFICHA, NMATRICULA, DATA, CD_MEDICO) VALUES (1, 504, 2, '2025-03-07', 'D4')");
+  t_->Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NMATRICULA, NSADT, DT_CONTA, "
+              "CD_TISS_TIPO_ATEND) VALUES (504, 1, 2, '03/2025', 2, 504, '2025-03-07', '5')");
+  Lanca(504, 101, "'D8'", 9, "NULL", "1", "150", nullptr, "NULL");
+  Lanca(504, 102, "'D4'", 10, "NULL", "1", "50", nullptr, "NULL");
+  const std::string antigos = "UPDATE CONTAS SET TOTAL_PROCEDIMENTO = 50, TOTAL_HONORARIO = 150, TOTAL_GERAL = 200 "
+                              "WHERE CD_CONTA = 504";
+  const std::string totais = "SELECT TOTAL_PROCEDIMENTO, TOTAL_HONORARIO, TOTAL_GERAL FROM CONTAS WHERE CD_CONTA = 504";
+  t_->Executa(antigos);
+  for (const TVersaoTiss& v : VersoesTiss()) {
+    SCOPED_TRACE(v.versao);
+    const TResultadoTiss r = Gera(v, 2);
+    ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;
+    pugi::xml_document doc;
+    const pugi::xml_node g = Guias(v, Arquivo(v, r, TTipoPasso::SpSadt), doc).at("504");
+    ConfereTotais(g, false);
+    EXPECT_EQ(Cada(g.child("ans:procedimentosExecutados"), "ans:procedimentoExecutado", "valorTotal"),
+              (Lista{"150.00", "50.00"}));
+    EXPECT_EQ(EmGuiasInternacaoSadtTest(g, "valorTotal/valorProcedimentos"), "200.00");
+    EXPECT_EQ(EmGuiasInternacaoSadtTest(g, "valorTotal/valorTotalGeral"), "200.00");
+    EXPECT_EQ(t_->Linhas(totais), (Lista{"200.00|0.00|200.00"}));
+  }
+
+  // The same account stored the old way and marked sent: a run of its lot leaves it as it went.
+  const TVersaoTiss& v = *VersaoTissPorTexto("4.01.00");
+  t_->Executa(antigos);
+  t_->Executa("UPDATE CONTAS SET LOTE_ENVIO_TISS = 77 WHERE CD_CONTA = 504");
+  const TResultadoTiss r = Gera(v, 2, "03/2025", false, true, 77);
+  ASSERT_TRUE(r.erro.empty()) << r.erro;
+  EXPECT_EQ(t_->Linhas(totais), (Lista{"50.00|150.00|200.00"}));
 }
 
 TEST_F(GuiasInternacaoSadt, MissingDataRefusesTheLotNamingEveryGap) {

@@ -204,14 +204,14 @@ try {
     await page.getByText('.: Pesquisa Procedimento').first().waitFor({ state: 'detached' });
     await grade.focus();
     await page.keyboard.press('ArrowDown');
-    // Posted, the launch counts in the totals.
+    // Posted, the launch counts in the totals, and Down opened the next one.
     let antes = iniciais;
     for (let i = 0; i < 100 && JSON.stringify(antes) === JSON.stringify(iniciais); ++i) {
       await page.waitForTimeout(100);
       antes = await totais();
     }
     assert.notDeepEqual(antes, iniciais);
-    assert.equal(await grade.locator('tbody tr').count(), 3);
+    assert.equal(await grade.locator('tbody tr').count(), 4);
 
     // The guide header the user completes: the month of presentation and the kind of exit.
     await conta.locator('.orv-tab', { hasText: 'Atendimento Ambulatorial' }).first().click();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/data/dataset.h"
+#include "platform/data/errors.h"
 #include "platform/web/form.h"
 #include "platform/web/grid.h"
 #include "platform/web/menus.h"
@@ -149,6 +150,40 @@ TEST_F(Grid, ArrowDownOnTheLastRowAppendsOneAndEscCancelsIt) {
   c->Run([&] { count = form->cds().RecordCount(); });
   EXPECT_EQ(count, 3);
   EXPECT_TRUE(c->Prop("grdItens", "ins").is_null());
+}
+
+// Down on a new row posts it and opens the next one; a post its rules refuse opens none.
+TEST_F(Grid, ArrowDownOnANewRowPostsItAndOpensTheNextUnlessThePostIsRefused) {
+  Start(3);
+  c->Run([&] {
+    form->grdItens->SetReadOnly(false);
+    form->cds().BeforePost = [](TClientDataSet& d) {
+      if (d.FieldByName("CODIGO").IsNull()) throw orv::data::EDatabaseError("Informe o código!");
+    };
+  });
+  Send("rowclick", "3");
+  Send("key", "40", {{"r", "3"}});
+  Send("edit", "9", {{"r", "0"}, {"f", "CODIGO"}});
+  Send("key", "40", {{"r", "0"}});
+  int count = 0;
+  bool inserindo = false;
+  auto estado = [&] {
+    c->Run([&] {
+      inserindo = form->cds().State() == orv::data::dsInsert;
+      if (!inserindo) count = form->cds().RecordCount();
+    });
+  };
+  estado();
+  EXPECT_TRUE(inserindo);
+  EXPECT_EQ(c->Prop("grdItens", "ins"), true);
+  // The next row is refused without its code: it stays open, alone.
+  Send("key", "40", {{"r", "0"}});
+  estado();
+  EXPECT_TRUE(inserindo);
+  Send("key", "27", {{"r", "0"}});
+  estado();
+  EXPECT_FALSE(inserindo);
+  EXPECT_EQ(count, 4);
 }
 
 TEST_F(Grid, ReadOnlyGridsRefuseTypedCells) {

@@ -1,0 +1,24 @@
+// An insurer account's group totals from its launches, as the account form and the guides count them.
+#pragma once
+
+#include "insurer/u_valoracao.h"
+
+namespace orv {
+
+class Tdm;
+namespace data {
+class TClientDataSet;
+}
+
+// The current launch of a launch dataset as the group totals see it; `procedimento` for the procedure grid.
+valoracao::LinhaTotal LinhaTotalDe(const data::TClientDataSet& lancamentos, bool procedimento);
+
+// The group totals of account `cd_conta` from the launches the account form loads (through dm.cdsGet_Data).
+valoracao::Totais TotaisDaConta(Tdm& dm, int cd_conta);
+
+// For the current row of `conta` (CD_CONTA and the TOTAL_ columns, an account not yet sent): the group totals
+// and TOTAL_GERAL recomputed from its launches; those that differ are written to CONTAS, in their own
+// transaction, and into the row. An account with LOTE_ENVIO_TISS is left alone. True when a total changed.
+bool RecalculaTotaisConta(Tdm& dm, data::TClientDataSet& conta);
+
+}  // namespace orv
