@@ -402,15 +402,26 @@ TEST_F(GuiaConsulta, OtherExpensesAreReadInItemOrder) {
                                               "5 07 10101039 2025-03-11"}));
 }
 
-TEST_F(GuiaConsulta, FeeProfessionalWithoutCodeOrCpfRefusesTheLot) {
+// A fee professional without code nor CPF leaves the account out whole, none of its guides in any
+// file; the other accounts go out and are marked.
+TEST_F(GuiaConsulta, FeeProfessionalWithoutCodeOrCpfLeavesItsAccountOut) {
   t_->Executa("UPDATE CADMEDICO SET CPF = '123' WHERE CD_MEDICO = 'D3'");
   const TResultadoTiss r = Gera(*VersaoTissPorTexto("4.01.00"));
-  EXPECT_TRUE(r.lotes.empty());
-  EXPECT_TRUE(fs::is_empty(pasta_.path()));
   ASSERT_EQ(r.recusas.size(), 1u);
   EXPECT_EQ(r.recusas[0].conta, 502);
   EXPECT_EQ(r.recusas[0].elemento, "profissionais/codProfissional");
   EXPECT_EQ(r.recusas[0].motivo, "profissional do lançamento 101 sem código na operadora nem CPF válido.");
+  ASSERT_FALSE(r.lotes.empty());
+  for (const TLoteTiss& l : r.lotes)
+    for (const fs::path& p : l.arquivos) {
+      pugi::xml_document doc;
+      ASSERT_TRUE(doc.load_string(LeGuiaConsultaTest(p).c_str()));
+      for (const char* e : {"numeroGuiaPrestador", "guiaSolicInternacao"})
+        for (const pugi::xpath_node& n : doc.select_nodes(("//*[local-name()='" + std::string(e) + "']").c_str()))
+          EXPECT_EQ(std::string(n.node().child_value()).rfind("502", 0), std::string::npos) << p.filename();
+    }
+  EXPECT_EQ(t_->Linhas("SELECT CD_CONTA FROM CONTAS WHERE LOTE_ENVIO_TISS IS NULL ORDER BY 1"),
+            (std::vector<std::string>{"502", "506"}));
 }
 
 }  // namespace
