@@ -66,17 +66,16 @@ void GuiaConsultaTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTi
   if (const std::string guia_operadora = Trim(CampoGuiaConsulta(conta, "CD_GUIA_SOLICITACAO")); !guia_operadora.empty())
     m.Escreve(g, "numeroGuiaOperadora", guia_operadora);
 
-  const std::string carteira = Trim(CampoGuiaConsulta(conta, "CONV_CARTEIRA"));
-  m.Escreve(g, "dadosBeneficiario/numeroCarteira",
-            carteira.empty() ? std::string(20, '0') : cfg->carteira_digitos ? SomenteNumeros(carteira) : carteira);
+  const std::string carteira = CarteiraTiss(CampoGuiaConsulta(conta, "CONV_CARTEIRA"), cfg->carteira_digitos);
+  if (carteira.empty()) m.Lista(g, "dadosBeneficiario/numeroCarteira", kSemCarteiraTiss);
+  else m.Escreve(g, "dadosBeneficiario/numeroCarteira", carteira);
   m.Escreve(g, "dadosBeneficiario/atendimentoRN", "N");
   if (cfg->tipo_ident) m.Escreve(g, "dadosBeneficiario/tipoIdent", "03");
   if (cfg->nome_e_cns) {
     const std::string nome = NomeCortadoTiss(CampoGuiaConsulta(conta, "NOME"));
     if (nome.empty()) m.Lista(g, "dadosBeneficiario/nomeBeneficiario", "nome do beneficiário não informado.");
     else m.Escreve(g, "dadosBeneficiario/nomeBeneficiario", nome);
-    m.Escreve(g, "dadosBeneficiario/numeroCNS",
-              CompletaTexto(SomenteNumeros(CampoGuiaConsulta(conta, "NCARTAO")), "0", 15, true));
+    if (const auto cns = CnsTiss(CampoGuiaConsulta(conta, "NCARTAO"))) m.Escreve(g, "dadosBeneficiario/numeroCNS", *cns);
   }
 
   // Without the insurer's code for the unit the unit is named by its CNPJ.

@@ -87,15 +87,18 @@ void GuiaHonorariosTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagem
     ++sequencial;
     const std::string item = CampoGuiaHonorarios(lancs, "CD_ITEM");
     const std::string lancamento = "lançamento " + item;
-    pugi::xml_node g = m.NovaGuia(cd_conta, numero + "/" + item);
+    // Each fees guide is named by its launch; the summary it belongs to by the account.
+    const std::string guia = numero + "-" + Trim(item);
+    pugi::xml_node g = m.NovaGuia(cd_conta, guia);
     m.Escreve(g, "cabecalhoGuia/registroANS", Trim(CampoGuiaHonorarios(conta, "REGISTRO_ANS")));
-    m.Escreve(g, "cabecalhoGuia/numeroGuiaPrestador", numero);
+    m.Escreve(g, "cabecalhoGuia/numeroGuiaPrestador", guia);
     m.Escreve(g, "guiaSolicInternacao", numero);
     if (const std::string senha = Trim(CampoGuiaHonorarios(conta, "SENHA_AUTORIZACAO"));
         !senha.empty() && Data(conta, "DT_AUTORIZACAO"))
       m.Escreve(g, "senha", senha);
     if (!guia_operadora.empty()) m.Escreve(g, "numeroGuiaOperadora", guia_operadora);
-    m.Escreve(g, "beneficiario/numeroCarteira", IsBlank(carteira) ? std::string(20, '0') : carteira);
+    if (IsBlank(carteira)) m.Lista(g, "beneficiario/numeroCarteira", kSemCarteiraTiss);
+    else m.Escreve(g, "beneficiario/numeroCarteira", carteira);
     if (cfg->nomes) {
       if (nome.empty()) m.Lista(g, "beneficiario/nomeBeneficiario", "nome do beneficiário não informado.");
       else m.Escreve(g, "beneficiario/nomeBeneficiario", nome);

@@ -38,16 +38,14 @@ void EscreveOuLista(TMensagemTiss& m, pugi::xml_node pai, std::string_view camin
 
 void EscreveBeneficiario(TMensagemTiss& m, pugi::xml_node guia, const data::TClientDataSet& conta,
                          const TFormaGuiaTiss& forma) {
-  const std::string carteira = Trim(CampoGuia(conta, "CONV_CARTEIRA"));
-  m.Escreve(guia, "dadosBeneficiario/numeroCarteira",
-            carteira.empty() ? std::string(20, '0') : forma.carteira_aparada ? carteira : SomenteNumeros(carteira));
+  const std::string carteira = CarteiraTiss(CampoGuia(conta, "CONV_CARTEIRA"), !forma.carteira_aparada);
+  EscreveOuLista(m, guia, "dadosBeneficiario/numeroCarteira", carteira, kSemCarteiraTiss);
   m.Escreve(guia, "dadosBeneficiario/atendimentoRN", "N");
   if (forma.tipo_ident) m.Escreve(guia, "dadosBeneficiario/tipoIdent", "03");
   if (forma.nomes) {
     EscreveOuLista(m, guia, "dadosBeneficiario/nomeBeneficiario", NomeCortadoTiss(CampoGuia(conta, "NOME")),
                    "nome do beneficiário não informado.");
-    m.Escreve(guia, "dadosBeneficiario/numeroCNS",
-              CompletaTexto(SomenteNumeros(CampoGuia(conta, "NCARTAO")), "0", 15, true));
+    if (const auto cns = CnsTiss(CampoGuia(conta, "NCARTAO"))) m.Escreve(guia, "dadosBeneficiario/numeroCNS", *cns);
   }
 }
 

@@ -28,6 +28,16 @@ std::string NomeCortadoTiss(std::string_view texto, size_t tamanho) {
   return Trim(Utf8Left(NomeTiss(texto), tamanho));
 }
 
+std::string CarteiraTiss(std::string_view conv_carteira, bool digitos) {
+  return digitos ? SomenteNumeros(conv_carteira) : Trim(conv_carteira);
+}
+
+std::optional<std::string> CnsTiss(std::string_view ncartao) {
+  const std::string digitos = SomenteNumeros(ncartao);
+  if (digitos.empty()) return std::nullopt;
+  return CompletaTexto(digitos, "0", 15, true);
+}
+
 std::optional<std::string> CnesTiss(std::string_view cnes) {
   const std::string digitos = SomenteNumeros(cnes);
   if (digitos.empty()) return std::nullopt;

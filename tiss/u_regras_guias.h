@@ -21,6 +21,12 @@ std::string CodigoTabelaTiss(std::string_view cd_tiss_tabela);
 std::string DescricaoTiss(std::string_view texto);
 // A name cleaned as a description and cut to `tamanho` characters (st_texto70 and the like).
 std::string NomeCortadoTiss(std::string_view texto, size_t tamanho = 70);
+// The beneficiary's card as the version sends it: trimmed, or its digits alone when `digitos`; empty
+// when there is none to send (the account's missing data, kSemCarteiraTiss).
+std::string CarteiraTiss(std::string_view conv_carteira, bool digitos);
+inline constexpr const char* kSemCarteiraTiss = "número da carteira do beneficiário não informado.";
+// The CNS digits left-filled with "0" to fifteen; nullopt when it has no digit (numeroCNS is left out).
+std::optional<std::string> CnsTiss(std::string_view ncartao);
 // The CNES digits left-filled with "0" to seven; nullopt when it has no digit.
 std::optional<std::string> CnesTiss(std::string_view cnes);
 // codigoDespesa of CD_TIPO_DESPESA: 1 "01", 2 "02", 3 "03", 5 "05", 8 "08"; rentals and room charges

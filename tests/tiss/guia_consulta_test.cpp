@@ -46,7 +46,7 @@ class GuiaConsulta : public ::testing::Test {
     t_->Executa("INSERT INTO PROCEDIMENTO (ID_PROCED, CD_PROCED, DE_PROCED) VALUES (2, '10101039', 'CONSULTA PS')");
     t_->Executa("INSERT INTO CADSOCIAL (NMATRICULA, NOME, NCARTAO, CONV_CARTEIRA) "
                 "VALUES (1, 'JOÃO DA SILVA', '898001234567', ' 0012.3456.789-01 ')");
-    t_->Executa("INSERT INTO CADSOCIAL (NMATRICULA, NOME) VALUES (4, 'MARIA SOUZA')");
+    t_->Executa("INSERT INTO CADSOCIAL (NMATRICULA, NOME, CONV_CARTEIRA) VALUES (4, 'MARIA SOUZA', '77001')");
     Ficha(501, 1, "CD_TISS_TIPO_CONSULTA = '2'");
     Ficha(504, 4, "CD_GUIA_SOLICITACAO = '  ', CD_TISS_REGIME_ATEND = '4', CD_INDICA_ACIDENTE = '1'");
     Ficha(505, 1, "");
@@ -200,8 +200,8 @@ TEST_F(GuiaConsulta, SheetsGiveTheirWorkedGuidesInEveryVersion) {
         {"501", "dadosAtendimento/procedimento/valorProcedimento", "85.50"},
         {"501", "observacao", v.versao == "3.03.02" || v.versao == "3.05.00" ? "EM BRANCO" : "-"},
         {"504", "numeroGuiaOperadora", "-"},
-        {"504", "dadosBeneficiario/numeroCarteira", std::string(20, '0')},
-        {"504", "dadosBeneficiario/numeroCNS", v4 ? "-" : std::string(15, '0')},
+        {"504", "dadosBeneficiario/numeroCarteira", "77001"},
+        {"504", "dadosBeneficiario/numeroCNS", "-"},
         {"504", "dadosAtendimento/regimeAtendimento", v4 ? "04" : "-"},
         {"504", "indicacaoAcidente", "1"},
         {"504", "dadosAtendimento/tipoConsulta", "1"},
@@ -289,8 +289,19 @@ TEST_F(GuiaConsulta, FeeLaunchesGiveOneGuideEachInEveryVersion) {
       guias.push_back(n.node());
       contas.push_back(EmGuiaConsultaTest(n.node(), "cabecalhoGuia/numeroGuiaPrestador"));
     }
-    // 506's launch is no fee; 503's other expense is not a guide.
-    ASSERT_EQ(contas, (std::vector<std::string>{"501", "502", "503", "503", "505"}));
+    // 506's launch is no fee; 503's other expense is not a guide. Each guide its own number, the
+    // account's and the launch's; the summary it belongs to is the account's.
+    ASSERT_EQ(contas, (std::vector<std::string>{"501-103", "502-101", "503-101", "503-102", "505-101"}));
+    for (pugi::xml_node g : guias)
+      EXPECT_EQ(EmGuiaConsultaTest(g, "guiaSolicInternacao"), EmGuiaConsultaTest(g, "cabecalhoGuia/numeroGuiaPrestador").substr(0, 3));
+    // Sent again, the same numbers.
+    const TResultadoTiss de_novo = Gera(v);
+    pugi::xml_document outra;
+    ASSERT_TRUE(outra.load_string(LeGuiaConsultaTest(Arquivo(de_novo, "_HONORARIOS")).c_str()));
+    std::vector<std::string> numeros;
+    for (pugi::xpath_node n : outra.select_nodes("//*[local-name()='guiaHonorarios']"))
+      numeros.push_back(EmGuiaConsultaTest(n.node(), "cabecalhoGuia/numeroGuiaPrestador"));
+    EXPECT_EQ(numeros, contas);
     const bool v4 = v.versao == "4.01.00";
     const std::string pr = "procedimentosRealizados/procedimentoRealizado/";
     const std::string seq1 = cfg.sequencial ? "1" : "-", seq2 = cfg.sequencial ? "2" : "-";

@@ -155,7 +155,7 @@ class GuiasInternacaoSadt : public ::testing::Test {
                 "VALUES (2, 'PLANO B', '345679', 'CD_CADEST_SIMPRO')");
     t_->Executa("INSERT INTO CADSOCIAL (NMATRICULA, NOME, NCARTAO, CONV_CARTEIRA) "
                 "VALUES (1, 'JOÃO DA SILVA', '898001234567', ' 0012.3456.789-01 ')");
-    t_->Executa("INSERT INTO CADSOCIAL (NMATRICULA, NOME) VALUES (2, 'MARIA SOUZA')");
+    t_->Executa("INSERT INTO CADSOCIAL (NMATRICULA, NOME, CONV_CARTEIRA) VALUES (2, 'MARIA SOUZA', '77001')");
     for (const char* e : {"('E1', '225225')", "('E4', '225320')", "('E5', '221205')"})
       t_->Executa(std::string("INSERT INTO ESPECIALIDADES (CD_ESPEC, CD_CBO) VALUES ") + e);
     Medico("D1", "DR. CARLOS CIRURGIÃO", "123.456.789-09", "CRM", "1001", "'RJ'", "'E1'");
@@ -511,7 +511,8 @@ TEST_F(GuiasInternacaoSadt, SadtOrderGivesItsWorkedGuideInEveryVersion) {
         {g, "cabecalhoGuia/registroANS", "345679"},
         {g, "dadosAutorizacao/dataAutorizacao", "2025-03-06"},
         {g, "dadosAutorizacao/numeroGuiaOperadora", v.versao == "3.02.00" || v.versao == "3.02.02" ? "502" : "-"},
-        {g, "dadosBeneficiario/numeroCarteira", std::string(20, '0')},
+        {g, "dadosBeneficiario/numeroCarteira", "77001"},
+        {g, "dadosBeneficiario/numeroCNS", "-"},
         {solicitante, "contratadoSolicitante/cnpjContratado", "12345678000190"},
         {solicitante, "nomeContratadoSolicitante", v401 ? "HOSPITAL SAO JOSE DE DEMONSTRACAO LTDA" : "-"},
         {solicitante, "profissionalSolicitante/nomeProfissional", "DRA LUCIA SOLICITANTE"},
@@ -632,6 +633,54 @@ TEST_F(GuiasInternacaoSadt, SheetGoesToSadtOnlyWhenBilledAsService) {
                 v.versao >= "3.03.03" ? "12" : "-");
       EXPECT_EQ(EmGuiasInternacaoSadtTest(g, "outrasDespesas/despesa/codigoDespesa"), "07");
     }
+  }
+}
+
+// A blank card, or one without digits where the version sends digits, is the account's missing data in
+// every guide kind; a blank CNS leaves the optional numeroCNS out. No file holds an invented card.
+TEST_F(GuiasInternacaoSadt, BlankCardsAreListedNeverInvented) {
+  t_->Executa("INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, DATA, CD_MEDICO) VALUES (1, 503, '2025-03-05', 'D4')");
+  t_->Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NMATRICULA, NFICHA, DT_CONTA) "
+              "VALUES (503, 1, 1, '03/2025', 1, 503, '2025-03-05')");
+  Lanca(503, 101, "'D4'", 4, "NULL", "1", "80", nullptr, "NULL");
+  GravaTotais(503);
+  struct Caso {
+    const char* versao;
+    const char* carteira;  // of both patients
+    int convenio;
+    Lista contas;          // each problem at numeroCarteira, by account and guide
+  };
+  const Caso casos[] = {
+      {"4.01.00", "NULL", 1, {"501|501", "501|501-103", "503|503"}},
+      {"4.01.00", "'   '", 2, {"502|502", "502|502-103"}},
+      {"3.05.00", "'   '", 1, {"501|501", "501|501-103", "503|503"}},
+      {"3.05.00", "'ABC'", 1, {"501|501", "503|503"}},
+      {"3.05.00", "'ABC'", 2, {"502|502"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.versao) + " " + c.carteira + " " + std::to_string(c.convenio));
+    t_->Executa(std::string("UPDATE CADSOCIAL SET CONV_CARTEIRA = ") + c.carteira);
+    const TResultadoTiss r = Gera(*VersaoTissPorTexto(c.versao), c.convenio);
+    Lista listadas;
+    for (const TProblemaTiss& p : r.recusas)
+      if (p.elemento.ends_with("numeroCarteira")) {
+        EXPECT_EQ(p.motivo, "número da carteira do beneficiário não informado.");
+        listadas.push_back(std::to_string(p.conta) + "|" + p.guia);
+      }
+    EXPECT_EQ(listadas, c.contas);
+    for (const auto& e : fs::directory_iterator(pasta_.path()))
+      EXPECT_EQ(LeGuiasInternacaoSadtTest(e.path()).find(std::string(20, '0')), std::string::npos) << e.path();
+  }
+  // Patient 2 has no CNS: B's 3.x guide goes out without numeroCNS.
+  t_->Executa("UPDATE CADSOCIAL SET CONV_CARTEIRA = '0012345678901'");
+  for (const char* versao : {"3.02.00", "3.05.00"}) {
+    const TVersaoTiss& v = *VersaoTissPorTexto(versao);
+    const TResultadoTiss r = Gera(v, 2);
+    ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;
+    pugi::xml_document doc;
+    const pugi::xml_node g = Guias(v, Arquivo(v, r, TTipoPasso::SpSadt), doc).at("502");
+    EXPECT_EQ(EmGuiasInternacaoSadtTest(g, "dadosBeneficiario/numeroCNS"), "-") << versao;
+    EXPECT_EQ(EmGuiasInternacaoSadtTest(g, "dadosBeneficiario/numeroCarteira"), "0012345678901") << versao;
   }
 }
 
