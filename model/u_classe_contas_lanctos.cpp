@@ -210,6 +210,10 @@ std::map<int, std::string> TextosContasLanctos() {
       {38, "SELECT SKIP 5 " + kLinhasGuia},
       {39, "SELECT SKIP 5 DISTINCT " + kSomadas},
       {40, kGuiasHonorario},
+      // 27 and 28 with the fee launches: an outpatient account's guide bills every launch.
+      {41, Curta(true, extras_27, kJoinConvenio) + Onde({kConta, kRealizado, kProcedimento, "(CT.NFICHA IS NOT NULL)"})},
+      {42, Curta(true, extras_28, kJoinConvenio + kJoinEspecialidade) +
+               Onde({kConta, kRealizado, kProcedimento, kProcedOuProduto})},
   };
 }
 

@@ -61,7 +61,7 @@ void GuiaSpSadtTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTiss
   const data::TClientDataSet& unidade = ctx.dm->cdsUA;
   data::TClientDataSet& linhas = *ctx.procr;
   const int cd_conta = conta.FieldByName("CD_CONTA").AsInteger();
-  ctx.dm->AbreConsulta(linhas, TContas_lanctos::Classe().Get_SQL(kSGBD, 28) + " ORDER BY CL.CD_ITEM",
+  ctx.dm->AbreConsulta(linhas, TContas_lanctos::Classe().Get_SQL(kSGBD, 42) + " ORDER BY CL.CD_ITEM",
                        {data::TParam{"CD_CONTA", data::Variant(cd_conta)}});
   linhas.First();
   if (linhas.Eof()) return;
@@ -181,9 +181,10 @@ void GuiaSpSadtTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTiss
   ctx.dm->FechaLeitor(ctx.dm->cdsGet_Data);
   if (!forma.observacao.empty()) m.Escreve(g, "observacao", forma.observacao);
 
-  // Rentals go out as fees and rentals.
+  // Rentals go out as fees and rentals; the guide bills the fee launches too.
   TTotaisGuia t;
-  t.procedimentos = CentavosTiss(NumeroGuia(conta, "TOTAL_PROCEDIMENTO"));
+  t.procedimentos =
+      CentavosTiss(NumeroGuia(conta, "TOTAL_PROCEDIMENTO")) + CentavosTiss(NumeroGuia(conta, "TOTAL_HONORARIO"));
   t.diarias = CentavosTiss(NumeroGuia(conta, "TOTAL_DIARIA"));
   t.taxas_alugueis = CentavosTiss(NumeroGuia(conta, "TOTAL_TAXAS")) + CentavosTiss(NumeroGuia(conta, "TOTAL_ALUGUEL"));
   t.materiais = CentavosTiss(NumeroGuia(conta, "TOTAL_MATERIAL"));

@@ -101,7 +101,7 @@ TEST_F(FormTiss, LongListsGoInLotsOf99) {
             m.end());
   EXPECT_NE(std::find(m.begin(), m.end(),
                       "Arquivos gerados com sucesso!<br><br>Lotes [ " + lotes[0] + ", " + lotes[1] + ", " + lotes[2] +
-                          " ]<br>Guias de Honorários ainda não disponíveis"),
+                          " ]"),
             m.end())
       << m.back();
   // The list comes back without the accounts sent.
@@ -163,8 +163,7 @@ TEST_F(FormTiss, TheInstitutionSwitchSendsSheetsAsSadt) {
   ASSERT_TRUE(c->WaitFor([&] { return !MensagensDaSessao(*c).empty(); }, std::chrono::seconds(60)));
   EXPECT_EQ(chamadas_, (std::vector<std::string>{"sadt 1", "sadt 2"}));
   EXPECT_EQ(MensagensDaSessao(*c).back(),
-            "Contas sem guia, não marcadas como enviadas: 1, 2<br>"
-            "Guias de Honorários ainda não disponíveis");
+            "Contas sem guia, não marcadas como enviadas: 1, 2");
   EXPECT_EQ(Lotes(), std::vector<std::string>{});
 }
 

@@ -487,7 +487,7 @@ TEST_F(GuiasInternacaoSadt, SadtOrderGivesItsWorkedGuideInEveryVersion) {
     const fs::path arquivo = Arquivo(v, r, TTipoPasso::SpSadt);
     ASSERT_FALSE(arquivo.empty());
     if (v.versao == "3.03.01") {
-      EXPECT_TRUE(arquivo.filename().string().ends_with("_SP_SADT_27300.XML")) << arquivo.filename();
+      EXPECT_TRUE(arquivo.filename().string().ends_with("_SP_SADT_39300.XML")) << arquivo.filename();
     }
     pugi::xml_document doc;
     const auto guias = Guias(v, arquivo, doc);
@@ -497,10 +497,10 @@ TEST_F(GuiasInternacaoSadt, SadtOrderGivesItsWorkedGuideInEveryVersion) {
 
     const bool v401 = v.versao == "4.01.00";
     const pugi::xml_node procs = g.child("ans:procedimentosExecutados");
-    // The fee launch and the one without quantity stay out.
+    // The fee launch goes in too; the one without quantity stays out.
     EXPECT_EQ(Cada(procs, "ans:procedimentoExecutado", "procedimento/codigoProcedimento"),
-              (Lista{"40301010", "40301020"}));
-    EXPECT_EQ(Cada(procs, "ans:procedimentoExecutado", "equipeSadt/grauPart"), (Lista{"-", "12"}));
+              (Lista{"40301010", "40301020", "40301010"}));
+    EXPECT_EQ(Cada(procs, "ans:procedimentoExecutado", "equipeSadt/grauPart"), (Lista{"-", "12", "-"}));
     const pugi::xml_node p102 = procs.first_child().next_sibling();
     const pugi::xml_node m102 = p102.child("ans:equipeSadt");
     const pugi::xml_node solicitante = g.child("ans:dadosSolicitante");
@@ -532,14 +532,14 @@ TEST_F(GuiasInternacaoSadt, SadtOrderGivesItsWorkedGuideInEveryVersion) {
         {m102, "conselho", "10"},
         {m102, "UF", "31"},
         {m102, "CBOS", v401 ? "221205" : "999999"},
-        {g, "valorTotal/valorProcedimentos", "198.00"},
+        {g, "valorTotal/valorProcedimentos", "318.00"},
         {g, "valorTotal/valorDiarias", "0.00"},
         {g, "valorTotal/valorTaxasAlugueis", "30.00"},
         {g, "valorTotal/valorMateriais", "0.00"},
         {g, "valorTotal/valorMedicamentos", "45.00"},
         {g, "valorTotal/valorOPME", "0.00"},
         {g, "valorTotal/valorGasesMedicinais", "0.00"},
-        {g, "valorTotal/valorTotalGeral", "273.00"},
+        {g, "valorTotal/valorTotalGeral", "393.00"},
         {g, "observacao", ConfigSpSadtTiss(v)->forma.observacao.empty() ? "-" : "EM BRANCO"},
     };
     for (const auto& c : casos) EXPECT_EQ(EmGuiasInternacaoSadtTest(c.no, c.caminho), c.esperado) << c.caminho;
@@ -548,7 +548,7 @@ TEST_F(GuiasInternacaoSadt, SadtOrderGivesItsWorkedGuideInEveryVersion) {
     EXPECT_EQ(Cada(outras, "ans:despesa", "servicosExecutados/codigoProcedimento")[0],
               v.versao == "3.02.01" ? "9000000001" : "SIM123");
     EXPECT_EQ(Cada(outras, "ans:despesa", "sequencialItem"),
-              v.versao < "3.04.00" ? Lista(2, "-") : v401 ? (Lista{"3", "4"}) : (Lista{"1", "2"}));
+              v.versao < "3.04.00" ? Lista(2, "-") : v401 ? (Lista{"4", "5"}) : (Lista{"1", "2"}));
   }
 }
 
@@ -610,6 +610,7 @@ TEST_F(GuiasInternacaoSadt, SheetGoesToSadtOnlyWhenBilledAsService) {
   t_->Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NMATRICULA, NFICHA, DT_CONTA) "
               "VALUES (505, 1, 2, '06/2025', 2, 505, '2025-06-02')");
   Lanca(505, 101, "'D5'", 9, "NULL", "1", "35", nullptr, "NULL");
+  Lanca(505, 102, "'D6'", 10, "NULL", "1", "20", nullptr, "NULL");
   Lanca(505, 201, "NULL", 8, "NULL", "1", "12", nullptr, "NULL", "CD_TIPO_DESPESA = 4");
   GravaTotais(505);
   for (const char* versao : {"3.03.02", "3.04.00", "4.01.00"}) {
@@ -625,6 +626,10 @@ TEST_F(GuiasInternacaoSadt, SheetGoesToSadtOnlyWhenBilledAsService) {
       pugi::xml_document doc;
       const pugi::xml_node g = Guias(v, sadt, doc).at("505");
       ConfereTotais(g, false);
+      // The fee professional's exam is a line of the sheet's own guide, no fees guide.
+      EXPECT_EQ(Cada(g.child("ans:procedimentosExecutados"), "ans:procedimentoExecutado", "procedimento/codigoProcedimento"),
+                (Lista{"40301010", "40301020"}));
+      EXPECT_TRUE(Arquivo(v, r, TTipoPasso::Honorarios).empty());
       EXPECT_EQ(EmGuiasInternacaoSadtTest(g, "dadosSolicitacao/caraterAtendimento"), "2");
       EXPECT_EQ(EmGuiasInternacaoSadtTest(g, "dadosSolicitante/profissionalSolicitante/numeroConselhoProfissional"),
                 "2001");
@@ -652,7 +657,7 @@ TEST_F(GuiasInternacaoSadt, BlankCardsAreListedNeverInvented) {
   };
   const Caso casos[] = {
       {"4.01.00", "NULL", 1, {"501|501", "501|501-103", "503|503"}},
-      {"4.01.00", "'   '", 2, {"502|502", "502|502-103"}},
+      {"4.01.00", "'   '", 2, {"502|502"}},
       {"3.05.00", "'   '", 1, {"501|501", "501|501-103", "503|503"}},
       {"3.05.00", "'ABC'", 1, {"501|501", "503|503"}},
       {"3.05.00", "'ABC'", 2, {"502|502"}},
