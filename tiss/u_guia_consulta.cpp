@@ -78,13 +78,10 @@ void GuiaConsultaTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTi
     if (const auto cns = CnsTiss(CampoGuiaConsulta(conta, "NCARTAO"))) m.Escreve(g, "dadosBeneficiario/numeroCNS", *cns);
   }
 
-  // Without the insurer's code for the unit the unit is named by its CNPJ.
-  const std::string hosp_convenio = Trim(CampoGuiaConsulta(conta, "CD_HOSP_CONVENIO"));
-  const std::string cnpj = SomenteNumeros(CampoGuiaConsulta(unidade, "CGC"));
-  if (!hosp_convenio.empty())
-    m.Escreve(g, "contratadoExecutante/codigoPrestadorNaOperadora", hosp_convenio);
-  else if (cnpj.size() == 14)
-    m.Escreve(g, "contratadoExecutante/cnpjContratado", cnpj);
+  if (const auto id = IdentificaContratado(CampoGuiaConsulta(conta, "CD_CONVENIO_TISS"),
+                                           CampoGuiaConsulta(conta, "CD_HOSP_CONVENIO"),
+                                           CampoGuiaConsulta(unidade, "CGC")))
+    m.Escreve(g, "contratadoExecutante/" + id->elemento, id->valor);
   else
     m.Lista(g, "contratadoExecutante/cnpjContratado", "CNPJ da unidade não informado.");
   if (cfg->nome_contratado) {

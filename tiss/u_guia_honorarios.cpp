@@ -73,10 +73,9 @@ void GuiaHonorariosTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagem
   const std::string carteira = cfg->carteira_aparada ? Trim(CampoGuiaHonorarios(conta, "CONV_CARTEIRA"))
                                                      : CampoGuiaHonorarios(conta, "CONV_CARTEIRA");
   const std::string nome = NomeCortadoTiss(CampoGuiaHonorarios(conta, "NOME"));
-  // The unit as the insurer knows it, else by its CNPJ.
-  const std::string hosp_convenio = Trim(CampoGuiaHonorarios(conta, "CD_HOSP_CONVENIO"));
-  const std::string codigo_unidade = Trim(CampoGuiaHonorarios(conta, "CD_CONVENIO_TISS")) + hosp_convenio;
-  const std::string cnpj = SomenteNumeros(CampoGuiaHonorarios(unidade, "CGC"));
+  const std::optional<TIdentificacaoProfissional> unidade_id =
+      IdentificaContratado(CampoGuiaHonorarios(conta, "CD_CONVENIO_TISS"), CampoGuiaHonorarios(conta, "CD_HOSP_CONVENIO"),
+                           CampoGuiaHonorarios(unidade, "CGC"));
   const std::string razao = NomeCortadoTiss(CampoGuiaHonorarios(unidade, "RAZAOSOCIAL"));
   const std::optional<std::string> cnes = CnesTiss(CampoGuiaHonorarios(unidade, "CNES"));
   const std::optional<Date> inicio = Data(conta, "DT_INTERNA"), fim = Data(conta, "DT_SAIDA");
@@ -106,9 +105,9 @@ void GuiaHonorariosTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagem
     m.Escreve(g, "beneficiario/atendimentoRN", "N");
 
     auto contratado = [&](const char* codigo, const char* cnpj_elemento) {
-      if (!hosp_convenio.empty()) m.Escreve(g, codigo, codigo_unidade);
-      else if (cnpj.size() == 14) m.Escreve(g, cnpj_elemento, cnpj);
-      else m.Lista(g, cnpj_elemento, "CNPJ da unidade não informado.");
+      if (!unidade_id) m.Lista(g, cnpj_elemento, "CNPJ da unidade não informado.");
+      else if (unidade_id->elemento == "codigoPrestadorNaOperadora") m.Escreve(g, codigo, unidade_id->valor);
+      else m.Escreve(g, cnpj_elemento, unidade_id->valor);
     };
     contratado("localContratado/codigoContratado/codigoNaOperadora",
                "localContratado/codigoContratado/cnpjLocalExecutante");

@@ -97,11 +97,12 @@ void GuiaSpSadtTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTiss
 
   EscreveBeneficiario(m, g, conta, forma);
 
-  const std::string hosp_convenio = Trim(CampoGuia(conta, "CD_HOSP_CONVENIO"));
+  const std::string convenio_tiss = CampoGuia(conta, "CD_CONVENIO_TISS");
+  const std::string hosp_convenio = CampoGuia(conta, "CD_HOSP_CONVENIO");
   const std::string cnpj = CampoGuia(unidade, "CGC");
   const std::string razao = NomeCortadoTiss(CampoGuia(unidade, "RAZAOSOCIAL"));
   const std::string sem_razao = "razão social da unidade não informada.";
-  EscreveContratado(m, g, "dadosSolicitante/contratadoSolicitante", hosp_convenio, cnpj);
+  EscreveContratado(m, g, "dadosSolicitante/contratadoSolicitante", convenio_tiss, hosp_convenio, cnpj);
   if (cfg->solicitante_separado) EscreveOuLista(m, g, "dadosSolicitante/nomeContratadoSolicitante", razao, sem_razao);
   else if (forma.nomes) EscreveOuLista(m, g, "dadosSolicitante/contratadoSolicitante/nomeContratado", razao, sem_razao);
 
@@ -139,7 +140,7 @@ void GuiaSpSadtTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTiss
     else if (!ficha && cfg->indicacao_em_branco) m.Escreve(g, "dadosSolicitacao/indicacaoClinica", "EM BRANCO");
   }
 
-  EscreveContratado(m, g, "dadosExecutante/contratadoExecutante", hosp_convenio, cnpj);
+  EscreveContratado(m, g, "dadosExecutante/contratadoExecutante", convenio_tiss, hosp_convenio, cnpj);
   if (forma.nomes && !cfg->solicitante_separado)
     EscreveOuLista(m, g, "dadosExecutante/contratadoExecutante/nomeContratado", razao, sem_razao);
   if (const auto cnes = CnesTiss(CampoGuia(unidade, "CNES"))) m.Escreve(g, "dadosExecutante/CNES", *cnes);

@@ -49,9 +49,9 @@ void EscreveBeneficiario(TMensagemTiss& m, pugi::xml_node guia, const data::TCli
   }
 }
 
-void EscreveContratado(TMensagemTiss& m, pugi::xml_node guia, const std::string& caminho, std::string_view codigo,
-                       std::string_view cnpj) {
-  if (const auto id = IdentificaContratado(codigo, cnpj)) m.Escreve(guia, caminho + "/" + id->elemento, id->valor);
+void EscreveContratado(TMensagemTiss& m, pugi::xml_node guia, const std::string& caminho,
+                       std::string_view cd_convenio_tiss, std::string_view cd_hosp_convenio, std::string_view cgc) {
+  if (const auto id = IdentificaContratado(cd_convenio_tiss, cd_hosp_convenio, cgc)) m.Escreve(guia, caminho + "/" + id->elemento, id->valor);
   else m.Lista(guia, caminho + "/cnpjContratado", "unidade sem código na operadora nem CNPJ válido.");
 }
 

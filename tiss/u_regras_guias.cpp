@@ -166,10 +166,11 @@ std::optional<std::string> UFConselhoTiss(std::string_view ufcr, std::string_vie
   return RetornaUF(IsBlank(ufcr) ? uf_unidade : ufcr, municipio_unidade);
 }
 
-std::optional<TIdentificacaoProfissional> IdentificaContratado(std::string_view codigo, std::string_view cnpj) {
-  const std::string c = Trim(codigo);
-  if (!c.empty()) return TIdentificacaoProfissional{"codigoPrestadorNaOperadora", c};
-  const std::string digitos = SomenteNumeros(cnpj);
+std::optional<TIdentificacaoProfissional> IdentificaContratado(std::string_view cd_convenio_tiss,
+                                                               std::string_view cd_hosp_convenio, std::string_view cgc) {
+  const std::string hosp = Trim(cd_hosp_convenio);
+  if (!hosp.empty()) return TIdentificacaoProfissional{"codigoPrestadorNaOperadora", Trim(cd_convenio_tiss) + hosp};
+  const std::string digitos = SomenteNumeros(cgc);
   if (digitos.size() == 14) return TIdentificacaoProfissional{"cnpjContratado", digitos};
   return std::nullopt;
 }

@@ -72,8 +72,10 @@ struct TIdentificacaoProfissional {
 std::optional<TIdentificacaoProfissional> IdentificaProfissional(std::string_view cd_prof_convenio,
                                                                  std::string_view cpf);
 
-// How a provider unit is named: the insurer's code in codigoPrestadorNaOperadora, else its fourteen-digit
-// CNPJ in cnpjContratado; nullopt when it has neither.
-std::optional<TIdentificacaoProfissional> IdentificaContratado(std::string_view codigo, std::string_view cnpj);
+// How the provider unit is named, one way in every header and guide: CD_CONVENIO_TISS then
+// CD_HOSP_CONVENIO, trimmed, in codigoPrestadorNaOperadora when the latter is not blank, else the unit's
+// fourteen CNPJ digits in cnpjContratado; nullopt when it has neither.
+std::optional<TIdentificacaoProfissional> IdentificaContratado(std::string_view cd_convenio_tiss,
+                                                               std::string_view cd_hosp_convenio, std::string_view cgc);
 
 }  // namespace orv

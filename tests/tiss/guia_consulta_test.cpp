@@ -181,7 +181,7 @@ TEST_F(GuiaConsulta, SheetsGiveTheirWorkedGuidesInEveryVersion) {
         {"501", "dadosBeneficiario/tipoIdent", v4 ? "03" : "-"},
         {"501", "dadosBeneficiario/nomeBeneficiario", v4 ? "-" : "JOAO DA SILVA"},
         {"501", "dadosBeneficiario/numeroCNS", v4 ? "-" : "000898001234567"},
-        {"501", "contratadoExecutante/codigoPrestadorNaOperadora", "4567"},
+        {"501", "contratadoExecutante/codigoPrestadorNaOperadora", "124567"},
         {"501", "contratadoExecutante/nomeContratado", v4 ? "-" : "HOSPITAL SAO JOSE DE DEMONSTRACAO LTDA"},
         {"501", "contratadoExecutante/CNES", "0234567"},
         {"501", "profissionalExecutante/nomeProfissional", "DRA ANA CONCEICAO"},

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "insurer/u_valoracao.h"
@@ -686,6 +687,54 @@ TEST_F(GuiasInternacaoSadt, BlankCardsAreListedNeverInvented) {
     const pugi::xml_node g = Guias(v, Arquivo(v, r, TTipoPasso::SpSadt), doc).at("502");
     EXPECT_EQ(EmGuiasInternacaoSadtTest(g, "dadosBeneficiario/numeroCNS"), "-") << versao;
     EXPECT_EQ(EmGuiasInternacaoSadtTest(g, "dadosBeneficiario/numeroCarteira"), "0012345678901") << versao;
+  }
+}
+
+// One provider identification per message: the header's and every guide's, in each of the four files.
+TEST_F(GuiasInternacaoSadt, TheProviderIsNamedOneWayInEveryHeaderAndGuide) {
+  t_->Executa("INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, DATA, CD_MEDICO) VALUES (1, 503, '2025-03-05', 'D4')");
+  t_->Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NMATRICULA, NFICHA, DT_CONTA) "
+              "VALUES (503, 1, 1, '03/2025', 1, 503, '2025-03-05')");
+  Lanca(503, 101, "'D4'", 4, "NULL", "1", "80", nullptr, "NULL");
+  GravaTotais(503);
+  t_->Executa("INSERT INTO SADT (CD_UNIDADE, NFICHA, NMATRICULA, DATA, CD_MEDICO) VALUES (1, 504, 1, '2025-03-06', 'D4')");
+  t_->Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NMATRICULA, NSADT, DT_CONTA) "
+              "VALUES (504, 1, 1, '03/2025', 1, 504, '2025-03-06')");
+  Lanca(504, 101, "'D4'", 9, "NULL", "1", "180", nullptr, "NULL");
+  GravaTotais(504);
+  const char* codigos = "local-name()='codigoPrestadorNaOperadora' and local-name(..)!='codProfissional' or "
+                        "local-name()='codigoNaOperadora' or local-name()='codigonaOperadora'";
+  const char* cnpjs = "local-name()='CNPJ' or local-name()='cnpjContratado' or local-name()='cnpjLocalExecutante'";
+  struct Caso {
+    const char* hosp;
+    std::string codigo, cnpj;
+  };
+  for (const Caso& c : {Caso{"'4567'", "124567", "-"}, Caso{"'   '", "-", "12345678000190"}, Caso{"NULL", "-", "12345678000190"}}) {
+    SCOPED_TRACE(c.hosp);
+    t_->Executa(std::string("UPDATE CONVENIOS SET CD_HOSP_CONVENIO = ") + c.hosp + " WHERE CD_CONVENIO = 1");
+    for (const char* versao : {"3.05.00", "4.01.00"}) {
+      const TVersaoTiss& v = *VersaoTissPorTexto(versao);
+      const TResultadoTiss r = Gera(v, 1);
+      ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;
+      ASSERT_EQ(r.lotes.size(), 1u);
+      EXPECT_EQ(r.lotes[0].arquivos.size(), 4u) << versao;
+      for (const fs::path& arquivo : r.lotes[0].arquivos) {
+        std::string saida;
+        EXPECT_TRUE(test::ValidaXmllintTeste(v, arquivo, saida)) << arquivo.filename() << "\n" << saida;
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(LeGuiasInternacaoSadtTest(arquivo).c_str()));
+        std::set<std::string> vistos;
+        for (const char* xpath : {codigos, cnpjs})
+          for (const pugi::xpath_node& n : doc.select_nodes((std::string("//*[") + xpath + "]").c_str()))
+            vistos.insert(std::string(n.node().name()) + "=" + n.node().child_value());
+        for (const std::string& visto : vistos) {
+          const std::string valor = visto.substr(visto.find('=') + 1);
+          EXPECT_EQ(valor, c.codigo != "-" ? c.codigo : c.cnpj) << arquivo.filename() << " " << visto;
+        }
+        EXPECT_EQ(std::string(doc.select_node("//*[local-name()='identificacaoPrestador']/*").node().child_value()),
+                  c.codigo != "-" ? c.codigo : c.cnpj);
+      }
+    }
   }
 }
 

@@ -204,19 +204,22 @@ TEST(RegrasGuias, CodesOfTheSummaryGuide) {
 
 TEST(RegrasGuias, ProviderIsNamedByInsurerCodeElseCnpj) {
   const struct {
+    const char* convenio_tiss;
     const char* codigo;
     const char* cnpj;
     std::optional<std::string> elemento, valor;
   } casos[] = {
-      {"124567", "12.345.678/0001-90", "codigoPrestadorNaOperadora", "124567"},
-      {" 4567 ", "", "codigoPrestadorNaOperadora", "4567"},
-      {"", "12.345.678/0001-90", "cnpjContratado", "12345678000190"},
-      {"  ", "12.345.678/0001-9", std::nullopt, std::nullopt},
-      {"", "", std::nullopt, std::nullopt},
+      {"12", "4567", "12.345.678/0001-90", "codigoPrestadorNaOperadora", "124567"},
+      {" 12 ", " 4567 ", "", "codigoPrestadorNaOperadora", "124567"},
+      {"", " 4567 ", "", "codigoPrestadorNaOperadora", "4567"},
+      {"12", "", "12.345.678/0001-90", "cnpjContratado", "12345678000190"},
+      {"12", "  ", "12.345.678/0001-90", "cnpjContratado", "12345678000190"},
+      {"12", "  ", "12.345.678/0001-9", std::nullopt, std::nullopt},
+      {"", "", "", std::nullopt, std::nullopt},
   };
   for (const auto& c : casos) {
-    const auto id = IdentificaContratado(c.codigo, c.cnpj);
-    SCOPED_TRACE(std::string(c.codigo) + "/" + c.cnpj);
+    const auto id = IdentificaContratado(c.convenio_tiss, c.codigo, c.cnpj);
+    SCOPED_TRACE(std::string(c.convenio_tiss) + "/" + c.codigo + "/" + c.cnpj);
     ASSERT_EQ(id.has_value(), c.elemento.has_value());
     if (!id) continue;
     EXPECT_EQ(id->elemento, *c.elemento);
