@@ -61,6 +61,9 @@ void GuiaConsultaTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTi
 
   const std::string numero = std::to_string(cd_conta);
   pugi::xml_node g = m.NovaGuia(cd_conta, numero);
+  if (const int lancados = itens.RecordCount(); lancados > 1)
+    m.Lista(g, "dadosAtendimento/procedimento",
+            "a conta tem " + std::to_string(lancados) + " procedimentos lançados; a guia de consulta leva um só.");
   m.Escreve(g, "cabecalhoConsulta/registroANS", Trim(CampoGuiaConsulta(conta, "REGISTRO_ANS")));
   m.Escreve(g, "cabecalhoConsulta/numeroGuiaPrestador", numero);
   if (const std::string guia_operadora = Trim(CampoGuiaConsulta(conta, "CD_GUIA_SOLICITACAO")); !guia_operadora.empty())

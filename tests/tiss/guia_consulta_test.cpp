@@ -216,6 +216,24 @@ TEST_F(GuiaConsulta, SheetsGiveTheirWorkedGuidesInEveryVersion) {
   }
 }
 
+// A consultation guide holds one procedure: a sheet of several is listed with its count and stays unsent.
+TEST_F(GuiaConsulta, ASheetOfSeveralLaunchesIsListed) {
+  Ficha(507, 1, "");
+  for (int item : {101, 102, 103}) Lanca(507, item, "D1", 1, "22", "50");
+  const TResultadoTiss r = Gera(*VersaoTissPorTexto("4.01.00"));
+  ASSERT_EQ(r.recusas.size(), 1u);
+  EXPECT_EQ(r.recusas[0].conta, 507);
+  EXPECT_EQ(r.recusas[0].guia, "507");
+  EXPECT_EQ(r.recusas[0].elemento, "dadosAtendimento/procedimento");
+  EXPECT_EQ(r.recusas[0].motivo, "a conta tem 3 procedimentos lançados; a guia de consulta leva um só.");
+  EXPECT_EQ(t_->Linhas("SELECT LOTE_ENVIO_TISS FROM CONTAS WHERE CD_CONTA = 507"), std::vector<std::string>{""});
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(LeGuiaConsultaTest(ArquivoConsulta(r)).c_str()));
+  for (const pugi::xpath_node& n : doc.select_nodes("//*[local-name()='guiaConsulta']"))
+    EXPECT_NE(EmGuiaConsultaTest(n.node(), "cabecalhoConsulta/numeroGuiaPrestador"), "507");
+  EXPECT_EQ(doc.select_nodes("//*[local-name()='guiaConsulta']").size(), 4u);
+}
+
 TEST_F(GuiaConsulta, SheetsBilledAsServicesWriteNoConsultationFile) {
   for (const TConfigConsultaTiss& cfg : ConfigsConsultaTiss()) {
     const TResultadoTiss r = Gera(*VersaoTissPorTexto(cfg.versao), true);

@@ -619,11 +619,16 @@ TEST_F(GuiasInternacaoSadt, SheetGoesToSadtOnlyWhenBilledAsService) {
     SCOPED_TRACE(versao);
     for (const bool servico : {false, true}) {
       const TResultadoTiss r = Gera(v, 2, "06/2025", servico);
-      ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;
       const fs::path sadt = Arquivo(v, r, TTipoPasso::SpSadt);
       EXPECT_EQ(sadt.empty(), !servico);
-      EXPECT_EQ(Arquivo(v, r, TTipoPasso::Consulta).empty(), servico);
-      if (sadt.empty()) continue;
+      // Its two procedures do not fit a consultation guide.
+      EXPECT_TRUE(Arquivo(v, r, TTipoPasso::Consulta).empty());
+      if (!servico) {
+        ASSERT_EQ(r.recusas.size(), 1u);
+        EXPECT_EQ(r.recusas[0].motivo, "a conta tem 2 procedimentos lançados; a guia de consulta leva um só.");
+        continue;
+      }
+      ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;
       pugi::xml_document doc;
       const pugi::xml_node g = Guias(v, sadt, doc).at("505");
       ConfereTotais(g, false);
