@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 #include <stdexcept>
 
+#include "billing/u_fator_acres_desc.h"
 #include "platform/base/charset.h"
 #include "platform/base/text.h"
 #include "shell/u_funcoes.h"
@@ -16,8 +17,7 @@
 namespace orv {
 
 std::string FatorTiss(const std::optional<Decimal>& valor_acres_desc) {
-  const Decimal percentual = valor_acres_desc.value_or(Decimal());
-  return ValorTiss(Decimal::FromInt(1) + percentual.Divide(Decimal::FromInt(100), percentual.Scale() + 2));
+  return ValorTiss(FatorAcresDesc(valor_acres_desc));
 }
 
 std::string CodigoTabelaTiss(std::string_view cd_tiss_tabela) { return CompletaTexto(cd_tiss_tabela, "0", 2, true); }

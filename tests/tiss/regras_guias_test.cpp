@@ -35,6 +35,7 @@ TEST(RegrasGuias, FactorIsOnePlusThePercentage) {
   } casos[] = {
       {nullptr, "1.00"}, {"0", "1.00"},  {"10", "1.10"},   {"-10", "0.90"}, {"30", "1.30"},
       {"-5", "0.95"},    {"12.55", "1.13"}, {"-100", "0.00"}, {"0.4", "1.00"}, {"0.5", "1.01"},
+      {"12.5", "1.13"},  {"-13.5", "0.87"},
   };
   for (const auto& c : casos)
     EXPECT_EQ(FatorTiss(D(c.percentual)), c.fator) << (c.percentual ? c.percentual : "null");
