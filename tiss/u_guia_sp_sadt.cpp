@@ -111,7 +111,7 @@ void GuiaSpSadtTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTiss
     const std::string caminho = "dadosSolicitante/profissionalSolicitante/";
     if (const std::string nome = NomeCortadoTiss(CampoGuia(conta, s->nome)); !nome.empty())
       m.Escreve(g, caminho + "nomeProfissional", nome);
-    m.Escreve(g, caminho + "conselhoProfissional", ConselhoGuiaTiss(CampoGuia(conta, s->conselho), versao));
+    m.Escreve(g, caminho + "conselhoProfissional", RetornaConselho(CampoGuia(conta, s->conselho), versao));
     EscreveOuLista(m, g, caminho + "numeroConselhoProfissional", Trim(CampoGuia(conta, s->numero)),
                    "número do conselho do profissional solicitante não informado.");
     if (const auto uf = UFConselhoTiss(CampoGuia(conta, s->uf), local.uf, local.municipio))

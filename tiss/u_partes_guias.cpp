@@ -124,7 +124,7 @@ void EscreveMembroEquipe(TMensagemTiss& m, pugi::xml_node membro, const TColunas
     m.Lista(membro, "codProfissional", "profissional do " + lancamento + " sem código na operadora nem CPF válido.");
   EscreveOuLista(m, membro, "nomeProf", NomeCortadoTiss(TextoColuna(l.medico)),
                  "nome do profissional do " + lancamento + " não informado.");
-  m.Escreve(membro, "conselho", ConselhoGuiaTiss(TextoColuna(l.conselho), versao));
+  m.Escreve(membro, "conselho", RetornaConselho(TextoColuna(l.conselho), versao));
   EscreveOuLista(m, membro, "numeroConselhoProfissional", Trim(TextoColuna(l.numero_cr)),
                  "número do conselho do profissional do " + lancamento + " não informado.");
   if (const auto uf = UFConselhoTiss(TextoColuna(l.uf), unidade.uf, unidade.municipio)) m.Escreve(membro, "UF", *uf);

@@ -156,11 +156,6 @@ std::optional<std::string> TipoAtendimentoTiss(std::string_view tipo, const TVer
 }
 #pragma GCC diagnostic pop
 
-std::string ConselhoGuiaTiss(std::string_view sigla, const TVersaoTiss& versao) {
-  const std::string codigo = RetornaConselho(sigla, versao);
-  return StrToIntSeguro(codigo) > 10 ? "10" : codigo;
-}
-
 std::optional<std::string> UFConselhoTiss(std::string_view ufcr, std::string_view uf_unidade,
                                           std::string_view municipio_unidade) {
   return RetornaUF(IsBlank(ufcr) ? uf_unidade : ufcr, municipio_unidade);

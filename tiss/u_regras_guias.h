@@ -55,9 +55,6 @@ std::optional<std::string> GrauParticipacaoTiss(std::string_view grau);
 // tipoAtendimento of CD_TISS_TIPO_ATEND in the version's dm_tipoAtendimento: in 4.01.00 blank or 5 give
 // "23" and 11 "04"; before it blank gives "07" and 23 "05"; otherwise two digits. Nullopt outside the list.
 std::optional<std::string> TipoAtendimentoTiss(std::string_view tipo, const TVersaoTiss& versao);
-// A professional's council in these guides: RetornaConselho within the table's first ten codes, so
-// that the councils 4.01.00 numbered 11 to 15 stay "10" (Outros Conselhos) as in the older versions.
-std::string ConselhoGuiaTiss(std::string_view sigla, const TVersaoTiss& versao);
 // The council state's code: a blank UFCR takes the working unit's state (its UF, else its municipality's).
 std::optional<std::string> UFConselhoTiss(std::string_view ufcr, std::string_view uf_unidade,
                                           std::string_view municipio_unidade);

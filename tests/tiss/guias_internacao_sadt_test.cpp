@@ -275,6 +275,21 @@ class GuiasInternacaoSadt : public ::testing::Test {
                 " WHERE CD_CONTA = " + n);
   }
 
+  // Insurer 1 besides A: a sheet (503) and a SADT order (504) whose launch has a team member, so that a
+  // run of 3.03.02 on writes all four kinds of guide.
+  void FichaESadtDoConvenio1() {
+    t_->Executa("INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, DATA, CD_MEDICO) VALUES (1, 503, '2025-03-05', 'D4')");
+    t_->Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NMATRICULA, NFICHA, DT_CONTA) "
+                "VALUES (503, 1, 1, '03/2025', 1, 503, '2025-03-05')");
+    Lanca(503, 101, "'D4'", 4, "NULL", "1", "80", nullptr, "NULL");
+    GravaTotais(503);
+    t_->Executa("INSERT INTO SADT (CD_UNIDADE, NFICHA, NMATRICULA, DATA, CD_MEDICO) VALUES (1, 504, 1, '2025-03-06', 'D4')");
+    t_->Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NMATRICULA, NSADT, DT_CONTA) "
+                "VALUES (504, 1, 1, '03/2025', 1, 504, '2025-03-06')");
+    Lanca(504, 101, "'D4'", 9, "NULL", "1", "180", nullptr, "'12'");
+    GravaTotais(504);
+  }
+
   TResultadoTiss Gera(const TVersaoTiss& v, int convenio, const std::string& apresentacao = "03/2025",
                       bool faturar_fa_servico = false, bool honorarios = true) {
     for (const auto& e : fs::directory_iterator(pasta_.path())) fs::remove(e.path());
@@ -530,7 +545,7 @@ TEST_F(GuiasInternacaoSadt, SadtOrderGivesItsWorkedGuideInEveryVersion) {
         {p102, "valorTotal", "18.00"},
         {p102, "quantidadeExecutada", "2"},
         {m102, "codProfissional/cpfContratado", "98765432100"},
-        {m102, "conselho", "10"},
+        {m102, "conselho", v401 ? "12" : "10"},
         {m102, "UF", "31"},
         {m102, "CBOS", v401 ? "221205" : "999999"},
         {g, "valorTotal/valorProcedimentos", "318.00"},
@@ -697,16 +712,7 @@ TEST_F(GuiasInternacaoSadt, BlankCardsAreListedNeverInvented) {
 
 // One provider identification per message: the header's and every guide's, in each of the four files.
 TEST_F(GuiasInternacaoSadt, TheProviderIsNamedOneWayInEveryHeaderAndGuide) {
-  t_->Executa("INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, DATA, CD_MEDICO) VALUES (1, 503, '2025-03-05', 'D4')");
-  t_->Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NMATRICULA, NFICHA, DT_CONTA) "
-              "VALUES (503, 1, 1, '03/2025', 1, 503, '2025-03-05')");
-  Lanca(503, 101, "'D4'", 4, "NULL", "1", "80", nullptr, "NULL");
-  GravaTotais(503);
-  t_->Executa("INSERT INTO SADT (CD_UNIDADE, NFICHA, NMATRICULA, DATA, CD_MEDICO) VALUES (1, 504, 1, '2025-03-06', 'D4')");
-  t_->Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NMATRICULA, NSADT, DT_CONTA) "
-              "VALUES (504, 1, 1, '03/2025', 1, 504, '2025-03-06')");
-  Lanca(504, 101, "'D4'", 9, "NULL", "1", "180", nullptr, "NULL");
-  GravaTotais(504);
+  FichaESadtDoConvenio1();
   const char* codigos = "local-name()='codigoPrestadorNaOperadora' and local-name(..)!='codProfissional' or "
                         "local-name()='codigoNaOperadora' or local-name()='codigonaOperadora'";
   const char* cnpjs = "local-name()='CNPJ' or local-name()='cnpjContratado' or local-name()='cnpjLocalExecutante'";
@@ -739,6 +745,34 @@ TEST_F(GuiasInternacaoSadt, TheProviderIsNamedOneWayInEveryHeaderAndGuide) {
         EXPECT_EQ(std::string(doc.select_node("//*[local-name()='identificacaoPrestador']/*").node().child_value()),
                   c.codigo != "-" ? c.codigo : c.cnpj);
       }
+    }
+  }
+}
+
+// The councils 4.01.00 numbered 11 to 15 go out as such in every guide kind; the older versions call
+// them "10".
+TEST_F(GuiasInternacaoSadt, CouncilsOfTheVersionInEveryGuideKind) {
+  FichaESadtDoConvenio1();
+  t_->Executa("UPDATE CADMEDICO SET TIPCODIGO = 'CRBM'");
+  for (const auto& [versao, esperado, arquivos] :
+       {std::tuple{"4.01.00", "12", 4u}, std::tuple{"3.05.00", "10", 4u}, std::tuple{"3.02.01", "10", 2u}}) {
+    SCOPED_TRACE(versao);
+    const TVersaoTiss& v = *VersaoTissPorTexto(versao);
+    const TResultadoTiss r = Gera(v, 1);
+    ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;
+    ASSERT_EQ(r.lotes.size(), 1u);
+    EXPECT_EQ(r.lotes[0].arquivos.size(), arquivos);
+    for (const fs::path& arquivo : r.lotes[0].arquivos) {
+      std::string saida;
+      EXPECT_TRUE(test::ValidaXmllintTeste(v, arquivo, saida)) << arquivo.filename() << "\n" << saida;
+      pugi::xml_document doc;
+      ASSERT_TRUE(doc.load_string(LeGuiasInternacaoSadtTest(arquivo).c_str()));
+      const auto conselhos =
+          doc.select_nodes("//*[local-name()='conselho' or local-name()='conselhoProfissional']");
+      EXPECT_FALSE(conselhos.empty()) << arquivo.filename();
+      for (const pugi::xpath_node& n : conselhos)
+        EXPECT_EQ(std::string(n.node().child_value()), esperado)
+            << arquivo.filename() << " " << n.node().parent().name() << "/" << n.node().name();
     }
   }
 }

@@ -228,20 +228,6 @@ TEST(RegrasGuias, ProviderIsNamedByInsurerCodeElseCnpj) {
   }
 }
 
-TEST(RegrasGuias, CouncilOfTheGuidesKeepsTheFirstTenCodes) {
-  const struct {
-    const char* sigla;
-    const char* versao;
-    const char* esperado;
-  } casos[] = {
-      {"CRM", "3.02.00", "6"},   {"CRM", "3.02.02", "6"},   {"CRM", "3.03.01", "06"}, {"CRM", "4.01.00", "06"},
-      {"CRBM", "3.02.01", "10"}, {"CRBM", "3.05.00", "10"}, {"CRBM", "4.01.00", "10"}, {"CRMV", "4.01.00", "10"},
-      {"CRP", "4.01.00", "09"},  {"", "4.01.00", "10"},     {"COREN", "3.02.00", "2"},
-  };
-  for (const auto& c : casos)
-    EXPECT_EQ(ConselhoGuiaTiss(c.sigla, *VersaoTissPorTexto(c.versao)), c.esperado) << c.sigla << " " << c.versao;
-}
-
 TEST(RegrasGuias, BlankCouncilStateIsTheWorkingUnits) {
   const struct {
     const char* ufcr;
