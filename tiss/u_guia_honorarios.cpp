@@ -166,7 +166,7 @@ void GuiaHonorariosTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagem
     else
       m.Lista(p, "profissionais/codProfissional",
               "profissional do " + lancamento + " sem código na operadora nem CPF válido.");
-    if (const std::string medico = Trim(Utf8Left(Trim(CampoGuiaHonorarios(lancs, "MEDICO")), 70)); medico.empty())
+    if (const std::string medico = NomeCortadoTiss(CampoGuiaHonorarios(lancs, "MEDICO")); medico.empty())
       m.Lista(p, "profissionais/nomeProfissional", "nome do profissional do " + lancamento + " não informado.");
     else
       m.Escreve(p, "profissionais/nomeProfissional", medico);

@@ -91,9 +91,10 @@ pugi::xml_node TMensagemTiss::Escreve(pugi::xml_node pai, std::string_view camin
     no = Grupo(no, nome);
     inicio = barra + 1;
   }
-  const std::string texto = TextoTiss(valor);
-  if (!CabeEmLatin1(texto)) {
-    Lista(no, CaminhoNaGuia(no), "caractere fora do ISO-8859-1 em \"" + texto + "\"");
+  // Plain letters in every value, so that the file is ASCII and its hash the same in either encoding.
+  const std::string texto = SemAcentosTiss(TextoTiss(valor));
+  if (!EmAsciiTiss(texto)) {
+    Lista(no, CaminhoNaGuia(no), "caractere especial não aceito em \"" + texto + "\"");
     return no;
   }
   no.text().set(texto.c_str());

@@ -188,7 +188,9 @@ TEST_F(GeradorTiss, EveryVersionWritesValidMessages) {
       std::string saida;
       EXPECT_TRUE(test::ValidaXmllintTeste(v, arquivo, saida)) << nome << "\n" << saida;
       const std::string bytes = LeGeradorTest(arquivo);
-      EXPECT_NE(bytes.find("AVALIA\xC7\xC3O"), std::string::npos) << nome << ": ISO-8859-1 bytes";
+      EXPECT_NE(bytes.find("AVALIACAO"), std::string::npos) << nome << ": accents made plain";
+      EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
+          << nome;
       pugi::xml_document doc;
       ASSERT_TRUE(doc.load_string(bytes.c_str()));
       const pugi::xml_node raiz = doc.child("ans:mensagemTISS");

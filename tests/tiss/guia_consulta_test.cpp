@@ -351,7 +351,7 @@ TEST_F(GuiaConsulta, FeeLaunchesGiveOneGuideEachInEveryVersion) {
         {0, pr + "tecnicaUtilizada", "2"},
         {0, pr + "profissionais/codProfissional/codigoPrestadorNaOperadora", "0042"},
         {0, pr + "profissionais/CBO", "225225"},
-        {0, pr + "profissionais/nomeProfissional", "DR. BENTO"},
+        {0, pr + "profissionais/nomeProfissional", "DR BENTO"},
         {0, "observacao", "X"},
         {1, pr + "sequencialItem", seq2},
         {1, pr + "quantidadeExecutada", "2"},

@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 
+#include "billing/u_hash_tiss.h"
 #include "insurer/u_valoracao.h"
 #include "tests/billing/ovlu_teste.h"
 #include "tests/support/temp_dir.h"
@@ -24,6 +25,7 @@
 #include "tiss/u_guia_resumo_internacao.h"
 #include "tiss/u_guia_sp_sadt.h"
 #include "tiss/u_lista_contas_tiss.h"
+#include "tiss/u_mensagem_tiss.h"
 #include "tiss/u_tabelas_guias.h"
 #include "tiss/u_validacao_tiss.h"
 
@@ -775,6 +777,43 @@ TEST_F(GuiasInternacaoSadt, CouncilsOfTheVersionInEveryGuideKind) {
             << arquivo.filename() << " " << n.node().parent().name() << "/" << n.node().name();
     }
   }
+}
+
+// Accents are made plain in every text, punctuation kept: every byte of every file is ASCII and its
+// hash is one in both settings; a sign with no plain letter is listed.
+TEST_F(GuiasInternacaoSadt, TextsWithoutAccentsHashAlikeInBothSettings) {
+  t_->Executa("UPDATE CADMEDICO SET NOME = 'DRA. CÉLIA CONCEIÇÃO' WHERE CD_MEDICO = 'D3'");
+  t_->Executa("UPDATE CONTAS SET INDICACAO_CLINICA = 'Dor à direita & febre' WHERE CD_CONTA = 502");
+  const TVersaoTiss& v = *VersaoTissPorTexto("4.01.00");
+  std::map<std::string, std::string> achados;
+  for (int convenio : {1, 2}) {
+    const TResultadoTiss r = Gera(v, convenio);
+    ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;
+    for (const TLoteTiss& l : r.lotes)
+      for (const fs::path& arquivo : l.arquivos) {
+        const std::string bytes = LeGuiasInternacaoSadtTest(arquivo);
+        EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
+            << arquivo.filename();
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(bytes.c_str()));
+        const std::string entrada = LimpaXML(doc.child("ans:mensagemTISS"));
+        const std::string hash = doc.select_node("//*[local-name()='hash']").node().child_value();
+        EXPECT_EQ(hash, HashMensagemTiss(entrada, "UTF-8")) << arquivo.filename();
+        EXPECT_EQ(hash, HashMensagemTiss(entrada, "ISO-8859-1")) << arquivo.filename();
+        for (const char* e : {"indicacaoClinica", "nomeProfissional"})
+          for (const pugi::xpath_node& n : doc.select_nodes(("//*[local-name()='" + std::string(e) + "']").c_str()))
+            achados[std::string(e) + "=" + n.node().child_value()];
+      }
+  }
+  EXPECT_TRUE(achados.count("indicacaoClinica=Dor a direita & febre"));
+  EXPECT_TRUE(achados.count("nomeProfissional=DRA CELIA CONCEICAO"));
+
+  t_->Executa("UPDATE CONTAS SET INDICACAO_CLINICA = '2º episódio' WHERE CD_CONTA = 502");
+  const TResultadoTiss r = Gera(v, 2);
+  ASSERT_EQ(r.recusas.size(), 1u);
+  EXPECT_EQ(r.recusas[0].conta, 502);
+  EXPECT_EQ(r.recusas[0].elemento, "dadosSolicitacao/indicacaoClinica");
+  EXPECT_EQ(r.recusas[0].motivo, "caractere especial não aceito em \"2º episodio\"");
 }
 
 }  // namespace
