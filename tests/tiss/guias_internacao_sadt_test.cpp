@@ -816,5 +816,19 @@ TEST_F(GuiasInternacaoSadt, TextsWithoutAccentsHashAlikeInBothSettings) {
   EXPECT_EQ(r.recusas[0].motivo, "caractere especial não aceito em \"2º episodio\"");
 }
 
+// 3.02.01 writes "EM BRANCO" for an account without indication that is no sheet, as 3.03.02; a sheet gets
+// none.
+TEST_F(GuiasInternacaoSadt, BlankIndicationOf3_02_01) {
+  FichaESadtDoConvenio1();
+  const TVersaoTiss& v = *VersaoTissPorTexto("3.02.01");
+  const TResultadoTiss r = Gera(v, 1);
+  ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;
+  pugi::xml_document doc;
+  const auto guias = Guias(v, Arquivo(v, r, TTipoPasso::SpSadt), doc);
+  ASSERT_TRUE(guias.count("503") && guias.count("504"));
+  EXPECT_EQ(EmGuiasInternacaoSadtTest(guias.at("504"), "dadosSolicitacao/indicacaoClinica"), "EM BRANCO");
+  EXPECT_EQ(EmGuiasInternacaoSadtTest(guias.at("503"), "dadosSolicitacao/indicacaoClinica"), "-");
+}
+
 }  // namespace
 }  // namespace orv
