@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "tests/billing/ovlu_teste.h"
@@ -324,6 +325,7 @@ TEST_F(GuiaConsulta, FeeLaunchesGiveOneGuideEachInEveryVersion) {
     for (pugi::xpath_node n : outra.select_nodes("//*[local-name()='guiaHonorarios']"))
       numeros.push_back(EmGuiaConsultaTest(n.node(), "cabecalhoGuia/numeroGuiaPrestador"));
     EXPECT_EQ(numeros, contas);
+    EXPECT_EQ(std::set<std::string>(contas.begin(), contas.end()).size(), contas.size()) << "no number twice";
     const bool v4 = v.versao == "4.01.00";
     const std::string pr = "procedimentosRealizados/procedimentoRealizado/";
     const std::string seq1 = cfg.sequencial ? "1" : "-", seq2 = cfg.sequencial ? "2" : "-";
@@ -377,9 +379,13 @@ TEST_F(GuiaConsulta, AnAccountOfManyFeeLaunchesContinuesInAFurtherMessage) {
   const TResultadoTiss r = Gera(v);
   ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;
   std::vector<size_t> guias;
+  std::vector<std::string> lotes_507;  // the numbers of the messages with 507's guides
   for (const TLoteTiss& l : r.lotes)
-    for (const fs::path& p : l.arquivos) {
+    for (size_t k = 0; k < l.arquivos.size(); ++k) {
+      const fs::path& p = l.arquivos[k];
       if (p.filename().string().find("_HONORARIOS") == std::string::npos) continue;
+      if (LeGuiaConsultaTest(p).find("<ans:guiaSolicInternacao>507<") != std::string::npos)
+        lotes_507.push_back(std::to_string(l.lotes[k]));
       std::string saida;
       EXPECT_TRUE(test::ValidaXmllintTeste(v, p, saida)) << saida;
       pugi::xml_document doc;
@@ -388,6 +394,10 @@ TEST_F(GuiaConsulta, AnAccountOfManyFeeLaunchesContinuesInAFurtherMessage) {
     }
   // 503's two fee guides fill the first lot; 507's 101 go out as 100 and 1.
   EXPECT_EQ(guias, (std::vector<size_t>{2, 100, 1}));
+  // Two messages, two numbers; the account records the first.
+  ASSERT_EQ(lotes_507.size(), 2u);
+  EXPECT_NE(lotes_507[0], lotes_507[1]);
+  EXPECT_EQ(t_->Linhas("SELECT LOTE_ENVIO_TISS FROM CONTAS WHERE CD_CONTA = 507"), std::vector<std::string>{lotes_507[0]});
 }
 
 // Every version with the pass has its settings row, and only those.

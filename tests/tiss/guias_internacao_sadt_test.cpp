@@ -830,5 +830,45 @@ TEST_F(GuiasInternacaoSadt, BlankIndicationOf3_02_01) {
   EXPECT_EQ(EmGuiasInternacaoSadtTest(guias.at("503"), "dadosSolicitacao/indicacaoClinica"), "-");
 }
 
+// Four kinds of account give four messages, each with a lot number of its own in numeroLote and in its
+// file name; each account records its own message's.
+TEST_F(GuiasInternacaoSadt, EachMessageItsOwnLotAndEachAccountItsMessages) {
+  FichaESadtDoConvenio1();
+  // D: a sheet whose only launch is a fee professional's.
+  t_->Executa("INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, DATA, CD_MEDICO) VALUES (1, 506, '2025-03-07', 'D4')");
+  t_->Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NMATRICULA, NFICHA, DT_CONTA) "
+              "VALUES (506, 1, 1, '03/2025', 1, 506, '2025-03-07')");
+  Lanca(506, 101, "'D3'", 4, "NULL", "1", "90", nullptr, "NULL");
+  GravaTotais(506);
+  const TVersaoTiss& v = *VersaoTissPorTexto("4.01.00");
+  const TResultadoTiss r = Gera(v, 1);
+  ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;
+  ASSERT_EQ(r.lotes.size(), 1u);
+  const TLoteTiss& l = r.lotes[0];
+  ASSERT_EQ(l.arquivos.size(), 4u);
+  ASSERT_EQ(l.lotes.size(), 4u);
+  EXPECT_EQ(std::set<int>(l.lotes.begin(), l.lotes.end()).size(), 4u);
+  std::map<std::string, std::string> lote_do_arquivo;  // suffix -> number
+  std::map<std::string, Lista> guias_do_arquivo;
+  const char* sufixos[] = {"_INTERNACAO", "_SERVICO", "_CONSULTA", "_HONORARIOS"};
+  for (size_t i = 0; i < 4; ++i) {
+    const std::string numero = std::to_string(l.lotes[i]);
+    EXPECT_EQ(l.arquivos[i].filename().string(), "TISS_124567_LOTE_" + numero + sufixos[i] + ".XML");
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(LeGuiasInternacaoSadtTest(l.arquivos[i]).c_str()));
+    EXPECT_EQ(std::string(doc.select_node("//*[local-name()='numeroLote']").node().child_value()), numero);
+    lote_do_arquivo[sufixos[i]] = numero;
+    for (const pugi::xpath_node& n : doc.select_nodes("//*[local-name()='numeroGuiaPrestador']"))
+      guias_do_arquivo[sufixos[i]].push_back(n.node().child_value());
+  }
+  EXPECT_EQ(guias_do_arquivo["_INTERNACAO"], Lista{"501"});
+  EXPECT_EQ(guias_do_arquivo["_SERVICO"], Lista{"504"});
+  EXPECT_EQ(guias_do_arquivo["_CONSULTA"], (Lista{"503", "506"}));
+  EXPECT_EQ(guias_do_arquivo["_HONORARIOS"], Lista{"501-103"});
+  EXPECT_EQ(t_->Linhas("SELECT CD_CONTA, LOTE_ENVIO_TISS FROM CONTAS WHERE CD_CONVENIO = 1 ORDER BY 1"),
+            (Lista{"501|" + lote_do_arquivo["_INTERNACAO"], "503|" + lote_do_arquivo["_CONSULTA"],
+                   "504|" + lote_do_arquivo["_SERVICO"], "506|" + lote_do_arquivo["_CONSULTA"]}));
+}
+
 }  // namespace
 }  // namespace orv
