@@ -870,5 +870,45 @@ TEST_F(GuiasInternacaoSadt, EachMessageItsOwnLotAndEachAccountItsMessages) {
                    "504|" + lote_do_arquivo["_SERVICO"], "506|" + lote_do_arquivo["_CONSULTA"]}));
 }
 
+// An accredited professional's sheet: its one consultation launch is a consultation guide; with two exams
+// more, billed as SP/SADT, its guide has the three lines in its totals; neither is a fees guide, while the
+// admission's fee launch is.
+TEST_F(GuiasInternacaoSadt, AnAccreditedProfessionalsSheetIsBilledInItsOwnGuide) {
+  t_->Executa("INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, DATA, CD_MEDICO) VALUES (1, 507, '2025-03-05', 'D3')");
+  t_->Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NMATRICULA, NFICHA, DT_CONTA) "
+              "VALUES (507, 1, 1, '03/2025', 1, 507, '2025-03-05')");
+  Lanca(507, 101, "'D3'", 4, "NULL", "1", "90", nullptr, "NULL");
+  GravaTotais(507);
+  const TVersaoTiss& v = *VersaoTissPorTexto("4.01.00");
+  for (const bool exames : {false, true}) {
+    SCOPED_TRACE(exames ? "with exams, as SP/SADT" : "one consultation");
+    if (exames) {
+      Lanca(507, 102, "'D4'", 9, "NULL", "1", "40", nullptr, "NULL");
+      Lanca(507, 103, "'D4'", 10, "NULL", "1", "25", nullptr, "NULL");
+      GravaTotais(507);
+    }
+    const TResultadoTiss r = Gera(v, 1, "03/2025", exames);
+    ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;
+    pugi::xml_document honorarios;
+    ASSERT_TRUE(honorarios.load_string(LeGuiasInternacaoSadtTest(Arquivo(v, r, TTipoPasso::Honorarios)).c_str()));
+    Lista guias_honorarios;
+    for (const pugi::xpath_node& n : honorarios.select_nodes("//*[local-name()='guiaSolicInternacao']"))
+      guias_honorarios.push_back(n.node().child_value());
+    EXPECT_EQ(guias_honorarios, Lista{"501"});
+    if (!exames) {
+      const std::string consulta = LeGuiasInternacaoSadtTest(Arquivo(v, r, TTipoPasso::Consulta));
+      EXPECT_NE(consulta.find("<ans:numeroGuiaPrestador>507</ans:numeroGuiaPrestador>"), std::string::npos);
+      continue;
+    }
+    EXPECT_TRUE(Arquivo(v, r, TTipoPasso::Consulta).empty());
+    pugi::xml_document doc;
+    const pugi::xml_node g = Guias(v, Arquivo(v, r, TTipoPasso::SpSadt), doc).at("507");
+    EXPECT_EQ(Cada(g.child("ans:procedimentosExecutados"), "ans:procedimentoExecutado", "procedimento/codigoProcedimento"),
+              (Lista{"10102019", "40301010", "40301020"}));
+    ConfereTotais(g, false);
+    EXPECT_EQ(EmGuiasInternacaoSadtTest(g, "valorTotal/valorProcedimentos"), "155.00");
+  }
+}
+
 }  // namespace
 }  // namespace orv
