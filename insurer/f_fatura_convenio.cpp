@@ -804,7 +804,7 @@ void TfrmLancar_Conta::btnExcluirClick() {
     // The launches no grid shows go in the same transaction as the account: none outlives it.
     data::TTransactionScope exclusao(dm().Conexao);
     try {
-      dm().Conexao.ExecuteDirect(TContas_lanctos::Classe().Get_SQL(kSGBD, 42), {{"CD_CONTA", cd_conta}});
+      dm().Conexao.ExecuteDirect(TContas_lanctos::Classe().Get_SQL(kSGBD, 43), {{"CD_CONTA", cd_conta}});
     } catch (const std::exception& e) {
       TrataErroAtualizacao(e.what(), dm().Mensagens);
       antes.Restaura(conta);

@@ -1,5 +1,7 @@
 #include "insurer/u_valoracao.h"
 
+#include "billing/u_fator_acres_desc.h"
+
 namespace orv::valoracao {
 namespace {
 
@@ -122,9 +124,8 @@ Mudanca TotalLancamento(const Valor& valor_unit, const Valor& qtd_real, const Va
   if (!valor_unit || !qtd_real) return Valor(Decimal());
   Decimal total = Vezes(*valor_unit, *qtd_real);
   if (acres_desc) {
-    // (100 + p) / 100 is exact: the division only moves the decimal point.
-    const Decimal fator = Decimal::FromInt(100) + *acres_desc;
-    total = Vezes(total, fator).Divide(Decimal::FromInt(100), kEscala, Rounding::HalfAwayFromZero);
+    // By the factor as the TISS file writes it, at two decimals.
+    total = Vezes(total, FatorAcresDesc(acres_desc));
   }
   return Valor(total);
 }

@@ -210,12 +210,13 @@ std::map<int, std::string> TextosContasLanctos() {
       {38, "SELECT SKIP 5 " + kLinhasGuia},
       {39, "SELECT SKIP 5 DISTINCT " + kSomadas},
       {40, kGuiasHonorario},
-      // An account's launches that neither grid loads (texts 4 and 5), deleted with the account.
-      {42, "DELETE FROM CONTAS_LANCTOS CL WHERE " + kConta + " AND NOT " + kProcedimento + " AND NOT (" +
-               kOutraDespesa + " AND " + kProcedOuProduto + ")"},
-      // 28 with the fee launches: a sheet or an SADT order has no fees guide.
-      {41, Curta(true, extras_28, kJoinConvenio + kJoinEspecialidade) +
+      // 27 and 28 with the fee launches: an outpatient account's guide bills every launch.
+      {41, Curta(true, extras_27, kJoinConvenio) + Onde({kConta, kRealizado, kProcedimento, "(CT.NFICHA IS NOT NULL)"})},
+      {42, Curta(true, extras_28, kJoinConvenio + kJoinEspecialidade) +
                Onde({kConta, kRealizado, kProcedimento, kProcedOuProduto})},
+      // An account's launches that neither grid loads (texts 4 and 5), deleted with the account.
+      {43, "DELETE FROM CONTAS_LANCTOS CL WHERE " + kConta + " AND NOT " + kProcedimento + " AND NOT (" +
+               kOutraDespesa + " AND " + kProcedOuProduto + ")"},
   };
 }
 

@@ -4,7 +4,7 @@ namespace orv {
 
 TfrmTISS_Erros::TfrmTISS_Erros(const std::vector<TProblemaTiss>& problemas) : web::Form("frmTISS_Erros") {
   SetCaption(".: Contas não enviadas");
-  lbTitulo = Add<web::Label>("lbTitulo", "Lote não gerado. Corrija as contas abaixo:");
+  lbTitulo = Add<web::Label>("lbTitulo", "Contas não enviadas. Corrija as contas abaixo:");
   for (const char* campo : {"CONTA", "GUIA", "ELEMENTO", "MOTIVO"})
     cdsErros.AddField(campo, data::FieldType::String, 500);
   cdsErros.CreateDataSet();

@@ -164,232 +164,331 @@ std::vector<std::vector<int>> CortaLotesTiss(const std::vector<std::vector<int>>
   return lotes;
 }
 
-TResultadoTiss GeraTiss(const TVersaoTiss& versao, TContextoTiss& ctx, const TRotinasGuia& rotinas) {
-  TResultadoTiss r;
-  data::TClientDataSet& contas = *ctx.contas;
-  auto progresso = [&](const std::string& t) {
-    if (ctx.progresso) ctx.progresso(t);
+namespace {
+
+// The frame of one run: its steps, in order, each over what the ones before left here.
+class QuadroTiss {
+ public:
+  QuadroTiss(const TVersaoTiss& versao, TContextoTiss& ctx, const TRotinasGuia& rotinas, TResultadoTiss& r)
+      : versao_(versao), ctx_(ctx), rotinas_(rotinas), r_(r), contas_(*ctx.contas) {}
+
+  // (1) The chosen accounts, in list order; the header from the first.
+  void EscolheContas();
+  // (2) The passes: each walks the chosen accounts through its guide routine, building each account's
+  // own message per pass; one snapshot of the accounts, read in one transaction.
+  void RodaPassos();
+  // (3) Each account's messages, as built, validated on their own: an account with a problem in any
+  // guide is listed and left out whole, before any number; an account without a guide stays unsent.
+  void SeparaContas();
+  // (4) The lots of what is left, none taking a message past the version's maximum of guides.
+  std::vector<std::vector<Conta*>> CortaLotes();
+  // (5) The numbers of a lot: the transaction, then one lot number per message, in pass order.
+  void TomaNumeros(const std::vector<Conta*>& lote);
+  // (6) The lot's messages, each with its number, hashed, serialised and validated again; false when the
+  // schema refused one (listed, the lot left unsent).
+  bool MontaMensagens(const std::vector<Conta*>& lote);
+  // (7) The files, only once every message of the lot is valid; false after a failure (the run stops).
+  bool GravaArquivos();
+  // (8) Marks each account with its first message's number, in one transaction, then sends the files.
+  bool Marca(const std::vector<Conta*>& lote);
+
+ private:
+  struct Arquivo {
+    std::filesystem::path xml;
+    std::string bytes;
   };
-  // A schema that does not compile stops the run before any number is taken.
-  PreparaEsquemaTiss(versao);
+  // Where each chosen account is taken into the run.
+  void TomaConta();
 
-  TCabecalhoTiss cabecalho;
-  std::vector<Conta> escolhidas;
-  std::map<int, size_t> indice;
-  contas.First();
-  while (!contas.Eof()) {
-    if (CampoGeradorTiss(contas, "IGNORAR") == "N") {
-      if (escolhidas.empty()) {
-        cabecalho.cd_convenio_tiss = CampoGeradorTiss(contas, "CD_CONVENIO_TISS");
-        cabecalho.cd_hosp_convenio = CampoGeradorTiss(contas, "CD_HOSP_CONVENIO");
-        cabecalho.cgc = CampoGeradorTiss(contas, "CGC");
-        cabecalho.registro_ans = CampoGeradorTiss(contas, "REGISTRO_ANS");
+  const TVersaoTiss& versao_;
+  TContextoTiss& ctx_;
+  const TRotinasGuia& rotinas_;
+  TResultadoTiss& r_;
+  data::TClientDataSet& contas_;
+  TCabecalhoTiss cabecalho_;
+  std::vector<Conta> escolhidas_;
+  std::map<int, size_t> indice_;
+  std::vector<size_t> enviar_;  // accounts validated with at least one guide
+  // Per lot:
+  int64_t transacao_ = 0;
+  TLoteTiss gerado_;
+  std::map<int, int> lote_da_conta_;  // the number of the account's first message
+  std::vector<Arquivo> arquivos_;
+  std::vector<std::filesystem::path> escritos_, envios_;
+};
+
+void QuadroTiss::TomaConta() {
+  Conta c;
+  c.cd_conta = contas_.FieldByName("CD_CONTA").AsInteger();
+  if (!contas_.FieldByName("LOTE_ENVIO_TISS").IsNull()) c.lote_lido = contas_.FieldByName("LOTE_ENVIO_TISS").AsInteger();
+  if (!c.lote_lido) RecalculaTotaisConta(*ctx_.dm, contas_);  // an unsent account's guides read today's totals
+  c.guias.resize(versao_.passos.size());
+  c.totais.resize(versao_.passos.size());
+  indice_[c.cd_conta] = escolhidas_.size();
+  escolhidas_.push_back(std::move(c));
+}
+
+void QuadroTiss::EscolheContas() {
+  contas_.First();
+  while (!contas_.Eof()) {
+    if (CampoGeradorTiss(contas_, "IGNORAR") == "N") {
+      if (escolhidas_.empty()) {
+        cabecalho_.cd_convenio_tiss = CampoGeradorTiss(contas_, "CD_CONVENIO_TISS");
+        cabecalho_.cd_hosp_convenio = CampoGeradorTiss(contas_, "CD_HOSP_CONVENIO");
+        cabecalho_.cgc = CampoGeradorTiss(contas_, "CGC");
+        cabecalho_.registro_ans = CampoGeradorTiss(contas_, "REGISTRO_ANS");
       }
-      Conta c;
-      c.cd_conta = contas.FieldByName("CD_CONTA").AsInteger();
-      if (!contas.FieldByName("LOTE_ENVIO_TISS").IsNull()) c.lote_lido = contas.FieldByName("LOTE_ENVIO_TISS").AsInteger();
-      if (!c.lote_lido) RecalculaTotaisConta(*ctx.dm, contas);  // an unsent account's guides read today's totals
-      c.guias.resize(versao.passos.size());
-      c.totais.resize(versao.passos.size());
-      indice[c.cd_conta] = escolhidas.size();
-      escolhidas.push_back(std::move(c));
+      TomaConta();
     }
-    contas.Next();
+    contas_.Next();
   }
+}
 
-  ctx.honorarios_em_guia = false;
-  for (const TPassoTiss& p : versao.passos)
-    if (p.tipo == TTipoPasso::Honorarios && rotinas.honorarios) ctx.honorarios_em_guia = true;
+void QuadroTiss::RodaPassos() {
+  auto progresso = [&](const std::string& t) {
+    if (ctx_.progresso) ctx_.progresso(t);
+  };
+  ctx_.honorarios_em_guia = false;
+  for (const TPassoTiss& p : versao_.passos)
+    if (p.tipo == TTipoPasso::Honorarios && rotinas_.honorarios) ctx_.honorarios_em_guia = true;
 
-  // The passes, each walking the chosen accounts in list order through its guide routine, read one
-  // snapshot of the accounts in one transaction.
-  {
-    data::TTransactionScope leitura(ctx.dm->Conexao);
-    for (size_t p = 0; p < versao.passos.size(); ++p) {
-      const TPassoTiss& passo = versao.passos[p];
-      const TRotinaGuia& rotina = rotinas.Da(passo.tipo);
-      progresso(passo.progresso + " \r0%");
-      bool teve_candidato = false;
-      contas.First();
-      while (!contas.Eof()) {
-        if (CampoGeradorTiss(contas, "IGNORAR") == "N" && CandidatoTiss(passo, contas, ctx.faturar_fa_servico)) {
-          teve_candidato = true;
-          if (rotina) {
-            progresso(passo.progresso);
-            Conta& c = escolhidas[indice[contas.FieldByName("CD_CONTA").AsInteger()]];
-            auto m = std::make_unique<TMensagemTiss>(versao, passo, cabecalho, "0");
-            TGuiasConta g;
-            rotina(versao, ctx, *m, g);
-            for (const TProblemaTiss& pr : m->Problemas()) c.problemas.push_back(pr);
-            for (TProblemaTiss& pr : g.problemas) {
-              if (pr.conta == 0) pr.conta = c.cd_conta;
-              c.problemas.push_back(std::move(pr));
-            }
-            c.totais[p] = g.total;
-            if (m->Guias() > 0) c.guias[p] = std::move(m);
+  data::TTransactionScope leitura(ctx_.dm->Conexao);
+  for (size_t p = 0; p < versao_.passos.size(); ++p) {
+    const TPassoTiss& passo = versao_.passos[p];
+    const TRotinaGuia& rotina = rotinas_.Da(passo.tipo);
+    progresso(passo.progresso + " \r0%");
+    bool teve_candidato = false;
+    contas_.First();
+    while (!contas_.Eof()) {
+      if (CampoGeradorTiss(contas_, "IGNORAR") == "N" && CandidatoTiss(passo, contas_, ctx_.faturar_fa_servico)) {
+        teve_candidato = true;
+        if (rotina) {
+          progresso(passo.progresso);
+          Conta& c = escolhidas_[indice_[contas_.FieldByName("CD_CONTA").AsInteger()]];
+          auto m = std::make_unique<TMensagemTiss>(versao_, passo, cabecalho_, "0");
+          TGuiasConta g;
+          rotina(versao_, ctx_, *m, g);
+          for (const TProblemaTiss& pr : m->Problemas()) c.problemas.push_back(pr);
+          for (TProblemaTiss& pr : g.problemas) {
+            if (pr.conta == 0) pr.conta = c.cd_conta;
+            c.problemas.push_back(std::move(pr));
           }
+          c.totais[p] = g.total;
+          if (m->Guias() > 0) c.guias[p] = std::move(m);
         }
-        contas.Next();
       }
-      if (teve_candidato && !rotina) r.avisos.push_back(std::string("Guias de ") + NomeTipo(passo.tipo) + " ainda não disponíveis");
+      contas_.Next();
     }
-    leitura.Commit();
+    if (teve_candidato && !rotina)
+      r_.avisos.push_back(std::string("Guias de ") + NomeTipo(passo.tipo) + " ainda não disponíveis");
   }
+  leitura.Commit();
+}
 
-  // Only accounts with a guide go into lots; the others stay unsent.
-  std::vector<size_t> com_guia;
-  for (size_t i = 0; i < escolhidas.size(); ++i) {
-    if (escolhidas[i].TemGuia() || !escolhidas[i].problemas.empty()) com_guia.push_back(i);
-    else r.sem_guia.push_back(escolhidas[i].cd_conta);
+void QuadroTiss::SeparaContas() {
+  // The account's own message carries no number nor hash yet: a placeholder of the hash's form.
+  const auto sem_hash = [](const std::string&) { return std::string(32, '0'); };
+  for (size_t i = 0; i < escolhidas_.size(); ++i) {
+    Conta& c = escolhidas_[i];
+    if (c.problemas.empty()) {
+      for (size_t p = 0; p < c.guias.size(); ++p) {
+        TMensagemTiss* m = c.guias[p].get();
+        if (!m) continue;
+        // An account beyond the maximum alone is validated as the messages it will go out in.
+        const int maximo = versao_.maximo_guias;
+        for (int inicio = 0; inicio < m->Guias(); inicio += maximo) {
+          std::unique_ptr<TMensagemTiss> parte;
+          TMensagemTiss* validada = m;
+          if (m->Guias() > maximo) {
+            parte = std::make_unique<TMensagemTiss>(versao_, versao_.passos[p], cabecalho_, "0");
+            for (int j = inicio; j < std::min(m->Guias(), inicio + maximo); ++j) CopiaGuia(*m, j, *parte);
+            validada = parte.get();
+          }
+          validada->Fecha(sem_hash);
+          for (const TErroValidacaoTiss& e : ValidaMensagemTiss(versao_, validada->Serializa())) {
+            TProblemaTiss pr;
+            pr.conta = c.cd_conta;
+            if (e.guia >= 0 && e.guia < validada->Guias()) pr.guia = validada->GuiasDaMensagem()[e.guia].guia;
+            pr.elemento = e.elemento;
+            pr.motivo = e.motivo;
+            c.problemas.push_back(std::move(pr));
+          }
+          if (!parte) break;
+        }
+      }
+    }
+    if (!c.problemas.empty()) r_.recusas.insert(r_.recusas.end(), c.problemas.begin(), c.problemas.end());
+    else if (c.TemGuia()) enviar_.push_back(i);
+    else r_.sem_guia.push_back(c.cd_conta);
   }
+}
+
+std::vector<std::vector<Conta*>> QuadroTiss::CortaLotes() {
   std::vector<std::vector<int>> contagem;
-  for (size_t i : com_guia) {
+  for (size_t i : enviar_) {
     std::vector<int> g;
-    for (size_t p = 0; p < versao.passos.size(); ++p) g.push_back(escolhidas[i].Guias(p));
+    for (size_t p = 0; p < versao_.passos.size(); ++p) g.push_back(escolhidas_[i].Guias(p));
     contagem.push_back(g);
   }
-  const int maximo = versao.maximo_guias;
-
-  for (const std::vector<int>& corte : CortaLotesTiss(contagem, maximo)) {
+  std::vector<std::vector<Conta*>> lotes;
+  for (const std::vector<int>& corte : CortaLotesTiss(contagem, versao_.maximo_guias)) {
     std::vector<Conta*> lote;
-    std::vector<TProblemaTiss> problemas;
-    for (int k : corte) {
-      Conta& c = escolhidas[com_guia[k]];
-      lote.push_back(&c);
-      problemas.insert(problemas.end(), c.problemas.begin(), c.problemas.end());
-    }
-    // An account's missing data refuses its lot before any number is taken.
-    if (!problemas.empty()) {
-      r.recusas.insert(r.recusas.end(), problemas.begin(), problemas.end());
-      continue;
-    }
-    // (1) The numbers, each claimed in a transaction of its own and committed before building.
-    int mensagens = 1;
-    for (size_t p = 0; p < versao.passos.size(); ++p) {
-      int n = 0;
-      for (Conta* c : lote) n += c->Guias(p);
-      mensagens = std::max(mensagens, (n + maximo - 1) / maximo);
-    }
-    const int transacao = ctx.dm->GeraID("TISS_TRANSACAO");
-    TLoteTiss gerado;
-    for (int k = 0; k < mensagens; ++k) gerado.lotes.push_back(ctx.dm->GeraID("TISS_LOTE_GUIAS"));
+    for (int k : corte) lote.push_back(&escolhidas_[enviar_[k]]);
+    lotes.push_back(std::move(lote));
+  }
+  return lotes;
+}
 
-    // (2)-(3) The messages of each pass, hashed, serialised and validated.
-    struct Arquivo {
-      std::filesystem::path xml;
-      std::string bytes;
-    };
-    std::vector<Arquivo> arquivos;
-    std::vector<TProblemaTiss> recusas;
-    for (size_t p = 0; p < versao.passos.size(); ++p) {
-      const TPassoTiss& passo = versao.passos[p];
-      std::vector<std::pair<Conta*, int>> guias;  // account, guide index in its message
-      for (Conta* c : lote)
-        for (int i = 0; i < c->Guias(p); ++i) guias.push_back({c, i});
-      if (guias.empty()) continue;  // a message only with a guide
-      for (size_t inicio = 0, k = 0; inicio < guias.size(); inicio += maximo, ++k) {
-        TCabecalhoTiss cab = cabecalho;
-        cab.transacao = transacao;
-        cab.momento = ctx.dm->Relogio();
-        const int numero = gerado.lotes[k];
-        TMensagemTiss m(versao, passo, cab, std::to_string(numero));
-        Decimal total;
-        Conta* anterior = nullptr;
-        for (size_t j = inicio; j < std::min(guias.size(), inicio + maximo); ++j) {
-          CopiaGuia(*guias[j].first->guias[p], guias[j].second, m);
-          if (guias[j].first != anterior) total += guias[j].first->totais[p];
-          anterior = guias[j].first;
-        }
-        m.Fecha(ctx.calcula_hash);
-        std::string bytes = m.Serializa();
-        for (const TErroValidacaoTiss& e : ValidaMensagemTiss(versao, bytes)) {
-          TProblemaTiss pr;
-          if (e.guia >= 0 && e.guia < m.Guias()) {
-            pr.conta = m.GuiasDaMensagem()[e.guia].conta;
-            pr.guia = m.GuiasDaMensagem()[e.guia].guia;
-          }
-          pr.elemento = e.elemento;
-          pr.motivo = e.motivo;
-          recusas.push_back(std::move(pr));
-        }
-        arquivos.push_back({ctx.pasta / NomeArquivoTiss(versao, passo, cabecalho.cd_convenio_tiss,
-                                                        cabecalho.cd_hosp_convenio, numero, total),
-                            std::move(bytes)});
-      }
-    }
-    if (!recusas.empty()) {
-      r.recusas.insert(r.recusas.end(), recusas.begin(), recusas.end());
-      continue;
-    }
-    if (arquivos.empty()) continue;
+void QuadroTiss::TomaNumeros(const std::vector<Conta*>& lote) {
+  const int maximo = versao_.maximo_guias;
+  int mensagens = 0;
+  for (size_t p = 0; p < versao_.passos.size(); ++p) {
+    int n = 0;
+    for (Conta* c : lote) n += c->Guias(p);
+    mensagens += (n + maximo - 1) / maximo;
+  }
+  gerado_ = TLoteTiss{};
+  transacao_ = ctx_.dm->GeraID("TISS_TRANSACAO");
+  for (int k = 0; k < mensagens; ++k) gerado_.lotes.push_back(ctx_.dm->GeraID("TISS_LOTE_GUIAS"));
+}
 
-    // (4) The files, only now that every message is valid; (5) the marking in one transaction.
-    std::vector<std::filesystem::path> escritos, enviar;
-    try {
-      for (const Arquivo& a : arquivos) {
-        escritos.push_back(a.xml);
-        Grava(a.xml, a.bytes);
-        if (ctx.zipar) {
-          std::filesystem::path zip = a.xml;
-          zip.replace_extension(".zip");
-          escritos.push_back(zip);
-          CompactaArquivos({a.xml}, zip);
-          enviar.push_back(zip);
-        } else {
-          enviar.push_back(a.xml);
-        }
+bool QuadroTiss::MontaMensagens(const std::vector<Conta*>& lote) {
+  const int maximo = versao_.maximo_guias;
+  arquivos_.clear();
+  lote_da_conta_.clear();
+  std::vector<TProblemaTiss> recusas;
+  size_t k = 0;
+  for (size_t p = 0; p < versao_.passos.size(); ++p) {
+    const TPassoTiss& passo = versao_.passos[p];
+    std::vector<std::pair<Conta*, int>> guias;  // account, guide index in its message
+    for (Conta* c : lote)
+      for (int i = 0; i < c->Guias(p); ++i) guias.push_back({c, i});
+    for (size_t inicio = 0; inicio < guias.size(); inicio += maximo, ++k) {
+      TCabecalhoTiss cab = cabecalho_;
+      cab.transacao = transacao_;
+      cab.momento = ctx_.dm->Relogio();
+      const int numero = gerado_.lotes[k];
+      TMensagemTiss m(versao_, passo, cab, std::to_string(numero));
+      Decimal total;
+      Conta* anterior = nullptr;
+      for (size_t j = inicio; j < std::min(guias.size(), inicio + maximo); ++j) {
+        Conta* c = guias[j].first;
+        CopiaGuia(*c->guias[p], guias[j].second, m);
+        if (c != anterior) total += c->totais[p];
+        anterior = c;
+        lote_da_conta_.emplace(c->cd_conta, numero);
       }
-    } catch (const std::exception& e) {
-      Remove(escritos);
-      r.erro = std::string("Erro ao gerar arquivo!\r") + e.what();
-      return r;
-    }
-    try {
-      data::TTransactionScope escopo(ctx.dm->Conexao);
-      const Date hoje = ctx.dm->Relogio().date;
-      for (Conta* c : lote) {
-        if (!c->TemGuia()) continue;
-        std::vector<data::TParam> params = {{"LOTE", Variant(gerado.lotes[0])},
-                                            {"DATA", Variant(hoje)},
-                                            {"CD_CONTA", Variant(c->cd_conta)}};
-        std::string sql =
-            "UPDATE CONTAS SET LOTE_ENVIO_TISS = :LOTE, LOTE_ENVIO_TISS_DATA = :DATA WHERE CD_CONTA = :CD_CONTA";
-        if (c->lote_lido) {
-          sql += " AND LOTE_ENVIO_TISS = :LIDO";
-          params.push_back({"LIDO", Variant(*c->lote_lido)});
-        } else {
-          sql += " AND LOTE_ENVIO_TISS IS NULL";
+      m.Fecha(ctx_.calcula_hash);
+      std::string bytes = m.Serializa();
+      for (const TErroValidacaoTiss& e : ValidaMensagemTiss(versao_, bytes)) {
+        TProblemaTiss pr;
+        if (e.guia >= 0 && e.guia < m.Guias()) {
+          pr.conta = m.GuiasDaMensagem()[e.guia].conta;
+          pr.guia = m.GuiasDaMensagem()[e.guia].guia;
         }
-        const std::string outra = "A conta " + std::to_string(c->cd_conta) +
-                                  " foi marcada por outra sessão durante a geração; o lote não foi gravado.";
-        int64_t linhas = 0;
-        try {
-          linhas = ctx.dm->Conexao.ExecuteDirect(sql, params);
-        } catch (const std::exception& e) {
-          // Another session's open mark of the same row.
-          const std::string m = UpperAscii(e.what());
-          if (m.find("UPDATE CONFLICTS") != std::string::npos || m.find("DEADLOCK") != std::string::npos ||
-              m.find("LOCK CONFLICT") != std::string::npos)
-            throw ErroMarcacao(outra);
-          throw;
-        }
-        if (linhas != 1) throw ErroMarcacao(outra);
-        gerado.contas.push_back(c->cd_conta);
+        pr.elemento = e.elemento;
+        pr.motivo = e.motivo;
+        recusas.push_back(std::move(pr));
       }
-      escopo.Commit();
-    } catch (const ErroMarcacao& e) {
-      Remove(escritos);
-      r.erro = e.what();
-      return r;
-    } catch (...) {
-      Remove(escritos);
-      throw;
+      arquivos_.push_back({ctx_.pasta / NomeArquivoTiss(versao_, passo, cabecalho_.cd_convenio_tiss,
+                                                         cabecalho_.cd_hosp_convenio, numero, total),
+                           std::move(bytes)});
     }
-    // (6) After the commit, the files go to the browser in pass order.
-    gerado.arquivos = enviar;
-    for (const auto& a : enviar)
-      if (ctx.envia) ctx.envia(a);
-    r.lotes.push_back(std::move(gerado));
+  }
+  if (recusas.empty()) return true;
+  r_.recusas.insert(r_.recusas.end(), recusas.begin(), recusas.end());
+  return false;
+}
+
+bool QuadroTiss::GravaArquivos() {
+  escritos_.clear();
+  envios_.clear();
+  try {
+    for (const Arquivo& a : arquivos_) {
+      escritos_.push_back(a.xml);
+      Grava(a.xml, a.bytes);
+      if (ctx_.zipar) {
+        std::filesystem::path zip = a.xml;
+        zip.replace_extension(".zip");
+        escritos_.push_back(zip);
+        CompactaArquivos({a.xml}, zip);
+        envios_.push_back(zip);
+      } else {
+        envios_.push_back(a.xml);
+      }
+    }
+  } catch (const std::exception& e) {
+    Remove(escritos_);
+    r_.erro = std::string("Erro ao gerar arquivo!\r") + e.what();
+    return false;
+  }
+  return true;
+}
+
+bool QuadroTiss::Marca(const std::vector<Conta*>& lote) {
+  try {
+    data::TTransactionScope escopo(ctx_.dm->Conexao);
+    const Date hoje = ctx_.dm->Relogio().date;
+    for (Conta* c : lote) {
+      const int numero = lote_da_conta_.at(c->cd_conta);
+      std::vector<data::TParam> params = {
+          {"LOTE", Variant(numero)}, {"DATA", Variant(hoje)}, {"CD_CONTA", Variant(c->cd_conta)}};
+      std::string sql =
+          "UPDATE CONTAS SET LOTE_ENVIO_TISS = :LOTE, LOTE_ENVIO_TISS_DATA = :DATA WHERE CD_CONTA = :CD_CONTA";
+      if (c->lote_lido) {
+        sql += " AND LOTE_ENVIO_TISS = :LIDO";
+        params.push_back({"LIDO", Variant(*c->lote_lido)});
+      } else {
+        sql += " AND LOTE_ENVIO_TISS IS NULL";
+      }
+      const std::string outra = "A conta " + std::to_string(c->cd_conta) +
+                                " foi marcada por outra sessão durante a geração; o lote não foi gravado.";
+      int64_t linhas = 0;
+      try {
+        linhas = ctx_.dm->Conexao.ExecuteDirect(sql, params);
+      } catch (const std::exception& e) {
+        // Another session's open mark of the same row.
+        const std::string m = UpperAscii(e.what());
+        if (m.find("UPDATE CONFLICTS") != std::string::npos || m.find("DEADLOCK") != std::string::npos ||
+            m.find("LOCK CONFLICT") != std::string::npos)
+          throw ErroMarcacao(outra);
+        throw;
+      }
+      if (linhas != 1) throw ErroMarcacao(outra);
+      gerado_.contas.push_back(c->cd_conta);
+      gerado_.lotes_contas.push_back(numero);
+    }
+    escopo.Commit();
+  } catch (const ErroMarcacao& e) {
+    Remove(escritos_);
+    r_.erro = e.what();
+    return false;
+  } catch (...) {
+    Remove(escritos_);
+    throw;
+  }
+  // After the commit, the files go to the browser in pass order.
+  gerado_.arquivos = envios_;
+  for (const auto& a : envios_)
+    if (ctx_.envia) ctx_.envia(a);
+  r_.lotes.push_back(std::move(gerado_));
+  return true;
+}
+
+}  // namespace
+
+TResultadoTiss GeraTiss(const TVersaoTiss& versao, TContextoTiss& ctx, const TRotinasGuia& rotinas) {
+  TResultadoTiss r;
+  // A schema that does not compile stops the run before any number is taken.
+  PreparaEsquemaTiss(versao);
+  QuadroTiss quadro(versao, ctx, rotinas, r);
+  quadro.EscolheContas();
+  quadro.RodaPassos();
+  quadro.SeparaContas();
+  for (const std::vector<Conta*>& lote : quadro.CortaLotes()) {
+    quadro.TomaNumeros(lote);
+    if (!quadro.MontaMensagens(lote)) continue;
+    if (!quadro.GravaArquivos() || !quadro.Marca(lote)) return r;
   }
   return r;
 }

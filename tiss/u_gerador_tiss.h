@@ -1,7 +1,9 @@
 // One TISS run over the chosen accounts of the batch form's list, for every version: the passes build
-// each account's guides, the accounts are cut into lots that no message overflows, and per lot the
-// numbers are taken, every message hashed, serialised and validated, the files written only when all are
-// valid, the accounts marked in one transaction and the files sent after it commits.
+// each account's guides, each account's messages are validated on their own and an account with a
+// problem is left out whole, the rest is cut into lots that no message overflows, and per lot the numbers
+// are taken (one lot number per message), every message hashed, serialised and validated again, the
+// files written only when all are valid, the accounts marked in one transaction and the files sent after
+// it commits.
 #pragma once
 
 #include <filesystem>
@@ -37,7 +39,7 @@ struct TContextoTiss {
 };
 
 // What a guide routine gives back for one account: the 3.03.01 file-name total of its guides and the
-// account's problems (any refuses its lot).
+// account's problems (any leaves the account out of the run).
 struct TGuiasConta {
   Decimal total;
   std::vector<TProblemaTiss> problemas;
@@ -56,14 +58,15 @@ struct TRotinasGuia {
 TRotinasGuia& RotinasGuiaTiss();
 
 struct TLoteTiss {
-  std::vector<int> lotes;                       // the first carries the accounts
+  std::vector<int> lotes;                       // one per message, in pass order
   std::vector<std::filesystem::path> arquivos;  // sent, in pass order
-  std::vector<int> contas;                      // marked with the first lot
+  std::vector<int> contas;                      // marked
+  std::vector<int> lotes_contas;                // each account's mark: its first message's number
 };
 
 struct TResultadoTiss {
   std::vector<TLoteTiss> lotes;
-  std::vector<TProblemaTiss> recusas;  // of the lots refused
+  std::vector<TProblemaTiss> recusas;  // of the accounts left out, and of any lot refused
   std::vector<int> sem_guia;           // chosen accounts without a guide: not marked
   std::vector<std::string> avisos;
   std::string erro;                    // why the run stopped (a file or the marking); earlier lots stay

@@ -54,38 +54,37 @@ void GuiaConsultaTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTi
   const data::TClientDataSet& unidade = ctx.dm->cdsUA;
   data::TClientDataSet& itens = *ctx.procr;
   const int cd_conta = conta.FieldByName("CD_CONTA").AsInteger();
-  ctx.dm->AbreConsulta(itens, TContas_lanctos::Classe().Get_SQL(kSGBD, 27) + " ORDER BY CL.CD_ITEM",
+  ctx.dm->AbreConsulta(itens, TContas_lanctos::Classe().Get_SQL(kSGBD, 41) + " ORDER BY CL.CD_ITEM",
                        {data::TParam{"CD_CONTA", data::Variant(cd_conta)}});
   itens.First();
   if (itens.Eof()) return;
 
   const std::string numero = std::to_string(cd_conta);
   pugi::xml_node g = m.NovaGuia(cd_conta, numero);
+  if (const int lancados = itens.RecordCount(); lancados > 1)
+    m.Lista(g, "dadosAtendimento/procedimento",
+            "a conta tem " + std::to_string(lancados) + " procedimentos lançados; a guia de consulta leva um só.");
   m.Escreve(g, "cabecalhoConsulta/registroANS", Trim(CampoGuiaConsulta(conta, "REGISTRO_ANS")));
   m.Escreve(g, "cabecalhoConsulta/numeroGuiaPrestador", numero);
   if (const std::string guia_operadora = Trim(CampoGuiaConsulta(conta, "CD_GUIA_SOLICITACAO")); !guia_operadora.empty())
     m.Escreve(g, "numeroGuiaOperadora", guia_operadora);
 
-  const std::string carteira = Trim(CampoGuiaConsulta(conta, "CONV_CARTEIRA"));
-  m.Escreve(g, "dadosBeneficiario/numeroCarteira",
-            carteira.empty() ? std::string(20, '0') : cfg->carteira_digitos ? SomenteNumeros(carteira) : carteira);
+  const std::string carteira = CarteiraTiss(CampoGuiaConsulta(conta, "CONV_CARTEIRA"), cfg->carteira_digitos);
+  if (carteira.empty()) m.Lista(g, "dadosBeneficiario/numeroCarteira", kSemCarteiraTiss);
+  else m.Escreve(g, "dadosBeneficiario/numeroCarteira", carteira);
   m.Escreve(g, "dadosBeneficiario/atendimentoRN", "N");
   if (cfg->tipo_ident) m.Escreve(g, "dadosBeneficiario/tipoIdent", "03");
   if (cfg->nome_e_cns) {
     const std::string nome = NomeCortadoTiss(CampoGuiaConsulta(conta, "NOME"));
     if (nome.empty()) m.Lista(g, "dadosBeneficiario/nomeBeneficiario", "nome do beneficiário não informado.");
     else m.Escreve(g, "dadosBeneficiario/nomeBeneficiario", nome);
-    m.Escreve(g, "dadosBeneficiario/numeroCNS",
-              CompletaTexto(SomenteNumeros(CampoGuiaConsulta(conta, "NCARTAO")), "0", 15, true));
+    if (const auto cns = CnsTiss(CampoGuiaConsulta(conta, "NCARTAO"))) m.Escreve(g, "dadosBeneficiario/numeroCNS", *cns);
   }
 
-  // Without the insurer's code for the unit the unit is named by its CNPJ.
-  const std::string hosp_convenio = Trim(CampoGuiaConsulta(conta, "CD_HOSP_CONVENIO"));
-  const std::string cnpj = SomenteNumeros(CampoGuiaConsulta(unidade, "CGC"));
-  if (!hosp_convenio.empty())
-    m.Escreve(g, "contratadoExecutante/codigoPrestadorNaOperadora", hosp_convenio);
-  else if (cnpj.size() == 14)
-    m.Escreve(g, "contratadoExecutante/cnpjContratado", cnpj);
+  if (const auto id = IdentificaContratado(CampoGuiaConsulta(conta, "CD_CONVENIO_TISS"),
+                                           CampoGuiaConsulta(conta, "CD_HOSP_CONVENIO"),
+                                           CampoGuiaConsulta(unidade, "CGC")))
+    m.Escreve(g, "contratadoExecutante/" + id->elemento, id->valor);
   else
     m.Lista(g, "contratadoExecutante/cnpjContratado", "CNPJ da unidade não informado.");
   if (cfg->nome_contratado) {

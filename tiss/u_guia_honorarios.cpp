@@ -73,10 +73,9 @@ void GuiaHonorariosTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagem
   const std::string carteira = cfg->carteira_aparada ? Trim(CampoGuiaHonorarios(conta, "CONV_CARTEIRA"))
                                                      : CampoGuiaHonorarios(conta, "CONV_CARTEIRA");
   const std::string nome = NomeCortadoTiss(CampoGuiaHonorarios(conta, "NOME"));
-  // The unit as the insurer knows it, else by its CNPJ.
-  const std::string hosp_convenio = Trim(CampoGuiaHonorarios(conta, "CD_HOSP_CONVENIO"));
-  const std::string codigo_unidade = Trim(CampoGuiaHonorarios(conta, "CD_CONVENIO_TISS")) + hosp_convenio;
-  const std::string cnpj = SomenteNumeros(CampoGuiaHonorarios(unidade, "CGC"));
+  const std::optional<TIdentificacaoProfissional> unidade_id =
+      IdentificaContratado(CampoGuiaHonorarios(conta, "CD_CONVENIO_TISS"), CampoGuiaHonorarios(conta, "CD_HOSP_CONVENIO"),
+                           CampoGuiaHonorarios(unidade, "CGC"));
   const std::string razao = NomeCortadoTiss(CampoGuiaHonorarios(unidade, "RAZAOSOCIAL"));
   const std::optional<std::string> cnes = CnesTiss(CampoGuiaHonorarios(unidade, "CNES"));
   const std::optional<Date> inicio = Data(conta, "DT_INTERNA"), fim = Data(conta, "DT_SAIDA");
@@ -87,15 +86,18 @@ void GuiaHonorariosTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagem
     ++sequencial;
     const std::string item = CampoGuiaHonorarios(lancs, "CD_ITEM");
     const std::string lancamento = "lançamento " + item;
-    pugi::xml_node g = m.NovaGuia(cd_conta, numero + "/" + item);
+    // Each fees guide is named by its launch; the summary it belongs to by the account.
+    const std::string guia = numero + "-" + Trim(item);
+    pugi::xml_node g = m.NovaGuia(cd_conta, guia);
     m.Escreve(g, "cabecalhoGuia/registroANS", Trim(CampoGuiaHonorarios(conta, "REGISTRO_ANS")));
-    m.Escreve(g, "cabecalhoGuia/numeroGuiaPrestador", numero);
+    m.Escreve(g, "cabecalhoGuia/numeroGuiaPrestador", guia);
     m.Escreve(g, "guiaSolicInternacao", numero);
     if (const std::string senha = Trim(CampoGuiaHonorarios(conta, "SENHA_AUTORIZACAO"));
         !senha.empty() && Data(conta, "DT_AUTORIZACAO"))
       m.Escreve(g, "senha", senha);
     if (!guia_operadora.empty()) m.Escreve(g, "numeroGuiaOperadora", guia_operadora);
-    m.Escreve(g, "beneficiario/numeroCarteira", IsBlank(carteira) ? std::string(20, '0') : carteira);
+    if (IsBlank(carteira)) m.Lista(g, "beneficiario/numeroCarteira", kSemCarteiraTiss);
+    else m.Escreve(g, "beneficiario/numeroCarteira", carteira);
     if (cfg->nomes) {
       if (nome.empty()) m.Lista(g, "beneficiario/nomeBeneficiario", "nome do beneficiário não informado.");
       else m.Escreve(g, "beneficiario/nomeBeneficiario", nome);
@@ -103,9 +105,9 @@ void GuiaHonorariosTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagem
     m.Escreve(g, "beneficiario/atendimentoRN", "N");
 
     auto contratado = [&](const char* codigo, const char* cnpj_elemento) {
-      if (!hosp_convenio.empty()) m.Escreve(g, codigo, codigo_unidade);
-      else if (cnpj.size() == 14) m.Escreve(g, cnpj_elemento, cnpj);
-      else m.Lista(g, cnpj_elemento, "CNPJ da unidade não informado.");
+      if (!unidade_id) m.Lista(g, cnpj_elemento, "CNPJ da unidade não informado.");
+      else if (unidade_id->elemento == "codigoPrestadorNaOperadora") m.Escreve(g, codigo, unidade_id->valor);
+      else m.Escreve(g, cnpj_elemento, unidade_id->valor);
     };
     contratado("localContratado/codigoContratado/codigoNaOperadora",
                "localContratado/codigoContratado/cnpjLocalExecutante");
@@ -164,7 +166,7 @@ void GuiaHonorariosTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagem
     else
       m.Lista(p, "profissionais/codProfissional",
               "profissional do " + lancamento + " sem código na operadora nem CPF válido.");
-    if (const std::string medico = Trim(Utf8Left(Trim(CampoGuiaHonorarios(lancs, "MEDICO")), 70)); medico.empty())
+    if (const std::string medico = NomeCortadoTiss(CampoGuiaHonorarios(lancs, "MEDICO")); medico.empty())
       m.Lista(p, "profissionais/nomeProfissional", "nome do profissional do " + lancamento + " não informado.");
     else
       m.Escreve(p, "profissionais/nomeProfissional", medico);

@@ -84,10 +84,8 @@ void GuiaResumoInternacaoTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMe
 
   EscreveBeneficiario(m, g, conta, forma);
 
-  const std::string hosp_convenio = Trim(CampoGuia(conta, "CD_HOSP_CONVENIO"));
-  EscreveContratado(m, g, "dadosExecutante/contratadoExecutante",
-                    hosp_convenio.empty() ? "" : Trim(CampoGuia(conta, "CD_CONVENIO_TISS")) + hosp_convenio,
-                    CampoGuia(conta, "CGC"));
+  EscreveContratado(m, g, "dadosExecutante/contratadoExecutante", CampoGuia(conta, "CD_CONVENIO_TISS"),
+                    CampoGuia(conta, "CD_HOSP_CONVENIO"), CampoGuia(conta, "CGC"));
   if (forma.nomes)
     EscreveOuLista(m, g, "dadosExecutante/contratadoExecutante/nomeContratado",
                    NomeCortadoTiss(CampoGuia(unidade, "RAZAOSOCIAL")), "razão social da unidade não informada.");

@@ -61,7 +61,7 @@ void GuiaSpSadtTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTiss
   const data::TClientDataSet& unidade = ctx.dm->cdsUA;
   data::TClientDataSet& linhas = *ctx.procr;
   const int cd_conta = conta.FieldByName("CD_CONTA").AsInteger();
-  ctx.dm->AbreConsulta(linhas, TContas_lanctos::Classe().Get_SQL(kSGBD, 41) + " ORDER BY CL.CD_ITEM",
+  ctx.dm->AbreConsulta(linhas, TContas_lanctos::Classe().Get_SQL(kSGBD, 42) + " ORDER BY CL.CD_ITEM",
                        {data::TParam{"CD_CONTA", data::Variant(cd_conta)}});
   linhas.First();
   if (linhas.Eof()) return;
@@ -97,11 +97,12 @@ void GuiaSpSadtTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTiss
 
   EscreveBeneficiario(m, g, conta, forma);
 
-  const std::string hosp_convenio = Trim(CampoGuia(conta, "CD_HOSP_CONVENIO"));
+  const std::string convenio_tiss = CampoGuia(conta, "CD_CONVENIO_TISS");
+  const std::string hosp_convenio = CampoGuia(conta, "CD_HOSP_CONVENIO");
   const std::string cnpj = CampoGuia(unidade, "CGC");
   const std::string razao = NomeCortadoTiss(CampoGuia(unidade, "RAZAOSOCIAL"));
   const std::string sem_razao = "razão social da unidade não informada.";
-  EscreveContratado(m, g, "dadosSolicitante/contratadoSolicitante", hosp_convenio, cnpj);
+  EscreveContratado(m, g, "dadosSolicitante/contratadoSolicitante", convenio_tiss, hosp_convenio, cnpj);
   if (cfg->solicitante_separado) EscreveOuLista(m, g, "dadosSolicitante/nomeContratadoSolicitante", razao, sem_razao);
   else if (forma.nomes) EscreveOuLista(m, g, "dadosSolicitante/contratadoSolicitante/nomeContratado", razao, sem_razao);
 
@@ -110,7 +111,7 @@ void GuiaSpSadtTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTiss
     const std::string caminho = "dadosSolicitante/profissionalSolicitante/";
     if (const std::string nome = NomeCortadoTiss(CampoGuia(conta, s->nome)); !nome.empty())
       m.Escreve(g, caminho + "nomeProfissional", nome);
-    m.Escreve(g, caminho + "conselhoProfissional", ConselhoGuiaTiss(CampoGuia(conta, s->conselho), versao));
+    m.Escreve(g, caminho + "conselhoProfissional", RetornaConselho(CampoGuia(conta, s->conselho), versao));
     EscreveOuLista(m, g, caminho + "numeroConselhoProfissional", Trim(CampoGuia(conta, s->numero)),
                    "número do conselho do profissional solicitante não informado.");
     if (const auto uf = UFConselhoTiss(CampoGuia(conta, s->uf), local.uf, local.municipio))
@@ -139,7 +140,7 @@ void GuiaSpSadtTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTiss
     else if (!ficha && cfg->indicacao_em_branco) m.Escreve(g, "dadosSolicitacao/indicacaoClinica", "EM BRANCO");
   }
 
-  EscreveContratado(m, g, "dadosExecutante/contratadoExecutante", hosp_convenio, cnpj);
+  EscreveContratado(m, g, "dadosExecutante/contratadoExecutante", convenio_tiss, hosp_convenio, cnpj);
   if (forma.nomes && !cfg->solicitante_separado)
     EscreveOuLista(m, g, "dadosExecutante/contratadoExecutante/nomeContratado", razao, sem_razao);
   if (const auto cnes = CnesTiss(CampoGuia(unidade, "CNES"))) m.Escreve(g, "dadosExecutante/CNES", *cnes);
@@ -181,7 +182,7 @@ void GuiaSpSadtTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTiss
   ctx.dm->FechaLeitor(ctx.dm->cdsGet_Data);
   if (!forma.observacao.empty()) m.Escreve(g, "observacao", forma.observacao);
 
-  // Rentals go out as fees and rentals; the fee launches are among the procedures written.
+  // Rentals go out as fees and rentals; the guide bills the fee launches too.
   TTotaisGuia t;
   t.procedimentos =
       CentavosTiss(NumeroGuia(conta, "TOTAL_PROCEDIMENTO")) + CentavosTiss(NumeroGuia(conta, "TOTAL_HONORARIO"));

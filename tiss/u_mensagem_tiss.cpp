@@ -7,6 +7,7 @@
 
 #include "platform/base/charset.h"
 #include "platform/base/text.h"
+#include "tiss/u_regras_guias.h"
 #include "tiss/u_valores_tiss.h"
 #include "tiss/u_versao_tiss.h"
 
@@ -50,10 +51,10 @@ TMensagemTiss::TMensagemTiss(const TVersaoTiss& versao, const TPassoTiss& passo,
   Escreve(cab, "identificacaoTransacao/sequencialTransacao", std::to_string(c.transacao));
   Escreve(cab, "identificacaoTransacao/dataRegistroTransacao", DataTiss(c.momento.date));
   Escreve(cab, "identificacaoTransacao/horaRegistroTransacao", HoraTiss(c.momento.time));
-  // One trimmed test in every pass: a blank code is no code.
-  const std::string hosp = Trim(c.cd_hosp_convenio);
-  if (!hosp.empty())
-    Escreve(cab, "origem/identificacaoPrestador/codigoPrestadorNaOperadora", Trim(c.cd_convenio_tiss) + hosp);
+  // The provider as every guide of the message names it.
+  const auto prestador = IdentificaContratado(c.cd_convenio_tiss, c.cd_hosp_convenio, c.cgc);
+  if (prestador && prestador->elemento == "codigoPrestadorNaOperadora")
+    Escreve(cab, "origem/identificacaoPrestador/codigoPrestadorNaOperadora", prestador->valor);
   else
     Escreve(cab, "origem/identificacaoPrestador/CNPJ", DigitosTiss(c.cgc));
   Escreve(cab, "destino/registroANS", Trim(c.registro_ans));
@@ -90,9 +91,10 @@ pugi::xml_node TMensagemTiss::Escreve(pugi::xml_node pai, std::string_view camin
     no = Grupo(no, nome);
     inicio = barra + 1;
   }
-  const std::string texto = TextoTiss(valor);
-  if (!CabeEmLatin1(texto)) {
-    Lista(no, CaminhoNaGuia(no), "caractere fora do ISO-8859-1 em \"" + texto + "\"");
+  // Plain letters in every value, so that the file is ASCII and its hash the same in either encoding.
+  const std::string texto = SemAcentosTiss(TextoTiss(valor));
+  if (!EmAsciiTiss(texto)) {
+    Lista(no, CaminhoNaGuia(no), "caractere especial não aceito em \"" + texto + "\"");
     return no;
   }
   no.text().set(texto.c_str());

@@ -57,7 +57,8 @@ class TMensagemTiss {
   pugi::xml_node NovaGuia(int conta, std::string guia);
   // Writes `valor` at `caminho` ("a/b/c", TISS names without prefix) below `pai`: the groups of the path
   // are those last written when they are the parent's last child, otherwise new; the leaf is always new.
-  // The value is normalised (TextoTiss); one ISO-8859-1 cannot hold is listed against the guide.
+  // The value is normalised (TextoTiss) and its accents made plain; one with a character still outside
+  // ASCII is listed against the guide.
   pugi::xml_node Escreve(pugi::xml_node pai, std::string_view caminho, std::string_view valor);
   // Lists a problem of the guide that holds `no` (an account's missing data, a code outside a table).
   void Lista(pugi::xml_node no, std::string_view elemento, std::string motivo);

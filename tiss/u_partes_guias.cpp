@@ -38,22 +38,20 @@ void EscreveOuLista(TMensagemTiss& m, pugi::xml_node pai, std::string_view camin
 
 void EscreveBeneficiario(TMensagemTiss& m, pugi::xml_node guia, const data::TClientDataSet& conta,
                          const TFormaGuiaTiss& forma) {
-  const std::string carteira = Trim(CampoGuia(conta, "CONV_CARTEIRA"));
-  m.Escreve(guia, "dadosBeneficiario/numeroCarteira",
-            carteira.empty() ? std::string(20, '0') : forma.carteira_aparada ? carteira : SomenteNumeros(carteira));
+  const std::string carteira = CarteiraTiss(CampoGuia(conta, "CONV_CARTEIRA"), !forma.carteira_aparada);
+  EscreveOuLista(m, guia, "dadosBeneficiario/numeroCarteira", carteira, kSemCarteiraTiss);
   m.Escreve(guia, "dadosBeneficiario/atendimentoRN", "N");
   if (forma.tipo_ident) m.Escreve(guia, "dadosBeneficiario/tipoIdent", "03");
   if (forma.nomes) {
     EscreveOuLista(m, guia, "dadosBeneficiario/nomeBeneficiario", NomeCortadoTiss(CampoGuia(conta, "NOME")),
                    "nome do beneficiário não informado.");
-    m.Escreve(guia, "dadosBeneficiario/numeroCNS",
-              CompletaTexto(SomenteNumeros(CampoGuia(conta, "NCARTAO")), "0", 15, true));
+    if (const auto cns = CnsTiss(CampoGuia(conta, "NCARTAO"))) m.Escreve(guia, "dadosBeneficiario/numeroCNS", *cns);
   }
 }
 
-void EscreveContratado(TMensagemTiss& m, pugi::xml_node guia, const std::string& caminho, std::string_view codigo,
-                       std::string_view cnpj) {
-  if (const auto id = IdentificaContratado(codigo, cnpj)) m.Escreve(guia, caminho + "/" + id->elemento, id->valor);
+void EscreveContratado(TMensagemTiss& m, pugi::xml_node guia, const std::string& caminho,
+                       std::string_view cd_convenio_tiss, std::string_view cd_hosp_convenio, std::string_view cgc) {
+  if (const auto id = IdentificaContratado(cd_convenio_tiss, cd_hosp_convenio, cgc)) m.Escreve(guia, caminho + "/" + id->elemento, id->valor);
   else m.Lista(guia, caminho + "/cnpjContratado", "unidade sem código na operadora nem CNPJ válido.");
 }
 
@@ -126,7 +124,7 @@ void EscreveMembroEquipe(TMensagemTiss& m, pugi::xml_node membro, const TColunas
     m.Lista(membro, "codProfissional", "profissional do " + lancamento + " sem código na operadora nem CPF válido.");
   EscreveOuLista(m, membro, "nomeProf", NomeCortadoTiss(TextoColuna(l.medico)),
                  "nome do profissional do " + lancamento + " não informado.");
-  m.Escreve(membro, "conselho", ConselhoGuiaTiss(TextoColuna(l.conselho), versao));
+  m.Escreve(membro, "conselho", RetornaConselho(TextoColuna(l.conselho), versao));
   EscreveOuLista(m, membro, "numeroConselhoProfissional", Trim(TextoColuna(l.numero_cr)),
                  "número do conselho do profissional do " + lancamento + " não informado.");
   if (const auto uf = UFConselhoTiss(TextoColuna(l.uf), unidade.uf, unidade.municipio)) m.Escreve(membro, "UF", *uf);

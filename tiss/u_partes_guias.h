@@ -37,9 +37,9 @@ void EscreveOuLista(TMensagemTiss& m, pugi::xml_node pai, std::string_view camin
 void EscreveBeneficiario(TMensagemTiss& m, pugi::xml_node guia, const data::TClientDataSet& conta,
                          const TFormaGuiaTiss& forma);
 
-// The provider's choice at `caminho` (a ct_contratadoDados): the insurer's code, else the CNPJ.
-void EscreveContratado(TMensagemTiss& m, pugi::xml_node guia, const std::string& caminho, std::string_view codigo,
-                       std::string_view cnpj);
+// The provider's choice at `caminho` (a ct_contratadoDados) as IdentificaContratado names it.
+void EscreveContratado(TMensagemTiss& m, pugi::xml_node guia, const std::string& caminho,
+                       std::string_view cd_convenio_tiss, std::string_view cd_hosp_convenio, std::string_view cgc);
 
 // Where the professionals' blank council states come from.
 struct TUnidadeGuia {

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 #include <stdexcept>
 
+#include "billing/u_fator_acres_desc.h"
 #include "platform/base/charset.h"
 #include "platform/base/text.h"
 #include "shell/u_funcoes.h"
@@ -16,8 +17,7 @@
 namespace orv {
 
 std::string FatorTiss(const std::optional<Decimal>& valor_acres_desc) {
-  const Decimal percentual = valor_acres_desc.value_or(Decimal());
-  return ValorTiss(Decimal::FromInt(1) + percentual.Divide(Decimal::FromInt(100), percentual.Scale() + 2));
+  return ValorTiss(FatorAcresDesc(valor_acres_desc));
 }
 
 std::string CodigoTabelaTiss(std::string_view cd_tiss_tabela) { return CompletaTexto(cd_tiss_tabela, "0", 2, true); }
@@ -26,6 +26,16 @@ std::string DescricaoTiss(std::string_view texto) { return NomeCortadoTiss(texto
 
 std::string NomeCortadoTiss(std::string_view texto, size_t tamanho) {
   return Trim(Utf8Left(NomeTiss(texto), tamanho));
+}
+
+std::string CarteiraTiss(std::string_view conv_carteira, bool digitos) {
+  return digitos ? SomenteNumeros(conv_carteira) : Trim(conv_carteira);
+}
+
+std::optional<std::string> CnsTiss(std::string_view ncartao) {
+  const std::string digitos = SomenteNumeros(ncartao);
+  if (digitos.empty()) return std::nullopt;
+  return CompletaTexto(digitos, "0", 15, true);
 }
 
 std::optional<std::string> CnesTiss(std::string_view cnes) {
@@ -146,20 +156,16 @@ std::optional<std::string> TipoAtendimentoTiss(std::string_view tipo, const TVer
 }
 #pragma GCC diagnostic pop
 
-std::string ConselhoGuiaTiss(std::string_view sigla, const TVersaoTiss& versao) {
-  const std::string codigo = RetornaConselho(sigla, versao);
-  return StrToIntSeguro(codigo) > 10 ? "10" : codigo;
-}
-
 std::optional<std::string> UFConselhoTiss(std::string_view ufcr, std::string_view uf_unidade,
                                           std::string_view municipio_unidade) {
   return RetornaUF(IsBlank(ufcr) ? uf_unidade : ufcr, municipio_unidade);
 }
 
-std::optional<TIdentificacaoProfissional> IdentificaContratado(std::string_view codigo, std::string_view cnpj) {
-  const std::string c = Trim(codigo);
-  if (!c.empty()) return TIdentificacaoProfissional{"codigoPrestadorNaOperadora", c};
-  const std::string digitos = SomenteNumeros(cnpj);
+std::optional<TIdentificacaoProfissional> IdentificaContratado(std::string_view cd_convenio_tiss,
+                                                               std::string_view cd_hosp_convenio, std::string_view cgc) {
+  const std::string hosp = Trim(cd_hosp_convenio);
+  if (!hosp.empty()) return TIdentificacaoProfissional{"codigoPrestadorNaOperadora", Trim(cd_convenio_tiss) + hosp};
+  const std::string digitos = SomenteNumeros(cgc);
   if (digitos.size() == 14) return TIdentificacaoProfissional{"cnpjContratado", digitos};
   return std::nullopt;
 }

@@ -21,6 +21,12 @@ std::string CodigoTabelaTiss(std::string_view cd_tiss_tabela);
 std::string DescricaoTiss(std::string_view texto);
 // A name cleaned as a description and cut to `tamanho` characters (st_texto70 and the like).
 std::string NomeCortadoTiss(std::string_view texto, size_t tamanho = 70);
+// The beneficiary's card as the version sends it: trimmed, or its digits alone when `digitos`; empty
+// when there is none to send (the account's missing data, kSemCarteiraTiss).
+std::string CarteiraTiss(std::string_view conv_carteira, bool digitos);
+inline constexpr const char* kSemCarteiraTiss = "número da carteira do beneficiário não informado.";
+// The CNS digits left-filled with "0" to fifteen; nullopt when it has no digit (numeroCNS is left out).
+std::optional<std::string> CnsTiss(std::string_view ncartao);
 // The CNES digits left-filled with "0" to seven; nullopt when it has no digit.
 std::optional<std::string> CnesTiss(std::string_view cnes);
 // codigoDespesa of CD_TIPO_DESPESA: 1 "01", 2 "02", 3 "03", 5 "05", 8 "08"; rentals and room charges
@@ -49,9 +55,6 @@ std::optional<std::string> GrauParticipacaoTiss(std::string_view grau);
 // tipoAtendimento of CD_TISS_TIPO_ATEND in the version's dm_tipoAtendimento: in 4.01.00 blank or 5 give
 // "23" and 11 "04"; before it blank gives "07" and 23 "05"; otherwise two digits. Nullopt outside the list.
 std::optional<std::string> TipoAtendimentoTiss(std::string_view tipo, const TVersaoTiss& versao);
-// A professional's council in these guides: RetornaConselho within the table's first ten codes, so
-// that the councils 4.01.00 numbered 11 to 15 stay "10" (Outros Conselhos) as in the older versions.
-std::string ConselhoGuiaTiss(std::string_view sigla, const TVersaoTiss& versao);
 // The council state's code: a blank UFCR takes the working unit's state (its UF, else its municipality's).
 std::optional<std::string> UFConselhoTiss(std::string_view ufcr, std::string_view uf_unidade,
                                           std::string_view municipio_unidade);
@@ -66,8 +69,10 @@ struct TIdentificacaoProfissional {
 std::optional<TIdentificacaoProfissional> IdentificaProfissional(std::string_view cd_prof_convenio,
                                                                  std::string_view cpf);
 
-// How a provider unit is named: the insurer's code in codigoPrestadorNaOperadora, else its fourteen-digit
-// CNPJ in cnpjContratado; nullopt when it has neither.
-std::optional<TIdentificacaoProfissional> IdentificaContratado(std::string_view codigo, std::string_view cnpj);
+// How the provider unit is named, one way in every header and guide: CD_CONVENIO_TISS then
+// CD_HOSP_CONVENIO, trimmed, in codigoPrestadorNaOperadora when the latter is not blank, else the unit's
+// fourteen CNPJ digits in cnpjContratado; nullopt when it has neither.
+std::optional<TIdentificacaoProfissional> IdentificaContratado(std::string_view cd_convenio_tiss,
+                                                               std::string_view cd_hosp_convenio, std::string_view cgc);
 
 }  // namespace orv

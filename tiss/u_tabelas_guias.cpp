@@ -38,7 +38,7 @@ const std::vector<TConfigSpSadtTiss>& ConfigsSpSadtTiss() {
   static const std::vector<TConfigSpSadtTiss> kConfigs = {
       // versao   forma     principal           separado requis fichaDATA caratNum carat02 indFicha emBranco consReg equipeFicha horaZero
       {"3.02.00", kF302_00, G::Nenhuma, false, false, false, true, false, false, false, false, false, true},
-      {"3.02.01", kF302_01, G::Conta, false, false, true, true, false, false, false, false, false, true},
+      {"3.02.01", kF302_01, G::Conta, false, false, true, true, false, false, true, false, false, true},
       {"3.02.02", kF302_00, G::Nenhuma, false, false, false, true, false, false, false, false, false, true},
       {"3.03.01", kF303, G::ZeroSemTipoAtend, false, false, false, false, true, true, false, false, false, true},
       {"3.03.02", kF303_02, G::Nenhuma, false, true, true, true, false, false, true, false, false, true},

@@ -46,12 +46,17 @@ std::string TextoTiss(std::string_view texto) {
   return out;
 }
 
-bool CabeEmLatin1(std::string_view texto) {
-  size_t pos = 0;
-  while (pos < texto.size()) {
-    // A malformed byte decodes as U+FFFD, which is outside too.
-    if (NextCodePoint(texto, pos) > 0xFF) return false;
-  }
+std::string SemAcentosTiss(std::string_view texto) {
+  const size_t inicio = texto.find_first_not_of(' ');
+  if (inicio == std::string_view::npos) return std::string(texto);
+  const size_t fim = texto.find_last_not_of(' ') + 1;
+  return std::string(texto.substr(0, inicio)) + RemoveAcentos(texto.substr(inicio, fim - inicio)) +
+         std::string(texto.substr(fim));
+}
+
+bool EmAsciiTiss(std::string_view texto) {
+  for (char c : texto)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
   return true;
 }
 

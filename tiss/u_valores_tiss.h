@@ -22,7 +22,9 @@ std::string DigitosTiss(std::string_view texto);
 std::string NomeTiss(std::string_view texto);
 // CR LF and CR become LF; other control characters are dropped.
 std::string TextoTiss(std::string_view texto);
-// Whether ISO-8859-1 holds every character of `texto` (UTF-8).
-bool CabeEmLatin1(std::string_view texto);
+// The accented letters made plain (RemoveAcentos), punctuation and the blanks around the text kept.
+std::string SemAcentosTiss(std::string_view texto);
+// Whether every character of `texto` is ASCII: such a text hashes alike in UTF-8 and ISO-8859-1.
+bool EmAsciiTiss(std::string_view texto);
 
 }  // namespace orv

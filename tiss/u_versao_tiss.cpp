@@ -25,8 +25,8 @@ std::vector<TPassoTiss> Passos303(bool honorarios) {
   std::vector<TPassoTiss> p = {Passo(TTipoPasso::Internacao, "_INTERNACAO", TCandidatoPasso::ComInternacao),
                                Passo(TTipoPasso::SpSadt, "_SERVICO", TCandidatoPasso::FichaServicoOuSadt),
                                Passo(TTipoPasso::Consulta, "_CONSULTA", TCandidatoPasso::FichaConsulta)};
-  // Every chosen account, in every version with the pass: a fee launch reaches a file whatever the account.
-  if (honorarios) p.push_back(Passo(TTipoPasso::Honorarios, "_HONORARIOS", TCandidatoPasso::TodasSelecionadas));
+  // The fees guide belongs to a hospitalisation: an outpatient account's fee launches go in its own guide.
+  if (honorarios) p.push_back(Passo(TTipoPasso::Honorarios, "_HONORARIOS", TCandidatoPasso::ComInternacao));
   return p;
 }
 

@@ -199,9 +199,12 @@ TEST(ValoresTiss, DatesTimesDigitsAndTexts) {
   };
   for (const Caso& c : casos) EXPECT_EQ(TextoTiss(c.entrada), c.texto) << c.entrada;
   EXPECT_EQ(NomeTiss("  José da Conceição\r\n"), "Jose da Conceicao");
-  EXPECT_TRUE(CabeEmLatin1("AÇÃO & CIA ÿ"));
-  EXPECT_FALSE(CabeEmLatin1("10 €"));
-  EXPECT_FALSE(CabeEmLatin1("ok \xFF"));
+  EXPECT_EQ(SemAcentosTiss("Dor à direita & febre"), "Dor a direita & febre");
+  EXPECT_EQ(SemAcentosTiss(" 0012 "), " 0012 ");
+  EXPECT_EQ(SemAcentosTiss("2º episódio"), "2º episodio");
+  EXPECT_TRUE(EmAsciiTiss("ACAO & CIA - 1/2"));
+  EXPECT_FALSE(EmAsciiTiss("2º episodio"));
+  EXPECT_FALSE(EmAsciiTiss("10 €"));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The batch form through the session protocol: a long list cut into lots of 99 in account order and
-// reported as one series, a refused lot listed and never tried again, the attendance-sheet routing of
+// reported as one series, a refused account listed and left out of its lot, the attendance-sheet routing of
 // the institution switch, the re-send of every listed account and the saved version.
 #include <gtest/gtest.h>
 
@@ -101,7 +101,7 @@ TEST_F(FormTiss, LongListsGoInLotsOf99) {
             m.end());
   EXPECT_NE(std::find(m.begin(), m.end(),
                       "Arquivos gerados com sucesso!<br><br>Lotes [ " + lotes[0] + ", " + lotes[1] + ", " + lotes[2] +
-                          " ]<br>Guias de Honorários ainda não disponíveis"),
+                          " ]"),
             m.end())
       << m.back();
   // The list comes back without the accounts sent.
@@ -109,14 +109,16 @@ TEST_F(FormTiss, LongListsGoInLotsOf99) {
             std::vector<std::string>{});
 }
 
-TEST_F(FormTiss, ARefusedLotIsListedAndNeverTriedAgain) {
+// Account 5 refused by the schema is listed and left out of its lot; its 98 lot-mates and the next 51 go
+// out. A later run lists it alone and takes no number.
+TEST_F(FormTiss, ARefusedAccountIsListedAndItsLotGoesOut) {
   Fichas(1, 150);
   cbo_ruim_ = {5};
   auto c = Abre();
   AbreContas(*c);
   c->Click("btnGerar");
   ASSERT_TRUE(c->WaitFor([&] { return c->Has("frmTISS_Erros"); }, std::chrono::seconds(60)));
-  EXPECT_NE(c->Text("lbTitulo").find("Lote não gerado. Corrija as contas abaixo:"), std::string::npos);
+  EXPECT_NE(c->Text("lbTitulo").find("Contas não enviadas. Corrija as contas abaixo:"), std::string::npos);
   const std::string linhas = c->Prop("dbgErros", "rows").dump();
   EXPECT_NE(linhas.find("profissionalExecutante/CBOS"), std::string::npos) << linhas;
   EXPECT_NE(linhas.find("código fora da tabela da versão 3.04.01"), std::string::npos) << linhas;
@@ -129,10 +131,26 @@ TEST_F(FormTiss, ARefusedLotIsListedAndNeverTriedAgain) {
         return false;
       },
       std::chrono::seconds(60)));
-  // The refused 99 stay unsent; the other 51 went in one lot; nothing ran twice.
-  EXPECT_EQ(Lotes(), (std::vector<std::string>{"51|100"}));
+  EXPECT_EQ(Lotes(), (std::vector<std::string>{"98|1", "51|100"}));
+  EXPECT_EQ(b_.Linhas("SELECT CD_CONTA FROM CONTAS WHERE LOTE_ENVIO_TISS IS NULL"), std::vector<std::string>{"5"});
+  // Tried once in the series.
   std::map<std::string, int> vezes;
   for (const auto& ch : chamadas_) EXPECT_EQ(++vezes[ch], 1) << ch;
+  c->WaitFor([&] { return !c->Has("frmTISS_Erros"); });
+  EXPECT_EQ(test::Coluna(*c, [] () -> data::TClientDataSet& { return frmTISS().cdsContas; }, "CD_CONTA"),
+            std::vector<std::string>{"5"});
+
+  const std::vector<std::string> pk = b_.Linhas("SELECT TABELA, ID FROM PK ORDER BY TABELA");
+  const size_t mensagens = MensagensDaSessao(*c).size();
+  c->Click("btnGerar");
+  ASSERT_TRUE(c->WaitFor([&] { return c->Has("frmTISS_Erros"); }, std::chrono::seconds(60)));
+  EXPECT_NE(c->Prop("dbgErros", "rows").dump().find("\"5\""), std::string::npos);
+  c->Click("btnFechar");
+  c->WaitIdle();
+  EXPECT_EQ(b_.Linhas("SELECT TABELA, ID FROM PK ORDER BY TABELA"), pk);
+  EXPECT_EQ(Lotes(), (std::vector<std::string>{"98|1", "51|100"}));
+  for (size_t i = mensagens; i < MensagensDaSessao(*c).size(); ++i)
+    EXPECT_EQ(MensagensDaSessao(*c)[i].rfind("Arquivo", 0), std::string::npos) << MensagensDaSessao(*c)[i];
 }
 
 TEST_F(FormTiss, TheInstitutionSwitchSendsSheetsAsSadt) {
@@ -145,8 +163,7 @@ TEST_F(FormTiss, TheInstitutionSwitchSendsSheetsAsSadt) {
   ASSERT_TRUE(c->WaitFor([&] { return !MensagensDaSessao(*c).empty(); }, std::chrono::seconds(60)));
   EXPECT_EQ(chamadas_, (std::vector<std::string>{"sadt 1", "sadt 2"}));
   EXPECT_EQ(MensagensDaSessao(*c).back(),
-            "Contas sem guia, não marcadas como enviadas: 1, 2<br>"
-            "Guias de Honorários ainda não disponíveis");
+            "Contas sem guia, não marcadas como enviadas: 1, 2");
   EXPECT_EQ(Lotes(), std::vector<std::string>{});
 }
 

@@ -1,8 +1,8 @@
 // The run over a lot on a fresh embedded database: messages of every version valid under xmllint, lots
 // cut so that no message passes its guides' maximum, numbers, file names, one transaction that marks
-// only accounts with a guide, and a lot refused whole (a guide the schema refuses, an account's missing
-// data, a folder that cannot be written, an account marked by another session) with nothing written,
-// sent or marked.
+// only accounts with a guide, an account with a problem (a guide the schema refuses, missing data) left
+// out alone before any number, and a lot that cannot be written or marked (a folder that cannot be
+// written, an account marked by another session) with nothing written, sent or marked.
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "model/u_classe_Contas.h"
@@ -144,8 +145,8 @@ TEST(CorteLotesTiss, FileNames) {
             "TISS_1234567_LOTE_89_RESUMO_INTERNACAO_12345.XML");
 }
 
-// Every version: three kinds of account give messages xmllint takes, in ISO-8859-1, one transaction and
-// lot number across the passes, the accounts marked with today's date.
+// Every version: three kinds of account give messages xmllint takes, in ISO-8859-1, one transaction
+// across the passes and a lot number per message, the accounts marked with their first's and today's date.
 TEST_F(GeradorTiss, EveryVersionWritesValidMessages) {
   Contas(1, 3);
   for (const TVersaoTiss& original : VersoesTiss()) {
@@ -160,27 +161,38 @@ TEST_F(GeradorTiss, EveryVersionWritesValidMessages) {
     ASSERT_TRUE(r.erro.empty()) << r.erro;
     ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;
     ASSERT_EQ(r.lotes.size(), 1u);
-    ASSERT_EQ(r.lotes[0].lotes.size(), 1u);
-    const int lote = r.lotes[0].lotes[0];
     EXPECT_EQ(r.lotes[0].contas, (std::vector<int>{1, 2, 3}));
+    // One lot number per message, in pass order; each account marked with its first message's.
     std::vector<std::string> esperados;
+    std::map<int, int> marca;
+    size_t k = 0;
     for (const TPassoTiss& p : v.passos) {
-      int n = 0;
-      for (const char* k : {"1", "2", "3"}) {
-        contas_.Locate("CD_CONTA", data::Variant(std::stoi(k)));
-        if (CandidatoTiss(p, contas_, false)) ++n;
+      std::vector<int> candidatas;
+      for (int conta : {1, 2, 3}) {
+        contas_.Locate("CD_CONTA", data::Variant(conta));
+        if (CandidatoTiss(p, contas_, false)) candidatas.push_back(conta);
       }
-      if (n == 0) continue;
-      esperados.push_back(NomeArquivoTiss(v, p, "123", "4567", lote, *Decimal::Parse("100.00") * Decimal::FromInt(n)));
+      if (candidatas.empty()) continue;
+      ASSERT_LT(k, r.lotes[0].lotes.size());
+      const int lote = r.lotes[0].lotes[k++];
+      for (int conta : candidatas) marca.emplace(conta, lote);
+      esperados.push_back(NomeArquivoTiss(v, p, "123", "4567", lote,
+                                          *Decimal::Parse("100.00") * Decimal::FromInt(static_cast<int>(candidatas.size()))));
     }
+    EXPECT_EQ(k, r.lotes[0].lotes.size());
+    EXPECT_EQ(std::set<int>(r.lotes[0].lotes.begin(), r.lotes[0].lotes.end()).size(), r.lotes[0].lotes.size());
     EXPECT_EQ(enviados_, esperados);
     std::string transacao;
-    for (const std::string& nome : enviados_) {
+    for (size_t i = 0; i < enviados_.size(); ++i) {
+      const std::string& nome = enviados_[i];
+      const int lote = r.lotes[0].lotes[i];
       const fs::path arquivo = pasta_.path() / nome;
       std::string saida;
       EXPECT_TRUE(test::ValidaXmllintTeste(v, arquivo, saida)) << nome << "\n" << saida;
       const std::string bytes = LeGeradorTest(arquivo);
-      EXPECT_NE(bytes.find("AVALIA\xC7\xC3O"), std::string::npos) << nome << ": ISO-8859-1 bytes";
+      EXPECT_NE(bytes.find("AVALIACAO"), std::string::npos) << nome << ": accents made plain";
+      EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
+          << nome;
       pugi::xml_document doc;
       ASSERT_TRUE(doc.load_string(bytes.c_str()));
       const pugi::xml_node raiz = doc.child("ans:mensagemTISS");
@@ -192,7 +204,8 @@ TEST_F(GeradorTiss, EveryVersionWritesValidMessages) {
       EXPECT_EQ(t, transacao) << "one transaction number across the passes";
     }
     const std::string hoje = t_->dm().Relogio().date.FormatBR();
-    for (const std::string& linha : Lotes()) EXPECT_EQ(linha.substr(linha.find('|') + 1), std::to_string(lote) + "|" + hoje);
+    for (int conta : {1, 2, 3})
+      EXPECT_EQ(Lotes()[conta - 1], std::to_string(conta) + "|" + std::to_string(marca[conta]) + "|" + hoje);
   }
 }
 
@@ -239,6 +252,8 @@ TEST_F(GeradorTiss, LotsCutByGuides) {
         std::string saida;
         EXPECT_TRUE(test::ValidaXmllintTeste(so_consulta, r.lotes[i].arquivos[k], saida)) << saida;
       }
+      // Each message its own number; the accounts of one message-only pass carry the first.
+      EXPECT_EQ(std::set<int>(r.lotes[i].lotes.begin(), r.lotes[i].lotes.end()).size(), r.lotes[i].lotes.size());
       for (int conta : r.lotes[i].contas)
         EXPECT_EQ(t_->Linhas("SELECT LOTE_ENVIO_TISS FROM CONTAS WHERE CD_CONTA = " + std::to_string(conta)),
                   std::vector<std::string>{std::to_string(r.lotes[i].lotes[0])});
@@ -254,73 +269,119 @@ TEST_F(GeradorTiss, LotsCutByGuides) {
   }
 }
 
-// A lot refused leaves no file, sends nothing and leaves CONTAS as it was.
-TEST_F(GeradorTiss, ARefusedLotWritesSendsAndMarksNothing) {
+// An account with a problem in any guide, listed while building or refused by the schema in its own
+// message, is left out whole before any number; the others are cut, numbered, written and marked. Run
+// again alone, it is listed again and takes no number.
+TEST_F(GeradorTiss, ARefusedAccountIsLeftOutAndTheRestGoes) {
   Contas(1, 3);
   const TVersaoTiss v = ComoConsulta(*VersaoTissPorTexto("4.01.00"));
-  const std::vector<std::string> antes = Lotes();
-  const std::vector<std::string> pk_antes = t_->Linhas("SELECT TABELA, ID FROM PK ORDER BY TABELA");
   struct Caso {
     const char* nome;
-    std::function<void(TContextoTiss&, TRotinasGuia&)> prepara;
-    const char* erro;         // the run's message, or nullptr
-    const char* elemento;     // the refusal's element, or nullptr
-    bool numeros_tomados;
+    std::function<TRotinasGuia()> rotinas;
+    int recusada;
+    const char* elemento;
   };
-  TempDir outra;
-  const fs::path arquivo_comum = outra.path() / "arquivo";
-  std::ofstream(arquivo_comum) << "x";
   const Caso casos[] = {
       {"CBO fora da tabela",
-       [&](TContextoTiss&, TRotinasGuia& r) {
+       [&] {
          test::GuiaTeste g;
          g.cbo = "123456";
-         r = Rotinas({}, {{2, g}});
+         return Rotinas({}, {{2, g}});
        },
-       nullptr, "profissionalExecutante/CBOS", true},
+       2, "profissionalExecutante/CBOS"},
       {"dado obrigatório ausente",
-       [&](TContextoTiss&, TRotinasGuia& r) {
+       [&] {
          TRotinasGuia base = Rotinas();
          auto rotina = [base](const TVersaoTiss& v, TContextoTiss& ctx, TMensagemTiss& m, TGuiasConta& g) {
            base.consulta(v, ctx, m, g);
            if (ctx.contas->FieldByName("CD_CONTA").AsInteger() == 3)
              g.problemas.push_back({0, "3", "senha", "senha de autorização não informada"});
          };
-         r = {rotina, rotina, rotina, rotina};
+         return TRotinasGuia{rotina, rotina, rotina, rotina};
        },
-       nullptr, "senha", false},
-      {"pasta que não se grava", [&](TContextoTiss& c, TRotinasGuia& r) {
-         c.pasta = arquivo_comum;
-         r = Rotinas();
-       },
-       "Erro ao gerar arquivo!", nullptr, true},
-      {"conta marcada por outra sessão", [&](TContextoTiss&, TRotinasGuia& r) {
-         t_->Executa("UPDATE CONTAS SET LOTE_ENVIO_TISS = 999 WHERE CD_CONTA = 2");
-         r = Rotinas();
-       },
-       "A conta 2 foi marcada por outra sessão durante a geração; o lote não foi gravado.", nullptr, true},
+       3, "senha"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    t_->Executa("UPDATE CONTAS SET LOTE_ENVIO_TISS = NULL, LOTE_ENVIO_TISS_DATA = NULL");
+    t_->Executa("DELETE FROM PK");
+    for (const auto& e : fs::directory_iterator(pasta_.path())) fs::remove(e.path());
+    AbreLista();
+    enviados_.clear();
+    TContextoTiss ctx = Contexto();
+    const TResultadoTiss r = GeraTiss(v, ctx, c.rotinas());
+    ASSERT_TRUE(r.erro.empty()) << r.erro;
+    ASSERT_FALSE(r.recusas.empty());
+    for (const TProblemaTiss& p : r.recusas) {
+      EXPECT_EQ(p.conta, c.recusada);
+      EXPECT_EQ(p.guia, std::to_string(c.recusada));
+      EXPECT_FALSE(p.motivo.empty());
+    }
+    EXPECT_EQ(r.recusas[0].elemento, c.elemento);
+    ASSERT_EQ(r.lotes.size(), 1u);
+    std::vector<int> outras;
+    for (int conta : {1, 2, 3})
+      if (conta != c.recusada) outras.push_back(conta);
+    EXPECT_EQ(r.lotes[0].contas, outras);
+    EXPECT_FALSE(enviados_.empty());
+    for (const std::string& nome : enviados_) {
+      const std::string bytes = LeGeradorTest(pasta_.path() / nome);
+      EXPECT_EQ(bytes.find("<ans:numeroGuiaPrestador>" + std::to_string(c.recusada) + "<"), std::string::npos) << nome;
+      std::string saida;
+      EXPECT_TRUE(test::ValidaXmllintTeste(v, pasta_.path() / nome, saida)) << nome << "\n" << saida;
+    }
+    EXPECT_EQ(t_->Linhas("SELECT CD_CONTA FROM CONTAS WHERE LOTE_ENVIO_TISS IS NULL"),
+              std::vector<std::string>{std::to_string(c.recusada)});
+
+    // A later run over the refused account alone: listed again, no file, no number.
+    const std::vector<std::string> pk = t_->Linhas("SELECT TABELA, ID FROM PK ORDER BY TABELA");
+    for (contas_.First(); !contas_.Eof(); contas_.Next()) {
+      contas_.Edit();
+      contas_.FieldByName("IGNORAR").SetAsString(contas_.FieldByName("CD_CONTA").AsInteger() == c.recusada ? "N" : "S");
+      contas_.Post();
+    }
+    const size_t arquivos = Arquivos(pasta_.path()).size();
+    enviados_.clear();
+    TContextoTiss de_novo = Contexto();
+    const TResultadoTiss s = GeraTiss(v, de_novo, c.rotinas());
+    EXPECT_TRUE(s.lotes.empty());
+    ASSERT_FALSE(s.recusas.empty());
+    EXPECT_EQ(s.recusas[0].conta, c.recusada);
+    EXPECT_TRUE(enviados_.empty());
+    EXPECT_EQ(Arquivos(pasta_.path()).size(), arquivos);
+    EXPECT_EQ(t_->Linhas("SELECT TABELA, ID FROM PK ORDER BY TABELA"), pk);
+  }
+}
+
+// A lot that cannot be written or marked leaves no file, sends nothing and leaves CONTAS as it was.
+TEST_F(GeradorTiss, ALotNotWrittenWritesSendsAndMarksNothing) {
+  Contas(1, 3);
+  const TVersaoTiss v = ComoConsulta(*VersaoTissPorTexto("4.01.00"));
+  const std::vector<std::string> antes = Lotes();
+  struct Caso {
+    const char* nome;
+    std::function<void(TContextoTiss&)> prepara;
+    const char* erro;
+  };
+  TempDir outra;
+  const fs::path arquivo_comum = outra.path() / "arquivo";
+  std::ofstream(arquivo_comum) << "x";
+  const Caso casos[] = {
+      {"pasta que não se grava", [&](TContextoTiss& c) { c.pasta = arquivo_comum; }, "Erro ao gerar arquivo!"},
+      {"conta marcada por outra sessão",
+       [&](TContextoTiss&) { t_->Executa("UPDATE CONTAS SET LOTE_ENVIO_TISS = 999 WHERE CD_CONTA = 2"); },
+       "A conta 2 foi marcada por outra sessão durante a geração; o lote não foi gravado."},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     t_->Executa("UPDATE CONTAS SET LOTE_ENVIO_TISS = NULL");
-    t_->Executa("DELETE FROM PK");
     AbreLista();
     enviados_.clear();
     TContextoTiss ctx = Contexto();
-    TRotinasGuia rotinas;
-    c.prepara(ctx, rotinas);
-    const TResultadoTiss r = GeraTiss(v, ctx, rotinas);
+    c.prepara(ctx);
+    const TResultadoTiss r = GeraTiss(v, ctx, Rotinas());
     EXPECT_TRUE(r.lotes.empty());
-    if (c.erro) {
-      EXPECT_EQ(r.erro.substr(0, std::string(c.erro).size()), c.erro);
-    }
-    if (c.elemento) {
-      ASSERT_FALSE(r.recusas.empty());
-      EXPECT_EQ(r.recusas[0].elemento, c.elemento);
-      EXPECT_FALSE(r.recusas[0].motivo.empty());
-      EXPECT_EQ(r.recusas[0].conta, c.elemento == std::string("senha") ? 3 : 2);
-      EXPECT_EQ(r.recusas[0].guia, c.elemento == std::string("senha") ? "3" : "2");
-    }
+    EXPECT_EQ(r.erro.substr(0, std::string(c.erro).size()), c.erro);
     EXPECT_TRUE(Arquivos(pasta_.path()).empty());
     EXPECT_TRUE(enviados_.empty());
     if (std::string(c.nome) == "conta marcada por outra sessão") {
@@ -329,7 +390,6 @@ TEST_F(GeradorTiss, ARefusedLotWritesSendsAndMarksNothing) {
     } else {
       EXPECT_EQ(Lotes(), antes);
     }
-    EXPECT_EQ(t_->Linhas("SELECT COUNT(*) FROM PK")[0], c.numeros_tomados ? "2" : "0");
   }
   EXPECT_EQ(Arquivos(outra.path()), std::vector<std::string>{"arquivo"});
 }
@@ -368,9 +428,10 @@ TEST_F(GeradorTiss, ZipsAndKindsWithoutRoutine) {
   EXPECT_EQ(r.avisos, std::vector<std::string>{"Guias de Resumo de Internação ainda não disponíveis"});
   EXPECT_EQ(r.sem_guia, std::vector<int>{3});
   ASSERT_EQ(r.lotes.size(), 1u);
-  const int lote = r.lotes[0].lotes[0];
-  const std::string base = "TISS_1234567_LOTE_" + std::to_string(lote);
-  EXPECT_EQ(enviados_, (std::vector<std::string>{base + "_SERVICO.zip", base + "_CONSULTA.zip"}));
+  ASSERT_EQ(r.lotes[0].lotes.size(), 2u);
+  const std::string base = "TISS_1234567_LOTE_";
+  EXPECT_EQ(enviados_, (std::vector<std::string>{base + std::to_string(r.lotes[0].lotes[0]) + "_SERVICO.zip",
+                                                 base + std::to_string(r.lotes[0].lotes[1]) + "_CONSULTA.zip"}));
   for (const std::string& nome : enviados_) {
     int erro = 0;
     zip_t* z = zip_open((pasta_.path() / nome).c_str(), ZIP_RDONLY, &erro);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "tests/billing/ovlu_teste.h"
@@ -46,19 +47,17 @@ class GuiaConsulta : public ::testing::Test {
     t_->Executa("INSERT INTO PROCEDIMENTO (ID_PROCED, CD_PROCED, DE_PROCED) VALUES (2, '10101039', 'CONSULTA PS')");
     t_->Executa("INSERT INTO CADSOCIAL (NMATRICULA, NOME, NCARTAO, CONV_CARTEIRA) "
                 "VALUES (1, 'JOÃO DA SILVA', '898001234567', ' 0012.3456.789-01 ')");
-    t_->Executa("INSERT INTO CADSOCIAL (NMATRICULA, NOME) VALUES (4, 'MARIA SOUZA')");
+    t_->Executa("INSERT INTO CADSOCIAL (NMATRICULA, NOME, CONV_CARTEIRA) VALUES (4, 'MARIA SOUZA', '77001')");
     Ficha(501, 1, "CD_TISS_TIPO_CONSULTA = '2'");
     Ficha(504, 4, "CD_GUIA_SOLICITACAO = '  ', CD_TISS_REGIME_ATEND = '4', CD_INDICA_ACIDENTE = '1'");
     Ficha(505, 1, "");
     t_->Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NMATRICULA, ID_INTERNACAO) "
                 "VALUES (506, 1, 1, '03/2025', 1, 77)");
     Lanca(501, 101, "D1", 1, "22", "85.5");
-    Lanca(501, 102, "D1", 2, "22", "120");
-    Lanca(501, 103, "D2", 1, "22", "300");
     Lanca(504, 101, "D1", 1, "18", "80");
     Lanca(505, 101, "D2", 1, "22", "300");
     Lanca(506, 101, "D1", 1, "22", "50");
-    // Fees: 503 an admission of 10 to 13/03, 502 a sheet with one launch of a professional without code.
+    // Fees: 503 an admission of 10 to 13/03; 502 and 505 sheets whose one launch is a fee professional's.
     t_->Executa("UPDATE CONTAS_LANCTOS SET DATA = '2025-03-14' WHERE CD_CONTA = 501");
     t_->Executa("INSERT INTO CADMEDICO (CD_MEDICO, NOME, TIPCODIGO, NUMEROCR, UFCR, CPF) "
                 "VALUES ('D3', 'DRA. CÉLIA', 'CRM', '888', 'SP', '111.222.333-96')");
@@ -171,8 +170,8 @@ TEST_F(GuiaConsulta, SheetsGiveTheirWorkedGuidesInEveryVersion) {
     std::map<std::string, pugi::xml_node> guias;
     for (pugi::xpath_node n : doc.select_nodes("//*[local-name()='guiaConsulta']"))
       guias[EmGuiaConsultaTest(n.node(), "cabecalhoConsulta/numeroGuiaPrestador")] = n.node();
-    // The fee-only sheet and the admission give none.
-    ASSERT_EQ(guias.size(), 2u);
+    // The sheets whose launch is a fee go in their consultation guide; the admission gives none.
+    ASSERT_EQ(guias.size(), 4u);
     const bool v4 = v.versao == "4.01.00";
     const struct {
       std::string conta, caminho, esperado;
@@ -183,7 +182,7 @@ TEST_F(GuiaConsulta, SheetsGiveTheirWorkedGuidesInEveryVersion) {
         {"501", "dadosBeneficiario/tipoIdent", v4 ? "03" : "-"},
         {"501", "dadosBeneficiario/nomeBeneficiario", v4 ? "-" : "JOAO DA SILVA"},
         {"501", "dadosBeneficiario/numeroCNS", v4 ? "-" : "000898001234567"},
-        {"501", "contratadoExecutante/codigoPrestadorNaOperadora", "4567"},
+        {"501", "contratadoExecutante/codigoPrestadorNaOperadora", "124567"},
         {"501", "contratadoExecutante/nomeContratado", v4 ? "-" : "HOSPITAL SAO JOSE DE DEMONSTRACAO LTDA"},
         {"501", "contratadoExecutante/CNES", "0234567"},
         {"501", "profissionalExecutante/nomeProfissional", "DRA ANA CONCEICAO"},
@@ -200,19 +199,40 @@ TEST_F(GuiaConsulta, SheetsGiveTheirWorkedGuidesInEveryVersion) {
         {"501", "dadosAtendimento/procedimento/valorProcedimento", "85.50"},
         {"501", "observacao", v.versao == "3.03.02" || v.versao == "3.05.00" ? "EM BRANCO" : "-"},
         {"504", "numeroGuiaOperadora", "-"},
-        {"504", "dadosBeneficiario/numeroCarteira", std::string(20, '0')},
-        {"504", "dadosBeneficiario/numeroCNS", v4 ? "-" : std::string(15, '0')},
+        {"504", "dadosBeneficiario/numeroCarteira", "77001"},
+        {"504", "dadosBeneficiario/numeroCNS", "-"},
         {"504", "dadosAtendimento/regimeAtendimento", v4 ? "04" : "-"},
         {"504", "indicacaoAcidente", "1"},
         {"504", "dadosAtendimento/tipoConsulta", "1"},
         {"504", "dadosAtendimento/procedimento/codigoTabela", "18"},
         {"504", "dadosAtendimento/procedimento/valorProcedimento", "80.00"},
+        {"502", "dadosAtendimento/procedimento/codigoProcedimento", "10101012"},
+        {"502", "dadosAtendimento/procedimento/valorProcedimento", "200.00"},
+        {"505", "dadosAtendimento/procedimento/valorProcedimento", "300.00"},
     };
     for (const auto& c : casos) {
       ASSERT_TRUE(guias.count(c.conta));
       EXPECT_EQ(EmGuiaConsultaTest(guias[c.conta], c.caminho), c.esperado) << c.conta << " " << c.caminho;
     }
   }
+}
+
+// A consultation guide holds one procedure: a sheet of several is listed with its count and stays unsent.
+TEST_F(GuiaConsulta, ASheetOfSeveralLaunchesIsListed) {
+  Ficha(507, 1, "");
+  for (int item : {101, 102, 103}) Lanca(507, item, "D1", 1, "22", "50");
+  const TResultadoTiss r = Gera(*VersaoTissPorTexto("4.01.00"));
+  ASSERT_EQ(r.recusas.size(), 1u);
+  EXPECT_EQ(r.recusas[0].conta, 507);
+  EXPECT_EQ(r.recusas[0].guia, "507");
+  EXPECT_EQ(r.recusas[0].elemento, "dadosAtendimento/procedimento");
+  EXPECT_EQ(r.recusas[0].motivo, "a conta tem 3 procedimentos lançados; a guia de consulta leva um só.");
+  EXPECT_EQ(t_->Linhas("SELECT LOTE_ENVIO_TISS FROM CONTAS WHERE CD_CONTA = 507"), std::vector<std::string>{""});
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(LeGuiaConsultaTest(ArquivoConsulta(r)).c_str()));
+  for (const pugi::xpath_node& n : doc.select_nodes("//*[local-name()='guiaConsulta']"))
+    EXPECT_NE(EmGuiaConsultaTest(n.node(), "cabecalhoConsulta/numeroGuiaPrestador"), "507");
+  EXPECT_EQ(doc.select_nodes("//*[local-name()='guiaConsulta']").size(), 4u);
 }
 
 TEST_F(GuiaConsulta, SheetsBilledAsServicesWriteNoConsultationFile) {
@@ -246,7 +266,7 @@ TEST_F(GuiaConsulta, MissingDataRefusesTheLotAndWritesNothing) {
       EXPECT_EQ(p.motivo, c.motivo);
       contas.insert(p.conta);
     }
-    EXPECT_EQ(contas, (std::set<int>{501, 504}));
+    EXPECT_EQ(contas, (std::set<int>{501, 502, 504, 505}));
     EXPECT_EQ(t_->Linhas("SELECT COUNT(*) FROM CONTAS WHERE LOTE_ENVIO_TISS IS NOT NULL"),
               std::vector<std::string>{"0"});
     SetUp();
@@ -271,6 +291,9 @@ TEST_F(GuiaConsulta, InsurerWithoutProviderCodeNamesTheUnitByCnpj) {
 }
 
 TEST_F(GuiaConsulta, FeeLaunchesGiveOneGuideEachInEveryVersion) {
+  // A third fee launch, of a professional known by the CPF, without a degree.
+  Lanca(503, 104, "D3", 1, "22", "200");
+  t_->Executa("UPDATE CONTAS_LANCTOS SET CD_GRAU_PARTICIPACAO = '12', DATA = '2025-03-12' WHERE CD_CONTA = 503 AND CD_ITEM = 104");
   for (const TConfigHonorariosTiss& cfg : ConfigsHonorariosTiss()) {
     const TVersaoTiss& v = *VersaoTissPorTexto(cfg.versao);
     SCOPED_TRACE(v.versao);
@@ -289,8 +312,20 @@ TEST_F(GuiaConsulta, FeeLaunchesGiveOneGuideEachInEveryVersion) {
       guias.push_back(n.node());
       contas.push_back(EmGuiaConsultaTest(n.node(), "cabecalhoGuia/numeroGuiaPrestador"));
     }
-    // 506's launch is no fee; 503's other expense is not a guide.
-    ASSERT_EQ(contas, (std::vector<std::string>{"501", "502", "503", "503", "505"}));
+    // Only the admissions' fee launches; 506's launch is no fee; 503's other expense is not a guide.
+    // Each guide its own number, the account's and the launch's; the summary it belongs to is the account's.
+    ASSERT_EQ(contas, (std::vector<std::string>{"503-101", "503-102", "503-104"}));
+    for (pugi::xml_node g : guias)
+      EXPECT_EQ(EmGuiaConsultaTest(g, "guiaSolicInternacao"), EmGuiaConsultaTest(g, "cabecalhoGuia/numeroGuiaPrestador").substr(0, 3));
+    // Sent again, the same numbers.
+    const TResultadoTiss de_novo = Gera(v);
+    pugi::xml_document outra;
+    ASSERT_TRUE(outra.load_string(LeGuiaConsultaTest(Arquivo(de_novo, "_HONORARIOS")).c_str()));
+    std::vector<std::string> numeros;
+    for (pugi::xpath_node n : outra.select_nodes("//*[local-name()='guiaHonorarios']"))
+      numeros.push_back(EmGuiaConsultaTest(n.node(), "cabecalhoGuia/numeroGuiaPrestador"));
+    EXPECT_EQ(numeros, contas);
+    EXPECT_EQ(std::set<std::string>(contas.begin(), contas.end()).size(), contas.size()) << "no number twice";
     const bool v4 = v.versao == "4.01.00";
     const std::string pr = "procedimentosRealizados/procedimentoRealizado/";
     const std::string seq1 = cfg.sequencial ? "1" : "-", seq2 = cfg.sequencial ? "2" : "-";
@@ -298,41 +333,38 @@ TEST_F(GuiaConsulta, FeeLaunchesGiveOneGuideEachInEveryVersion) {
       size_t guia;
       std::string caminho, esperado;
     } casos[] = {
-        {2, "guiaSolicInternacao", "503"},
-        {2, "numeroGuiaOperadora", cfg.guia_operadora_da_conta ? "503" : "-"},
-        {2, "beneficiario/numeroCarteira", v4 ? "0012.3456.789-01" : " 0012.3456.789-01 "},
-        {2, "beneficiario/nomeBeneficiario", v4 ? "-" : "JOAO DA SILVA"},
-        {2, "localContratado/codigoContratado/codigoNaOperadora", "124567"},
-        {2, "localContratado/nomeContratado", "HOSPITAL SAO JOSE DE DEMONSTRACAO LTDA"},
-        {2, "localContratado/cnes", "0234567"},
-        {2, "dadosContratadoExecutante/codigonaOperadora", "124567"},
-        {2, "dadosContratadoExecutante/cnesContratadoExecutante", "0234567"},
-        {2, "dadosInternacao/dataInicioFaturamento", "2025-03-10"},
-        {2, "dadosInternacao/dataFimFaturamento", "2025-03-13"},
-        {2, pr + "sequencialItem", seq1},
-        {2, pr + "reducaoAcrescimo", "1.10"},
-        {2, pr + "valorTotal", "495.00"},
-        {2, "valorTotalHonorarios", "495.00"},
-        {2, pr + "profissionais/grauParticipacao", "00"},
-        {2, pr + "viaAcesso", "1"},
-        {2, pr + "tecnicaUtilizada", "2"},
-        {2, pr + "profissionais/codProfissional/codigoPrestadorNaOperadora", "0042"},
-        {2, pr + "profissionais/CBO", "225225"},
-        {2, pr + "profissionais/nomeProfissional", "DR. BENTO"},
-        {2, "observacao", "X"},
-        {3, pr + "sequencialItem", seq2},
-        {3, pr + "quantidadeExecutada", "2"},
-        {3, pr + "reducaoAcrescimo", "0.95"},
-        {3, pr + "valorTotal", "114.00"},
-        {3, pr + "viaAcesso", "-"},
-        {0, "dadosInternacao/dataInicioFaturamento", "2025-03-14"},
-        {0, "dadosInternacao/dataFimFaturamento", "2025-03-14"},
-        {0, pr + "reducaoAcrescimo", "1.00"},
-        {1, pr + "profissionais/codProfissional/cpfContratado", "11122233396"},
-        {1, pr + "profissionais/codProfissional/codigoPrestadorNaOperadora", "-"},
-        {1, pr + "profissionais/grauParticipacao", "12"},
-        {1, pr + "profissionais/CBO", "225125"},
-        {1, pr + "sequencialItem", seq1},
+        {0, "guiaSolicInternacao", "503"},
+        {0, "numeroGuiaOperadora", cfg.guia_operadora_da_conta ? "503" : "-"},
+        {0, "beneficiario/numeroCarteira", v4 ? "0012.3456.789-01" : " 0012.3456.789-01 "},
+        {0, "beneficiario/nomeBeneficiario", v4 ? "-" : "JOAO DA SILVA"},
+        {0, "localContratado/codigoContratado/codigoNaOperadora", "124567"},
+        {0, "localContratado/nomeContratado", "HOSPITAL SAO JOSE DE DEMONSTRACAO LTDA"},
+        {0, "localContratado/cnes", "0234567"},
+        {0, "dadosContratadoExecutante/codigonaOperadora", "124567"},
+        {0, "dadosContratadoExecutante/cnesContratadoExecutante", "0234567"},
+        {0, "dadosInternacao/dataInicioFaturamento", "2025-03-10"},
+        {0, "dadosInternacao/dataFimFaturamento", "2025-03-13"},
+        {0, pr + "sequencialItem", seq1},
+        {0, pr + "reducaoAcrescimo", "1.10"},
+        {0, pr + "valorTotal", "495.00"},
+        {0, "valorTotalHonorarios", "495.00"},
+        {0, pr + "profissionais/grauParticipacao", "00"},
+        {0, pr + "viaAcesso", "1"},
+        {0, pr + "tecnicaUtilizada", "2"},
+        {0, pr + "profissionais/codProfissional/codigoPrestadorNaOperadora", "0042"},
+        {0, pr + "profissionais/CBO", "225225"},
+        {0, pr + "profissionais/nomeProfissional", "DR BENTO"},
+        {0, "observacao", "X"},
+        {1, pr + "sequencialItem", seq2},
+        {1, pr + "quantidadeExecutada", "2"},
+        {1, pr + "reducaoAcrescimo", "0.95"},
+        {1, pr + "valorTotal", "114.00"},
+        {1, pr + "viaAcesso", "-"},
+        {2, pr + "profissionais/codProfissional/cpfContratado", "11122233396"},
+        {2, pr + "profissionais/codProfissional/codigoPrestadorNaOperadora", "-"},
+        {2, pr + "profissionais/grauParticipacao", "12"},
+        {2, pr + "profissionais/CBO", "225125"},
+        {2, pr + "sequencialItem", cfg.sequencial ? "3" : "-"},
     };
     for (const auto& c : casos)
       EXPECT_EQ(EmGuiaConsultaTest(guias[c.guia], c.caminho), c.esperado) << c.guia << " " << c.caminho;
@@ -349,17 +381,25 @@ TEST_F(GuiaConsulta, AnAccountOfManyFeeLaunchesContinuesInAFurtherMessage) {
   const TResultadoTiss r = Gera(v);
   ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;
   std::vector<size_t> guias;
+  std::vector<std::string> lotes_507;  // the numbers of the messages with 507's guides
   for (const TLoteTiss& l : r.lotes)
-    for (const fs::path& p : l.arquivos) {
+    for (size_t k = 0; k < l.arquivos.size(); ++k) {
+      const fs::path& p = l.arquivos[k];
       if (p.filename().string().find("_HONORARIOS") == std::string::npos) continue;
+      if (LeGuiaConsultaTest(p).find("<ans:guiaSolicInternacao>507<") != std::string::npos)
+        lotes_507.push_back(std::to_string(l.lotes[k]));
       std::string saida;
       EXPECT_TRUE(test::ValidaXmllintTeste(v, p, saida)) << saida;
       pugi::xml_document doc;
       ASSERT_TRUE(doc.load_string(LeGuiaConsultaTest(p).c_str()));
       guias.push_back(doc.select_nodes("//*[local-name()='guiaHonorarios']").size());
     }
-  // The other accounts' five fee guides fill the first lot; 507's 101 go out as 100 and 1.
-  EXPECT_EQ(guias, (std::vector<size_t>{5, 100, 1}));
+  // 503's two fee guides fill the first lot; 507's 101 go out as 100 and 1.
+  EXPECT_EQ(guias, (std::vector<size_t>{2, 100, 1}));
+  // Two messages, two numbers; the account records the first.
+  ASSERT_EQ(lotes_507.size(), 2u);
+  EXPECT_NE(lotes_507[0], lotes_507[1]);
+  EXPECT_EQ(t_->Linhas("SELECT LOTE_ENVIO_TISS FROM CONTAS WHERE CD_CONTA = 507"), std::vector<std::string>{lotes_507[0]});
 }
 
 // Every version with the pass has its settings row, and only those.
@@ -404,15 +444,29 @@ TEST_F(GuiaConsulta, OtherExpensesAreReadInItemOrder) {
                                               "5 07 10101039 2025-03-11"}));
 }
 
-TEST_F(GuiaConsulta, FeeProfessionalWithoutCodeOrCpfRefusesTheLot) {
-  t_->Executa("UPDATE CADMEDICO SET CPF = '123' WHERE CD_MEDICO = 'D3'");
+// A fee professional without code nor CPF leaves the admission out whole, none of its guides in any
+// file; the other accounts go out and are marked.
+TEST_F(GuiaConsulta, FeeProfessionalWithoutCodeOrCpfLeavesItsAccountOut) {
+  t_->Executa("UPDATE MEDICO_CONVENIO SET CD_PROF_CONVENIO = NULL WHERE CD_MEDICO = 'D2'");
   const TResultadoTiss r = Gera(*VersaoTissPorTexto("4.01.00"));
-  EXPECT_TRUE(r.lotes.empty());
-  EXPECT_TRUE(fs::is_empty(pasta_.path()));
-  ASSERT_EQ(r.recusas.size(), 1u);
-  EXPECT_EQ(r.recusas[0].conta, 502);
-  EXPECT_EQ(r.recusas[0].elemento, "profissionais/codProfissional");
+  ASSERT_EQ(r.recusas.size(), 2u);
+  for (const TProblemaTiss& p : r.recusas) {
+    EXPECT_EQ(p.conta, 503);
+    EXPECT_EQ(p.elemento, "profissionais/codProfissional");
+  }
+  EXPECT_EQ(r.recusas[0].guia, "503-101");
   EXPECT_EQ(r.recusas[0].motivo, "profissional do lançamento 101 sem código na operadora nem CPF válido.");
+  ASSERT_FALSE(r.lotes.empty());
+  for (const TLoteTiss& l : r.lotes)
+    for (const fs::path& p : l.arquivos) {
+      pugi::xml_document doc;
+      ASSERT_TRUE(doc.load_string(LeGuiaConsultaTest(p).c_str()));
+      for (const char* e : {"numeroGuiaPrestador", "guiaSolicInternacao"})
+        for (const pugi::xpath_node& n : doc.select_nodes(("//*[local-name()='" + std::string(e) + "']").c_str()))
+          EXPECT_EQ(std::string(n.node().child_value()).rfind("503", 0), std::string::npos) << p.filename();
+    }
+  EXPECT_EQ(t_->Linhas("SELECT CD_CONTA FROM CONTAS WHERE LOTE_ENVIO_TISS IS NULL ORDER BY 1"),
+            (std::vector<std::string>{"503", "506"}));
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
+#include "billing/u_hash_tiss.h"
 #include "insurer/u_valoracao.h"
 #include "tests/billing/ovlu_teste.h"
 #include "tests/support/temp_dir.h"
@@ -23,6 +25,7 @@
 #include "tiss/u_guia_resumo_internacao.h"
 #include "tiss/u_guia_sp_sadt.h"
 #include "tiss/u_lista_contas_tiss.h"
+#include "tiss/u_mensagem_tiss.h"
 #include "tiss/u_tabelas_guias.h"
 #include "tiss/u_validacao_tiss.h"
 
@@ -155,7 +158,7 @@ class GuiasInternacaoSadt : public ::testing::Test {
                 "VALUES (2, 'PLANO B', '345679', 'CD_CADEST_SIMPRO')");
     t_->Executa("INSERT INTO CADSOCIAL (NMATRICULA, NOME, NCARTAO, CONV_CARTEIRA) "
                 "VALUES (1, 'JOÃO DA SILVA', '898001234567', ' 0012.3456.789-01 ')");
-    t_->Executa("INSERT INTO CADSOCIAL (NMATRICULA, NOME) VALUES (2, 'MARIA SOUZA')");
+    t_->Executa("INSERT INTO CADSOCIAL (NMATRICULA, NOME, CONV_CARTEIRA) VALUES (2, 'MARIA SOUZA', '77001')");
     for (const char* e : {"('E1', '225225')", "('E4', '225320')", "('E5', '221205')"})
       t_->Executa(std::string("INSERT INTO ESPECIALIDADES (CD_ESPEC, CD_CBO) VALUES ") + e);
     Medico("D1", "DR. CARLOS CIRURGIÃO", "123.456.789-09", "CRM", "1001", "'RJ'", "'E1'");
@@ -272,6 +275,21 @@ class GuiasInternacaoSadt : public ::testing::Test {
                 ", TOTAL_MEDICAMENTO = " + t.medicamento.ToString() + ", TOTAL_GASES = " + t.gases.ToString() +
                 ", TOTAL_ALUGUEL = " + t.aluguel.ToString() + ", TOTAL_GERAL = " + t.Geral().ToString() +
                 " WHERE CD_CONTA = " + n);
+  }
+
+  // Insurer 1 besides A: a sheet (503) and a SADT order (504) whose launch has a team member, so that a
+  // run of 3.03.02 on writes all four kinds of guide.
+  void FichaESadtDoConvenio1() {
+    t_->Executa("INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, DATA, CD_MEDICO) VALUES (1, 503, '2025-03-05', 'D4')");
+    t_->Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NMATRICULA, NFICHA, DT_CONTA) "
+                "VALUES (503, 1, 1, '03/2025', 1, 503, '2025-03-05')");
+    Lanca(503, 101, "'D4'", 4, "NULL", "1", "80", nullptr, "NULL");
+    GravaTotais(503);
+    t_->Executa("INSERT INTO SADT (CD_UNIDADE, NFICHA, NMATRICULA, DATA, CD_MEDICO) VALUES (1, 504, 1, '2025-03-06', 'D4')");
+    t_->Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NMATRICULA, NSADT, DT_CONTA) "
+                "VALUES (504, 1, 1, '03/2025', 1, 504, '2025-03-06')");
+    Lanca(504, 101, "'D4'", 9, "NULL", "1", "180", nullptr, "'12'");
+    GravaTotais(504);
   }
 
   // A run over the unsent accounts, or over the accounts of lot `lote` as they were sent.
@@ -515,7 +533,8 @@ TEST_F(GuiasInternacaoSadt, SadtOrderGivesItsWorkedGuideInEveryVersion) {
         {g, "cabecalhoGuia/registroANS", "345679"},
         {g, "dadosAutorizacao/dataAutorizacao", "2025-03-06"},
         {g, "dadosAutorizacao/numeroGuiaOperadora", v.versao == "3.02.00" || v.versao == "3.02.02" ? "502" : "-"},
-        {g, "dadosBeneficiario/numeroCarteira", std::string(20, '0')},
+        {g, "dadosBeneficiario/numeroCarteira", "77001"},
+        {g, "dadosBeneficiario/numeroCNS", "-"},
         {solicitante, "contratadoSolicitante/cnpjContratado", "12345678000190"},
         {solicitante, "nomeContratadoSolicitante", v401 ? "HOSPITAL SAO JOSE DE DEMONSTRACAO LTDA" : "-"},
         {solicitante, "profissionalSolicitante/nomeProfissional", "DRA LUCIA SOLICITANTE"},
@@ -532,7 +551,7 @@ TEST_F(GuiasInternacaoSadt, SadtOrderGivesItsWorkedGuideInEveryVersion) {
         {p102, "valorTotal", "18.00"},
         {p102, "quantidadeExecutada", "2"},
         {m102, "codProfissional/cpfContratado", "98765432100"},
-        {m102, "conselho", "10"},
+        {m102, "conselho", v401 ? "12" : "10"},
         {m102, "UF", "31"},
         {m102, "CBOS", v401 ? "221205" : "999999"},
         {g, "valorTotal/valorProcedimentos", "318.00"},
@@ -650,6 +669,7 @@ TEST_F(GuiasInternacaoSadt, SheetGoesToSadtOnlyWhenBilledAsService) {
   t_->Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NMATRICULA, NFICHA, DT_CONTA) "
               "VALUES (505, 1, 2, '06/2025', 2, 505, '2025-06-02')");
   Lanca(505, 101, "'D5'", 9, "NULL", "1", "35", nullptr, "NULL");
+  Lanca(505, 102, "'D6'", 10, "NULL", "1", "20", nullptr, "NULL");
   Lanca(505, 201, "NULL", 8, "NULL", "1", "12", nullptr, "NULL", "CD_TIPO_DESPESA = 4");
   GravaTotais(505);
   for (const char* versao : {"3.03.02", "3.04.00", "4.01.00"}) {
@@ -657,14 +677,23 @@ TEST_F(GuiasInternacaoSadt, SheetGoesToSadtOnlyWhenBilledAsService) {
     SCOPED_TRACE(versao);
     for (const bool servico : {false, true}) {
       const TResultadoTiss r = Gera(v, 2, "06/2025", servico);
-      ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;
       const fs::path sadt = Arquivo(v, r, TTipoPasso::SpSadt);
       EXPECT_EQ(sadt.empty(), !servico);
-      EXPECT_EQ(Arquivo(v, r, TTipoPasso::Consulta).empty(), servico);
-      if (sadt.empty()) continue;
+      // Its two procedures do not fit a consultation guide.
+      EXPECT_TRUE(Arquivo(v, r, TTipoPasso::Consulta).empty());
+      if (!servico) {
+        ASSERT_EQ(r.recusas.size(), 1u);
+        EXPECT_EQ(r.recusas[0].motivo, "a conta tem 2 procedimentos lançados; a guia de consulta leva um só.");
+        continue;
+      }
+      ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;
       pugi::xml_document doc;
       const pugi::xml_node g = Guias(v, sadt, doc).at("505");
       ConfereTotais(g, false);
+      // The fee professional's exam is a line of the sheet's own guide, no fees guide.
+      EXPECT_EQ(Cada(g.child("ans:procedimentosExecutados"), "ans:procedimentoExecutado", "procedimento/codigoProcedimento"),
+                (Lista{"40301010", "40301020"}));
+      EXPECT_TRUE(Arquivo(v, r, TTipoPasso::Honorarios).empty());
       EXPECT_EQ(EmGuiasInternacaoSadtTest(g, "dadosSolicitacao/caraterAtendimento"), "2");
       EXPECT_EQ(EmGuiasInternacaoSadtTest(g, "dadosSolicitante/profissionalSolicitante/numeroConselhoProfissional"),
                 "2001");
@@ -673,6 +702,252 @@ TEST_F(GuiasInternacaoSadt, SheetGoesToSadtOnlyWhenBilledAsService) {
                 v.versao >= "3.03.03" ? "12" : "-");
       EXPECT_EQ(EmGuiasInternacaoSadtTest(g, "outrasDespesas/despesa/codigoDespesa"), "07");
     }
+  }
+}
+
+// A blank card, or one without digits where the version sends digits, is the account's missing data in
+// every guide kind; a blank CNS leaves the optional numeroCNS out. No file holds an invented card.
+TEST_F(GuiasInternacaoSadt, BlankCardsAreListedNeverInvented) {
+  t_->Executa("INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, DATA, CD_MEDICO) VALUES (1, 503, '2025-03-05', 'D4')");
+  t_->Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NMATRICULA, NFICHA, DT_CONTA) "
+              "VALUES (503, 1, 1, '03/2025', 1, 503, '2025-03-05')");
+  Lanca(503, 101, "'D4'", 4, "NULL", "1", "80", nullptr, "NULL");
+  GravaTotais(503);
+  struct Caso {
+    const char* versao;
+    const char* carteira;  // of both patients
+    int convenio;
+    Lista contas;          // each problem at numeroCarteira, by account and guide
+  };
+  const Caso casos[] = {
+      {"4.01.00", "NULL", 1, {"501|501", "501|501-103", "503|503"}},
+      {"4.01.00", "'   '", 2, {"502|502"}},
+      {"3.05.00", "'   '", 1, {"501|501", "501|501-103", "503|503"}},
+      {"3.05.00", "'ABC'", 1, {"501|501", "503|503"}},
+      {"3.05.00", "'ABC'", 2, {"502|502"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.versao) + " " + c.carteira + " " + std::to_string(c.convenio));
+    t_->Executa(std::string("UPDATE CADSOCIAL SET CONV_CARTEIRA = ") + c.carteira);
+    const TResultadoTiss r = Gera(*VersaoTissPorTexto(c.versao), c.convenio);
+    Lista listadas;
+    for (const TProblemaTiss& p : r.recusas)
+      if (p.elemento.ends_with("numeroCarteira")) {
+        EXPECT_EQ(p.motivo, "número da carteira do beneficiário não informado.");
+        listadas.push_back(std::to_string(p.conta) + "|" + p.guia);
+      }
+    EXPECT_EQ(listadas, c.contas);
+    for (const auto& e : fs::directory_iterator(pasta_.path()))
+      EXPECT_EQ(LeGuiasInternacaoSadtTest(e.path()).find(std::string(20, '0')), std::string::npos) << e.path();
+  }
+  // Patient 2 has no CNS: B's 3.x guide goes out without numeroCNS.
+  t_->Executa("UPDATE CADSOCIAL SET CONV_CARTEIRA = '0012345678901'");
+  for (const char* versao : {"3.02.00", "3.05.00"}) {
+    const TVersaoTiss& v = *VersaoTissPorTexto(versao);
+    const TResultadoTiss r = Gera(v, 2);
+    ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;
+    pugi::xml_document doc;
+    const pugi::xml_node g = Guias(v, Arquivo(v, r, TTipoPasso::SpSadt), doc).at("502");
+    EXPECT_EQ(EmGuiasInternacaoSadtTest(g, "dadosBeneficiario/numeroCNS"), "-") << versao;
+    EXPECT_EQ(EmGuiasInternacaoSadtTest(g, "dadosBeneficiario/numeroCarteira"), "0012345678901") << versao;
+  }
+}
+
+// One provider identification per message: the header's and every guide's, in each of the four files.
+TEST_F(GuiasInternacaoSadt, TheProviderIsNamedOneWayInEveryHeaderAndGuide) {
+  FichaESadtDoConvenio1();
+  const char* codigos = "local-name()='codigoPrestadorNaOperadora' and local-name(..)!='codProfissional' or "
+                        "local-name()='codigoNaOperadora' or local-name()='codigonaOperadora'";
+  const char* cnpjs = "local-name()='CNPJ' or local-name()='cnpjContratado' or local-name()='cnpjLocalExecutante'";
+  struct Caso {
+    const char* hosp;
+    std::string codigo, cnpj;
+  };
+  for (const Caso& c : {Caso{"'4567'", "124567", "-"}, Caso{"'   '", "-", "12345678000190"}, Caso{"NULL", "-", "12345678000190"}}) {
+    SCOPED_TRACE(c.hosp);
+    t_->Executa(std::string("UPDATE CONVENIOS SET CD_HOSP_CONVENIO = ") + c.hosp + " WHERE CD_CONVENIO = 1");
+    for (const char* versao : {"3.05.00", "4.01.00"}) {
+      const TVersaoTiss& v = *VersaoTissPorTexto(versao);
+      const TResultadoTiss r = Gera(v, 1);
+      ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;
+      ASSERT_EQ(r.lotes.size(), 1u);
+      EXPECT_EQ(r.lotes[0].arquivos.size(), 4u) << versao;
+      for (const fs::path& arquivo : r.lotes[0].arquivos) {
+        std::string saida;
+        EXPECT_TRUE(test::ValidaXmllintTeste(v, arquivo, saida)) << arquivo.filename() << "\n" << saida;
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(LeGuiasInternacaoSadtTest(arquivo).c_str()));
+        std::set<std::string> vistos;
+        for (const char* xpath : {codigos, cnpjs})
+          for (const pugi::xpath_node& n : doc.select_nodes((std::string("//*[") + xpath + "]").c_str()))
+            vistos.insert(std::string(n.node().name()) + "=" + n.node().child_value());
+        for (const std::string& visto : vistos) {
+          const std::string valor = visto.substr(visto.find('=') + 1);
+          EXPECT_EQ(valor, c.codigo != "-" ? c.codigo : c.cnpj) << arquivo.filename() << " " << visto;
+        }
+        EXPECT_EQ(std::string(doc.select_node("//*[local-name()='identificacaoPrestador']/*").node().child_value()),
+                  c.codigo != "-" ? c.codigo : c.cnpj);
+      }
+    }
+  }
+}
+
+// The councils 4.01.00 numbered 11 to 15 go out as such in every guide kind; the older versions call
+// them "10".
+TEST_F(GuiasInternacaoSadt, CouncilsOfTheVersionInEveryGuideKind) {
+  FichaESadtDoConvenio1();
+  t_->Executa("UPDATE CADMEDICO SET TIPCODIGO = 'CRBM'");
+  for (const auto& [versao, esperado, arquivos] :
+       {std::tuple{"4.01.00", "12", 4u}, std::tuple{"3.05.00", "10", 4u}, std::tuple{"3.02.01", "10", 2u}}) {
+    SCOPED_TRACE(versao);
+    const TVersaoTiss& v = *VersaoTissPorTexto(versao);
+    const TResultadoTiss r = Gera(v, 1);
+    ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;
+    ASSERT_EQ(r.lotes.size(), 1u);
+    EXPECT_EQ(r.lotes[0].arquivos.size(), arquivos);
+    for (const fs::path& arquivo : r.lotes[0].arquivos) {
+      std::string saida;
+      EXPECT_TRUE(test::ValidaXmllintTeste(v, arquivo, saida)) << arquivo.filename() << "\n" << saida;
+      pugi::xml_document doc;
+      ASSERT_TRUE(doc.load_string(LeGuiasInternacaoSadtTest(arquivo).c_str()));
+      const auto conselhos =
+          doc.select_nodes("//*[local-name()='conselho' or local-name()='conselhoProfissional']");
+      EXPECT_FALSE(conselhos.empty()) << arquivo.filename();
+      for (const pugi::xpath_node& n : conselhos)
+        EXPECT_EQ(std::string(n.node().child_value()), esperado)
+            << arquivo.filename() << " " << n.node().parent().name() << "/" << n.node().name();
+    }
+  }
+}
+
+// Accents are made plain in every text, punctuation kept: every byte of every file is ASCII and its
+// hash is one in both settings; a sign with no plain letter is listed.
+TEST_F(GuiasInternacaoSadt, TextsWithoutAccentsHashAlikeInBothSettings) {
+  t_->Executa("UPDATE CADMEDICO SET NOME = 'DRA. CÉLIA CONCEIÇÃO' WHERE CD_MEDICO = 'D3'");
+  t_->Executa("UPDATE CONTAS SET INDICACAO_CLINICA = 'Dor à direita & febre' WHERE CD_CONTA = 502");
+  const TVersaoTiss& v = *VersaoTissPorTexto("4.01.00");
+  std::map<std::string, std::string> achados;
+  for (int convenio : {1, 2}) {
+    const TResultadoTiss r = Gera(v, convenio);
+    ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;
+    for (const TLoteTiss& l : r.lotes)
+      for (const fs::path& arquivo : l.arquivos) {
+        const std::string bytes = LeGuiasInternacaoSadtTest(arquivo);
+        EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
+            << arquivo.filename();
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(bytes.c_str()));
+        const std::string entrada = LimpaXML(doc.child("ans:mensagemTISS"));
+        const std::string hash = doc.select_node("//*[local-name()='hash']").node().child_value();
+        EXPECT_EQ(hash, HashMensagemTiss(entrada, "UTF-8")) << arquivo.filename();
+        EXPECT_EQ(hash, HashMensagemTiss(entrada, "ISO-8859-1")) << arquivo.filename();
+        for (const char* e : {"indicacaoClinica", "nomeProfissional"})
+          for (const pugi::xpath_node& n : doc.select_nodes(("//*[local-name()='" + std::string(e) + "']").c_str()))
+            achados[std::string(e) + "=" + n.node().child_value()];
+      }
+  }
+  EXPECT_TRUE(achados.count("indicacaoClinica=Dor a direita & febre"));
+  EXPECT_TRUE(achados.count("nomeProfissional=DRA CELIA CONCEICAO"));
+
+  t_->Executa("UPDATE CONTAS SET INDICACAO_CLINICA = '2º episódio' WHERE CD_CONTA = 502");
+  const TResultadoTiss r = Gera(v, 2);
+  ASSERT_EQ(r.recusas.size(), 1u);
+  EXPECT_EQ(r.recusas[0].conta, 502);
+  EXPECT_EQ(r.recusas[0].elemento, "dadosSolicitacao/indicacaoClinica");
+  EXPECT_EQ(r.recusas[0].motivo, "caractere especial não aceito em \"2º episodio\"");
+}
+
+// 3.02.01 writes "EM BRANCO" for an account without indication that is no sheet, as 3.03.02; a sheet gets
+// none.
+TEST_F(GuiasInternacaoSadt, BlankIndicationOf3_02_01) {
+  FichaESadtDoConvenio1();
+  const TVersaoTiss& v = *VersaoTissPorTexto("3.02.01");
+  const TResultadoTiss r = Gera(v, 1);
+  ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;
+  pugi::xml_document doc;
+  const auto guias = Guias(v, Arquivo(v, r, TTipoPasso::SpSadt), doc);
+  ASSERT_TRUE(guias.count("503") && guias.count("504"));
+  EXPECT_EQ(EmGuiasInternacaoSadtTest(guias.at("504"), "dadosSolicitacao/indicacaoClinica"), "EM BRANCO");
+  EXPECT_EQ(EmGuiasInternacaoSadtTest(guias.at("503"), "dadosSolicitacao/indicacaoClinica"), "-");
+}
+
+// Four kinds of account give four messages, each with a lot number of its own in numeroLote and in its
+// file name; each account records its own message's.
+TEST_F(GuiasInternacaoSadt, EachMessageItsOwnLotAndEachAccountItsMessages) {
+  FichaESadtDoConvenio1();
+  // D: a sheet whose only launch is a fee professional's.
+  t_->Executa("INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, DATA, CD_MEDICO) VALUES (1, 506, '2025-03-07', 'D4')");
+  t_->Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NMATRICULA, NFICHA, DT_CONTA) "
+              "VALUES (506, 1, 1, '03/2025', 1, 506, '2025-03-07')");
+  Lanca(506, 101, "'D3'", 4, "NULL", "1", "90", nullptr, "NULL");
+  GravaTotais(506);
+  const TVersaoTiss& v = *VersaoTissPorTexto("4.01.00");
+  const TResultadoTiss r = Gera(v, 1);
+  ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;
+  ASSERT_EQ(r.lotes.size(), 1u);
+  const TLoteTiss& l = r.lotes[0];
+  ASSERT_EQ(l.arquivos.size(), 4u);
+  ASSERT_EQ(l.lotes.size(), 4u);
+  EXPECT_EQ(std::set<int>(l.lotes.begin(), l.lotes.end()).size(), 4u);
+  std::map<std::string, std::string> lote_do_arquivo;  // suffix -> number
+  std::map<std::string, Lista> guias_do_arquivo;
+  const char* sufixos[] = {"_INTERNACAO", "_SERVICO", "_CONSULTA", "_HONORARIOS"};
+  for (size_t i = 0; i < 4; ++i) {
+    const std::string numero = std::to_string(l.lotes[i]);
+    EXPECT_EQ(l.arquivos[i].filename().string(), "TISS_124567_LOTE_" + numero + sufixos[i] + ".XML");
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(LeGuiasInternacaoSadtTest(l.arquivos[i]).c_str()));
+    EXPECT_EQ(std::string(doc.select_node("//*[local-name()='numeroLote']").node().child_value()), numero);
+    lote_do_arquivo[sufixos[i]] = numero;
+    for (const pugi::xpath_node& n : doc.select_nodes("//*[local-name()='numeroGuiaPrestador']"))
+      guias_do_arquivo[sufixos[i]].push_back(n.node().child_value());
+  }
+  EXPECT_EQ(guias_do_arquivo["_INTERNACAO"], Lista{"501"});
+  EXPECT_EQ(guias_do_arquivo["_SERVICO"], Lista{"504"});
+  EXPECT_EQ(guias_do_arquivo["_CONSULTA"], (Lista{"503", "506"}));
+  EXPECT_EQ(guias_do_arquivo["_HONORARIOS"], Lista{"501-103"});
+  EXPECT_EQ(t_->Linhas("SELECT CD_CONTA, LOTE_ENVIO_TISS FROM CONTAS WHERE CD_CONVENIO = 1 ORDER BY 1"),
+            (Lista{"501|" + lote_do_arquivo["_INTERNACAO"], "503|" + lote_do_arquivo["_CONSULTA"],
+                   "504|" + lote_do_arquivo["_SERVICO"], "506|" + lote_do_arquivo["_CONSULTA"]}));
+}
+
+// An accredited professional's sheet: its one consultation launch is a consultation guide; with two exams
+// more, billed as SP/SADT, its guide has the three lines in its totals; neither is a fees guide, while the
+// admission's fee launch is.
+TEST_F(GuiasInternacaoSadt, AnAccreditedProfessionalsSheetIsBilledInItsOwnGuide) {
+  t_->Executa("INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, DATA, CD_MEDICO) VALUES (1, 507, '2025-03-05', 'D3')");
+  t_->Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NMATRICULA, NFICHA, DT_CONTA) "
+              "VALUES (507, 1, 1, '03/2025', 1, 507, '2025-03-05')");
+  Lanca(507, 101, "'D3'", 4, "NULL", "1", "90", nullptr, "NULL");
+  GravaTotais(507);
+  const TVersaoTiss& v = *VersaoTissPorTexto("4.01.00");
+  for (const bool exames : {false, true}) {
+    SCOPED_TRACE(exames ? "with exams, as SP/SADT" : "one consultation");
+    if (exames) {
+      Lanca(507, 102, "'D4'", 9, "NULL", "1", "40", nullptr, "NULL");
+      Lanca(507, 103, "'D4'", 10, "NULL", "1", "25", nullptr, "NULL");
+      GravaTotais(507);
+    }
+    const TResultadoTiss r = Gera(v, 1, "03/2025", exames);
+    ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;
+    pugi::xml_document honorarios;
+    ASSERT_TRUE(honorarios.load_string(LeGuiasInternacaoSadtTest(Arquivo(v, r, TTipoPasso::Honorarios)).c_str()));
+    Lista guias_honorarios;
+    for (const pugi::xpath_node& n : honorarios.select_nodes("//*[local-name()='guiaSolicInternacao']"))
+      guias_honorarios.push_back(n.node().child_value());
+    EXPECT_EQ(guias_honorarios, Lista{"501"});
+    if (!exames) {
+      const std::string consulta = LeGuiasInternacaoSadtTest(Arquivo(v, r, TTipoPasso::Consulta));
+      EXPECT_NE(consulta.find("<ans:numeroGuiaPrestador>507</ans:numeroGuiaPrestador>"), std::string::npos);
+      continue;
+    }
+    EXPECT_TRUE(Arquivo(v, r, TTipoPasso::Consulta).empty());
+    pugi::xml_document doc;
+    const pugi::xml_node g = Guias(v, Arquivo(v, r, TTipoPasso::SpSadt), doc).at("507");
+    EXPECT_EQ(Cada(g.child("ans:procedimentosExecutados"), "ans:procedimentoExecutado", "procedimento/codigoProcedimento"),
+              (Lista{"10102019", "40301010", "40301020"}));
+    ConfereTotais(g, false);
+    EXPECT_EQ(EmGuiasInternacaoSadtTest(g, "valorTotal/valorProcedimentos"), "155.00");
   }
 }
 

@@ -76,15 +76,16 @@ TEST(MensagemTiss, LeavesAndHashWorkedByHand) {
   m.Escreve(guia, "contratado/nome", "AÇÃO & CIA");
   m.Escreve(guia, "contratado/observacao", "LINHA1\r\nLINHA2");
   const std::string esperado =
-      "ENVIO_LOTE_GUIAS7" "2025-03-0108:00:0012345678000290123456" "4.01.0041AÇÃO & CIALINHA1\nLINHA2";
+      "ENVIO_LOTE_GUIAS7" "2025-03-0108:00:0012345678000290123456" "4.01.0041ACAO & CIALINHA1\nLINHA2";
   EXPECT_EQ(LimpaXML(m.Documento()), esperado);
-  EXPECT_EQ(HashMensagemTiss(esperado, "UTF-8"), "d692d2f7a972dc3ef85362abbed2bcf5");
-  EXPECT_EQ(HashMensagemTiss(esperado, "ISO-8859-1"), "a2b197c4fcb6a69da8b82194ff4c712a");
+  // Accents made plain: one hash in either setting.
+  EXPECT_EQ(HashMensagemTiss(esperado, "UTF-8"), "ca0cc3395a70e5726cb5a808e61e1f35");
+  EXPECT_EQ(HashMensagemTiss(esperado, "ISO-8859-1"), "ca0cc3395a70e5726cb5a808e61e1f35");
   m.Fecha([](const std::string& t) { return HashMensagemTiss(t, "UTF-8"); });
-  EXPECT_EQ(m.Hash(), "d692d2f7a972dc3ef85362abbed2bcf5");
+  EXPECT_EQ(m.Hash(), "ca0cc3395a70e5726cb5a808e61e1f35");
   // Hashing again leaves the old hash out of the input.
   m.Fecha([](const std::string& t) { return HashMensagemTiss(t, "UTF-8"); });
-  EXPECT_EQ(m.Hash(), "d692d2f7a972dc3ef85362abbed2bcf5");
+  EXPECT_EQ(m.Hash(), "ca0cc3395a70e5726cb5a808e61e1f35");
   EXPECT_TRUE(m.Problemas().empty());
 }
 
@@ -132,13 +133,15 @@ TEST(MensagemTiss, WriterGroupsInTheOrderWritten) {
   EXPECT_EQ(s.str(),
             "<ans:guiaResumoInternacao><ans:a><ans:b>1</ans:b><ans:c>2</ans:c></ans:a><ans:d>3</ans:d>"
             "<ans:a><ans:b>4</ans:b></ans:a></ans:guiaResumoInternacao>");
-  // A value ISO-8859-1 cannot hold is listed against its guide and element.
+  // A character still outside ASCII once the accents are plain is listed against its guide and element.
   m.Escreve(g, "profissional/nome", "JOÃO €");
-  ASSERT_EQ(m.Problemas().size(), 1u);
+  m.Escreve(g, "indicacaoClinica", "2º episódio");
+  ASSERT_EQ(m.Problemas().size(), 2u);
   EXPECT_EQ(m.Problemas()[0].conta, 9);
   EXPECT_EQ(m.Problemas()[0].guia, "G9");
   EXPECT_EQ(m.Problemas()[0].elemento, "profissional/nome");
-  EXPECT_NE(m.Problemas()[0].motivo.find("ISO-8859-1"), std::string::npos);
+  EXPECT_EQ(m.Problemas()[0].motivo, "caractere especial não aceito em \"JOAO €\"");
+  EXPECT_EQ(m.Problemas()[1].motivo, "caractere especial não aceito em \"2º episodio\"");
 }
 
 TEST(MensagemTiss, NoHashNoMessage) {
@@ -170,7 +173,8 @@ TEST(MensagemTiss, PublishedVectorsThroughLimpaXML) {
   EXPECT_TRUE(algum);
 }
 
-// The bytes written hash, as the insurer reads them, to the hash they carry: "ç", "&" and a CR LF in values.
+// The bytes written hash, as the insurer reads them, to the hash they carry: "ç" made plain, "&" and a
+// CR LF in values; one hash in either setting.
 TEST(MensagemTiss, WrittenMessageReadBackMatchesItsHash) {
   for (const char* codificacao : {"UTF-8", "ISO-8859-1"}) {
     const TVersaoTiss& v = VMensagemValidacaoTest("4.01.00");
@@ -180,13 +184,14 @@ TEST(MensagemTiss, WrittenMessageReadBackMatchesItsHash) {
     test::EscreveGuiaConsultaTeste(m, g);
     m.Fecha([&](const std::string& t) { return HashMensagemTiss(t, codificacao); });
     const std::string bytes = m.Serializa();
-    EXPECT_NE(bytes.find("LINHA2 \xE7"), std::string::npos) << "ç is one byte 0xE7";
+    EXPECT_NE(bytes.find("CONCEICAO &amp; FILHOS\nLINHA2 c"), std::string::npos) << "ç is written c";
     EXPECT_EQ(bytes.find("\r"), std::string::npos);
     EXPECT_NE(bytes.find("&amp;"), std::string::npos);
     std::string hash;
     const std::string folhas = FolhasLibxml(bytes, &hash);
     EXPECT_EQ(hash, m.Hash()) << codificacao;
     EXPECT_EQ(HashMensagemTiss(folhas, codificacao), hash) << codificacao;
+    EXPECT_EQ(HashMensagemTiss(folhas, "UTF-8"), HashMensagemTiss(folhas, "ISO-8859-1"));
     EXPECT_TRUE(ValidaMensagemTiss(v, bytes).empty()) << codificacao;
   }
 }

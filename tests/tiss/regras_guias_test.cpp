@@ -35,6 +35,7 @@ TEST(RegrasGuias, FactorIsOnePlusThePercentage) {
   } casos[] = {
       {nullptr, "1.00"}, {"0", "1.00"},  {"10", "1.10"},   {"-10", "0.90"}, {"30", "1.30"},
       {"-5", "0.95"},    {"12.55", "1.13"}, {"-100", "0.00"}, {"0.4", "1.00"}, {"0.5", "1.01"},
+      {"12.5", "1.13"},  {"-13.5", "0.87"},
   };
   for (const auto& c : casos)
     EXPECT_EQ(FatorTiss(D(c.percentual)), c.fator) << (c.percentual ? c.percentual : "null");
@@ -204,38 +205,27 @@ TEST(RegrasGuias, CodesOfTheSummaryGuide) {
 
 TEST(RegrasGuias, ProviderIsNamedByInsurerCodeElseCnpj) {
   const struct {
+    const char* convenio_tiss;
     const char* codigo;
     const char* cnpj;
     std::optional<std::string> elemento, valor;
   } casos[] = {
-      {"124567", "12.345.678/0001-90", "codigoPrestadorNaOperadora", "124567"},
-      {" 4567 ", "", "codigoPrestadorNaOperadora", "4567"},
-      {"", "12.345.678/0001-90", "cnpjContratado", "12345678000190"},
-      {"  ", "12.345.678/0001-9", std::nullopt, std::nullopt},
-      {"", "", std::nullopt, std::nullopt},
+      {"12", "4567", "12.345.678/0001-90", "codigoPrestadorNaOperadora", "124567"},
+      {" 12 ", " 4567 ", "", "codigoPrestadorNaOperadora", "124567"},
+      {"", " 4567 ", "", "codigoPrestadorNaOperadora", "4567"},
+      {"12", "", "12.345.678/0001-90", "cnpjContratado", "12345678000190"},
+      {"12", "  ", "12.345.678/0001-90", "cnpjContratado", "12345678000190"},
+      {"12", "  ", "12.345.678/0001-9", std::nullopt, std::nullopt},
+      {"", "", "", std::nullopt, std::nullopt},
   };
   for (const auto& c : casos) {
-    const auto id = IdentificaContratado(c.codigo, c.cnpj);
-    SCOPED_TRACE(std::string(c.codigo) + "/" + c.cnpj);
+    const auto id = IdentificaContratado(c.convenio_tiss, c.codigo, c.cnpj);
+    SCOPED_TRACE(std::string(c.convenio_tiss) + "/" + c.codigo + "/" + c.cnpj);
     ASSERT_EQ(id.has_value(), c.elemento.has_value());
     if (!id) continue;
     EXPECT_EQ(id->elemento, *c.elemento);
     EXPECT_EQ(id->valor, *c.valor);
   }
-}
-
-TEST(RegrasGuias, CouncilOfTheGuidesKeepsTheFirstTenCodes) {
-  const struct {
-    const char* sigla;
-    const char* versao;
-    const char* esperado;
-  } casos[] = {
-      {"CRM", "3.02.00", "6"},   {"CRM", "3.02.02", "6"},   {"CRM", "3.03.01", "06"}, {"CRM", "4.01.00", "06"},
-      {"CRBM", "3.02.01", "10"}, {"CRBM", "3.05.00", "10"}, {"CRBM", "4.01.00", "10"}, {"CRMV", "4.01.00", "10"},
-      {"CRP", "4.01.00", "09"},  {"", "4.01.00", "10"},     {"COREN", "3.02.00", "2"},
-  };
-  for (const auto& c : casos)
-    EXPECT_EQ(ConselhoGuiaTiss(c.sigla, *VersaoTissPorTexto(c.versao)), c.esperado) << c.sigla << " " << c.versao;
 }
 
 TEST(RegrasGuias, BlankCouncilStateIsTheWorkingUnits) {

@@ -1,7 +1,7 @@
 // The TISS batch form in headless Chromium (tiss_e2e_server), tried as a new user would: the menu entry,
-// month and insurer, "Abrir Contas", "V4.01.00", "Gerar Arquivos"; the hospitalisation, SP/SADT,
-// consultation and fees downloads validate against the published 4.01.00 schema, the closing message names
-// the lot and the list comes back empty.
+// month and insurer, "Abrir Contas", "V4.01.00", "Gerar Arquivos"; the account without a card is listed,
+// the hospitalisation, SP/SADT, consultation and fees downloads validate against the published 4.01.00
+// schema, each with a lot of its own that the closing message names, and the grid keeps the refused one.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -23,7 +23,7 @@ try {
   await page.goto(`${server.url}?user=teste`);
   await page.getByText('Usuário: ').waitFor();
 
-  await test('a month of an insurer leaves as one valid lot and the list comes back empty', async () => {
+  await test('an account without a card is listed and stays; the others leave in valid files, one lot each', async () => {
     const bar = page.locator('.orv-menubar');
     await bar.getByText('04. Convênios', { exact: true }).click();
     await page.getByText('04.02. Gerar Arquivos TISS', { exact: true }).click();
@@ -37,24 +37,44 @@ try {
     const downloads = [];
     page.on('download', (d) => downloads.push(d));
     await page.getByRole('button', { name: 'Gerar Arquivos', exact: true }).click();
-    await page.getByText('Arquivo(s) gerado(s) com sucesso!').waitFor();
+
+    // The list of accounts not sent names the one without a card.
+    await page.getByText('Contas não enviadas. Corrija as contas abaixo:').waitFor();
+    const linha = page.locator('.orv-grid tbody tr', { hasText: 'numeroCarteira' });
+    await linha.waitFor();
+    assert.match(await linha.innerText(), /9402/);
+    assert.match(await linha.innerText(), /número da carteira do beneficiário não informado\./);
+    await page.getByRole('button', { name: 'Fechar', exact: true }).click();
+
+    const mensagem = page.getByText(/Arquivos gerados com sucesso!/);
+    await mensagem.waitFor();
     for (let i = 0; i < 50 && downloads.length < 4; ++i) await page.waitForTimeout(100);
-    const nomes = downloads.map((d) => d.suggestedFilename()).sort();
+    const nomes = downloads.map((d) => d.suggestedFilename()).sort((x, y) => x.replace(/_LOTE_\d+/, '').localeCompare(y.replace(/_LOTE_\d+/, '')));
     assert.equal(nomes.length, 4, nomes.join(', '));
     assert.match(nomes[0], /^TISS_124567_LOTE_\d+_CONSULTA\.XML$/);
     assert.match(nomes[1], /^TISS_124567_LOTE_\d+_HONORARIOS\.XML$/);
     assert.match(nomes[2], /^TISS_124567_LOTE_\d+_INTERNACAO\.XML$/);
     assert.match(nomes[3], /^TISS_124567_LOTE_\d+_SERVICO\.XML$/);
-    const lote = nomes[0].match(/_LOTE_(\d+)_/)[1];
+    // Each message its own lot, every one named in the closing message.
+    const lotes = nomes.map((n) => n.match(/_LOTE_(\d+)_/)[1]);
+    assert.equal(new Set(lotes).size, 4, lotes.join(', '));
+    const texto = await mensagem.innerText();
+    for (const lote of lotes) assert.match(texto, new RegExp(`\\b${lote}\\b`), texto);
     const pasta = fs.mkdtempSync(path.join(os.tmpdir(), 'tiss-e2e-'));
     for (const download of downloads) {
       const nome = download.suggestedFilename();
       const arquivo = path.join(pasta, nome);
       await download.saveAs(arquivo);
       const bytes = fs.readFileSync(arquivo);
+      assert.ok(bytes.every((b) => b < 0x80), `${nome}: ASCII bytes`);
+      assert.ok(!bytes.includes(Buffer.from('9402')), `${nome}: no guide of the account without a card`);
       if (nome.includes('_HONORARIOS')) {
-        // The fee professional's name keeps its accents, as ISO-8859-1 bytes.
-        assert.ok(bytes.includes(Buffer.from('C\xc9LIA CONCEI\xc7\xc3O', 'latin1')), 'ISO-8859-1 bytes');
+        // The fee professional's name with its accents made plain.
+        assert.ok(bytes.includes(Buffer.from('DRA CELIA CONCEICAO')), 'plain name');
+      }
+      if (nome.includes('_CONSULTA')) {
+        // The sheet of the fee professional goes in its consultation guide.
+        assert.ok(bytes.includes(Buffer.from('<ans:numeroGuiaPrestador>9403</ans:numeroGuiaPrestador>')), 'sheet 9403');
       }
       if (nome.includes('_INTERNACAO')) {
         assert.ok(bytes.includes(Buffer.from('<ans:valorTotalGeral>500.00</ans:valorTotalGeral>')), 'summary total');
@@ -69,8 +89,9 @@ try {
         console.log(`no fixtures folder at ${fixtures}: the download is not checked against the schema`);
       }
     }
-    await page.getByText(`Lote Nº ${lote}`).waitFor();
+    // The grid keeps the refused account alone.
     await page.locator('.orv-grid tbody tr', { hasText: '9401' }).waitFor({ state: 'detached' });
+    await page.locator('.orv-grid tbody tr', { hasText: '9402' }).waitFor();
     fs.rmSync(pasta, { recursive: true, force: true });
   });
 } finally {

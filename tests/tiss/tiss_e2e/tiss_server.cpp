@@ -1,7 +1,7 @@
 // The server of the TISS batch end-to-end test: fresh embedded demo databases with three attendance-sheet
-// accounts of one insurer for 03/2025, two with a consultation launch, the third with a launch of a
-// professional the insurer pays by fee, an admission with a procedure and daily rates and a SADT order
-// with an exam; the real guide routines write them. Sessions of the administrator in unit 1 show the main form with the TISS form
+// accounts of one insurer for 03/2025, each with a consultation launch (the second of a patient without a
+// card, the third of a professional the insurer pays by fee), an admission with a procedure, a fee launch
+// and daily rates and a SADT order with an exam; the real guide routines write them. Sessions of the administrator in unit 1 show the main form with the TISS form
 // registered. Prints "PORT <n>" and serves until stdin closes.
 #include "platform/web/formats.h"
 #include "shell/f_main.h"
@@ -16,12 +16,14 @@ int main() {
       "DELETE FROM USUARIO_UNIDADE WHERE CODIGO = 1 AND CD_UNIDADE <> 1",
       "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, TIPO_CIH, REGISTRO_ANS, CD_HOSP_CONVENIO, CD_CONVENIO_TISS) "
       "VALUES (940, 'PLANO TISS', '1', '345678', '4567', '12')",
-      "INSERT INTO CADSOCIAL (NMATRICULA, NOME, CD_NACIONALIDADE, CD_CONVENIO) VALUES (9400, 'JOÃO CONCEIÇÃO', 10, "
-      "940)",
+      "INSERT INTO CADSOCIAL (NMATRICULA, NOME, CD_NACIONALIDADE, CD_CONVENIO, CONV_CARTEIRA) VALUES (9400, "
+      "'JOÃO CONCEIÇÃO', 10, 940, '0012345678901')",
+      "INSERT INTO CADSOCIAL (NMATRICULA, NOME, CD_NACIONALIDADE, CD_CONVENIO) VALUES (9401, 'HELENA SEM CARTEIRA', "
+      "10, 940)",
       "INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, NMATRICULA, CD_CONVENIO, NFICHA, DT_CONTA, APRESENTACAO, TOTAL_GERAL) "
       "VALUES (9401, 1, 9400, 940, 9401, CURRENT_DATE, '03/2025', 85.50)",
       "INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, NMATRICULA, CD_CONVENIO, NFICHA, DT_CONTA, APRESENTACAO, TOTAL_GERAL) "
-      "VALUES (9402, 1, 9400, 940, 9402, CURRENT_DATE, '03/2025', 85.50)",
+      "VALUES (9402, 1, 9401, 940, 9402, CURRENT_DATE, '03/2025', 85.50)",
       "INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, NMATRICULA, CD_CONVENIO, NFICHA, DT_CONTA, APRESENTACAO, TOTAL_GERAL) "
       "VALUES (9403, 1, 9400, 940, 9403, CURRENT_DATE, '03/2025', 85.50)",
       "UPDATE CADUNI SET CNES = 234567, RAZAOSOCIAL = 'HOSPITAL DEMO LTDA', CGC = '12.345.678/0002-00' "
@@ -48,8 +50,11 @@ int main() {
       "'E9401')",
       "INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, NMATRICULA, CD_CONVENIO, ID_INTERNACAO, DT_CONTA, APRESENTACAO, "
       "CD_GUIA_SOLICITACAO, DT_AUTORIZACAO, SENHA_AUTORIZACAO, CD_TIPO_INTER, CD_REGIME_INTER, CD_TISS_MOTIVO_SAIDA, "
-      "TOTAL_PROCEDIMENTO, TOTAL_DIARIA, TOTAL_GERAL) VALUES (9404, 1, 9400, 940, 94040, CURRENT_DATE, '03/2025', "
-      "'G9404', '2025-03-09', 'S9404', '1', '1', '12', 300, 200, 500)",
+      "TOTAL_PROCEDIMENTO, TOTAL_HONORARIO, TOTAL_DIARIA, TOTAL_GERAL) VALUES (9404, 1, 9400, 940, 94040, "
+      "CURRENT_DATE, '03/2025', 'G9404', '2025-03-09', 'S9404', '1', '1', '12', 300, 150, 200, 650)",
+      "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, CD_MEDICO, ID_PROCED, CD_TISS_TABELA, QTD_REAL, VALOR_UNIT, "
+      "VALOR_TOTAL, CD_GRAU_PARTICIPACAO, DATA) VALUES (9404, 102, 'E9402', 94001, '22', 1, 150, 150, '12', "
+      "'2025-03-11')",
       "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, CD_MEDICO, ID_PROCED, CD_TISS_TABELA, QTD_REAL, VALOR_UNIT, "
       "VALOR_TOTAL, CD_GRAU_PARTICIPACAO, DATA) VALUES (9404, 101, 'E9401', 94001, '22', 1, 300, 300, '00', "
       "'2025-03-10')",
