@@ -1,5 +1,7 @@
 #include "shell/u_servidor.h"
 
+#include <arpa/inet.h>
+
 #include <cstdio>
 
 #include "platform/web/formats.h"
@@ -8,8 +10,25 @@
 
 namespace orv {
 
+namespace {
+
+// 127.x.x.x, ::1 or localhost: reached only from this machine.
+bool Loopback(const std::string& host) {
+  if (host == "localhost" || host == "::1") return true;
+  unsigned char ipv4[4];
+  return ::inet_pton(AF_INET, host.c_str(), ipv4) == 1 && ipv4[0] == 127;
+}
+
+}  // namespace
+
 int Atende(const Configuracao& config, web::AppFactory fabrica) {
   auto endereco = web::ParseListenAddress(config.endereco);
+  // The default launcher key is public: whoever reaches the port could write a user record with it.
+  if (!Loopback(endereco.host) && config.chave_launcher == Configuracao{}.chave_launcher) {
+    std::fprintf(stderr, "orvalune: defina [chaves] launcher (ainda a padrão) antes de atender em %s.\n",
+                 config.endereco.c_str());
+    return 1;
+  }
   web::ConfiguraServidor();
 
   web::ServerOptions options;

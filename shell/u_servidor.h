@@ -7,7 +7,8 @@
 
 namespace orv {
 
-// Serves the sessions `fabrica` makes until SIGINT or SIGTERM; prints the address it listens on.
+// Serves the sessions `fabrica` makes until SIGINT or SIGTERM; prints the address it listens on. Off
+// loopback only with a launcher key other than the default (1 otherwise).
 int Atende(const Configuracao& config, web::AppFactory fabrica);
 
 }  // namespace orv
