@@ -1,5 +1,7 @@
 // `orvalune serve` as a child process: off loopback it serves only with a launcher key of its own; on
-// loopback, or with its own key, it serves.
+// loopback, or with its own key, it serves. With cert.pem and key.pem beside its settings it serves
+// HTTPS (a test authority made here with the openssl program); one of them alone, or a key of another
+// certificate, stops the start naming the file.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -13,6 +15,8 @@
 #include <regex>
 #include <string>
 
+#include "platform/base/processo.h"
+#include "platform/web/http_client.h"
 #include "shell/u_configuracao.h"
 #include "tests/support/temp_dir.h"
 
@@ -104,6 +108,78 @@ TEST(AtendeTest, TheDefaultLauncherKeyServesOnlyOnLoopback) {
                              c.endereco + "."),
                 std::string::npos)
           << s.texto;
+    }
+  }
+}
+
+// Runs the openssl program in `pasta`; fails the test when it fails.
+void Openssl(const std::filesystem::path& pasta, std::vector<std::string> args) {
+  args.insert(args.begin(), "openssl");
+  OpcoesProcesso opcoes;
+  opcoes.pasta = pasta;
+  ResultadoProcesso r = ExecutaPrograma(args, opcoes);
+  ASSERT_TRUE(r.iniciou && r.codigo == 0) << r.saida;
+}
+
+// A test authority (ca.pem) and, signed by it, a certificate for 127.0.0.1 (cert.pem, key.pem), with the
+// authority as root.pem; outra-key.pem is a key of no certificate.
+void Certificados(const std::filesystem::path& pasta) {
+  Openssl(pasta, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca-key.pem", "-out", "ca.pem", "-days",
+                  "2", "-subj", "/CN=Autoridade de Teste Orvalune", "-addext", "basicConstraints=critical,CA:TRUE",
+                  "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
+  Openssl(pasta,
+          {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "key.pem", "-out", "cert.csr", "-subj", "/CN=127.0.0.1"});
+  test::WriteFile(pasta / "ext.cnf",
+                  "subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n"
+                  "extendedKeyUsage=serverAuth\n");
+  Openssl(pasta, {"x509", "-req", "-in", "cert.csr", "-CA", "ca.pem", "-CAkey", "ca-key.pem", "-CAcreateserial", "-out",
+                  "cert.pem", "-days", "2", "-extfile", "ext.cnf"});
+  Openssl(pasta, {"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", "outra-key.pem"});
+}
+
+TEST(AtendeTest, TheTlsFilesBesideTheSettingsServeHttpsOrStopTheStart) {
+  test::TempDir autoridade{"orv-atende-ca"};
+  Certificados(autoridade.path());
+  if (HasFatalFailure()) return;
+  struct Caso {
+    const char* nome;
+    std::vector<std::pair<std::string, std::string>> arquivos;  // copied as: from, to
+    const char* citado;                                         // the file the refusal names; nullptr serves
+  };
+  const Caso casos[] = {
+      {"cert.pem sozinho", {{"cert.pem", "cert.pem"}}, "cert.pem"},
+      {"key.pem sozinho", {{"key.pem", "key.pem"}}, "key.pem"},
+      {"chave de outro certificado", {{"cert.pem", "cert.pem"}, {"outra-key.pem", "key.pem"}}, "key.pem"},
+      {"certificado, chave e raiz",
+       {{"cert.pem", "cert.pem"}, {"key.pem", "key.pem"}, {"ca.pem", "root.pem"}},
+       nullptr},
+  };
+  for (const auto& c : casos) {
+    test::TempDir pasta{"orv-atende"};
+    Configuracao config;
+    config.arquivo = pasta.path() / "orvalune.ini";
+    config.pasta = pasta.path();
+    config.endereco = "127.0.0.1:0";
+    for (const auto& [de, para] : c.arquivos) std::filesystem::copy_file(autoridade / de, pasta / para);
+    long status = 0;
+    std::string erro;
+    Saida s = Serve(config, [&](unsigned short porta) {
+      web::HttpRequest pedido;
+      pedido.url = "https://127.0.0.1:" + std::to_string(porta) + "/status";
+      pedido.ca_file = autoridade / "ca.pem";
+      try {
+        status = web::HttpGet(pedido).status;
+      } catch (const std::exception& e) {
+        erro = e.what();
+      }
+    });
+    if (c.citado) {
+      EXPECT_FALSE(s.atendeu) << c.nome;
+      EXPECT_NE(s.codigo, 0) << c.nome;
+      EXPECT_NE(s.texto.find((pasta / c.citado).string()), std::string::npos) << c.nome << ": " << s.texto;
+    } else {
+      ASSERT_TRUE(s.atendeu) << c.nome << ": " << s.texto;
+      EXPECT_EQ(status, 200) << erro;
     }
   }
 }
