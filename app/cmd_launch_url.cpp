@@ -4,6 +4,7 @@
 #include "app/commands.h"
 #include "shell/u_admissao.h"
 #include "shell/u_configuracao.h"
+#include "shell/u_servidor.h"
 
 namespace orv::app {
 
@@ -24,7 +25,8 @@ int CmdLaunchUrl(const Args& args) {
     }
   }
   Configuracao config = Configuracao::Carregar(Configuracao::ArquivoPadrao());
-  std::printf("http://%s/?user=%s\n", config.endereco.c_str(), ParametroUsuario(config, codigo).c_str());
+  const char* esquema = LeArquivosTls(config).Https() ? "https" : "http";
+  std::printf("%s://%s/?user=%s\n", esquema, config.endereco.c_str(), ParametroUsuario(config, codigo).c_str());
   return 0;
 }
 

@@ -307,7 +307,7 @@ void TfrmLancar_BPA::Pesquisa(const std::string& campo, int tipo) {
     case kProfissional: PesquisaProfissionalLinha(r, &FLG_GENERICO); break;
     case kEspecialidade:
       PesquisaCampo("Especialidades", "ESPECIALIDADES", "CD_ESPEC", "ESPECIFICACAO", r.FieldByName("CD_ESPEC"),
-                    ClasseFormulario<TfrmEspecialidades>("TfrmEspecialidades"));
+                    ClasseFormulario<TfrmEspecialidades>("TfrmEspecialidades", "F_Especialidades"));
       break;
     case kProcedimento: PesquisaProcedimentoLinha(r, TextoLancarBpa(r, "CD_CBO"), true, false); break;
     case kCID: PesquisaCidLinha(r); break;

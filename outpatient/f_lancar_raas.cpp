@@ -304,7 +304,7 @@ void TfrmAmb_Lancar_RAAS::Pesquisa(int busca) {
     case kProfissionalRaas: PesquisaProfissionalLinha(ficha, nullptr); break;
     case kEspecialidadeRaas:
       PesquisaCampo("Especialidade", "ESPECIALIDADES", "CD_ESPEC", "ESPECIFICACAO", ficha.FieldByName("CD_ESPEC"),
-                    ClasseFormulario<TfrmEspecialidades>("TfrmEspecialidades"));
+                    ClasseFormulario<TfrmEspecialidades>("TfrmEspecialidades", "F_Especialidades"));
       break;
     case kProcedimentoRaas: PesquisaProcedimentoLinha(cdsProFic, TextoLinha(ficha, "CD_CBO"), true, false); break;
     case kCIDRaas: PesquisaCidLinha(cdsProFic); break;

@@ -433,7 +433,7 @@ void TfrmLancar_BPA::dbgFicha_OutrosKeyDown(int Key) {
     case web::kKeyF3:
       EditaDataSet(ds);
       PesquisaCampo("Especialidades", "ESPECIALIDADES", "CD_ESPEC", "ESPECIFICACAO", ds.FieldByName("CD_ESPEC"),
-                    ClasseFormulario<TfrmEspecialidades>("TfrmEspecialidades"));
+                    ClasseFormulario<TfrmEspecialidades>("TfrmEspecialidades", "F_Especialidades"));
       dbgFicha_Outros->SetFocus();
       break;
     default: break;

@@ -6,6 +6,7 @@
 #include "shell/u_funcoes.h"
 #include "shell/u_funcoes_dataset.h"
 #include "shell/u_mensagens.h"
+#include "shell/u_registro_formularios.h"
 #include "shell/u_sessao.h"
 
 namespace orv {
@@ -72,7 +73,8 @@ void TfrmPesquisa_Simples::UniFormShow() {
   d.CarregaPreferencias(StrToIntSeguro(UniMainModule().US_CODIGO), TelaPesquisa(vTabela));
   cmbOpcao->SetItemIndex(StrToIntSeguro(d.GetPreferencia("OPCAO", "0")) == 1 ? 1 : 0);
   d.FechaPreferencias();
-  btnNovo->SetVisible(static_cast<bool>(vClasse_Novo));
+  // "Novo" follows the register's menu right.
+  btnNovo->SetVisible(static_cast<bool>(vClasse_Novo) && AcaoPermitida(vClasse_Novo.Acao));
   edConteudo->SetText("");
   cdsPesquisa.Close();
   btnOk->SetEnabled(false);
@@ -138,7 +140,7 @@ void TfrmPesquisa_Simples::btnPesquisaClick() {
 }
 
 void TfrmPesquisa_Simples::btnNovoClick() {
-  if (!vClasse_Novo) return;
+  if (!vClasse_Novo || !AcaoPermitida(vClasse_Novo.Acao)) return;
   // The register's tab is named after its form: the class name without its first letter.
   const std::string aba = "UniTabSheet" + vClasse_Novo.Nome.substr(vClasse_Novo.Nome.empty() ? 0 : 1);
   web::Form* principal = GetSession().MainForm();
@@ -146,10 +148,11 @@ void TfrmPesquisa_Simples::btnNovoClick() {
     MostraMensagem("Este cadastro já está aberto. Feche-o e tente novamente!", 2);
     return;
   }
-  web::Form* cadastro = vClasse_Novo.Instancia();
+  std::unique_ptr<web::Form> cadastro = vClasse_Novo.Cria();
   if (!cadastro) return;
   cadastro->SetTag(10);
   cadastro->ShowModal();
+  cadastro.reset();
   btnPesquisaClick();
 }
 

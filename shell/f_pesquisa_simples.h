@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/data/dataset.h"
@@ -14,15 +15,18 @@
 
 namespace orv {
 
-// A register form offered by "Novo": its class name ("TfrmConvenios") and the session's instance.
+// A register form offered by "Novo": its class name ("TfrmConvenios"), the action that opens it from
+// the menu (empty when it has none: then "Novo" is offered to everyone) and the maker of an instance of
+// its own, freed once it closes, so that a tab of the same register is left as it was.
 struct TClasseFormulario {
   std::string Nome;
-  std::function<web::Form*()> Instancia;
-  explicit operator bool() const { return static_cast<bool>(Instancia); }
+  std::string Acao;
+  std::function<std::unique_ptr<web::Form>()> Cria;
+  explicit operator bool() const { return static_cast<bool>(Cria); }
 };
 template <class TForm>
-TClasseFormulario ClasseFormulario(std::string nome) {
-  return {std::move(nome), [] { return &web::Session::Current().Single<TForm>(); }};
+TClasseFormulario ClasseFormulario(std::string nome, std::string acao = "") {
+  return {std::move(nome), std::move(acao), [] { return std::make_unique<TForm>(); }};
 }
 
 // The screen key of the search mode preference: "PESQ_" + the table, cut to the width of

@@ -1,5 +1,6 @@
 #include "shell/u_admissao.h"
 
+#include "platform/base/datetime.h"
 #include "platform/base/text.h"
 
 #include <nlohmann/json.hpp>
@@ -25,6 +26,9 @@ bool Permitido(const std::string& configurado, const std::vector<std::string>& l
 
 Admissao Recusa(const char* mensagem, std::string motivo) { return {false, mensagem, std::move(motivo)}; }
 
+// Seconds a record's time may run ahead of the server's clock.
+constexpr double kAdiantamentoRegistro = 300.0;
+
 }  // namespace
 
 std::string CaminhoDoRegistro(std::string caminho) {
@@ -49,18 +53,34 @@ Admissao AdmiteSessao(const std::string& parametro_user, const Configuracao& con
   try {
     mm.US_CODIGO = Trim(conexao.getCODIGO());
     mm.US_LOGIN = Trim(conexao.getNOME());
-    mm.US_NOME = Trim(conexao.getNOMECOMPLETO());
-    mm.US_CARGO = Trim(conexao.getDE_CARGO());
+    // Name, role, professional and publication right come from the user's row below; the record
+    // must still carry them.
+    (void)conexao.getNOMECOMPLETO();
+    (void)conexao.getDE_CARGO();
+    (void)conexao.getCD_MEDICO();
+    (void)conexao.getPERMITE_PUBLICAR_REL();
     TEvCriptografa geral(config.chave_geral);
     // The scrambled code may hold control characters: only its plain text is trimmed.
     mm.US_CODIGO_CRIP = Trim(geral.CriptoBinToText(conexao.getCODIGO_CRIP()));
-    mm.Us_Usuario_medico = Trim(conexao.getCD_MEDICO());
-    mm.Us_PublicaCI = Trim(conexao.getPERMITE_PUBLICAR_REL());
     mm.CAM_BANCO = CaminhoDoRegistro(Trim(conexao.getCAMINHODB()));
     mm.CAM_LOG = CaminhoDoRegistro(Trim(conexao.getCAMINHOLOG()));
     mm.CAM_FOTOS = CaminhoDoRegistro(Trim(conexao.getCAMINHOFOTOS()));
   } catch (const std::exception& e) {
     return Recusa(kTextoUsuarioInvalido, std::string("registro incompleto: ") + e.what());
+  }
+  if (mm.US_CODIGO_CRIP != mm.US_CODIGO) return Recusa(kTextoUsuarioInvalido, "código cifrado não confere");
+
+  // An older launcher writes no time: only a readable one is checked.
+  std::string sessao;
+  try {
+    sessao = conexao.getSESSAO();
+  } catch (const std::exception&) {
+    sessao.clear();
+  }
+  if (auto emitido = DateTime::ParseBR(sessao)) {
+    const double idade = DateTime::SecondsBetween(*emitido, DateTime::Now());
+    if (idade > config.validade_registro_horas * 3600.0) return Recusa(kTextoUsuarioInvalido, "registro vencido");
+    if (idade < -kAdiantamentoRegistro) return Recusa(kTextoUsuarioInvalido, "registro adiante do relógio");
   }
 
   // The record names the databases: each slot only what the settings allow for it.
@@ -93,6 +113,10 @@ Admissao AdmiteSessao(const std::string& parametro_user, const Configuracao& con
     if (usuario.RecordCount() == 0) return Recusa(kTextoUsuarioInvalido, "usuário inexistente, perfil ou inativo");
     if (Trim(usuario.FieldByName("NOME").AsString()) != mm.US_LOGIN)
       return Recusa(kTextoUsuarioInvalido, "usuário com outro nome");
+    mm.US_NOME = Trim(usuario.FieldByName("NOMECOMPLETO").AsString());
+    mm.US_CARGO = Trim(usuario.FieldByName("DE_CARGO").AsString());
+    mm.Us_Usuario_medico = Trim(usuario.FieldByName("CD_MEDICO").AsString());
+    mm.Us_PublicaCI = Trim(usuario.FieldByName("PERMITE_PUBLICAR_REL").AsString());
   } catch (const std::exception& e) {
     return Recusa(kTextoUsuarioInvalido, std::string("banco principal indisponível: ") + e.what());
   }

@@ -20,9 +20,11 @@ struct Admissao {
 };
 
 // Reads and checks the record, fills `mm` from it and returns whether the session may go on.
-// Besides the record's own form, the record must name for each database (main, log, photo) its
-// configured location or one listed for it, and a user (CODIGO > 0 with the same NOME) that
-// UsuarioAdmissivel finds in the named main database.
+// Besides the record's own form, the record must carry CODIGO_CRIP unscrambling to its CODIGO, a SESSAO
+// time (when readable) within [servidor] validade_registro_horas before and 5 minutes after the server's
+// clock, name for each database (main, log, photo) its configured location or one listed for it, and a
+// user (CODIGO > 0 with the same NOME) that UsuarioAdmissivel finds in the named main database. The
+// user's name, role, professional and publication right are that row's, whatever the record says.
 Admissao AdmiteSessao(const std::string& parametro_user, const Configuracao& config, TdmConexao& conexao, TuMM& mm);
 
 // The USUARIOS row of `codigo` (CODIGO, NOME, NOMECOMPLETO, CD_MEDICO, CD_PERFIL, CD_PROF, DE_CARGO,

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -127,12 +128,23 @@ void CompactaArquivos(const std::vector<fs::path>& Lista, const fs::path& Arquiv
   zip.release();
 }
 
-bool DescompactaArquivo(const fs::path& Arquivo, const fs::path& Pasta) {
+std::string TextoDescompactadoExcedido(uint64_t maximo) {
+  constexpr uint64_t kMega = 1048576;
+  const std::string limite =
+      maximo % kMega == 0 ? std::to_string(maximo / kMega) + " MB" : std::to_string(maximo) + " bytes";
+  return "O arquivo compactado passa de " + limite + " descompactado; nada foi extraído.";
+}
+
+DescompactadoExcedido::DescompactadoExcedido(uint64_t maximo)
+    : std::runtime_error(TextoDescompactadoExcedido(maximo)) {}
+
+bool DescompactaArquivo(const fs::path& Arquivo, const fs::path& Pasta, uint64_t Maximo) {
   int code = 0;
   ZipPtr zip(zip_open(Arquivo.c_str(), ZIP_RDONLY, &code));
   if (!zip) throw std::runtime_error("Não foi possível abrir o arquivo compactado " + Arquivo.string() + ": " + OpenError(code) + ".");
   const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
   std::vector<std::string> names;
+  uint64_t declarado = 0;
   for (zip_int64_t i = 0; i < count; ++i) {
     const char* name = zip_get_name(zip.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
     if (!name) throw std::runtime_error("Arquivo compactado danificado: " + Arquivo.string() + ".");
@@ -140,28 +152,53 @@ bool DescompactaArquivo(const fs::path& Arquivo, const fs::path& Pasta) {
       throw std::runtime_error("O arquivo compactado " + Arquivo.filename().string() +
                                " tem uma entrada com caminho não permitido: " + name + ".");
     names.emplace_back(name);
+    zip_stat_t st;
+    if (zip_stat_index(zip.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+      throw std::runtime_error("Arquivo compactado danificado: " + Arquivo.string() + ".");
+    if (st.size > Maximo - declarado) throw DescompactadoExcedido(Maximo);
+    declarado += st.size;
   }
 
   fs::create_directories(Pasta);
   const fs::path base = fs::weakly_canonical(Pasta);
+  // What this extraction wrote, removed again when the archive turns out larger than it said.
+  std::vector<fs::path> gravados;
+  auto desfaz = [&] {
+    std::error_code ec;
+    for (auto it = gravados.rbegin(); it != gravados.rend(); ++it) fs::remove(*it, ec);
+  };
+  uint64_t escrito = 0;
   for (zip_int64_t i = 0; i < count; ++i) {
     const std::string& name = names[static_cast<size_t>(i)];
     const fs::path target = (base / fs::path(name)).lexically_normal();
     auto rel = target.lexically_relative(base);
     if (rel.empty() || *rel.begin() == "..")
       throw std::runtime_error("O arquivo compactado tem uma entrada fora da pasta de destino: " + name + ".");
-    if (name.back() == '/') {
-      fs::create_directories(target);
-      continue;
+    // The folders an entry needs, outermost first, noted when this extraction makes them.
+    for (fs::path p = base; const auto& parte : (name.back() == '/' ? rel : rel.parent_path())) {
+      p /= parte;
+      if (!fs::exists(p)) {
+        fs::create_directory(p);
+        gravados.push_back(p);
+      }
     }
-    fs::create_directories(target.parent_path());
+    if (name.back() == '/') continue;
     std::unique_ptr<zip_file_t, ZipFileCloser> in(zip_fopen_index(zip.get(), static_cast<zip_uint64_t>(i), 0));
     if (!in) throw std::runtime_error("Não foi possível ler " + name + " do arquivo compactado: " + zip_strerror(zip.get()) + ".");
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     if (!out) throw std::runtime_error("Não foi possível gravar " + target.string() + ".");
+    gravados.push_back(target);
     char buf[65536];
     zip_int64_t n;
-    while ((n = zip_fread(in.get(), buf, sizeof buf)) > 0) out.write(buf, n);
+    while ((n = zip_fread(in.get(), buf, sizeof buf)) > 0) {
+      if (static_cast<uint64_t>(n) > Maximo - escrito) {
+        out.close();
+        desfaz();
+        throw DescompactadoExcedido(Maximo);
+      }
+      escrito += static_cast<uint64_t>(n);
+      out.write(buf, n);
+    }
     if (n < 0) throw std::runtime_error("Arquivo compactado danificado: " + name + ": " + zip_file_strerror(in.get()) + ".");
     if (!out) throw std::runtime_error("Não foi possível gravar " + target.string() + ".");
   }
@@ -275,7 +312,8 @@ bool Compacta7z(const std::vector<fs::path>& Lista, const fs::path& Arquivo, con
   return !ec;
 }
 
-bool Descompacta7z(const fs::path& Arquivo, const fs::path& Pasta, const std::optional<std::string>& Senha) {
+bool Descompacta7z(const fs::path& Arquivo, const fs::path& Pasta, const std::optional<std::string>& Senha,
+                   uint64_t Maximo) {
   if (!fs::is_regular_file(Arquivo)) return false;
   ResultadoProcesso lista = Executa7z({"l", "-slt", "-t7z", "--", fs::absolute(Arquivo).string()}, Senha);
   if (!lista.iniciou || lista.codigo != 0) return false;
@@ -300,8 +338,18 @@ bool Descompacta7z(const fs::path& Arquivo, const fs::path& Pasta, const std::op
     nova = false;
     entradas.back()[chave] = igual == std::string::npos ? "" : linha.substr(igual + 3);
   }
-  for (const auto& e : entradas)
+  uint64_t declarado = 0;
+  for (const auto& e : entradas) {
     if (!EntradaSegura(e)) return false;
+    auto tamanho = e.find("Size");
+    if (tamanho == e.end()) return false;
+    const std::string& texto = tamanho->second;
+    uint64_t bytes = 0;
+    auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), bytes);
+    if (erro != std::errc() || fim != texto.data() + texto.size()) return false;
+    if (bytes > Maximo - declarado) throw DescompactadoExcedido(Maximo);
+    declarado += bytes;
+  }
 
   std::error_code ec;
   fs::create_directories(Pasta, ec);
@@ -313,6 +361,14 @@ bool Descompacta7z(const fs::path& Arquivo, const fs::path& Pasta, const std::op
   if (!x.iniciou || x.codigo != 0) {
     EsvaziaPasta(Pasta);
     return false;
+  }
+  // The program writes what the archive holds, whatever its list said.
+  uint64_t escrito = 0;
+  for (const auto& e : fs::recursive_directory_iterator(Pasta, ec))
+    if (e.is_regular_file(ec)) escrito += e.file_size(ec);
+  if (escrito > Maximo) {
+    EsvaziaPasta(Pasta);
+    throw DescompactadoExcedido(Maximo);
   }
   return true;
 }

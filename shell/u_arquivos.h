@@ -1,8 +1,10 @@
 // Zip archives of export files, file versions and the server's identity for the change log.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,10 +20,24 @@ inline void CompactaArquivos2(const std::vector<std::filesystem::path>& Lista, c
   CompactaArquivos(Lista, Arquivo);
 }
 
+// The bytes an archive may unpack to unless the settings say otherwise ([servidor] descompactado_maximo).
+inline constexpr uint64_t kDescompactadoMaximo = 209715200;
+// Raised by the extractions below for an archive that unpacks to more than their limit; its text is
+// TextoDescompactadoExcedido's, for the form to show.
+class DescompactadoExcedido : public std::runtime_error {
+ public:
+  explicit DescompactadoExcedido(uint64_t maximo);
+};
+// "O arquivo compactado passa de 200 MB descompactado; nada foi extraído." for the limit given.
+std::string TextoDescompactadoExcedido(uint64_t maximo);
+
 // Extracts every entry into `Pasta` (created when missing), overwriting files of the same names;
 // returns true. An archive with an entry named by an absolute path, a drive letter, a backslash or
-// a ".." step is refused before anything is written; a damaged archive raises the zip error.
-bool DescompactaArquivo(const std::filesystem::path& Arquivo, const std::filesystem::path& Pasta);
+// a ".." step is refused before anything is written; a damaged archive raises the zip error. Entries
+// whose sizes add up to more than `Maximo` raise DescompactadoExcedido before anything is written; an
+// archive that understates them is stopped once `Maximo` bytes were written, and what it wrote goes.
+bool DescompactaArquivo(const std::filesystem::path& Arquivo, const std::filesystem::path& Pasta,
+                        uint64_t Maximo = kDescompactadoMaximo);
 
 // Packs files and whole folders into a new zip archive (no password, default level): a file under
 // its bare name, a folder's files, recursively, under the folder's own name (NomePasta). Errors
@@ -39,8 +55,10 @@ bool Compacta7z(const std::vector<std::filesystem::path>& Lista, const std::file
 // Lists the archive first and refuses, before writing anything, an entry that is not a bare file
 // name (a path, a drive letter, "..", a control character) or is a folder or a link; then empties
 // `Pasta` (created when missing) and extracts into it. False on any failure, `Pasta` left empty.
+// Entries listed, or extracted, at more than `Maximo` bytes in all raise DescompactadoExcedido,
+// `Pasta` left empty.
 bool Descompacta7z(const std::filesystem::path& Arquivo, const std::filesystem::path& Pasta,
-                   const std::optional<std::string>& Senha);
+                   const std::optional<std::string>& Senha, uint64_t Maximo = kDescompactadoMaximo);
 
 // The module's version "a.b.c.d" from the build; with a non-blank `Nome`, "Nome (a.b.c.d)".
 std::string VersaoModulo(std::string_view Nome = "");

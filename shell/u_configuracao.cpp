@@ -1,6 +1,7 @@
 #include "shell/u_configuracao.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <stdexcept>
 #include <sstream>
@@ -65,6 +66,13 @@ Configuracao Configuracao::Carregar(const std::filesystem::path& arquivo) {
   c.mensagem_maxima = ini.ReadString("servidor", "mensagem_maxima", "");
   c.sessoes_maximas = ini.ReadString("servidor", "sessoes_maximas", "");
   c.espera_reconexao = ini.ReadString("servidor", "espera_reconexao", "");
+  c.validade_registro_horas = ini.ReadInteger("servidor", "validade_registro_horas", c.validade_registro_horas);
+  if (std::string maximo = Trim(ini.ReadString("servidor", "descompactado_maximo", "")); !maximo.empty()) {
+    auto [fim, erro] = std::from_chars(maximo.data(), maximo.data() + maximo.size(), c.descompactado_maximo);
+    if (erro != std::errc() || fim != maximo.data() + maximo.size())
+      throw std::runtime_error(c.arquivo.string() + ": [servidor] descompactado_maximo \"" + maximo +
+                               "\" não é um número de bytes");
+  }
   c.chave_launcher = ini.ReadString("chaves", "launcher", c.chave_launcher);
   c.chave_geral = ini.ReadString("chaves", "geral", c.chave_geral);
   c.senha_pacote_layout = ini.ReadString("chaves", "pacote_layout", "");
@@ -129,6 +137,8 @@ void Configuracao::Gravar() const {
   ini.WriteString("servidor", "mensagem_maxima", mensagem_maxima);
   ini.WriteString("servidor", "sessoes_maximas", sessoes_maximas);
   ini.WriteString("servidor", "espera_reconexao", espera_reconexao);
+  ini.WriteString("servidor", "validade_registro_horas", std::to_string(validade_registro_horas));
+  ini.WriteString("servidor", "descompactado_maximo", std::to_string(descompactado_maximo));
   ini.WriteString("chaves", "launcher", chave_launcher);
   ini.WriteString("chaves", "geral", chave_geral);
   ini.WriteString("tiss", "codificacao_hash", tiss_codificacao_hash);

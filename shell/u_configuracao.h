@@ -2,6 +2,7 @@
 // database locations and credentials, listen address, allowed locations of each database and keys.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -49,6 +50,10 @@ struct Configuracao {
   std::string mensagem_maxima;  // bytes a tab's message may hold; empty for the web layer's default
   std::string sessoes_maximas;   // sessions open at a time; empty for the web layer's default
   std::string espera_reconexao;  // seconds a session waits for its tab to come back; empty for the default
+  // Hours a launcher record's SESSAO time admits a session for (a record without a readable time is admitted).
+  int validade_registro_horas = 12;
+  // Bytes an uploaded archive may unpack to (kDescompactadoMaximo of shell/u_arquivos.h).
+  uint64_t descompactado_maximo = 209715200;
 
   // [servicos]: the national health card service's scheme, host and port (the path is fixed; empty:
   // not configured), its time limit in seconds, and a file of extra trusted authorities (PEM) for

@@ -5,6 +5,7 @@
 #include "platform/web/controls.h"
 #include "platform/web/form_manager.h"
 #include "shell/f_main.h"
+#include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"
 
 namespace orv {
@@ -34,6 +35,8 @@ const TRegistroFormularios::Formulario* TRegistroFormularios::Procura(const std:
 
 namespace {
 
+constexpr const char* kTextoSemPermissao = "Você não tem permissão para acessar esta opção.";
+
 void AplicaParametros(const std::string& acao, web::Form& f, const TRegistroFormularios::Parametros& p) {
   for (const auto& [nome, texto] : p.textos) {
     web::Control* c = f.FindComponent(nome);
@@ -51,9 +54,20 @@ void AplicaParametros(const std::string& acao, web::Form& f, const TRegistroForm
 
 }  // namespace
 
+bool AcaoPermitida(const std::string& acao) {
+  auto* principal = dynamic_cast<TMainForm*>(web::Session::Current().MainForm());
+  if (!principal) return true;
+  const web::TAction* a = principal->Acoes().Find(acao);
+  return !a || a->Visible();
+}
+
 bool TRegistroFormularios::Abre(const std::string& acao, const Parametros& parametros) const {
   const Formulario* registrado = Procura(acao);
   if (!registrado) return false;
+  if (!AcaoPermitida(acao)) {
+    MostraMensagem(kTextoSemPermissao, 2);
+    return false;
+  }
   if (registrado->modal) {
     std::unique_ptr<web::Form> f = registrado->modal();
     if (!f) return false;

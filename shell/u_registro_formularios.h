@@ -59,7 +59,9 @@ class TRegistroFormularios {
 
   using Parametros = ParametrosFormulario;
   // Opens the action's form with `parametros` set: a report form modally, a tab form in the session's
-  // form host (modally without one). False when no form is registered or its maker opened nothing.
+  // form host (modally without one). False when no form is registered or its maker opened nothing, and
+  // for an action the user may not open (AcaoPermitida), which is told "Você não tem permissão para
+  // acessar esta opção.".
   // Throws std::invalid_argument for a text aimed at an edit the form does not have.
   bool Abre(const std::string& acao, const Parametros& parametros = {}) const;
 
@@ -88,6 +90,11 @@ class TRegistroFormularios {
   PaginaDashBoard dashboard_;
   EnvioDocumento envio_;
 };
+
+// Whether the session's user may open `acao`: an action of the main form only while the menu
+// permissions left it visible; a name that is no action of it (an entry without one, or none), and any
+// name in a session without the main form, always.
+bool AcaoPermitida(const std::string& acao);
 
 // Abre on the current session's registry; false when the session has none.
 bool AbreFormularioRegistrado(const std::string& acao, const TRegistroFormularios::Parametros& parametros = {});

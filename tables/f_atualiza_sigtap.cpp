@@ -159,9 +159,11 @@ void TfrmAtualiza_SIGTAP::uplAnexoCompleted(const std::string& nome, const std::
     std::filesystem::create_directories(pasta);
     _CaminhoArquivo.clear();
     edCaminho->SetText("");
-    DescompactaArquivo(_ArquivoUpload, pasta);
+    DescompactaArquivo(_ArquivoUpload, pasta, SessaoAtual().config.descompactado_maximo);
     _CaminhoArquivo = pasta;
     edCaminho->SetText(nome);
+  } catch (const DescompactadoExcedido& e) {
+    MostraMensagem(e.what(), 1);
   } catch (const std::exception&) {
     MostraMensagem("Erro ao efetuar o upload.", 1);
   }

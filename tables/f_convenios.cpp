@@ -1,5 +1,7 @@
 #include "tables/f_convenios.h"
 
+#include <memory>
+
 #include "billing/u_dm_ovlu.h"
 #include "model/u_classe_Convenios.h"
 #include "model/u_classe_Planos.h"
@@ -235,7 +237,7 @@ TfrmConvenios::TfrmConvenios()
     web::DBEdit* proximo = i + 1 < codigos.size() ? codigos[i + 1] : nullptr;
     buscas[i]->OnClick = [this, titulo, nome, proximo] {
       PesquisaCampo(titulo, "COEFICIENTES", "CD_COE", "DE_COE", Registro().FieldByName(nome),
-                    ClasseFormulario<TfrmCoeficientes>("TfrmCoeficientes"));
+                    ClasseFormulario<TfrmCoeficientes>("TfrmCoeficientes", "F_Coeficientes"));
       if (proximo) proximo->SetFocus();
     };
   }
@@ -528,10 +530,10 @@ void TfrmConvenios::btnMedMatClick() {
     MostraMensagem("Nenhum registro foi selecionado!", 2);
     return;
   }
-  TfrmMedMat_Convenio& f = frmMedMat_Convenio();
-  f.SetTag(cdsLista.FieldByName("CD_CONVENIO").AsInteger());
-  f.ShowModal();
-  f.SetTag(0);
+  // An instance of its own for the one insurer, whatever the menu's tab of it shows.
+  auto f = std::make_unique<TfrmMedMat_Convenio>();
+  f->SetTag(cdsLista.FieldByName("CD_CONVENIO").AsInteger());
+  f->ShowModal();
 }
 
 bool TfrmConvenios::Imprime() {
@@ -631,7 +633,7 @@ void TfrmExcessoes_CH_Convenio::KeyDown(int tecla) {
     if (!id.IsNull()) cdsExcessao.FieldByName("ID_PROCED").SetValue(id);
   } else if (tecla == web::kKeyF4) {
     PesquisaCampo("Coeficientes", "COEFICIENTES", "CD_COE", "DE_COE", cdsExcessao.FieldByName("CD_COE_ALTERNATIVO"),
-                  ClasseFormulario<TfrmCoeficientes>("TfrmCoeficientes"));
+                  ClasseFormulario<TfrmCoeficientes>("TfrmCoeficientes", "F_Coeficientes"));
   } else if (tecla == web::kKeyDelete && !cdsExcessao.IsEmpty()) {
     cdsExcessao.Delete();
   }

@@ -1,5 +1,7 @@
 #include "tables/f_medmat_convenio.h"
 
+#include <memory>
+
 #include "billing/u_dm_ovlu.h"
 #include "model/u_classe_Convenios.h"
 #include "model/u_classe_Procedimento.h"
@@ -263,10 +265,12 @@ void TfrmMedMat_Convenio::CarregaGrupo(Grupo& g) {
 
 void TfrmMedMat_Convenio::btnEditarClick() {
   if (!cdsConv.Active() || cdsConv.IsEmpty()) return;
-  TfrmConvenios& f = frmConvenios();
-  f.SetTag(cdsConv.FieldByName("CD_CONVENIO").AsInteger());
-  f.ShowModal();
-  f.SetTag(0);
+  // An instance of its own for the one insurer; the register's tab shares its dataset.
+  if (!CadastroLivre(dmOvlu().cdsConv)) return;
+  auto f = std::make_unique<TfrmConvenios>();
+  f->SetTag(cdsConv.FieldByName("CD_CONVENIO").AsInteger());
+  f->ShowModal();
+  f.reset();
   CarregaConvenio();
 }
 
@@ -281,12 +285,14 @@ void TfrmMedMat_Convenio::btnOutroClick() {
 void TfrmMedMat_Convenio::ProcedDblClick(Grupo& g) {
   data::TClientDataSet& ds = *g.proced;
   if (!ds.Active() || ds.IsEmpty()) return;
-  TfrmProcedimentos& f = frmProcedimentos();
-  f.Tabela = ds.FieldByName("CD_TABELA").AsString();
-  f.Codigo = ds.FieldByName("CD_PROCED").AsString();
-  f.SetTag(kTagInsercaoRapida);
-  f.ShowModal();
-  f.SetTag(0);
+  // An instance of its own for the one procedure; the register's tab shares its dataset.
+  if (!CadastroLivre(dmOvlu().cdsProc)) return;
+  auto f = std::make_unique<TfrmProcedimentos>();
+  f->Tabela = ds.FieldByName("CD_TABELA").AsString();
+  f->Codigo = ds.FieldByName("CD_PROCED").AsString();
+  f->SetTag(kTagInsercaoRapida);
+  f->ShowModal();
+  f.reset();
   CarregaConvenio();
 }
 

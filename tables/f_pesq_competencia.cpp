@@ -1,12 +1,22 @@
 #include "tables/f_pesq_competencia.h"
 
+#include <memory>
+
+#include "billing/u_dm_ovlu.h"
 #include "platform/base/datetime.h"
 #include "platform/base/text.h"
 #include "platform/web/session.h"
 #include "shell/u_configura_form.h"
+#include "shell/u_registro_formularios.h"
 #include "tables/f_competencia.h"
 
 namespace orv {
+
+namespace {
+
+constexpr const char* kAcaoCompetencia = "F_Competencia";
+
+}  // namespace
 
 TfrmPesq_Competencia& frmPesq_Competencia() { return web::Session::Current().Single<TfrmPesq_Competencia>(); }
 
@@ -32,6 +42,7 @@ TfrmPesq_Competencia::TfrmPesq_Competencia()
 }
 
 void TfrmPesq_Competencia::AoMostrar() {
+  btnIncluir->SetVisible(AcaoPermitida(kAcaoCompetencia));
   edConteudo->SetText(std::to_string(Date::Today().Year()));
   edConteudo->SetFocus();
 }
@@ -48,10 +59,12 @@ void TfrmPesq_Competencia::Pesquisa() {
 }
 
 void TfrmPesq_Competencia::btnIncluirClick() {
-  TfrmCompetencia& f = frmCompetencia();
-  f.SetTag(kTagInsercaoRapida);
-  f.ShowModal();
-  f.SetTag(0);
+  if (!AcaoPermitida(kAcaoCompetencia) || !CadastroLivre(dmOvlu().cdsCompetencia)) return;
+  // An instance of its own: the register's tab, open or not, is left as it was.
+  auto f = std::make_unique<TfrmCompetencia>();
+  f->SetTag(kTagInsercaoRapida);
+  f->ShowModal();
+  f.reset();
   Pesquisa();
 }
 

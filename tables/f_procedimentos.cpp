@@ -355,7 +355,7 @@ TfrmProcedimentos::TfrmProcedimentos()
   btnLayout->OnClick = [this] { btnLayoutClick(); };
   btnBusca_Tabela->OnClick = [this] {
     PesquisaCampo("Tabelas", "TABELAS", "CD_TABELA", "DE_TABELA", Registro().FieldByName("CD_TABELA"),
-                  ClasseFormulario<TfrmTabelas>("TfrmTabelas"));
+                  ClasseFormulario<TfrmTabelas>("TfrmTabelas", "F_Tabelas"));
   };
   btnBusca_Grupo->OnClick = [this] {
     PesquisaCampoSimples("Grupo de Lançamento", "GRUPO_LANCTO", "CD_GRUPO_LANCTO", "DE_GRUPO_LANCTO",

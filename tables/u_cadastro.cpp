@@ -322,4 +322,11 @@ void TfrmCadastro::btnImprimirClick() {
   }
 }
 
+bool CadastroLivre(const data::TClientDataSet& registro) {
+  const data::TDataSetState estado = registro.State();
+  if (estado != data::TDataSetState::dsEdit && estado != data::TDataSetState::dsInsert) return true;
+  MostraMensagem("Este cadastro já está aberto. Feche-o e tente novamente!", 2);
+  return false;
+}
+
 }  // namespace orv

@@ -139,6 +139,10 @@ class TfrmCadastro : public TfrmCadastroDados, public web::Form {
 void AbreConsulta(const TClasse_Base& classe, int indice, std::vector<data::TParam> params,
                   data::TClientDataSet& destino);
 
+// A register opened for one record, in an instance of its own, shares `registro` with the register's
+// tab: false, after "Este cadastro já está aberto. Feche-o e tente novamente!", while the tab edits it.
+bool CadastroLivre(const data::TClientDataSet& registro);
+
 // The first record number of a list after a search, as remembered before it: `anterior` when the list
 // still holds it, the one before it when it got shorter, and 1 for an empty list.
 int PosicaoAposPesquisa(int anterior, int total);

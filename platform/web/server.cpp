@@ -152,6 +152,7 @@ Server::Server(ServerOptions options, AppFactory factory) : impl_(std::make_shar
 Server::~Server() { Stop(); }
 
 void Server::Start() {
+  impl_->tls = TlsContext(impl_->options);
   std::filesystem::create_directories(impl_->options.cache_dir);
   RemoveStaleSessionFolders(impl_->options.cache_dir);
   boost::system::error_code ec;

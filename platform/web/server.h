@@ -35,6 +35,11 @@ struct ServerOptions {
   size_t max_message = kDefaultMaxMessage;
   // Upper bound of an upload whose control sets no limit.
   int64_t max_upload = int64_t(1) << 30;
+  // With a certificate and its key (PEM files), pages and sockets are served over TLS, the chain's
+  // certificates (optional) sent after the certificate; cookies are then marked Secure.
+  std::filesystem::path tls_certificate;
+  std::filesystem::path tls_key;
+  std::filesystem::path tls_chain;
 };
 
 class Server {

@@ -1,17 +1,23 @@
-// The HTTP and WebSocket connections: the one translation unit that includes Boost.Beast.
+// The HTTP and WebSocket connections, plain or over TLS: the one translation unit that includes Boost.Beast.
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
+#include <type_traits>
 
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 #include <openssl/crypto.h>
+#include <openssl/ssl.h>
 
 #include "platform/web/controls.h"
 #include "platform/web/files.h"
@@ -26,7 +32,9 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 namespace websocket = beast::websocket;
 namespace net = boost::asio;
+namespace ssl = net::ssl;
 using tcp = net::ip::tcp;
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
 namespace {
 
@@ -82,31 +90,34 @@ std::string CookieName(const std::string& sid) { return "orv_" + sid; }
 
 // --- the tab's socket ------------------------------------------------------------------------------
 
-class WsConn : public Channel, public std::enable_shared_from_this<WsConn> {
+template <class Stream>
+class WsConn : public Channel, public std::enable_shared_from_this<WsConn<Stream>> {
  public:
   // `fresh_page`: the tab was loaded again and asks for the session's forms whole.
-  WsConn(tcp::socket socket, std::shared_ptr<Server::Impl> server, std::shared_ptr<Session> session, bool fresh_page)
-      : ws_(std::move(socket)), server_(std::move(server)), session_(std::move(session)), fresh_page_(fresh_page) {
+  WsConn(Stream stream, std::shared_ptr<Server::Impl> server, std::shared_ptr<Session> session, bool fresh_page)
+      : ws_(std::move(stream)), server_(std::move(server)), session_(std::move(session)), fresh_page_(fresh_page) {
     ++server_->connections;
   }
   ~WsConn() override { --server_->connections; }
 
   template <class Request>
   void Run(const Request& req) {
+    // The socket's own time-outs take over from the HTTP request's.
+    beast::get_lowest_layer(ws_).expires_never();
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
     ws_.read_message_max(server_->options.max_message);
-    ws_.async_accept(req, [self = shared_from_this()](beast::error_code ec) { self->OnAccept(ec); });
+    ws_.async_accept(req, [self = this->shared_from_this()](beast::error_code ec) { self->OnAccept(ec); });
   }
 
   void Send(std::string frame) override {
-    net::post(ws_.get_executor(), [self = shared_from_this(), f = std::move(frame)]() mutable {
+    net::post(ws_.get_executor(), [self = this->shared_from_this(), f = std::move(frame)]() mutable {
       self->out_.push_back(std::move(f));
       if (!self->writing_) self->DoWrite();
     });
   }
 
   void Close() override {
-    net::post(ws_.get_executor(), [self = shared_from_this()] {
+    net::post(ws_.get_executor(), [self = this->shared_from_this()] {
       self->close_after_ = true;
       if (!self->writing_) self->DoClose();
     });
@@ -122,12 +133,12 @@ class WsConn : public Channel, public std::enable_shared_from_this<WsConn> {
       Send(j.Take());
       return Close();
     }
-    session_->Attach(shared_from_this(), fresh_page_);  // an ended session sends its end text and closes
+    session_->Attach(this->shared_from_this(), fresh_page_);  // an ended session sends its end text and closes
     if (!session_->Ended()) DoRead();
   }
 
   void DoRead() {
-    ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, size_t) {
+    ws_.async_read(buffer_, [self = this->shared_from_this()](beast::error_code ec, size_t) {
       if (ec) return self->Gone();
       if (self->session_->Ended()) return self->Close();
       bool accepted = !self->ws_.got_text() || self->session_->Deliver(beast::buffers_to_string(self->buffer_.data()));
@@ -144,7 +155,7 @@ class WsConn : public Channel, public std::enable_shared_from_this<WsConn> {
   void DoWrite() {
     writing_ = true;
     ws_.text(true);
-    ws_.async_write(net::buffer(out_.front()), [self = shared_from_this()](beast::error_code ec, size_t) {
+    ws_.async_write(net::buffer(out_.front()), [self = this->shared_from_this()](beast::error_code ec, size_t) {
       self->out_.pop_front();
       if (ec) {
         self->writing_ = false;
@@ -160,14 +171,14 @@ class WsConn : public Channel, public std::enable_shared_from_this<WsConn> {
   void DoClose() {
     if (closed_) return;
     closed_ = true;
-    ws_.async_close(close_code_, [self = shared_from_this()](beast::error_code) { self->Gone(); });
+    ws_.async_close(close_code_, [self = this->shared_from_this()](beast::error_code) { self->Gone(); });
   }
 
   void Gone() {
     if (session_) session_->Detach(this);
   }
 
-  websocket::stream<beast::tcp_stream> ws_;
+  websocket::stream<Stream> ws_;
   std::shared_ptr<Server::Impl> server_;
   std::shared_ptr<Session> session_;
   bool fresh_page_;
@@ -179,19 +190,34 @@ class WsConn : public Channel, public std::enable_shared_from_this<WsConn> {
   websocket::close_code close_code_ = websocket::close_code::normal;
 };
 
-// --- plain HTTP --------------------------------------------------------------------------------------
+// --- HTTP, plain or over TLS ---------------------------------------------------------------------------
 
-class HttpConn : public std::enable_shared_from_this<HttpConn> {
+template <class Stream>
+class HttpConn : public std::enable_shared_from_this<HttpConn<Stream>> {
  public:
-  HttpConn(tcp::socket socket, std::shared_ptr<Server::Impl> server)
-      : stream_(std::move(socket)), server_(std::move(server)) {
+  static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
+
+  // `args` make the stream: the accepted socket, and for TLS the server's context.
+  template <class... Args>
+  explicit HttpConn(std::shared_ptr<Server::Impl> server, Args&&... args)
+      : stream_(std::forward<Args>(args)...), server_(std::move(server)) {
     ++server_->connections;
   }
   ~HttpConn() {
     if (counted_) --server_->connections;
   }
 
-  void Start() { ReadHeader(); }
+  void Start() {
+    if constexpr (kTls) {
+      beast::get_lowest_layer(stream_).expires_after(kHttpTimeout);
+      stream_.async_handshake(ssl::stream_base::server, [self = this->shared_from_this()](beast::error_code ec) {
+        if (ec) return self->Shutdown();
+        self->ReadHeader();
+      });
+    } else {
+      ReadHeader();
+    }
+  }
 
  private:
   using HeaderParser = http::request_parser<http::empty_body>;
@@ -202,11 +228,12 @@ class HttpConn : public std::enable_shared_from_this<HttpConn> {
     header_->header_limit(16 * 1024);
     // The parser's own 1 MiB body limit would end an upload before its slot's limit is applied.
     header_->body_limit(std::numeric_limits<std::uint64_t>::max());
-    stream_.expires_after(kHttpTimeout);
-    http::async_read_header(stream_, buffer_, *header_, [self = shared_from_this()](beast::error_code ec, size_t) {
-      if (ec) return self->Shutdown();
-      self->OnHeader();
-    });
+    beast::get_lowest_layer(stream_).expires_after(kHttpTimeout);
+    http::async_read_header(stream_, buffer_, *header_,
+                            [self = this->shared_from_this()](beast::error_code ec, size_t) {
+                              if (ec) return self->Shutdown();
+                              self->OnHeader();
+                            });
   }
 
   void OnHeader() {
@@ -250,8 +277,8 @@ class HttpConn : public std::enable_shared_from_this<HttpConn> {
     StartPageInfo info{server_->options.title, server_->stamp, session->Id(), server_->options.request_timeout};
     auto res = MakeString(http::status::ok, StartPage(info), "text/html; charset=utf-8");
     res->set(http::field::cache_control, "no-store");
-    res->set(http::field::set_cookie, CookieName(session->Id()) + "=" + session->Key() + "; Path=/s/" +
-                                          session->Id() + "/; HttpOnly; SameSite=Strict");
+    res->set(http::field::set_cookie, CookieName(session->Id()) + "=" + session->Key() + "; Path=/s/" + session->Id() +
+                                          "/; HttpOnly; SameSite=Strict" + (kTls ? "; Secure" : ""));
     Write(std::move(res));
   }
 
@@ -336,7 +363,7 @@ class HttpConn : public std::enable_shared_from_this<HttpConn> {
     counted_ = false;
     --server_->connections;
     bool fresh_page = ParseQuery(query).count("inteira") > 0;
-    auto ws = std::make_shared<WsConn>(stream_.release_socket(), server_, std::move(session), fresh_page);
+    auto ws = std::make_shared<WsConn<Stream>>(std::move(stream_), server_, std::move(session), fresh_page);
     ws->Run(req);
   }
 
@@ -376,10 +403,10 @@ class HttpConn : public std::enable_shared_from_this<HttpConn> {
       if (slot->max_size <= 0) return Text(http::status::forbidden, "Envio de arquivo não solicitado.", false);
       upload_memoria_.emplace(std::move(*header_));
       upload_memoria_->body_limit(static_cast<std::uint64_t>(limit));
-      stream_.expires_after(std::chrono::minutes(5));
-      http::async_read(stream_, buffer_, *upload_memoria_, [self = shared_from_this()](beast::error_code ec, size_t) {
-        self->OnUploadedMemoria(ec);
-      });
+      beast::get_lowest_layer(stream_).expires_after(std::chrono::minutes(5));
+      http::async_read(
+          stream_, buffer_, *upload_memoria_,
+          [self = this->shared_from_this()](beast::error_code ec, size_t) { self->OnUploadedMemoria(ec); });
       return;
     }
     upload_temp_ = session->CacheDir() / (".envio-" + NewSessionId());
@@ -388,10 +415,9 @@ class HttpConn : public std::enable_shared_from_this<HttpConn> {
     beast::error_code ec;
     upload_->get().body().open(upload_temp_.c_str(), beast::file_mode::write, ec);
     if (ec) return Text(http::status::internal_server_error, "Não foi possível gravar o arquivo.", false);
-    stream_.expires_after(std::chrono::minutes(30));
-    http::async_read(stream_, buffer_, *upload_, [self = shared_from_this()](beast::error_code ec, size_t) {
-      self->OnUploaded(ec);
-    });
+    beast::get_lowest_layer(stream_).expires_after(std::chrono::minutes(30));
+    http::async_read(stream_, buffer_, *upload_,
+                     [self = this->shared_from_this()](beast::error_code ec, size_t) { self->OnUploaded(ec); });
   }
 
   void OnUploadedMemoria(beast::error_code ec) {
@@ -437,14 +463,14 @@ class HttpConn : public std::enable_shared_from_this<HttpConn> {
     refused_text_ = text;
     discard_.emplace(std::move(*header_));
     discard_->body_limit(kDescarteMaximo);
-    stream_.expires_after(std::chrono::minutes(5));
+    beast::get_lowest_layer(stream_).expires_after(std::chrono::minutes(5));
     Discard();
   }
 
   void Discard() {
     discard_->get().body().data = scratch_.data();
     discard_->get().body().size = scratch_.size();
-    http::async_read(stream_, buffer_, *discard_, [self = shared_from_this()](beast::error_code ec, size_t) {
+    http::async_read(stream_, buffer_, *discard_, [self = this->shared_from_this()](beast::error_code ec, size_t) {
       if (ec == http::error::need_buffer) ec = {};
       if (ec) return self->Shutdown();
       if (!self->discard_->is_done()) return self->Discard();
@@ -532,7 +558,7 @@ class HttpConn : public std::enable_shared_from_this<HttpConn> {
   template <class Response>
   void Write(std::shared_ptr<Response> res) {
     bool keep = res->keep_alive();
-    http::async_write(stream_, *res, [self = shared_from_this(), res, keep](beast::error_code ec, size_t) {
+    http::async_write(stream_, *res, [self = this->shared_from_this(), res, keep](beast::error_code ec, size_t) {
       if (ec || !keep) return self->Shutdown();
       self->ReadHeader();
     });
@@ -540,10 +566,10 @@ class HttpConn : public std::enable_shared_from_this<HttpConn> {
 
   void Shutdown() {
     beast::error_code ec;
-    stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+    beast::get_lowest_layer(stream_).socket().shutdown(tcp::socket::shutdown_send, ec);
   }
 
-  beast::tcp_stream stream_;
+  Stream stream_;
   std::shared_ptr<Server::Impl> server_;
   beast::flat_buffer buffer_;
   std::optional<HeaderParser> header_;
@@ -564,8 +590,44 @@ class HttpConn : public std::enable_shared_from_this<HttpConn> {
 
 }  // namespace
 
+std::shared_ptr<ssl::context> TlsContext(const ServerOptions& options) {
+  if (options.tls_certificate.empty()) return nullptr;
+  auto ler = [](const std::filesystem::path& arquivo) {
+    std::ifstream in(arquivo, std::ios::binary);
+    std::string texto((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (texto.empty()) throw std::runtime_error("O arquivo " + arquivo.string() + " não pôde ser lido ou está vazio.");
+    return texto;
+  };
+  auto ctx = std::make_shared<ssl::context>(ssl::context::tls_server);
+  ctx->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
+                   ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
+  // The certificate first, then the chain's certificates.
+  std::string cadeia = ler(options.tls_certificate);
+  if (!options.tls_chain.empty()) cadeia += "\n" + ler(options.tls_chain);
+  beast::error_code ec;
+  ctx->use_certificate_chain(net::buffer(cadeia), ec);
+  if (ec) {
+    throw std::runtime_error("O certificado " + options.tls_certificate.string() +
+                             (options.tls_chain.empty() ? "" : " ou a cadeia " + options.tls_chain.string()) +
+                             " não pôde ser lido: " + ec.message() + ".");
+  }
+  std::string chave = ler(options.tls_key);
+  ctx->use_private_key(net::buffer(chave), ssl::context::pem, ec);
+  OPENSSL_cleanse(chave.data(), chave.size());
+  if (ec || SSL_CTX_check_private_key(ctx->native_handle()) != 1) {
+    throw std::runtime_error("A chave " + options.tls_key.string() + " não corresponde ao certificado " +
+                             options.tls_certificate.string() + ".");
+  }
+  return ctx;
+}
+
 void ServeConnection(tcp::socket socket, std::shared_ptr<Server::Impl> server) {
-  std::make_shared<HttpConn>(std::move(socket), std::move(server))->Start();
+  if (server->tls) {
+    ssl::context& ctx = *server->tls;
+    std::make_shared<HttpConn<TlsStream>>(std::move(server), std::move(socket), ctx)->Start();
+  } else {
+    std::make_shared<HttpConn<beast::tcp_stream>>(std::move(server), std::move(socket))->Start();
+  }
 }
 
 }  // namespace orv::web

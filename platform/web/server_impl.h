@@ -16,6 +16,10 @@
 
 #include "platform/web/server.h"
 
+namespace boost::asio::ssl {
+class context;
+}
+
 namespace orv::web {
 
 struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
@@ -34,6 +38,7 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
   std::atomic<bool> stopping{false};
   unsigned short port = 0;
   bool own_cache_dir = false;  // the folder under the temporary directory made for this process
+  std::shared_ptr<boost::asio::ssl::context> tls;  // set when the options name a certificate
 
   std::shared_ptr<Session> Find(const std::string& id) const;
   // A started session for a new tab; nullptr when options.max_sessions are open already.
@@ -43,6 +48,10 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
   void ScheduleSweep();
   void Accept();
 };
+
+// The TLS context of options.tls_certificate, tls_key and tls_chain; nullptr without a certificate.
+// Throws std::runtime_error naming the file that cannot be read or the key that does not match.
+std::shared_ptr<boost::asio::ssl::context> TlsContext(const ServerOptions& options);
 
 // Serves one accepted connection: HTTP requests, until it becomes the tab's WebSocket.
 void ServeConnection(boost::asio::ip::tcp::socket socket, std::shared_ptr<Server::Impl> server);

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/datetime.h"
 #include "platform/web/server.h"
 #include "shell/u_admissao.h"
 #include "shell/u_criptografa.h"
@@ -49,7 +50,7 @@ class AdmissaoServidorTest : public ::testing::Test {
   nlohmann::json Registro(int codigo, const std::string& nome) const {
     TEvCriptografa geral(config_.chave_geral);
     return {{"CODIGO", std::to_string(codigo)}, {"NOME", nome}, {"NOMECOMPLETO", nome}, {"CD_MEDICO", ""},
-            {"CD_PERFIL", ""}, {"CD_PROF", ""}, {"SECAOPAI", ""}, {"SESSAO", "15/12/2026 08:00:00"},
+            {"CD_PERFIL", ""}, {"CD_PROF", ""}, {"SECAOPAI", ""}, {"SESSAO", DateTime::Now().FormatBR()},
             {"CODIGO_CRIP", geral.TextToCriptoBin(std::to_string(codigo))}, {"DE_CARGO", ""},
             {"PERMITE_PUBLICAR_REL", "N"}, {"CAMINHODB", config_.banco}, {"CAMINHOLOG", config_.banco_log},
             {"CAMINHOFOTOS", config_.banco_fotos}};
@@ -93,6 +94,8 @@ TEST_F(AdmissaoServidorTest, OnlyActiveUsersWithEachDatabaseInItsOwnSlotAreAdmit
       {"log no banco principal", com(Registro(4, "FATURISTA"), "CAMINHOLOG", config_.banco), false},
       {"fotos no banco principal", com(Registro(4, "FATURISTA"), "CAMINHOFOTOS", config_.banco), false},
       {"principal no banco de log", com(Registro(4, "FATURISTA"), "CAMINHODB", config_.banco_log), false},
+      {"registro de 13 horas",
+       com(Registro(4, "FATURISTA"), "SESSAO", DateTime::Now().AddSeconds(-13 * 3600).FormatBR()), false},
   };
   for (const auto& c : recusas) {
     auto frame = Abre(c.registro);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/base/datetime.h"
 #include "platform/base/ini_file.h"
 #include "shell/u_criptografa.h"
 #include "tests/support/temp_dir.h"
@@ -33,7 +34,7 @@ class AdmissaoTest : public ::testing::Test {
             {"CD_PERFIL", "2"},
             {"CD_PROF", ""},
             {"SECAOPAI", ""},
-            {"SESSAO", "15/12/2026 08:00:00"},
+            {"SESSAO", DateTime::Now().FormatBR()},
             {"CODIGO_CRIP", geral.TextToCriptoBin("1")},
             {"DE_CARGO", "Administrador"},
             {"PERMITE_PUBLICAR_REL", "S"},
@@ -70,13 +71,84 @@ TEST_F(AdmissaoTest, AGoodRecordFillsTheSession) {
   EXPECT_EQ(mm_.CAM_BANCO, config_.banco);
 }
 
+TEST_F(AdmissaoTest, TheUserRowWinsOverWhatTheRecordClaims) {
+  // User 4 may not publish and has no professional; the record says otherwise.
+  nlohmann::json r = Registro();
+  r["CODIGO"] = "4";
+  r["NOME"] = "FATURISTA";
+  r["CODIGO_CRIP"] = TEvCriptografa(config_.chave_geral).TextToCriptoBin("4");
+  r["NOMECOMPLETO"] = "Diretor Forjado";
+  r["DE_CARGO"] = "Diretor";
+  r["CD_MEDICO"] = "1234567";
+  r["PERMITE_PUBLICAR_REL"] = "S";
+  Admissao a = Admite(Parametro(nlohmann::json::array({r})));
+  ASSERT_TRUE(a.admitida) << a.motivo;
+  EXPECT_EQ(mm_.US_NOME, "Usuária de Demonstração do Faturamento");
+  EXPECT_EQ(mm_.US_CARGO, "Faturista");
+  EXPECT_EQ(mm_.Us_Usuario_medico, "");
+  EXPECT_EQ(mm_.Us_PublicaCI, "N");
+  EXPECT_EQ(mm_.US_CODIGO_CRIP, "4");
+
+  // The keys stay required even though their values are not taken.
+  for (const char* chave : {"NOMECOMPLETO", "DE_CARGO", "CD_MEDICO", "PERMITE_PUBLICAR_REL"}) {
+    nlohmann::json sem = Registro();
+    sem.erase(chave);
+    EXPECT_FALSE(Admite(Parametro(nlohmann::json::array({sem}))).admitida) << chave;
+  }
+}
+
+TEST_F(AdmissaoTest, TheRecordsTimeAdmitsOnlyARecentRecord) {
+  struct Caso {
+    const char* nome;
+    std::string sessao;
+    bool admitida;
+  };
+  const DateTime agora = DateTime::Now();
+  const Caso casos[] = {
+      {"13 horas antes", agora.AddSeconds(-13 * 3600).FormatBR(), false},
+      {"11 horas antes", agora.AddSeconds(-11 * 3600).FormatBR(), true},
+      {"2 minutos adiante", agora.AddSeconds(120).FormatBR(), true},
+      {"10 minutos adiante", agora.AddSeconds(600).FormatBR(), false},
+      {"em branco", "", true},
+      {"ilegível", "x", true},
+  };
+  for (const auto& c : casos) {
+    nlohmann::json r = Registro();
+    r["SESSAO"] = c.sessao;
+    Admissao a = Admite(Parametro(nlohmann::json::array({r})));
+    EXPECT_EQ(a.admitida, c.admitida) << c.nome << ": " << a.motivo;
+    if (!c.admitida) {
+      EXPECT_EQ(a.mensagem, kTextoUsuarioInvalido) << c.nome;
+    }
+  }
+  nlohmann::json sem = Registro();
+  sem.erase("SESSAO");
+  EXPECT_TRUE(Admite(Parametro(nlohmann::json::array({sem}))).admitida) << "an older launcher carries none";
+
+  config_.validade_registro_horas = 2;
+  nlohmann::json r = Registro();
+  r["SESSAO"] = agora.AddSeconds(-3 * 3600).FormatBR();
+  EXPECT_FALSE(Admite(Parametro(nlohmann::json::array({r}))).admitida) << "the setting decides";
+}
+
+TEST_F(AdmissaoTest, TheValiditySettingIsReadWithItsDefault) {
+  test::TempDir dir;
+  EXPECT_EQ(Configuracao::Carregar(dir / "orvalune.ini").validade_registro_horas, 12);
+  {
+    IniFile ini(dir / "orvalune.ini");
+    ini.WriteString("servidor", "validade_registro_horas", "4");
+    ini.Save();
+  }
+  EXPECT_EQ(Configuracao::Carregar(dir / "orvalune.ini").validade_registro_horas, 4);
+}
+
 TEST_F(AdmissaoTest, BadRecordsEndTheSessionWithTheirText) {
   struct Caso {
     const char* nome;
     std::string parametro;
     const char* mensagem;
   };
-  auto com = [&](const char* chave, const char* valor) {
+  auto com = [&](const char* chave, const std::string& valor) {
     nlohmann::json r = Registro();
     r[chave] = valor;
     return Parametro(nlohmann::json::array({r}));
@@ -92,6 +164,9 @@ TEST_F(AdmissaoTest, BadRecordsEndTheSessionWithTheirText) {
       {"usuário forjado", com("CODIGO", "999"), kTextoUsuarioInvalido},
       {"usuário com outro nome", com("NOME", "INTRUSO"), kTextoUsuarioInvalido},
       {"código zero", com("CODIGO", "0"), kTextoUsuarioInvalido},
+      {"código cifrado de outro usuário", com("CODIGO_CRIP", TEvCriptografa(config_.chave_geral).TextToCriptoBin("2")),
+       kTextoUsuarioInvalido},
+      {"código cifrado em branco", com("CODIGO_CRIP", ""), kTextoUsuarioInvalido},
       {"banco fora da lista", com("CAMINHODB", "/tmp/outro.fdb"), kTextoUsuarioInvalido},
       {"log fora da lista", com("CAMINHOLOG", "C:|outro|SYSTEM.DAT"), kTextoUsuarioInvalido},
       {"registro sem chave lida", Parametro(nlohmann::json::array({sem_caminho})), kTextoUsuarioInvalido},

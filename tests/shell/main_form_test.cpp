@@ -5,11 +5,13 @@
 #include "platform/web/controls.h"
 #include "platform/web/form.h"
 #include "shell/f_main.h"
+#include "shell/f_pesquisa_simples.h"
 #include "shell/u_admissao.h"
 #include "shell/u_configura_form.h"
 #include "shell/u_registro_formularios.h"
 #include "shell/u_sessao.h"
 #include "tests/platform/web/test_client.h"
+#include "tests/shell/mensagens_sessao.h"
 #include "tests/support/test_database.h"
 
 namespace orv {
@@ -316,7 +318,8 @@ TEST(RegistroFormularios, RefusesUnknownActionsAndASecondForm) {
 }
 
 TEST_F(MainFormTest, AFormOpenedByActionGetsItsParameters) {
-  formularios_->RegistraModal<TfrmTesteParametros>("F_Rel_Fatura_BPAMAG");
+  // Actions the profile of user 4 shows.
+  formularios_->RegistraModal<TfrmTesteParametros>("F_Competencia");
   formularios_->RegistraAba<TfrmTesteParametros>("F_Procedimentos");
   auto c = Abre(4);
   ASSERT_TRUE(Mostra(*c, "lblNomeUnidade", "UBS JARDIM DAS FLORES"));
@@ -327,8 +330,8 @@ TEST_F(MainFormTest, AFormOpenedByActionGetsItsParameters) {
     const char* recebido;
     bool modal;  // shown modally, or in a tab of the main form
   } casos[] = {
-      {"F_Rel_Fatura_BPAMAG", conta, "927|01/12/2026|1", true},
-      {"F_Rel_Fatura_BPAMAG", {}, "||0", true},
+      {"F_Competencia", conta, "927|01/12/2026|1", true},
+      {"F_Competencia", {}, "||0", true},
       {"F_Procedimentos", {.textos = {{"edContaDe", "12"}}, .tag = 2}, "12||2", false},
   };
   for (const Caso& caso : casos) {
@@ -354,14 +357,66 @@ TEST_F(MainFormTest, AFormOpenedByActionGetsItsParameters) {
   c->Run([&] {
     sem_formulario = AbreFormularioRegistrado("F_Usuario", conta);
     try {
-      AbreFormularioRegistrado("F_Rel_Fatura_BPAMAG", {.textos = {{"edContaAte", "927"}}});
+      AbreFormularioRegistrado("F_Competencia", {.textos = {{"edContaAte", "927"}}});
     } catch (const std::invalid_argument& e) {
       erro = e.what();
     }
   });
   EXPECT_FALSE(sem_formulario);
-  EXPECT_EQ(erro, "o formulário da ação F_Rel_Fatura_BPAMAG não tem o campo edContaAte");
+  EXPECT_EQ(erro, "o formulário da ação F_Competencia não tem o campo edContaAte");
   EXPECT_EQ(c->FormsShown().size(), mostrados);
+}
+
+TEST_F(MainFormTest, TheMenuRightsHoldForOpensByActionAndForTheSearchsNewButton) {
+  formularios_->RegistraModal<TfrmTesteParametros>("F_Rel_Fatura_BPAMAG");
+  // User 4's profile names neither F_Rel_Fatura_BPAMAG nor F_Coeficientes; user 1's has no rows.
+  auto c = Abre(4);
+  ASSERT_TRUE(Mostra(*c, "lblNomeUnidade", "UBS JARDIM DAS FLORES"));
+  std::atomic<int> aberto{-1};
+  c->session().Post([&] {
+    aberto = AbreFormularioRegistrado("F_Rel_Fatura_BPAMAG", {.textos = {{"edContaDe", "1"}}});
+  });
+  ASSERT_TRUE(c->WaitFor([&] { return aberto != -1; }));
+  EXPECT_EQ(aberto, 0);
+  for (const std::string& f : c->FormsShown()) EXPECT_EQ(f.find("frmTesteParametros"), std::string::npos) << f;
+  EXPECT_EQ(orv::test::UltimaMensagem(*c), "Você não tem permissão para acessar esta opção.");
+
+  // "Novo" of the simple search: only with the register's action; a register without one, always.
+  struct Caso {
+    const char* acao;
+    bool novo;
+  } casos[] = {{"F_Coeficientes", false}, {"F_Competencia", true}, {"", true}};
+  for (const Caso& caso : casos) {
+    c->session().Post([&] {
+      TfrmPesquisa_Simples& f = frmPesquisa_Simples();
+      f.vDescricao = "CBO";
+      f.vTabela = "TU_CBO";
+      f.vCampo_Codigo = "CD_CBO";
+      f.vCampo_Nome = "DE_CBO";
+      f.vFiltro = "";
+      f.vClasse_Novo = ClasseFormulario<TfrmTesteCadastro>("TfrmTesteCadastro", caso.acao);
+      f.ShowModal();
+    });
+    ASSERT_TRUE(c->WaitFor([&] {
+      bool aberta = false;
+      c->Run([&] { aberta = !web::Session::Current().ModalForms().empty(); });
+      return aberta && c->Has("btnNovo");
+    }));
+    std::string id;
+    bool visivel = false;
+    c->Run([&] {
+      TfrmPesquisa_Simples& f = frmPesquisa_Simples();
+      visivel = f.btnNovo->Visible();
+      id = f.btnCancelar->Id();
+    });
+    EXPECT_EQ(visivel, caso.novo) << caso.acao;
+    c->Send(id, "click");
+    ASSERT_TRUE(c->WaitFor([&] {
+      bool fechada = false;
+      c->Run([&] { fechada = web::Session::Current().ModalForms().empty(); });
+      return fechada;
+    }));
+  }
 }
 
 TEST_F(MainFormTest, ScreenRightsShowTheFormsButtons) {

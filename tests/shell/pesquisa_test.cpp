@@ -351,9 +351,8 @@ TEST_F(Pesquisa, ASearchFromInsideASearchReturnsToItsOwnField) {
   Busca("brad");
   c_->Send(IdModal("btnOk"), "click");
   ASSERT_TRUE(c_->WaitFor([&] { return Modais() == 2; }));
-  std::string convenio;
-  c_->Run([&] { convenio = web::Session::Current().Single<TfrmCadastroTeste>().lblConvenio->Caption(); });
-  EXPECT_EQ(convenio, "2");
+  // The register is an instance of its own, not the session's tab instance.
+  ASSERT_TRUE(c_->WaitFor([&] { return TextoModal("lblConvenio") == "2"; }));
   c_->Send(c_->Id("frmCadastroTeste"), "close");
   ASSERT_TRUE(c_->WaitFor([&] { return Modais() == 1; }));
   // Back in the first dialog, which searched again: all three codes; the second row is chosen.

@@ -19,8 +19,9 @@ export function freePort() {
 }
 
 // Resolves with `urls` (user code -> launch address), `work` (the scratch folder) and `stop()`, which also
-// removes the folder.
-export async function startProgram(program, { users = ['1'], prefix = 'orv-programa-' } = {}) {
+// removes the folder. `prepare`, when given, is called with the settings file's folder before the launch
+// addresses are made (files to put beside the settings).
+export async function startProgram(program, { users = ['1'], prefix = 'orv-programa-', prepare } = {}) {
   const work = mkdtempSync(path.join(tmpdir(), prefix));
   const config = path.join(work, 'data', 'orvalune.ini');
   const env = { ...process.env, ORVALUNE_CONFIG: config };
@@ -30,11 +31,12 @@ export async function startProgram(program, { users = ['1'], prefix = 'orv-progr
     execFileSync(program, ['init', '--if-missing'], { env, cwd: work });
     const port = await freePort();
     writeFileSync(config, readFileSync(config, 'utf8').replace(/endereco=.*/, `endereco=127.0.0.1:${port}`));
+    if (prepare) prepare(path.dirname(config));
     for (const u of users) {
       urls[u] = execFileSync(program, ['launch-url', '--user', u], { env, cwd: work }).toString().trim();
     }
     server = await startServer(program, ['serve'], {
-      env, cwd: work, ready: /atendendo em (?:http:\/\/)?[^\s:]+:(\d+)/, stopSignal: 'SIGTERM',
+      env, cwd: work, ready: /atendendo em (?:https?:\/\/)?[^\s:]+:(\d+)/, stopSignal: 'SIGTERM',
     });
   } catch (e) {
     // A program that cannot start leaves no scratch folder behind.

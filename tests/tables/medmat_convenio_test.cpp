@@ -9,6 +9,7 @@
 #include "tables/f_convenios.h"
 #include "tables/f_medmat.h"
 #include "tables/f_medmat_convenio.h"
+#include "tables/f_procedimentos.h"
 #include "tests/tables/sessao_tabelas.h"
 
 namespace orv {
@@ -49,12 +50,20 @@ TEST(PrecoMedMatConvenio, PriceKindsCodesAndFactor) {
   EXPECT_TRUE(ValorComFator(data::Variant::Null(), d("1.5")).IsNull());
 }
 
-// Opens the price form as the menu does, and the insurer register.
+// The form of class TForm on top of the session's modal forms, or nullptr.
+template <class TForm>
+TForm* Modal() {
+  const auto& modais = web::Session::Current().ModalForms();
+  return modais.empty() ? nullptr : dynamic_cast<TForm*>(modais.back());
+}
+
+// Opens the price form as the menu does, the insurer register and the procedure register.
 class TfrmChamaPrecos : public web::Form {
  public:
   TfrmChamaPrecos() : web::Form("frmChamaPrecos") {
     Add<web::Button>("btnAbrePrecos", "Preços")->OnClick = [] { frmMedMat_Convenio().Show(); };
     Add<web::Button>("btnAbreConv", "Convênios")->OnClick = [] { frmConvenios().Show(); };
+    Add<web::Button>("btnAbreProced", "Procedimentos")->OnClick = [] { frmProcedimentos().Show(); };
   }
 };
 
@@ -244,9 +253,67 @@ TEST_F(PrecosConvenio, OpenedFromTheInsurerRegisterItStartsOnThatInsurer) {
   EXPECT_EQ(c->Text("edConvenio"), "2");
   EXPECT_TRUE(Oculto(*c, "btnEditar"));
   EXPECT_TRUE(Oculto(*c, "btnOutro"));
-  EXPECT_EQ(Lista(*c, &TfrmMedMat_Convenio::cdsMedFarma, "CADPRO"), (Linhas{"00002", "00001"}));
+  // An instance of its own, not the menu's one.
+  EXPECT_EQ(Coluna(
+                *c, []() -> data::TClientDataSet& { return Modal<TfrmMedMat_Convenio>()->cdsMedFarma; }, "CADPRO"),
+            (Linhas{"00002", "00001"}));
+  bool propria = false;
+  c->Run([&] { propria = Modal<TfrmMedMat_Convenio>() != &frmMedMat_Convenio(); });
+  EXPECT_TRUE(propria);
   Clica(*c, "btnSair");
   EXPECT_TRUE(c->WaitFor([&] { return !c->Has("lblNome"); }));
+}
+
+TEST_F(PrecosConvenio, AProcedureOpenedFromThePricesIsAnInstanceOfItsOwn) {
+  auto c = Abre();
+  // The procedure register's own window open beside the prices, idle.
+  c->Click("btnAbreProced");
+  ASSERT_TRUE(c->WaitFor([&] {
+    bool mostrado = false;
+    c->Run([&] { mostrado = frmProcedimentos().Showing(); });
+    return mostrado;
+  }));
+  Convenio(*c, "1");
+  c->Run([] { frmMedMat_Convenio().cdsMedProced.Locate("ID_PROCED", data::Variant(int64_t{11})); });
+  c->Send(c->Id("dbgMed_Proced"), "dblclick");
+  std::string salvar, descricao;
+  ASSERT_TRUE(c->WaitFor([&] {
+    c->Run([&] {
+      if (auto* f = Modal<TfrmProcedimentos>(); f && f != &frmProcedimentos()) {
+        if (web::Control* b = f->FindComponent("btnSalvar")) salvar = b->Id();
+        if (web::Control* d = f->FindComponent("dbeDE_PROCED")) descricao = d->Id();
+      }
+    });
+    return !salvar.empty() && !descricao.empty();
+  }));
+  c->Send(salvar, "click", "", {{descricao, "SORO GLICOSADO"}});
+  ASSERT_TRUE(c->WaitFor([&] {
+    bool fechado = false;
+    c->Run([&] { fechado = web::Session::Current().ModalForms().empty(); });
+    return fechado;
+  }));
+  bool aberto = false;
+  c->Run([&] { aberto = frmProcedimentos().Showing(); });
+  EXPECT_TRUE(aberto) << "Salvar closed only the dialog";
+  EXPECT_EQ(Lista(*c, &TfrmMedMat_Convenio::cdsMedProced, "DE_PROCED|VALOR"),
+            (Linhas{"ALGODAO|1,1", "SORO GLICOSADO|3,2"}));
+
+  // While the register's window edits its record, the prices open nothing and say so.
+  std::string inserir;
+  c->Run([&] { inserir = frmProcedimentos().btnIncluir->Id(); });
+  c->Send(inserir, "click");
+  ASSERT_TRUE(c->WaitFor([&] {
+    bool inserindo = false;
+    c->Run([&] { inserindo = dmOvlu().cdsProc.State() == data::TDataSetState::dsInsert; });
+    return inserindo;
+  }));
+  c->Send(c->Id("dbgMed_Proced"), "dblclick");
+  EXPECT_TRUE(c->WaitFor([&] {
+    return UltimaMensagemDaSessao(*c) == "Este cadastro já está aberto. Feche-o e tente novamente!";
+  })) << UltimaMensagemDaSessao(*c);
+  bool nenhum = false;
+  c->Run([&] { nenhum = web::Session::Current().ModalForms().empty(); });
+  EXPECT_TRUE(nenhum);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/base/charset.h"
 #include "shell/u_arquivos.h"
+#include "shell/u_sessao.h"
 #include "tables/u_layouts_sigtap.h"
 #include "tables/f_atualiza_sigtap.h"
 #include "tables/u_arquivo_fixo.h"
@@ -226,6 +227,27 @@ TEST_F(SIGTAP, EachUploadIsUnpackedIntoAnEmptiedFolderOfItsOwn) {
   // Any other extension is stored and not unpacked.
   Envia<TfrmAtualiza_SIGTAP>(*c, dir / "tb_extra.txt", "tb_extra.txt");
   EXPECT_EQ(Form(*c).CaminhoArquivo(), segunda);
+}
+
+TEST_F(SIGTAP, AnUploadOverTheUnpackLimitSaysSoAndKeepsNothing) {
+  TempDir dir;
+  test::WriteFile(dir / "tb_grupo.txt", std::string(3 * 1048576, '0'));
+  CompactaArquivos({dir / "tb_grupo.txt"}, dir / "grande.zip");
+  auto c = Abre();
+  c->Run([] { SessaoAtual().config.descompactado_maximo = 1048576; });
+  Envia<TfrmAtualiza_SIGTAP>(*c, dir / "grande.zip", "grande.zip");
+  EXPECT_TRUE(c->WaitFor([&] {
+    return Mensagens(*c) ==
+           std::vector<std::string>{"O arquivo compactado passa de 1 MB descompactado; nada foi extraído."};
+  })) << (Mensagens(*c).empty() ? "" : Mensagens(*c).back());
+  EXPECT_TRUE(Form(*c).CaminhoArquivo().empty());
+  EXPECT_EQ(c->Text("edCaminho"), "");
+  // The upload's own folder is left empty.
+  for (const auto& e : std::filesystem::directory_iterator(c->session().CacheDir())) {
+    if (e.is_directory() && e.path().filename().string().rfind("sigtap_", 0) == 0) {
+      EXPECT_TRUE(std::filesystem::is_empty(e.path())) << e.path();
+    }
+  }
 }
 
 TEST_F(SIGTAP, PresetsCheckTheirGroupsOfBoxes) {
