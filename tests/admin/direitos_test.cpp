@@ -226,7 +226,7 @@ TEST_F(Direitos, ASaveWritesTheOwnersRows) {
     EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
     EXPECT_EQ(DireitosDe(4), Linhas{});
     EXPECT_EQ(b_.Linhas("SELECT CPF, EMAIL FROM USUARIOS WHERE CODIGO = 4"),
-              Linhas{"52998224725|faturista@santa.example"});
+              Linhas{"529.982.247-25|faturista@santa.example"});
   }
   // Read back in a fresh session.
   auto c = test::AbreAdmin(b_);
