@@ -26,6 +26,12 @@ const char* const kSqlUnidadesCompetencia =
     "SELECT DISTINCT F.CD_UNIDADE, U.NOMEFANTASIA, U.CNES FROM FATURA_BPA_TU F "
     "JOIN CADUNI U ON U.CD_UNIDADE = F.CD_UNIDADE WHERE F.ANO = :ANO AND F.MES = :MES ORDER BY F.CD_UNIDADE";
 
+// "MM/YYYY" of the session's clock.
+std::string CompetenciaDoRelogio() {
+  const Date hoje = dm().Relogio().date;
+  return (hoje.Month() < 10 ? "0" : "") + std::to_string(hoje.Month()) + "/" + std::to_string(hoje.Year());
+}
+
 std::string SemPontoFinal(std::string indice) {
   while (!indice.empty() && indice.back() == ';') indice.pop_back();
   return indice;
@@ -328,11 +334,7 @@ void TfrmRel_Padrao::UniFormShow() {
   if (Tag == 0) Tag = web::Form::Tag();
   if (Definicao.configura) ConfiguraFormulario(this, "", true);
   for (auto& r : Relatorios) r->SalvaPadrao();
-  if (*Definicao.competencia_hoje) {
-    const Date hoje = dm().Relogio().date;
-    Edit(Definicao.competencia_hoje)->SetText((hoje.Month() < 10 ? "0" : "") + std::to_string(hoje.Month()) + "/" +
-                                              std::to_string(hoje.Year()));
-  }
+  if (*Definicao.competencia_hoje) Edit(Definicao.competencia_hoje)->SetText(CompetenciaDoRelogio());
   if (Definicao.periodo_padrao) {
     // The first date of the form starts the month, the others are today.
     const Date hoje = dm().Relogio().date;
@@ -474,10 +476,11 @@ void TfrmRel_Padrao::Busca(const TFiltro& f) {
     }
     case TipoBusca::Procedimento: {
       TfrmPesq_Procedimento_Geral& p = frmPesq_Procedimento_Geral();
-      p.vTabela = "UNIFICADA";
+      p.vTabela = f.busca.tabela_procedimento;
       p.vModalidade = f.busca.modalidade;
+      const char* campo = *f.busca.campo_codigo ? f.busca.campo_codigo : "CD_PROCED";
       if (p.ShowModal() == web::mrOk && p.cdsLista.Active() && !p.cdsLista.IsEmpty())
-        if (data::TField* c = p.cdsLista.FindField("CD_PROCED")) codigo = c->AsString();
+        if (data::TField* c = p.cdsLista.FindField(campo)) codigo = c->AsString();
       break;
     }
     case TipoBusca::Profissional: {
@@ -523,6 +526,14 @@ void TfrmRel_Padrao::Imprime() {
       case TipoVerificacao::Competencia:
         ok = Trim(Valor(v.controle)).size() == 7;
         break;
+      case TipoVerificacao::CompetenciaOuMesAtual:
+        ok = Trim(Valor(v.controle)).size() == 7;
+        if (!ok && cdsRel.Tag != 0)
+          if (web::Edit* e = Edit(v.controle)) {
+            e->SetText(CompetenciaDoRelogio());
+            ok = true;
+          }
+        break;
       case TipoVerificacao::Preenchida:
         ok = !DataVazia(Valor(v.controle));
         break;
@@ -553,8 +564,8 @@ void TfrmRel_Padrao::Imprime() {
   if (cbUnidade && cbUnidade->ItemIndex() == 2) {
     for (const std::string& p : PecasListaCodigos(edUnidades->Text())) {
       // A unit code is a whole number the INTEGER column holds.
-      if (CondicaoListaCodigos("U", p, true, "U").invalido.empty() && std::stoll(p) >= INT32_MIN &&
-          std::stoll(p) <= INT32_MAX)
+      if (CondicaoListaCodigos("U", p, true, "U").invalido.empty() &&
+          (p.find('%') != std::string::npos || (std::stoll(p) >= INT32_MIN && std::stoll(p) <= INT32_MAX)))
         continue;
       MostraMensagem("Código inválido: " + p, 2);
       edUnidades->SetFocus();
