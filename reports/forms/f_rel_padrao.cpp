@@ -226,7 +226,7 @@ TfrmRel_Padrao::TfrmRel_Padrao(const TDefinicaoRelatorio& definicao)
   OnShow = [this] { UniFormShow(); };
   OnAfterShow = [this] {
     // The opener sets the tag here or on the form (a form opened through the registry).
-    if (Tag != 1 && web::Form::Tag() != 1) return;
+    if ((Tag != 1 && web::Form::Tag() != 1) || !Definicao.imprime_ao_abrir) return;
     btnImprimirClick();
     SetModalResult(web::mrOk);
   };
@@ -501,16 +501,19 @@ void TfrmRel_Padrao::Busca(const TFiltro& f) {
 }
 
 void TfrmRel_Padrao::btnImprimirClick() {
+  bool leu = false;
   try {
-    Imprime();
+    leu = Imprime();
   } catch (...) {
     if (cdsRel.Tag != 1) cdsRel.Close();
     throw;
   }
   if (cdsRel.Tag != 1) cdsRel.Close();
+  // Opened by its caller to print one item: it closes once the user's print was shown or found nothing.
+  if (leu && cdsRel.Tag != 1 && Tag == 1 && !Definicao.imprime_ao_abrir) SetModalResult(web::mrOk);
 }
 
-void TfrmRel_Padrao::Imprime() {
+bool TfrmRel_Padrao::Imprime() {
   const TDefinicaoRelatorio& def = Definicao;
   auto foca = [this](const char* nome) {
     auto it = controles_.find(nome);
@@ -549,7 +552,7 @@ void TfrmRel_Padrao::Imprime() {
     if (ok) continue;
     MostraMensagem(v.mensagem, v.tipo_mensagem);
     foca(*v.foco ? v.foco : v.controle);
-    return;
+    return false;
   }
   // Dates that are typed but are no dates.
   for (const TFiltro& f : def.filtros) {
@@ -558,9 +561,9 @@ void TfrmRel_Padrao::Imprime() {
     if (texto.empty() || Date::ParseBR(texto)) continue;
     MostraMensagem(*def.data_invalida ? def.data_invalida : "Data Inválida!", def.tipo_data_invalida);
     foca(def.foca_data_invalida ? f.nome : def.filtros.front().nome);
-    return;
+    return false;
   }
-  if (def.verifica && !def.verifica(*this)) return;
+  if (def.verifica && !def.verifica(*this)) return false;
   if (cbUnidade && cbUnidade->ItemIndex() == 2) {
     for (const std::string& p : PecasListaCodigos(edUnidades->Text())) {
       // A unit code is a whole number the INTEGER column holds.
@@ -569,18 +572,18 @@ void TfrmRel_Padrao::Imprime() {
         continue;
       MostraMensagem("Código inválido: " + p, 2);
       edUnidades->SetFocus();
-      return;
+      return false;
     }
   }
   if (def.unidades == SelecaoUnidades::Grade) {
     if (*def.lista_vazia && (!cdsUni.Active() || cdsUni.IsEmpty())) {
       cdsUni.Close();
       MostraMensagem(def.lista_vazia, 2);
-      return;
+      return false;
     }
     if (UnidadesSelecionadas().empty()) {
       MostraMensagem(def.sem_unidade, 2);
-      return;
+      return false;
     }
   }
   const std::vector<int> unidades = UnidadesSelecionadas();
@@ -595,18 +598,18 @@ void TfrmRel_Padrao::Imprime() {
                                                       : consulta.mensagem_invalido,
                    2);
     foca(consulta.controle_invalido.c_str());
-    return;
+    return false;
   }
   linha_filtro_ = consulta.linha_filtro;
   dm().AbreConsulta(cdsRel, consulta.sql, std::move(consulta.params));
   if (def.apos_leitura) def.apos_leitura(*this);
-  if (cdsRel.Tag != 0 && !def.vazio_no_layout) return;
+  if (cdsRel.Tag != 0 && !def.vazio_no_layout) return true;
   const char* vazio = rd.mensagem_vazio ? rd.mensagem_vazio : def.mensagem_vazio;
   if (*vazio && cdsRel.IsEmpty()) {
     if (Tag != 1 || !def.vazio_silencioso) MostraMensagem(vazio, def.tipo_mensagem_vazio);
-    return;
+    return true;
   }
-  if (cdsRel.Tag != 0) return;
+  if (cdsRel.Tag != 0) return true;
   const char* combo_ordem = *rd.ordem ? rd.ordem : def.ordem;
   const int ordem = *combo_ordem ? std::max(0, Combo(combo_ordem)->ItemIndex()) : 0;
   if (!rd.indices.empty())
@@ -632,6 +635,7 @@ void TfrmRel_Padrao::Imprime() {
   }
   if (def.antes_imprimir) def.antes_imprimir(*this, r);
   GerarImpressao(rd.saida, r.Relatorio);
+  return true;
 }
 
 void TfrmRel_Padrao::btnLayoutClick(int relatorio) {

@@ -211,6 +211,8 @@ struct TDefinicaoRelatorio {
   VarianteLayout layout = VarianteLayout::ComDados;
   const char* primeiro_foco = "";
   bool vazio_silencioso = false;            // opened with Tag 1, an empty read shows no message
+  // Opened with Tag 1: prints when shown and closes; else it waits for "Imprimir" and closes after it.
+  bool imprime_ao_abrir = true;
   // The report that prints (index into `relatorios`); the first when unset.
   std::function<int(const TfrmRel_Padrao&)> escolha = {};
   // Hooks: the form's own controls (after the filters), after the read (may refill the dataset),
