@@ -224,6 +224,39 @@ TEST_F(FormRelFaturamento, LayoutsStoredDefaultLeftoverDesignAndTheManagerAfterA
   }
 }
 
+// The invoice carries every column of the unit: a stored layout may print any of them.
+TEST_F(FormRelFaturamento, AStoredLayoutPrintsAnyColumnOfTheUnit) {
+  if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  report::Layout layout = report::ParseLayout(LayoutRelatoriosForms("OVLU_BPAC.json"));
+  bool trocado = false;
+  for (report::Band& b : layout.bands)
+    for (report::Component& c : b.components)
+      if (c.caption == "PRODUÇÃO CONSOLIDADA") {
+        c.kind = report::ComponentKind::DBText;
+        c.caption.clear();
+        c.field = "CGC_PREST_SERV";
+        trocado = true;
+      }
+  ASSERT_TRUE(trocado);
+  {
+    auto att = main_->Open();
+    auto tx = att->Start();
+    att->Execute(*tx, "UPDATE CADUNI SET CGC_PREST_SERV = '11.222.333/0001-44' WHERE CD_UNIDADE = 1");
+    att->Execute(*tx, "INSERT INTO RELATORIO (NOME, DESCRICAO, ORIGEM, FLG_PADRAO, LAYOUT) VALUES (?, ?, ?, ?, ?)",
+                 {"REL9002", "COM CNPJ", "OVLU_BPAC", "S", report::WriteLayout(layout)});
+    tx->Commit();
+  }
+  Abre("TfrmRel_Amb_Fatura", "edCompetencia");
+  Competencia("edCompetencia", "01/2025");
+  const std::string t = Imprime();
+  EXPECT_NE(t.find("11.222.333/0001-44"), std::string::npos) << t;
+  auto att = main_->Open();
+  auto tx = att->Start();
+  att->Execute(*tx, "DELETE FROM RELATORIO WHERE NOME = 'REL9002'");
+  att->Execute(*tx, "UPDATE CADUNI SET CGC_PREST_SERV = NULL WHERE CD_UNIDADE = 1");
+  tx->Commit();
+}
+
 TEST_F(FormRelFaturamento, QuantitiesPerProcedureOverBothKinds) {
   if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
   Abre("TfrmRel_Amb_Fatura_Procedimentos", "edRefer");
