@@ -142,7 +142,7 @@ try {
     await ocioso();
     await aba(usuarios, 'Certificação Digital (A1)').click();
     assert.equal(await usuarios.getByLabel('Titular', { exact: true }).inputValue(), 'MARIA DA SILVA');
-    assert.equal(await usuarios.getByLabel('CPF*', { exact: true }).inputValue(), '52998224725', 'as typed');
+    assert.equal(await usuarios.getByLabel('CPF*', { exact: true }).inputValue(), '529.982.247-25');
     await botao(usuarios, 'Cancelar').click();
     await ocioso();
     await botao(usuarios, 'Sair').click();
