@@ -463,8 +463,6 @@ void TfrmUsuarios::btnSalvarClick() {
   EditaDataSet(u);
   u.FieldByName("FLG_VERIFICAR_SENHA").SetAsString("N");
   if (Trim(u.FieldByName("CD_MEDICO").AsString()).empty()) u.FieldByName("CD_MEDICO").Clear();
-  u.FieldByName("CPF").SetAsString(SomenteNumeros(u.FieldByName("CPF").AsString()));
-  u.FieldByName("EMAIL").SetAsString(Minusculas(Trim(u.FieldByName("EMAIL").AsString())));
   PostaDataSet(u);
 
   const data::Variant codigo = u.FieldByName("CODIGO").Value();

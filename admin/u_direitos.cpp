@@ -12,7 +12,7 @@ namespace orv {
 
 const std::vector<ModuloCadastro>& ModulosCadastro() {
   static const std::vector<ModuloCadastro> modulos = {
-      {"OVLU", "acModulo_Ovl", "F_Usuario", "acPerfil_Ovlu"},
+      {"OVLU", "acModulo_Ovl", "F_Usuario", "Ovlu_Atualizacao"},
   };
   return modulos;
 }

@@ -62,8 +62,7 @@ bool TTrevinus::Download(std::ostream& destino) {
   if (!payload) throw std::runtime_error("Token de acesso ilegível.");
   const std::string foto = Membro(nlohmann::json::parse(*payload), "id_photo").get<std::string>();
   TTrevinusRequest r(config_);
-  r.Resource("/api/files/arquivos/" + foto + "/download").Get();
-  if (r.RawBytes().empty()) return false;
+  if (!r.Resource("/api/files/arquivos/" + foto + "/download").Get() || r.RawBytes().empty()) return false;
   destino.write(r.RawBytes().data(), static_cast<std::streamsize>(r.RawBytes().size()));
   destino.seekp(0);
   return true;

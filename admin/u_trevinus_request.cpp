@@ -72,7 +72,7 @@ TTrevinusConfig TTrevinusConfig::GetInstance() {
   c.BaseURL = s.config.fluxo_endereco;
   while (!c.BaseURL.empty() && c.BaseURL.back() == '/') c.BaseURL.pop_back();
   c.Portal = s.config.fluxo_portal;
-  c.TempoLimite = std::chrono::seconds(s.config.fluxo_tempo_limite > 0 ? s.config.fluxo_tempo_limite : 20);
+  c.TempoLimite = std::chrono::seconds(s.config.fluxo_tempo_limite > 0 ? s.config.fluxo_tempo_limite : 900);
   c.Autoridades = s.config.ca_arquivo;
   c.PastaEnvios = web::Session::Current().CacheDir();
   c.Tokens = &s.mm.Trevinus;

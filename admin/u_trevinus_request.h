@@ -26,7 +26,9 @@ inline constexpr const char* kBearerTrevinus = "Bearer ";
 struct TTrevinusConfig {
   std::string BaseURL;  // scheme, host and port, no trailing slash; empty: not integrated
   std::string Portal;   // the service's web inbox
-  std::chrono::milliseconds TempoLimite{20000};  // every call, the renewal and the upload included
+  // Every call, the renewal and the upload included: a report's PDF may take minutes over a slow link.
+  // Connecting is given 10 s at most.
+  std::chrono::milliseconds TempoLimite{900000};
   std::filesystem::path Autoridades;             // extra trusted authorities (PEM)
   std::filesystem::path PastaEnvios;             // the only folder whose files may be uploaded
   TTrevinusTokens* Tokens = nullptr;             // the session's pair

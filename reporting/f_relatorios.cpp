@@ -1,5 +1,6 @@
 #include "reporting/f_relatorios.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -37,6 +38,26 @@ void CarregaLayout(report::Report& relatorio, const std::string& texto) {
   layout.name = relatorio.layout().name;
   if (!relatorio.layout().pipeline.empty()) layout.pipeline = relatorio.layout().pipeline;
   relatorio.SetLayout(std::move(layout));
+}
+
+// The fields `layout` prints that the data of `relatorio` lack, once each in the order met. A pipeline
+// the report does not bind, or whose fields are unknown (a closed dataset), is not judged.
+void CamposAusentes(const report::Layout& layout, const report::Report& relatorio, std::vector<std::string>& faltam) {
+  const auto percorre = [&](const auto& self, const std::vector<report::Component>& componentes) -> void {
+    for (const report::Component& c : componentes) {
+      self(self, c.children);
+      for (const report::Layout& sub : c.subreport) CamposAusentes(sub, relatorio, faltam);
+      if (c.field.empty()) continue;
+      const report::DataPipeline* p = relatorio.Pipeline(c.pipeline.empty() ? layout.pipeline : c.pipeline);
+      if (!p) continue;
+      const std::vector<std::string> campos = p->FieldNames();
+      const std::string campo = UpperAscii(c.field);
+      const auto igual = [&](const std::string& n) { return UpperAscii(n) == campo; };
+      if (campos.empty() || std::any_of(campos.begin(), campos.end(), igual)) continue;
+      if (std::find(faltam.begin(), faltam.end(), c.field) == faltam.end()) faltam.push_back(c.field);
+    }
+  };
+  for (const report::Band& b : layout.bands) percorre(percorre, b.components);
 }
 
 std::string LeArquivo(const fs::path& arquivo) {
@@ -325,9 +346,20 @@ void TfrmRelatorios::Importa(const fs::path& modelo) {
       return {};
     }
   };
+  // A model printing a field the report's data lack would print it blank: refused at once.
+  auto campos_ausentes = [&](const std::string& layout) {
+    std::vector<std::string> faltam;
+    CamposAusentes(report::ParseLayout(layout), *_Relatorio, faltam);
+    if (faltam.empty()) return false;
+    std::string lista;
+    for (const std::string& f : faltam) lista += (lista.empty() ? "" : ", ") + f;
+    MostraMensagem("O modelo usa campos que este relatório não possui: " + lista + ".", 2);
+    return true;
+  };
   if (importacao_ == Importacao::Substituir) {
     std::string layout = atribui();
     if (layout.empty()) return MostraMensagem("Erro ao carregar o modelo!!!", 2);
+    if (campos_ausentes(layout)) return;
     cds_.Edit();
     cds_.FieldByName("LAYOUT").SetAsString(layout);
     cds_.Post();
@@ -341,6 +373,7 @@ void TfrmRelatorios::Importa(const fs::path& modelo) {
     return MostraMensagem("Operação cancelada pelo usuário!!!", 2);
   std::string layout = atribui();
   if (layout.empty()) return MostraMensagem("Erro ao importar modelo!!!", 2);
+  if (campos_ausentes(layout)) return;
   AcrescentaLayout(nome, layout);
   if (!Grava()) return MostraMensagem("Erro ao importar modelo!!!", 2);
   MostraMensagem("Modelo importado com Sucesso!!!", 2);

@@ -72,7 +72,7 @@ struct Configuracao {
   // time limit of each call in seconds.
   std::string fluxo_endereco;
   std::string fluxo_portal;
-  int fluxo_tempo_limite = 20;
+  int fluxo_tempo_limite = 900;
   // The maker's download server ("http://host:port") offering the layout tool; empty hides the link.
   std::string servidor_downloads;
 

@@ -107,6 +107,17 @@ std::chrono::milliseconds Session::Unattended() const {
 
 bool Session::Deliver(std::string_view frame) {
   Touch();
+  // A tab whose wait ran out asks whether the session still hears it; answered here, since the worker
+  // may be inside a long call.
+  if (frame == R"({"probe":1})") {
+    std::shared_ptr<Channel> canal;
+    {
+      std::lock_guard lk(mutex_);
+      if (!ended_) canal = channel_;
+    }
+    if (canal) canal->Send(R"({"t":"busy"})");
+    return true;
+  }
   auto ev = ParseClientEvent(frame);
   if (!ev) return false;
   std::function<void()> on_ended;

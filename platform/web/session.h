@@ -99,7 +99,8 @@ class Session {
   // while one is attached.
   std::chrono::milliseconds Unattended() const;
   // A text frame from the browser; refreshes the session's activity. False when the frame is no event
-  // (ParseClientEvent refused it): the socket that sent it is closed.
+  // (ParseClientEvent refused it): the socket that sent it is closed. The probe of a tab whose wait ran
+  // out ({"probe":1}) is answered {"t":"busy"} at once, whatever the worker is doing.
   bool Deliver(std::string_view frame);
   void Touch();
   std::chrono::steady_clock::time_point LastActivity() const;

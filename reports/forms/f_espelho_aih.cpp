@@ -323,6 +323,7 @@ TDefinicaoRelatorio DefinicaoEspelhoAIHDetalhado() {
   r.relatorios = {{"repRel", "ESPAIH.json", "Rel", "ESPAIH", "rpt_espelho_aih_com_medicamentos",
                    "Modelos do Espelho da AIH com Medicamentos", {""}}};
   r.mensagem_vazio = "Não há dados para impressão";
+  r.imprime_ao_abrir = false;
   r.detalhes.push_back({"Medicamento", [](TfrmRel_Padrao& f, data::TClientDataSet& ds, const report::EventArgs& m) {
                           LeItens(f, ds, m, 6);
                         }});

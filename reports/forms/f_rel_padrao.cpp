@@ -26,6 +26,12 @@ const char* const kSqlUnidadesCompetencia =
     "SELECT DISTINCT F.CD_UNIDADE, U.NOMEFANTASIA, U.CNES FROM FATURA_BPA_TU F "
     "JOIN CADUNI U ON U.CD_UNIDADE = F.CD_UNIDADE WHERE F.ANO = :ANO AND F.MES = :MES ORDER BY F.CD_UNIDADE";
 
+// "MM/YYYY" of the session's clock.
+std::string CompetenciaDoRelogio() {
+  const Date hoje = dm().Relogio().date;
+  return (hoje.Month() < 10 ? "0" : "") + std::to_string(hoje.Month()) + "/" + std::to_string(hoje.Year());
+}
+
 std::string SemPontoFinal(std::string indice) {
   while (!indice.empty() && indice.back() == ';') indice.pop_back();
   return indice;
@@ -220,7 +226,7 @@ TfrmRel_Padrao::TfrmRel_Padrao(const TDefinicaoRelatorio& definicao)
   OnShow = [this] { UniFormShow(); };
   OnAfterShow = [this] {
     // The opener sets the tag here or on the form (a form opened through the registry).
-    if (Tag != 1 && web::Form::Tag() != 1) return;
+    if ((Tag != 1 && web::Form::Tag() != 1) || !Definicao.imprime_ao_abrir) return;
     btnImprimirClick();
     SetModalResult(web::mrOk);
   };
@@ -328,11 +334,7 @@ void TfrmRel_Padrao::UniFormShow() {
   if (Tag == 0) Tag = web::Form::Tag();
   if (Definicao.configura) ConfiguraFormulario(this, "", true);
   for (auto& r : Relatorios) r->SalvaPadrao();
-  if (*Definicao.competencia_hoje) {
-    const Date hoje = dm().Relogio().date;
-    Edit(Definicao.competencia_hoje)->SetText((hoje.Month() < 10 ? "0" : "") + std::to_string(hoje.Month()) + "/" +
-                                              std::to_string(hoje.Year()));
-  }
+  if (*Definicao.competencia_hoje) Edit(Definicao.competencia_hoje)->SetText(CompetenciaDoRelogio());
   if (Definicao.periodo_padrao) {
     // The first date of the form starts the month, the others are today.
     const Date hoje = dm().Relogio().date;
@@ -474,10 +476,11 @@ void TfrmRel_Padrao::Busca(const TFiltro& f) {
     }
     case TipoBusca::Procedimento: {
       TfrmPesq_Procedimento_Geral& p = frmPesq_Procedimento_Geral();
-      p.vTabela = "UNIFICADA";
+      p.vTabela = f.busca.tabela_procedimento;
       p.vModalidade = f.busca.modalidade;
+      const char* campo = *f.busca.campo_codigo ? f.busca.campo_codigo : "CD_PROCED";
       if (p.ShowModal() == web::mrOk && p.cdsLista.Active() && !p.cdsLista.IsEmpty())
-        if (data::TField* c = p.cdsLista.FindField("CD_PROCED")) codigo = c->AsString();
+        if (data::TField* c = p.cdsLista.FindField(campo)) codigo = c->AsString();
       break;
     }
     case TipoBusca::Profissional: {
@@ -498,16 +501,19 @@ void TfrmRel_Padrao::Busca(const TFiltro& f) {
 }
 
 void TfrmRel_Padrao::btnImprimirClick() {
+  bool leu = false;
   try {
-    Imprime();
+    leu = Imprime();
   } catch (...) {
     if (cdsRel.Tag != 1) cdsRel.Close();
     throw;
   }
   if (cdsRel.Tag != 1) cdsRel.Close();
+  // Opened by its caller to print one item: it closes once the user's print was shown or found nothing.
+  if (leu && cdsRel.Tag != 1 && Tag == 1 && !Definicao.imprime_ao_abrir) SetModalResult(web::mrOk);
 }
 
-void TfrmRel_Padrao::Imprime() {
+bool TfrmRel_Padrao::Imprime() {
   const TDefinicaoRelatorio& def = Definicao;
   auto foca = [this](const char* nome) {
     auto it = controles_.find(nome);
@@ -522,6 +528,14 @@ void TfrmRel_Padrao::Imprime() {
     switch (v.tipo) {
       case TipoVerificacao::Competencia:
         ok = Trim(Valor(v.controle)).size() == 7;
+        break;
+      case TipoVerificacao::CompetenciaOuMesAtual:
+        ok = Trim(Valor(v.controle)).size() == 7;
+        if (!ok && cdsRel.Tag != 0)
+          if (web::Edit* e = Edit(v.controle)) {
+            e->SetText(CompetenciaDoRelogio());
+            ok = true;
+          }
         break;
       case TipoVerificacao::Preenchida:
         ok = !DataVazia(Valor(v.controle));
@@ -538,7 +552,7 @@ void TfrmRel_Padrao::Imprime() {
     if (ok) continue;
     MostraMensagem(v.mensagem, v.tipo_mensagem);
     foca(*v.foco ? v.foco : v.controle);
-    return;
+    return false;
   }
   // Dates that are typed but are no dates.
   for (const TFiltro& f : def.filtros) {
@@ -547,29 +561,29 @@ void TfrmRel_Padrao::Imprime() {
     if (texto.empty() || Date::ParseBR(texto)) continue;
     MostraMensagem(*def.data_invalida ? def.data_invalida : "Data Inválida!", def.tipo_data_invalida);
     foca(def.foca_data_invalida ? f.nome : def.filtros.front().nome);
-    return;
+    return false;
   }
-  if (def.verifica && !def.verifica(*this)) return;
+  if (def.verifica && !def.verifica(*this)) return false;
   if (cbUnidade && cbUnidade->ItemIndex() == 2) {
     for (const std::string& p : PecasListaCodigos(edUnidades->Text())) {
       // A unit code is a whole number the INTEGER column holds.
-      if (CondicaoListaCodigos("U", p, true, "U").invalido.empty() && std::stoll(p) >= INT32_MIN &&
-          std::stoll(p) <= INT32_MAX)
+      if (CondicaoListaCodigos("U", p, true, "U").invalido.empty() &&
+          (p.find('%') != std::string::npos || (std::stoll(p) >= INT32_MIN && std::stoll(p) <= INT32_MAX)))
         continue;
       MostraMensagem("Código inválido: " + p, 2);
       edUnidades->SetFocus();
-      return;
+      return false;
     }
   }
   if (def.unidades == SelecaoUnidades::Grade) {
     if (*def.lista_vazia && (!cdsUni.Active() || cdsUni.IsEmpty())) {
       cdsUni.Close();
       MostraMensagem(def.lista_vazia, 2);
-      return;
+      return false;
     }
     if (UnidadesSelecionadas().empty()) {
       MostraMensagem(def.sem_unidade, 2);
-      return;
+      return false;
     }
   }
   const std::vector<int> unidades = UnidadesSelecionadas();
@@ -584,18 +598,18 @@ void TfrmRel_Padrao::Imprime() {
                                                       : consulta.mensagem_invalido,
                    2);
     foca(consulta.controle_invalido.c_str());
-    return;
+    return false;
   }
   linha_filtro_ = consulta.linha_filtro;
   dm().AbreConsulta(cdsRel, consulta.sql, std::move(consulta.params));
   if (def.apos_leitura) def.apos_leitura(*this);
-  if (cdsRel.Tag != 0 && !def.vazio_no_layout) return;
+  if (cdsRel.Tag != 0 && !def.vazio_no_layout) return true;
   const char* vazio = rd.mensagem_vazio ? rd.mensagem_vazio : def.mensagem_vazio;
   if (*vazio && cdsRel.IsEmpty()) {
     if (Tag != 1 || !def.vazio_silencioso) MostraMensagem(vazio, def.tipo_mensagem_vazio);
-    return;
+    return true;
   }
-  if (cdsRel.Tag != 0) return;
+  if (cdsRel.Tag != 0) return true;
   const char* combo_ordem = *rd.ordem ? rd.ordem : def.ordem;
   const int ordem = *combo_ordem ? std::max(0, Combo(combo_ordem)->ItemIndex()) : 0;
   if (!rd.indices.empty())
@@ -621,6 +635,7 @@ void TfrmRel_Padrao::Imprime() {
   }
   if (def.antes_imprimir) def.antes_imprimir(*this, r);
   GerarImpressao(rd.saida, r.Relatorio);
+  return true;
 }
 
 void TfrmRel_Padrao::btnLayoutClick(int relatorio) {

@@ -85,7 +85,7 @@ class TfrmRel_Padrao : public TfrmRel_PadraoDados, public web::Form {
  private:
   void MarcaTodos(const char* marca);
   // Checks, reads and prints; false when a check stopped it.
-  void Imprime();
+  bool Imprime();
   void Busca(const TFiltro& f);
   // The account filter panel's controls and their events.
   void MontaPainelContas(web::Panel& painel);

@@ -11,8 +11,9 @@ const char* const kValoresAIH[6] = {"SH_DIRETO_PROPRIO",  "SH_DIRETO_TERCEIRO", 
 
 namespace {
 
-// Each amount enters at two decimals (CAST rounds half away from zero) and TOTAL adds those.
-std::string MontaSql() {
+// Each amount enters at two decimals (CAST rounds half away from zero) and TOTAL adds those; `onde`
+// opens the conditions the filter continues.
+std::string MontaSql(const char* onde) {
   std::string valores, total;
   for (const char* v : kValoresAIH) {
     const std::string soma = std::string("CAST(SUM(COALESCE(PR.VAL_") + v + ", 0)) AS NUMERIC(18,2))";
@@ -29,7 +30,7 @@ std::string MontaSql() {
          "AND S.CD_SUBGRUPO_PROCED = PT.CD_SUBGRUPO_PROCED "
          "LEFT JOIN TU_FORMA_ORGANIZACAO F ON F.CD_GRUPO_PROCED = PT.CD_GRUPO_PROCED "
          "AND F.CD_SUBGRUPO_PROCED = PT.CD_SUBGRUPO_PROCED AND F.CD_FORMA_ORGANIZACAO = PT.CD_FORMA_ORGANIZACAO "
-         "WHERE COALESCE(TRIM(I.AIH), '') <> ''{FILTRO} "
+         "WHERE " + onde + "{FILTRO} "
          "GROUP BY PT.CD_GRUPO_PROCED, G.DE_GRUPO_PROCED, PT.CD_SUBGRUPO_PROCED, S.DE_SUBGRUPO_PROCED, "
          "PT.CD_FORMA_ORGANIZACAO, F.DE_FORMA_ORGANIZACAO";
 }
@@ -59,7 +60,7 @@ void Mostra(TfrmRel_Padrao& form, const std::string& nome, const std::string& te
 }  // namespace
 
 const char* SqlResumoFaturaAIH() {
-  static const std::string sql = MontaSql();
+  static const std::string sql = MontaSql("COALESCE(TRIM(I.AIH), '') <> ''");
   return sql.c_str();
 }
 
@@ -85,9 +86,13 @@ void MontaTelaResumoAIH(TfrmRel_Padrao& form, web::Panel& filtros) {
 }
 
 void btnGerarClick(TfrmRel_Padrao& form) {
+  // The screen sums every admission of the presentation, with or without AIH number.
+  static const std::string todas = MontaSql("I.ID_INTERNACAO IS NOT NULL");
+  TDefinicaoRelatorio tela = form.Definicao;
+  tela.fontes.at(0).sql = todas.c_str();
   const std::vector<int> unidade = {UnidadeAtual()};
   TConsultaMontada c =
-      MontaConsulta(form.Definicao, [&form](const std::string& controle) { return form.Valor(controle); }, &unidade);
+      MontaConsulta(tela, [&form](const std::string& controle) { return form.Valor(controle); }, &unidade);
   data::TClientDataSet linhas("cdsResumo");
   dm().AbreConsulta(linhas, c.sql, std::move(c.params));
   Decimal somas[6], total;

@@ -16,6 +16,16 @@ bool NumeroInteiroDefinicaoRelatorio(const std::string& s) {
   return true;
 }
 
+// Digits and "%", at least one digit: a pattern over a number's digits.
+bool PadraoNumericoDefinicaoRelatorio(const std::string& s) {
+  bool digito = false;
+  for (char c : s) {
+    if (c != '%' && (c < '0' || c > '9')) return false;
+    digito = digito || c != '%';
+  }
+  return digito;
+}
+
 }  // namespace
 
 bool Inteiro32(const std::string& s) {
@@ -42,17 +52,18 @@ TListaCodigos CondicaoListaCodigos(const std::string& coluna, const std::string&
   TListaCodigos r;
   std::vector<std::string> conjunto, padroes;
   for (const std::string& peca : PecasListaCodigos(texto)) {
-    if (numerico && !NumeroInteiroDefinicaoRelatorio(peca)) {
+    const bool padrao = peca.find('%') != std::string::npos;
+    if (numerico && !(padrao ? PadraoNumericoDefinicaoRelatorio(peca) : NumeroInteiroDefinicaoRelatorio(peca))) {
       r.invalido = peca;
       r.params.clear();
       return r;
     }
     const std::string nome = prefixo + std::to_string(r.params.size() + 1);
-    if (numerico)
+    if (numerico && !padrao)
       r.params.push_back({nome, data::Variant(static_cast<int64_t>(std::stoll(peca)))});
     else
       r.params.push_back({nome, data::Variant(peca)});
-    (peca.find('%') != std::string::npos && !numerico ? padroes : conjunto).push_back(":" + nome);
+    (padrao ? padroes : conjunto).push_back(":" + nome);
   }
   std::vector<std::string> partes;
   if (conjunto.size() == 1) partes.push_back(coluna + " = " + conjunto[0]);
@@ -61,7 +72,9 @@ TListaCodigos CondicaoListaCodigos(const std::string& coluna, const std::string&
     for (size_t i = 0; i < conjunto.size(); ++i) in += (i ? ", " : "") + conjunto[i];
     partes.push_back(in + ")");
   }
-  for (const std::string& p : padroes) partes.push_back(coluna + " LIKE " + p);
+  // A number's pattern is matched against its digits.
+  for (const std::string& p : padroes)
+    partes.push_back((numerico ? "CAST(" + coluna + " AS VARCHAR(20))" : coluna) + " LIKE " + p);
   for (size_t i = 0; i < partes.size(); ++i) r.condicao += (i ? " OR " : "") + partes[i];
   if (partes.size() > 1) r.condicao = "(" + r.condicao + ")";
   return r;

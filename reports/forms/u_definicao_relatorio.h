@@ -60,10 +60,11 @@ enum class TipoBusca { Nenhuma, Simples, Procedimento, Profissional };
 struct TBuscaFiltro {
   TipoBusca tipo = TipoBusca::Nenhuma;
   const char* tabela = "";
-  const char* campo_codigo = "";
+  const char* campo_codigo = "";  // the procedure lookup: the column taken, "CD_PROCED" when empty
   const char* campo_nome = "";
   const char* filtro = "";  // extra condition of the simple search ("(FLG_ATIVO = 'S')")
   const char* modalidade = "A";  // the procedure lookup's modality
+  const char* tabela_procedimento = "UNIFICADA";  // the procedure lookup's table
 };
 
 struct TFiltro {
@@ -80,6 +81,9 @@ struct TFiltro {
 // A check before reading; the first that fails shows its message and focuses its control.
 enum class TipoVerificacao {
   Competencia,    // the trimmed text has 7 characters
+  // As Competencia when printing; on the layout route an empty or incomplete competence is the
+  // current month, without a message.
+  CompetenciaOuMesAtual,
   Preenchida,     // a date that is not empty
   AlgumaMarcada,  // at least one of the boxes `controles` ticked
   AlgumaData,     // at least one of the dates `controles` not empty
@@ -207,6 +211,8 @@ struct TDefinicaoRelatorio {
   VarianteLayout layout = VarianteLayout::ComDados;
   const char* primeiro_foco = "";
   bool vazio_silencioso = false;            // opened with Tag 1, an empty read shows no message
+  // Opened with Tag 1: prints when shown and closes; else it waits for "Imprimir" and closes after it.
+  bool imprime_ao_abrir = true;
   // The report that prints (index into `relatorios`); the first when unset.
   std::function<int(const TfrmRel_Padrao&)> escolha = {};
   // Hooks: the form's own controls (after the filters), after the read (may refill the dataset),

@@ -541,9 +541,12 @@ std::vector<TFiltro> FiltrosHonorarios(const char* competencia) {
            {TipoBusca::Simples, "CONVENIOS", "CD_CONVENIO", "NOME"}, false, "Convenio não encontrado!"},
           {TipoFiltro::CodigoUnico, "edProf", "Profissional / Prestador", {}, 0,
            {TipoBusca::Simples, "CADMEDICO", "CD_MEDICO", "NOME"}, false, "Profissional / Prestador não encontrado!"},
+          // The fee panel's lookups come with no table or modality chosen.
           {TipoFiltro::ListaCodigos, "edProcedimento", "Procedimento(s) - Código na Tabela", {}, 0,
-           {TipoBusca::Procedimento}},
+           {.tipo = TipoBusca::Procedimento, .modalidade = "", .tabela_procedimento = ""}},
           {.tipo = TipoFiltro::ListaCodigos, .nome = "edProcedimentoR", .legenda = "Procedimento(s) - Código Reduzido",
+           .busca = {.tipo = TipoBusca::Procedimento, .campo_codigo = "ID_PROCED", .modalidade = "",
+                     .tabela_procedimento = ""},
            .numerico = true},
           {TipoFiltro::Combo, "cbTipo", "Tipo de Profissional", {"Credenciados", "Não Credenciados", "Ambos"}}};
 }
@@ -685,7 +688,7 @@ std::vector<TDefinicaoRelatorio> DefinicoesRelatoriosConvenio() {
                   {"Todos", "Credenciados", "Não Credenciados", "Ignorados", "Credenciados + Ignorados",
                    "Não Credenciados + Ignorados"}},
                  {TipoFiltro::Combo, "cbTipoConta", "Tipo de Conta", {"Todas", "Internações", "Ambulatoriais", "Serviços"}}};
-    r.verificacoes = {{TipoVerificacao::Competencia, "edMes", "Informe o Mês do fechamento!"}};
+    r.verificacoes = {{TipoVerificacao::CompetenciaOuMesAtual, "edMes", "Informe o Mês do fechamento!"}};
     static const std::vector<std::string> fontes = [] {
       std::vector<std::string> v;
       for (const TipoProfissional& t : TiposProfissional()) v.push_back(SqlFechamento(t));
@@ -764,7 +767,7 @@ std::vector<TDefinicaoRelatorio> DefinicoesRelatoriosConvenio() {
          {TipoBusca::Simples, "ESPECIALIDADES", "CD_ESPEC", "ESPECIFICACAO"}, false, "Especialidade não encontrada!"},
         {TipoFiltro::CodigoUnico, "edClinica", "Clínica (Internações)", {}, 0,
          {TipoBusca::Simples, "CLINICA", "CD_CLINICA", "DE_CLINICA"}, false, "Clínica não encontrada!"}};
-    r.verificacoes = {{TipoVerificacao::Competencia, "edApresentacao", "Informe o Mês do fechamento!"}};
+    r.verificacoes = {{TipoVerificacao::CompetenciaOuMesAtual, "edApresentacao", "Informe o Mês do fechamento!"}};
     r.fontes = {{kSqlProcedimentosRealizados, "", "C.CD_UNIDADE"}};
     r.condicoes = {
         {"edApresentacao", {"C.APRESENTACAO"}, Comparacao::Igual},
@@ -791,7 +794,7 @@ std::vector<TDefinicaoRelatorio> DefinicoesRelatoriosConvenio() {
     r.filtros.push_back({TipoFiltro::Combo, "cbModelo", "Modelo de Impressão", {"Sintético", "Analítico"}});
     r.filtros.push_back(
         {TipoFiltro::Combo, "cbOrdem", "Ordenar por", {"Médico e Convênio", "Médico e Paciente", "Médico e Exame"}});
-    r.verificacoes = {{TipoVerificacao::Competencia, "edMes", "Informe o Mês do fechamento!"}};
+    r.verificacoes = {{TipoVerificacao::CompetenciaOuMesAtual, "edMes", "Informe o Mês do fechamento!"}};
     r.fontes = {{kSqlHonorariosSintetico.c_str(), "cbModelo", "C.CD_UNIDADE", "0"},
                 {kSqlHonorariosAnalitico.c_str(), "cbModelo", "C.CD_UNIDADE", "1"}};
     r.condicoes = CondicoesHonorarios(r.fontes.size());
@@ -832,7 +835,7 @@ std::vector<TDefinicaoRelatorio> DefinicoesRelatoriosConvenio() {
                           " .: Relatório de Honorários por Procedimento"};
     r.filtros = FiltrosHonorarios("Competência/Apresentação");
     r.filtros.push_back({TipoFiltro::Combo, "cbModelo", "Modelo de Impressão", {"Sintético", "Analítico", "Agrupado"}});
-    r.verificacoes = {{TipoVerificacao::Competencia, "edMes", "Informe o Mês do fechamento!"}};
+    r.verificacoes = {{TipoVerificacao::CompetenciaOuMesAtual, "edMes", "Informe o Mês do fechamento!"}};
     r.fontes = {{kSqlHonorariosProcedSintetico.c_str(), "cbModelo", "C.CD_UNIDADE", "0"},
                 {kSqlHonorariosProcedAnalitico.c_str(), "cbModelo", "C.CD_UNIDADE", "1"},
                 {kSqlHonorariosProcedSintetico.c_str(), "cbModelo", "C.CD_UNIDADE", "2"}};

@@ -226,7 +226,7 @@ TEST_F(Direitos, ASaveWritesTheOwnersRows) {
     EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
     EXPECT_EQ(DireitosDe(4), Linhas{});
     EXPECT_EQ(b_.Linhas("SELECT CPF, EMAIL FROM USUARIOS WHERE CODIGO = 4"),
-              Linhas{"52998224725|faturista@santa.example"});
+              Linhas{"529.982.247-25|faturista@santa.example"});
   }
   // Read back in a fresh session.
   auto c = test::AbreAdmin(b_);
@@ -264,6 +264,47 @@ TEST_F(Direitos, TheProfileRegisterWritesTheProfilesRows) {
   Clica(*c, "btnSalvar", {{"dbeNOME", " "}});
   EXPECT_EQ(UltimaMensagemDaSessao(*c), "A descrição do perfil é obrigatória!");
   EXPECT_EQ(b_.Linhas("SELECT NOME FROM USUARIOS WHERE CODIGO = 3"), Linhas{"FATURAMENTO"});
+}
+
+// The profile register follows the row of its own action, "07.02. Perfis de Usuários": with Alterar
+// taken away the button is hidden and a save, forged or after a revoked Alterar, writes nothing.
+TEST_F(Direitos, TheProfileRegisterFollowsItsOwnRight) {
+  b_.Executa("INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) "
+             "VALUES (3, 'Ovlu_Atualizacao', 'OVLU', 'S', 'N', 'S')");
+  const auto permissoes = [this] { return b_.Linhas("SELECT CODIGO, OPCAO, ALT FROM PERMISSAO ORDER BY 1, 2"); };
+  const Linhas antes = permissoes();
+  {
+    auto c = test::AbreAdmin(b_, "4");  // FATURISTA, of the FATURAMENTO profile
+    test::AbreCadastro(*c, "btnPerfis");
+    EXPECT_EQ(c->Prop("btnAlterar", "hidden"), true);
+    Clica(*c, "btnPesquisa");
+    SelecionaDireitosTest(*c, &frmPerfis, "FATURAMENTO");
+    int recusados = 0, depois = 0;
+    c->Run([&] { recusados = web::Session::Current().RefusedEvents(); });
+    Clica(*c, "btnAlterar");
+    Clica(*c, "btnSalvar");
+    c->Run([&] { depois = web::Session::Current().RefusedEvents(); });
+    EXPECT_EQ(depois - recusados, 2);
+    EXPECT_EQ(permissoes(), antes);
+  }
+  // Alterar given back: the button shows; taken away again after Alterar, the save is refused.
+  b_.Executa("UPDATE PERMISSAO SET ALT = 'S' WHERE CODIGO = 3 AND OPCAO = 'Ovlu_Atualizacao'");
+  auto c = test::AbreAdmin(b_, "4");
+  test::AbreCadastro(*c, "btnPerfis");
+  EXPECT_TRUE(c->Prop("btnAlterar", "hidden").is_null() || c->Prop("btnAlterar", "hidden") == false);
+  Clica(*c, "btnPesquisa");
+  SelecionaDireitosTest(*c, &frmPerfis, "FATURAMENTO");
+  Clica(*c, "btnAlterar");
+  b_.Executa("UPDATE PERMISSAO SET ALT = 'N' WHERE CODIGO = 3 AND OPCAO = 'Ovlu_Atualizacao'");
+  const Linhas revogado = permissoes();
+  ClicaCelula(*c, 4, "PERMISSAO");
+  Clica(*c, "btnSalvar");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Você não tem permissão para alterar este cadastro!");
+  EXPECT_EQ(permissoes(), revogado);
+  b_.Executa("UPDATE PERMISSAO SET ALT = 'S' WHERE CODIGO = 3 AND OPCAO = 'Ovlu_Atualizacao'");
+  Clica(*c, "btnSalvar");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
+  EXPECT_NE(permissoes(), revogado);
 }
 
 }  // namespace

@@ -36,9 +36,10 @@ class EnvioTrevinus : public ::testing::Test {
     tx->Commit();
   }
 
-  // The service: a login that checks its signature, and each file-store step answering as `falha` says.
-  void Servico(const std::string& falha) {
-    fake_->RespondeCom([this, falha](const RequisicaoGravada& r) {
+  // The service: a login that checks its signature, and each file-store step answering as `falha` says;
+  // the upload answers after `atraso`.
+  void Servico(const std::string& falha, std::chrono::milliseconds atraso = {}) {
+    fake_->RespondeCom([this, falha, atraso](const RequisicaoGravada& r) {
       const std::string caminho = r.caminho.substr(0, r.caminho.find('?'));
       if (caminho == "/api/auth/login" && r.metodo == "POST") {
         if (nlohmann::json::parse(r.corpo).value("password", "") != kSenha) return RespostaFake{401, "{}"};
@@ -55,16 +56,19 @@ class EnvioTrevinus : public ::testing::Test {
       if (caminho == "/api/files/pastas/70")
         return falha == "pasta" ? RespostaFake{400, "{}"} : RespostaFake{201, R"({"cod_pas": 71})"};
       if (caminho == "/api/files/arquivos")
-        return falha == "arquivo" ? RespostaFake{202, "{}"} : RespostaFake{201, R"({"cod_pas_arq": "71"})"};
+        return falha == "arquivo" ? RespostaFake{202, "{}"}
+                                  : RespostaFake{.status = 201, .corpo = R"({"cod_pas_arq": "71"})", .atraso = atraso};
       return RespostaFake{404, "{}"};
     });
   }
 
-  // A session whose settings point at the fake (or not), showing the users' list printed.
-  std::unique_ptr<web::test::TestClient> Preview(bool integrado) {
+  // A session whose settings point at the fake (or not), showing the users' list printed; `tempo_limite`
+  // seconds for each call when not 0.
+  std::unique_ptr<web::test::TestClient> Preview(bool integrado, int tempo_limite = 0) {
     auto c = test::AbreAdmin(b_);
     c->Run([&] {
       TSessaoOrvalune& s = SessaoAtual();
+      if (tempo_limite > 0) s.config.fluxo_tempo_limite = tempo_limite;
       if (integrado) {
         s.config.fluxo_endereco = fake_->Endereco();
         s.config.fluxo_portal = "https://portal.example/";
@@ -175,6 +179,29 @@ TEST_F(EnvioTrevinus, EtapaRecusadaParaOEnvio) {
     EXPECT_EQ(fake_->Requisicoes().size(), caso.chamadas);
     EXPECT_TRUE(Aberturas(*c).empty());
   }
+}
+
+// A slow upload goes through within the default limit; the setting's limit cuts a call at its time.
+TEST_F(EnvioTrevinus, EnvioLentoEOTempoLimiteDaConfiguracao) {
+  using namespace std::chrono_literals;
+  Servico("", 21s);
+  {
+    auto c = Preview(true);
+    c->Click("btnFluxo");
+    ASSERT_TRUE(c->WaitFor([&] { return !Aberturas(*c).empty() || !test::MensagensDaSessao(*c).empty(); }, 40s));
+    EXPECT_EQ(Aberturas(*c).size(), 1u) << test::UltimaMensagemDaSessao(*c);
+    EXPECT_EQ(fake_->Requisicoes().size(), 6u);
+  }
+  fake_ = std::make_unique<test::FakeServico>(cert_);
+  Servico("", 8s);
+  auto c = Preview(true, 2);
+  const auto inicio = std::chrono::steady_clock::now();
+  c->Click("btnFluxo");
+  ASSERT_TRUE(c->WaitFor([&] { return !test::MensagensDaSessao(*c).empty(); }, 20s));
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, 6s);
+  EXPECT_EQ(test::UltimaMensagemDaSessao(*c).rfind("Não foi possível enviar o documento ao Trevinus: ", 0), 0u)
+      << test::UltimaMensagemDaSessao(*c);
+  EXPECT_TRUE(Aberturas(*c).empty());
 }
 
 TEST_F(EnvioTrevinus, LoginRecusadoOuServicoFora) {

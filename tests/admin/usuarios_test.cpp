@@ -159,12 +159,34 @@ TEST_F(Usuarios, TheChecksOfASaveInOrder) {
   // The working hours typed "hh:mm" and the days ticked are saved with the rest.
   c->Change("dbxFLG_SEG", "true");
   c->Change("dbxFLG_SAB", "true");
-  Clica(*c, "btnSalvar", {{"dbeEMAIL", "Novo@Santa.Example "}, {"dbeHORA_DE", "07:30"}, {"dbeHORA_ATE", "17:00"}});
+  Clica(*c, "btnSalvar", {{"dbeEMAIL", "Novo@Santa.Example"}, {"dbeHORA_DE", "07:30"}, {"dbeHORA_ATE", "17:00"}});
   EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
   EXPECT_EQ(b_.Linhas("SELECT NOMECOMPLETO, CPF, EMAIL, FLG_VERIFICAR_SENHA, HORA_DE, HORA_ATE, FLG_SEG, "
                       "COALESCE(FLG_TER, '-'), FLG_SAB FROM USUARIOS WHERE CODIGO = 5"),
-            Linhas{"Operador|52998224725|novo@santa.example|N|07:30:00|17:00:00|S|-|S"});
+            Linhas{"Operador|529.982.247-25|Novo@Santa.Example|N|07:30:00|17:00:00|S|-|S"});
   EXPECT_EQ(c->Text("dbeHORA_DE"), "07:30");
+}
+
+// The user table is shared by the suite: CPF and e-mail are written as the edits hold them, a masked CPF
+// and a CPF of digits alike.
+TEST_F(Usuarios, CpfAndEmailAreStoredAsTyped) {
+  auto c = Abre();
+  struct Caso {
+    const char* cpf;
+    const char* email;
+  } const casos[] = {
+      {"123.456.789-09", "Maria.Souza@Exemplo.gov.br"},
+      {"12345678909", "maria.souza@exemplo.gov.br"},
+  };
+  for (const Caso& k : casos) {
+    b_.Executa(std::string("UPDATE USUARIOS SET CPF = '") + k.cpf + "', EMAIL = '" + k.email + "' WHERE CODIGO = 5");
+    SelecionaUsuariosTest(*c, "operador");
+    Clica(*c, "btnAlterar");
+    Clica(*c, "btnSalvar", {{"dbeCPF", k.cpf}, {"dbeEMAIL", k.email}});
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!") << k.cpf;
+    EXPECT_EQ(b_.Linhas("SELECT CPF, EMAIL FROM USUARIOS WHERE CODIGO = 5"),
+              Linhas{std::string(k.cpf) + "|" + k.email});
+  }
 }
 
 TEST_F(Usuarios, ARefusedSaveLeavesUserRightsAndCertificateAsTheyWere) {

@@ -275,6 +275,8 @@ TEST_F(GerenciadorLayout, ExportsTheBuiltInDesignAndImportsTheEditedPackage) {
   const fs::path de_outra_chave =
       outro.Rel_SalvarLayoutArquivo(&t_outra_chave.dono, t_outra_chave.rel, "Outro", "frmOutro");
   WriteFile(dir / "texto.7z", "não é um pacote");
+  report::Layout sem_campo = test::LayoutLista("Sem Campo");
+  sem_campo.bands[1].components[0].field = "TIPO_RECIBO_CONSORCIO";
   struct Caso {
     const char* nome;
     fs::path pacote;
@@ -288,6 +290,9 @@ TEST_F(GerenciadorLayout, ExportsTheBuiltInDesignAndImportsTheEditedPackage) {
       {"the layout program's template",
        Edita(exportado, dir.path(), "Estranho", kSenhaRelatoriosTest, "TPF0\x0bTppReport"),
        "Erro ao carregar o modelo!!!"},
+      {"a field the report's data lack",
+       Edita(exportado, dir.path(), "Sem Campo", kSenhaRelatoriosTest, report::WriteLayout(sem_campo).c_str()),
+       "O modelo usa campos que este relatório não possui: TIPO_RECIBO_CONSORCIO."},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);

@@ -348,6 +348,13 @@ TEST_F(Trevinus, DownloadDaFoto) {
     EXPECT_TRUE(TTrevinus(config_).Download(s));
     EXPECT_EQ(s.str(), "JPEGDATA");
   }
+  // An error answer is no photo, whatever its body.
+  Responde({{"GET /api/files/arquivos/42/download", {{404, "{\"erro\":\"arquivo não encontrado\"}"}}}});
+  {
+    std::stringstream s;
+    EXPECT_FALSE(TTrevinus(config_).Download(s));
+    EXPECT_EQ(s.str(), "");
+  }
   tokens_.AccessToken = "Bearer semponto";
   std::stringstream s;
   EXPECT_THROW(TTrevinus(config_).Download(s), std::exception);

@@ -1,7 +1,8 @@
 // The user and profile registers in headless Chromium (admin_usuarios_e2e_server), as a new user would
 // work them: a user searched, picked and altered (a wrong then a right CPF, rights ticked one by one and
 // with "Todas", the A1 certificate uploaded through the password prompt), saved, with the list's colour
-// marker and tooltip; a profile altered and saved; a reload shows what was saved.
+// marker and tooltip; a profile altered and saved; a reload shows what was saved; a profile whose own
+// register's Alterar is taken away has no Alterar until it is given back.
 import assert from 'node:assert/strict';
 import { mkdtempSync } from 'node:fs';
 import os from 'node:os';
@@ -143,6 +144,55 @@ try {
     assert.equal(await usuarios.getByLabel('Titular', { exact: true }).inputValue(), 'MARIA DA SILVA');
     assert.equal(await usuarios.getByLabel('CPF*', { exact: true }).inputValue(), '529.982.247-25');
     await botao(usuarios, 'Cancelar').click();
+    await ocioso();
+    await botao(usuarios, 'Sair').click();
+    await usuarios.waitFor({ state: 'detached' });
+  });
+  await test('a profile without Alterar on its own register cannot alter profiles until it is given back', async () => {
+    const perfil07 = (onde) => direitos(onde).filter({ hasText: '07.02. Perfis de Usuários' }).first();
+    async function alteraFaturamento(marcas) {
+      await abre('Perfis', perfis);
+      await botao(perfis, 'Pesquisa').click();
+      await ocioso();
+      await linhaDe(perfis, 'FATURAMENTO').click();
+      await ocioso();
+      await botao(perfis, 'Alterar').click();
+      await ocioso();
+      for (const coluna of marcas) {
+        await imagem(perfil07(perfis), coluna).click();
+        await ocioso();
+      }
+      await botao(perfis, 'Salvar').click();
+      await mensagem('Registro salvo com sucesso!');
+      await botao(perfis, 'Sair').click();
+      await perfis.waitFor({ state: 'detached' });
+    }
+    // The administrator gives the profile its register, then takes Alterar away (column 3).
+    await alteraFaturamento([0, 3]);
+
+    const outra = await (await browser.newContext()).newPage();
+    outra.setDefaultTimeout(15000);
+    const perfisDela = outra.locator('.orv-window', { hasText: '.: Cadastro Perfis de Usuários' }).first();
+    const entra = async () => {
+      await outra.goto(`${server.url}?user=teste&usuario=4`);
+      await outra.getByRole('button', { name: 'Perfis', exact: true }).click();
+      await perfisDela.waitFor();
+      await outra.waitForFunction(() => !document.body.classList.contains('orv-busy'));
+    };
+    await entra();
+    assert.equal(await perfisDela.getByRole('button', { name: 'Alterar', exact: true }).isVisible(), false);
+
+    // Given back, the profile's user alters and saves.
+    await alteraFaturamento([3]);
+    await entra();
+    await perfisDela.getByRole('button', { name: 'Pesquisa', exact: true }).click();
+    await perfisDela.locator('.orv-grid tbody tr', { hasText: 'FATURAMENTO' }).first().click();
+    await perfisDela.getByRole('button', { name: 'Alterar', exact: true }).click();
+    await perfisDela.getByRole('button', { name: 'Salvar', exact: true }).click();
+    const caixa = outra.locator('.orv-window', { hasText: 'Registro salvo com sucesso!' }).last();
+    await caixa.waitFor();
+    await caixa.getByRole('button', { name: 'OK', exact: true }).click();
+    await outra.close();
   });
 } finally {
   await browser.close();

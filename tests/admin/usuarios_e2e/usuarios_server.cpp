@@ -1,9 +1,12 @@
 // The server of the user and profile registers' end-to-end test: fresh embedded databases with the demo
 // data and a user of the module, the A1 certificate of that user written as a PFX file to the path given
 // as the first argument (password "segredo"), and sessions whose main form holds the test menu and opens
-// both registers. Prints "PORT <n>" and serves until stdin closes.
+// both registers, signed in as the administrator or as the user the address names. Prints "PORT <n>"
+// and serves until stdin closes.
 #include <fstream>
+#include <string>
 
+#include "shell/u_sessao.h"
 #include "tests/admin/hospedeiro_admin.h"
 #include "tests/shell/sessao_busca.h"
 #include "tests/support/e2e_server.h"
@@ -25,7 +28,14 @@ int main(int argc, char** argv) {
     std::ofstream(argv[1], std::ios::binary) << pfx.pfx;
   }
   web::ServerOptions options;
-  return test::ServeForTests(options, test::SessaoBusca(bancos.config, [] {
-                               return std::unique_ptr<web::Form>(std::make_unique<test::TfrmHospedeiroAdmin>());
-                             }));
+  const web::AppFactory sessao = test::SessaoBusca(bancos.config, [] {
+    return std::unique_ptr<web::Form>(std::make_unique<test::TfrmHospedeiroAdmin>());
+  });
+  // "?usuario=<code>" signs that user in instead of the administrator.
+  return test::ServeForTests(options, [sessao](web::Session& session, const web::QueryParams& query) {
+    std::unique_ptr<web::Form> form = sessao(session, query);
+    if (auto u = query.find("usuario"); u != query.end())
+      session.Single<TSessaoOrvalune>().mm.CodigoUsuario = std::stoi(u->second);
+    return form;
+  });
 }

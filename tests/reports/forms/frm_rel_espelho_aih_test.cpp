@@ -215,25 +215,40 @@ TEST_F(FormRelEspelhoAIH, AdmissionChecksAndDateChecks) {
   Fecha();
 }
 
-TEST_F(FormRelEspelhoAIH, OpenedWithTagOnePrintsAtOnceAndCloses) {
+// Opened for one admission (tag 1), the mirror waits filled for "Imprimir" and closes after it, after the
+// printout or the no-data message.
+TEST_F(FormRelEspelhoAIH, OpenedWithTagOneWaitsForImprimirAndCloses) {
   if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
-  c_->Run([&] {
-    form_->Acao = [this] {
-      TfrmRel_Padrao f(DefinicaoRelatorio("TfrmRel_Hosp_Espelho_AIH_Detalhado"));
-      f.Edit("edMes")->SetText("03/2025");
-      f.Edit("edInternacao")->SetText("15");
-      f.SetTag(1);
-      f.ShowModal();
-      return std::string("fechado");
-    };
-  });
-  c_->Click("btnAcao");
-  ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("btnSair"); }));
-  const std::string t = test::Espacos(report::test::PdfText(UltimoPdf()));
-  EXPECT_NE(t.find("AIH: 3525100000101"), std::string::npos) << t;
-  EXPECT_NE(UltimoPdf().filename().string().find("rpt_espelho_aih_com_medicamentos"), std::string::npos);
-  c_->Click("btnSair");
-  ASSERT_TRUE(c_->WaitFor([&] { return !c_->Has("btnSair") && !c_->Has("edMes"); }));
+  for (const char* internacao : {"15", "999"}) {
+    SCOPED_TRACE(internacao);
+    c_->Run([&, internacao] {
+      form_->Acao = [internacao] {
+        TfrmRel_Padrao f(DefinicaoRelatorio("TfrmRel_Hosp_Espelho_AIH_Detalhado"));
+        f.Edit("edMes")->SetText("03/2025");
+        f.Edit("edInternacao")->SetText(internacao);
+        f.SetTag(1);
+        f.ShowModal();
+        return std::string("fechado");
+      };
+    });
+    const size_t mensagens = NumMensagens();
+    c_->Click("btnAcao");
+    ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("edMes"); }));
+    ASSERT_TRUE(c_->WaitIdle());
+    EXPECT_FALSE(c_->Has("btnSair")) << "no printout before Imprimir";
+    EXPECT_EQ(c_->Text("edMes"), "03/2025");
+    EXPECT_EQ(c_->Text("edInternacao"), internacao);
+    if (std::string(internacao) == "15") {
+      const std::string t = test::Espacos(Imprime());
+      EXPECT_NE(t.find("AIH: 3525100000101"), std::string::npos) << t;
+      EXPECT_NE(UltimoPdf().filename().string().find("rpt_espelho_aih_com_medicamentos"), std::string::npos);
+    } else {
+      EXPECT_EQ(Imprime(), "");
+      EXPECT_EQ(Ultima(), "Não há dados para impressão");
+      EXPECT_GT(NumMensagens(), mensagens);
+    }
+    ASSERT_TRUE(c_->WaitFor([&] { return !c_->Has("edMes"); })) << "closed after the print";
+  }
 }
 
 TEST(PrecoAtualizado, RaisedToTheSellingThenTheStockPrice) {

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "platform/report/layout_file.h"
 #include "platform/report/report.h"
@@ -144,11 +147,22 @@ TEST_F(FormRelFaturamento, TheConsolidatedInvoiceExportedAsASpreadsheetKeepsItsN
     const std::regex celula(std::string(R"(<c r="[A-Z]+\d+"( s="\d+")?( t="n")?><v>)") + numero + "</v></c>");
     EXPECT_TRUE(std::regex_search(folha, celula)) << numero << " as a number cell\n" << folha.substr(0, 3000);
   }
-  // The grand total is a number cell too; the writer gives it 16 significant digits of its double.
-  const std::regex total(R"re(<c r="[A-Z]+\d+"( s="\d+")?><v>(66\.8[0-9]*)</v></c>)re");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(folha, m, total)) << folha.substr(0, 3000);
-  EXPECT_EQ(Decimal::Parse(m[2].str())->Rescale(2).ToString(), "66.85");
+  // Money cells hold the exact decimal, shown with the box's format "#,##0.00".
+  const std::string estilos = report::test::ZipEntry(planilha, "xl/styles.xml");
+  std::map<std::string, std::string> codigos = {{"4", "#,##0.00"}};  // the spreadsheet's built-in format 4
+  const std::regex fmt(R"re(<numFmt numFmtId="(\d+)" formatCode="([^"]*)")re");
+  for (std::sregex_iterator i(estilos.begin(), estilos.end(), fmt), fim; i != fim; ++i) codigos[(*i)[1]] = (*i)[2];
+  std::vector<std::string> formatos;
+  const std::regex xf(R"re(<xf numFmtId="(\d+)"[^>]*xfId="0")re");
+  for (std::sregex_iterator i(estilos.begin(), estilos.end(), xf), fim; i != fim; ++i) formatos.push_back((*i)[1]);
+  for (const char* numero : {"66.85", "6.85"}) {
+    const std::regex celula(std::string(R"re(<c r="[A-Z]+\d+" s="(\d+)"><v>)re") + numero + "</v></c>");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(folha, m, celula)) << numero << "\n" << folha.substr(0, 3000);
+    const size_t estilo = std::stoul(m[1].str());
+    ASSERT_LT(estilo, formatos.size()) << estilos;
+    EXPECT_EQ(codigos[formatos[estilo]], "#,##0.00") << numero << "\n" << estilos;
+  }
   c_->Click("btnSair");
   ASSERT_TRUE(c_->WaitFor([&] { return !c_->Has("btnSair"); }));
 }
@@ -208,6 +222,39 @@ TEST_F(FormRelFaturamento, LayoutsStoredDefaultLeftoverDesignAndTheManagerAfterA
     att->Execute(*tx, "DELETE FROM RELATORIO WHERE NOME = 'REL9001'");
     tx->Commit();
   }
+}
+
+// The invoice carries every column of the unit: a stored layout may print any of them.
+TEST_F(FormRelFaturamento, AStoredLayoutPrintsAnyColumnOfTheUnit) {
+  if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  report::Layout layout = report::ParseLayout(LayoutRelatoriosForms("OVLU_BPAC.json"));
+  bool trocado = false;
+  for (report::Band& b : layout.bands)
+    for (report::Component& c : b.components)
+      if (c.caption == "PRODUÇÃO CONSOLIDADA") {
+        c.kind = report::ComponentKind::DBText;
+        c.caption.clear();
+        c.field = "CGC_PREST_SERV";
+        trocado = true;
+      }
+  ASSERT_TRUE(trocado);
+  {
+    auto att = main_->Open();
+    auto tx = att->Start();
+    att->Execute(*tx, "UPDATE CADUNI SET CGC_PREST_SERV = '11.222.333/0001-44' WHERE CD_UNIDADE = 1");
+    att->Execute(*tx, "INSERT INTO RELATORIO (NOME, DESCRICAO, ORIGEM, FLG_PADRAO, LAYOUT) VALUES (?, ?, ?, ?, ?)",
+                 {"REL9002", "COM CNPJ", "OVLU_BPAC", "S", report::WriteLayout(layout)});
+    tx->Commit();
+  }
+  Abre("TfrmRel_Amb_Fatura", "edCompetencia");
+  Competencia("edCompetencia", "01/2025");
+  const std::string t = Imprime();
+  EXPECT_NE(t.find("11.222.333/0001-44"), std::string::npos) << t;
+  auto att = main_->Open();
+  auto tx = att->Start();
+  att->Execute(*tx, "DELETE FROM RELATORIO WHERE NOME = 'REL9002'");
+  att->Execute(*tx, "UPDATE CADUNI SET CGC_PREST_SERV = NULL WHERE CD_UNIDADE = 1");
+  tx->Commit();
 }
 
 TEST_F(FormRelFaturamento, QuantitiesPerProcedureOverBothKinds) {

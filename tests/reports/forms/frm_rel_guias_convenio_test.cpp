@@ -46,6 +46,10 @@ const char* const kFixtureFrmRelGuiasConvenioTest[] = {
     "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, ID_PROCED, CD_TIPO_DESPESA, QTD_REAL, VALOR_UNIT, VALOR_TOTAL, "
     "DATA) "
     "VALUES (8002, 20002, 8202, 5, 1, 150, 150, '2025-03-21')",
+    // The working unit and the institution carry different identities, so a box shows whose it prints.
+    "INSERT INTO CADMUN (CD_MUNICIPIO, MUNICIPIO, UF, CEP) VALUES ('3550308', 'SAO PAULO', 'SP', '01000-000')",
+    "UPDATE CADUNI SET CNES = 2345678, CGC = '12.345.678/0001-90', CD_MUNICIPIO = '3550308' WHERE CD_UNIDADE = 1",
+    "UPDATE DADOSMUNICIPIOS SET CGC = '98.765.432/0001-10'",
 };
 
 std::string Tres(int i) {
@@ -135,6 +139,40 @@ TEST_F(FormRelGuias, ServiceGuideTotalsItsBoxesAndMissingAccountsSayNothingToPri
   c_->Change("edContaDe", "9000");
   EXPECT_EQ(Imprime(), "");
   EXPECT_EQ(Ultima(), "Não há dados para impressão!");
+}
+
+size_t Vezes(const std::string& texto, const std::string& trecho) {
+  size_t n = 0;
+  for (size_t p = texto.find(trecho); p != std::string::npos; p = texto.find(trecho, p + 1)) ++n;
+  return n;
+}
+
+// Every contracted-party box names the working unit: its CNPJ, legal name and CNES, and on the
+// hospitalisation summary its address and IBGE code; the institution's CNPJ is printed by none.
+TEST_F(FormRelGuias, ContractedPartyBoxesNameTheWorkingUnit) {
+  if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  struct Caso {
+    const char* classe;
+    size_t vezes;  // the party's boxes over the account's guides
+  } const casos[] = {
+      {"TfrmRel_Conv_Guia_Resumo_Internacao", 1},
+      {"TfrmGuia_Servico_Profissional", 1},
+      {"TfrmRel_Conv_Guia_Honorario_Individual", 4},  // two guides, two parties each
+      {"TfrmRel_Conv_Guia_Outras_Despesas", 1},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.classe);
+    const std::string t = Guia(c.classe, "8002", "");
+    ASSERT_FALSE(t.empty()) << Ultima();
+    EXPECT_EQ(t.find("98.765.432/0001-10"), std::string::npos) << t;
+    for (const char* valor : {"12.345.678/0001-90", "2345678", "HOSPITAL MUNICIPAL SÃO JOSÉ DE SANTA AURORA"})
+      EXPECT_EQ(Vezes(t, valor), c.vezes) << valor << "\n" << t;
+    c_->Click("btnCancelar");
+    ASSERT_TRUE(c_->WaitFor([&] { return !c_->Has("btnCancelar"); }));
+  }
+  const std::string resumo = Guia("TfrmRel_Conv_Guia_Resumo_Internacao", "8002", "");
+  EXPECT_TRUE(std::regex_search(resumo, std::regex(R"(RUA DAS ACÁCIAS, 250 - CENTRO SAO PAULO SP 3550308 39990-010)")))
+      << "boxes 17-19 to 23\n" << resumo;
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
+#include <string>
 
+#include "tables/f_pesq_procedimento_geral.h"
 #include "tests/reports/forms/sessao_relatorio.h"
 #include "tests/reports/forms/soma_pdf.h"
 
@@ -43,6 +46,9 @@ const char* const kFixtureFrmRelHonorariosConvenioTest[] = {
     "8601, 'M851', 1, 30)",
     "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, ID_PROCED, CD_MEDICO, QTD_REAL, VALOR_TOTAL) VALUES (8503, 10001, "
     "8601, 'M851', 1, 500)",
+    // The procedure lookup lists 8601 under a table of its own.
+    "INSERT INTO TABELAS (CD_TABELA, DE_TABELA) VALUES ('HONOR', 'TABELA DOS HONORARIOS')",
+    "UPDATE PROCEDIMENTO SET CD_TABELA = 'HONOR' WHERE ID_PROCED = 8601",
 };
 
 class FormRelHonorarios : public test::FormRelatorio {
@@ -132,6 +138,95 @@ TEST_F(FormRelHonorarios, LayoutMenuPicksItsModelAndThePrintReadsAgainAfterTheMa
   EXPECT_FALSE(aberto) << "closed after the manager";
   const std::string t = Relatorio(0, 2);
   EXPECT_NE(t.find("Total do Convênio 4 50,03"), std::string::npos) << t;
+}
+
+// The reduced codes: a search that appends the chosen key, lists, a pattern over the keys' digits, and
+// anything else refused with its text.
+TEST_F(FormRelHonorarios, ReducedCodesSearchListsAndPatterns) {
+  if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  Abre("TfrmRel_Conv_Honorarios", "edMes");
+  // Another report left its preset in the session's lookup.
+  c_->Run([] {
+    TfrmPesq_Procedimento_Geral& p = frmPesq_Procedimento_Geral();
+    p.vTabela = "UNIFICADA";
+    p.vModalidade = "A";
+  });
+  c_->Change("edProcedimentoR", "8602");
+  c_->Click("btnBusca_edProcedimentoR");
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("cmbTabela"); }));
+  std::string tabela = "-", modalidade = "-";
+  c_->Run([&] {
+    tabela = frmPesq_Procedimento_Geral().vTabela;
+    modalidade = frmPesq_Procedimento_Geral().vModalidade;
+  });
+  EXPECT_EQ(tabela, "");
+  EXPECT_EQ(modalidade, "");
+  c_->Change("cmbTabela", "HONOR");
+  c_->Click("btnPesquisa");
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Prop("btnok", "disabled") != true; }));
+  c_->Click("btnok");
+  ASSERT_TRUE(c_->WaitFor([&] { return !c_->Has("cmbTabela"); }));
+  ASSERT_TRUE(c_->WaitIdle());
+  EXPECT_EQ(c_->Text("edProcedimentoR"), "8602,8601");
+
+  c_->Change("edMes", "03/2025");
+  c_->Run([&] { aberto_->Combo("cbTipo")->SetItemIndex(2); });
+  struct Caso {
+    const char* chaves;
+    bool parto, cesariana;
+  } const casos[] = {{"86%", true, true}, {"8601,8602", true, true}, {"8602", false, true}, {"8601%", true, false}};
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.chaves);
+    c_->Change("edProcedimentoR", k.chaves);
+    const std::string t = test::Espacos(Imprime());
+    ASSERT_FALSE(t.empty()) << Ultima();
+    EXPECT_EQ(t.find("DR COM LINHA") != std::string::npos, k.parto) << t;
+    EXPECT_EQ(t.find("DR SEM LINHA") != std::string::npos, k.cesariana) << t;
+  }
+  c_->Change("edProcedimentoR", "1a");
+  EXPECT_EQ(Imprime(), "");
+  EXPECT_EQ(Ultima(), "Código inválido: 1a");
+}
+
+// "Layout" with the competence left empty reads the current month for the manager, without a message.
+TEST_F(FormRelHonorarios, LayoutWithoutCompetenceReadsTheCurrentMonth) {
+  c_->Run([] { dm().Relogio = [] { return DateTime{Date::FromYMD(2025, 3, 15), Time::FromHMS(10, 0, 0)}; }; });
+  struct Caso {
+    const char* classe;
+    const char* competencia;
+    int item;  // the layout menu's item; -1: a plain button
+  } const casos[] = {
+      {"TfrmRel_Conv_Fechamento", "edMes", -1},
+      {"TfrmRel_Conv_Procedimentos", "edApresentacao", -1},
+      {"TfrmRel_Conv_Honorarios", "edMes", 1},
+      {"TfrmRel_Conv_Honorarios_Proced", "edMes", 1},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.classe);
+    Abre(k.classe, k.competencia);
+    const size_t mensagens = NumMensagens();
+    if (k.item < 0)
+      c_->Click("btnLayout");
+    else
+      c_->Send(c_->Id("btnLayout"), "item", std::to_string(k.item));
+    ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("frmRelatorios") || NumMensagens() > mensagens; }));
+    EXPECT_EQ(NumMensagens(), mensagens) << Ultima();
+    std::set<std::string> contas;
+    int linhas = -1;
+    c_->Run([&] {
+      data::TClientDataSet& d = aberto_->cdsRel;
+      linhas = d.Active() ? d.RecordCount() : -1;
+      if (d.Active() && d.FindField("CD_CONTA"))
+        for (d.First(); !d.Eof(); d.Next()) contas.insert(d.FieldByName("CD_CONTA").AsString());
+      for (web::Form* f : web::Session::Current().Forms())
+        if (f->Name() == "frmRelatorios") f->SetModalResult(web::mrCancel);
+    });
+    EXPECT_GT(linhas, 0) << "03/2025's launches";
+    EXPECT_EQ(contas.count("8503"), 0u) << "04/2025's account";
+    ASSERT_TRUE(c_->WaitFor([&] { return !c_->Has("frmRelatorios"); }));
+    c_->Click("btnCancelar");
+    ASSERT_TRUE(c_->WaitFor([&] { return !c_->Has("btnCancelar"); }));
+  }
 }
 
 TEST_F(FormRelHonorarios, OrderIsForTheAnalyticModelOnly) {

@@ -1,6 +1,6 @@
-// The AIH billing summary over the session protocol on a fresh database: screen and paper over the
-// admissions with AIH number, amounts rounded to cents before they are added, the admissions count of
-// the printed presentation, the date of the footer.
+// The AIH billing summary over the session protocol on a fresh database: the count and the paper over
+// the admissions with AIH number, the screen's sums over all the unit's admissions, amounts rounded to
+// cents before they are added, the admissions count of the printed presentation, the date of the footer.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,8 +24,8 @@ using test::TfrmTesteBusca;
 using web::test::TestClient;
 
 // Unit 1, 03/2025: two admissions with AIH number; forms 03.01.02 and 03.01.03 carry 10,0050 each. An
-// admission without AIH number (999,00) and another unit's (777,00) count nowhere; 02/2025 has one
-// admission of its own.
+// admission without AIH number (999,00) counts only in the screen's sums, another unit's (777,00)
+// nowhere; 02/2025 has one admission of its own.
 const char* const kFixtureFrmRelResumoAihTest[] = {
     "INSERT INTO TU_GRUPO_PROCED (CD_GRUPO_PROCED, DE_GRUPO_PROCED) VALUES ('03', 'PROCEDIMENTOS CLINICOS')",
     "INSERT INTO TU_GRUPO_PROCED (CD_GRUPO_PROCED, DE_GRUPO_PROCED) VALUES ('04', 'PROCEDIMENTOS CIRURGICOS')",
@@ -80,7 +80,7 @@ class FormRelResumoAIH : public test::FormRelatorio {
   static void SetUpTestSuite() { CriaBancos(kFixtureFrmRelResumoAihTest); }
 };
 
-TEST_F(FormRelResumoAIH, ScreenAndPaperAgreeOverTheAdmissionsWithAIH) {
+TEST_F(FormRelResumoAIH, PaperCountsAdmissionsWithAIHAndTheScreenSumsThemAll) {
   if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
   c_->Run([] { dm().Relogio = [] { return DateTime{Date::FromYMD(2025, 4, 2), Time::FromHMS(9, 5, 7)}; }; });
   Abre("TfrmRel_Hosp_Resumo_AIH", "edApresentacao");
@@ -107,11 +107,12 @@ TEST_F(FormRelResumoAIH, ScreenAndPaperAgreeOverTheAdmissionsWithAIH) {
   // The footer's date is day first.
   EXPECT_NE(t.find("Impresso em: " + Date::Today().FormatBR() + " às "), std::string::npos) << t;
   EXPECT_EQ(test::SomaColuna(t, R"(^\d\d FORMA .* (\d[\d.]*,\d\d)$)"), "620,02") << "the lines add up to the total";
-  // "Abrir": the screen shows what the paper adds.
+  // "Abrir": the count of the admissions with AIH, the sums of all the unit's admissions.
   c_->Click("btnGerar");
   ASSERT_TRUE(c_->WaitIdle());
   EXPECT_EQ(c_->Text("pnNumero_Internacao"), "2");
-  EXPECT_EQ(c_->Text("lbTotal"), "620,02");
+  EXPECT_EQ(c_->Text("lblSH_DIRETO_PROPRIO"), "1.299,00");
+  EXPECT_EQ(c_->Text("lbTotal"), "1619,02");
   EXPECT_EQ(c_->Text("lblSH_DIRETO_TERCEIRO"), "10,01");
   EXPECT_EQ(c_->Text("lblSP_RATEADO_PROPRIO"), "300,00");
   // Another presentation: its own count on the screen and on paper.

@@ -42,7 +42,10 @@ TEST(ListaCodigos, OneCodeAListOrAPatternEachElementBound) {
       {"7", true, "P.CD = :L1", {"7"}, ""},
       {"1,x", true, "", {}, "x"},
       {"1, 2.5", true, "", {}, "2.5"},
-      {"1%", true, "", {}, "1%"},
+      {"1%", true, "CAST(P.CD AS VARCHAR(20)) LIKE :L1", {"1%"}, ""},
+      {"7, 1%", true, "(P.CD = :L1 OR CAST(P.CD AS VARCHAR(20)) LIKE :L2)", {"7", "1%"}, ""},
+      {"1a", true, "", {}, "1a"},
+      {"%", true, "", {}, "%"},
   };
   for (const CasoLista& c : casos) {
     TListaCodigos l = CondicaoListaCodigos("P.CD", c.texto, c.numerico, "L");

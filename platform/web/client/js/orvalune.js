@@ -14,6 +14,8 @@ let ended = false;
 let everOpen = false;
 let failures = 0;
 let waitTimer = null;
+let probing = false;      // the wait ran out once and the server was asked whether it still hears the tab
+const PROBE = '{"probe":1}';  // the server's I/O answers it with {"t":"busy"}
 let waitMaskNode = null;
 let zIndex = 100;
 // Widget kinds and operations of the other browser modules (grid.js, dialogs.js, menus.js, webcam.js).
@@ -75,15 +77,26 @@ function send(id, ev, value, params) {
   restartWaitTimer();
 }
 
-// No answer within the request time-out: the browser stops waiting.
+// No answer within the request time-out: the tab asks the server whether its socket still reaches it. A
+// server busy with a long call says so and the wait goes on, the mask kept; no word back ends the wait.
 function restartWaitTimer() {
+  probing = false;
+  armWaitTimer();
+}
+
+function armWaitTimer() {
   clearTimeout(waitTimer);
-  if (seq > acked) {
-    waitTimer = setTimeout(() => {
-      idle();
-      notice('Erro de conexão');
-    }, cfg.timeout || 30000);
-  }
+  if (seq <= acked) return;
+  waitTimer = setTimeout(() => {
+    if (!probing && socket && socket.readyState === WebSocket.OPEN && !ended) {
+      probing = true;
+      socket.send(PROBE);
+      armWaitTimer();
+      return;
+    }
+    idle();
+    notice('Erro de conexão');
+  }, cfg.timeout || 30000);
 }
 
 function idle() {

@@ -37,6 +37,8 @@ try {
   servers.push(main);
   const shortLived = await startServer(serverPath, ['1500']);
   servers.push(shortLived);
+  const impatient = await startServer(serverPath, ['1800000', '3000']);
+  servers.push(impatient);
 
   const context = await browser.newContext({ acceptDownloads: true });
 
@@ -86,6 +88,19 @@ try {
     assert.equal(await page.getByText('Concluído').count(), 0);
     await page.getByText('Concluído').waitFor();
     await page.getByText('Aguarde processando...').waitFor({ state: 'hidden' });
+  });
+
+  await test('a call that outlasts the browser\'s wait keeps the mask and brings no connection error', async () => {
+    const page = await openSession(context, impatient.url);
+    await button(page, 'Demorar').click();
+    await page.getByText('Aguarde enviando...').waitFor();
+    // Past the 3 s wait (and a probe's), the call still running.
+    await page.waitForTimeout(6500);
+    assert.equal(await page.getByText('Erro de conexão').count(), 0);
+    assert.equal(await page.getByText('Aguarde enviando...').isVisible(), true);
+    await page.getByText('Enviado').waitFor();
+    await page.getByText('Aguarde enviando...').waitFor({ state: 'hidden' });
+    assert.equal(await page.getByText('Erro de conexão').count(), 0);
   });
 
   await test('enter moves to the next field and the mask keeps its literals', async () => {

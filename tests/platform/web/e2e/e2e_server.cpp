@@ -1,5 +1,5 @@
 // The server of the end-to-end tests: the real server with forms that exercise each browser path.
-// Usage: web_e2e_server <session timeout in ms>.
+// Usage: web_e2e_server <session timeout in ms> [<browser's wait for an answer in ms>].
 #include <fstream>
 #include <map>
 #include <string>
@@ -105,6 +105,13 @@ class TfrmE2E : private DadosE2E, public Form {
       }
       lblResultado->SetCaption("Concluído");
     };
+    // A call that outlasts the browser's wait, as a slow upload does: nothing is sent until it ends.
+    auto* demorar = linha->Add<Button>("btnDemorar", "Demorar");
+    demorar->SetWaitText("Aguarde enviando...");
+    demorar->OnClick = [this] {
+      std::this_thread::sleep_for(std::chrono::seconds(8));
+      lblResultado->SetCaption("Enviado");
+    };
     linha->Add<Button>("btnBaixar", "Baixar")->OnClick = [this] {
       auto path = GetSession().CacheDir() / "EXPORTA.rem";
       std::ofstream(path) << "CONTEUDO DA EXPORTACAO\r\n";
@@ -135,6 +142,7 @@ class TfrmE2E : private DadosE2E, public Form {
 int main(int argc, char** argv) {
   orv::web::ServerOptions options;
   options.session_timeout = std::chrono::milliseconds(argc > 1 ? std::stol(argv[1]) : 1800000);
+  if (argc > 2) options.request_timeout = std::chrono::milliseconds(std::stol(argv[2]));
   return orv::test::ServeForTests(
       options, [](orv::web::Session&, const orv::web::QueryParams&) { return std::make_unique<orv::web::TfrmE2E>(); });
 }
