@@ -7,7 +7,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import assert from 'node:assert/strict';
-import { launchBrowser, runner, startServer } from '../../../support/browser.mjs';
+import { launchBrowser, runner, startServer } from '../../support/browser.mjs';
 
 // The maker's download server, standing in for the layout tool's address.
 const pedidos = [];
