@@ -41,6 +41,29 @@ TEST(DisplayFormat, FieldsShowTheirValues) {
   EXPECT_EQ(ds.FieldByName("D").AsString(), "05/01/2025");
 }
 
+// A column of two decimals holds money: shown with its cents and thousands, typed plainly.
+TEST(DisplayFormat, MoneyColumnsShowTheirCents) {
+  TClientDataSet ds("cdsX");
+  ds.AddField("VLR", FieldType::Decimal, 2);
+  ds.AddField("PTOS", FieldType::Decimal, 4);
+  ds.CreateDataSet();
+  const struct {
+    const char* typed;
+    const char* shown;
+  } casos[] = {{"120", "120,00"}, {"18,5", "18,50"}, {"1234,5", "1.234,50"}, {"-9,2", "-9,20"}, {"0", "0,00"}};
+  for (const auto& c : casos) {
+    ds.Append();
+    ds.FieldByName("VLR").SetAsString(c.typed);
+    ds.FieldByName("PTOS").SetAsString(c.typed);
+    ds.Post();
+    EXPECT_EQ(ds.FieldByName("VLR").DisplayText(), c.shown);
+    EXPECT_EQ(ds.FieldByName("PTOS").DisplayText(), ds.FieldByName("PTOS").AsString()) << c.typed;
+  }
+  ds.Append();
+  ds.Post();
+  EXPECT_EQ(ds.FieldByName("VLR").DisplayText(), "");
+}
+
 TEST(DisplayFormat, BadTextIsRefusedInPortuguese) {
   TClientDataSet ds("cdsX");
   ds.AddField("I", FieldType::Integer);
