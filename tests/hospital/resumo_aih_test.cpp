@@ -141,6 +141,20 @@ TEST_F(ResumoAih, TheEntryFormOpensOnTheRowAndTheListIsSearchedAgain) {
   EXPECT_EQ(linhas, (Linhas{"Situação = À Faturar", "Alta entre 01/10/2025 e 31/10/2025"}));
 }
 
+TEST_F(ResumoAih, WithoutARowTheEntryButtonSaysWhy) {
+  int aberta = 0;
+  RegistraLancamentoAih([&](int internacao) { aberta = internacao; });
+  auto c = Abre();
+  Clica(*c, "btnAbrir");
+  EXPECT_EQ(test::UltimaMensagemDaSessao(*c), "Selecione uma internação SUS!");
+  Clica(*c, "btnPesquisa", {{"edInternacao", "104"}});
+  ASSERT_TRUE(Lista(*c).empty());
+  Clica(*c, "btnAbrir");
+  EXPECT_EQ(test::MensagensDaSessao(*c).size(), 2u);
+  EXPECT_EQ(test::UltimaMensagemDaSessao(*c), "Selecione uma internação SUS!");
+  EXPECT_EQ(aberta, 0);
+}
+
 TEST_F(ResumoAih, WithoutTheEntryFormItsButtonIsHidden) {
   auto c = Abre();
   EXPECT_TRUE(c->Prop("btnAbrir", "hidden") == true);
