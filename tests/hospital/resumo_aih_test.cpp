@@ -56,7 +56,9 @@ const char* const kDadosResumoAihTest[] = {
 
 class ResumoAih : public ::testing::Test {
  protected:
+  // Each case starts with no entry form, whatever registry an earlier test of the program set up.
   void SetUp() override {
+    RegistraLancamentoAih(nullptr);
     for (const char* sql : kDadosResumoAihTest) b_.Executa(sql);
   }
   void TearDown() override { RegistraLancamentoAih(nullptr); }
