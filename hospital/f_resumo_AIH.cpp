@@ -188,7 +188,11 @@ void TfrmResumo_AIH::btnPesquisaClick() {
 }
 
 void TfrmResumo_AIH::btnAbrirClick() {
-  if (!cdsLista.Active() || cdsLista.IsEmpty() || !Lancamento()) return;
+  if (!Lancamento()) return;
+  if (!cdsLista.Active() || cdsLista.IsEmpty()) {
+    MostraMensagem("Selecione uma internação SUS!", 0);
+    return;
+  }
   Lancamento()(StrToIntSeguro(cdsLista.FieldByName("CODIGO").AsString()));
   btnPesquisaClick();
 }

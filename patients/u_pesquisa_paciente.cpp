@@ -157,7 +157,7 @@ TConsultaPaciente MontaConsultaPaciente(int Criterio, int Opcao, const std::stri
     case 2: c.Sql = ConsultaChaves(CondicaoPadrao("C.RG", texto + "%", "VALOR", c.Params)); break;
     case 3: {
       std::optional<Date> data = Date::ParseBR(texto);
-      if (!data) throw data::EConvertError("'" + texto + "' is not a valid date");
+      if (!data) throw data::EConvertError("'" + texto + "' não é uma data válida");
       c.Sql = ConsultaChaves(igual("C.DATANASCIMENTO", "VALOR", data::Variant(*data)));
       break;
     }

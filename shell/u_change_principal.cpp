@@ -264,7 +264,7 @@ void TChange_principal::CD_BAIRRO_OnChange(data::TField& Sender) {
   const std::string t = Trim(Sender.AsString());
   if (!Sender.IsNull() && !t.empty() && Utf8Length(t) < 5) {
     std::optional<int> n = TryStrToInt(t);
-    if (!n) throw data::EConvertError("'" + t + "' is not a valid integer value");
+    if (!n) throw data::EConvertError("'" + t + "' não é um número inteiro válido");
     // The new value runs this handler again, which looks it up.
     Sender.SetAsString(ComZeros(*n, 5));
     return;

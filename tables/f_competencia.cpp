@@ -26,7 +26,7 @@ std::string MesDoisDigitos(const std::string& texto) {
   const std::string t = Trim(texto);
   int mes = 0;
   auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), mes);
-  if (ec != std::errc() || p != t.data() + t.size()) throw data::EConvertError("'" + t + "' is not a valid integer value");
+  if (ec != std::errc() || p != t.data() + t.size()) throw data::EConvertError("'" + t + "' não é um número inteiro válido");
   std::string s = std::to_string(mes);
   return s.size() < 2 ? "0" + s : s;
 }

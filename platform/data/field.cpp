@@ -55,6 +55,7 @@ std::string TField::DisplayText() const {
       case FieldType::Largeint:
         if (!DisplayFormat.empty()) text = orv::FormatFloat(DisplayFormat, v.AsDecimal());
         else if (Currency) text = v.AsDecimal().FormatCurrencyBR();
+        else if (DataType == FieldType::Decimal && Size == 2) text = orv::FormatFloat("#,0.00;-#,0.00", v.AsDecimal());
         else text = v.AsString();
         break;
       case FieldType::Date:

@@ -81,7 +81,7 @@ bool Variant::AsBool() const {
       const std::string u = UpperCase(std::get<std::string>(value_));
       if (u == "TRUE" || u == "T" || u == "S" || u == "1" || u == "Y") return true;
       if (u == "FALSE" || u == "F" || u == "N" || u == "0" || u.empty()) return false;
-      throw EConvertError("'" + std::get<std::string>(value_) + "' is not a valid boolean value");
+      throw EConvertError("'" + std::get<std::string>(value_) + "' não é um valor lógico válido");
     }
     default: BadConversion(*this, "Boolean");
   }
@@ -103,7 +103,7 @@ int64_t Variant::AsInt64() const {
       errno = 0;
       const long long v = std::strtoll(t.c_str(), &end, 10);
       if (t.empty() || *end != '\0' || errno != 0)
-        throw EConvertError("'" + s + "' is not a valid integer value");
+        throw EConvertError("'" + s + "' não é um número inteiro válido");
       return v;
     }
     default: BadConversion(*this, "Integer");
@@ -136,7 +136,7 @@ orv::Decimal Variant::AsDecimal() const {
       const std::string t = Trim(s);
       if (auto d = orv::Decimal::ParseBR(t)) return *d;
       if (auto d = orv::Decimal::Parse(t)) return *d;
-      throw EConvertError("'" + s + "' is not a valid floating point value");
+      throw EConvertError("'" + s + "' não é um número válido");
     }
     default: return orv::Decimal::FromInt(AsInt64());
   }
@@ -152,7 +152,7 @@ orv::Date Variant::AsDate() const {
       const std::string& s = std::get<std::string>(value_);
       if (auto d = orv::DateTime::ParseBR(s)) return d->date;
       if (auto d = orv::Date::ParseISO(s)) return *d;
-      throw EConvertError("'" + s + "' is not a valid date");
+      throw EConvertError("'" + s + "' não é uma data válida");
     }
     default: BadConversion(*this, "Date");
   }
@@ -168,7 +168,7 @@ orv::Time Variant::AsTime() const {
     case Kind::String: {
       const std::string& s = std::get<std::string>(value_);
       if (auto t = orv::Time::Parse(s)) return *t;
-      throw EConvertError("'" + s + "' is not a valid time");
+      throw EConvertError("'" + s + "' não é uma hora válida");
     }
     default: BadConversion(*this, "Time");
   }
@@ -185,7 +185,7 @@ orv::DateTime Variant::AsDateTime() const {
       const std::string& s = std::get<std::string>(value_);
       if (auto t = orv::DateTime::ParseBR(s)) return *t;
       if (auto d = orv::Date::ParseISO(s)) return orv::DateTime{*d, orv::Time()};
-      throw EConvertError("'" + s + "' is not a valid date and time");
+      throw EConvertError("'" + s + "' não é uma data e hora válida");
     }
     default: BadConversion(*this, "Date");
   }

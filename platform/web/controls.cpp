@@ -138,9 +138,14 @@ std::vector<std::string> Memo::Lines() const {
 
 void Memo::ApplyClientValue(const std::string& value) { text_ = value; }
 
+void Memo::SetMaxLength(int n) {
+  if (Assign(max_length_, n)) Changed();
+}
+
 void Memo::WriteProps(JsonOut& out) const {
   InputControl::WriteProps(out);
   out.Field("value", text_);
+  if (max_length_ > 0) out.Field("maxlen", max_length_);
 }
 
 // --- ComboBox ------------------------------------------------------------------------------------

@@ -72,6 +72,7 @@ class Edit : public InputControl {
   void SetMask(const std::string& mask);
   void SetPassword(bool on);
   void SetMaxLength(int n);
+  int MaxLength() const { return max_length_; }
   void ApplyClientValue(const std::string& value) override;
   // Enter typed in the edit, with the text as typed; set, Enter no longer moves to the next field.
   std::function<void()> OnEnterKey;
@@ -96,11 +97,17 @@ class Memo : public InputControl {
   const std::string& Text() const { return text_; }
   void SetText(const std::string& text);
   std::vector<std::string> Lines() const;
+  // The most characters the box takes; 0 for no limit.
+  void SetMaxLength(int n);
+  int MaxLength() const { return max_length_; }
   void ApplyClientValue(const std::string& value) override;
 
  protected:
   void WriteProps(JsonOut& out) const override;
   std::string text_;
+
+ private:
+  int max_length_ = 0;
 };
 
 // A list to choose from; with Style kEditable the text may also be typed.

@@ -48,6 +48,11 @@ class DataSetFieldLink : public FieldLink {
     f.SetText(text);
   }
 
+  int MaxLength() const override {
+    TField* f = Current();
+    return f && f->DataType == orv::data::FieldType::String && f->Size > 0 ? f->Size : 0;
+  }
+
   bool ReadOnly() const override {
     TField* f = Current();
     return !f || f->ReadOnly || f->IsCalculated();

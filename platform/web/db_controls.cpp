@@ -1,8 +1,11 @@
 #include "platform/web/db_controls.h"
 
 #include <algorithm>
+#include <type_traits>
 
+#include "platform/base/charset.h"
 #include "platform/web/json_out.h"
+#include "platform/web/session.h"
 
 namespace orv::web {
 
@@ -22,12 +25,23 @@ template <class Base>
 void FieldInput<Base>::WriteProps(JsonOut& out) const {
   Base::WriteProps(out);
   if (this->Field() && this->Field()->ReadOnly()) out.Field("ro", true);
+  // A text box takes no more than its column holds, unless the form set its own limit.
+  if constexpr (std::is_same_v<Base, Edit> || std::is_same_v<Base, Memo>) {
+    if (this->Field() && this->MaxLength() == 0 && this->Field()->MaxLength() > 0)
+      out.Field("maxlen", this->Field()->MaxLength());
+  }
 }
 
 template <class Base>
 void FieldInput<Base>::PostText(const std::string& text) {
   FieldLink* field = this->Field();
   if (!field) return;
+  // The column would cut a longer text: it is refused, never saved cut.
+  if (field->MaxLength() > 0 && Utf8Length(text) > static_cast<size_t>(field->MaxLength())) {
+    this->ShowField();
+    if (Session* s = Session::CurrentOrNull()) s->ShowNotice(kTextoGrandeDemais);
+    return;
+  }
   try {
     field->SetText(text);
   } catch (...) {

@@ -30,6 +30,8 @@ std::string StartPage(const StartPageInfo& info) {
       .Field("loading", kTextoCarregando)
       .Field("unavailable", kTextoServidorInativo)
       .Field("invalid", kTextoSessaoInvalida)
+      .Field("maxmsg", static_cast<int64_t>(info.max_message))
+      .Field("toolong", kTextoGrandeDemais)
       .EndObj();
   // "</" cannot appear in the JSON's strings unescaped inside a script element.
   std::string cfg = config.Take();

@@ -12,6 +12,7 @@ struct StartPageInfo {
   std::string stamp;       // "?v=" of the module's own style sheet and script
   std::string session_id;
   std::chrono::milliseconds request_timeout{30000};
+  size_t max_message = 0;  // bytes the server reads in one message from the tab; 0 for no limit
 };
 
 // Loads the module's own style sheets and script with "?v=" + stamp and the browser libraries without.

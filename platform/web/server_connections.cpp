@@ -274,7 +274,8 @@ class HttpConn : public std::enable_shared_from_this<HttpConn<Stream>> {
     if (!session) {
       return Html(http::status::service_unavailable, NoticePage(server_->options.title, kTextoLimiteSessoes), "no-store");
     }
-    StartPageInfo info{server_->options.title, server_->stamp, session->Id(), server_->options.request_timeout};
+    StartPageInfo info{server_->options.title, server_->stamp, session->Id(), server_->options.request_timeout,
+                       server_->options.max_message};
     auto res = MakeString(http::status::ok, StartPage(info), "text/html; charset=utf-8");
     res->set(http::field::cache_control, "no-store");
     res->set(http::field::set_cookie, CookieName(session->Id()) + "=" + session->Key() + "; Path=/s/" + session->Id() +

@@ -35,6 +35,8 @@ inline constexpr const char* kTextoSessaoInvalida = "Sessão inválida... tempo 
 inline constexpr const char* kTextoSessaoEncerrada = "Sessão da Web encerrada.";
 inline constexpr const char* kTextoLimiteSessoes =
     "O servidor atingiu o número máximo de sessões abertas. Tente novamente em alguns minutos.";
+// A text longer than its box takes, or than the tab may send in one message.
+inline constexpr const char* kTextoGrandeDemais = "Texto grande demais.";
 
 // Thrown out of every wait (a modal form, a confirmation) when the session ends under it, so the waiting
 // handler unwinds. Not a std::exception, so that handlers catching those let it through.

@@ -56,7 +56,9 @@ const char* const kDadosResumoAihTest[] = {
 
 class ResumoAih : public ::testing::Test {
  protected:
+  // Each case starts with no entry form, whatever registry an earlier test of the program set up.
   void SetUp() override {
+    RegistraLancamentoAih(nullptr);
     for (const char* sql : kDadosResumoAihTest) b_.Executa(sql);
   }
   void TearDown() override { RegistraLancamentoAih(nullptr); }
@@ -139,6 +141,20 @@ TEST_F(ResumoAih, TheEntryFormOpensOnTheRowAndTheListIsSearchedAgain) {
   std::vector<std::string> linhas;
   c->Run([&] { linhas = frmResumo_AIH().LinhasFiltro(); });
   EXPECT_EQ(linhas, (Linhas{"Situação = À Faturar", "Alta entre 01/10/2025 e 31/10/2025"}));
+}
+
+TEST_F(ResumoAih, WithoutARowTheEntryButtonSaysWhy) {
+  int aberta = 0;
+  RegistraLancamentoAih([&](int internacao) { aberta = internacao; });
+  auto c = Abre();
+  Clica(*c, "btnAbrir");
+  EXPECT_EQ(test::UltimaMensagemDaSessao(*c), "Selecione uma internação SUS!");
+  Clica(*c, "btnPesquisa", {{"edInternacao", "104"}});
+  ASSERT_TRUE(Lista(*c).empty());
+  Clica(*c, "btnAbrir");
+  EXPECT_EQ(test::MensagensDaSessao(*c).size(), 2u);
+  EXPECT_EQ(test::UltimaMensagemDaSessao(*c), "Selecione uma internação SUS!");
+  EXPECT_EQ(aberta, 0);
 }
 
 TEST_F(ResumoAih, WithoutTheEntryFormItsButtonIsHidden) {

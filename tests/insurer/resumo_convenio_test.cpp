@@ -234,6 +234,20 @@ TEST_F(ResumoConvenio, TypedNumbersMustBeWholeNumbers) {
   }
 }
 
+TEST_F(ResumoConvenio, AnImpossibleExitDateIsRefused) {
+  const std::string hoje = Date::Today().FormatBR();
+  for (const auto& [de, ate] : {std::pair<std::string, std::string>{"31/02/2025", hoje}, {"01/01/2025", "32/01/2025"}}) {
+    SCOPED_TRACE(de + " " + ate);
+    auto c = Sessao();
+    Clica(*c, "btnPesquisa", {{"edSaida1", de}, {"edSaida2", ate}});
+    ASSERT_TRUE(c->WaitFor([&] { return !MensagensDaSessao(*c).empty(); }));
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), "Data inválida!");
+    bool aberta = true;
+    NoForm(*c, [&](TfrmResumo_Convenio& f) { aberta = f.cdsLista.Active(); });
+    EXPECT_FALSE(aberta) << "nothing was searched";
+  }
+}
+
 // A row with an account opens it in the account form (Tag 1, every other opening field 0, whatever an
 // earlier opening left), and the list is searched again when the account form closes.
 TEST_F(ResumoConvenio, OpensTheRowsAccountAndSearchesAgain) {

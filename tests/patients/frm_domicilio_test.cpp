@@ -263,10 +263,11 @@ TEST_F(FormDomicilio, CodeFieldsPadOrRefuse) {
   };
   const Caso casos[] = {
       {"dbeMICROAREA", "fa", "FA", false}, {"dbeMICROAREA", "7", "07", false},
-      // The code fields hold 2 and 4 characters: a longer text is cut before it is read.
-      {"dbeMICROAREA", "A1", "", true},    {"dbeMICROAREA", "123", "12", false},
+      // The code fields hold 2 and 4 characters: the box takes no more, and a longer text that reaches
+      // the server anyway is refused whole with a notice, the field keeping what it had.
+      {"dbeMICROAREA", "A1", "", true},    {"dbeMICROAREA", "123", "", false},
       {"dbeFAMILIA", "12", "0012", false}, {"dbeFAMILIA", "-1", "", true},
-      {"dbeFAMILIA", "12345", "1234", false},   {"edFamilia", "3", "0003", false},
+      {"dbeFAMILIA", "12345", "", false},   {"edFamilia", "3", "0003", false},
       {"edMicroArea", "fa", "FA", false},  {"edMicroArea", "99", "99", false},
   };
   for (const Caso& k : casos) {
@@ -283,6 +284,11 @@ TEST_F(FormDomicilio, CodeFieldsPadOrRefuse) {
     EXPECT_EQ(test::Mensagens(*c_).size() > antes, k.recusado) << k.campo << " " << k.digitado;
     if (k.recusado) { EXPECT_EQ(Ultima(), "Código inválido") << k.digitado; }
   }
+  int grandes = 0;
+  for (const auto& op : c_->Ops()) grandes += op["op"] == "notice" && op["text"] == "Texto grande demais.";
+  EXPECT_EQ(grandes, 2);
+  EXPECT_EQ(c_->Prop("dbeMICROAREA", "maxlen"), 2);
+  EXPECT_EQ(c_->Prop("dbeFAMILIA", "maxlen"), 4);
   Clica("btnCancelar");
 }
 

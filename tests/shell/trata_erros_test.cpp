@@ -41,8 +41,8 @@ TEST(TrataErros, RulesInOrder) {
       {ClasseErro::Outra, "Arquivo not found", false, ""},
       {ClasseErro::Outra, "Usuario e/ou senha invalidos", true, "Usuário e/ou senha inválidos!"},
       {ClasseErro::Outra, "falhou", true, "O seguinte erro ocorreu.\rErro:falhou"},
-      {ClasseErro::Conversao, "'x' is not a valid date", true,
-       "Data ou número inválido! Verifique.\r\rO seguinte Erro Ocorreu:'x' is not a valid date"},
+      {ClasseErro::Conversao, "'x' não é uma data válida", true,
+       "Data ou número inválido! Verifique.\r\rO seguinte Erro Ocorreu:'x' não é uma data válida"},
   };
   for (const auto& c : cases) {
     MensagemErro m = TraduzErro(c.classe, c.mensagem);

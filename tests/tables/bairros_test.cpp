@@ -145,8 +145,19 @@ TEST_F(Enderecos, NeighbourhoodCodeIsFiveDigitsFromOneTo99999) {
   };
   auto c = Abre("btnAbreBai", "dbeCD_BAIRRO");
   Clica(*c, "btnIncluir");
-  for (const Caso& k : {Caso{"7", "00007"}, Caso{"123", "00123"}, Caso{"ABC", ""}, Caso{"123456", ""},
-                        Caso{"-0005", ""}, Caso{"0", ""}}) {
+  // The box takes five characters; a longer text is refused whole as too long, before the code's rule.
+  EXPECT_EQ(c->Prop("dbeCD_BAIRRO", "maxlen"), 5);
+  const size_t avisos = c->Ops().size();
+  const std::string proposto = c->Text("dbeCD_BAIRRO");
+  c->Send(c->Id("dbeCD_BAIRRO"), "exit", "", {{c->Id("dbeCD_BAIRRO"), "123456"}});
+  c->WaitIdle();
+  EXPECT_EQ(c->Text("dbeCD_BAIRRO"), proposto);
+  bool grande = false;
+  const auto ops = c->Ops();
+  for (size_t i = avisos; i < ops.size(); ++i)
+    grande = grande || (ops[i]["op"] == "notice" && ops[i]["text"] == "Texto grande demais.");
+  EXPECT_TRUE(grande);
+  for (const Caso& k : {Caso{"7", "00007"}, Caso{"123", "00123"}, Caso{"ABC", ""}, Caso{"-0005", ""}, Caso{"0", ""}}) {
     const size_t antes = MensagensDaSessao(*c).size();
     c->Send(c->Id("dbeCD_BAIRRO"), "exit", "", {{c->Id("dbeCD_BAIRRO"), k.digitado}});
     c->WaitIdle();

@@ -20,6 +20,8 @@ struct DadosProcedimento {
   DadosProcedimento() {
     cdsProced.AddField("CD_PROCED", FieldType::String, 10);
     cdsProced.AddField("DESCRICAO", FieldType::String, 60);
+    cdsProced.AddField("OBS", FieldType::String, 200);
+    cdsProced.AddField("QTD", FieldType::Integer);
     cdsProced.CreateDataSet();
     // The field-change rule a dataset of the model attaches.
     cdsProced.FieldByName("CD_PROCED").OnChange = [this](TField& f) {
@@ -44,11 +46,17 @@ class TfrmProcedimento : private DadosProcedimento, public Form {
     dbeDescricao->SetField(DataField(cdsProced, "DESCRICAO"));
     dbeAusente = Add<DBEdit>("dbeAusente");
     dbeAusente->SetField(DataField(cdsProced, "NAO_EXISTE"));
+    dbmObs = Add<DBMemo>("dbmObs");
+    dbmObs->SetField(DataField(cdsProced, "OBS"));
+    dbeQtd = Add<DBEdit>("dbeQtd");
+    dbeQtd->SetField(DataField(cdsProced, "QTD"));
   }
   TClientDataSet& Dados() { return cdsProced; }
   DBEdit* dbeCodigo;
   DBEdit* dbeDescricao;
   DBEdit* dbeAusente;
+  DBMemo* dbmObs;
+  DBEdit* dbeQtd;
 };
 
 struct DataFieldTest : ::testing::Test {
@@ -68,6 +76,27 @@ TEST_F(DataFieldTest, ShowsTheCurrentRecordAndFollowsTheCursor) {
   c.Run([&] { form->Dados().Next(); });
   ASSERT_TRUE(c.WaitFor([&] { return c.Text("dbeCodigo") == "0202"; }));
   EXPECT_EQ(c.Text("dbeDescricao"), "Procedimento 0202");
+}
+
+TEST_F(DataFieldTest, ATextBoxTakesNoMoreThanItsColumnsWidth) {
+  EXPECT_EQ(c.Prop("dbeCodigo", "maxlen"), 10);
+  EXPECT_EQ(c.Prop("dbeDescricao", "maxlen"), 60);
+  EXPECT_EQ(c.Prop("dbmObs", "maxlen"), 200);
+  EXPECT_TRUE(c.Prop("dbeQtd", "maxlen").is_null());
+  // Text longer than the column that reaches the server anyway is refused, never cut.
+  c.Change("dbmObs", std::string(199, 'a') + "çé");
+  ASSERT_TRUE(c.WaitIdle());
+  bool shown = false;
+  for (const auto& op : c.Ops()) shown = shown || (op["op"] == "notice" && op["text"] == "Texto grande demais.");
+  EXPECT_TRUE(shown);
+  std::string obs = "?";
+  c.Run([&] { obs = form->Dados().FieldByName("OBS").AsString(); });
+  EXPECT_EQ(obs, "");
+  EXPECT_EQ(c.Text("dbmObs"), "");
+  c.Change("dbmObs", std::string(198, 'a') + "çé");
+  ASSERT_TRUE(c.WaitIdle());
+  c.Run([&] { obs = form->Dados().FieldByName("OBS").AsString(); });
+  EXPECT_EQ(obs, std::string(198, 'a') + "çé");
 }
 
 TEST_F(DataFieldTest, TypedTextEditsTheRecordAndRunsTheFieldsRule) {

@@ -72,9 +72,31 @@ function send(id, ev, value, params) {
     msg.sync = [...dirty.entries()];
     dirty.clear();
   }
-  socket.send(JSON.stringify(msg));
+  const text = JSON.stringify(msg);
+  if (cfg.maxmsg && new TextEncoder().encode(text).length > cfg.maxmsg) {
+    refuseTooLong(msg);
+    return;
+  }
+  socket.send(text);
   document.body.classList.add('orv-busy');
   restartWaitTimer();
+}
+
+// A message the server would not read is never sent (the server would close the tab's socket): the box
+// with the longest text gets back the value the server has, the other boxes' edits wait for the next event.
+function refuseTooLong(msg) {
+  --seq;
+  const values = (msg.sync || []).slice();
+  if (msg.v !== undefined) values.push([msg.id, msg.v]);
+  let longest = null;
+  for (const entry of values) if (!longest || String(entry[1]).length > String(longest[1]).length) longest = entry;
+  for (const [id, v] of msg.sync || []) if (id !== longest[0]) dirty.set(id, v);
+  const node = nodes.get(longest[0]);
+  if (node && node.input) {
+    setMaskedValue(node.input, (node.p && node.p.value) || '');
+    node.input.focus();
+  }
+  notice(cfg.toolong || 'Texto grande demais.');
 }
 
 // No answer within the request time-out: the tab asks the server whether its socket still reaches it. A
@@ -496,8 +518,8 @@ function update(node, p) {
       const mask = node.k === 'memo' ? '' : (p.mask || '');
       if (mask !== (node.mask || '')) { applyMask(node.input, mask); node.mask = mask; }
       if (node.input.value !== (p.value || '')) setMaskedValue(node.input, p.value || '');
-      if (node.k === 'edit') {
-        node.input.type = p.password ? 'password' : 'text';
+      if (node.k === 'edit') node.input.type = p.password ? 'password' : 'text';
+      if (node.k !== 'date') {
         if (p.maxlen) node.input.maxLength = p.maxlen; else node.input.removeAttribute('maxlength');
       }
       break;
@@ -543,6 +565,24 @@ function update(node, p) {
     default:
       if (ext.kinds[node.k] && ext.kinds[node.k].update) ext.kinds[node.k].update(node, p, old);
   }
+}
+
+// A chart follows its box: drawn while its tab was hidden it takes its size once the tab is shown, and
+// it is drawn again whenever the window changes its box.
+const chartBoxes = window.ResizeObserver && new ResizeObserver((entries) => {
+  for (const entry of entries) {
+    const chart = window.echarts && window.echarts.getInstanceByDom(entry.target);
+    if (chart && entry.contentRect.width > 0 && entry.contentRect.height > 0) chart.resize();
+  }
+});
+
+if (window.echarts && chartBoxes) {
+  const init = window.echarts.init;
+  window.echarts.init = function (box, ...rest) {
+    const chart = init.call(this, box, ...rest);
+    if (box) chartBoxes.observe(box);
+    return chart;
+  };
 }
 
 // HTML the program built itself, its scripts run in order; the charts drawn before are let go first.

@@ -64,6 +64,54 @@ try {
     assert.equal(await page.locator('.orv-overlay').count(), 0);
   });
 
+  await test('a text box takes no more than its column holds', async () => {
+    const page = await openSession(context, main.url);
+    const obs = page.locator('.orv-field', { hasText: 'Observação' }).locator('textarea');
+    await obs.click();
+    await page.keyboard.insertText('a'.repeat(300));
+    assert.equal((await obs.inputValue()).length, 200);
+  });
+
+  await test('a text over the message limit is refused and the socket stays open', async () => {
+    const page = await openSession(context, main.url);
+    const seguinte = field(page, 'Seguinte');
+    await seguinte.fill('x'.repeat(2 * 1024 * 1024));
+    await ask(page);
+    await page.locator('.orv-notice', { hasText: 'Texto grande demais.' }).waitFor();
+    assert.equal(await seguinte.inputValue(), '');
+    await page.locator('.orv-notice button').click();
+    const codigo = field(page, 'Código');
+    await codigo.fill('ab');
+    await ask(page);
+    await page.getByText('Resposta: Não AB').or(page.getByText('Deseja gravar o procedimento AB?')).first().waitFor();
+    assert.equal(await page.getByText('Erro de conexão').count(), 0);
+  });
+
+  await test('a chart drawn on a hidden tab takes its box once shown and follows the window', async () => {
+    const page = await openSession(context, main.url);
+    await button(page, 'Gráfico').click();
+    await page.locator('.orv-tab', { hasText: 'Gráfico' }).click();
+    const size = () => page.evaluate(() => {
+      const box = document.getElementById('grafico_e2e');
+      const chart = window.echarts.getInstanceByDom(box);
+      return { chart: [chart.getWidth(), chart.getHeight()], box: [box.clientWidth, box.clientHeight] };
+    });
+    await page.waitForFunction(() => {
+      const box = document.getElementById('grafico_e2e');
+      return box && box.clientHeight > 0 && window.echarts.getInstanceByDom(box).getHeight() === box.clientHeight;
+    });
+    let s = await size();
+    assert.deepEqual(s.chart, s.box);
+    assert.equal(s.box[1], 300);
+    await page.setViewportSize({ width: 900, height: 700 });
+    await page.waitForFunction(() => {
+      const box = document.getElementById('grafico_e2e');
+      return window.echarts.getInstanceByDom(box).getWidth() === box.clientWidth;
+    });
+    s = await size();
+    assert.deepEqual(s.chart, s.box);
+  });
+
   await test('a form opens in one closable tab, kept when asked again', async () => {
     const page = await openSession(context, main.url);
     await button(page, 'Abrir cadastro').click();

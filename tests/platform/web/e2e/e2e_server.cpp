@@ -21,6 +21,7 @@ class Registro {
     Campo(Registro& r, std::string nome) : r_(r), nome_(std::move(nome)) {}
     std::string Text() const override { return r_.valores_[nome_]; }
     void SetText(const std::string& text) override { r_.Set(nome_, text); }
+    int MaxLength() const override { return nome_ == "OBS" ? 200 : 0; }
     int Watch(std::function<void()> fn) override {
       r_.obs_[++r_.n_] = std::move(fn);
       return r_.n_;
@@ -67,6 +68,23 @@ class TfrmPergunta : public Form {
   }
 };
 
+// A chart drawn on a tab not shown yet.
+class TfrmGraficoE2E : public Form {
+ public:
+  TfrmGraficoE2E() : Form("frmGraficoE2E") {
+    SetCaption("Gráficos");
+    auto* graficos = Add<PageControl>("pgcGraficos");
+    graficos->AddPage("tsInicio", "Início");
+    auto* html = graficos->AddPage("tsGrafico", "Gráfico")->Add<HtmlFrame>("htmGrafico");
+    html->SetRunScripts(true);
+    html->SetHtml(
+        "<div id=\"grafico_e2e\" style=\"width:100%; height:300px\"></div><script>"
+        "echarts.init(document.getElementById('grafico_e2e')).setOption({xAxis: {type: 'category', data: ['JAN', "
+        "'FEV']}, yAxis: {type: 'value'}, series: [{type: 'bar', data: [120, 18.5]}]});</script>");
+    graficos->SetActivePage(graficos->Pages().front());
+  }
+};
+
 // The form's data lives in a base made before the form, so it outlives the controls showing it.
 struct DadosE2E {
   Registro registro;
@@ -86,6 +104,9 @@ class TfrmE2E : private DadosE2E, public Form {
     edtData->SetMask("99/99/9999");
     edtSeguinte = Add<Edit>("edtSeguinte");
     edtSeguinte->SetFieldLabel("Seguinte");
+    dbmObs = Add<DBMemo>("dbmObs");
+    dbmObs->SetFieldLabel("Observação");
+    dbmObs->SetField(registro.Field("OBS"));
     lblResultado = Add<Label>("lblResultado");
 
     auto* linha = Add<Panel>("pnlAcoes", Panel::Direction::kRow);
@@ -121,6 +142,7 @@ class TfrmE2E : private DadosE2E, public Form {
     linha->Add<Button>("btnAbrir", "Abrir cadastro")->OnClick = [this] {
       FM->ShowForm(&GetSession().Single<TfrmCadastroE2E>(), "Cad. Teste");
     };
+    linha->Add<Button>("btnGrafico", "Gráfico")->OnClick = [this] { GetSession().Single<TfrmGraficoE2E>().Show(); };
     pgcFrame = Add<PageControl>("pgcFrame");
     pgcFrame->SetAlign(Align::Client);
     pgcFrame->AddPage("tsFrame", "")->SetTabVisible(false);
@@ -133,6 +155,7 @@ class TfrmE2E : private DadosE2E, public Form {
   DBText* dbtDescricao;
   Edit* edtData;
   Edit* edtSeguinte;
+  DBMemo* dbmObs;
   Label* lblResultado;
 };
 
