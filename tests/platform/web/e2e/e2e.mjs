@@ -75,7 +75,9 @@ try {
   await test('a text over the message limit is refused and the socket stays open', async () => {
     const page = await openSession(context, main.url);
     const seguinte = field(page, 'Seguinte');
-    await seguinte.fill('x'.repeat(2 * 1024 * 1024));
+    // Two megabytes cross the browser's protocol and the box's input events: a loaded machine needs more
+    // than the default wait for that one action.
+    await seguinte.fill('x'.repeat(2 * 1024 * 1024), { timeout: 90000 });
     await ask(page);
     await page.locator('.orv-notice', { hasText: 'Texto grande demais.' }).waitFor();
     assert.equal(await seguinte.inputValue(), '');
