@@ -52,19 +52,33 @@ EscritorLog::~EscritorLog() {
     Descarta();
   } catch (...) {
   }
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    encerrar_ = true;
+  }
+  cv_.notify_one();
+  thread_.join();
 }
 
 void EscritorLog::Envia(EntradaLog entrada) {
   if (preparar_) throw std::logic_error("entrada de LOG depois do fim da gravação");
   lote_.push_back(std::move(entrada));
   ++enviadas_;
-  if (!thread_.joinable()) {
-    fim_ = false;
-    confirmar_ = false;
-    deixar_ = false;
-    preparou_ = false;
-    erro_ = nullptr;
-    thread_ = std::thread([this] { Executa(); });
+  if (!ativo_) {
+    ativo_ = true;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      fim_ = false;
+      confirmar_ = false;
+      deixar_ = false;
+      preparou_ = false;
+      terminou_ = false;
+      erro_ = nullptr;
+      iniciar_ = true;
+    }
+    if (thread_.joinable()) cv_.notify_one();
+    else thread_ = std::thread([this] { Laco(); });
   }
   if (lote_.size() >= kLote) Entrega();
 }
@@ -81,6 +95,23 @@ void EscritorLog::Entrega() {
     }
   }
   cv_.notify_one();
+}
+
+void EscritorLog::Laco() {
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      cv_.wait(lock, [&] { return iniciar_ || encerrar_; });
+      if (!iniciar_) return;
+      iniciar_ = false;
+    }
+    Executa();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      terminou_ = true;
+    }
+    terminou_cv_.notify_all();
+  }
 }
 
 void EscritorLog::Executa() {
@@ -147,7 +178,7 @@ void EscritorLog::Executa() {
 }
 
 void EscritorLog::Prepara(const std::string& grupo, const std::string& principal) {
-  if (!thread_.joinable()) return;
+  if (!ativo_) return;
   Entrega();
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -162,7 +193,7 @@ void EscritorLog::Prepara(const std::string& grupo, const std::string& principal
 }
 
 void EscritorLog::Termina(bool confirmar, bool deixar) {
-  if (!thread_.joinable()) return;
+  if (!ativo_) return;
   if (confirmar) Entrega();
   lote_.clear();
   {
@@ -173,7 +204,11 @@ void EscritorLog::Termina(bool confirmar, bool deixar) {
     if (!confirmar) fila_.clear();
   }
   cv_.notify_one();
-  thread_.join();
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    terminou_cv_.wait(lock, [&] { return terminou_; });
+  }
+  ativo_ = false;
   enviadas_ = 0;
   preparar_ = false;
   preparou_ = false;

@@ -1,5 +1,7 @@
 // Writes the change-log entries of a save on the log connection, in a thread of its own while the
 // save goes on. They become permanent only when the save itself has committed, and go with its rollback.
+// The thread outlives the save: the next save hands it its entries again, so that a run of many small
+// saves does not start and end a thread for each.
 #pragma once
 
 #include <condition_variable>
@@ -62,10 +64,14 @@ class EscritorLog {
   void Descarta();
   // Ends the thread leaving its prepared transaction as it is: the save's outcome is not known.
   void Abandona();
-  bool Ativo() const { return thread_.joinable(); }
+  // Whether the save in progress has handed entries to the thread.
+  bool Ativo() const { return ativo_; }
   size_t Enviadas() const { return enviadas_; }
 
  private:
+  // The thread: one save after another, until the writer goes.
+  void Laco();
+  // One save's entries, its first commit phase and its end.
   void Executa();
   void Termina(bool confirmar, bool deixar = false);
   // Hands the entries gathered so far to the thread.
@@ -83,6 +89,11 @@ class EscritorLog {
   bool preparou_ = false;  // the thread took the first phase, or failed
   std::vector<EntradaLog> lote_;  // gathered by the save, not yet handed over
   std::vector<EntradaLog> fila_;  // handed over, not yet taken by the thread
+  bool ativo_ = false;     // the save in progress has entries with the thread
+  bool iniciar_ = false;   // a save handed over, not yet taken by the thread
+  bool terminou_ = false;  // the thread ended the save it took
+  bool encerrar_ = false;  // the writer goes: the thread ends
+  std::condition_variable terminou_cv_;
   bool fim_ = false;
   bool confirmar_ = false;
   bool deixar_ = false;  // with fim_ and not confirmar_: leave the prepared transaction
