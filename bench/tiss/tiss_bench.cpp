@@ -1,23 +1,37 @@
-// 5,000 accounts sent in lots of 99 through the batch form's run in a session with a connected client
-// (numbers, passes, hash, serialisation, validation, files, marking, progress pushed) against the same
-// list reads and the same guide routine building, hashing and serialising the same trees without
-// validating, writing or marking; each side on fresh embedded databases in the same run. Prints both
-// times and the ratio; exits non-zero above 1.5.
+// 5,000 attendance sheets sent in lots of 99 through the batch form's run in a session with a connected
+// client: the accounts' totals checked, the consultation guide routine over each account, each account's
+// message validated on its own, lots cut, numbers taken, each lot's message hashed, serialised and
+// validated again, files written, accounts marked, progress pushed. Against the plain way of the same
+// guides: per lot, one read transaction and one prepared statement over the lot's accounts (patient,
+// sheet, professional, launch, procedure), the header and the same guide elements appended with pugixml,
+// hashed and serialised. Each side on a fresh embedded database in the same run; the guides of both
+// sides are compared. Prints both times, the ratio and the share of the form's time the schema
+// validations take; exits non-zero above 2.
+#include <pugixml.hpp>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 
 #include "bench/support/targets.h"
-#include "billing/u_hash_tiss.h"
-#include "model/u_classe_contas_lanctos.h"
+#include "platform/base/text.h"
+#include "platform/db/firebird.h"
 #include "shell/u_dm_principal.h"
 #include "shell/u_sessao.h"
 #include "tests/billing/ovlu_teste.h"
 #include "tests/tables/sessao_tabelas.h"
-#include "tests/support/temp_dir.h"
-#include "tests/tiss/guia_teste.h"
 #include "tiss/f_tiss.h"
-#include "tiss/u_gerador_tiss.h"
-#include "tiss/u_lista_contas_tiss.h"
+#include "tiss/u_codigos_tiss.h"
+#include "tiss/u_mensagem_tiss.h"
+#include "tiss/u_registro_tiss.h"
+#include "tiss/u_regras_guias.h"
+#include "tiss/u_validacao_tiss.h"
+#include "tiss/u_valores_tiss.h"
+#include "tiss/u_versao_tiss.h"
 
 namespace orv {
 namespace {
@@ -26,65 +40,43 @@ constexpr int kContas = 5000;
 constexpr int kLote = 99;
 
 using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
 
-// The fixture of both sides: a unit, an insurer and the accounts, each with one launch.
+// The fixture of both sides: a unit, an insurer, a professional, a patient and the attendance sheets,
+// each billed with one consultation.
 template <class Banco>
 void Preenche(Banco& b) {
-  b.Executa("INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA, CGC, CD_MUNICIPIO) "
-            "VALUES (1, 'HOSPITAL DEMO', '12.345.678/0002-90', '3199990')");
+  b.Executa("INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA, RAZAOSOCIAL, CGC, CNES, CD_MUNICIPIO) VALUES "
+            "(1, 'HOSPITAL DEMO', 'HOSPITAL DEMO LTDA', '12.345.678/0002-90', 234567, '3550308')");
   b.Executa("INSERT INTO CONVENIOS (CD_CONVENIO, NOME, REGISTRO_ANS, CD_HOSP_CONVENIO, CD_CONVENIO_TISS) "
             "VALUES (1, 'PLANO DEMO', '123456', '4567', '123')");
+  b.Executa("INSERT INTO ESPECIALIDADES (CD_ESPEC, CD_CBO) VALUES ('E1', '225125')");
+  b.Executa("INSERT INTO CADMEDICO (CD_MEDICO, NOME, TIPCODIGO, NUMEROCR, UFCR, CARGO) "
+            "VALUES ('D1', 'DRA. ANA CONCEIÇÃO', 'CRM', '12345', 'SP', 'E1')");
+  b.Executa("INSERT INTO PROCEDIMENTO (ID_PROCED, CD_PROCED, DE_PROCED) VALUES (1, '10101012', 'CONSULTA')");
+  b.Executa("INSERT INTO CADSOCIAL (NMATRICULA, NOME, NCARTAO, CONV_CARTEIRA) "
+            "VALUES (1, 'JOÃO DA SILVA', '898001234567', '0012345678901')");
   b.Executa("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + std::to_string(kContas) +
-            ") DO BEGIN INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NFICHA, "
-            "TOTAL_GERAL) VALUES (:I, 1, 1, '03/2025', :I, 85.50); "
-            "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, QTD_REAL, VALOR_UNIT, VALOR_TOTAL) "
-            "VALUES (:I, 101, 1, 85.50, 85.50); I = I + 1; END END");
+            ") DO BEGIN "
+            "INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, DATA, CD_MEDICO) VALUES (1, :I, '2025-03-05', 'D1'); "
+            "INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NMATRICULA, NFICHA, "
+            "TOTAL_PROCEDIMENTO, TOTAL_GERAL) VALUES (:I, 1, 1, '03/2025', 1, :I, 85.50, 85.50); "
+            "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, CD_MEDICO, ID_PROCED, CD_TISS_TABELA, QTD_REAL, "
+            "VALOR_UNIT, VALOR_TOTAL, DATA) VALUES (:I, 101, 'D1', 1, '22', 1, 85.50, 85.50, '2025-03-05'); "
+            "I = I + 1; END END");
 }
 
-struct Banco {
-  Banco() : t(test::OvluTeste::Cria(false)) { Preenche(*t); }
-  // The list of unsent accounts, the first `kLote` not yet taken marked 'N'.
-  void Lista(int pular) {
-    TFiltroContasTiss f;
-    f.unidade = 1;
-    f.convenio = 1;
-    f.apresentacao = "03/2025";
-    std::vector<data::TParam> params;
-    t->dm().cdsGet_Data.CommandText = SqlContasTiss(f, params);
-    t->dm().cdsGet_Data.Params = params;
-    t->dm().OpenSetDataTo(t->dm().cdsGet_Data, contas);
-    t->dm().cdsGet_Data.Params.clear();
-    int i = 0;
-    contas.DisableControls();
-    for (contas.First(); !contas.Eof(); contas.Next(), ++i) {
-      contas.Edit();
-      contas.FieldByName("IGNORAR").SetAsString(i >= pular && i < pular + kLote ? "N" : "S");
-      contas.Post();
-    }
-    contas.EnableControls();
+const TVersaoTiss& Versao() { return *VersaoTissPorTexto("4.01.00"); }
+
+// Each guide of the messages, serialised, by its provider's guide number.
+using Guias = std::map<std::string, std::string>;
+
+void JuntaGuias(const pugi::xml_document& doc, Guias& guias) {
+  for (pugi::xpath_node g : doc.select_nodes("//ans:guiasTISS/*")) {
+    std::ostringstream out;
+    g.node().print(out, "", pugi::format_raw);
+    guias[g.node().select_node(".//ans:numeroGuiaPrestador").node().text().get()] = out.str();
   }
-  std::unique_ptr<test::OvluTeste> t;
-  data::TClientDataSet contas{"cdsContas"}, procr{"cdsProcR"}, honorarios{"cdsHonorarios"};
-};
-
-// The guide routine of both sides: the account's launches read into cdsProcR, one consultation guide.
-void Rotina(const TVersaoTiss&, TContextoTiss& ctx, TMensagemTiss& m, TGuiasConta& g) {
-  Tdm& d = *ctx.dm;
-  d.cdsGet_Data.CommandText = TContas_lanctos::Classe().Get_SQL(kSGBD, 27);
-  d.cdsGet_Data.Params = {{"CD_CONTA", data::Variant(ctx.contas->FieldByName("CD_CONTA").AsInteger())}};
-  d.OpenSetDataTo(d.cdsGet_Data, *ctx.procr);
-  d.cdsGet_Data.Params.clear();
-  test::GuiaTeste guia;
-  guia.conta = ctx.contas->FieldByName("CD_CONTA").AsInteger();
-  guia.observacao = "AVALIAÇÃO";
-  test::EscreveGuiaConsultaTeste(m, guia);
-  g.total = ctx.contas->FieldByName("TOTAL_GERAL").AsDecimal();
-}
-
-TVersaoTiss Versao() {
-  TVersaoTiss v = *VersaoTissPorTexto("4.01.00");
-  v.passos = {v.passos[2]};
-  return v;
 }
 
 class TfrmHospedeiroTiss : public web::Form {
@@ -103,11 +95,25 @@ bool Mostrou(web::test::TestClient& c, const std::string& inicio) {
   return false;
 }
 
+std::string Le(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Formulario {
+  double tempo = 0;
+  double validacao = 0;  // the same validations done again off the clock
+  int lotes = 0, quadros = 0;
+  Guias guias;
+};
+
 // The form's run: "Com até 100 Contas" over the listed accounts, from the click to its closing message.
-double Formulario(int& lotes, int& quadros) {
+Formulario RodaFormulario() {
+  Formulario f;
+  TRegistroFormularios registro;
+  RegistraTiss(registro);  // the program's guide routines
   test::BancosTabelas b;
   Preenche(b);
-  RotinasGuiaTiss().consulta = Rotina;
   auto c = b.Abre("1", [] { return std::unique_ptr<web::Form>(std::make_unique<TfrmHospedeiroTiss>()); });
   c->WaitFor([&] { return c->Has("btnAbre"); });
   c->Click("btnAbre");
@@ -116,52 +122,163 @@ double Formulario(int& lotes, int& quadros) {
   c->Change("cbLote", "Com até 100 Contas");
   c->Change("edMes", "03/2025");
   c->Change("edConvenio", "1");
+  c->Change("chZipar", "false");
   c->Click("btnAbrir");
   c->WaitIdle();
   const size_t antes = c->Frames().size();
+  const size_t mensagens = test::MensagensDaSessao(*c).size();
   const auto inicio = Clock::now();
   c->Click("btnGerar");
-  if (!c->WaitFor([&] { return Mostrou(*c, "Arquivos gerados com sucesso!"); }, std::chrono::minutes(20))) {
-    std::fprintf(stderr, "the run did not end\n");
+  // The run's one notice, the lots' size, is not waited on.
+  if (!c->WaitFor([&] { return test::MensagensDaSessao(*c).size() > mensagens + 1 || c->Has("frmTISS_Erros"); },
+                  std::chrono::minutes(20)) ||
+      !Mostrou(*c, "Arquivos gerados com sucesso!")) {
+    const std::vector<std::string> m = test::MensagensDaSessao(*c);
+    for (size_t i = mensagens; i < m.size(); ++i) std::fprintf(stderr, "message: %s\n", m[i].c_str());
+    std::fprintf(stderr, "the run did not end well %s\n",
+                 c->Has("dbgErros") ? c->Prop("dbgErros", "rows").dump().substr(0, 2000).c_str() : "");
     std::exit(2);
   }
-  const double tempo = std::chrono::duration<double>(Clock::now() - inicio).count();
-  quadros = static_cast<int>(c->Frames().size() - antes);
-  lotes = std::stoi(b.Linhas("SELECT COUNT(DISTINCT LOTE_ENVIO_TISS) FROM CONTAS")[0]);
+  f.tempo = std::chrono::duration<double>(Clock::now() - inicio).count();
+  f.quadros = static_cast<int>(c->Frames().size() - antes);
+  f.lotes = std::stoi(b.Linhas("SELECT COUNT(DISTINCT LOTE_ENVIO_TISS) FROM CONTAS")[0]);
   if (b.Linhas("SELECT COUNT(*) FROM CONTAS WHERE LOTE_ENVIO_TISS IS NULL")[0] != "0") {
     std::fprintf(stderr, "accounts left unsent\n");
     std::exit(2);
   }
-  RotinasGuiaTiss() = TRotinasGuia{};
-  return tempo;
+  // The run validated each account's message (its header and its one guide) and then each lot's: the
+  // same validations again, timed, give their share.
+  for (const auto& e : fs::recursive_directory_iterator(c->session().CacheDir())) {
+    if (UpperAscii(e.path().extension().string()) != ".XML") continue;
+    const std::string bytes = Le(e.path());
+    pugi::xml_document doc;
+    doc.load_string(bytes.c_str());
+    JuntaGuias(doc, f.guias);
+    const auto v0 = Clock::now();
+    if (!ValidaMensagemTiss(Versao(), bytes).empty()) std::exit(2);
+    f.validacao += std::chrono::duration<double>(Clock::now() - v0).count();
+    const size_t guias = std::distance(doc.select_node("//ans:guiasTISS").node().children().begin(),
+                                       doc.select_node("//ans:guiasTISS").node().children().end());
+    for (size_t i = 0; i < guias; ++i) {
+      pugi::xml_document so;
+      so.reset(doc);
+      pugi::xml_node lista = so.select_node("//ans:guiasTISS").node();
+      size_t k = 0;
+      for (pugi::xml_node g = lista.first_child(); g;) {
+        pugi::xml_node proxima = g.next_sibling();
+        if (k++ != i) lista.remove_child(g);
+        g = proxima;
+      }
+      std::ostringstream out;
+      so.save(out, "  ", pugi::format_indent, pugi::encoding_latin1);
+      const std::string um = out.str();
+      const auto v1 = Clock::now();
+      if (!ValidaMensagemTiss(Versao(), um).empty()) std::exit(2);
+      f.validacao += std::chrono::duration<double>(Clock::now() - v1).count();
+    }
+  }
+  return f;
 }
 
-// The lists it reads are the generator's: the accounts of each lot are set aside (off the clock) so that
-// the next read returns the rows the generator's next read returns.
-double Base(int& lotes) {
-  Banco b;
-  const TVersaoTiss v = Versao();
+// The plain way: per lot, its rows read once by a prepared statement in one transaction and the same
+// guides built as plain pugixml elements, hashed and serialised.
+double Base(int& lotes, Guias& guias) {
+  auto t = test::OvluTeste::Cria(false);
+  Preenche(*t);
+  const TVersaoTiss& v = Versao();
+  auto att = t->principal().Open();
+  auto tx = att->Start();
+  auto st = att->Prepare(
+      *tx, "SELECT C.CD_CONTA, CO.REGISTRO_ANS, CO.CD_CONVENIO_TISS, CO.CD_HOSP_CONVENIO, U.CGC, U.CNES, "
+           "P.CONV_CARTEIRA, M.NOME, M.TIPCODIGO, M.NUMEROCR, M.UFCR, E.CD_CBO, C.CD_INDICA_ACIDENTE, "
+           "C.CD_TISS_REGIME_ATEND, CAST(FA.DATA AS VARCHAR(10)), C.CD_TISS_TIPO_CONSULTA, CL.CD_TISS_TABELA, "
+           "PR.CD_PROCED, CAST(CL.VALOR_UNIT AS NUMERIC(15, 2)) "
+           "FROM CONTAS C JOIN CONVENIOS CO ON CO.CD_CONVENIO = C.CD_CONVENIO "
+           "JOIN CADUNI U ON U.CD_UNIDADE = C.CD_UNIDADE LEFT JOIN CADSOCIAL P ON P.NMATRICULA = C.NMATRICULA "
+           "JOIN FICHAATENDIMENTO FA ON FA.CD_UNIDADE = C.CD_UNIDADE AND FA.NFICHA = C.NFICHA "
+           "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = FA.CD_MEDICO LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = M.CARGO "
+           "JOIN CONTAS_LANCTOS CL ON CL.CD_CONTA = C.CD_CONTA LEFT JOIN PROCEDIMENTO PR ON PR.ID_PROCED = CL.ID_PROCED "
+           "WHERE C.CD_CONTA BETWEEN ? AND ? AND C.LOTE_ENVIO_TISS IS NULL ORDER BY C.CD_CONTA");
+  tx->Commit();
+  const auto texto = [&st](size_t k) { return st->IsNull(k) ? std::string() : Trim(st->GetText(k)); };
   Clock::duration tempo{};
-  for (int pular = 0; pular < kContas; pular += kLote) {
+  for (int primeira = 1; primeira <= kContas; primeira += kLote) {
     const auto inicio = Clock::now();
-    b.Lista(0);
-    TContextoTiss ctx;
-    ctx.dm = &b.t->dm();
-    ctx.contas = &b.contas;
-    ctx.procr = &b.procr;
-    TCabecalhoTiss cab;
-    cab.transacao = pular + 1;
-    cab.momento = b.t->dm().Relogio();
-    TMensagemTiss m(v, v.passos[0], cab, std::to_string(pular + 1));
-    for (b.contas.First(); !b.contas.Eof(); b.contas.Next()) {
-      if (b.contas.FieldByName("IGNORAR").AsString() != "N") continue;
-      TGuiasConta g;
-      Rotina(v, ctx, m, g);
+    auto leitura = att->Start();
+    st->Bind(0, db::Value(int64_t{primeira}));
+    st->Bind(1, db::Value(int64_t{primeira + kLote - 1}));
+    st->Open(*leitura);
+    pugi::xml_document doc;
+    pugi::xml_node decl = doc.append_child(pugi::node_declaration);
+    decl.append_attribute("version") = "1.0";
+    decl.append_attribute("encoding") = "ISO-8859-1";
+    pugi::xml_node raiz = doc.append_child("ans:mensagemTISS");
+    const std::string ns(kNamespaceTiss);
+    raiz.append_attribute("xmlns:ans") = ns.c_str();
+    raiz.append_attribute("xmlns:xsi") = std::string(kNamespaceXsi).c_str();
+    raiz.append_attribute("xsi:schemaLocation") = (ns + " " + ns + "/" + v.esquema).c_str();
+    pugi::xml_node cab = raiz.append_child("ans:cabecalho");
+    pugi::xml_node id = cab.append_child("ans:identificacaoTransacao");
+    const DateTime agora = t->dm().Relogio();
+    id.append_child("ans:tipoTransacao").text().set("ENVIO_LOTE_GUIAS");
+    id.append_child("ans:sequencialTransacao").text().set(std::to_string(primeira).c_str());
+    id.append_child("ans:dataRegistroTransacao").text().set(DataTiss(agora.date).c_str());
+    id.append_child("ans:horaRegistroTransacao").text().set(HoraTiss(agora.time).c_str());
+    pugi::xml_node lote = raiz.append_child("ans:prestadorParaOperadora").append_child("ans:loteGuias");
+    lote.append_child("ans:numeroLote").text().set(std::to_string(lotes + 1).c_str());
+    pugi::xml_node lista = lote.append_child("ans:guiasTISS");
+    bool primeira_linha = true;
+    while (st->Fetch()) {
+      const auto contratado = IdentificaContratado(texto(2), texto(3), texto(4));
+      if (primeira_linha) {
+        pugi::xml_node origem = cab.insert_child_after("ans:origem", id).append_child("ans:identificacaoPrestador");
+        if (contratado && contratado->elemento == "codigoPrestadorNaOperadora")
+          origem.append_child("ans:codigoPrestadorNaOperadora").text().set(contratado->valor.c_str());
+        else
+          origem.append_child("ans:CNPJ").text().set(DigitosTiss(texto(4)).c_str());
+        cab.insert_child_after("ans:destino", cab.child("ans:origem"))
+            .append_child("ans:registroANS").text().set(texto(1).c_str());
+        cab.append_child(("ans:" + v.elemento_versao).c_str()).text().set(v.versao.c_str());
+        primeira_linha = false;
+      }
+      const auto poe = [](pugi::xml_node pai, const char* nome, const std::string& valor) {
+        pai.append_child(nome).text().set(valor.c_str());
+      };
+      pugi::xml_node g = lista.append_child("ans:guiaConsulta");
+      pugi::xml_node c = g.append_child("ans:cabecalhoConsulta");
+      poe(c, "ans:registroANS", texto(1));
+      poe(c, "ans:numeroGuiaPrestador", texto(0));
+      pugi::xml_node ben = g.append_child("ans:dadosBeneficiario");
+      poe(ben, "ans:numeroCarteira", texto(6));
+      poe(ben, "ans:atendimentoRN", "N");
+      poe(ben, "ans:tipoIdent", "03");
+      pugi::xml_node ex = g.append_child("ans:contratadoExecutante");
+      poe(ex, ("ans:" + contratado->elemento).c_str(), contratado->valor);
+      poe(ex, "ans:CNES", *CnesTiss(texto(5)));
+      pugi::xml_node prof = g.append_child("ans:profissionalExecutante");
+      poe(prof, "ans:nomeProfissional", NomeCortadoTiss(texto(7)));
+      poe(prof, "ans:conselhoProfissional", RetornaConselho(texto(8), v));
+      poe(prof, "ans:numeroConselhoProfissional", texto(9));
+      poe(prof, "ans:UF", *RetornaUF(texto(10), "3550308"));
+      poe(prof, "ans:CBOS", CboTiss(texto(11), v));
+      poe(g, "ans:indicacaoAcidente", texto(12).empty() ? "9" : texto(12));
+      pugi::xml_node at = g.append_child("ans:dadosAtendimento");
+      poe(at, "ans:regimeAtendimento", texto(13).empty() ? "01" : texto(13));
+      poe(at, "ans:dataAtendimento", texto(14));
+      poe(at, "ans:tipoConsulta", texto(15).empty() ? "1" : texto(15));
+      pugi::xml_node pr = at.append_child("ans:procedimento");
+      poe(pr, "ans:codigoTabela", texto(16));
+      poe(pr, "ans:codigoProcedimento", texto(17));
+      poe(pr, "ans:valorProcedimento", texto(18));
     }
-    m.Fecha([&b](const std::string& s) { return b.t->ovlu().CalcHASH(s); });
-    if (m.Serializa().empty()) std::exit(2);
+    leitura->Commit();
+    const std::string hash = t->ovlu().CalcHASH(LimpaXML(raiz));
+    raiz.append_child("ans:epilogo").append_child("ans:hash").text().set(hash.c_str());
+    std::ostringstream out;
+    doc.save(out, "  ", pugi::format_indent, pugi::encoding_latin1);
+    if (out.str().empty()) std::exit(2);
     tempo += Clock::now() - inicio;
-    b.t->Executa("UPDATE CONTAS SET LOTE_ENVIO_TISS = 0 WHERE CD_CONTA <= " + std::to_string(pular + kLote));
+    JuntaGuias(doc, guias);
     ++lotes;
   }
   return std::chrono::duration<double>(tempo).count();
@@ -172,17 +289,34 @@ double Base(int& lotes) {
 
 int main() {
   using namespace orv;
-  int lotes_base = 0, lotes = 0, quadros = 0;
-  const double base = Base(lotes_base);
-  const double gerador = Formulario(lotes, quadros);
-  std::printf("tiss: %d accounts in lots of %d\n", kContas, kLote);
-  std::printf("  baseline (build, hash, serialise): %d lots in %.3f s\n", lotes_base, base);
-  std::printf("  form's run (numbers, validation, files, marking): %d lots in %.3f s, %d frames pushed\n", lotes,
-              gerador, quadros);
-  const double razao = gerador / base;
+  int lotes_base = 0;
+  Guias guias_base;
+  const double base = Base(lotes_base, guias_base);
+  const Formulario f = RodaFormulario();
+  std::printf("tiss: %d attendance sheets in lots of %d, 4.01.00\n", kContas, kLote);
+  std::printf("  baseline (one read per lot, plain elements, hash, serialise): %d lots in %.3f s\n", lotes_base,
+              base);
+  std::printf("  form's run (totals, guide routine, validation, numbers, files, marking): %d lots in %.3f s, "
+              "%d frames pushed\n",
+              f.lotes, f.tempo, f.quadros);
+  std::printf("  schema validation: %.3f s, %.0f%% of the form's run\n", f.validacao, 100 * f.validacao / f.tempo);
+  size_t iguais = 0;
+  bool mostrou = false;
+  for (const auto& [numero, guia] : f.guias) {
+    auto b = guias_base.find(numero);
+    if (b != guias_base.end() && b->second == guia) {
+      ++iguais;
+    } else if (!mostrou) {
+      std::printf("  guide %s differs:\n    form:     %s\n    baseline: %s\n", numero.c_str(), guia.c_str(),
+                  b == guias_base.end() ? "(none)" : b->second.c_str());
+      mostrou = true;
+    }
+  }
+  const double razao = f.tempo / base;
   std::printf("  ratio %.2f\n", razao);
   bench::Targets alvos;
-  alvos.AtMost("form run / baseline", razao, 1.5);
-  alvos.AtLeast("lots made", lotes, lotes_base);
+  alvos.AtMost("form run / baseline", razao, 2.0);
+  alvos.AtLeast("lots made", f.lotes, lotes_base);
+  alvos.AtLeast("guides alike on both sides", static_cast<double>(iguais), kContas);
   return alvos.Finish();
 }
