@@ -38,36 +38,65 @@ valoracao::Totais TotaisDaConta(Tdm& dm, int cd_conta) {
   return valoracao::TotaisDosGrupos(linhas);
 }
 
-bool RecalculaTotaisConta(Tdm& dm, data::TClientDataSet& conta) {
-  if (PreenchidoTotaisConta(conta.FindField("LOTE_ENVIO_TISS"))) return false;
-  const int cd_conta = conta.FieldByName("CD_CONTA").AsInteger();
-  const valoracao::Totais t = TotaisDaConta(dm, cd_conta);
-  const std::pair<const char*, Decimal> totais[] = {
+namespace {
+
+struct TotalConta {
+  const char* campo;
+  Decimal valor;
+};
+
+// The recomputed totals of the current row of `conta` that differ from the row's (an empty stored total
+// counting zero, as the guides read it); none for an account already sent.
+std::vector<TotalConta> TotaisQueMudam(Tdm& dm, const data::TClientDataSet& conta, std::vector<TotalConta>& todos) {
+  if (PreenchidoTotaisConta(conta.FindField("LOTE_ENVIO_TISS"))) return {};
+  const valoracao::Totais t = TotaisDaConta(dm, conta.FieldByName("CD_CONTA").AsInteger());
+  todos = {
       {"TOTAL_PROCEDIMENTO", t.procedimento}, {"TOTAL_DIARIA", t.diaria},     {"TOTAL_TAXAS", t.taxas},
       {"TOTAL_MATERIAL", t.material},         {"TOTAL_MEDICAMENTO", t.medicamento}, {"TOTAL_GASES", t.gases},
       {"TOTAL_HONORARIO", t.honorario},       {"TOTAL_ALUGUEL", t.aluguel},   {"TOTAL_GERAL", t.Geral()},
   };
-  // An empty stored total counts as zero, as the guides read it.
+  std::vector<TotalConta> mudam;
+  for (const TotalConta& c : todos) {
+    const data::TField* f = conta.FindField(c.campo);
+    if (!f || (f->IsNull() ? Decimal() : f->AsDecimal()) != c.valor) mudam.push_back(c);
+  }
+  return mudam;
+}
+
+void PoeTotais(data::TClientDataSet& conta, const std::vector<TotalConta>& todos) {
+  conta.Edit();
+  for (const TotalConta& c : todos)
+    if (data::TField* f = conta.FindField(c.campo)) f->SetAsDecimal(c.valor);
+  conta.Post();
+}
+
+}  // namespace
+
+bool RecalculaTotaisConta(Tdm& dm, data::TClientDataSet& conta) {
+  std::vector<TotalConta> todos;
+  const std::vector<TotalConta> mudam = TotaisQueMudam(dm, conta, todos);
+  if (mudam.empty()) return false;
   std::string sets;
   std::vector<data::TParam> params;
-  for (const auto& [campo, valor] : totais) {
-    const data::TField* f = conta.FindField(campo);
-    if (f && (f->IsNull() ? Decimal() : f->AsDecimal()) == valor) continue;
-    sets += std::string(sets.empty() ? "" : ", ") + campo + " = :" + campo;
-    params.push_back({campo, data::Variant(valor)});
+  for (const TotalConta& c : mudam) {
+    sets += std::string(sets.empty() ? "" : ", ") + c.campo + " = :" + c.campo;
+    params.push_back({c.campo, data::Variant(c.valor)});
   }
-  if (sets.empty()) return false;
-  params.push_back({"CD_CONTA", data::Variant(cd_conta)});
+  params.push_back({"CD_CONTA", data::Variant(conta.FieldByName("CD_CONTA").AsInteger())});
   {
     data::TTransactionScope transacao(dm.Conexao);
     dm.Conexao.ExecuteDirect("UPDATE CONTAS SET " + sets + " WHERE CD_CONTA = :CD_CONTA AND LOTE_ENVIO_TISS IS NULL",
                              params);
     transacao.Commit();
   }
-  conta.Edit();
-  for (const auto& [campo, valor] : totais)
-    if (data::TField* f = conta.FindField(campo)) f->SetAsDecimal(valor);
-  conta.Post();
+  PoeTotais(conta, todos);
+  return true;
+}
+
+bool MostraTotaisRecalculados(Tdm& dm, data::TClientDataSet& conta) {
+  std::vector<TotalConta> todos;
+  if (TotaisQueMudam(dm, conta, todos).empty()) return false;
+  PoeTotais(conta, todos);
   return true;
 }
 

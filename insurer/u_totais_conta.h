@@ -21,4 +21,8 @@ valoracao::Totais TotaisDaConta(Tdm& dm, int cd_conta);
 // transaction, and into the row. An account with LOTE_ENVIO_TISS is left alone. True when a total changed.
 bool RecalculaTotaisConta(Tdm& dm, data::TClientDataSet& conta);
 
+// As RecalculaTotaisConta, for a printout: the recomputed totals of an unsent account go into the row
+// only, nothing is written. True when a total changed.
+bool MostraTotaisRecalculados(Tdm& dm, data::TClientDataSet& conta);
+
 }  // namespace orv

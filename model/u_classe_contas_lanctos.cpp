@@ -106,12 +106,17 @@ const std::string kLinhasGuia =
 
 // Summed SP/SADT lines, ordered by their nine group columns so that the first sheet and the
 // continuation split one order.
-const std::string kSomadas =
-    "CL.DATA, CL.HR_INI, CL.HR_FIM, CL.CD_TISS_TABELA, P.CD_PROCED, P.DE_PROCED, CL.QTD_REAL, CL.CD_VIA, "
-    "CL.CD_TECNICA, SUM(CL.VALOR_ACRES_DESC) AS VALOR_ACRES_DESC, SUM(CL.VALOR_UNIT) AS VALOR_UNIT, "
-    "SUM(CL.VALOR_TOTAL) AS VALOR_TOTAL FROM CONTAS_LANCTOS CL " +
-    kJoinConta + kJoinMedicoConvenio + kJoinProcedimento +
-    Onde({kConta, kNaoHonorario, kRealizado, kProcedimento}) + " GROUP BY 1,2,3,4,5,6,7,8,9 ORDER BY 1,2,3,4,5,6,7,8,9";
+// `com_honorarios`: the fee launches among them.
+std::string Somadas(bool com_honorarios) {
+  return "CL.DATA, CL.HR_INI, CL.HR_FIM, CL.CD_TISS_TABELA, P.CD_PROCED, P.DE_PROCED, CL.QTD_REAL, CL.CD_VIA, "
+         "CL.CD_TECNICA, SUM(CL.VALOR_ACRES_DESC) AS VALOR_ACRES_DESC, SUM(CL.VALOR_UNIT) AS VALOR_UNIT, "
+         "SUM(CL.VALOR_TOTAL) AS VALOR_TOTAL FROM CONTAS_LANCTOS CL " +
+         kJoinConta + kJoinMedicoConvenio + kJoinProcedimento +
+         (com_honorarios ? Onde({kConta, kRealizado, kProcedimento})
+                         : Onde({kConta, kNaoHonorario, kRealizado, kProcedimento})) +
+         " GROUP BY 1,2,3,4,5,6,7,8,9 ORDER BY 1,2,3,4,5,6,7,8,9";
+}
+const std::string kSomadas = Somadas(false);
 
 // The procedure launches of the hospitalisation summary with their professional.
 const std::string kResumoInternacao =
@@ -217,6 +222,9 @@ std::map<int, std::string> TextosContasLanctos() {
       // An account's launches that neither grid loads (texts 4 and 5), deleted with the account.
       {43, "DELETE FROM CONTAS_LANCTOS CL WHERE " + kConta + " AND NOT " + kProcedimento + " AND NOT (" +
                kOutraDespesa + " AND " + kProcedOuProduto + ")"},
+      // 19 and 39 with the fee launches: the paper SP/SADT guide lists what its box 65 totals.
+      {44, "SELECT FIRST 5 DISTINCT " + Somadas(true)},
+      {45, "SELECT SKIP 5 DISTINCT " + Somadas(true)},
   };
 }
 

@@ -60,6 +60,8 @@ void TfrmPesq_Procedimento_Geral::AntesPreferencias() {
   Tdm& d = dm();
   d.cdsGet_Data.CommandText = TTabelas::Classe().Get_SQL(kSGBD, 0);
   d.cdsGet_Data.Params.clear();
+  // The list keeps the last search's order, by a column the tables do not have.
+  cdsLista.SetIndexFieldNames("");
   d.OpenSetDataTo(d.cdsGet_Data, cdsLista);
   for (cdsLista.First(); !cdsLista.Eof(); cdsLista.Next())
     cmbTabela->AddItem(cdsLista.FieldByName("CD_TABELA").AsString(), 0);

@@ -6,10 +6,12 @@
 #include <tuple>
 
 #include "billing/u_dm_ovlu.h"
+#include "insurer/u_totais_conta.h"
 #include "model/u_classe_Contas.h"
 #include "model/u_classe_contas_lanctos.h"
 #include "platform/base/decimal.h"
 #include "platform/base/text.h"
+#include "platform/report/display_format.h"
 #include "platform/report/report.h"
 #include "reports/forms/f_rel_padrao.h"
 #include "shell/u_dm_principal.h"
@@ -199,6 +201,28 @@ report::Handler SomaTotais(std::vector<const char*> colunas) {
 
 std::string NaoVazio(const report::Value& v) { return Trim(v.AsString()); }
 
+// A total box bound to one account total that prints the sum of `colunas` of "Rel" in its format.
+report::Handler SomaNaCaixa(std::vector<const char*> colunas) {
+  return [soma = SomaTotais(std::move(colunas))](report::EventArgs& a) {
+    report::Value v;
+    report::EventArgs calculo = a;
+    calculo.value = &v;
+    soma(calculo);
+    *a.text = report::FormatValue(v, a.component->display_format);
+  };
+}
+
+// An account not yet sent prints the totals its launches give today, as the TISS run bills them.
+void TotaisAtuais(TfrmRel_Padrao& f) {
+  data::TClientDataSet& contas = f.cdsRel;
+  if (!contas.Active() || !contas.FindField("LOTE_ENVIO_TISS")) return;
+  contas.DisableControls();
+  for (contas.First(); !contas.Eof(); contas.Next()) MostraTotaisRecalculados(dm(), contas);
+  contas.MergeChangeLog();
+  contas.First();
+  contas.EnableControls();
+}
+
 void AntesImprimirResumoInternacao(TfrmRel_Padrao&, TRelatorioPadrao& r) {
   report::Report& rep = r.Relatorio;
   rep.OnComponent("ppVariable1", report::ComponentEvent::OnCalc, NumeroLinha({"CD_CONTA"}, 0, " -"));
@@ -206,13 +230,18 @@ void AntesImprimirResumoInternacao(TfrmRel_Padrao&, TRelatorioPadrao& r) {
   rep.OnComponent("ppVariable3", report::ComponentEvent::OnCalc, NumeroLinha({"CD_CONTA"}, 5, " -"));
   rep.OnComponent("ppVariable6", report::ComponentEvent::OnCalc, NumeroLinha({"CD_CONTA"}, 5, " -"));
   rep.OnComponent("ppVariable4", report::ComponentEvent::OnCalc, SomaTotais({"TOTAL_PROCEDIMENTO", "TOTAL_HONORARIO"}));
+  rep.OnComponent("dbTOTAL_TAXAS", report::ComponentEvent::OnGetText, SomaNaCaixa({"TOTAL_TAXAS", "TOTAL_ALUGUEL"}));
 }
 
 void AntesImprimirServicoProfissional(TfrmRel_Padrao&, TRelatorioPadrao& r) {
   report::Report& rep = r.Relatorio;
+  // Box 65 takes the fee launches it lists, box 66 the rentals, as the TISS guide counts them.
+  rep.OnComponent("dbTOTAL_PROCEDIMENTO", report::ComponentEvent::OnGetText,
+                  SomaNaCaixa({"TOTAL_PROCEDIMENTO", "TOTAL_HONORARIO"}));
+  rep.OnComponent("dbTOTAL_TAXAS", report::ComponentEvent::OnGetText, SomaNaCaixa({"TOTAL_TAXAS", "TOTAL_ALUGUEL"}));
   rep.OnComponent("ppVariable1", report::ComponentEvent::OnCalc,
-                  SomaTotais({"TOTAL_PROCEDIMENTO", "TOTAL_TAXAS", "TOTAL_MATERIAL", "TOTAL_MEDICAMENTO",
-                              "TOTAL_DIARIA", "TOTAL_GASES"}));
+                  SomaTotais({"TOTAL_PROCEDIMENTO", "TOTAL_HONORARIO", "TOTAL_TAXAS", "TOTAL_ALUGUEL", "TOTAL_MATERIAL",
+                              "TOTAL_MEDICAMENTO", "TOTAL_DIARIA", "TOTAL_GASES"}));
   rep.OnComponent("ppVariable3", report::ComponentEvent::OnCalc, NumeroLinha({"CD_CONTA"}, 5, " -"));
 }
 
@@ -640,6 +669,7 @@ std::vector<TDefinicaoRelatorio> DefinicoesRelatoriosConvenio() {
            NumeraEquipe(f, ds);
          }},
     };
+    r.apos_leitura = TotaisAtuais;
     r.antes_imprimir = AntesImprimirResumoInternacao;
     d.push_back(std::move(r));
   }
@@ -649,9 +679,10 @@ std::vector<TDefinicaoRelatorio> DefinicoesRelatoriosConvenio() {
                                  "rpt_guia_servico_profissional", "Modelos de Serviço Profissional", {"CD_CONTA"});
     r.detalhes = {
         {"ProcS", [](TfrmRel_Padrao&, data::TClientDataSet& ds, const report::EventArgs& m) { LeLinhas(ds, 20, m); }},
-        {"ProcR", [](TfrmRel_Padrao&, data::TClientDataSet& ds, const report::EventArgs& m) { LeLinhas(ds, 19, m); }},
-        {"ProcR2", [](TfrmRel_Padrao&, data::TClientDataSet& ds, const report::EventArgs& m) { LeLinhas(ds, 39, m); }},
+        {"ProcR", [](TfrmRel_Padrao&, data::TClientDataSet& ds, const report::EventArgs& m) { LeLinhas(ds, 44, m); }},
+        {"ProcR2", [](TfrmRel_Padrao&, data::TClientDataSet& ds, const report::EventArgs& m) { LeLinhas(ds, 45, m); }},
     };
+    r.apos_leitura = TotaisAtuais;
     r.antes_imprimir = AntesImprimirServicoProfissional;
     d.push_back(std::move(r));
   }
@@ -677,6 +708,7 @@ std::vector<TDefinicaoRelatorio> DefinicoesRelatoriosConvenio() {
                                  "rpt_guia_outras_despesas", "Modelos de Guia de Outras Despeas", {"CD_CONTA"});
     r.detalhes = {
         {"Desp", [](TfrmRel_Padrao&, data::TClientDataSet& ds, const report::EventArgs& m) { LeLinhas(ds, 26, m); }}};
+    r.apos_leitura = TotaisAtuais;
     r.antes_imprimir = AntesImprimirOutrasDespesas;
     d.push_back(std::move(r));
   }
@@ -749,6 +781,7 @@ std::vector<TDefinicaoRelatorio> DefinicoesRelatoriosConvenio() {
            ds.First();
          }},
     };
+    r.apos_leitura = TotaisAtuais;
     r.antes_imprimir = AntesImprimirConferencia;
     d.push_back(std::move(r));
   }

@@ -32,7 +32,8 @@ using Lista = std::vector<std::string>;
 // 0.0125, VALOR 55);
 // 2 CBHPM 40801012 like AMB A408 (3) of 150 CH; 5 AMB 20010010 with exceptions ALT and ZZ at insurer 20;
 // 6 AMB 31010010 with an exception whose coefficient does not exist; 7 AMB 19010010; 8 of a table no
-// insurer uses.
+// insurer uses; 9 AMB consultation 10010010 of 10 CH. Insurer 30 prices drugs at the stock's cost ("C"):
+// DC1 has a stock row of 2.50, DC2 none.
 const char* const kDadosValoracaoContaTest[] = {
     "INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA) VALUES (1, 'UNIDADE UM')",
     "UPDATE OR INSERT INTO USUARIOS (CODIGO, NOME) VALUES (1, 'ADMIN') MATCHING (CODIGO)",
@@ -92,6 +93,16 @@ const char* const kDadosValoracaoContaTest[] = {
     "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED, VALOR) "
     "VALUES (8, 'OUTRA', '10000001', 'DE OUTRA TABELA', 7)",
     "INSERT INTO PROCED_AMB (ID_PROCED, CH) VALUES (8, 10)",
+    "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED, VALOR) "
+    "VALUES (9, 'AMB92', '10010010', 'CONSULTA', 3)",
+    "INSERT INTO PROCED_AMB (ID_PROCED, CH) VALUES (9, 10)",
+    "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, TIPO_CIH, CD_TAB_PROF, TIPO_VALOR_MED) "
+    "VALUES (30, 'CUSTO SAUDE', '1', 'AMB92', 'C')",
+    "INSERT INTO CADEST (CADPRO, ID, DISC1, UNID1, TIPOPRO, FLG_ATIVO) "
+    "VALUES ('DC1', '14', 'DIPIRONA CUSTO', 'CP', 'P', 'T')",
+    "INSERT INTO CADEST (CADPRO, ID, DISC1, UNID1, TIPOPRO, FLG_ATIVO) "
+    "VALUES ('DC2', '15', 'DIPIRONA SEM ESTOQUE', 'CP', 'P', 'T')",
+    "INSERT INTO ESTOQUE (CD_UNIDADE, CADPRO, QUAN1, QUAN3, VAUN1) VALUES (1, 'DC1', 5, 5, 2.50)",
     "INSERT INTO CADEST (CADPRO, ID, DISC1, UNID1, TIPOPRO, FLG_ATIVO, BRASINDICE, VAUNVEN, CD_CADEST_TISS) "
     "VALUES ('P1', '11', 'AMOXICILINA', 'CP', 'P', 'T', '001123450001', 8.00, 'T1')",
     "INSERT INTO CADEST (CADPRO, ID, DISC1, UNID1, TIPOPRO, FLG_ATIVO, VAUNVEN) "
@@ -123,6 +134,7 @@ class ValoracaoConta : public ::testing::Test {
     ContaDeFichaValoracaoContaTest(*b_, 910, 60, 10, "'OURO'");
     ContaDeFichaValoracaoContaTest(*b_, 920, 61, 20, "NULL");
     ContaDeFichaValoracaoContaTest(*b_, 930, 62, 10, "'OURO'");
+    ContaDeFichaValoracaoContaTest(*b_, 940, 63, 30, "NULL");
     b_->Executa("INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, ID_PROCED, CD_MEDICO, QTD_REAL, VALOR_UNIT, "
                 "VALOR_TOTAL) VALUES (930, 11, '2024-03-05', 2, 'M1', 1, 82.798375, 82.7984)");
   }
@@ -224,6 +236,10 @@ TEST_F(ValoracaoConta, ChCoefficientAccreditationExceptionsAndPlan) {
       {"excecao sem coeficiente", 920, "", 6, {"100.0000", "(vazio)", "40.000000", "(vazio)"}},
       // A code of group 19 at an AMB insurer: no coefficient, the procedure's value.
       {"grupo 19", 920, "", 7, {"100.0000", "(vazio)", "9.000000", "(vazio)"}},
+      // A consultation of 10 CH at P 0.50: accredited by the plan's professional multiplier 1.5, not
+      // accredited by its SADT one 1.2.
+      {"consulta credenciado", 910, "M1", 9, {"10.0000", "0.5000", "7.500000", "S"}},
+      {"consulta nao credenciado", 910, "M2", 9, {"10.0000", "0.5000", "6.000000", "(vazio)"}},
   };
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nome);
@@ -362,6 +378,36 @@ TEST_F(ValoracaoConta, DrugMaterialAndGasPricesAndTheTissTableOfTheType) {
     for (const char* t : {"TOTAL_MEDICAMENTO", "TOTAL_MATERIAL", "TOTAL_GASES"}) totais.push_back(ct.FieldByName(t).AsString());
   });
   EXPECT_EQ(totais, (Lista{"2,88", "8", "0"}));
+}
+
+// A drug priced at the stock's cost, switched to one without a stock row, keeps no old price: its line
+// and the drug total become 0.
+TEST_F(ValoracaoConta, ADrugSwitchedToOneWithoutPriceCountsZero) {
+  auto c = Abre(940);
+  Novo(*c, false, 21, [](TClientDataSet& ds) {
+    ds.FieldByName("QTD_REAL").SetAsString("4");
+    ds.FieldByName("CD_TIPO_DESPESA").SetAsString("2");
+    ds.FieldByName("CADPRO").SetAsString("DC1");
+  });
+  EXPECT_EQ(Le(*c, false, {"VALOR_UNIT", "VALOR_TOTAL"}), (Lista{"2.500000", "10.0000"}));
+  const auto medicamentos = [&] {
+    std::string t;
+    c->Run([&] {
+      frmLancar_Conta().cdsContaOut.Post();
+      t = dmOvlu().cdsConta.FieldByName("TOTAL_MEDICAMENTO").AsString();
+    });
+    return t;
+  };
+  EXPECT_EQ(medicamentos(), "10");
+  c->Run([] {
+    TClientDataSet& ds = frmLancar_Conta().cdsContaOut;
+    ds.Edit();
+    ds.FieldByName("CADPRO").SetAsString("DC2");
+  });
+  EXPECT_EQ(Le(*c, false, {"DISC1", "VALOR_UNIT", "VALOR_TOTAL"}),
+            (Lista{"DIPIRONA SEM ESTOQUE", "(vazio)", "0.0000"}));
+  EXPECT_EQ(medicamentos(), "0");
+  EXPECT_TRUE(MensagensDaSessao(*c).empty());
 }
 
 TEST_F(ValoracaoConta, SwitchedProfessionalClearsAccreditationAndAReopenReadsTheSameValues) {

@@ -227,7 +227,7 @@ TEST_F(Atendimentos, EveryListedIndexAndKind) {
   for (int i = 0; i <= 28; ++i) internacao.insert(i);  // 28: the admission lookup's list
   internacao.insert(29);  // the CIHA export's admissions by their CIH row's month
   for (int i = 0; i <= 18; ++i) itens.insert(i);
-  for (int i = 0; i <= 43; ++i) lanctos.insert(i);
+  for (int i = 0; i <= 45; ++i) lanctos.insert(i);
   for (int i = 0; i <= 24; ++i) cadest.insert(i);
   cadest.insert(99);
   const Caso casos[] = {
@@ -517,7 +517,7 @@ TEST_F(Atendimentos, OtherExpensesAreNoProcedureLaunches) {
   const auto& l = TContas_lanctos::Classe();
   const Params params = {{"CD_CONTA", 8200}, {"CD_MEDICO", "P1"}, {"CD_GRAU_PARTICIPACAO", "00"},
                          {"ID_PROCED", 7009}, {"CD_UNIDADE_ESTOQUE", 1}};
-  for (int indice : {3, 4, 6, 7, 10, 11, 16, 17, 18, 19, 20, 21, 22, 23, 24, 27, 28, 32, 33, 41, 42}) {
+  for (int indice : {3, 4, 6, 7, 10, 11, 16, 17, 18, 19, 20, 21, 22, 23, 24, 27, 28, 32, 33, 41, 42, 44, 45}) {
     data::TClientDataSet cds("cdsProcedimentos");
     Abre(cds, l.Get_SQL("FB", indice), params);
     for (cds.First(); !cds.Eof(); cds.Next()) {

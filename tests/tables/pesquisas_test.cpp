@@ -257,6 +257,26 @@ TEST_F(Pesquisas, GeneralLookupByTableModalityAndField) {
   }
 }
 
+// Shown again in the same session after a search, the lookup opens as the first time: the table list is
+// read into its dataset whatever order the last search left there.
+TEST_F(Pesquisas, GeneralLookupShownAgainAfterASearchOpensAsTheFirstTime) {
+  auto c = Abre("btnGeral", {"AMB92"});
+  Clica(*c, "btnPesquisa", {{"cmbCampo", "Código"}, {"cmbOpcao", "Começando"}, {"edConteudo", "3101"}});
+  EXPECT_EQ(Coluna(*c, Geral, "CD_PROCED"), Lista{"31010010"});
+  c->Send(c->Id("dbgLista"), "dblclick");
+  c->WaitIdle();
+  ASSERT_TRUE(c->WaitFor([&] { return !c->Has("btncancel"); }));
+  const size_t antes = test::MensagensDaSessao(*c).size();
+  Clica(*c, "btnGeral", {{"edCampo1", "AMB92"}});
+  ASSERT_TRUE(c->WaitFor([&] { return c->Has("btncancel"); }));
+  EXPECT_EQ(test::MensagensDaSessao(*c).size(), antes) << test::UltimaMensagemDaSessao(*c);
+  EXPECT_EQ(c->Text("cmbTabela"), "AMB92");
+  EXPECT_TRUE(Coluna(*c, Geral, "CD_PROCED").empty());
+  Clica(*c, "btnPesquisa", {{"cmbCampo", "Código"}, {"cmbOpcao", "Começando"}, {"edConteudo", "3101"}});
+  EXPECT_EQ(Coluna(*c, Geral, "CD_PROCED"), Lista{"31010010"});
+  Clica(*c, "btncancel");
+}
+
 TEST_F(Pesquisas, GeneralLookupOffersTheCrossCodeAndCaptionsTheOPMs) {
   auto c = Abre("btnGeral", {"AMB92", "", "0407020021"});
   EXPECT_EQ(c->Prop("cmbTabela", "items"), (nlohmann::json{"AMB92", "CBHPM", "TUSS", "UNIFICADA", "OPM"}));

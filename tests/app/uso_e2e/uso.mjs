@@ -191,20 +191,23 @@ try {
     await dlg.locator('.orv-grid tbody tr.orv-cur').getByText('MARINA SOUZA CASTRO', { exact: true }).waitFor();
     await dlg.locator('.orv-grid tbody tr.orv-cur').getByText('MARINA SOUZA CASTRO', { exact: true }).dblclick();
     await page.getByText('Localizando Profissional').first().waitFor({ state: 'detached' });
-    await grade.focus();
-    await page.keyboard.press('F7');
-    dlg = janelaTopo();
-    await dlg.getByText('.: Pesquisa Procedimento').first().waitFor();
-    await dlg.locator('input[type="text"]').first().fill('ECG');
-    await dlg.getByRole('button', { name: 'Pesquisa', exact: true }).click();
-    // The row made current first, as a user's eye would wait for the list to settle.
-    await dlg.locator('.orv-grid tbody tr').getByText('ECG CONVENCIONAL DE ATÉ 12 DERIVAÇÕES', { exact: true }).click();
-    await dlg.locator('.orv-grid tbody tr.orv-cur').getByText('ECG CONVENCIONAL DE ATÉ 12 DERIVAÇÕES', { exact: true }).waitFor();
-    await dlg.locator('.orv-grid tbody tr.orv-cur').getByText('ECG CONVENCIONAL DE ATÉ 12 DERIVAÇÕES', { exact: true }).dblclick();
-    await page.getByText('.: Pesquisa Procedimento').first().waitFor({ state: 'detached' });
+    const escolheEcg = async () => {
+      await grade.focus();
+      await page.keyboard.press('F7');
+      dlg = janelaTopo();
+      await dlg.getByText('.: Pesquisa Procedimento').first().waitFor();
+      await dlg.locator('input[type="text"]').first().fill('ECG');
+      await dlg.getByRole('button', { name: 'Pesquisa', exact: true }).click();
+      // The row made current first, as a user's eye would wait for the list to settle.
+      await dlg.locator('.orv-grid tbody tr').getByText('ECG CONVENCIONAL DE ATÉ 12 DERIVAÇÕES', { exact: true }).click();
+      await dlg.locator('.orv-grid tbody tr.orv-cur').getByText('ECG CONVENCIONAL DE ATÉ 12 DERIVAÇÕES', { exact: true }).waitFor();
+      await dlg.locator('.orv-grid tbody tr.orv-cur').getByText('ECG CONVENCIONAL DE ATÉ 12 DERIVAÇÕES', { exact: true }).dblclick();
+      await page.getByText('.: Pesquisa Procedimento').first().waitFor({ state: 'detached' });
+    };
+    await escolheEcg();
     await grade.focus();
     await page.keyboard.press('ArrowDown');
-    // Posted, the launch counts in the totals, and Down opened the next one.
+    // Posted, the launch counts in the totals, and Down opened the next one with its date.
     let antes = iniciais;
     for (let i = 0; i < 100 && JSON.stringify(antes) === JSON.stringify(iniciais); ++i) {
       await page.waitForTimeout(100);
@@ -212,6 +215,18 @@ try {
     }
     assert.notDeepEqual(antes, iniciais);
     assert.equal(await grade.locator('tbody tr').count(), 4);
+    assert.match(await grade.locator('tbody tr').nth(3).innerText(), /\d\d\/\d\d\/\d{4}/);
+
+    // The next launch without its professional: Down says so and opens none; Esc drops it.
+    await escolheEcg();
+    await grade.focus();
+    await page.keyboard.press('ArrowDown');
+    await fechaMensagem(page, 'Informe o profissional/prestador que realizou o procedimento!');
+    assert.equal(await grade.locator('tbody tr').count(), 4);
+    await grade.focus();
+    await page.keyboard.press('Escape');
+    await page.waitForFunction((g) => g.querySelectorAll('tbody tr').length === 3, await grade.elementHandle());
+    assert.deepEqual(await totais(), antes);
 
     // The guide header the user completes: the month of presentation and the kind of exit.
     await conta.locator('.orv-tab', { hasText: 'Atendimento Ambulatorial' }).first().click();

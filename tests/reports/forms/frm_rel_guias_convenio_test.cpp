@@ -8,15 +8,18 @@
 
 #include "tests/reports/forms/sessao_relatorio.h"
 #include "tests/reports/forms/soma_pdf.h"
+#include "tests/support/linhas_banco.h"
 
 namespace orv {
 namespace {
 
-// Insurer 80. Account 8001 (03/2025): 107 procedure lines "PROC 001" to "PROC 107" of 1,00 each by a
-// professional not fee-credentialed, the team member of line 7's procedure; stored totals: procedures
-// 1000,50, fees 200,25, daily rates 10,00, general 1210,75. Account 8002 (03/2025): the credentialed
-// professional's fee launches 110,0055 and 45,00 of degree 00 and 20,00 without degree; a drug with its
-// manufacturer and a daily rate.
+// Insurer 80. Account 8001 (03/2025, sent in lot 7): 107 procedure lines "PROC 001" to "PROC 107" of 1,00
+// each by a professional not fee-credentialed, the team member of line 7's procedure; stored totals:
+// procedures 1000,50, fees 200,25, daily rates 10,00, general 1210,75. Account 8002 (03/2025): the
+// credentialed professional's fee launches 110,0055 and 45,00 of degree 00 and 20,00 without degree; a
+// drug with its manufacturer and a daily rate. Account 8003 (03/2025, unsent), an order: 150,00 by a
+// professional of flag 'N' and 50,00 by one without a row, and a drug switched to 0,00; its stored totals
+// are stale (fees 150,00, procedures 50,00, drugs 10,00, general 210,00).
 const char* const kFixtureFrmRelGuiasConvenioTest[] = {
     "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, REGISTRO_ANS) VALUES (80, 'CONVENIO GUIAS', '123456')",
     "INSERT INTO CADSOCIAL (NMATRICULA, NOME, NCARTAO) VALUES (8100, 'BRUNO PACIENTE', '800000000000001')",
@@ -31,6 +34,20 @@ const char* const kFixtureFrmRelGuiasConvenioTest[] = {
     "INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, NMATRICULA, CD_CONVENIO, DT_CONTA, APRESENTACAO, CD_GUIA_SOLICITACAO, "
     "TOTAL_PROCEDIMENTO, TOTAL_HONORARIO, TOTAL_DIARIA, TOTAL_GERAL) "
     "VALUES (8001, 1, 8100, 80, '2025-03-20', '03/2025', 'G8001', 1000.50, 200.25, 10, 1210.75)",
+    "UPDATE CONTAS SET LOTE_ENVIO_TISS = 7 WHERE CD_CONTA = 8001",
+    "INSERT INTO CADMEDICO (CD_MEDICO, NOME, CPF) VALUES ('M803', 'DR BANDEIRA N', '80380380380')",
+    "INSERT INTO MEDICO_CONVENIO (CD_MEDICO, CD_CONVENIO, FLG_HONORARIO) VALUES ('M803', 80, 'N')",
+    "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_PROCED, DE_PROCED) VALUES (8203, '40301010', 'EXAME BANDEIRA N')",
+    "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_PROCED, DE_PROCED) VALUES (8204, '40302016', 'EXAME SEM LINHA')",
+    "INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, NMATRICULA, CD_CONVENIO, DT_CONTA, APRESENTACAO, TOTAL_PROCEDIMENTO, "
+    "TOTAL_HONORARIO, TOTAL_MEDICAMENTO, TOTAL_GERAL) VALUES (8003, 1, 8100, 80, '2025-03-22', '03/2025', 50, 150, 10, "
+    "210)",
+    "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, ID_PROCED, CD_MEDICO, QTD_REAL, VALOR_UNIT, VALOR_TOTAL, DATA) "
+    "VALUES (8003, 10001, 8203, 'M803', 1, 150, 150, '2025-03-22')",
+    "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, ID_PROCED, CD_MEDICO, QTD_REAL, VALOR_UNIT, VALOR_TOTAL, DATA) "
+    "VALUES (8003, 10002, 8204, 'M801', 1, 50, 50, '2025-03-22')",
+    "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, CADPRO, CD_TIPO_DESPESA, QTD_REAL, VALOR_UNIT, VALOR_TOTAL, DATA) "
+    "VALUES (8003, 20001, '00000000801', 2, 4, 0, 0, '2025-03-22')",
     "INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, NMATRICULA, CD_CONVENIO, DT_CONTA, APRESENTACAO, TOTAL_MEDICAMENTO, "
     "TOTAL_DIARIA, TOTAL_HONORARIO, TOTAL_GERAL) VALUES (8002, 1, 8100, 80, '2025-03-21', '03/2025', 2.68, 150, "
     "175.01, 327.69)",
@@ -135,10 +152,69 @@ TEST_F(FormRelGuias, ServiceGuideTotalsItsBoxesAndMissingAccountsSayNothingToPri
   const std::string t = Guia("TfrmGuia_Servico_Profissional", "8002", "");
   ASSERT_FALSE(t.empty()) << Ultima();
   EXPECT_NE(t.find("GUIA DE SERVIÇO PROFISSIONAL / SERVIÇO AUXILIAR DE DIAGNÓSTICO E TERAPIA - SP/SADT"), std::string::npos);
-  EXPECT_NE(t.find("152,68"), std::string::npos) << "box 71\n" << t;
+  // The fee launches are lines of the guide and of box 65: 175,01; box 71 adds the drug and the daily rate
+  // (the empty material and gas totals print blank).
+  EXPECT_TRUE(std::regex_search(t, std::regex(R"(CIRURGIA HONORARIO 1 .*175,01)"))) << t;
+  EXPECT_TRUE(std::regex_search(t, std::regex(R"(175,01 0,00 2,68 150,00 327,69)"))) << "boxes 65-71\n" << t;
   c_->Change("edContaDe", "9000");
   EXPECT_EQ(Imprime(), "");
   EXPECT_EQ(Ultima(), "Não há dados para impressão!");
+}
+
+// An unsent account's guides print the totals its launches give today, and leave CONTAS as it is; once
+// the account is sent, they print what it was billed with.
+TEST_F(FormRelGuias, AnUnsentAccountsGuidesPrintTheTotalsOfItsLaunches) {
+  if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  struct Caso {
+    const char* classe;
+    const char* aberta;  // the total boxes of the unsent account
+    const char* enviada;  // once sent
+  } const casos[] = {
+      // Boxes 65 to 71: the 'N' line and the line without a row are procedures, the drug is 0,00.
+      {"TfrmGuia_Servico_Profissional", R"(200,00 0,00 0,00 0,00 0,00 0,00 200,00)",
+       R"(200,00 0,00 10,00 210,00)"},
+      // Boxes 74 to 80.
+      {"TfrmRel_Conv_Guia_Resumo_Internacao", R"(200,00 0,00 0,00 0,00 0,00 0,00 200,00)",
+       R"(200,00 0,00 10,00 210,00)"},
+      // Boxes 17 to 23.
+      {"TfrmRel_Conv_Guia_Outras_Despesas", R"(0,00 0,00 0,00 0,00 0,00 0,00 0,00)", R"(10,00 10,00)"},
+  };
+  const auto guia = [&](const char* classe) {
+    const std::string t = Guia(classe, "8003", "");
+    c_->Click("btnCancelar");
+    c_->WaitFor([&] { return !c_->Has("btnCancelar"); });
+    return t;
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.classe);
+    const std::string t = guia(c.classe);
+    ASSERT_FALSE(t.empty()) << Ultima();
+    EXPECT_TRUE(std::regex_search(t, std::regex(c.aberta))) << t;
+    if (std::string(c.classe) == "TfrmGuia_Servico_Profissional") {
+      EXPECT_TRUE(std::regex_search(t, std::regex(R"(EXAME BANDEIRA N 1 .*150,00)"))) << t;
+      EXPECT_TRUE(std::regex_search(t, std::regex(R"(EXAME SEM LINHA 1 .*50,00)"))) << t;
+    }
+  }
+  const auto guardados = [&] {
+    return test::LinhasDe(*main_, "SELECT TOTAL_PROCEDIMENTO, TOTAL_HONORARIO, TOTAL_MEDICAMENTO, TOTAL_GERAL "
+                                  "FROM CONTAS WHERE CD_CONTA = 8003");
+  };
+  EXPECT_EQ(guardados(), std::vector<std::string>{"50.00|150.00|10.00|210.00"}) << "a printout writes nothing";
+  auto att = main_->Open();
+  {
+    auto tx = att->Start();
+    att->Execute(*tx, "UPDATE CONTAS SET LOTE_ENVIO_TISS = 8 WHERE CD_CONTA = 8003");
+    tx->Commit();
+  }
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.classe);
+    const std::string t = guia(c.classe);
+    ASSERT_FALSE(t.empty()) << Ultima();
+    EXPECT_TRUE(std::regex_search(t, std::regex(c.enviada))) << t;
+  }
+  auto tx = att->Start();
+  att->Execute(*tx, "UPDATE CONTAS SET LOTE_ENVIO_TISS = NULL WHERE CD_CONTA = 8003");
+  tx->Commit();
 }
 
 size_t Vezes(const std::string& texto, const std::string& trecho) {

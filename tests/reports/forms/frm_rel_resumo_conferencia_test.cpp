@@ -1,6 +1,7 @@
 // The insurer conference summary over the session protocol on a fresh database: a page per account of
 // the working unit, the professionals' procedures with the code the insurer knows them by, the supplies
-// grouped ("Agrupar") or line by line ("Detalhar"), and the account's stored total.
+// grouped ("Agrupar") or line by line ("Detalhar"), and the account's total (an unsent account's from its
+// launches).
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -11,7 +12,7 @@
 namespace orv {
 namespace {
 
-// Insurer 95 (hospital code "H95"), unit 1, 03/2025. Account 9501 (stored total 999,99): a procedure by
+// Insurer 95 (hospital code "H95"), unit 1, 03/2025. Account 9501 (unsent, stale stored total 999,99): a procedure by
 // the credentialed "M951" 100,00, the same procedure by "M952" without credential 50,00, one by "M952"
 // as assistant (degree 01) 20,00; five drug launches of 1,10 and a material 3,00. Account 9502 of
 // 04/2025 with a daily rate.
@@ -74,7 +75,7 @@ TEST_F(FormRelConferencia, ProceduresByTheInsurersCodeAndSuppliesGroupedOrDetail
                         "Paciente: CARLA PACIENTE", "Carteira: CART-9510", "Tipo de Conta: FA", "CID Principal: K35",
                         "M951 APENDICECTOMIA 31005012 1,00 100,00", "H95 APENDICECTOMIA 31005012 1,00 50,00",
                         "H95 PRIMEIRO AUXILIAR 31005012 1,00 20,00", "H95 MEDICAMENTO 112 5,00 5,50",
-                        "H95 MATERIAL 111 2,00 3,00", "Total: 999,99"})
+                        "H95 MATERIAL 111 2,00 3,00", "Total: 178,50"})
     EXPECT_NE(t.find(s), std::string::npos) << s << "\n" << t;
   EXPECT_EQ(t.find("9502"), std::string::npos) << "another competence";
   // "Detalhar": each drug on its line with its stock description.
