@@ -3,6 +3,7 @@
 #include "admin/u_direitos.h"
 #include "billing/u_dm_listas.h"
 #include "insurer/f_pesq_ficha_atendimento.h"
+#include "model/u_classe_permissao.h"
 #include "model/u_classe_usuarios.h"
 #include "platform/base/text.h"
 #include "platform/web/data_field.h"
@@ -10,6 +11,7 @@
 #include "shell/u_configura_form.h"
 #include "shell/u_funcoes_dataset.h"
 #include "shell/u_mensagens.h"
+#include "shell/u_permissoes.h"
 #include "shell/u_sessao.h"
 
 namespace orv {
@@ -23,6 +25,20 @@ constexpr int kCorBotaoPerfis = 0xF0F0F0;  // the button face
 int CorDoCampo(const data::TClientDataSet& d, const char* campo) {
   const data::TField* cor = d.FindField(campo);
   return cor && !cor->IsNull() ? CorDoTexto(cor->AsString()) : -1;
+}
+
+// Whether the rights rows that rule `usuario` (his profile's when he has one) name actions of `modulo`:
+// then the menu shows only those, and an action without its row is closed to him.
+bool DireitosDoModuloDefinidos(int usuario, const std::string& modulo) {
+  if (usuario <= 0) return false;
+  Tdm& d = dm();
+  data::TClientDataSet dono("cdsDonoDireitos");
+  d.AbreConsulta(dono, TUsuario::Classe().Get_SQL(kSGBD, 2), {{"CODIGO", data::Variant(usuario)}});
+  const int codigo = CodigoDasPermissoes(usuario, dono.IsEmpty() ? "" : dono.FieldByName("CD_PERFIL").AsString());
+  data::TClientDataSet direitos("cdsDireitosModulo");
+  d.AbreConsulta(direitos, TPermissao::Classe().Get_SQL(kSGBD, 3),
+                 {{"CODIGO", data::Variant(codigo)}, {"MODULO", data::Variant(modulo)}});
+  return !direitos.IsEmpty();
 }
 
 }  // namespace
@@ -130,6 +146,7 @@ void TfrmPerfis::UniFormShow() {
   if (!modulo) return;
   vAction = modulo->perfis;
   ConfiguraFormulario(this, vAction);
+  if (!DireitoAlterar()) btnAlterar->SetVisible(false);
   pnNavegar->SetVisible(false);
   pgcPrincipal->SetActivePage(tsVisualizar);
   if (vMenuPrincipal) AbreListaDireitos(*vMenuPrincipal);
@@ -191,9 +208,15 @@ void TfrmPerfis::CarregaLinha() {
   MarcaDireitosDono(cdsLista.FieldByName("CODIGO").AsInteger(), vModulo);
 }
 
-bool TfrmPerfis::PodeAlterar() {
+bool TfrmPerfis::DireitoAlterar() {
+  const int usuario = UniMainModule().CodigoUsuario;
   bool inc = true, alt = true, exc = true;
-  if (!dm().DireitosTela(UniMainModule().CodigoUsuario, vAction, inc, alt, exc) || alt) return true;
+  if (dm().DireitosTela(usuario, vAction, inc, alt, exc)) return alt;
+  return !DireitosDoModuloDefinidos(usuario, vModulo);
+}
+
+bool TfrmPerfis::PodeAlterar() {
+  if (DireitoAlterar()) return true;
   MostraMensagem("Você não tem permissão para alterar este cadastro!", 0);
   return false;
 }

@@ -60,6 +60,9 @@ class TfrmPerfis : private TfrmPerfisDados, public web::Form {
   void CarregaLinha();
   void Navega(int passo);
   void AbrePerfil(const data::Variant& codigo);
+  // The signed-in user may change profiles: his row of the register's action grants alter; without it,
+  // only while no row of his names an action of the module.
+  bool DireitoAlterar();
   bool PodeAlterar();
   bool lista_aberta_ = false;
 };

@@ -77,6 +77,8 @@ void TfrmPesquisa_Simples::UniFormShow() {
   btnNovo->SetVisible(static_cast<bool>(vClasse_Novo) && AcaoPermitida(vClasse_Novo.Acao));
   edConteudo->SetText("");
   cdsPesquisa.Close();
+  // The list of another table keeps no order of the last one's columns.
+  cdsPesquisa.SetIndexFieldNames("");
   btnOk->SetEnabled(false);
   pnRecNo->SetCaption("0/0");
 

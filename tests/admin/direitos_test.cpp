@@ -307,5 +307,38 @@ TEST_F(Direitos, TheProfileRegisterFollowsItsOwnRight) {
   EXPECT_NE(permissoes(), revogado);
 }
 
+// Without its own row the profile register follows the menu: closed to a user whose profile holds rights
+// of this module (the menu hides it; a tab opened earlier refuses the save), open to one whose profile
+// holds none (the whole module is open to him).
+TEST_F(Direitos, WithoutItsRowTheProfileRegisterFollowsTheMenu) {
+  const auto permissoes = [this] { return b_.Linhas("SELECT CODIGO, OPCAO, ALT FROM PERMISSAO ORDER BY 1, 2"); };
+  const Linhas antes = permissoes();
+  {
+    auto c = test::AbreAdmin(b_, "4");  // FATURISTA: the FATURAMENTO profile holds four actions of the module
+    test::AbreCadastro(*c, "btnPerfis");
+    EXPECT_EQ(c->Prop("btnAlterar", "hidden"), true);
+    Clica(*c, "btnPesquisa");
+    SelecionaDireitosTest(*c, &frmPerfis, "FATURAMENTO");
+    c->Run([] { frmPerfis().btnAlterarClick(); });
+    ClicaCelula(*c, 4, "PERMISSAO");
+    c->Run([] { frmPerfis().btnSalvarClick(); });
+    EXPECT_TRUE(c->WaitFor(
+        [&] { return UltimaMensagemDaSessao(*c) == "Você não tem permissão para alterar este cadastro!"; }))
+        << UltimaMensagemDaSessao(*c);
+    EXPECT_EQ(permissoes(), antes);
+  }
+  // The administrator's profile holds no row of the module.
+  auto c = test::AbreAdmin(b_, "1");
+  test::AbreCadastro(*c, "btnPerfis");
+  EXPECT_TRUE(c->Prop("btnAlterar", "hidden").is_null() || c->Prop("btnAlterar", "hidden") == false);
+  Clica(*c, "btnPesquisa");
+  SelecionaDireitosTest(*c, &frmPerfis, "FATURAMENTO");
+  Clica(*c, "btnAlterar");
+  ClicaCelula(*c, 4, "PERMISSAO");
+  Clica(*c, "btnSalvar");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
+  EXPECT_NE(permissoes(), antes);
+}
+
 }  // namespace
 }  // namespace orv

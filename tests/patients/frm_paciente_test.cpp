@@ -17,6 +17,7 @@
 #include "shell/u_funcoes.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_trata_erros.h"
+#include "tables/f_outros_medicamentos.h"
 #include "tests/platform/web/test_client.h"
 #include "tests/shell/mensagens_sessao.h"
 #include "tests/shell/sessao_busca.h"
@@ -879,6 +880,54 @@ TEST_F(FormPaciente, TheMedicineGridsArrowsPostTheRow) {
   ASSERT_EQ(Ultima(), "Registro salvo com sucesso!");
   EXPECT_EQ(Linhas(main_, "SELECT NMATRICULA, CD_ITEM, CAST(DOSE_DIARIA AS INTEGER) FROM CADSOCIAL_CONTINUO"),
             (Tabela{{"501", "7", "20"}}));
+}
+
+// After two other medicines are merged, each patient's medicine list is edited on his record and saved:
+// a patient who had both keeps one row of the kept medicine, and every row has its item number.
+TEST_F(FormPaciente, AfterAMedicineMergeEachPatientsListSavesOnHisRecord) {
+  for (const char* sql :
+       {"INSERT INTO CADEST_OUTROS (CD_MEDICAMENTO, DISC1, UNID1) VALUES ('10', 'CHA DE ERVAS', 'CP')",
+        "INSERT INTO CADEST_OUTROS (CD_MEDICAMENTO, DISC1, UNID1) VALUES ('20', 'CHA VERDE', 'CP')",
+        "INSERT INTO CADSOCIAL_CONTINUO (NMATRICULA, CD_ITEM, CD_MEDICAMENTO) VALUES (141, 10, '10')",
+        "INSERT INTO CADSOCIAL_CONTINUO (NMATRICULA, CD_ITEM, CD_MEDICAMENTO) VALUES (141, 20, '20')",
+        "INSERT INTO CADSOCIAL_CONTINUO (NMATRICULA, CD_ITEM, CD_MEDICAMENTO) VALUES (142, 20, '20')",
+        "INSERT INTO CADSOCIAL_CONTINUO (NMATRICULA, CD_ITEM, CD_MEDICAMENTO) VALUES (143, 10, '10')"})
+    Executa(main_, sql);
+  for (auto [matricula, nome] :
+       {std::pair{141, "PAULO AMBOS"}, std::pair{142, "PEDRO REMOVIDO"}, std::pair{143, "PIETRA MANTIDO"}})
+    Paciente(matricula, nome);
+  // The merge in the other-medicine register: 20 clicked first, 10 last, so 10 is kept.
+  c_ = std::make_unique<TestClient>(test::SessaoBusca(config_));
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("btnAcao"); }));
+  c_->Run([] {
+    dm().AbreUnidadeAtual(1);
+    static_cast<TfrmTesteBusca*>(web::Session::Current().MainForm())->Acao = [] {
+      frmOutros_Medicamentos().ShowModal();
+      return std::string("fechou");
+    };
+  });
+  Clica("btnAcao");
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("btnUnificar"); }));
+  c_->Change("edNome", "CHA");
+  Clica("btnPesquisa");
+  for (const char* linha : {"2", "1"}) c_->Send(c_->Id("dbgLista"), "rowclick", linha, {}, {{"ctrl", true}});
+  Clica("btnUnificar");
+  EXPECT_TRUE(Pergunta().starts_with("Deseja realmente substituir o medicamento: <br><br>20-CHA VERDE")) << Pergunta();
+  Responde("btnSim");
+  ASSERT_EQ(Ultima(), "Unificação realizada com sucesso!");
+  for (int matricula : {141, 142, 143}) {
+    SCOPED_TRACE(matricula);
+    Abre(2, matricula);
+    EXPECT_EQ(c_->Prop("dbgUso", "rows").size(), 1u);
+    c_->Send(c_->Id("dbgUso"), "edit", "3", {}, {{"r", "1"}, {"f", "DOSE_DIARIA"}});
+    c_->WaitIdle();
+    Clica("btnSalvar");
+    EXPECT_EQ(Ultima(), "Registro salvo com sucesso!");
+  }
+  EXPECT_EQ(Linhas(main_,
+                   "SELECT NMATRICULA, CD_ITEM, CD_MEDICAMENTO, CAST(DOSE_DIARIA AS INTEGER) FROM "
+                   "CADSOCIAL_CONTINUO ORDER BY NMATRICULA"),
+            (Tabela{{"141", "10", "10", "3"}, {"142", "10", "10", "3"}, {"143", "10", "10", "3"}}));
 }
 
 // The list's page size follows the height the browser reports for it.

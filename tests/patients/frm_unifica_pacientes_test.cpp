@@ -11,6 +11,7 @@
 #include "patients/f_unifica_pacientes.h"
 #include "patients/u_unifica_pacientes.h"
 #include "platform/web/session.h"
+#include "shell/f_pesquisa_simples.h"
 #include "shell/u_fonetica.h"
 #include "tests/platform/web/test_client.h"
 #include "tests/shell/mensagens_sessao.h"
@@ -491,9 +492,9 @@ TEST_F(FormUnificaPacientes, KeysThatCannotBeMergedChangeNothing) {
   EXPECT_EQ(Estado(), antes);
 }
 
-// The kept record's code boxes run the record form's rules: typed or picked codes show their names, the
-// neighbourhood is padded to five digits, unknown codes, a bad postal code and an unknown street are told;
-// the merge saves what they left.
+// The kept record's code boxes run the record form's rules: typed codes and codes picked in the search
+// dialog show their names, the neighbourhood is padded to five digits, unknown codes, a bad postal code
+// and an unknown street are told; the merge saves what they left.
 TEST_F(FormUnificaPacientes, TheKeptRecordsCodesRunTheRecordFormsRules) {
   for (const char* sql :
        {"UPDATE OR INSERT INTO CADMUN (CD_MUNICIPIO, MUNICIPIO, UF) VALUES ('3550308', 'SAO PAULO', 'SP') "
@@ -502,7 +503,10 @@ TEST_F(FormUnificaPacientes, TheKeptRecordsCodesRunTheRecordFormsRules) {
         "MATCHING (CD_MUNICIPIO)",
         "UPDATE OR INSERT INTO REGIAO (CD_BAIRRO, DESCRICAO, CD_MUNICIPIO) VALUES ('00007', 'VILA SETE', '3550308') "
         "MATCHING (CD_BAIRRO)",
-        "UPDATE OR INSERT INTO RUAS (CD_LOGRADOURO, NOME) VALUES (77, 'RUA SETENTA E SETE') MATCHING (CD_LOGRADOURO)"})
+        "UPDATE OR INSERT INTO REGIAO (CD_BAIRRO, DESCRICAO, CD_MUNICIPIO) VALUES ('00008', 'JARDIM OITO', '3304557') "
+        "MATCHING (CD_BAIRRO)",
+        "UPDATE OR INSERT INTO RUAS (CD_LOGRADOURO, NOME) VALUES (77, 'RUA SETENTA E SETE') MATCHING (CD_LOGRADOURO)",
+        "UPDATE OR INSERT INTO RUAS (CD_LOGRADOURO, NOME) VALUES (78, 'RUA SETENTA E OITO') MATCHING (CD_LOGRADOURO)"})
     Executa(main_, sql);
   AbreUnificacao();
   // The postal codes are checked once they were imported.
@@ -530,19 +534,60 @@ TEST_F(FormUnificaPacientes, TheKeptRecordsCodesRunTheRecordFormsRules) {
   EXPECT_EQ(c_->Text("dbeCD_BAIRRO"), "00007");
   EXPECT_EQ(c_->Text("dbeBAIRRO"), "VILA SETE");
   EXPECT_EQ(c_->Text("dbeMUNICIPIO"), "SAO PAULO") << "the neighbourhood's municipality";
-  // A code the picker writes runs the same rules.
-  c_->Run([] {
-    auto* f = dynamic_cast<TfrmUnifica_Pacientes*>(web::Session::Current().ModalForms().back());
-    ASSERT_NE(f, nullptr);
-    f->cdsPaciente.FieldByName("CD_BAIRRO").SetAsString("7");
-  });
-  ASSERT_TRUE(c_->WaitIdle());
+  // A code picked in the search dialog runs the same rules.
+  struct Escolha {
+    const char* botao;
+    const char* texto;
+    std::vector<std::pair<const char*, const char*>> caixas;
+  };
+  for (const Escolha& e :
+       std::vector<Escolha>{{"btnBusca_Bairro",
+                             "JARDIM OITO",
+                             {{"dbeCD_BAIRRO", "00008"},
+                              {"dbeBAIRRO", "JARDIM OITO"},
+                              {"dbeMUNICIPIO", "RIO DE JANEIRO"},
+                              {"dbeUF", "RJ"}}},
+                            {"btnBusca_Logradouro",
+                             "RUA SETENTA E OITO",
+                             {{"dbeCD_LOGRADOURO", "78"}, {"dbeENDERECO", "RUA SETENTA E OITO"}}},
+                            {"btnBusca_Municipio",
+                             "SAO PAULO",
+                             {{"dbeCD_MUNICIPIO", "3550308"}, {"dbeMUNICIPIO", "SAO PAULO"}, {"dbeUF", "SP"}}}}) {
+    SCOPED_TRACE(e.botao);
+    c_->Click(e.botao);
+    // The patient search behind has boxes of the same names: the dialog's own are addressed.
+    auto dialogo = [&] {
+      bool aberto = false;
+      c_->Run([&] { aberto = frmPesquisa_Simples().Showing(); });
+      return aberto;
+    };
+    ASSERT_TRUE(c_->WaitFor(dialogo));
+    ASSERT_TRUE(c_->WaitIdle());
+    std::string conteudo, pesquisa, ok;
+    c_->Run([&] {
+      TfrmPesquisa_Simples& f = frmPesquisa_Simples();
+      conteudo = f.edConteudo->Id();
+      pesquisa = f.btnPesquisa->Id();
+      ok = f.btnOk->Id();
+    });
+    c_->Send(pesquisa, "click", "", {{conteudo, e.texto}});
+    ASSERT_TRUE(c_->WaitIdle());
+    int linhas = -1;
+    c_->Run([&] { linhas = frmPesquisa_Simples().cdsPesquisa.RecordCount(); });
+    ASSERT_EQ(linhas, 1);
+    c_->Send(ok, "click");
+    ASSERT_TRUE(c_->WaitFor([&] { return !dialogo(); }));
+    ASSERT_TRUE(c_->WaitIdle());
+    for (const auto& [caixa, texto] : e.caixas) EXPECT_EQ(c_->Text(caixa), texto) << caixa;
+  }
+  EXPECT_EQ(digita("dbeCD_BAIRRO", "7"), "");
   EXPECT_EQ(c_->Text("dbeCD_BAIRRO"), "00007");
   Confirma();
   EXPECT_EQ(Ultima(), "Unificação realizada com sucesso!");
-  EXPECT_EQ(Linhas(main_, "SELECT CD_BAIRRO, CD_MUNICIPIO, CD_LOGRADOURO, ENDERECO, FONE FROM CADSOCIAL "
-                          "WHERE NMATRICULA = 20"),
-            (Tabela{{"00007", "3550308", "77", "RUA SETENTA E SETE", "(11)98765-4321"}}));
+  EXPECT_EQ(Linhas(main_,
+                   "SELECT CD_BAIRRO, CD_MUNICIPIO, CD_LOGRADOURO, ENDERECO, FONE FROM CADSOCIAL "
+                   "WHERE NMATRICULA = 20"),
+            (Tabela{{"00007", "3550308", "78", "RUA SETENTA E OITO", "(11)98765-4321"}}));
 }
 
 TEST_F(FormUnificaPacientes, OneOrThreeMarkedRowsShowTheSteps) {

@@ -178,6 +178,8 @@ inline void IdentidadeDiferentePerguntaCNS(web::test::TestClient& c) {
   const Caso casos[] = {
       {{nome, nascido, {"CPF", "987.654.321-00"}}, "CPF", "btnNão"},
       {{nome, nascido, {"NCARTAO", "700000000000099"}}, "Cartão SUS", "btnSim"},
+      {{nome, {"DATANASCIMENTO", "11/05/1980"}}, "Nascimento", "btnNão"},
+      {{nome, {"DATANASCIMENTO", "11/05/1980"}, {"CPF", "123.456.789-01"}}, "Nascimento", "btnSim"},
       {{nome, {"DATANASCIMENTO", "11/05/1980"}, {"CPF", "987.654.321-00"}, {"NCARTAO", "700000000000099"}},
        "CPF, Cartão SUS, Nascimento", "btnNão"},
       {{nome, nascido, {"CPF", "123.456.789-01"}, {"NCARTAO", "700000000000004"}}, "", nullptr},
@@ -201,14 +203,19 @@ inline void IdentidadeDiferentePerguntaCNS(web::test::TestClient& c) {
     const bool importa = !k.resposta || std::string(k.resposta) == "btnSim";
     EXPECT_EQ(c.Text("lblResultado").rfind(importa ? "OK JOSE DA SILVA|" : "nada", 0), 0u) << c.Text("lblResultado");
     EXPECT_EQ(Mensagens(c, "MessageDlg").size(), perguntas + (k.resposta ? 1 : 0));
-    std::string cpf;
+    std::string cpf, nascimento;
     c.Run([&] {
-      cpf = static_cast<TfrmTestePacienteCNS&>(*web::Session::Current().MainForm()).cdsPaciente.FieldByName("CPF").AsString();
+      data::TClientDataSet& p = static_cast<TfrmTestePacienteCNS&>(*web::Session::Current().MainForm()).cdsPaciente;
+      cpf = p.FieldByName("CPF").AsString();
+      nascimento = p.FieldByName("DATANASCIMENTO").AsString();
     });
-    std::string esperado;
-    for (const auto& [campo, valor] : k.registro)
+    std::string esperado, nascimento_esperado;
+    for (const auto& [campo, valor] : k.registro) {
       if (campo == "CPF") esperado = valor;
+      if (campo == "DATANASCIMENTO") nascimento_esperado = valor;
+    }
     EXPECT_EQ(cpf, importa ? "123.456.789-01" : esperado) << "No keeps the record";
+    EXPECT_EQ(nascimento, importa ? "10/05/1980" : nascimento_esperado) << "No keeps the record";
   }
 }
 

@@ -260,6 +260,25 @@ TEST_F(Pesquisa, TheSearchDialogFindsByContainsAndOffersTheModeAgain) {
   EXPECT_EQ(orv::test::UltimaMensagem(*c_), "Nenhum Registro foi Selecionado!");
 }
 
+// The shared dialog opened for another table lists that table's rows: nothing of the last list stays.
+TEST_F(Pesquisa, TheDialogOpenedForAnotherTableListsItsRows) {
+  Inicia([this] {
+    PesquisaEdit("CBO", "TU_CBO", "CD_CBO", "DE_CBO", *form_->edCodigo);
+    return form_->edCodigo->Text();
+  });
+  Busca("enferm", "Contendo");
+  c_->Click("btnOk");
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Text("lblResultado") == "322205"; }));
+  Inicia([this] {
+    PesquisaEdit("Convênios", "CONVENIOS", "CD_CONVENIO", "NOME", *form_->edCodigo);
+    return form_->edCodigo->Text();
+  });
+  Busca("bradesco", "Contendo");
+  EXPECT_EQ(c_->Text("pnRecNo"), "1/1");
+  c_->Click("btnOk");
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Text("lblResultado") == "2"; })) << c_->Text("lblResultado");
+}
+
 TEST_F(Pesquisa, FiltersExtraColumnsAndAnEmptyTextListEveryRow) {
   struct Caso {
     const char* filtro;

@@ -2,7 +2,8 @@
 // work them: a user searched, picked and altered (a wrong then a right CPF, rights ticked one by one and
 // with "Todas", the A1 certificate uploaded through the password prompt), saved, with the list's colour
 // marker and tooltip; a profile altered and saved; a reload shows what was saved; a profile whose own
-// register's Alterar is taken away has no Alterar until it is given back.
+// register's Alterar is taken away has no Alterar, and a forged Alterar and Salvar run nothing, until it
+// is given back.
 import assert from 'node:assert/strict';
 import { mkdtempSync } from 'node:fs';
 import os from 'node:os';
@@ -181,6 +182,21 @@ try {
     };
     await entra();
     assert.equal(await perfisDela.getByRole('button', { name: 'Alterar', exact: true }).isVisible(), false);
+    // A browser that sends Alterar and Salvar anyway: the server runs neither, and the marks stay.
+    await perfisDela.getByRole('button', { name: 'Pesquisa', exact: true }).click();
+    await perfisDela.locator('.orv-grid tbody tr', { hasText: 'FATURAMENTO' }).first().click();
+    await outra.waitForFunction(() => !document.body.classList.contains('orv-busy'));
+    const marcas = async () => perfil07(perfisDela).locator('img').evaluateAll((l) => l.map((i) => i.getAttribute('src')));
+    const antes = await marcas();
+    for (const nome of ['Alterar', 'Salvar']) {
+      const botaoOculto = perfisDela.getByRole('button', { name: nome, exact: true, includeHidden: true });
+      const id = await botaoOculto.evaluate((b) => b.closest('[data-orv-id]').dataset.orvId);
+      await outra.evaluate((alvo) => window.orv.send(alvo, 'click'), id);
+    }
+    await outra.waitForTimeout(1000);
+    await outra.waitForFunction(() => !document.body.classList.contains('orv-busy'));
+    assert.equal(await outra.locator('.orv-window', { hasText: 'Registro salvo com sucesso!' }).count(), 0);
+    assert.deepEqual(await marcas(), antes);
 
     // Given back, the profile's user alters and saves.
     await alteraFaturamento([3]);

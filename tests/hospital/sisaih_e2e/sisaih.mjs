@@ -1,9 +1,13 @@
 // The hospital forms in headless Chromium (hospital_sisaih_e2e_server), as a new user finds them in the
 // menu: "03.04. Gerar Arquivo SISAIH" downloads the month's file, equal to the one made by hand, and a
 // month whose patient's phone carries the country code, telling the cut; two AIHs
-// are marked and re-presented; the month is revalued and its log read; the summary list is searched.
+// are marked and re-presented; the month is revalued and its log read; the summary list is searched, and
+// its "Espelho da AIH" opens the mirror filled, printing only at "Imprimir" and closing after it.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { downloadContents, launchBrowser, runner, startServer } from '../../support/browser.mjs';
 
 const browser = await launchBrowser();
@@ -21,6 +25,24 @@ const mes = async (page, rotulo, texto) => {
   await campo.press('Home');
   await page.keyboard.type(texto);
 };
+const janela = (page) => page.locator('.orv-overlay.orv-modal .orv-window').last();
+// The bytes of the PDF the preview shows.
+const pdfMostrado = async (page) => {
+  const visor = page.locator('iframe.orv-frame').last();
+  await visor.waitFor();
+  return Buffer.from(await visor.evaluate(async (f) => {
+    const r = await fetch(f.getAttribute('src'));
+    return Array.from(new Uint8Array(await r.arrayBuffer()));
+  }));
+};
+const temPdftotext = (() => {
+  try {
+    execFileSync('pdftotext', ['-v'], { stdio: 'ignore' });
+    return true;
+  } catch {
+    return false;
+  }
+})();
 const ok = async (page, texto) => {
   await page.getByText(texto).waitFor();
   await page.getByRole('button', { name: 'OK', exact: true }).click();
@@ -115,6 +137,54 @@ try {
     await linha.waitFor();
     assert.match(await linha.textContent(), /JOSÉFA DA SILVA/);
     assert.equal(await page.locator('.orv-grid:visible tbody tr').count(), 1);
+  });
+
+  await test('the summary\'s AIH mirror opens filled, prints at "Imprimir" and closes', async () => {
+    // The summary list still shows admission 12 of 10/2025.
+    const titulo = '.: Espelho da AIH com Medicamentos';
+    const abreEspelho = async () => {
+      await page.locator('.orv-grid:visible tbody tr', { hasText: '3525100000011' }).click();
+      await page.getByRole('button', { name: 'Espelho da AIH', exact: true }).click();
+      const form = janela(page);
+      await form.getByText(titulo).waitFor();
+      assert.equal(await form.getByLabel('Competência/Apresentação', { exact: true }).inputValue(), '10/2025');
+      // The admission's box sits in the frame titled "Internação".
+      const caixas = await form.locator('input').evaluateAll((l) => l.map((i) => i.value));
+      assert.ok(caixas.includes('12'), `no box holds the admission: ${caixas}`);
+      return form;
+    };
+    let form = await abreEspelho();
+    // Nothing is printed before the user asks.
+    await page.waitForTimeout(1500);
+    assert.equal(await page.locator('iframe.orv-frame').count(), 0, 'a PDF before "Imprimir"');
+    assert.equal(await form.getByText(titulo).count(), 1);
+    await form.getByRole('button', { name: 'Imprimir', exact: true }).click();
+    const pdf = await pdfMostrado(page);
+    assert.equal(pdf.subarray(0, 5).toString('latin1'), '%PDF-');
+    if (temPdftotext) {
+      const dir = mkdtempSync(path.join(os.tmpdir(), 'orv-espelho-'));
+      writeFileSync(path.join(dir, 'espelho.pdf'), pdf);
+      const texto = execFileSync('pdftotext', ['-layout', path.join(dir, 'espelho.pdf'), '-']).toString();
+      assert.match(texto.replace(/[ \t]+/g, ' '), /AIH: 3525100000011/);
+    }
+    // The preview closed, the mirror closes too.
+    await janela(page).getByRole('button', { name: 'Sair', exact: true }).click();
+    await page.locator('iframe.orv-frame').waitFor({ state: 'detached' });
+    await page.getByText(titulo).waitFor({ state: 'detached' });
+
+    // A month without the admission: the message, and the mirror closes.
+    form = await abreEspelho();
+    const mesEspelho = form.getByLabel('Competência/Apresentação', { exact: true });
+    await mesEspelho.click();
+    await mesEspelho.press('Control+a');
+    await mesEspelho.press('Backspace');
+    await mesEspelho.press('Home');
+    await page.keyboard.type('092025');
+    assert.equal(await mesEspelho.inputValue(), '09/2025');
+    await form.getByRole('button', { name: 'Imprimir', exact: true }).click();
+    await ok(page, 'Não há dados para impressão');
+    await page.getByText(titulo).waitFor({ state: 'detached' });
+    assert.equal(await page.locator('iframe.orv-frame').count(), 0);
   });
 } finally {
   await browser.close();

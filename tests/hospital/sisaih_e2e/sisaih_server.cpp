@@ -1,9 +1,11 @@
 // The server of the hospital end-to-end test: fresh embedded demo databases holding the month 10/2025 of
 // the SISAIH01 tests in unit 1, the first of them SUS, and one AIH of 11/2025; sessions of the administrator
-// in unit 1 showing the main form with the hospital forms registered. Prints "PORT <n>" and serves until
-// stdin closes.
+// in unit 1 showing the main form with the hospital forms and the report forms registered (the summary
+// list's AIH mirror). Prints "PORT <n>" and serves until stdin closes.
 #include "hospital/u_registro_hospital.h"
 #include "platform/web/formats.h"
+#include "reporting/u_relatorio_sessao.h"
+#include "reports/forms/u_registro_relatorios.h"
 #include "shell/f_main.h"
 #include "tests/hospital/dados_sisaih.h"
 #include "tests/shell/sessao_busca.h"
@@ -33,6 +35,9 @@ int main() {
   web::ConfiguraServidor();
   auto registro = std::make_shared<TRegistroFormularios>();
   RegistraHospital(*registro);
+  RegistraRelatorios(*registro);
+  registro->RegistraImpressao(
+      [](const std::string& titulo, report::Report& relatorio) { GerarImpressao(titulo, relatorio); });
   web::ServerOptions options;
   return test::ServeForTests(
       options, test::SessaoBusca(bancos.config, [] { return std::make_unique<TMainForm>(); }, registro));

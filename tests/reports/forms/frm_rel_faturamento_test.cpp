@@ -11,16 +11,19 @@
 
 #include "platform/report/layout_file.h"
 #include "platform/report/report.h"
+#include "platform/web/controls.h"
 #include "platform/web/session.h"
 #include "reports/forms/f_rel_padrao.h"
 #include "reports/forms/u_relatorios_ambulatoriais.h"
 #include "reports/forms/u_relatorios_forms.h"
+#include "shell/u_arquivos.h"
 #include "tests/platform/report/run_tool.h"
 #include "tests/platform/web/test_client.h"
+#include "tests/reports/forms/sessao_relatorio.h"
 #include "tests/reports/forms/soma_pdf.h"
 #include "tests/shell/mensagens_sessao.h"
 #include "tests/shell/sessao_busca.h"
-#include "tests/reports/forms/sessao_relatorio.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_database.h"
 
 namespace orv {
@@ -254,6 +257,110 @@ TEST_F(FormRelFaturamento, AStoredLayoutPrintsAnyColumnOfTheUnit) {
   auto tx = att->Start();
   att->Execute(*tx, "DELETE FROM RELATORIO WHERE NOME = 'REL9002'");
   att->Execute(*tx, "UPDATE CADUNI SET CGC_PREST_SERV = NULL WHERE CD_UNIDADE = 1");
+  tx->Commit();
+}
+
+// The invoice's layout package lists no consortium receipt type (no table holds it); a package edited to
+// print it is refused by "Importar layout alterado", replacing or added, and the stored layout stays.
+TEST_F(FormRelFaturamento, ALayoutPrintingTheConsortiumReceiptTypeIsRefused) {
+  namespace fs = std::filesystem;
+  const std::string senha = "senhadospacotes";
+  config_.senha_pacote_layout = senha;
+  SetUp();
+  const std::string gravado(LayoutRelatoriosForms("OVLU_BPAC.json"));
+  auto relatorios = [&] {
+    std::vector<std::string> linhas;
+    auto att = main_->Open();
+    auto tx = att->Start({.read_only = true});
+    auto st = att->Prepare(*tx,
+                           "SELECT NOME, DESCRICAO, FLG_PADRAO, LAYOUT FROM RELATORIO WHERE ORIGEM = 'OVLU_BPAC' "
+                           "ORDER BY NOME");
+    st->Open(*tx);
+    while (st->Fetch())
+      linhas.push_back(st->GetText(0) + "|" + st->GetText(1) + "|" + st->GetText(2) + "|" +
+                       (st->GetText(3) == gravado ? "gravado" : "outro"));
+    return linhas;
+  };
+  {
+    auto att = main_->Open();
+    auto tx = att->Start();
+    att->Execute(*tx, "INSERT INTO RELATORIO (NOME, DESCRICAO, ORIGEM, FLG_PADRAO, LAYOUT) VALUES (?, ?, ?, ?, ?)",
+                 {"REL9003", "CONSOLIDADO", "OVLU_BPAC", "S", gravado});
+    tx->Commit();
+  }
+  const std::vector<std::string> antes = relatorios();
+  ASSERT_EQ(antes, std::vector<std::string>{"REL9003|CONSOLIDADO|S|gravado"});
+  // The coat of arms the main form reads at sign-in goes into the package.
+  c_->Run([] { dm().AbreLogo(); });
+  Abre("TfrmRel_Amb_Fatura", "edCompetencia");
+  Competencia("edCompetencia", "01/2025");
+  c_->Send(c_->Id("btnLayout"), "item", "0");
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("dbgModelos"); }));
+  ASSERT_TRUE(c_->WaitIdle());
+
+  // "Exportar layout": the package of the stored layout.
+  auto downloads = [&] {
+    std::vector<std::string> out;
+    for (const auto& op : c_->Ops())
+      if (op.value("op", "") == "download") out.push_back(op.value("name", ""));
+    return out;
+  };
+  c_->Send(c_->Id("btnOpcoes"), "item", "0");
+  ASSERT_TRUE(c_->WaitFor([&] { return !downloads().empty(); }));
+  test::TempDir dir("orv-pacote-bpac");
+  ASSERT_TRUE(Descompacta7z(c_->session().CacheDir() / downloads()[0], dir / "pacote", senha));
+  std::vector<fs::path> arquivos;
+  fs::path modelo;
+  for (const auto& e : fs::directory_iterator(dir / "pacote")) {
+    arquivos.push_back(e.path());
+    if (e.path().extension() == ".RTM") modelo = e.path();
+  }
+  ASSERT_FALSE(modelo.empty());
+  for (const fs::path& a : arquivos) {
+    if (a.extension() != ".XML") continue;
+    EXPECT_EQ(test::ReadFile(a).find("TIPO_RECIBO_CONSORCIO"), std::string::npos) << a.filename();
+  }
+  // The layout tool's edit: the procedure's box prints the consortium receipt type.
+  report::Layout layout = report::ParseLayout(test::ReadFile(modelo));
+  bool trocado = false;
+  for (report::Band& b : layout.bands)
+    for (report::Component& c : b.components)
+      if (c.field == "CD_PROCED") {
+        c.field = "TIPO_RECIBO_CONSORCIO";
+        trocado = true;
+      }
+  ASSERT_TRUE(trocado);
+  test::WriteFile(modelo, report::WriteLayout(layout));
+  const fs::path editado = dir / "editado.7z";
+  ASSERT_TRUE(Compacta7z(arquivos, editado, senha));
+
+  // "Importar layout alterado", replacing the stored layout, then as a new one.
+  for (const char* botao : {"btnDialogo0", "btnDialogo1"}) {
+    SCOPED_TRACE(botao);
+    const size_t mensagens = NumMensagens();
+    c_->Send(c_->Id("btnOpcoes"), "item", "1");
+    ASSERT_TRUE(c_->WaitFor([&] { return c_->Has(botao); }));
+    c_->Click(botao);
+    ASSERT_TRUE(c_->WaitFor([&] { return !c_->Has(botao); }));
+    ASSERT_TRUE(c_->WaitIdle());
+    const std::string envio = c_->Id("UniFileUpload1");
+    c_->session().Post([this, envio, editado] {
+      const fs::path destino = c_->session().CacheDir() / editado.filename();
+      fs::copy_file(editado, destino, fs::copy_options::overwrite_existing);
+      dynamic_cast<web::FileUpload*>(c_->session().FindControl(envio))
+          ->OnCompleted(editado.filename().string(), destino);
+    });
+    if (std::string(botao) == "btnDialogo1") {
+      ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("edValor"); }));
+      c_->Send(c_->Id("btnInputOK"), "click", "", {{c_->Id("edValor"), "Com Consorcio"}});
+    }
+    ASSERT_TRUE(c_->WaitFor([&] { return NumMensagens() > mensagens; }));
+    EXPECT_EQ(Ultima(), "O modelo usa campos que este relatório não possui: TIPO_RECIBO_CONSORCIO.");
+    EXPECT_EQ(relatorios(), antes);
+  }
+  auto att = main_->Open();
+  auto tx = att->Start();
+  att->Execute(*tx, "DELETE FROM RELATORIO WHERE NOME = 'REL9003'");
   tx->Commit();
 }
 
