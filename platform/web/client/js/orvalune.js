@@ -241,10 +241,11 @@ function onFrame(frame) {
 
 let focusAfter = null;
 
-// A box, a list or a grid takes its keys itself, also while the page waits.
-function takesKeys(t) {
-  return !!t && t !== document.body &&
-    (t.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(t.tagName) || !!t.closest('.orv-grid'));
+// A box, a list or a grid takes its keys itself, also while the page waits; a button or a link its space.
+function takesKeys(t, key) {
+  if (!t || t === document.body) return false;
+  if (/^(BUTTON|A)$/.test(t.tagName)) return key === ' ';
+  return t.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(t.tagName) || !!t.closest('.orv-grid');
 }
 
 // Characters typed while the page waits for the server's answer (a form being opened from the menu) and
@@ -252,7 +253,7 @@ function takesKeys(t) {
 // desktop form takes the keys typed while it was being made.
 document.addEventListener('keydown', (e) => {
   // A box has the focus now: the held keys come before this one.
-  if (takesKeys(e.target)) { typeHeldKeys(); return; }
+  if (takesKeys(e.target, e.key)) { typeHeldKeys(); return; }
   if (ended || seq <= acked || e.ctrlKey || e.altKey || e.metaKey || e.key.length !== 1) return;
   e.preventDefault();
   heldKeys.push(e.key);
