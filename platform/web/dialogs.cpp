@@ -98,10 +98,11 @@ std::string HtmlMensagem(const std::string& texto, int tipo) {
 }
 
 void MessageBox(Session& session, const std::string& texto, int tipo) {
-  (void)session;
   auto owned = std::make_unique<Form>("MessageBox");
   Form* box = session.Adopt(std::move(owned));
   box->SetFreeOnClose(true);
+  // A message of a tab's form closes with its tab.
+  box->SetOwner(session.HostedFormAtWork());
   box->SetCaption(TituloDialogo(tipo == 1 ? 1 : tipo == 2 ? 2 : 0));
   box->AddCls("orv-msgbox");
   auto* text = box->Add<Label>("lblMensagem", HtmlMensagem(texto, tipo));

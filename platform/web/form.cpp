@@ -61,7 +61,10 @@ void Form::Display(const char* mode) {
   bool was_showing = showing_;
   showing_ = true;
   closing_ = false;
-  if (OnShow) OnShow();
+  if (OnShow) {
+    Session::FormAtWork work(GetSession(), this);
+    OnShow();
+  }
   if (Parent()) {
     // Placed in a container: the container's tree carries it.
     if (!Sent() && Parent()->Sent()) GetSession().QueueNew(this);
@@ -84,6 +87,11 @@ void Form::Show() {
   shown_over_ = modais.empty() ? nullptr : modais.back();
   shown_over_alive_ = modais.empty() ? std::weak_ptr<void>() : modais.back()->Guard();
   Display("window");
+}
+
+void Form::SetOwner(const Form* owner) {
+  owner_ = owner;
+  owner_alive_ = owner ? owner->Guard() : std::weak_ptr<void>();
 }
 
 bool Form::ShownOver(const Form* modal) const {
@@ -149,6 +157,11 @@ void Form::Close() {
   if (modal_ && modal_result_ == mrNone) modal_result_ = mrCancel;
   Hide();
   if (action == CloseAction::Free) GetSession().FreeForm(this);
+  // The windows it owns go with it.
+  const std::vector<Form*> forms = GetSession().Forms();
+  for (Form* f : forms) {
+    if (f != this && f->owner_ == this && !f->owner_alive_.expired()) f->Close();
+  }
 }
 
 void Form::HandleEvent(const ClientEvent& ev) {

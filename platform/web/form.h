@@ -69,6 +69,8 @@ class Form : public Container {
   // events while that form is the top one (a message box over a modal form can be closed), and from
   // then on once that form has closed.
   bool ShownOver(const Form* modal) const;
+  // A window that closes with `owner` (a message of a tab's form goes when the tab closes); nullptr for none.
+  void SetOwner(const Form* owner);
 
   // The form's wait mask ("Aguarde..."); pushed at once by Session::Synchronize in long loops.
   void ShowMask(const std::string& text);
@@ -104,6 +106,8 @@ class Form : public Container {
   bool closing_ = false;
   const Form* shown_over_ = nullptr;  // compared only, while shown_over_alive_ holds
   std::weak_ptr<void> shown_over_alive_;
+  const Form* owner_ = nullptr;  // compared only, while owner_alive_ holds
+  std::weak_ptr<void> owner_alive_;
   std::string mask_;
   std::vector<std::string> shortcuts_;
 };

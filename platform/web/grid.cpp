@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/base/charset.h"
 #include "platform/web/form.h"
 #include "platform/web/json_out.h"
 #include "platform/web/menus.h"
 #include "platform/web/protocol.h"
+#include "platform/web/session.h"
 
 namespace orv::web {
 
@@ -16,11 +18,20 @@ using orv::data::TField;
 
 namespace {
 
-// A typed cell goes through its field as a data-aware control's text does, so the field's rules run.
-void SetCellText(TClientDataSet& ds, const std::string& field, const std::string& text) {
+// The characters a text column holds; 0 for no limit.
+int TextWidth(const TField& f) { return f.DataType == orv::data::FieldType::String && f.Size > 0 ? f.Size : 0; }
+
+// A typed cell goes through its field as a data-aware control's text does, so the field's rules run. A
+// text longer than its column is refused whole, as a text box refuses it, never stored cut.
+bool SetCellText(TClientDataSet& ds, const std::string& field, const std::string& text) {
   TField& f = ds.FieldByName(field);
+  if (TextWidth(f) > 0 && Utf8Length(text) > static_cast<size_t>(TextWidth(f))) {
+    if (Session* s = Session::CurrentOrNull()) s->ShowNotice(kTextoGrandeDemais);
+    return false;
+  }
   if (ds.State() == orv::data::dsBrowse) ds.Edit();
   f.SetText(text);
+  return true;
 }
 
 int ParamInt(const ClientEvent& ev, const char* key, int fallback = 0) {
@@ -244,7 +255,8 @@ void DBGrid::EditCell(int rec_no, const std::string& field, const std::string& t
   if (!col || col->ReadOnly || !col->Visible) return;
   // rec_no 0 is the row being inserted.
   if (rec_no > 0 && dataset_->State() != orv::data::dsInsert) GoTo(rec_no);
-  SetCellText(*dataset_, field, text);
+  // A refused text: the cell shows its value again.
+  if (!SetCellText(*dataset_, field, text)) Changed();
 }
 
 void DBGrid::ToggleSelection(int rec_no, bool shift) {
@@ -456,7 +468,12 @@ void DBGrid::WriteProps(JsonOut& out) const {
     }
     if (width > 0) out.Field("w", width);
     if (col.Sortable) out.Field("s", true);
-    if (!read_only_ && !col.ReadOnly && !col.Image) out.Field("e", EditorName(col.Editor));
+    if (!read_only_ && !col.ReadOnly && !col.Image) {
+      out.Field("e", EditorName(col.Editor));
+      // A text cell takes no more than its column holds.
+      if (TField* f = dataset_ ? dataset_->FindField(col.FieldName) : nullptr; f && TextWidth(*f) > 0)
+        out.Field("max", TextWidth(*f));
+    }
     if (!col.Items.empty()) out.Field("items", col.Items);
     if (col.Image) out.Field("img", true);
     out.EndObj();

@@ -154,6 +154,20 @@ class Session {
   const std::vector<Form*>& Forms() const { return forms_; }
   Form* FindForm(const std::string& name) const;
   Control* FindControl(const std::string& id) const;
+  // The form placed inside the page (a tab's form) whose event or show is being served, the innermost
+  // one; nullptr when the work is the main form's own or a window's.
+  Form* HostedFormAtWork() const;
+  // Marks `form`'s work (an event of one of its controls, its show) for as long as it lives.
+  class FormAtWork {
+   public:
+    FormAtWork(Session& session, Form* form);
+    ~FormAtWork();
+    FormAtWork(const FormAtWork&) = delete;
+    FormAtWork& operator=(const FormAtWork&) = delete;
+
+   private:
+    Session& session_;
+  };
   // Events refused because their control was hidden, disabled, gone or behind a modal form.
   int RefusedEvents() const { return refused_; }
 
@@ -273,6 +287,7 @@ class Session {
   std::vector<SingleEntry> singles_;
   std::vector<Form*> forms_;
   std::vector<Form*> modal_stack_;
+  std::vector<Form*> at_work_;  // innermost last
   std::unordered_map<std::string, Control*> controls_;
   std::vector<Control*> dirty_;
   std::vector<PendingOp> ops_;

@@ -155,7 +155,19 @@ void Session::Dispatch(const ClientEvent& ev) {
     ++refused_;
     return;
   }
+  FormAtWork work(*this, target->OwnerForm());
   target->HandleEvent(ev);
+}
+
+Session::FormAtWork::FormAtWork(Session& session, Form* form) : session_(session) { session_.at_work_.push_back(form); }
+
+Session::FormAtWork::~FormAtWork() { session_.at_work_.pop_back(); }
+
+Form* Session::HostedFormAtWork() const {
+  for (auto it = at_work_.rbegin(); it != at_work_.rend(); ++it) {
+    if (*it && (*it)->Parent()) return *it;
+  }
+  return nullptr;
 }
 
 void Session::RunUntil(const std::function<bool()>& done) {

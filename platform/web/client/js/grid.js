@@ -252,6 +252,7 @@ function openEditor(node, typed) {
     input.type = 'text';
     input.value = typed || old;
     if (col.e === 'number') input.inputMode = 'decimal';
+    if (col.max) input.maxLength = col.max;
     if (col.e === 'date' && window.Inputmask) {
       window.Inputmask({ mask: '99/99/9999', placeholder: '_', showMaskOnHover: false }).mask(input);
       if (typed) input.inputmask.setValue(typed);

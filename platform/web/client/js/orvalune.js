@@ -4,6 +4,7 @@
 const cfg = window.ORV_CONFIG || {};
 const nodes = new Map();          // control id -> node
 const dirty = new Map();          // control id -> value typed since the last event
+const heldKeys = [];      // characters typed outside any box while the page waited for the server
 let socket = null;
 let sid = cfg.sid;        // the session this page serves
 let whole = false;        // the socket asks for the session's forms whole (a reloaded page)
@@ -71,15 +72,28 @@ function send(id, ev, value, params) {
   if (dirty.size) {
     msg.sync = [...dirty.entries()];
     dirty.clear();
+    for (const [box] of msg.sync) told(box);
   }
   const text = JSON.stringify(msg);
-  if (cfg.maxmsg && new TextEncoder().encode(text).length > cfg.maxmsg) {
+  if (cfg.maxmsg && utf8Length(text) > cfg.maxmsg) {
     refuseTooLong(msg);
     return;
   }
   socket.send(text);
   document.body.classList.add('orv-busy');
   restartWaitTimer();
+}
+
+function utf8Length(text) {
+  return new TextEncoder().encode(text).length;
+}
+
+// A box's value that would not fit in one message, with room for the event around it. A JSON character
+// takes at most 6 bytes, so a short text is never measured.
+const ENVELOPE = 256;
+function overMessageLimit(length, text) {
+  if (!cfg.maxmsg || length * 6 + ENVELOPE <= cfg.maxmsg) return false;
+  return utf8Length(JSON.stringify(text())) + ENVELOPE > cfg.maxmsg;
 }
 
 // A message the server would not read is never sent (the server would close the tab's socket): the box
@@ -93,6 +107,7 @@ function refuseTooLong(msg) {
   for (const [id, v] of msg.sync || []) if (id !== longest[0]) dirty.set(id, v);
   const node = nodes.get(longest[0]);
   if (node && node.input) {
+    node.typed = false;
     setMaskedValue(node.input, (node.p && node.p.value) || '');
     node.input.focus();
   }
@@ -119,6 +134,12 @@ function armWaitTimer() {
     idle();
     notice('Erro de conexão');
   }, cfg.timeout || 30000);
+}
+
+// The server has the box's value now: what it sends for the box again is shown.
+function told(id) {
+  const node = nodes.get(id);
+  if (node) node.typed = false;
 }
 
 function idle() {
@@ -204,7 +225,11 @@ function onFrame(frame) {
     // After the frame's forms are on the page (a form's show handler names the control first).
     const target = focusAfter && nodes.get(focusAfter);
     if (target) (target.input || target.el).focus();
-    if (frame.ack !== undefined && frame.ack >= seq) idle();
+    typeHeldKeys();
+    if (frame.ack !== undefined && frame.ack >= seq) {
+      idle();
+      heldKeys.length = 0;  // the answer focused no box: they would have typed nothing
+    }
   } else if (frame.t === 'end') {
     endPage('', frame.msg, false);
   } else if (frame.t === 'invalid') {
@@ -215,6 +240,39 @@ function onFrame(frame) {
 }
 
 let focusAfter = null;
+
+// A box, a list or a grid takes its keys itself, also while the page waits; a button or a link its space.
+function takesKeys(t, key) {
+  if (!t || t === document.body) return false;
+  if (/^(BUTTON|A)$/.test(t.tagName)) return key === ' ';
+  return t.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(t.tagName) || !!t.closest('.orv-grid');
+}
+
+// Characters typed while the page waits for the server's answer (a form being opened from the menu) and
+// outside any box are held; once the answer is on the page they are typed into the box it focused, as a
+// desktop form takes the keys typed while it was being made.
+document.addEventListener('keydown', (e) => {
+  // A box has the focus now: the held keys come before this one.
+  if (takesKeys(e.target, e.key)) { typeHeldKeys(); return; }
+  if (ended || seq <= acked || e.ctrlKey || e.altKey || e.metaKey || e.key.length !== 1) return;
+  e.preventDefault();
+  heldKeys.push(e.key);
+}, true);
+
+function typeHeldKeys() {
+  const box = document.activeElement;
+  if (!heldKeys.length || !box || !/^(INPUT|TEXTAREA)$/.test(box.tagName) || box.readOnly || box.disabled) return;
+  const keys = heldKeys.splice(0);
+  if (!box.inputmask) {
+    document.execCommand('insertText', false, keys.join(''));
+    return;
+  }
+  // A masked box takes them through its mask's key handling, one by one as typed, its caret following.
+  for (const key of keys) {
+    box.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+    box.dispatchEvent(new KeyboardEvent('keypress', { key, bubbles: true, cancelable: true }));
+  }
+}
 
 function applyOp(op) {
   switch (op.op) {
@@ -310,12 +368,28 @@ function input(node, tag, type) {
   node.input.id = `${node.id}-inputEl`;
   node.label.htmlFor = node.input.id;
   const value = () => node.input.value;
+  // A text (typed, pasted, dropped) that would leave the box's value too long for a message to the server
+  // is refused before it lands: the box keeps what it had. Megabytes in a box would also hold the page up
+  // while the browser lays them out.
+  node.input.addEventListener('beforeinput', (e) => {
+    const added = e.data != null ? e.data : (e.dataTransfer ? e.dataTransfer.getData('text/plain') : '');
+    if (!added) return;
+    const box = node.input;
+    const start = box.selectionStart ?? box.value.length, end = box.selectionEnd ?? start;
+    const next = () => box.value.slice(0, start) + added + box.value.slice(end);
+    if (!overMessageLimit(box.value.length - (end - start) + added.length, next)) return;
+    e.preventDefault();
+    notice(cfg.toolong || 'Texto grande demais.');
+  });
   node.input.addEventListener('input', () => {
+    // Typed and not yet told to the server: a value the server sends meanwhile is older than the typing.
+    node.typed = true;
     if (!wants(node, 'change')) dirty.set(node.id, value());
   });
   node.input.addEventListener('change', () => {
     if (wants(node, 'change')) {
       dirty.delete(node.id);
+      told(node.id);
       send(node.id, 'change', value());
     } else {
       dirty.set(node.id, value());
@@ -338,12 +412,16 @@ function input(node, tag, type) {
     e.preventDefault();
     e.stopPropagation();
     dirty.delete(node.id);
+    told(node.id);
     send(node.id, 'enter', value());
   });
   // Keys whose release the server handles (a date box cleared by Backspace or Delete); the key still
   // does its own work in the box first.
   node.input.addEventListener('keyup', (e) => {
-    if (wants(node, 'keyup') && Array.isArray(node.p.upkeys) && node.p.upkeys.includes(e.key)) send(node.id, 'keyup', e.key, { v: value() });
+    if (wants(node, 'keyup') && Array.isArray(node.p.upkeys) && node.p.upkeys.includes(e.key)) {
+      told(node.id);
+      send(node.id, 'keyup', e.key, { v: value() });
+    }
   });
 }
 
@@ -517,7 +595,8 @@ function update(node, p) {
     case 'memo': {
       const mask = node.k === 'memo' ? '' : (p.mask || '');
       if (mask !== (node.mask || '')) { applyMask(node.input, mask); node.mask = mask; }
-      if (node.input.value !== (p.value || '')) setMaskedValue(node.input, p.value || '');
+      // Typing the server has not had yet stays: it reaches the server with the next event.
+      if (!node.typed && node.input.value !== (p.value || '')) setMaskedValue(node.input, p.value || '');
       if (node.k === 'edit') node.input.type = p.password ? 'password' : 'text';
       if (node.k !== 'date') {
         if (p.maxlen) node.input.maxLength = p.maxlen; else node.input.removeAttribute('maxlength');

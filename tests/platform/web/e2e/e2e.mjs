@@ -73,20 +73,26 @@ try {
   });
 
   await test('a text over the message limit is refused and the socket stays open', async () => {
-    const page = await openSession(context, main.url);
+    // Pasted, as a clerk brings such a text: two megabytes, over the server's limit for one message.
+    const colar = await browser.newContext({ permissions: ['clipboard-read', 'clipboard-write'] });
+    const page = await openSession(colar, main.url);
     const seguinte = field(page, 'Seguinte');
-    // Two megabytes cross the browser's protocol and the box's input events: a loaded machine needs more
-    // than the default wait for that one action.
-    await seguinte.fill('x'.repeat(2 * 1024 * 1024), { timeout: 90000 });
-    await ask(page);
+    await seguinte.fill('antes');
+    await page.evaluate(() => navigator.clipboard.writeText('x'.repeat(2 * 1024 * 1024)));
+    await seguinte.press('End');
+    const inicio = Date.now();
+    await page.keyboard.press('Control+V');
     await page.locator('.orv-notice', { hasText: 'Texto grande demais.' }).waitFor();
-    assert.equal(await seguinte.inputValue(), '');
+    // The box keeps what it had, and the page is not held up by the text it refused.
+    assert.equal(await seguinte.inputValue(), 'antes');
+    assert.ok(Date.now() - inicio < 10000, `recusa em ${Date.now() - inicio} ms`);
     await page.locator('.orv-notice button').click();
     const codigo = field(page, 'Código');
     await codigo.fill('ab');
     await ask(page);
-    await page.getByText('Resposta: Não AB').or(page.getByText('Deseja gravar o procedimento AB?')).first().waitFor();
+    await page.getByText('Deseja gravar o procedimento AB?').waitFor();
     assert.equal(await page.getByText('Erro de conexão').count(), 0);
+    await colar.close();
   });
 
   await test('a chart drawn on a hidden tab takes its box once shown and follows the window', async () => {
@@ -112,6 +118,33 @@ try {
     });
     s = await size();
     assert.deepEqual(s.chart, s.box);
+  });
+
+  await test("the chart's height after a reload with a tab open equals a fresh one's", async () => {
+    const page = await openSession(context, main.url);
+    const altura = () => page.evaluate(() => {
+      const box = document.getElementById('grafico_e2e');
+      return box && box.clientHeight > 0 ? window.echarts.getInstanceByDom(box).getHeight() : 0;
+    });
+    await button(page, 'Gráfico').click();
+    await page.locator('.orv-tab', { hasText: 'Gráfico' }).click();
+    await page.waitForFunction(() => {
+      const box = document.getElementById('grafico_e2e');
+      return box && box.clientHeight > 0 && window.echarts.getInstanceByDom(box).getHeight() === box.clientHeight;
+    });
+    const nova = await altura();
+    // Reloaded with the other tab open, the page gets the session's window whole, the chart drawn on its
+    // hidden tab.
+    await page.locator('.orv-tab', { hasText: 'Início' }).click();
+    await page.waitForFunction(() => !document.body.classList.contains('orv-busy'));
+    await page.reload();
+    await page.locator('.orv-tab.orv-active', { hasText: 'Início' }).waitFor();
+    await page.locator('.orv-tab', { hasText: 'Gráfico' }).click();
+    await page.waitForFunction((h) => {
+      const box = document.getElementById('grafico_e2e');
+      return box && box.clientHeight > 0 && window.echarts.getInstanceByDom(box).getHeight() === h;
+    }, nova).catch(() => {});
+    assert.equal(await altura(), nova);
   });
 
   await test('a form opens in one closable tab, kept when asked again', async () => {

@@ -104,6 +104,22 @@ try {
     await page.close();
   });
 
+  await test('a cell takes no more than its text column holds, and a longer text is refused whole', async () => {
+    const page = await openSession(context);
+    const grid = gridWith(page, 'Matrícula');
+    await cell(grid, 1, 0).click();
+    await grid.locator('tr.orv-cur[data-r="1"]').waitFor();
+    await page.keyboard.type('x'.repeat(25));
+    const editor = cell(grid, 1, 0).locator('input');
+    assert.equal((await editor.inputValue()).length, 20);
+    // A text past the box's limit (a browser that ignores it) reaches the server and is refused.
+    await editor.evaluate((i) => { i.removeAttribute('maxlength'); i.value = 'y'.repeat(21); });
+    await page.keyboard.press('Enter');
+    await page.locator('.orv-notice', { hasText: 'Texto grande demais.' }).waitFor();
+    await cell(grid, 1, 0).filter({ hasText: 'valor 0' }).waitFor();
+    await page.close();
+  });
+
   await test('a confirmation with "No" as default answers 7 to Enter', async () => {
     const page = await openSession(context);
     await page.getByRole('button', { name: 'Excluir', exact: true }).click();

@@ -74,6 +74,7 @@ class TfrmGrades : private DadosGrades, public Form {
     auto* grdLarga = Add<DBGrid>("grdLarga");
     for (size_t i = 0; i < std::size(kTitulos); ++i) grdLarga->AddColumn("C" + std::to_string(i), kTitulos[i]);
     grdLarga->SetHeight(120);
+    grdLarga->SetReadOnly(false);
     grdLarga->SetDataSet(&cdsLarga);
 
     TAction& marcados = acoes.Add("actMarcados", "Marcados");
