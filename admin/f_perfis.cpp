@@ -53,6 +53,7 @@ TfrmPerfis::TfrmPerfis() : web::Form("frmPerfis") {
   auto* pnPrincipal = Add<web::Panel>("pnPrincipal");
   pnPrincipal->SetAlign(web::Align::Client);
   pgcPrincipal = pnPrincipal->Add<web::PageControl>("pgcPrincipal");
+  pgcPrincipal->SetAlign(web::Align::Client);
   tsVisualizar = pgcPrincipal->AddPage("tsVisualizar", "   Visualizar   ");
   tsCadastro = pgcPrincipal->AddPage("tsCadastro", "   Cadastro   ");
 

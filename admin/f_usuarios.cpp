@@ -88,6 +88,7 @@ TfrmUsuarios::TfrmUsuarios() : web::Form("frmUsuarios") {
   auto* pnPrincipal = Add<web::Panel>("pnPrincipal");
   pnPrincipal->SetAlign(web::Align::Client);
   pgcPrincipal = pnPrincipal->Add<web::PageControl>("pgcPrincipal");
+  pgcPrincipal->SetAlign(web::Align::Client);
   tsVisualizar = pgcPrincipal->AddPage("tsVisualizar", "   Visualizar   ");
   tsCadastro = pgcPrincipal->AddPage("tsCadastro", "   Cadastro   ");
 
@@ -178,6 +179,7 @@ TfrmUsuarios::TfrmUsuarios() : web::Form("frmUsuarios") {
   dbxPERMITE_PUBLICAR_REL->SetField(web::DataField(usuario, "PERMITE_PUBLICAR_REL"));
 
   pgcDetalhes = tsCadastro->Add<web::PageControl>("pgcDetalhes");
+  pgcDetalhes->SetAlign(web::Align::Client);
   tsPermissoes = pgcDetalhes->AddPage("tsPermissoes", " Permissões ");
   auto* pnAcoes = tsPermissoes->Add<web::Panel>("pnAcoes", web::Panel::Direction::kRow);
   btnTodasAcoes = pnAcoes->Add<web::Button>("btnTodasAcoes", "Todas");

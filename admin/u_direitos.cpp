@@ -169,6 +169,8 @@ void ConfiguraGradeDireitos(web::DBGrid& grade, data::TClientDataSet& lista) {
   }
   grade.SetReadOnly(true);
   grade.SetPaged(false);
+  // Every action in one list: the grid fills what its page leaves and scrolls inside.
+  grade.SetAlign(web::Align::Client);
   grade.SetDataSet(&lista);
   // The access column always shows its picture; the other three only where the action keeps records.
   grade.OnCellText = [](data::TClientDataSet& d, const web::GridColumn& col, std::string& texto) {

@@ -5,6 +5,7 @@
 #include "platform/web/session.h"
 #include "reporting/u_relatorio_padrao.h"
 #include "shell/u_configura_form.h"
+#include "shell/u_filtro_datas.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_funcoes_dataset.h"
 #include "shell/u_mensagens.h"
@@ -152,6 +153,7 @@ void TfrmResumo_AIH::btnPesquisaClick() {
   } else if (!VazioResumoAIH(edApresentacao->Text())) {
     cbSituacao->SetItemIndex(kProntos);
   }
+  if (!DatasDoFiltroValidas({edSaida1, edSaida2})) return;
   std::string sql =
       "SELECT I.CD_UNIDADE, I.ID_INTERNACAO AS ID, I.CD_INTERNACAO AS CODIGO, I.DT_INTERNA AS DT_ENTRADA, "
       "I.DT_SAIDA AS DT_SAIDA, I.NMATRICULA, I.CD_MEDICO_RESPONSAVEL, M.NOME AS MEDICO_RESPONSAVEL, P.NOME, I.AIH, "
@@ -161,8 +163,7 @@ void TfrmResumo_AIH::btnPesquisaClick() {
       "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = I.CD_MEDICO_RESPONSAVEL "
       "WHERE I.CD_UNIDADE = :CD_UNIDADE AND (C.TIPO_CIH = '0') AND (I.DT_SAIDA IS NOT NULL) ";
   std::vector<data::TParam> params = {{"CD_UNIDADE", dm().cdsUA.FieldByName("CD_UNIDADE").Value()}};
-  if (DataPreenchida(edSaida1->Text()) && DataPreenchida(edSaida2->Text()) && edSaida1->GetDate() &&
-      edSaida2->GetDate()) {
+  if (DataPreenchida(edSaida1->Text()) && DataPreenchida(edSaida2->Text())) {
     sql += " AND (I.DT_SAIDA BETWEEN :DATA1 AND :DATA2)";
     params.push_back({"DATA1", Variant(*edSaida1->GetDate())});
     params.push_back({"DATA2", Variant(*edSaida2->GetDate())});

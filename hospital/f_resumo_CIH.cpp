@@ -8,6 +8,7 @@
 #include "platform/web/session.h"
 #include "reporting/u_relatorio_padrao.h"
 #include "shell/u_configura_form.h"
+#include "shell/u_filtro_datas.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_funcoes_dataset.h"
 #include "shell/u_mensagens.h"
@@ -251,6 +252,7 @@ void TfrmResumo_CIH::btnConvenioClick() {
 }
 
 void TfrmResumo_CIH::btnPesquisaClick() {
+  if (!DatasDoFiltroValidas({edSaida1, edSaida2})) return;
   Filtro f;
   const std::string convenio = Trim(edConvenio->Text());
   if (!convenio.empty()) {
@@ -270,11 +272,6 @@ void TfrmResumo_CIH::btnPesquisaClick() {
   if (DataPreenchida(edSaida1->Text()) && DataPreenchida(edSaida2->Text())) {
     f.de = edSaida1->GetDate();
     f.ate = edSaida2->GetDate();
-    if (!f.de || !f.ate) {
-      MostraMensagem("Data de saída inválida!", 2);
-      (f.de ? edSaida2 : edSaida1)->SetFocus();
-      return;
-    }
   }
   f.situacao = cbSituacao->ItemIndex();
   auto uniao = [&](const Parte* partes, size_t n, std::vector<data::TParam>& params) {

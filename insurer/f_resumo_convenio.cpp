@@ -9,6 +9,7 @@
 #include "platform/web/session.h"
 #include "shell/u_configura_form.h"
 #include "shell/u_dm_principal.h"
+#include "shell/u_filtro_datas.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_funcoes_dataset.h"
 #include "shell/u_mensagens.h"
@@ -236,13 +237,7 @@ bool TfrmResumo_Convenio::MontaPesquisa(std::string& sql, std::vector<data::TPar
   if (!NumeroResumoConvenio(*edConvenio, "Convênio", f.convenio) || !NumeroResumoConvenio(*edConta, "Conta", f.conta) ||
       !NumeroResumoConvenio(*edPaciente, "Paciente", f.paciente))
     return false;
-  for (web::DateEdit* ed : {edSaida1, edSaida2}) {
-    if (DataPreenchida(ed->Text()) && !ed->GetDate()) {
-      MostraMensagem("Data inválida!", 1);
-      ed->SetFocus();
-      return false;
-    }
-  }
+  if (!DatasDoFiltroValidas({edSaida1, edSaida2})) return false;
   if (DataPreenchida(edSaida1->Text()) && DataPreenchida(edSaida2->Text())) {
     f.de = edSaida1->GetDate();
     f.ate = edSaida2->GetDate();

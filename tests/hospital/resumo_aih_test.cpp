@@ -157,6 +157,24 @@ TEST_F(ResumoAih, WithoutARowTheEntryButtonSaysWhy) {
   EXPECT_EQ(aberta, 0);
 }
 
+// A discharge date that does not exist is refused, not dropped from the search; a code still clears the dates.
+TEST_F(ResumoAih, AnImpossibleExitDateIsRefused) {
+  auto c = Abre();
+  for (const auto& [de, ate] : {std::pair<std::string, std::string>{"31/02/2025", "31/10/2025"},
+                                {"01/10/2025", "32/10/2025"}, {"", "31/13/2025"}}) {
+    SCOPED_TRACE(de + " " + ate);
+    const size_t antes = test::MensagensDaSessao(*c).size();
+    Clica(*c, "btnPesquisa", {{"edSaida1", de}, {"edSaida2", ate}});
+    ASSERT_TRUE(c->WaitFor([&] { return test::MensagensDaSessao(*c).size() > antes; }));
+    EXPECT_EQ(test::UltimaMensagemDaSessao(*c), "Data inválida!");
+    bool aberta = true;
+    c->Run([&] { aberta = frmResumo_AIH().cdsLista.Active(); });
+    EXPECT_FALSE(aberta) << "nothing was searched";
+  }
+  Clica(*c, "btnPesquisa", {{"edSaida1", "31/02/2025"}, {"edInternacao", "100"}});
+  EXPECT_EQ(Lista(*c), (Linhas{"100|N|0||CLINICA MEDICA|DR RESPONSAVEL"}));
+}
+
 TEST_F(ResumoAih, WithoutTheEntryFormItsButtonIsHidden) {
   auto c = Abre();
   EXPECT_TRUE(c->Prop("btnAbrir", "hidden") == true);

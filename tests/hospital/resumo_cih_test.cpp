@@ -169,6 +169,21 @@ TEST_F(ResumoCih, WhatEachFilterLists) {
   EXPECT_TRUE(Linhas(false).empty());
 }
 
+// A date that does not exist is refused, alone or beside another, and nothing is searched.
+TEST_F(ResumoCih, AnImpossibleExitDateIsRefused) {
+  for (const auto& [de, ate] : {std::pair<std::string, std::string>{"31/02/2024", "30/04/2024"},
+                                {"01/04/2024", "32/04/2024"}, {"", "31/13/2024"}, {"30/02/2024", ""}}) {
+    SCOPED_TRACE(de + " " + ate);
+    const size_t antes = test::MensagensDaSessao(*c_).size();
+    Pesquisa({{"edSaida1", de}, {"edSaida2", ate}, {"cbSituacao", "Ambos"}});
+    ASSERT_TRUE(c_->WaitFor([&] { return test::MensagensDaSessao(*c_).size() > antes; }));
+    EXPECT_EQ(UltimaMensagemDaSessao(*c_), "Data inválida!");
+    bool aberta = true;
+    c_->Run([&] { aberta = frmResumo_CIH().cdsIndividualizado.Active(); });
+    EXPECT_FALSE(aberta) << "nothing was searched";
+  }
+}
+
 TEST_F(ResumoCih, ThePrintsFilterLines) {
   Pesquisa({{"edSaida1", "01/04/2024"}, {"edSaida2", "30/04/2024"}, {"edConvenio", "10"}, {"edApresentacao", "04/2024"}});
   Lista linhas;

@@ -1,7 +1,7 @@
 // The main layout at 1366 x 768 and 1920 x 1080 on databases `orvalune init` made: each form with a grid
 // and the long SIGTAP form opened from the menu, one after the other; the menu bar stays at the window's
 // top, the working area starts right of the left panel and under the menu bar, also after the working
-// area is scrolled to its end, and the page itself never scrolls. A chosen menu entry closes its menu
+// area is scrolled to its end, the page itself never scrolls, and no part of a form is drawn over another. A chosen menu entry closes its menu
 // with the pointer still over it. ORV_SCREENSHOTS names a folder for a picture of each form.
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -18,6 +18,9 @@ const formularios = [
   { menu: ['01. Cadastros', '01.06. Compatibilidades', '01.06.01. Medicamentos e Materiais X Convênio'],
     aba: 'Ovl. Materiais/Medicamentos' },
   { menu: ['06. Atualizações', '06.04. Atualização CIDs'], aba: 'Atualização CIDs' },
+  // The rights grid, its buttons and the profile's box each keep their own place.
+  { menu: ['07. Utilitários', '07.01. Usuários'], aba: 'Cad. Usuários', abaInterna: 'Cadastro' },
+  { menu: ['07. Utilitários', '07.02. Perfis de Usuários'], aba: 'Cad. Perfil Usuário', abaInterna: 'Cadastro' },
   // Grids of 25 columns: they scroll inside their own box, and the filter's "Pesquisa" stays in reach.
   { menu: ['02. Ambulatorial-SUS', '02.02. Produção BPA'], aba: 'Orvalune Amb.', botao: 'Pesquisa' },
   { menu: ['02. Ambulatorial-SUS', '02.04. Produção RAAS'], aba: 'Produção RAAS', botao: 'Pesquisa' },
@@ -84,6 +87,43 @@ function confere(g, onde) {
   assert.ok(g.largura <= 0 && g.altura <= 0, `${onde}: a página pode rolar (${g.largura} x ${g.altura})`);
 }
 
+// The parts of the open form whose boxes, as far as they show through the boxes that clip them, overlap a
+// part that is neither inside nor around them: panels, grids, tab sets, fields, buttons, labels, checks.
+function sobreposicoes(page) {
+  return page.evaluate(() => {
+    const pagina = document.querySelector('.orv-area-trabalho > .orv-pagebody > .orv-page.orv-active');
+    if (!pagina) return [];
+    const nome = (e) => `${e.className.split(' ')[0]} "${e.textContent.trim().replace(/\s+/g, ' ').slice(0, 24)}"`;
+    const corta = (a, b) => ({ left: Math.max(a.left, b.left), top: Math.max(a.top, b.top),
+      right: Math.min(a.right, b.right), bottom: Math.min(a.bottom, b.bottom) });
+    const partes = [];
+    const seletor = '.orv-panel, .orv-grid, .orv-pages, .orv-tabbar, .orv-field, .orv-button, .orv-label, .orv-check, .orv-radio';
+    for (const e of pagina.querySelectorAll(seletor)) {
+      if (!e.checkVisibility()) continue;
+      // What shows of the box: cut by every box around it that clips or scrolls.
+      let r = e.getBoundingClientRect();
+      for (let a = e.parentElement; a && a !== document.body; a = a.parentElement) {
+        const s = getComputedStyle(a);
+        if (s.overflowX !== 'visible' || s.overflowY !== 'visible') r = corta(r, a.getBoundingClientRect());
+      }
+      if (r.right - r.left < 1 || r.bottom - r.top < 1) continue;
+      partes.push({ e, r });
+    }
+    const achadas = [];
+    for (let i = 0; i < partes.length; ++i) {
+      for (let j = i + 1; j < partes.length; ++j) {
+        const a = partes[i], b = partes[j];
+        if (a.e.contains(b.e) || b.e.contains(a.e)) continue;
+        const x = corta(a.r, b.r);
+        if (x.right - x.left > 1 && x.bottom - x.top > 1)
+          achadas.push(`${nome(a.e)} [${Math.round(a.r.top)}..${Math.round(a.r.bottom)}] x ${nome(b.e)} ` +
+            `[${Math.round(b.r.top)}..${Math.round(b.r.bottom)}]`);
+      }
+    }
+    return achadas;
+  });
+}
+
 // Scrolls every scrolling box of the working area to its end; how many there were.
 function rolaAteOFim(page) {
   return page.evaluate(() => {
@@ -123,6 +163,14 @@ try {
         await page.mouse.move(largura - 5, altura - 5);
         await page.waitForLoadState('networkidle');
         confere(await geometria(page), f.aba);
+        assert.deepEqual(await sobreposicoes(page), [], `${f.aba}: partes sobrepostas`);
+        if (f.abaInterna) {
+          // The form's other tab, as the user brings it up.
+          await page.locator('.orv-area-trabalho .orv-page:visible .orv-tab-caption', { hasText: f.abaInterna }).click();
+          await page.waitForLoadState('networkidle');
+          confere(await geometria(page), `${f.aba}, ${f.abaInterna}`);
+          assert.deepEqual(await sobreposicoes(page), [], `${f.aba}, ${f.abaInterna}: partes sobrepostas`);
+        }
         if (f.botao) {
           // The button is in the window, the mouse reaches it, and Tab to it moves nothing sideways.
           const botao = page.locator('.orv-area-trabalho .orv-page:visible').getByRole('button', { name: f.botao, exact: true });
@@ -140,8 +188,8 @@ try {
         }
         await rolaAteOFim(page);
         confere(await geometria(page), `${f.aba}, rolada`);
-        // The wide forms close again: the main form opens a limited number of tabs.
-        if (f.botao) await page.locator('.orv-tab.orv-active', { hasText: f.aba }).locator('.orv-tab-close').click();
+        // The wide forms and those of two tabs close again: the main form opens a limited number of tabs.
+        if (f.botao || f.abaInterna) await page.locator('.orv-tab.orv-active', { hasText: f.aba }).locator('.orv-tab-close').click();
       }
       // The long form scrolls inside the working area down to its last buttons.
       const iniciar = page.getByRole('button', { name: 'Iniciar', exact: true });
