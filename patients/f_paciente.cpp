@@ -1122,7 +1122,12 @@ bool TfrmPaciente::Salva() {
         ReapontaPaciente(d.Conexao, passos, antigo, novo_numero);
         ReapontaPaciente(d.CnxFoto, {kPassoFotos}, antigo, novo_numero);
       }
-      data::TTransactionScope::CommitTogether({&principal, &fotos});
+      if (!d.ConfirmaGravacao({&principal, &fotos})) {
+        // Not known whether it was saved: the screen keeps the changes for the clerk to check first.
+        restaura();
+        mostra();
+        return false;
+      }
       mostra();
       break;
     } catch (const std::exception& e) {
@@ -1210,7 +1215,7 @@ bool TfrmPaciente::RecusaExclusao(int64_t matricula) {
   return true;
 }
 
-bool TfrmPaciente::Exclui() {
+std::optional<bool> TfrmPaciente::Exclui() {
   Tdm& d = dm();
   const data::Variant m(cdsPaciente.FieldByName("NMATRICULA").AsLargeInt());
   const std::vector<data::TClientDataSet*> datasets = {&d.cdsPacFot, &d.cdsPacUni, &d.cdsPacUso, &cdsPaciente};
@@ -1238,7 +1243,10 @@ bool TfrmPaciente::Exclui() {
     // His chart rows in every unit and his own histories go with him.
     for (const char* t : {"CADSOCIAL_CADUNI", "PSF_HISTORICO", "CADSOCIAL_HISTORICO", "DIGITAL"})
       d.Conexao.ExecuteDirect(std::string("DELETE FROM ") + t + " WHERE NMATRICULA = :NMATRICULA", {{"NMATRICULA", m}});
-    data::TTransactionScope::CommitTogether({&principal, &fotos});
+    if (!d.ConfirmaGravacao({&principal, &fotos})) {
+      restaura();
+      return std::nullopt;
+    }
   } catch (const std::exception&) {
     principal.Rollback();
     fotos.Rollback();
@@ -1257,12 +1265,13 @@ void TfrmPaciente::btnExcluirClick() {
       kSimPaciente)
     return;
   if (RecusaExclusao(cdsPaciente.FieldByName("NMATRICULA").AsLargeInt())) return;
-  bool excluiu = false;
+  std::optional<bool> excluiu = false;
   try {
     excluiu = Exclui();
   } catch (const std::exception&) {
   }
-  if (!excluiu) {
+  if (!excluiu) return;
+  if (!*excluiu) {
     MostraMensagem("Impossível excluir este registro!", kAlertaPaciente);
     return;
   }

@@ -171,7 +171,8 @@ class TfrmPaciente : public TfrmPacienteDados, public web::Form {
   void MostraEncontrado(int64_t matricula);
   void EnviaFoto(int numero);
   bool Salva();
-  bool Exclui();
+  // False when refused; nullopt when whether the database kept it is not known (the user was told).
+  std::optional<bool> Exclui();
   // The tables of care, billing or scheduling that still name the patient, ", " between them.
   static std::string ReferenciasPaciente(int64_t matricula);
 

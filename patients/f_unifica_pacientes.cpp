@@ -406,7 +406,10 @@ bool TfrmUnifica_Pacientes::Unifica(int64_t origem, int64_t destino) {
     avanca();
     d.Conexao.ExecuteDirect("DELETE FROM CADSOCIAL WHERE NMATRICULA = :ORIGEM", {{"ORIGEM", data::Variant(origem)}});
     ReapontaPaciente(d.CnxFoto, {kPassoFotos}, origem, destino, avanca);
-    data::TTransactionScope::CommitTogether({&principal, &fotos});
+    if (!d.ConfirmaGravacao({&principal, &fotos})) {
+      restaura();
+      return false;
+    }
   } catch (const std::exception& e) {
     principal.Rollback();
     fotos.Rollback();

@@ -419,32 +419,8 @@ int Tdm::Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSe
   if (total == 0) {
     bool gravou = false;
     try {
-      // The save's change log reaches its disk beside the save's own commit, in the same commit group.
-      std::string grupo, principal;
-      std::function<void()> preparados;
-      if (&cnx == &Conexao && escopos.front()->Owns() && escritor_.Ativo()) {
-        grupo = db::Transaction::NewGroup();
-        principal = Conexao.Attachment().DatabaseName();
-        preparados = [&] { escritor_.Prepara(grupo, principal); };
-      }
-      const std::vector<data::TSQLConnection::TLeftPrepared> pendentes =
-          data::TTransactionScope::CommitTogether(escopos, grupo, preparados);
-      gravou = true;
-      // Saved: a database that did not take its part now gets it from the recovery.
-      for (const data::TSQLConnection::TLeftPrepared& p : pendentes) {
-        Log_Erro_Local("Gravação confirmada no banco principal e pendente em " + p.connection->Params.location +
-                       ": " + p.message);
-        RevisaGravacoesInterrompidas(*p.connection);
-      }
-    } catch (const db::UnclearCommit& e) {
-      // Whether the main database committed is not known: every part stays prepared for the recovery,
-      // and the screens keep the changes until the user has looked.
-      Log_Erro_Local(std::string("Gravação sem confirmação do banco principal: ") + e.what());
-      for (data::TSQLConnection* c : conexoes)
-        if (c != &Conexao) RevisaGravacoesInterrompidas(*c);
-      RevisaGravacoesInterrompidas(CnxLog);
-      if (Mensagens) Mensagens(kGravacaoIncerta, TipoMensagem::Erro);
-      total = 1;
+      gravou = ConfirmaGravacao(escopos);
+      if (!gravou) total = 1;
     } catch (const std::exception& e) {
       // A commit the database refuses leaves nothing saved: the screens get their changes back.
       if (Mensagens) TrataErroAtualizacao(e.what(), Mensagens);
@@ -462,6 +438,38 @@ int Tdm::Aplica(data::TSQLConnection& cnx, const std::vector<data::TClientDataSe
   for (data::TTransactionScope* t : escopos) t->Rollback();
   for (TDataModule* m : modulos_) m->TerminaGravacao(false);
   return total;
+}
+
+bool Tdm::ConfirmaGravacao(const std::vector<data::TTransactionScope*>& escopos) {
+  // The save's change log reaches its disk beside the save's own commit, in the same commit group.
+  std::string grupo, principal;
+  std::function<void()> preparados;
+  if (!escopos.empty() && &escopos.front()->Connection() == &Conexao && escopos.front()->Owns() &&
+      escritor_.Ativo()) {
+    grupo = db::Transaction::NewGroup();
+    principal = Conexao.Attachment().DatabaseName();
+    preparados = [&] { escritor_.Prepara(grupo, principal); };
+  }
+  try {
+    const std::vector<data::TSQLConnection::TLeftPrepared> pendentes =
+        data::TTransactionScope::CommitTogether(escopos, grupo, preparados);
+    // Saved: a database that did not take its part now gets it from the recovery.
+    for (const data::TSQLConnection::TLeftPrepared& p : pendentes) {
+      Log_Erro_Local("Gravação confirmada no banco principal e pendente em " + p.connection->Params.location + ": " +
+                     p.message);
+      RevisaGravacoesInterrompidas(*p.connection);
+    }
+    return true;
+  } catch (const db::UnclearCommit& e) {
+    // Whether the main database committed is not known: every part stays prepared for the recovery,
+    // and the screens keep the changes until the user has looked.
+    Log_Erro_Local(std::string("Gravação sem confirmação do banco principal: ") + e.what());
+    for (data::TTransactionScope* s : escopos)
+      if (&s->Connection() != &Conexao) RevisaGravacoesInterrompidas(s->Connection());
+    RevisaGravacoesInterrompidas(CnxLog);
+    if (Mensagens) Mensagens(kGravacaoIncerta, TipoMensagem::Erro);
+    return false;
+  }
 }
 
 void Tdm::IniciaGravacao(const std::vector<data::TClientDataSet*>& datasets) {

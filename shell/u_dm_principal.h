@@ -121,6 +121,12 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
   // The first dataset's packet after the save when `Retornar`, else nothing; `falhas` gets the total.
   data::TDataPacket GravaDadosRetorno(const std::vector<data::TClientDataSet*>& datasets, bool Retornar, int& falhas);
   int GravaDadosFoto(const std::vector<data::TClientDataSet*>& datasets);
+  // Commits the transactions of a save as one, its change log prepared with them when the main
+  // database's is among them and owned; the main database decides. True when it committed: a database
+  // that did not take its part is left prepared for the recovery, with a line in the local error log.
+  // False when the main database's commit is not known: every part stays prepared and the message says
+  // so. A commit the databases refuse throws, nothing kept.
+  bool ConfirmaGravacao(const std::vector<data::TTransactionScope*>& escopos);
 
   // --- Provider hooks ---
   // The session's data modules: this one first, then those that register themselves. A module

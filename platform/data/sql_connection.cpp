@@ -4,9 +4,11 @@
 
 #include <cctype>
 #include <charconv>
+#include <optional>
 
 #include "platform/data/errors.h"
 #include "platform/data/query_key.h"
+#include "platform/db/two_phase.h"
 
 namespace orv::data {
 
@@ -96,6 +98,9 @@ std::vector<TSQLConnection::TLeftPrepared> TSQLConnection::CommitTogether(
     open.push_back(c);
     transactions.push_back(c->tx_.get());
   }
+  // A member prepared elsewhere (a writer thread) commits in AfterCommit: the group is committing until then.
+  std::optional<db::GroupCommitting> committing;
+  if (!group.empty()) committing.emplace(group);
   std::vector<db::MemberLeftPrepared> left;
   try {
     left = db::Transaction::CommitTogether(transactions, group, prepared);

@@ -21,6 +21,7 @@ class TTransactionScope {
   TTransactionScope& operator=(const TTransactionScope&) = delete;
 
   bool Owns() const { return owns_; }
+  TSQLConnection& Connection() const { return connection_; }
   db::Transaction& Transaction() { return connection_.Transaction(); }
   // Commits an owned transaction; on a joined one does nothing.
   void Commit();

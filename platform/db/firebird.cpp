@@ -279,6 +279,7 @@ std::vector<MemberLeftPrepared> Transaction::CommitTogether(const std::vector<Tr
   }
 
   const std::string name = group.empty() ? NewGroup() : group;
+  const GroupCommitting committing(name);
   try {
     const std::string main = active.front()->att_ ? active.front()->att_->DatabaseName() : std::string();
     for (size_t i = 0; i < active.size(); ++i) active[i]->Prepare(name, static_cast<unsigned>(i), main);

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <ctime>
 #include <map>
+#include <mutex>
+#include <set>
 #include <sstream>
 
 #include "platform/db/firebird.h"
@@ -57,7 +59,27 @@ bool ProcessGone(const TwoPhaseMember& m) {
   return kill(static_cast<pid_t>(m.pid), 0) != 0 && errno == ESRCH;
 }
 
+std::mutex committing_mutex;
+std::multiset<std::string> committing;
+
+bool OwnGroup(const TwoPhaseMember& m) { return m.host == HostName() && m.pid == static_cast<int64_t>(getpid()); }
+
+bool Committing(const std::string& group) {
+  std::lock_guard<std::mutex> lock(committing_mutex);
+  return committing.count(group) > 0;
+}
+
 }  // namespace
+
+GroupCommitting::GroupCommitting(std::string group) : group_(std::move(group)) {
+  std::lock_guard<std::mutex> lock(committing_mutex);
+  committing.insert(group_);
+}
+
+GroupCommitting::~GroupCommitting() {
+  std::lock_guard<std::mutex> lock(committing_mutex);
+  committing.erase(committing.find(group_));
+}
 
 std::string TwoPhaseDescription(const std::string& group, unsigned member, const std::string& main) {
   std::ostringstream s;
@@ -105,7 +127,7 @@ std::vector<LimboOutcome> ResolveLimbo(const std::vector<Attachment*>& databases
     bool others = false;
     for (const Prepared& p : members) others = others || (!p.member.main.empty() && p.member.main != main);
     if (others) continue;
-    if (!ProcessGone(any) && now - any.prepared_at < in_flight.count()) continue;
+    if (OwnGroup(any) ? Committing(name) : !ProcessGone(any) && now - any.prepared_at < in_flight.count()) continue;
 
     // The first member decides. It is prepared before every other one, and its row goes when it commits
     // and stays, rolled back, when it does not: no row means committed. Still in limbo, it ends first.

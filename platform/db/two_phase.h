@@ -33,12 +33,26 @@ struct LimboOutcome {
   bool committed = false;  // false: rolled back
 };
 
+// Marks a commit group of this process as committing while it lives (marks nest): ResolveLimbo leaves
+// it alone. A group of this process that is not marked is over, its save returned, and is ended at once.
+class GroupCommitting {
+ public:
+  explicit GroupCommitting(std::string group);
+  ~GroupCommitting();
+  GroupCommitting(const GroupCommitting&) = delete;
+  GroupCommitting& operator=(const GroupCommitting&) = delete;
+
+ private:
+  std::string group_;
+};
+
 // Ends the transactions in limbo that this program's commit groups left in `databases` (the main
 // database first, then every other database a group may span): a member is committed when its group's
 // first member committed and rolled back otherwise, the first member being ended first. A group that
-// names another main database belongs to it and is left alone. A group whose process still runs on this host and
-// prepared less than `in_flight` ago is in the middle of its commit and is left alone, as are groups
-// of another host until then and limbo transactions this program did not prepare.
+// names another main database belongs to it and is left alone. A group of another process that still runs on
+// this host and prepared less than `in_flight` ago is in the middle of its commit and is left alone, as are
+// groups of another host until then, groups this process is committing (GroupCommitting) and limbo
+// transactions this program did not prepare.
 std::vector<LimboOutcome> ResolveLimbo(const std::vector<Attachment*>& databases,
                                        std::chrono::seconds in_flight = std::chrono::seconds(60));
 

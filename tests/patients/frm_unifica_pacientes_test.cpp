@@ -4,6 +4,8 @@
 // commit leaving all three databases as they were.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -13,6 +15,9 @@
 #include "platform/web/session.h"
 #include "shell/f_pesquisa_simples.h"
 #include "shell/u_fonetica.h"
+#include "shell/u_mensagens.h"
+#include "shell/u_arquivos.h"
+#include "shell/u_sessao.h"
 #include "tests/platform/web/test_client.h"
 #include "tests/shell/mensagens_sessao.h"
 #include "tests/shell/sessao_busca.h"
@@ -329,7 +334,10 @@ class FormUnificaPacientes : public ::testing::Test {
 
     config_.banco = main_->options().location;
     config_.usuario = main_->options().user;
+    config_.senha = main_->options().password;
     config_.banco_log = log_->options().location;
+    if (!log_->options().user.empty()) config_.usuario_log = log_->options().user;
+    config_.senha_log = log_->options().password;
     config_.banco_fotos = foto_->options().location;
     c_ = std::make_unique<TestClient>(test::SessaoBusca(config_));
     ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("btnAcao"); }));
@@ -443,6 +451,78 @@ TEST_F(FormUnificaPacientes, AFailureLateOrAtThePhotoCommitLeavesAllAsItWas) {
   Confirma();
   EXPECT_EQ(Ultima(), "Unificação realizada com sucesso!");
   for (const CasoFrmUnificaPacientesTest& c : Casos()) EXPECT_EQ(Linhas(main_, c.consulta), c.depois) << c.tabela;
+}
+
+// The same merge on the Firebird server, for what a lost attachment does to its commit.
+class FormUnificaPacientesNoServidor : public FormUnificaPacientes {
+ protected:
+  static void SetUpTestSuite() {
+    auto principal = test::TestDatabase::OnServer(schema::DatabaseKind::Main, true);
+    if (!principal) return;
+    main_ = principal.release();
+    log_ = test::TestDatabase::OnServer(schema::DatabaseKind::Log).release();
+    foto_ = test::TestDatabase::OnServer(schema::DatabaseKind::Photo).release();
+    // The test ends the session's attachments: it keeps none of its own.
+    for (test::TestDatabase* db : {main_, log_, foto_}) db->ReleaseKeeper();
+  }
+  static void TearDownTestSuite() {
+    FormUnificaPacientes::TearDownTestSuite();
+    main_ = log_ = foto_ = nullptr;
+  }
+  void SetUp() override {
+    if (!main_) GTEST_SKIP() << "sem servidor Firebird configurado (ORVALUNE_FB_SERVER)";
+    FormUnificaPacientes::SetUp();
+  }
+  static int64_t EmLimbo(test::TestDatabase* db) {
+    return std::stoll(Linhas(db, "SELECT COUNT(*) FROM RDB$TRANSACTIONS WHERE RDB$TRANSACTION_STATE = 1")[0][0]);
+  }
+};
+
+// The main database's attachment is lost once every part is prepared: whether it committed is not known,
+// so nothing is undone, the form keeps both records and says so; the next session rolls it all back.
+TEST_F(FormUnificaPacientesNoServidor, AnUnclearCommitLeavesEveryPartPreparedAndSaysSo) {
+  // As the program's sessions: the save's messages reach the user in a message box.
+  c_->Run([] {
+    dm().Mensagens = [](const std::string& texto, TipoMensagem tipo) {
+      MostraMensagemIcone(texto, static_cast<int>(tipo));
+    };
+  });
+  AbreUnificacao();
+  const Tabela antes = Estado();
+  const std::string principal = main_->options().location;
+  db::Transaction::SetCommitHookForTests([principal](bool decidido) {
+    if (decidido) return;
+    db::ConnectOptions o = *test::ServerOptions();
+    o.location = principal;
+    auto adm = db::Attachment::Open(o);
+    auto tx = adm->Start();
+    adm->Execute(*tx, "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND "
+                      "MON$SYSTEM_FLAG = 0");
+    tx->Commit();
+  });
+  Confirma();
+  db::Transaction::SetCommitHookForTests({});
+  EXPECT_EQ(Ultima(), "Não foi possível confirmar a gravação; confira o registro antes de gravar de novo.");
+  EXPECT_FALSE(Aguardando());
+  EXPECT_TRUE(c_->Has("btnConfirmar"));
+  EXPECT_EQ(c_->Text("edDe"), "10");
+  EXPECT_EQ(c_->Text("dbeRG"), "   ");
+  for (test::TestDatabase* db : {main_, foto_, log_}) EXPECT_EQ(EmLimbo(db), 1) << "nothing is undone while unknown";
+  std::ifstream in(PastaModulo() + "ExceptLog.txt", std::ios::binary);
+  const std::string registro((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(registro.find("Gravação sem confirmação do banco principal"), std::string::npos);
+
+  // The session ends; the next one connecting ends the group as the main database left it: not committed.
+  c_.reset();
+  TestClient outra(test::SessaoBusca(config_));
+  ASSERT_TRUE(outra.WaitFor([&] { return outra.Has("btnAcao"); }));
+  outra.Run([] { dm().CnxFoto.Open(); });
+  for (test::TestDatabase* db : {main_, foto_, log_}) EXPECT_EQ(EmLimbo(db), 0);
+  // Everything as before the merge (the log's count last: the session's end may log its own line).
+  Tabela agora = Estado();
+  agora.pop_back();
+  EXPECT_EQ(agora, Tabela(antes.begin(), antes.end() - 1));
+  EXPECT_EQ(Linhas(log_, "SELECT COUNT(*) FROM LOG WHERE LOG STARTING WITH 'UNIFICOU'"), (Tabela{{"0"}}));
 }
 
 TEST_F(FormUnificaPacientes, KeysThatCannotBeMergedChangeNothing) {

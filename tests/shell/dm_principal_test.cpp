@@ -468,7 +468,8 @@ const char* const kLimbo = "SELECT COUNT(*) FROM RDB$TRANSACTIONS WHERE RDB$TRAN
 // The children of the crash tests below, on the parent's databases: "preparado" and "decidido" save a row
 // in each database, with its change log, and die between the two phases of the commit or just after the
 // main database's commit; "foto_morta" and "principal_morto" lose the photo database's attachment after
-// the main commit, or the main one's before it, and check what the save reported; "inicio" is the
+// the main commit, or the main one's before it, and check what the save reported; "foto_revista" is
+// "foto_morta" followed by another session of the same process connecting; "inicio" is the
 // module's next start, reading from the main and photo databases.
 TEST_F(DmPrincipalTest, FilhoDoTesteDeQueda) {
   const char* pedido = std::getenv("ORV_2PC_FILHO");
@@ -507,8 +508,8 @@ TEST_F(DmPrincipalTest, FilhoDoTesteDeQueda) {
   foto.FieldByName("ID").SetAsInteger(77);
   foto.FieldByName("NOME").SetAsString("interrompida");
   foto.Post();
-  if (etapa == "foto_morta" || etapa == "principal_morto") {
-    const bool foto_morta = etapa == "foto_morta";
+  if (etapa == "foto_morta" || etapa == "foto_revista" || etapa == "principal_morto") {
+    const bool foto_morta = etapa != "principal_morto";
     const std::string alvo = foto_morta ? config_.banco_fotos : config_.banco;
     db::Transaction::SetCommitHookForTests([foto_morta, alvo](bool d) {
       if (d == foto_morta) DerrubaConexoes(alvo);
@@ -524,6 +525,11 @@ TEST_F(DmPrincipalTest, FilhoDoTesteDeQueda) {
       EXPECT_EQ(mensagens_, std::vector<std::string>{kGravacaoIncerta});
       EXPECT_EQ(conta.ChangeCount(), 1) << "the screens keep their changes";
       EXPECT_EQ(foto.ChangeCount(), 1);
+    }
+    if (etapa == "foto_revista") {
+      // Another session of this process connects to the pair while the process still runs.
+      Tdm outra(mm_, config_);
+      outra.CnxFoto.Open();
     }
     std::_Exit(::testing::Test::HasFailure() ? 4 : 0);
   }
@@ -629,20 +635,30 @@ TEST_F(DmPrincipalTest, ASaveThatLosesADatabaseInItsCommitReportsWhatTheMainData
   struct Caso {
     const char* etapa;
     bool gravada;
+    bool revista;  // the pair is connected again in the same process
   };
-  for (Caso c : {Caso{"foto_morta", true}, Caso{"principal_morto", false}}) {
+  for (Caso c : {Caso{"foto_morta", true, false}, Caso{"foto_revista", true, true},
+                 Caso{"principal_morto", false, false}}) {
     SCOPED_TRACE(c.etapa);
     const auto tamanho = std::filesystem::exists(arquivo) ? std::filesystem::file_size(arquivo) : 0;
+    const int64_t log_antes = Conta("SELECT COUNT(*) FROM LOG", log.get());
     ASSERT_EQ(CorreFilho(Pedido(*principal, *log, *foto, c.etapa, true)), 0);
     if (c.gravada) {
       EXPECT_EQ(Conta(kLimbo, principal.get()), 0);
       EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS WHERE NOME = 'interrompida'", principal.get()), 1);
-      EXPECT_EQ(Conta("SELECT COUNT(*) FROM LOG", log.get()), 2) << "the change log committed with the save";
-      EXPECT_EQ(Conta(kLimbo, foto.get()), 1) << "the photo's part waits, prepared";
+      EXPECT_EQ(Conta("SELECT COUNT(*) FROM LOG", log.get()), log_antes + 2) << "the change log committed with the save";
       std::ifstream in(arquivo, std::ios::binary);
       in.seekg(static_cast<std::streamoff>(tamanho));
       const std::string novo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       EXPECT_NE(novo.find("pendente em " + foto->options().location), std::string::npos) << novo;
+      if (c.revista) {
+        // The save that left the part is over: the next connection to the pair ends it, without a restart.
+        EXPECT_EQ(Conta(kLimbo, foto.get()), 0) << "the pair was checked again";
+        EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_FOTO WHERE ID = 77", foto.get()), 1);
+        EXPECT_NE(novo.find("do banco de fotos confirmada."), std::string::npos) << novo;
+      } else {
+        EXPECT_EQ(Conta(kLimbo, foto.get()), 1) << "the photo's part waits, prepared";
+      }
     } else {
       for (TestDatabase* db : {principal.get(), log.get(), foto.get()})
         EXPECT_EQ(Conta(kLimbo, db), 1) << "nothing is undone while the main commit is unknown";
@@ -653,7 +669,7 @@ TEST_F(DmPrincipalTest, ASaveThatLosesADatabaseInItsCommitReportsWhatTheMainData
     const int64_t n = c.gravada ? 1 : 0;
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS WHERE NOME = 'interrompida'", principal.get()), n);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_FOTO WHERE ID = 77", foto.get()), n);
-    EXPECT_EQ(Conta("SELECT COUNT(*) FROM LOG", log.get()), 2) << "the rolled-back save left no log";
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM LOG", log.get()), log_antes + 2 * n) << "a rolled-back save leaves no log";
     for (TestDatabase* db : {principal.get(), foto.get()}) {
       auto att = db->Open();
       auto tx = att->Start();

@@ -76,7 +76,14 @@ TEST(LimiteDescompactado, AZipThatUnderstatesItsSizesIsStoppedWhileUnpacking) {
   Grava32(bytes, central + 24, 1000);
   WriteFile(dir / "mentiroso.zip", bytes);
 
-  EXPECT_THROW(DescompactaArquivo(dir / "mentiroso.zip", dir / "destino", kUmMega), std::runtime_error);
+  // The sizes it declares fit; the bytes counted while unpacking pass the limit long before the archive's
+  // own check at the entry's end would see the lie.
+  try {
+    DescompactaArquivo(dir / "mentiroso.zip", dir / "destino", kUmMega);
+    ADD_FAILURE() << "zip extracted";
+  } catch (const DescompactadoExcedido& e) {
+    EXPECT_STREQ(e.what(), kTextoUmMega);
+  }
   EXPECT_TRUE(Vazia(dir / "destino"));
 }
 

@@ -26,7 +26,10 @@ web::AppFactory SessaoImportacao(const TestDatabase& banco, const TestDatabase& 
   Configuracao config;
   config.banco = banco.options().location;
   config.usuario = banco.options().user;
+  config.senha = banco.options().password;
   config.banco_log = log.options().location;
+  if (!log.options().user.empty()) config.usuario_log = log.options().user;
+  config.senha_log = log.options().password;
   config.banco_fotos = "/srv/fotos.fdb";
   return [config, unidade](web::Session& session, const web::QueryParams&) -> std::unique_ptr<web::Form> {
     TSessaoOrvalune& s = session.Single<TSessaoOrvalune>();

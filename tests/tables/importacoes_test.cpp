@@ -5,6 +5,9 @@
 
 #include <shapefil.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/base/charset.h"
 #include "platform/data/packet.h"
 #include "shell/u_funcoes.h"
@@ -498,6 +501,111 @@ TEST_F(Importacoes, AFailedCommitTakesTheMaskOffAndKeepsNothing) {
     EXPECT_EQ(Valor(*banco_, "SELECT DESCRICAO FROM CID WHERE CD_CID = 'A00.'"), "COLERA");
   }
   Executa(*banco_, {"ALTER TRIGGER RECUSA_IMPORTACAO INACTIVE"});
+}
+
+// On the server: each import loses its attachment in the middle of its run, while its second row waits
+// for a lock this test holds. The tab is not left masked, the error is shown, no success text, and the
+// rows are as they were.
+TEST_F(Importacoes, AnAttachmentLostMidRunTakesTheMaskOffAndKeepsNothing) {
+  auto banco = TestDatabase::OnServer(schema::DatabaseKind::Main, true);
+  if (!banco) GTEST_SKIP() << "sem servidor Firebird configurado (ORVALUNE_FB_SERVER)";
+  auto log = TestDatabase::OnServer(schema::DatabaseKind::Log);
+  // Every attachment but the one that ends them goes: the test keeps none open.
+  banco->ReleaseKeeper();
+  Executa(*banco, {"CREATE TABLE TRAVA_IMPORTACAO (N INTEGER)"});
+  Executa(*banco, {
+      "INSERT INTO TRAVA_IMPORTACAO (N) VALUES (0)",
+      "CREATE TRIGGER TRAVA_ESTOQUE FOR ESTOQUE BEFORE UPDATE AS BEGIN "
+      "IF (NEW.VAUNVEN = 777.77) THEN UPDATE TRAVA_IMPORTACAO SET N = N + 1; END",
+      "CREATE TRIGGER TRAVA_BRASINDICE FOR BRASINDICE BEFORE INSERT OR UPDATE AS BEGIN "
+      "IF (NEW.VALOR = 777.77) THEN UPDATE TRAVA_IMPORTACAO SET N = N + 1; END",
+      "CREATE TRIGGER TRAVA_CID FOR CID BEFORE UPDATE AS BEGIN "
+      "IF (NEW.DESCRICAO = 'TRAVA') THEN UPDATE TRAVA_IMPORTACAO SET N = N + 1; END",
+      "DELETE FROM BRASINDICE",
+      "DELETE FROM ESTOQUE WHERE CADPRO LIKE 'A%'",
+      "DELETE FROM CADEST WHERE CADPRO LIKE 'A%'",
+      "INSERT INTO CADEST (CADPRO, CD_CADEST_ABCFARMA, DIV_FRACAO) VALUES ('A1', '100', 1)",
+      "INSERT INTO CADEST (CADPRO, CD_CADEST_ABCFARMA, DIV_FRACAO) VALUES ('A2', '200', 1)",
+      "INSERT INTO ESTOQUE (CD_UNIDADE, CADPRO, VAUNVEN) VALUES (1, 'A1', 0.01)",
+      "INSERT INTO ESTOQUE (CD_UNIDADE, CADPRO, VAUNVEN) VALUES (1, 'A2', 0.02)",
+      "DELETE FROM CID",
+      "INSERT INTO CID (CD_CID, DESCRICAO) VALUES ('A00.', 'COLERA')",
+      "INSERT INTO CID (CD_CID, DESCRICAO) VALUES ('A01.', 'FEBRES TIFOIDE')",
+  });
+  TabelaABC(dir_ / "abc.dbf", {{"100", 1.50, 1.00}, {"200", 777.77, 1.00}});
+  test::WriteFile(dir_ / "precos.txt",
+                  ArquivoPrecos({{"001", "ALFA QUIMICA", "00010", "A", "0001", "B", "1,50", "1", "1,50", "", ""},
+                                 {"001", "ALFA QUIMICA", "00020", "C", "0002", "D", "777,77", "1", "777,77", "", ""}}));
+  PacoteCID(dir_ / "cidcompleto.xml", {{"A00", "colera nova"}, {"A01", "trava"}});
+  const std::string linhas =
+      "SELECT (SELECT LIST(CADPRO || '=' || VAUNVEN) FROM ESTOQUE WHERE CADPRO LIKE 'A%'), "
+      "(SELECT COUNT(*) FROM BRASINDICE), (SELECT LIST(CD_CID || '=' || DESCRICAO) FROM CID) FROM RDB$DATABASE";
+  const auto antes = test::Linhas(*banco, linhas);
+
+  // Runs the import `botao` starts; once its second row waits for the lock, ends the other attachments.
+  auto interrompe = [&](TestClient& c, const char* botao) {
+    auto trava = banco->Open();
+    auto espera = trava->Start();
+    trava->Execute(*espera, "UPDATE TRAVA_IMPORTACAO SET N = N + 1");
+    c.Click(botao);
+    ASSERT_TRUE(c.WaitFor([&] { return c.Has("btnSim"); }));
+    c.Click("btnSim");
+    bool esperando = false;
+    for (int i = 0; i < 400 && !esperando; ++i) {
+      auto tx = trava->Start({.read_only = true});
+      auto st = trava->Prepare(*tx,
+                               "SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND "
+                               "MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
+      st->Open(*tx);
+      esperando = st->Fetch() && st->GetInt(0) > 0;
+      st->Close();
+      tx->Rollback();
+      if (!esperando) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(esperando) << "the import never reached its second row";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    auto fim = trava->Start();
+    trava->Execute(*fim, "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND "
+                         "MON$SYSTEM_FLAG = 0");
+    fim->Commit();
+    espera->Rollback();
+    ASSERT_TRUE(c.WaitIdle());
+  };
+  auto verifica = [&](TestClient& c, const std::string& mascara) {
+    EXPECT_EQ(mascara, "") << "the tab is not left masked";
+    ASSERT_FALSE(Mensagens(c).empty());
+    for (const std::string& m : Mensagens(c)) EXPECT_EQ(m.find("Sucesso"), std::string::npos) << m;
+    EXPECT_EQ(test::Linhas(*banco, linhas), antes);
+  };
+  auto abre = [&]<class TForm>() {
+    auto c = std::make_unique<TestClient>(test::SessaoImportacao<TForm>(*banco, *log, 1));
+    EXPECT_TRUE(c->WaitFor([&] { return c->Has("btnCancelar"); }));
+    return c;
+  };
+  {
+    SCOPED_TRACE("ABCFarma");
+    auto c = abre.operator()<TfrmAtualiza_ABCFarma>();
+    Envia<TfrmAtualiza_ABCFarma>(*c, dir_ / "abc.dbf", "abc.dbf");
+    c->Run([&] { test::Formulario<TfrmAtualiza_ABCFarma>(*c).cbPreco->SetItemIndex(0); });
+    interrompe(*c, "btnAtualizar");
+    verifica(*c, Mascara<TfrmAtualiza_ABCFarma>(*c));
+    EXPECT_NE(c->Prop("lbFim", "hidden"), nullptr) << "no success text";
+  }
+  {
+    SCOPED_TRACE("Brasíndice");
+    auto c = abre.operator()<TfrmAtualiza_Brasindice_Txt>();
+    Envia<TfrmAtualiza_Brasindice_Txt>(*c, dir_ / "precos.txt", "precos.txt");
+    interrompe(*c, "btnIniciar");
+    verifica(*c, Mascara<TfrmAtualiza_Brasindice_Txt>(*c));
+    EXPECT_NE(c->Text("lbFim"), "Atualização Realizada Com Sucesso!");
+  }
+  {
+    SCOPED_TRACE("CID-10");
+    auto c = abre.operator()<TfrmAtualiza_CID10>();
+    Envia<TfrmAtualiza_CID10>(*c, dir_ / "cidcompleto.xml", "cidcompleto.xml");
+    interrompe(*c, "btnOk");
+    verifica(*c, Mascara<TfrmAtualiza_CID10>(*c));
+  }
 }
 
 }  // namespace

@@ -2,13 +2,16 @@
 // uploaded, checked against its layouts and imported step by step, each step in a transaction of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <thread>
 
 #include "platform/base/charset.h"
 #include "shell/u_arquivos.h"
 #include "shell/u_sessao.h"
 #include "tables/u_layouts_sigtap.h"
 #include "tables/f_atualiza_sigtap.h"
+#include "platform/web/form_manager.h"
 #include "tables/u_arquivo_fixo.h"
 #include "tests/tables/importacao.h"
 
@@ -67,6 +70,41 @@ std::string LinhaProcedimento(const Procedimento& p) {
                                {319, p.financiamento},
                                {331, "202512"}});
 }
+
+// Another tab of the session: its Salvar writes a row and runs the session's save, as a register's does,
+// and notes whether the SIGTAP run in its own tab was over by then.
+class TfrmOutraAba : public web::Form {
+ public:
+  TfrmOutraAba() : web::Form("frmOutraAba") {
+    lblGravacoes = Add<web::Label>("lblGravacoes");
+    Add<web::Button>("btnSalvarOutra", "Salvar")->OnClick = [this] {
+      Tdm& d = dm();
+      const bool depois = frmAtualiza_SIGTAP().btnCancelar->Caption() == "&Sair";
+      d.ExecutaSQLComExcecao("INSERT INTO TABELAS (CD_TABELA, DE_TABELA) VALUES ('ABA" + std::to_string(++gravacoes_) +
+                             "', 'OUTRA ABA')");
+      const int falhas = d.GravaDados({});
+      const std::string nota = (depois ? "depois:" : "durante:") + std::to_string(falhas);
+      lblGravacoes->SetCaption(lblGravacoes->Caption().empty() ? nota : lblGravacoes->Caption() + " " + nota);
+    };
+  }
+  web::Label* lblGravacoes;
+
+ private:
+  int gravacoes_ = 0;
+};
+
+// The main page as the program's: the forms open as tabs of its page control.
+class TfrmAbas : public web::Form {
+ public:
+  TfrmAbas() : web::Form("frmAbas") {
+    pgcFrame = Add<web::PageControl>("pgcFrame");
+    pgcFrame->AddPage("tsFrame", "")->SetTabVisible(false);
+    pgcFrame->SetVisible(false);
+    Abas = std::make_unique<web::TFormManager>(this, pgcFrame);
+  }
+  web::PageControl* pgcFrame;
+  std::unique_ptr<web::TFormManager> Abas;
+};
 
 class SIGTAP : public ::testing::Test {
  protected:
@@ -323,6 +361,90 @@ TEST_F(SIGTAP, ACancelDuringTheRunSkipsTheStepsAfterIt) {
   ASSERT_TRUE(c->WaitIdle());
 }
 
+// Mid step, another tab's Salvar waits until the run is over (it would commit or join the step's
+// transaction), while the form's own cancel is served at once.
+TEST_F(SIGTAP, AnotherTabsSaveSentMidStepRunsAfterTheRunAndTheCancelIsServed) {
+  // A session whose main page holds the SIGTAP form and another register as tabs, the package uploaded.
+  auto abre = [&] {
+    Executa(*banco_, {"DELETE FROM TABELAS WHERE CD_TABELA STARTING WITH 'ABA'"});
+    auto c = std::make_unique<TestClient>(SessaoImportacao<TfrmAbas>(*banco_, *log_, 1));
+    EXPECT_TRUE(c->WaitFor([&] { return c->Has("pgcFrame"); }));
+    c->Run([&] {
+      auto& abas = dynamic_cast<TfrmAbas&>(*c->session().MainForm());
+      abas.Abas->ShowForm(&frmAtualiza_SIGTAP(), "SIGTAP");
+      abas.Abas->ShowForm(&c->session().Single<TfrmOutraAba>(), "Outra aba");
+    });
+    EXPECT_TRUE(c->WaitFor([&] { return c->Has("btnOk") && c->Has("btnSalvarOutra"); }));
+    c->Run([&] {
+      std::filesystem::path destino = c->session().CacheDir() / "pacote.zip";
+      std::filesystem::copy_file(Pacote2025(), destino, std::filesystem::copy_options::overwrite_existing);
+      frmAtualiza_SIGTAP().uplAnexoCompleted("pacote.zip", destino);
+    });
+    return c;
+  };
+  auto marca = [&](TestClient& c, const std::set<std::string>& marcados) {
+    c.Run([&] {
+      for (web::CheckBox* cb : frmAtualiza_SIGTAP().cbPassos) cb->SetChecked(marcados.count(cb->Name()) > 0);
+    });
+  };
+  auto passo = [](const char* caixa) {
+    return *std::find_if(PassosSIGTAP().begin(), PassosSIGTAP().end(),
+                         [&](const PassoSIGTAP& p) { return std::string_view(p.CheckBox) == caixa; });
+  };
+  const std::string cid = passo("cbProced_CID").Titulo;
+  const char* const kLinhasPC = "81391";
+  // Starts the run holding a lock on a row of PC, which the CID step empties first: the run cannot end
+  // before the lock goes. Once the CID step shows, `cliques` are sent, then the lock goes.
+  auto roda = [&](TestClient& c, const std::vector<std::string>& cliques) {
+    Executa(*banco_, {"UPDATE OR INSERT INTO PC (CD_PROCED, CD_CID) VALUES ('0201010046', 'C21.1') "
+                      "MATCHING (CD_PROCED, CD_CID)"});
+    auto att = banco_->Open();
+    auto tx = att->Start();
+    att->Execute(*tx, "UPDATE PC SET CD_CID = CD_CID WHERE CD_PROCED = '0201010046' AND CD_CID = 'C21.1'");
+    ASSERT_TRUE(ClicaEConfirmaSemEsperar(c));
+    ASSERT_TRUE(c.WaitFor([&] { return c.Text("lbTabela") == cid; }, 300s));
+    for (const std::string& b : cliques) c.Click(b);
+    std::this_thread::sleep_for(300ms);
+    tx->Rollback();
+  };
+  {
+    SCOPED_TRACE("save mid step");
+    auto c = abre();
+    marca(*c, {"cbProced_Modalidade", "cbProced_CID"});
+    const size_t antes = Mensagens(*c).size();
+    roda(*c, {"btnSalvarOutra"});
+    ASSERT_TRUE(c->WaitFor([&] { return !c->Text("lblGravacoes").empty(); }, 900s));
+    ASSERT_TRUE(c->WaitIdle());
+    auto m = Mensagens(*c);
+    ASSERT_GT(m.size(), antes);
+    EXPECT_EQ(m[antes], "Atualização Realizada com Sucesso!");
+    EXPECT_EQ(c->Text("lblGravacoes"), "depois:0") << "the other tab's save ran after the run, and saved";
+    EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM PM"), "7938");
+    EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM PC"), kLinhasPC);
+    EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM PC WHERE CD_PROCED = '0201010046' AND CD_CID = 'C21.1'"), "1")
+        << "the row held is one the step writes back";
+    EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM TABELAS WHERE CD_TABELA = 'ABA1'"), "1");
+  }
+  {
+    SCOPED_TRACE("save and cancel mid step");
+    auto c = abre();
+    marca(*c, {"cbProced_CID", "cbProced_Regra"});
+    const size_t antes = Mensagens(*c).size();
+    // The cancel, sent after the save, is served first: inside the step.
+    roda(*c, {"btnSalvarOutra", "btnCancelar"});
+    ASSERT_TRUE(c->WaitFor([&] { return !c->Text("lblGravacoes").empty(); }, 900s));
+    EXPECT_EQ(c->Text("lblGravacoes"), "depois:0");
+    ASSERT_TRUE(c->WaitIdle());
+    auto m = Mensagens(*c);
+    ASSERT_GT(m.size(), antes + 1);
+    EXPECT_EQ(m[antes], "Processo cancelado pelo usuário!");
+    EXPECT_EQ(m[antes + 1].rfind("Processo cancelado pelo usuário!<br>Etapas não executadas:", 0), 0u) << m[antes + 1];
+    EXPECT_NE(m[antes + 1].find(passo("cbProced_Regra").Titulo), std::string::npos) << m[antes + 1];
+    // The step that was running finished whole; the next was not run.
+    EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM PC"), kLinhasPC);
+    EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM TABELAS WHERE CD_TABELA = 'ABA1'"), "1");
+  }
+}
 
 TEST_F(SIGTAP, WholePackageOf202512TwiceKeepsContentsAndNumbers) {
   Executa(*banco_, {"DELETE FROM PROCEDIMENTO", "DELETE FROM PROCED_TABUNIF", "DELETE FROM CADPROCED"});
