@@ -32,15 +32,22 @@ constexpr double kVao = 0.7;
 // Rows of every pipeline.
 constexpr int kLinhas = 3;
 
-// The demo data's longest value of every column name of the report forms' data: over every table of
-// `orvalune init`'s database by the column's own name, and by the name a form's query gives it.
-std::map<std::string, Value> MaioresValoresDemo() {
+// The demo data's longest value of every column name of the report forms' data: of the tables a form's
+// query reads it from, under the name the query gives it; other names over every table of `orvalune init`'s
+// database.
+struct ValoresDemo {
+  std::map<std::string, Value> maiores;  // by column name, and by table and column
+  // Design file: name in its form's query, and the tables and columns it reads.
+  std::map<std::string, std::multimap<std::string, std::string>> origens;
+};
+
+ValoresDemo MaioresValoresDemo() {
+  ValoresDemo r;
   test::TestDatabase banco(schema::DatabaseKind::Main, true);
   auto att = banco.Open();
   for (const auto& [nome, texto] : schema::BillingDemoScripts()) schema::ApplyScript(*att, texto);
   auto tx = att->Start({.read_only = true});
-  // The columns the forms' queries name otherwise: alias, and table and column.
-  std::multimap<std::string, std::string> apelidos;
+  // The columns of the forms' queries: name in the query, and table and column.
   const std::vector<int> unidades = {1, 2};
   for (const TDefinicaoRelatorio& d : DefinicoesRelatorios()) {
     for (int q = -1; q < static_cast<int>(d.relatorios.size()); ++q) {
@@ -52,9 +59,14 @@ std::map<std::string, Value> MaioresValoresDemo() {
           TConsultaMontada m = MontaConsulta(d, valor, &unidades, q);
           if (m.sql.empty()) continue;
           auto st = att->PrepareOnce(*tx, m.sql);
-          for (const db::ColumnInfo& col : st->Columns())
-            if (!col.relation.empty() && !col.name.empty() && UpperAscii(col.alias) != UpperAscii(col.name))
-              apelidos.emplace(UpperAscii(col.alias), UpperAscii(col.relation + "." + col.name));
+          for (int i = 0; i < static_cast<int>(d.relatorios.size()); ++i) {
+            if (q >= 0 ? i != q : !d.relatorios[i].fontes.empty()) continue;
+            if (*d.modelo && i != modelo) continue;
+            auto& origem = r.origens[d.relatorios[i].desenho];
+            for (const db::ColumnInfo& col : st->Columns())
+              if (!col.relation.empty() && !col.name.empty())
+                origem.emplace(UpperAscii(col.alias), UpperAscii(col.relation + "." + col.name));
+          }
         } catch (const std::exception&) {
           // A form without a query of its own here; the definitions' test names a query that fails.
         }
@@ -69,7 +81,7 @@ std::map<std::string, Value> MaioresValoresDemo() {
     st->Open(*tx);
     while (st->Fetch()) tabelas.push_back(st->GetText(0));
   }
-  std::map<std::string, Value> maiores;
+  std::map<std::string, Value>& maiores = r.maiores;
   std::map<std::string, size_t> tamanho;
   auto guarda = [&](const std::string& chave, const Value& v) {
     const size_t n = v.AsString().size();
@@ -99,11 +111,7 @@ std::map<std::string, Value> MaioresValoresDemo() {
       }
     }
   }
-  for (const auto& [apelido, coluna] : apelidos) {
-    auto it = maiores.find(coluna);
-    if (it != maiores.end()) guarda(apelido, Value(it->second));
-  }
-  return maiores;
+  return r;
 }
 
 bool FormatoData(const std::string& f) { return f.find("dd") != std::string::npos || f.find("yy") != std::string::npos; }
@@ -158,9 +166,16 @@ Value NumeroLongo(const std::vector<const Component*>& usos) {
 
 // The value every field of the design reads: the demo data's longest of its column; without one, a number,
 // a date or a text that fills its box, by what the design prints it as.
-Value ValorLongo(const std::string& campo, const std::vector<const Component*>& usos,
-                 const std::map<std::string, Value>& demo, std::set<std::string>& enchimentos) {
-  if (auto it = demo.find(UpperAscii(campo)); it != demo.end()) return it->second;
+Value ValorLongo(const std::string& campo, const std::vector<const Component*>& usos, const ValoresDemo& demo,
+                 const std::multimap<std::string, std::string>* origem, std::set<std::string>& enchimentos) {
+  // Of the tables the design's query reads the field from, else of every table with a column of its name.
+  const Value* maior = nullptr;
+  if (origem)
+    for (auto [at, fim] = origem->equal_range(UpperAscii(campo)); at != fim; ++at)
+      if (auto it = demo.maiores.find(at->second); it != demo.maiores.end())
+        if (!maior || it->second.AsString().size() > maior->AsString().size()) maior = &it->second;
+  if (maior) return *maior;
+  if (auto it = demo.maiores.find(UpperAscii(campo)); it != demo.maiores.end()) return it->second;
   const Component* estreito = nullptr;
   bool numero = false;
   for (const Component* c : usos) {
@@ -193,7 +208,7 @@ std::string Descreve(const report::DrawText& t) {
 }
 
 TEST(DesenhosRelatorios, EveryTextStaysInsideThePageAndItsBoxAndClearOfItsNeighbours) {
-  const std::map<std::string, Value> demo = MaioresValoresDemo();
+  const ValoresDemo demo = MaioresValoresDemo();
   for (const auto& [arquivo, texto] : LayoutsRelatoriosForms()) {
     const std::string nome(arquivo);
     SCOPED_TRACE(nome);
@@ -208,12 +223,14 @@ TEST(DesenhosRelatorios, EveryTextStaysInsideThePageAndItsBoxAndClearOfItsNeighb
     for (const Component* c : todos)
       if (!c->field.empty()) usos[c->field].push_back(c);
     for (const report::Group& g : rel.layout().groups) usos[g.break_field];
+    auto achada = demo.origens.find(nome);
+    const std::multimap<std::string, std::string>* origem = achada == demo.origens.end() ? nullptr : &achada->second;
     std::set<std::string> enchimentos;
     std::vector<std::string> campos;
     std::vector<Value> linha;
     for (const auto& [campo, componentes] : usos) {
       campos.push_back(campo);
-      linha.push_back(ValorLongo(campo, componentes, demo, enchimentos));
+      linha.push_back(ValorLongo(campo, componentes, demo, origem, enchimentos));
     }
     std::vector<std::unique_ptr<report::MemoryPipeline>> pipelines;
     for (const std::string& p : Pipelines(rel.layout(), todos)) {
