@@ -57,8 +57,7 @@ void TReportClass::Rel_GerarRelatorioImpressao(const std::string& arquivonome, r
 
     relatorio.pdf_author = AutorPdf;
     relatorio.pdf_title = "Impressão";
-    report::Page& page = relatorio.layout().page;
-    if (page.paper != "Custom") page.paper = "A4";
+    PaginaDeImpressao(relatorio);
     report::PrintToPdf(relatorio, arquivo);
 
     std::string url = Sessao.UrlNovoArquivo ? Sessao.UrlNovoArquivo(base, "pdf") : base + ".pdf";
@@ -89,6 +88,11 @@ TReportClass::LeitorLayout LeitorLayoutBanco(db::Attachment& conexao) {
     tx->Commit();
     return layout;
   };
+}
+
+void PaginaDeImpressao(report::Report& relatorio) {
+  report::Page& page = relatorio.layout().page;
+  if (page.paper != "Custom") page.paper = "A4";
 }
 
 std::string ScriptImpressaoOculta(const std::string& url) {

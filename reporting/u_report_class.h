@@ -107,6 +107,9 @@ class TReportClass {
 TReportClass::LeitorLayout LeitorLayoutBanco(db::Attachment& conexao);
 
 // The browser script that loads the PDF at `url` into a hidden frame and opens the print dialog.
+// The page a print gets: A4 unless the design's paper is "Custom".
+void PaginaDeImpressao(report::Report& relatorio);
+
 std::string ScriptImpressaoOculta(const std::string& url);
 
 }  // namespace orv

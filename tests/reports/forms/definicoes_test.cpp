@@ -9,31 +9,11 @@
 #include "platform/report/report.h"
 #include "reports/forms/u_relatorios_ambulatoriais.h"
 #include "reports/forms/u_relatorios_forms.h"
+#include "tests/reports/forms/valores_filtros.h"
 #include "tests/support/test_database.h"
 
 namespace orv {
 namespace {
-
-// A value for every filter control, so that every condition is on and every source read.
-std::string ValorTeste(const TDefinicaoRelatorio& d, const std::string& controle) {
-  // The account filter panel's edits.
-  if (controle == "edMes") return "03/2025";
-  if (controle == "edConvenio" || controle == "edContaDe" || controle == "edConta") return "1";
-  if (controle == "edContaAte") return "2";
-  for (const TFiltro& f : d.filtros) {
-    if (controle != f.nome) continue;
-    switch (f.tipo) {
-      case TipoFiltro::Competencia: return "01/2025";
-      case TipoFiltro::Data: return "01/01/2025";
-      case TipoFiltro::ListaCodigos: return f.numerico ? "1, 2" : "0301, 04%";
-      case TipoFiltro::CodigoUnico: return "0301";
-      case TipoFiltro::Combo: return "0";
-      case TipoFiltro::Caixa: return "S";
-      case TipoFiltro::Contas: return "";
-    }
-  }
-  return "S";
-}
 
 // The fields the layout prints from `pipeline`, in every band and region.
 void CamposDoDesenho(const std::vector<report::Component>& componentes, const std::string& pipeline,
@@ -61,26 +41,26 @@ TEST(DefinicoesRelatorios, EveryQueryPreparesAndEveryDesignFieldIsOneOfItsColumn
       if (!proprio && fontes.empty()) continue;
       const std::string nome = std::string(d.classe) + (proprio ? std::string(" ") + d.relatorios[q].nome : "");
       const std::vector<int> unidades = {1, 2};
-      TConsultaMontada m = MontaConsulta(d, [&](const std::string& c) { return ValorTeste(d, c); }, &unidades, q);
+      TConsultaMontada m = MontaConsulta(d, [&](const std::string& c) { return test::ValorFiltro(d, c); }, &unidades, q);
       ASSERT_TRUE(m.invalido.empty()) << nome;
       size_t uniao = 0;
       for (size_t at = 0; (at = m.sql.find("UNION ALL", at)) != std::string::npos; at += 9) ++uniao;
       // Every source its box or combo includes under these values (a combo picks one of several).
       size_t incluidas = 0;
-      for (const TFonte& f : fontes) incluidas += !*f.caixa || ValorTeste(d, f.caixa) == f.valor_caixa;
+      for (const TFonte& f : fontes) incluidas += !*f.caixa || test::ValorFiltro(d, f.caixa) == f.valor_caixa;
       EXPECT_EQ(uniao + 1, incluidas) << nome << ": every source read";
       for (const TCondicao& c : condicoes) {
         // A condition that gives way to other filters is there once they are empty.
         TConsultaMontada sem = c.exceto.empty() ? m : MontaConsulta(d, [&](const std::string& controle) {
           for (const char* e : c.exceto)
             if (controle == e) return std::string();
-          return ValorTeste(d, controle);
+          return test::ValorFiltro(d, controle);
         }, &unidades, q);
         for (size_t f = 0; f < c.colunas.size(); ++f) {
           // Boxes, condition texts and a combo whose first item adds nothing are not bound to a value here.
           const bool sem_valor = c.comparacao == Comparacao::Marcada || c.comparacao == Comparacao::Texto || c.comparacao == Comparacao::Escolha ||
                                  c.comparacao == Comparacao::Desmarcada || c.comparacao == Comparacao::Valores ||
-                                 (*c.quando && ValorTeste(d, c.quando) != c.quando_valor) ||
+                                 (*c.quando && test::ValorFiltro(d, c.quando) != c.quando_valor) ||
                                  (c.comparacao == Comparacao::Valor && !c.valores.empty() && c.valores[0].empty());
           if (*c.colunas[f] && !sem_valor) {
             EXPECT_NE(sem.sql.find(c.colunas[f]), std::string::npos) << nome << ": " << c.controle;
@@ -105,7 +85,7 @@ TEST(DefinicoesRelatorios, EveryQueryPreparesAndEveryDesignFieldIsOneOfItsColumn
         // A model combo picks the report and its source: the columns of that source.
         if (!proprio && *d.modelo && i > 0) {
           const TConsultaMontada mm = MontaConsulta(
-              d, [&](const std::string& c) { return c == d.modelo ? std::to_string(i) : ValorTeste(d, c); }, &unidades, q);
+              d, [&](const std::string& c) { return c == d.modelo ? std::to_string(i) : test::ValorFiltro(d, c); }, &unidades, q);
           colunas.clear();
           auto st = att->PrepareOnce(*tx, mm.sql);
           for (const auto& col : st->Columns()) colunas.insert(UpperAscii(col.alias));
