@@ -26,20 +26,9 @@ done
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-bench -j "$(nproc)" --target "${alvos[@]}"
 
-bash scripts/fbserver.sh
-export ORVALUNE_FB_SERVER="localhost/3050"
-export ORVALUNE_FB_SERVER_USER="SYSDBA"
-export ORVALUNE_FB_SERVER_PASSWORD_FILE="/etc/firebird/3.0/SYSDBA.password"
-export ORVALUNE_FIXTURES="${ORVALUNE_FIXTURES:-$root/../shared/fixtures}"
-scratch=/tmp
-if [ -d /dev/shm ] && [ -w /dev/shm ] && [ "$(df -Pk /dev/shm | awk 'NR == 2 {print $4}')" -gt 4194304 ]; then
-  scratch=/dev/shm
-fi
-run=$(mktemp -d "$scratch/orvalune-bench.XXXXXX")
-trap 'rm -rf "$run"' EXIT
-chmod 0755 "$run"
-mkdir "$run/firebird" "$run/saidas"
-export FIREBIRD_LOCK="$run/firebird"
+source "$root/scripts/ambiente.sh"
+ambiente_execucao orvalune-bench
+mkdir "$run/saidas"
 limite=${ORV_BENCH_TEMPO_LIMITE:-1800}
 
 tabela="$run/tabela"
