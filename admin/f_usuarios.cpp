@@ -60,7 +60,7 @@ int CorPerfil(const data::TClientDataSet& d) {
   return cor && !cor->IsNull() ? CorDoTexto(cor->AsString()) : -1;
 }
 
-void ApagaUsuarios(std::string& segredo) {
+void Apaga(std::string& segredo) {
   if (!segredo.empty()) OPENSSL_cleanse(segredo.data(), segredo.size());
   segredo.clear();
 }
@@ -513,7 +513,7 @@ std::string TfrmUsuarios::EnviaSenhaTrevinus(const data::Variant& codigo) {
   } catch (const std::exception& e) {
     causa = e.what();
   }
-  ApagaUsuarios(senha);
+  Apaga(senha);
   return causa;
 }
 
@@ -596,7 +596,7 @@ void TfrmUsuarios::uplArquivoCompleted(const std::string& nome, const std::strin
   }
   std::string vencimento;
   const LeituraCertificado r = LeCertificadoUsuario(c, bytes, senha, u.FieldByName("CODIGO").Value(), vencimento);
-  ApagaUsuarios(senha);
+  Apaga(senha);
   if (r == LeituraCertificado::Invalido) {
     MostraMensagem("Arquivo do certificado está inválido ou a senha não está correta, tente novamente.", 1);
   } else if (r == LeituraCertificado::Vencido) {

@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kSistema = "ZAV";
 
-void ApagaEnvioTrevinus(std::string& segredo) {
+void Apaga(std::string& segredo) {
   if (!segredo.empty()) OPENSSL_cleanse(segredo.data(), segredo.size());
   segredo.clear();
 }
@@ -72,16 +72,16 @@ void GaranteLoginTrevinus(TTrevinusConfig& config) {
   const std::string recusa = "Não foi possível entrar no Trevinus com o usuário " + mm.US_LOGIN + ".";
   std::string gravada = SenhaGravada(mm.US_CODIGO);
   std::string senha = DecifraSenha(gravada);
-  ApagaEnvioTrevinus(gravada);
+  Apaga(gravada);
   if (senha.empty()) throw EtapaRecusada(recusa);
   std::optional<TTrevinusToken> token;
   try {
     token = TTrevinus(config).Login(mm.US_LOGIN, senha, kSistema);
   } catch (...) {
-    ApagaEnvioTrevinus(senha);
+    Apaga(senha);
     throw;
   }
-  ApagaEnvioTrevinus(senha);
+  Apaga(senha);
   if (!token) throw EtapaRecusada(recusa);
 }
 
@@ -132,10 +132,10 @@ bool AlteraSenhaTrevinus(int64_t id_trevinus, const std::string& senha_gravada) 
     GaranteLoginTrevinus(config);
     ok = TTrevinus(config).AlterarSenha(senha, id_trevinus);
   } catch (...) {
-    ApagaEnvioTrevinus(senha);
+    Apaga(senha);
     throw;
   }
-  ApagaEnvioTrevinus(senha);
+  Apaga(senha);
   return ok;
 }
 

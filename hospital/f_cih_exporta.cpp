@@ -28,7 +28,7 @@ const char* const kCriar = "Não foi possível criar o arquivo no caminho inform
 const char* const kSalvar = "Não foi possível salvar o arquivo no caminho informado! Verifique e tente novamente.";
 const char* const kAguarde = "Aguarde... \r exportando CIH's";
 
-std::string TextoCihExporta(const data::TClientDataSet& ds, std::string_view campo) {
+std::string Texto(const data::TClientDataSet& ds, std::string_view campo) {
   data::TField* f = ds.FindField(campo);
   return f ? f->AsString() : std::string();
 }
@@ -237,9 +237,9 @@ void TfrmConv_Exporta_CIH::Exporta(const std::string& mes, bool versao2) {
     pnQTD->SetCaption("CIH's exportados: " + std::to_string(total));
     s.Synchronize();
     for (cdsCIH.First(); !cdsCIH.Eof(); cdsCIH.Next())
-      AcumulaConsolidado(TextoCihExporta(cdsCIH, "CNES"), TextoCihExporta(cdsCIH, "APRESENTACAO"),
-                         cdsCIH.FieldByName("QUANTIDADE").AsLargeInt(), TextoCihExporta(cdsCIH, "REGISTRO_ANS"),
-                         TextoCihExporta(cdsCIH, "TIPO_CIH"), TextoCihExporta(cdsCIH, "CD_PROCED"));
+      AcumulaConsolidado(Texto(cdsCIH, "CNES"), Texto(cdsCIH, "APRESENTACAO"),
+                         cdsCIH.FieldByName("QUANTIDADE").AsLargeInt(), Texto(cdsCIH, "REGISTRO_ANS"),
+                         Texto(cdsCIH, "TIPO_CIH"), Texto(cdsCIH, "CD_PROCED"));
     HideMask();
   }
   cdsCIH.Close();

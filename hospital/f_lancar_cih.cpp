@@ -34,7 +34,7 @@ int64_t Codigo(const TClientDataSet& ds, const char* campo) {
   return TryStrToInt(B::Texto(ds, campo)).value_or(0);
 }
 
-bool PendenteLancarCih(const TClientDataSet& ds) { return ds.Active() && ds.ChangeCount() > 0; }
+bool Pendente(const TClientDataSet& ds) { return ds.Active() && ds.ChangeCount() > 0; }
 
 // The last day of the month "MM/YYYY"; nullopt when it is none.
 std::optional<Date> FimDoMes(const std::string& mes) {
@@ -257,7 +257,7 @@ void TfrmLancar_CIH_Base::btnSalvarClick() {
   PostaProprios();
   const std::vector<TClientDataSet*> gravar = AGravar();
   bool pendente = false;
-  for (TClientDataSet* d : gravar) pendente = pendente || PendenteLancarCih(*d);
+  for (TClientDataSet* d : gravar) pendente = pendente || Pendente(*d);
   if (pendente && dm().GravaDados(gravar) > 0) {
     // The save failed and said why: the input stays, in editing, and the form open.
     for (TClientDataSet* d : std::initializer_list<TClientDataSet*>{&a, &cih, &cdsPaciente})
@@ -281,7 +281,7 @@ void TfrmLancar_CIH_Base::btnExcluirClick() {
   LimpaMesDoAtendimento();
   const std::vector<TClientDataSet*> gravar = AGravar();
   bool pendente = false;
-  for (TClientDataSet* d : gravar) pendente = pendente || PendenteLancarCih(*d);
+  for (TClientDataSet* d : gravar) pendente = pendente || Pendente(*d);
   if (pendente) dm().GravaDados(gravar);
   Fecha();
   Close();

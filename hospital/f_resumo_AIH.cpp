@@ -37,7 +37,7 @@ const TRegistroFormularios::Formulario* Espelho() {
   return f && f->modal ? f : nullptr;
 }
 
-bool VazioResumoAIH(const std::string& texto) {
+bool Vazio(const std::string& texto) {
   const std::string t = Trim(texto);
   return t.empty() || t == "/";
 }
@@ -149,7 +149,7 @@ void TfrmResumo_AIH::btnPesquisaClick() {
     edSaida1->SetText("");
     edSaida2->SetText("");
     edApresentacao->SetText("");
-  } else if (!VazioResumoAIH(edApresentacao->Text())) {
+  } else if (!Vazio(edApresentacao->Text())) {
     cbSituacao->SetItemIndex(kProntos);
   }
   std::string sql =
@@ -167,7 +167,7 @@ void TfrmResumo_AIH::btnPesquisaClick() {
     params.push_back({"DATA1", Variant(*edSaida1->GetDate())});
     params.push_back({"DATA2", Variant(*edSaida2->GetDate())});
   }
-  if (!VazioResumoAIH(edApresentacao->Text())) {
+  if (!Vazio(edApresentacao->Text())) {
     sql += " AND (I.APRESENTACAO = :APRESENTACAO)";
     params.push_back({"APRESENTACAO", Variant(Trim(edApresentacao->Text()))});
   }
@@ -226,7 +226,7 @@ std::vector<std::string> TfrmResumo_AIH::LinhasFiltro() const {
   std::vector<std::string> linhas;
   if (cbSituacao->ItemIndex() == kAFaturar) linhas.push_back("Situação = À Faturar");
   if (cbSituacao->ItemIndex() == kProntos) linhas.push_back("Situação = Faturado");
-  if (!VazioResumoAIH(edApresentacao->Text())) linhas.push_back("Apresentação = " + Trim(edApresentacao->Text()));
+  if (!Vazio(edApresentacao->Text())) linhas.push_back("Apresentação = " + Trim(edApresentacao->Text()));
   if (DataPreenchida(edSaida1->Text()) && DataPreenchida(edSaida2->Text()))
     linhas.push_back("Alta entre " + edSaida1->Text() + " e " + edSaida2->Text());
   if (!Trim(edInternacao->Text()).empty()) linhas.push_back("Internação = " + Trim(edInternacao->Text()));

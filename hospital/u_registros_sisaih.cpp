@@ -25,10 +25,10 @@ const char* Repete(char c, int n) {
   return (c == '0' ? zeros : brancos).c_str() + (400 - n);
 }
 
-std::string StrRegistrosSisaih(const V& v) {
+std::string Str(const V& v) {
   return v.IsNull() ? "" : (v.kind() == V::Kind::String ? v.StringRef() : v.AsString());
 }
-size_t DigitosRegistrosSisaih(std::string_view s) { return SomenteNumeros(s).size(); }
+size_t Digitos(std::string_view s) { return SomenteNumeros(s).size(); }
 
 void Avisa(const ContextoAih& a, std::string texto) {
   if (!a.Avisos || std::find(a.Avisos->begin(), a.Avisos->end(), texto) != a.Avisos->end()) return;
@@ -103,7 +103,7 @@ V DocDiretor(const ContextoAih& a) { return V(Diretor(a).Numero); }
 V TipoAuditor(const ContextoAih& a) { return V(Auditor(a).Tipo); }
 V DocAuditor(const ContextoAih& a) { return V(Auditor(a).Numero); }
 V CidPrincipal(const ContextoAih& a) { return V(FormaCid(a.Texto("CD_CID_PRINC"), a.Exec->Cids)); }
-V CidSecundarioRegistrosSisaih(const ContextoAih& a) { return V(FormaCid(a.Texto("CD_CID_SEC"), a.Exec->Cids)); }
+V CidSecundario(const ContextoAih& a) { return V(FormaCid(a.Texto("CD_CID_SEC"), a.Exec->Cids)); }
 V CidIndicacao(const ContextoAih& a) { return V(FormaCid(a.Texto("CD_CID_INDICACAO"), a.Exec->Cids)); }
 
 std::vector<Campo> DadosAih() {
@@ -129,7 +129,7 @@ std::vector<Campo> DadosAih() {
       {"TIPO_DOC_AUDITOR", 234, 1, T::Texto, ' ', false, &TipoAuditor},
       {"DOC_AUDITOR", 235, 15, T::Digitos, '0', true, &DocAuditor},
       {"CD_CID_PRINC", 250, 4, T::Texto, ' ', false, &CidPrincipal},
-      {"CD_CID_SEC", 254, 4, T::Texto, ' ', false, &CidSecundarioRegistrosSisaih},
+      {"CD_CID_SEC", 254, 4, T::Texto, ' ', false, &CidSecundario},
       {"ZEROS", 258, 11, T::Constante, '0', false, nullptr, "00000000000"},
   };
 }
@@ -150,7 +150,7 @@ V ResponsavelPaciente(const ContextoAih& a) {
   return V(RemoveAcentos(r.empty() ? a.Texto("NOME") : r));
 }
 V TipoDocPaciente(const ContextoAih& a) {
-  return V(std::string(DigitosRegistrosSisaih(a.Texto("RG")) > 0 ? "2" : "5"));
+  return V(std::string(Digitos(a.Texto("RG")) > 0 ? "2" : "5"));
 }
 V Etnia(const ContextoAih& a) {
   std::string e = Trim(a.Texto("CD_ETNIA"));
@@ -158,10 +158,10 @@ V Etnia(const ContextoAih& a) {
 }
 V Nacionalidade(const ContextoAih& a) {
   V v = a.Coluna("CD_NACIONALIDADE");
-  return v.IsNull() || Trim(StrRegistrosSisaih(v)).empty() ? V(int64_t{10}) : v;
+  return v.IsNull() || Trim(Str(v)).empty() ? V(int64_t{10}) : v;
 }
 V Endereco(const ContextoAih& a) { return V(RemoveAcentos(a.Texto("ENDERECO"))); }
-V NumeroRegistrosSisaih(const ContextoAih& a) {
+V Numero(const ContextoAih& a) {
   std::string n = SomenteNumeros(a.Texto("NUMERO"));
   return V(n.empty() ? std::string("SN") : Cortado(a, "NUMERO", n, 7));
 }
@@ -193,7 +193,7 @@ std::vector<Campo> Paciente() {
       {"CD_NACIONALIDADE", 517, 3, T::Inteiro, '0', true, &Nacionalidade},
       {"LOGRADOURO", 520, 3, T::Constante, ' ', false, nullptr, "081"},
       {"ENDERECO", 523, 50, T::Texto, ' ', false, &Endereco, nullptr, true},
-      {"NUMERO", 573, 7, T::Texto, ' ', false, &NumeroRegistrosSisaih},
+      {"NUMERO", 573, 7, T::Texto, ' ', false, &Numero},
       {"COMPLEMENTO", 580, 15, T::Texto, ' ', false, &Complemento},
       {"BAIRRO", 595, 30, T::Texto, ' ', false, &Bairro, nullptr, true},
       {"CD_MUNICIPIO", 625, 6, T::Texto, ' ', false, &MunicipioPaciente, nullptr, true},
@@ -260,7 +260,7 @@ LayoutSaida<ContextoAih> Monta01() {
       {"RG", 1498, 32, T::Digitos, ' ', false},
       {"FONE", 1530, 11, T::Texto, ' ', false, &Telefone},
       {"JUSTIFICATIVA", 1541, 50, T::Texto, ' ', false, &Justificativa},
-      {"CD_CID_SEC", 1591, 4, T::Texto, ' ', false, &CidSecundarioRegistrosSisaih},
+      {"CD_CID_SEC", 1591, 4, T::Texto, ' ', false, &CidSecundario},
       {"UM", 1595, 1, T::Constante, ' ', false, nullptr, "1"},
       {"ZEROS", 1596, 204, T::Constante, '0', false, nullptr, Repete('0', 204)},
   };
@@ -325,7 +325,7 @@ data::Variant Nascimento::Coluna(std::string_view nome) const {
   return V::Null();
 }
 
-std::string ContextoAih::Texto(std::string_view nome) const { return StrRegistrosSisaih(Coluna(nome)); }
+std::string ContextoAih::Texto(std::string_view nome) const { return Str(Coluna(nome)); }
 
 const LayoutSaida<ContextoAih>& Registro01() {
   static const LayoutSaida<ContextoAih> r = Monta01();
@@ -419,7 +419,7 @@ Documento DocumentoCnsCpf(std::string_view cns, std::string_view cpf) {
 }
 
 Documento ProfissionalLinha(const LinhaProcedimento& l, std::string* cbo) {
-  size_t cpf = DigitosRegistrosSisaih(l.MEDICO_CPF);
+  size_t cpf = Digitos(l.MEDICO_CPF);
   if (Trim(l.FLG_TIPO) == "P" && (cpf == 10 || cpf == 11)) {
     if (cbo) *cbo = l.CD_CBO;
     return DocumentoCnsCpf(l.MEDICO_CNS, l.MEDICO_CPF);
@@ -430,7 +430,7 @@ Documento ProfissionalLinha(const LinhaProcedimento& l, std::string* cbo) {
 
 Documento PrestadorLinha(const LinhaProcedimento& l) {
   std::string tipo = Trim(l.FLG_TIPO);
-  size_t cpf = DigitosRegistrosSisaih(l.MEDICO_CPF);
+  size_t cpf = Digitos(l.MEDICO_CPF);
   static const std::set<std::string> prestadores = {"S", "O", "B", "L", "F"};
   if (prestadores.count(tipo) || (tipo == "P" && cpf == 7)) return {cpf == 7 ? "5" : "3", SomenteNumeros(l.MEDICO_CPF)};
   if (Trim(l.VINC_PROF) == "PA") return {"0", ""};

@@ -87,7 +87,7 @@ std::string TextoPerna(const Perna& p, const Filtros& f) {
 }
 
 // The whole number typed in `edit`; false after the message when it is not one. Empty: nullopt.
-bool NumeroResumoConvenio(const web::Edit& edit, const std::string& rotulo, std::optional<int>& valor) {
+bool Numero(const web::Edit& edit, const std::string& rotulo, std::optional<int>& valor) {
   const std::string texto = Trim(edit.Text());
   valor.reset();
   if (texto.empty()) return true;
@@ -233,8 +233,8 @@ bool TfrmResumo_Convenio::MontaPesquisa(std::string& sql, std::vector<data::TPar
     cbSituacao->SetItemIndex(kFaturadas);
   }
   Filtros f;
-  if (!NumeroResumoConvenio(*edConvenio, "Convênio", f.convenio) || !NumeroResumoConvenio(*edConta, "Conta", f.conta) ||
-      !NumeroResumoConvenio(*edPaciente, "Paciente", f.paciente))
+  if (!Numero(*edConvenio, "Convênio", f.convenio) || !Numero(*edConta, "Conta", f.conta) ||
+      !Numero(*edPaciente, "Paciente", f.paciente))
     return false;
   for (web::DateEdit* ed : {edSaida1, edSaida2}) {
     if (DataPreenchida(ed->Text()) && !ed->GetDate()) {

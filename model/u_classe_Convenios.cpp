@@ -59,7 +59,7 @@ const std::vector<CampoPropriedade> kCamposConvenios = {
     {"FLG_EXIGE_ADM_PAC", "Exige Admissão Cadastro Paciente", 1},
 };
 
-std::map<int, std::string> TextosConvenios() {
+std::map<int, std::string> Textos() {
   return {
       {0, kBaseConvenios},
       {1, kBaseConvenios + " WHERE C.CD_CONVENIO IS NULL"},
@@ -84,7 +84,7 @@ TConvenios::TConvenios()
                            "VALOR_COE_P", "DE_COE_S", "VALOR_COE_S", "DE_COE_X", "VALOR_COE_X", "DE_COE_UCO",
                            "VALOR_COE_UCO"},
           .campos = kCamposConvenios,
-          .sql = TextosConvenios(),
+          .sql = Textos(),
       }) {}
 
 }  // namespace orv

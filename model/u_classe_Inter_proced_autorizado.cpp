@@ -13,7 +13,7 @@ const std::vector<CampoPropriedade> kCamposInterProcedAutorizado = {
     {"ID_PROCED", "ID Procedimento"},
 };
 
-std::map<int, std::string> TextosInterProcedAutorizado() {
+std::map<int, std::string> Textos() {
   return {
       {0, kBaseInterProcedAutorizado},
       {9, kBaseInterProcedAutorizado},
@@ -30,7 +30,7 @@ TInter_proced_autorizado::TInter_proced_autorizado()
           .chaves = {"ID_INTERNACAO", "ID_ITEM"},
           .nao_gravados = {"CD_PROCED", "DE_PROCED", "CD_TABELA"},
           .campos = kCamposInterProcedAutorizado,
-          .sql = TextosInterProcedAutorizado(),
+          .sql = Textos(),
       }) {}
 
 }  // namespace orv

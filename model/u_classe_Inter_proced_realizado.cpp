@@ -30,7 +30,7 @@ std::string Requisicoes(const char* condicao, const char* nome) {
          condicao + ") AS " + nome;
 }
 
-std::map<int, std::string> TextosInterProcedRealizado() {
+std::map<int, std::string> Textos() {
   return {
       {0, kBaseInterProcedRealizado},
       {9, kBaseInterProcedRealizado},
@@ -103,7 +103,7 @@ TInter_proced_realizado::TInter_proced_realizado()
           .nao_gravados = {"MEDICO", "MEDICO_CPF", "MEDICO_CNS", "FLG_CREDOR", "FLG_TIPO", "VINC_PROF", "CD_PROCED",
                            "DE_PROCED", "CD_TABELA", "DE_CBO", "QTDE_MAXIMA", "LINHA_AIH"},
           .campos = kCamposInterProcedRealizado,
-          .sql = TextosInterProcedRealizado(),
+          .sql = Textos(),
       }) {}
 
 }  // namespace orv

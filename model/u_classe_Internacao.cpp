@@ -166,7 +166,7 @@ struct VarianteInternacao {
   bool sem_alerta = false;
 };
 
-std::string ColunasInternacao(VarianteInternacao v) {
+std::string Colunas(VarianteInternacao v) {
   std::string s = "SELECT I.*";
   for (const JuntadaInternacao& j : kJuntadasInternacao) {
     const std::string nome = j.nome;
@@ -182,11 +182,11 @@ std::string ColunasInternacao(VarianteInternacao v) {
   return s;
 }
 
-const std::string kCompleta = ColunasInternacao({}) + " " + kJoinsInternacao;
+const std::string kCompleta = Colunas({}) + " " + kJoinsInternacao;
 
 // The extended admission select: the customised columns, the social name and the computed ones.
 std::string Estendida(bool com_nome_social) {
-  return ColunasInternacao({true, !com_nome_social}) + ", IC.*" +
+  return Colunas({true, !com_nome_social}) + ", IC.*" +
          (com_nome_social ? ", PA.ESUS_APELIDO AS NOME_SOCIAL" : "") +
          ", TRUNC(((I.DT_INTERNA - CAST(PA.DATANASCIMENTO AS DATE))/365.25),0) AS IDADE_ENTRADA"
          ", CASE WHEN I.DT_SAIDA IS NULL THEN CAST(NULL AS INTEGER) ELSE I.DT_SAIDA - I.DT_INTERNA END "
@@ -199,7 +199,7 @@ std::string Estendida(bool com_nome_social) {
 }
 
 const std::string kImpressaoInternacao =
-    ColunasInternacao({true, true}) +
+    Colunas({true, true}) +
     ", M.MUNICIPIO AS MUNICIPIO_PAC, UN.NOMEFANTASIA, UN.CGC, UN.GESTOR, UN.DIR, UN.CD_MUNICIPIO, "
     "MU.MUNICIPIO AS MUNICIPIO_UNIDADE " +
     kJoinsInternacao + "LEFT JOIN CADMUN MU ON MU.CD_MUNICIPIO = UN.CD_MUNICIPIO " +
@@ -395,7 +395,7 @@ const TamanhoInternacao kTamanhosInternacao[] = {
       "ID_GUIA_ENCA"}},
 };
 
-std::vector<CampoPropriedade> MontaCamposInternacao() {
+std::vector<CampoPropriedade> MontaCampos() {
   std::vector<CampoPropriedade> c;
   for (const auto& t : kTamanhosInternacao)
     for (const char* n : t.colunas) {
@@ -406,7 +406,7 @@ std::vector<CampoPropriedade> MontaCamposInternacao() {
   return c;
 }
 
-std::map<int, std::string> TextosInternacao() {
+std::map<int, std::string> Textos() {
   return {
       {0, kCompleta + " WHERE I.CD_UNIDADE = :CD_UNIDADE"},
       {1, kCompleta + " WHERE I.ID_INTERNACAO = -1"},
@@ -462,7 +462,7 @@ std::map<int, std::string> TextosInternacao() {
   };
 }
 
-std::vector<std::string> NaoGravadosInternacao() {
+std::vector<std::string> NaoGravados() {
   std::vector<std::string> nomes;
   for (const JuntadaInternacao& j : kJuntadasInternacao) nomes.push_back(j.nome);
   return nomes;
@@ -474,9 +474,9 @@ TInternacao::TInternacao()
     : TEntidade({
           .tabela = "INTERNACAO",
           .chaves = {"ID_INTERNACAO"},
-          .nao_gravados = NaoGravadosInternacao(),
-          .campos = MontaCamposInternacao(),
-          .sql = TextosInternacao(),
+          .nao_gravados = NaoGravados(),
+          .campos = MontaCampos(),
+          .sql = Textos(),
       }) {}
 
 }  // namespace orv

@@ -24,7 +24,7 @@ const std::vector<CampoPropriedade> kCamposPlanos = {
     {"TIPO_DIARIA", "Tipo Diária (D,H)", 1},
 };
 
-std::map<int, std::string> TextosPlanos() {
+std::map<int, std::string> Textos() {
   return {
       {0, kBasePlanos},
       {9, kBasePlanos},
@@ -43,7 +43,7 @@ TPlanos::TPlanos()
           .nao_gravados = {"CD_PROCED", "DE_PROCED", "CD_TABELA"},
           .campos = kCamposPlanos,
           .sgbds = Sgbds::FbMssql,
-          .sql = TextosPlanos(),
+          .sql = Textos(),
       }) {}
 
 }  // namespace orv

@@ -57,7 +57,7 @@ std::string Escolha(bool em_estoque) {
 }
 
 // Active medicines ('P') or materials ('M') with or without a TISS code.
-std::string TissCadest(bool com_codigo, const char* tipo) {
+std::string Tiss(bool com_codigo, const char* tipo) {
   return kBaseCadest +
          (com_codigo ? " WHERE (NOT C.CD_CADEST_TISS IS NULL AND C.CD_CADEST_TISS <> '')"
                      : " WHERE (C.CD_CADEST_TISS IS NULL OR C.CD_CADEST_TISS = '')") +
@@ -76,7 +76,7 @@ const std::string kPrescritiveis =
     ") SELECT CODIGO, DESCRICAO, TIPO, COALESCE(UNIDADE, 'UN') UNIDADE, PRINCIPIO_ATIVO FROM tb "
     "WHERE DESCRICAO <> ''";
 
-std::map<int, std::string> TextosCadest() {
+std::map<int, std::string> Textos() {
   return {
       {0, kBaseCadest},
       {1, kBaseCadest + " WHERE C.CADPRO IS NULL"},
@@ -112,10 +112,10 @@ std::map<int, std::string> TextosCadest() {
        "C.BRASINDICE, B.VALOR_UNT FROM CADEST C " +
            kEstoque + kBrasindiceCadest + "WHERE E.CD_UNIDADE = :CD_UNIDADE AND E.CADPRO = :CADPRO "},
       {13, kBaseCadest + " WHERE (C.FLG_ATIVO = 'T')"},
-      {14, TissCadest(true, "P")},
-      {15, TissCadest(false, "P")},
-      {16, TissCadest(true, "M")},
-      {17, TissCadest(false, "M")},
+      {14, Tiss(true, "P")},
+      {15, Tiss(false, "P")},
+      {16, Tiss(true, "M")},
+      {17, Tiss(false, "M")},
       {18, kBaseCadest + " WHERE C.CADPRO_COMPRAS = :CADPRO_COMPRAS "},
       {19, Escolha(true)},
       {20, Precos("P")},
@@ -167,7 +167,7 @@ TCadest::TCadest()
                            "VALOR_UNT",      "CD_TISS",    "CD_TUSS",       "DE_CATMAT",       "FLG_TIPO",
                            "DE_MEDICAMENTO", "DE_CAPSULA", "DE_APLICACAO",  "PRODUTO_UNIFICOU"},
           .campos = kCamposCadest,
-          .sql = TextosCadest(),
+          .sql = Textos(),
       }) {}
 
 }  // namespace orv

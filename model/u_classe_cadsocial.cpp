@@ -58,7 +58,7 @@ const JuntadaCadsocial kJuntadasCadsocial[] = {
 };
 
 // The named columns of the base text, in the order given.
-std::string ColunasCadsocial(std::initializer_list<const char*> nomes) {
+std::string Colunas(std::initializer_list<const char*> nomes) {
   std::string s;
   for (const std::string nome : nomes)
     for (const JuntadaCadsocial& j : kJuntadasCadsocial)
@@ -66,13 +66,13 @@ std::string ColunasCadsocial(std::initializer_list<const char*> nomes) {
   return s;
 }
 
-std::string BaseCadsocial() {
+std::string Base() {
   std::string s = "SELECT P.*";
   for (const JuntadaCadsocial& j : kJuntadasCadsocial) s += ", " + ColunaComo(j.expressao, j.nome);
   return s + ", " + kUnidadePsfCadsocial + " " + kJuncoesCadsocial;
 }
 
-const std::string kBaseCadsocial = BaseCadsocial();
+const std::string kBaseCadsocial = Base();
 
 const std::string kIdadeCadsocial = "TRUNC(((CURRENT_DATE - CAST(DN AS DATE))/365.25),0) AS IDADE";
 
@@ -100,7 +100,7 @@ std::string Pesquisa(bool sangue) {
 
 const std::string kFichaCadsocial =
     "SELECT P.*" +
-    ColunasCadsocial({"MUNICIPIO", "UF", "RACA", "DE_PLANO", "FLG_EXIGE_PLANO_PAC", "FLG_EXIGE_CARTEIRA_PAC",
+    Colunas({"MUNICIPIO", "UF", "RACA", "DE_PLANO", "FLG_EXIGE_PLANO_PAC", "FLG_EXIGE_CARTEIRA_PAC",
                       "FLG_EXIGE_VALIDADE_PAC", "FLG_EXIGE_ADM_PAC", "DE_ETNIA", "CONVENIO", "CD_TABELA",
                       "NACIONALIDADE", "BAIRRO", "NATURALIDADE", "NATURALIDADE_UF", "ORGAORG", "USUARIO"});
 
@@ -182,7 +182,7 @@ std::string Problemas() {
   return s;
 }
 
-std::string ResumoCadsocial(bool psicotropico, bool prontuario) {
+std::string Resumo(bool psicotropico, bool prontuario) {
   return std::string(
              "SELECT P.NMATRICULA, P.NOME, P.PAI, P.MAE, P.RG, P.SEXO, P.CPF, P.NCARTAO, P.DATANASCIMENTO, "
              "P.SEGMENTO, P.AREA, P.MICROAREA, P.FAMILIA, P.GESTANTE, P.HIPERTENSO, P.INSULINA, P.DIABETICO, "
@@ -198,12 +198,12 @@ const std::string kRegistroCadsocial =
     "P.CD_CONVENIO, P.PROFISSAO, P.USOMUN, P.SEGMENTO, P.AREA, P.MICROAREA, P.FAMILIA, P.CD_LOGRADOURO, "
     "P.ENDERECO, P.NUMERO, P.CD_BAIRRO, P.CD_MUNICIPIO, P.CEP, P.FONE, P.FONE2, P.CELULAR, P.CPF, P.RG, P.UFRG, "
     "P.DTEMRG, P.ESTADO_CIVIL, P.RELIGIAO, P.ESUS_RESP_FAMILIA, P.ESUS_APELIDO AS NOME_SOCIAL" +
-    ColunasCadsocial({"MUNICIPIO", "UF", "RACA", "DE_CBO", "DE_PLANO", "DE_TIPOESC", "NOMEFANTASIA", "DE_ETNIA",
+    Colunas({"MUNICIPIO", "UF", "RACA", "DE_CBO", "DE_PLANO", "DE_TIPOESC", "NOMEFANTASIA", "DE_ETNIA",
                       "CONVENIO", "NACIONALIDADE", "BAIRRO", "NATURALIDADE", "NATURALIDADE_UF", "ORGAORG", "USUARIO"}) +
     ", CC.USOMUN AS PRONTUARIO_FISICO " + kJuncoesCadsocial + Prontuario(":CD_UNIDADE_PRONTUARIO") +
     "WHERE P.NMATRICULA = :NMATRICULA";
 
-std::vector<std::string> NaoGravadosCadsocial() {
+std::vector<std::string> NaoGravados() {
   std::vector<std::string> nomes;
   for (const JuntadaCadsocial& j : kJuntadasCadsocial) nomes.push_back(j.nome);
   nomes.push_back("UNIDADE_PSF");
@@ -219,7 +219,7 @@ TCadsocial::TCadsocial()
     : TEntidade({
           .tabela = "CADSOCIAL",
           .chaves = {"NMATRICULA"},
-          .nao_gravados = NaoGravadosCadsocial(),
+          .nao_gravados = NaoGravados(),
           .campos =
               {
                   {"NMATRICULA", "Matrícula", 0, "", true},
@@ -357,9 +357,9 @@ TCadsocial::TCadsocial()
                    "(COALESCE(P.ESUS_SITUACAO, 'S') = 'S') ORDER BY P.NOME"},
                   {17, kRegistroCadsocial},
                   {23, "SELECT CD_PLANO FROM CADSOCIAL WHERE NMATRICULA = :NMATRICULA "},
-                  {24, ResumoCadsocial(true, false)},
-                  {27, ResumoCadsocial(false, true)},
-                  {28, ResumoCadsocial(true, false)},
+                  {24, Resumo(true, false)},
+                  {27, Resumo(false, true)},
+                  {28, Resumo(true, false)},
                   {25, Problemas()},
                   {26,
                    "SELECT NMATRICULA, NOME, SEXO, DATANASCIMENTO, NCARTAO, CPF, RG, ATIVO FROM CADSOCIAL WHERE "

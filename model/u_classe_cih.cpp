@@ -15,7 +15,7 @@ const std::vector<CampoPropriedade> kCamposCih = {
     {"NSADT", "NSADT"},
 };
 
-std::map<int, std::string> TextosCih() {
+std::map<int, std::string> Textos() {
   return {
       {0, kBaseCih},
       {9, kBaseCih},
@@ -34,7 +34,7 @@ TCih::TCih()
           .tabela = "CIH",
           .chaves = {"CD_CIH"},
           .campos = kCamposCih,
-          .sql = TextosCih(),
+          .sql = Textos(),
       }) {}
 
 }  // namespace orv

@@ -141,7 +141,7 @@ const std::string kProfissionaisContasLanctos =
     "CL.ID_PROCED, CL.CD_GRAU_PARTICIPACAO, M.NOME AS MEDICO, M.NUMEROCR, M.CPF AS MEDICO_CPF, M.TIPCODIGO";
 const std::string kComPapel = "(CL.CD_GRAU_PARTICIPACAO IS NOT NULL) AND (CL.CD_MEDICO IS NOT NULL)";
 
-std::map<int, std::string> TextosContasLanctos() {
+std::map<int, std::string> Textos() {
   const std::string extras_27 = ", " + kPercentFator;
   const std::string extras_28 = extras_27 + ", MC.CD_PROF_CONVENIO, E.CD_CBO";
   return {
@@ -290,7 +290,7 @@ TContas_lanctos::TContas_lanctos()
                            "DE_PRODUTO_PROCED"},
           .campos = kCamposContasLanctos,
           .nenhum_obrigatorio = true,
-          .sql = TextosContasLanctos(),
+          .sql = Textos(),
       }) {}
 
 }  // namespace orv

@@ -128,7 +128,7 @@ const char* const kSemTamanho[] = {
 };
 
 // Every column's caption is its own name.
-std::vector<CampoPropriedade> MontaCamposDadosmunicipios() {
+std::vector<CampoPropriedade> MontaCampos() {
   std::vector<CampoPropriedade> c = {
       {"CONT", "CONT", 0, "", true},
       {"CLIENTE", "CLIENTE", 70},
@@ -173,7 +173,7 @@ TDadosMunicipios::TDadosMunicipios()
           .nao_gravados = {"ESTOQUE", "INTERNA", "DE_ENCA_STATUS", "DE_ENCA_STATUS_RESULTADO",
                            "DE_STATUS_GUIA_AGENDADA", "DE_STATUS_AGENDA_EXCLUIDA", "DE_STATUS_INICIAL_GUIA",
                            "MEDICO_OVL_SADT"},
-          .campos = MontaCamposDadosmunicipios(),
+          .campos = MontaCampos(),
           .sql = {{0, kBaseDadosmunicipios},
                   {9, kBaseDadosmunicipios},
                   {1, kBaseDadosmunicipios + " WHERE D.CONT = 1"},

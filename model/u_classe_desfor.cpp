@@ -30,7 +30,7 @@ const std::vector<CampoPropriedade> kCamposDesfor = {
     {"EMAIL", "Email", 50},
 };
 
-std::map<int, std::string> TextosDesfor() {
+std::map<int, std::string> Textos() {
   return {
       {0, kBaseDesfor},
       {9, kBaseDesfor},
@@ -51,7 +51,7 @@ TDesfor::TDesfor()
           .tabela = "DESFOR",
           .chaves = {"CODIF"},
           .campos = kCamposDesfor,
-          .sql = TextosDesfor(),
+          .sql = Textos(),
       }) {}
 
 }  // namespace orv

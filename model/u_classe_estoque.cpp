@@ -53,7 +53,7 @@ std::string Posicao(bool titulos) {
          sem_valores + "FROM CADSUBGRUPO SG WHERE " + tem + "SG.GRUPO AND C2.SUBGRUPO = SG.SUBGRUPO) ORDER BY 1, 2, 3 NULLS FIRST, 4";
 }
 
-std::map<int, std::string> TextosEstoque() {
+std::map<int, std::string> Textos() {
   return {
       {0, kBaseEstoque},
       {9, kBaseEstoque},
@@ -96,7 +96,7 @@ TEstoque::TEstoque()
           .chaves = {"CD_UNIDADE", "CADPRO"},
           .nao_gravados = {"QUAN3", "VATO2", "VATO3"},
           .campos = kCamposEstoque,
-          .sql = TextosEstoque(),
+          .sql = Textos(),
       }) {}
 
 void TEstoque::SetProviderFlags(data::TDeltaRecord& sqlDS) const {

@@ -107,7 +107,7 @@ const std::string kRnds =
     "LEFT JOIN CADLAB F ON F.CD_LAB = I.CD_LAB "
     "WHERE I.CD_UNIDADE = :CD_UNIDADE AND I.ANO = :ANO AND I.NUMERO = :NUMERO ORDER BY I.ITEM";
 
-std::map<int, std::string> TextosItens() {
+std::map<int, std::string> Textos() {
   return {
       {0, kBaseItens},
       {9, kBaseItens},
@@ -213,7 +213,7 @@ TItens::TItens()
                            "QTD_MIN_SAIDA",
                            "QTD_MAX_SAIDA"},
           .campos = kCamposItens,
-          .sql = TextosItens(),
+          .sql = Textos(),
       }) {}
 
 }  // namespace orv

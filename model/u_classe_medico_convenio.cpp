@@ -7,7 +7,7 @@ const std::string kBaseMedicoConvenio =
     "SELECT MC.*, C.NOME FROM MEDICO_CONVENIO MC LEFT JOIN CONVENIOS C ON C.CD_CONVENIO = MC.CD_CONVENIO ";
 const std::string kMedicoConvenio = " WHERE MC.CD_MEDICO = :CD_MEDICO AND MC.CD_CONVENIO = :CD_CONVENIO";
 
-std::map<int, std::string> TextosMedicoConvenio() {
+std::map<int, std::string> Textos() {
   return {
       {0, kBaseMedicoConvenio},
       {9, kBaseMedicoConvenio},
@@ -26,7 +26,7 @@ TMedico_convenio::TMedico_convenio()
           .chaves = {"CD_CONVENIO", "CD_MEDICO"},
           .nao_gravados = {"NOME"},
           .campos = {{"CD_MEDICO", "Cód.Profissional", 7}, {"CD_CONVENIO", "Cód.Convênio"}},
-          .sql = TextosMedicoConvenio(),
+          .sql = Textos(),
       }) {}
 
 }  // namespace orv

@@ -12,7 +12,7 @@ const std::vector<CampoPropriedade> kCamposPrescricaoModelo = {
     {"CD_MEDICO", "CD_MEDICO", 7},
 };
 
-std::map<int, std::string> TextosPrescricaoModelo() {
+std::map<int, std::string> Textos() {
   return {
       {0, kBasePrescricaoModelo},
       {9, kBasePrescricaoModelo},
@@ -28,7 +28,7 @@ TPrescricao_modelo::TPrescricao_modelo()
           .tabela = "PRESCRICAO_MODELO",
           .chaves = {"CD_PRESCRICAO_MODELO"},
           .campos = kCamposPrescricaoModelo,
-          .sql = TextosPrescricaoModelo(),
+          .sql = Textos(),
       }) {}
 
 }  // namespace orv

@@ -26,7 +26,7 @@ const std::vector<CampoPropriedade> kCamposPrescricaoModeloItem = {
     {"REPETIR_INTERVALOR_TIPO", "REPETIR_INTERVALOR_TIPO"},
 };
 
-std::map<int, std::string> TextosPrescricaoModeloItem() {
+std::map<int, std::string> Textos() {
   return {
       {0, kBasePrescricaoModeloItem},
       {9, kBasePrescricaoModeloItem},
@@ -44,7 +44,7 @@ TPrescricao_modelo_item::TPrescricao_modelo_item()
           .chaves = {"CD_PRESCRICAO_ITEM", "CD_PRESCRICAO_MODELO"},
           .nao_gravados = {"DISC1", "UNID1", "DE_APLICACAO"},
           .campos = kCamposPrescricaoModeloItem,
-          .sql = TextosPrescricaoModeloItem(),
+          .sql = Textos(),
       }) {}
 
 }  // namespace orv

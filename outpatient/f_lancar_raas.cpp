@@ -88,7 +88,7 @@ const std::string* Descricao(const std::vector<std::pair<std::string, std::strin
 
 TClientDataSet& FichaRaas() { return dmOvlu().cdsPos; }
 
-std::string DataBRLancarRaas(const TClientDataSet& ds, const char* campo) {
+std::string DataBR(const TClientDataSet& ds, const char* campo) {
   const TField* f = ds.FindField(campo);
   return f && !f->IsNull() ? f->AsDate().FormatBR() : "";
 }
@@ -370,7 +370,7 @@ bool TfrmAmb_Lancar_RAAS::Salva() {
   }
   int idade = 0;
   try {
-    idade = IdadeAnos(DataBRLancarRaas(ficha, "DATA"), DataBRLancarRaas(ficha, "DATANASCIMENTO"));
+    idade = IdadeAnos(DataBR(ficha, "DATA"), DataBR(ficha, "DATANASCIMENTO"));
   } catch (const std::exception&) {
     idade = 0;
   }

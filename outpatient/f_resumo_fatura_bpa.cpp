@@ -64,7 +64,7 @@ std::vector<FonteLista> Fontes(int tipo, int situacao) {
 }
 
 // The typed competence "MM/YYYY"; empty when blank (a masked edit left empty holds only its literal).
-std::string CompetenciaResumoFaturaBpa(const web::Edit& e) {
+std::string Competencia(const web::Edit& e) {
   const std::string t = Trim(e.Text());
   return t == "/" ? std::string() : t;
 }
@@ -205,7 +205,7 @@ void TfrmResumo_BPA::UniFormShow() {
 void TfrmResumo_BPA::AposMover() { MostraPosicao(cdsLista, *lblRegistro); }
 
 bool TfrmResumo_BPA::MontaPesquisa(std::vector<std::string>& textos, std::vector<data::TParam>& params) {
-  const std::string competencia = CompetenciaResumoFaturaBpa(*edCompetencia);
+  const std::string competencia = Competencia(*edCompetencia);
   if (competencia.empty()) {
     MostraMensagem("Informe uma competência para pesquisa!", 2);
     return false;
@@ -303,7 +303,7 @@ std::vector<std::string> TfrmResumo_BPA::LinhasFiltro() const {
   std::vector<std::string> linhas;
   const bool linha = cdsLista.Active() && !cdsLista.IsEmpty();
   auto atual = [&](const char* campo) { return linha ? cdsLista.FieldByName(campo).AsString() : std::string(); };
-  const std::string competencia = CompetenciaResumoFaturaBpa(*edCompetencia);
+  const std::string competencia = Competencia(*edCompetencia);
   if (!competencia.empty()) linhas.push_back("Competência = " + competencia);
   if (!Trim(edProfissional->Text()).empty()) linhas.push_back("Profissional = " + atual("MEDICO"));
   if (!Trim(edPaciente->Text()).empty()) linhas.push_back("Paciente = " + atual("NOME"));

@@ -7,7 +7,7 @@
 namespace orv {
 namespace {
 
-std::optional<long> NumeroCoresProducao(const std::string& texto) {
+std::optional<long> Numero(const std::string& texto) {
   const std::string t = Trim(texto);
   if (t.empty()) return std::nullopt;
   try {
@@ -53,11 +53,11 @@ CorCelula CorCelulaProducao(std::string_view campo, const ValorDaLinha& valor) {
     return pinta(procedimento && sim("FLG_VALIDA_SEXO") && valor("SEXO") != valor("SEXO_VALIDO") ? cor::kVermelho
                                                                                                   : cor::kInfoTip);
   if (campo == "IDADE") {
-    const auto idade = NumeroCoresProducao(valor("IDADE"));
+    const auto idade = Numero(valor("IDADE"));
     if (procedimento && !idade) return pinta(cor::kAmarelo);
     if (idade && *idade < 0) return pinta(cor::kVermelho);
     if (procedimento && idade && sim("FLG_VALIDA_IDADE")) {
-      const auto minimo = NumeroCoresProducao(valor("IDADE_MIN")), maximo = NumeroCoresProducao(valor("IDADE_MAX"));
+      const auto minimo = Numero(valor("IDADE_MIN")), maximo = Numero(valor("IDADE_MAX"));
       if ((minimo && *idade < *minimo) || (maximo && *idade > *maximo)) return pinta(cor::kVermelho);
     }
     return pinta(cor::kInfoTip);

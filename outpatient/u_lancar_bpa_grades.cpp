@@ -93,14 +93,14 @@ void Colunas(web::DBGrid* grid, const ColunaLancarBpaGrades* inicio, const Colun
   }
 }
 
-std::string TextoLancarBpaGrades(const TClientDataSet& ds, const char* campo) { return TextoLinha(ds, campo); }
+std::string Texto(const TClientDataSet& ds, const char* campo) { return TextoLinha(ds, campo); }
 
 void Recusa(const std::string& mensagem) {
   MostraMensagem(mensagem, 2);
   data::Abort();
 }
 
-int UnidadeAtualLancarBpaGrades() { return dm().cdsUA.FieldByName("CD_UNIDADE").AsInteger(); }
+int UnidadeAtual() { return dm().cdsUA.FieldByName("CD_UNIDADE").AsInteger(); }
 
 // The arrows post a row being edited; a refused row keeps the cursor.
 void SetasPostam(web::DBGrid* grid, TClientDataSet& ds) {
@@ -195,7 +195,7 @@ void TfrmLancar_BPA::PreparaGrade(TClientDataSet& ds, const std::string& grade) 
 
 void TfrmLancar_BPA::AbreGrades() {
   Tdm& d = dm();
-  const int unidade = UnidadeAtualLancarBpaGrades();
+  const int unidade = UnidadeAtual();
   if (Tag() == kFicha) {
     const std::vector<data::TParam> params = {{"CD_UNIDADE", Variant(unidade)}, {"NFICHA", Variant(Ficha)}};
     d.AbreConsulta(cdsProFic, TProcedficha::Classe().Get_SQL(kSGBD, 2), params);
@@ -253,40 +253,40 @@ void TfrmLancar_BPA::NovaLinhaSADT(TClientDataSet& ds) {
 void TfrmLancar_BPA::VerificaLinhaFicha(TClientDataSet& ds) {
   TdmOvlu& o = dmOvlu();
   TClientDataSet& ficha = o.cdsPos;
-  if (!o.Validar_Procedimento(TextoLancarBpaGrades(ficha, "CD_CBO"), TextoLancarBpaGrades(ds, "CD_PROCED"),
-                              TextoLancarBpaGrades(ficha, "IDADE"), TextoLancarBpaGrades(ficha, "SEXO"),
-                              TextoLancarBpaGrades(ficha, "CNS_MEDICO"), TextoLancarBpaGrades(ds, "CD_CID"),
-                              TextoLancarBpaGrades(ficha, "CD_CARATER_ATEND"),
-                              TextoLancarBpaGrades(ficha, "NMATRICULA")))
+  if (!o.Validar_Procedimento(Texto(ficha, "CD_CBO"), Texto(ds, "CD_PROCED"),
+                              Texto(ficha, "IDADE"), Texto(ficha, "SEXO"),
+                              Texto(ficha, "CNS_MEDICO"), Texto(ds, "CD_CID"),
+                              Texto(ficha, "CD_CARATER_ATEND"),
+                              Texto(ficha, "NMATRICULA")))
     data::Abort();
-  if (!o.Validar_Proc_Serv_Class(TextoLancarBpaGrades(ds, "CD_PROCED"), TextoLancarBpaGrades(ds, "CD_SERVICO"),
-                                 TextoLancarBpaGrades(ds, "CD_CLASS")))
+  if (!o.Validar_Proc_Serv_Class(Texto(ds, "CD_PROCED"), Texto(ds, "CD_SERVICO"),
+                                 Texto(ds, "CD_CLASS")))
     data::Abort();
-  if (TextoLancarBpaGrades(ds, "FLG_RAAS") == "S" && !o.Validar_Proc_RAAS(ficha)) data::Abort();
+  if (Texto(ds, "FLG_RAAS") == "S" && !o.Validar_Proc_RAAS(ficha)) data::Abort();
 }
 
 void TfrmLancar_BPA::VerificaLinhaEnf(TClientDataSet& ds) {
   TdmOvlu& o = dmOvlu();
   TClientDataSet& ficha = o.cdsPos;
-  if (TextoLancarBpaGrades(ds, "CD_MEDICO").empty()) Recusa("Informe o profissional responsável pelo procecimento!");
-  if (TextoLancarBpaGrades(ds, "CD_ESPEC").empty()) Recusa("Informe a especialidade do responsável!");
-  if (TextoLancarBpaGrades(ds, "CD_PROCED").empty()) Recusa("Informe o procedimento realizado!");
+  if (Texto(ds, "CD_MEDICO").empty()) Recusa("Informe o profissional responsável pelo procecimento!");
+  if (Texto(ds, "CD_ESPEC").empty()) Recusa("Informe a especialidade do responsável!");
+  if (Texto(ds, "CD_PROCED").empty()) Recusa("Informe o procedimento realizado!");
   TField& valor = ds.FieldByName("VALOR");
   if (valor.IsNull() || Trim(valor.AsString()).empty()) valor.SetAsInteger(0);
   if (o.vValidarLotacao &&
-      !dm().Validar_Lotacao(TextoLancarBpaGrades(ds, "CD_UNIDADE"), TextoLancarBpaGrades(ds, "CD_MEDICO"),
-                            TextoLancarBpaGrades(ds, "CD_ESPEC")))
+      !dm().Validar_Lotacao(Texto(ds, "CD_UNIDADE"), Texto(ds, "CD_MEDICO"),
+                            Texto(ds, "CD_ESPEC")))
     data::Abort();
-  if (o.Validar_Proc_Registro(TextoLancarBpaGrades(ds, "CD_PROCED"), "AA"))
+  if (o.Validar_Proc_Registro(Texto(ds, "CD_PROCED"), "AA"))
     Recusa("Este tipo de procedimento (PSI) só pode ser lançado para o profissional da ficha!");
-  if (!o.Validar_Procedimento(TextoLancarBpaGrades(ds, "CD_CBO"), TextoLancarBpaGrades(ds, "CD_PROCED"),
-                              TextoLancarBpaGrades(ficha, "IDADE"), TextoLancarBpaGrades(ficha, "SEXO"),
-                              TextoLancarBpaGrades(ds, "CNS_MEDICO"), TextoLancarBpaGrades(ds, "CD_CID"),
-                              TextoLancarBpaGrades(ficha, "CD_CARATER_ATEND"),
-                              TextoLancarBpaGrades(ficha, "NMATRICULA")))
+  if (!o.Validar_Procedimento(Texto(ds, "CD_CBO"), Texto(ds, "CD_PROCED"),
+                              Texto(ficha, "IDADE"), Texto(ficha, "SEXO"),
+                              Texto(ds, "CNS_MEDICO"), Texto(ds, "CD_CID"),
+                              Texto(ficha, "CD_CARATER_ATEND"),
+                              Texto(ficha, "NMATRICULA")))
     data::Abort();
-  if (!o.Validar_Proc_Serv_Class(TextoLancarBpaGrades(ds, "CD_PROCED"), TextoLancarBpaGrades(ds, "CD_SERVICO"),
-                                 TextoLancarBpaGrades(ds, "CD_CLASS")))
+  if (!o.Validar_Proc_Serv_Class(Texto(ds, "CD_PROCED"), Texto(ds, "CD_SERVICO"),
+                                 Texto(ds, "CD_CLASS")))
     data::Abort();
 }
 
@@ -296,16 +296,16 @@ void TfrmLancar_BPA::VerificaLinhaSADT(TClientDataSet& ds) {
   // Below 1 too: a negative quantity would reach the bulletin's quantity field.
   const TField& qtd = ds.FieldByName("QTD");
   if (qtd.IsNull() || qtd.AsInteger() < 1) Recusa("A quantidade de procedimentos realizados não pode ser 0 (zero)!");
-  if (o.Validar_Proc_Registro(TextoLancarBpaGrades(ds, "CD_PROCED"), "AA"))
+  if (o.Validar_Proc_Registro(Texto(ds, "CD_PROCED"), "AA"))
     Recusa("Este tipo de procedimento (PSI) só pode ser atribuído à uma Ficha de Atendimento (FA)!");
-  if (!o.Validar_Procedimento(TextoLancarBpaGrades(ficha, "CD_CBO"), TextoLancarBpaGrades(ds, "CD_PROCED"),
-                              TextoLancarBpaGrades(ficha, "IDADE"), TextoLancarBpaGrades(ficha, "SEXO"),
-                              TextoLancarBpaGrades(ficha, "CNS_MEDICO"), TextoLancarBpaGrades(ds, "CD_CID"),
-                              TextoLancarBpaGrades(ficha, "CD_CARATER_ATEND"),
-                              TextoLancarBpaGrades(ficha, "NMATRICULA")))
+  if (!o.Validar_Procedimento(Texto(ficha, "CD_CBO"), Texto(ds, "CD_PROCED"),
+                              Texto(ficha, "IDADE"), Texto(ficha, "SEXO"),
+                              Texto(ficha, "CNS_MEDICO"), Texto(ds, "CD_CID"),
+                              Texto(ficha, "CD_CARATER_ATEND"),
+                              Texto(ficha, "NMATRICULA")))
     data::Abort();
-  if (!o.Validar_Proc_Serv_Class(TextoLancarBpaGrades(ds, "CD_PROCED"), TextoLancarBpaGrades(ds, "CD_SERVICO"),
-                                 TextoLancarBpaGrades(ds, "CD_CLASS")))
+  if (!o.Validar_Proc_Serv_Class(Texto(ds, "CD_PROCED"), Texto(ds, "CD_SERVICO"),
+                                 Texto(ds, "CD_CLASS")))
     data::Abort();
 }
 
@@ -325,7 +325,7 @@ void TfrmLancar_BPA::CD_MEDICO_Enf_OnChange(TField& Sender) {
                     "S");
   if (Sender.IsNull() || Trim(Sender.AsString()).empty()) return;
   const std::string medico = Trim(Sender.AsString());
-  const int unidade = UnidadeAtualLancarBpaGrades();
+  const int unidade = UnidadeAtual();
   Tdm& d = dm();
   TClientDataSet cad("cdsProfissional");
   d.AbreConsulta(cad,
@@ -344,7 +344,7 @@ void TfrmLancar_BPA::CD_MEDICO_Enf_OnChange(TField& Sender) {
     MostraMensagem(mensagem, 0);
     Sender.Clear();
   };
-  if (!cad.IsEmpty() && TextoLancarBpaGrades(cad, "FLG_ATIVO") == "F") {
+  if (!cad.IsEmpty() && Texto(cad, "FLG_ATIVO") == "F") {
     recusa("Este Profissional está inativo!\rNão é permitido realizar lançamentos para ele!");
     return;
   }
@@ -370,7 +370,7 @@ void TfrmLancar_BPA::CD_MEDICO_Enf_OnChange(TField& Sender) {
 void TfrmLancar_BPA::PreLancamento(const std::string& medico, const std::string& especialidade) {
   TClientDataSet& pad = dmOvlu().cdsProcPad;
   dm().AbreConsulta(pad, TMedico_proced::Classe().Get_SQL(kSGBD, 3),
-                    {{"CD_UNIDADE", Variant(UnidadeAtualLancarBpaGrades())},
+                    {{"CD_UNIDADE", Variant(UnidadeAtual())},
                      {"CD_MEDICO", Variant(medico)},
                      {"CD_ESPEC", Variant(especialidade)}});
   pre_lancando_ = true;
@@ -411,9 +411,9 @@ void TfrmLancar_BPA::dbgFicha_ProfissionalKeyDown(int Key) {
     case web::kKeyDelete:
       if (!ds.IsEmpty()) ds.Delete();
       break;
-    case web::kKeyF2: PesquisaProcedimentoLinha(ds, TextoLancarBpaGrades(ficha, "CD_CBO"), true, true); break;
+    case web::kKeyF2: PesquisaProcedimentoLinha(ds, Texto(ficha, "CD_CBO"), true, true); break;
     case web::kKeyF4: PesquisaCidLinha(ds); break;
-    case web::kKeyF7: PesquisaServicoClassificacaoLinha(ds, TextoLancarBpaGrades(ficha, "CD_ESPEC")); break;
+    case web::kKeyF7: PesquisaServicoClassificacaoLinha(ds, Texto(ficha, "CD_ESPEC")); break;
     default: break;
   }
 }
@@ -426,9 +426,9 @@ void TfrmLancar_BPA::dbgFicha_OutrosKeyDown(int Key) {
     case web::kKeyDelete:
       if (!ds.IsEmpty()) ds.Delete();
       break;
-    case web::kKeyF2: PesquisaProcedimentoLinha(ds, TextoLancarBpaGrades(ds, "CD_CBO"), false, false); break;
+    case web::kKeyF2: PesquisaProcedimentoLinha(ds, Texto(ds, "CD_CBO"), false, false); break;
     case web::kKeyF4: PesquisaCidLinha(ds); break;
-    case web::kKeyF7: PesquisaServicoClassificacaoLinha(ds, TextoLancarBpaGrades(ds, "CD_ESPEC")); break;
+    case web::kKeyF7: PesquisaServicoClassificacaoLinha(ds, Texto(ds, "CD_ESPEC")); break;
     case web::kKeyF8: PesquisaProfissionalLinha(ds, nullptr); break;
     case web::kKeyF3:
       EditaDataSet(ds);
@@ -449,9 +449,9 @@ void TfrmLancar_BPA::dbgSADT_ProcedimentosKeyDown(int Key) {
     case web::kKeyDelete:
       if (!ds.IsEmpty()) ds.Delete();
       break;
-    case web::kKeyF2: PesquisaProcedimentoLinha(ds, TextoLancarBpaGrades(ficha, "CD_CBO"), true, false); break;
+    case web::kKeyF2: PesquisaProcedimentoLinha(ds, Texto(ficha, "CD_CBO"), true, false); break;
     case web::kKeyF4: PesquisaCidLinha(ds); break;
-    case web::kKeyF7: PesquisaServicoClassificacaoLinha(ds, TextoLancarBpaGrades(ficha, "CD_ESPEC")); break;
+    case web::kKeyF7: PesquisaServicoClassificacaoLinha(ds, Texto(ficha, "CD_ESPEC")); break;
     default: break;
   }
 }

@@ -72,7 +72,7 @@ const std::vector<TCaixaPaciente> kCaixasFlutuante = {
     {"", "dbmALERTA", "Observações", "ALERTA", T::Memo},
 };
 
-bool VazioPacienteFlutuante(const data::TField& f) { return f.IsNull() || IsBlank(f.AsString()); }
+bool Vazio(const data::TField& f) { return f.IsNull() || IsBlank(f.AsString()); }
 
 }  // namespace
 
@@ -487,12 +487,12 @@ void TfrmPaciente_Flutuante::btnSalvarClick() {
   data::TClientDataSet& r = d.cdsFlutuante;
   if (!r.Active()) return;
   auto* nome_caixa = dynamic_cast<web::Edit*>(Caixa("dbeNOME"));
-  if (IsBlank(nome_caixa->Text()) && VazioPacienteFlutuante(r.FieldByName("NOME"))) {
+  if (IsBlank(nome_caixa->Text()) && Vazio(r.FieldByName("NOME"))) {
     MostraMensagem("O nome do paciente é obrigatório!", kAlertaPacienteFlutuante);
     nome_caixa->SetFocus();
     return;
   }
-  if (VazioPacienteFlutuante(r.FieldByName("SEXO"))) {
+  if (Vazio(r.FieldByName("SEXO"))) {
     MostraMensagem("O sexo do paciente é obrigatório!", kAlertaPacienteFlutuante);
     return;
   }
@@ -502,7 +502,7 @@ void TfrmPaciente_Flutuante::btnSalvarClick() {
   }
   if (!CamposObrigatoriosTela(r, "FLG_FLUTUANTE")) return;
   EditaDataSet(r);
-  if (VazioPacienteFlutuante(r.FieldByName("CD_RACA"))) r.FieldByName("CD_RACA").Clear();
+  if (Vazio(r.FieldByName("CD_RACA"))) r.FieldByName("CD_RACA").Clear();
   const std::string nome = r.FieldByName("NOME").AsString();
   const int unidade = TfrmPaciente::UnidadeTrabalho();
   r.FieldByName(inclusao_ ? "CD_UNIDADE_ORIGEM" : "CD_UNIDADE_ALTEROU").SetAsInteger(unidade);

@@ -8,7 +8,7 @@
 namespace orv {
 namespace {
 
-TDefinicaoHistorico DefinicaoPacienteHistoricoProdutos() {
+TDefinicaoHistorico Definicao() {
   return {
       .nome = "frmPaciente_Historico_Produtos",
       .caption = ".: Histórico dos Medicamentos Retirados por Paciente",
@@ -41,7 +41,7 @@ std::optional<T> Valor(const data::TField& f, T (data::TField::*leitura)() const
 }  // namespace
 
 TfrmPaciente_Historico_Produtos::TfrmPaciente_Historico_Produtos()
-    : TfrmPaciente_Historico(DefinicaoPacienteHistoricoProdutos()) {
+    : TfrmPaciente_Historico(Definicao()) {
   cdsHistorico.AddField("PROXIMA", data::FieldType::String, 10, data::FieldKind::Calculated);
   cdsHistorico.OnCalcFields = [](data::TClientDataSet& d) {
     d.FieldByName("PROXIMA").SetAsString(

@@ -114,7 +114,7 @@ void TfrmPesq_Paciente_CNS_Certificado::btnConsultarClick() {
   if (consulta.limpa_nascimento) edNascimento->SetText("");
   if (consulta.limpa_cpf) edCPF->SetText("");
   if (consulta.limpa_cns) edCNS->SetText("");
-  const std::string mensagem = MontaEnvelopeCADSUS(consulta.parametros);
+  const std::string mensagem = MontaEnvelope(consulta.parametros);
 
   Envio envio = Envio::Recusado;
   try {

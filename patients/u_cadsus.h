@@ -70,7 +70,7 @@ std::string MensagemCADSUS(const std::string& Usuario, const std::string& Senha,
 
 // The same query without a SOAP header (the certificate variant's token travels in the HTTP
 // headers), each parameter block after a comment naming it.
-std::string MontaEnvelopeCADSUS(const std::vector<ParametroCADSUS>& parametros);
+std::string MontaEnvelope(const std::vector<ParametroCADSUS>& parametros);
 
 // Posts the message to `endereco` + "/cadsus/PDQSupplier" and returns the answer's text; raises
 // web::HttpError when the call fails and EFalhaCADSUS when no address is configured.

@@ -62,7 +62,7 @@ data::Variant DataParametro(const std::string& texto) {
 }
 
 // Table and column names are written into the count, so only plain identifiers pass.
-bool IdentificadorDmVerificacoes(const std::string& nome) {
+bool Identificador(const std::string& nome) {
   return !nome.empty() && std::all_of(nome.begin(), nome.end(), [](unsigned char c) {
     return std::isalnum(c) || c == '_' || c == '$';
   });
@@ -210,7 +210,7 @@ std::string Tdm::UnificarMontaMensagem(const std::string& Cadastro) {
 
 std::string Tdm::UnificarPegaReferencias(const std::string& Tabela, const std::string& Campo,
                                          const std::string& Codigo) {
-  if (!IdentificadorDmVerificacoes(Tabela) || !IdentificadorDmVerificacoes(Campo))
+  if (!Identificador(Tabela) || !Identificador(Campo))
     throw data::EDatabaseError("Nome inválido para a contagem de referências: " + Tabela + "." + Campo);
   AbreLeitor(cdsAux2, "SELECT COUNT(" + Campo + ") AS TOTAL FROM " + Tabela + " WHERE " + Campo + " = :CODIGO",
              {{"CODIGO", data::Variant(Codigo)}});

@@ -30,7 +30,7 @@ std::string ChaveLayout(const std::string& chave) {
   return {};
 }
 
-int InteiroGridColunas(const json& v, int padrao) {
+int Inteiro(const json& v, int padrao) {
   if (v.is_number()) return v.get<int>();
   if (v.is_string()) {
     try {
@@ -48,7 +48,7 @@ bool Logico(const json& v, bool padrao) {
   return padrao;
 }
 
-std::string TextoGridColunas(const json& v) { return v.is_string() ? v.get<std::string>() : std::string(); }
+std::string Texto(const json& v) { return v.is_string() ? v.get<std::string>() : std::string(); }
 
 }  // namespace
 
@@ -90,13 +90,13 @@ TListColumnGrid JSONParaColunas(const std::string& texto) {
     for (const auto& [chave, valor] : item.items()) {
       const std::string k = ChaveLayout(chave);
       if (k == "COLUMN")
-        c.FColumn = InteiroGridColunas(valor, c.FColumn);
+        c.FColumn = Inteiro(valor, c.FColumn);
       else if (k == "TITLE")
-        c.FTitle = TextoGridColunas(valor);
+        c.FTitle = Texto(valor);
       else if (k == "FIELDNAME")
-        c.FFieldName = TextoGridColunas(valor);
+        c.FFieldName = Texto(valor);
       else if (k == "WIDTH")
-        c.FWidth = InteiroGridColunas(valor, 0);
+        c.FWidth = Inteiro(valor, 0);
       else if (k == "VISIBLE") c.FVisible = Logico(valor, true);
     }
     colunas.push_back(std::move(c));

@@ -35,7 +35,7 @@ std::string Junta(const std::vector<int>& numeros) {
 }
 
 // A whole number typed in `edit`, nullopt when blank; false after the message when it is not one.
-bool NumeroTiss(const web::Edit& edit, const std::string& rotulo, std::optional<int>& valor) {
+bool Numero(const web::Edit& edit, const std::string& rotulo, std::optional<int>& valor) {
   const std::string texto = Trim(edit.Text());
   valor.reset();
   if (texto.empty()) return true;
@@ -212,9 +212,9 @@ bool TfrmTISS::AtualizarLista() {
     return false;
   }
   TFiltroContasTiss f;
-  if (!NumeroTiss(*edConvenio, "Convênio", f.convenio) || !NumeroTiss(*edConta, "Conta", f.conta)) return false;
+  if (!Numero(*edConvenio, "Convênio", f.convenio) || !Numero(*edConta, "Conta", f.conta)) return false;
   std::optional<int> lote;
-  if (!cbNaoEnviadas->Checked() && !NumeroTiss(*edLote, "Lote de Envio", lote)) return false;
+  if (!cbNaoEnviadas->Checked() && !Numero(*edLote, "Lote de Envio", lote)) return false;
   Tdm& d = dm();
   f.unidade = d.cdsUA.FieldByName("CD_UNIDADE").AsInteger();
   f.apresentacao = mes;

@@ -32,13 +32,13 @@ const char* NomeTipo(TTipoPasso tipo) {
   return "";
 }
 
-std::string CampoGeradorTiss(const data::TClientDataSet& d, const char* nome) {
+std::string Campo(const data::TClientDataSet& d, const char* nome) {
   const data::TField* f = d.FindField(nome);
   return f ? f->AsString() : std::string();
 }
 
-bool PreenchidoGeradorTiss(const data::TClientDataSet& d, const char* nome) {
-  return !Trim(CampoGeradorTiss(d, nome)).empty();
+bool Preenchido(const data::TClientDataSet& d, const char* nome) {
+  return !Trim(Campo(d, nome)).empty();
 }
 
 // One chosen account and what its passes made.
@@ -121,12 +121,12 @@ TRotinasGuia& RotinasGuiaTiss() {
 
 bool CandidatoTiss(const TPassoTiss& passo, const data::TClientDataSet& c, bool faturar_fa_servico) {
   switch (passo.candidato) {
-    case TCandidatoPasso::ComInternacao: return PreenchidoGeradorTiss(c, "ID_INTERNACAO");
+    case TCandidatoPasso::ComInternacao: return Preenchido(c, "ID_INTERNACAO");
     case TCandidatoPasso::TodasSelecionadas: return true;
-    case TCandidatoPasso::SemInternacao: return !PreenchidoGeradorTiss(c, "ID_INTERNACAO");
+    case TCandidatoPasso::SemInternacao: return !Preenchido(c, "ID_INTERNACAO");
     case TCandidatoPasso::FichaServicoOuSadt:
-      return (PreenchidoGeradorTiss(c, "NFICHA") && faturar_fa_servico) || PreenchidoGeradorTiss(c, "NSADT");
-    case TCandidatoPasso::FichaConsulta: return PreenchidoGeradorTiss(c, "NFICHA") && !faturar_fa_servico;
+      return (Preenchido(c, "NFICHA") && faturar_fa_servico) || Preenchido(c, "NSADT");
+    case TCandidatoPasso::FichaConsulta: return Preenchido(c, "NFICHA") && !faturar_fa_servico;
   }
   return false;
 }
@@ -231,12 +231,12 @@ void QuadroTiss::TomaConta() {
 void QuadroTiss::EscolheContas() {
   contas_.First();
   while (!contas_.Eof()) {
-    if (CampoGeradorTiss(contas_, "IGNORAR") == "N") {
+    if (Campo(contas_, "IGNORAR") == "N") {
       if (escolhidas_.empty()) {
-        cabecalho_.cd_convenio_tiss = CampoGeradorTiss(contas_, "CD_CONVENIO_TISS");
-        cabecalho_.cd_hosp_convenio = CampoGeradorTiss(contas_, "CD_HOSP_CONVENIO");
-        cabecalho_.cgc = CampoGeradorTiss(contas_, "CGC");
-        cabecalho_.registro_ans = CampoGeradorTiss(contas_, "REGISTRO_ANS");
+        cabecalho_.cd_convenio_tiss = Campo(contas_, "CD_CONVENIO_TISS");
+        cabecalho_.cd_hosp_convenio = Campo(contas_, "CD_HOSP_CONVENIO");
+        cabecalho_.cgc = Campo(contas_, "CGC");
+        cabecalho_.registro_ans = Campo(contas_, "REGISTRO_ANS");
       }
       TomaConta();
     }
@@ -260,7 +260,7 @@ void QuadroTiss::RodaPassos() {
     bool teve_candidato = false;
     contas_.First();
     while (!contas_.Eof()) {
-      if (CampoGeradorTiss(contas_, "IGNORAR") == "N" && CandidatoTiss(passo, contas_, ctx_.faturar_fa_servico)) {
+      if (Campo(contas_, "IGNORAR") == "N" && CandidatoTiss(passo, contas_, ctx_.faturar_fa_servico)) {
         teve_candidato = true;
         if (rotina) {
           progresso(passo.progresso);

@@ -18,7 +18,7 @@
 namespace orv {
 namespace {
 
-bool PreenchidoGuiaSpSadt(const data::TClientDataSet& d, std::string_view nome) { return !IsBlank(CampoGuia(d, nome)); }
+bool Preenchido(const data::TClientDataSet& d, std::string_view nome) { return !IsBlank(CampoGuia(d, nome)); }
 
 // The requesting professional's columns in cdsContas.
 struct Solicitante {
@@ -34,13 +34,13 @@ constexpr Solicitante kFicha{"MEDICO_FA", "TIPCODIGO_MF", "NUMEROCR_MF", "UFCR_M
 // The first source that applies: the admission's, a SADT order's requisition doctor with a CBO (when
 // the version looks there) or the order's own, the sheet's doctor.
 const Solicitante* SolicitanteDa(const data::TClientDataSet& conta, const TConfigSpSadtTiss& cfg) {
-  if (PreenchidoGuiaSpSadt(conta, "ID_INTERNACAO")) return &kInternacao;
-  if (PreenchidoGuiaSpSadt(conta, "NSADT")) {
-    if (cfg.requisicoes && PreenchidoGuiaSpSadt(conta, kExame.cbo)) return &kExame;
-    if (cfg.requisicoes && PreenchidoGuiaSpSadt(conta, kRaioX.cbo)) return &kRaioX;
+  if (Preenchido(conta, "ID_INTERNACAO")) return &kInternacao;
+  if (Preenchido(conta, "NSADT")) {
+    if (cfg.requisicoes && Preenchido(conta, kExame.cbo)) return &kExame;
+    if (cfg.requisicoes && Preenchido(conta, kRaioX.cbo)) return &kRaioX;
     return &kSadt;
   }
-  if (PreenchidoGuiaSpSadt(conta, "NFICHA")) return &kFicha;
+  if (Preenchido(conta, "NFICHA")) return &kFicha;
   return nullptr;
 }
 
@@ -65,7 +65,7 @@ void GuiaSpSadtTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTiss
                        {data::TParam{"CD_CONTA", data::Variant(cd_conta)}});
   linhas.First();
   if (linhas.Eof()) return;
-  const bool ficha = PreenchidoGuiaSpSadt(conta, "NFICHA");
+  const bool ficha = Preenchido(conta, "NFICHA");
 
   const std::string numero = std::to_string(cd_conta);
   pugi::xml_node g = m.NovaGuia(cd_conta, numero);

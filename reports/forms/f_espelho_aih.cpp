@@ -28,7 +28,7 @@ const char* SqlEspelho() {
   return sql.c_str();
 }
 
-bool NumeroInteiroEspelhoAih(const std::string& s) {
+bool NumeroInteiro(const std::string& s) {
   if (s.empty() || s.size() > 9) return false;
   for (char c : s)
     if (c < '0' || c > '9') return false;
@@ -62,7 +62,7 @@ bool VerificaEspelho(TfrmRel_Padrao& f) {
     }
   }
   const std::string internacao = Trim(f.Valor("edInternacao"));
-  if (!internacao.empty() && !NumeroInteiroEspelhoAih(internacao)) {
+  if (!internacao.empty() && !NumeroInteiro(internacao)) {
     MostraMensagem("Número da internação inválido!", 2);
     Foca(f, "edInternacao");
     return false;
@@ -84,7 +84,7 @@ void edInternacaoExit(TfrmRel_Padrao& f) {
     MostraMensagem(mensagem, 2);
     e.SetFocus();
   };
-  if (!NumeroInteiroEspelhoAih(numero)) return recusa("Número da internação inválido!");
+  if (!NumeroInteiro(numero)) return recusa("Número da internação inválido!");
   data::TClientDataSet leitura("cdsInternacao");
   Tdm& d = dm();
   dm().AbreConsulta(leitura, TInternacao::Classe().Get_SQL(kSGBD, 11),
@@ -246,7 +246,7 @@ void LeItens(TfrmRel_Padrao& f, data::TClientDataSet& ds, const report::EventArg
 }
 
 // The calculations the layouts bind by name.
-void AntesImprimirEspelhoEspelhoAih(TfrmRel_Padrao&, TRelatorioPadrao& r) {
+void AntesImprimirEspelho(TfrmRel_Padrao&, TRelatorioPadrao& r) {
   report::Report& rep = r.Relatorio;
   // Document of the patient: the CPF, else the RG; the companion variable takes the number.
   auto documento = [](report::EventArgs& a) {
@@ -296,7 +296,7 @@ TDefinicaoRelatorio Base(const char* classe, const char* nome, const char* capti
   r.fontes = {{SqlEspelho(), "", "I.CD_UNIDADE"}};
   r.verifica = VerificaEspelho;
   r.monta_tela = MontaTelaEspelho;
-  r.antes_imprimir = AntesImprimirEspelhoEspelhoAih;
+  r.antes_imprimir = AntesImprimirEspelho;
   r.primeiro_foco = "edMes";
   r.detalhes = {{"ProcR", LeProcedimentos}, {"ValP", LeValores}};
   r.apos_leitura = Antecipa;

@@ -453,7 +453,7 @@ void AntesImprimir(TfrmRel_Padrao& f, TRelatorioPadrao& r) {
   }
 }
 
-std::string PeriodoRelAmbProcedimentosGeral(const TfrmRel_Padrao& f) {
+std::string Periodo(const TfrmRel_Padrao& f) {
   return " - Período: " + f.Valor("edDataDe") + " à " + f.Valor("edDataAte");
 }
 
@@ -589,7 +589,7 @@ TDefinicaoRelatorio DefinicaoProcedimentosGeral() {
     const bool apresentacao = n >= 1 && n <= 3;
     const char* titulo = m.titulo;
     rel.rotulos.push_back({n == 5 ? "ppTituloFaixa" : "lblTitulo", [titulo, apresentacao](const TfrmRel_Padrao& f) {
-                             std::string t = titulo + PeriodoRelAmbProcedimentosGeral(f);
+                             std::string t = titulo + Periodo(f);
                              if (apresentacao)
                                t += f.Combo("cbTipo")->ItemIndex() == 1 ? " - Sintético" : " - Analítico";
                              return t;

@@ -70,22 +70,22 @@ const char* SqlInternacoesAIH() {
   return sql.c_str();
 }
 
-std::string DescricaoRelSihInternacoes(const TfrmRel_Padrao& f, const char* controle) {
+std::string Descricao(const TfrmRel_Padrao& f, const char* controle) {
   web::Edit* d = f.Edit(std::string(controle) + "_Descricao");
   return d ? d->Text() : std::string();
 }
-bool PreenchidoRelSihInternacoes(const TfrmRel_Padrao& f, const char* controle) {
+bool Preenchido(const TfrmRel_Padrao& f, const char* controle) {
   return !Trim(f.Valor(controle)).empty();
 }
 
-std::string FiltroProcedimentosRelSihInternacoes(const TfrmRel_Padrao& f) {
+std::string FiltroProcedimentos(const TfrmRel_Padrao& f) {
   std::string t = "[MÊS: " + Trim(f.Valor("edMes")) + "] ";
-  if (PreenchidoRelSihInternacoes(f, "edClinica"))
-    t += "[CLÍNICA: " + DescricaoRelSihInternacoes(f, "edClinica") + "] ";
-  if (PreenchidoRelSihInternacoes(f, "cdProced")) t += "[PROCED.: " + Trim(f.Valor("cdProced")) + "%]";
-  if (PreenchidoRelSihInternacoes(f, "edMunicipio"))
-    t += "[MUNICÍPIO: " + DescricaoRelSihInternacoes(f, "edMunicipio") + "] ";
-  if (PreenchidoRelSihInternacoes(f, "edProf")) t += "[Prof./Prest.: " + DescricaoRelSihInternacoes(f, "edProf") + "] ";
+  if (Preenchido(f, "edClinica"))
+    t += "[CLÍNICA: " + Descricao(f, "edClinica") + "] ";
+  if (Preenchido(f, "cdProced")) t += "[PROCED.: " + Trim(f.Valor("cdProced")) + "%]";
+  if (Preenchido(f, "edMunicipio"))
+    t += "[MUNICÍPIO: " + Descricao(f, "edMunicipio") + "] ";
+  if (Preenchido(f, "edProf")) t += "[Prof./Prest.: " + Descricao(f, "edProf") + "] ";
   const int carater = f.Combo("cbTipoInterna")->ItemIndex();
   if (carater == 1) t += "[ Eletivas ]";
   if (carater == 2) t += "[ Urgência/Emergência ]";
@@ -95,18 +95,18 @@ std::string FiltroProcedimentosRelSihInternacoes(const TfrmRel_Padrao& f) {
 std::string FiltroAIH(const TfrmRel_Padrao& f) {
   std::string t = std::string("(Período: ") + (f.Combo("cbData")->ItemIndex() == 1 ? "Dt.Saída: " : "Dt.Internação: ") +
                   f.Valor("edData1") + " à " + f.Valor("edData2") + ")";
-  if (PreenchidoRelSihInternacoes(f, "edInternaDe")) t += " (Internação de: " + Trim(f.Valor("edInternaDe")) + ")";
-  if (PreenchidoRelSihInternacoes(f, "edInternaAte")) t += " (Internação até: " + Trim(f.Valor("edInternaAte")) + ")";
-  if (PreenchidoRelSihInternacoes(f, "edConvenio"))
-    t += " (Convênio: " + DescricaoRelSihInternacoes(f, "edConvenio") + ")";
-  if (PreenchidoRelSihInternacoes(f, "edClinica"))
-    t += " (Clínica: " + DescricaoRelSihInternacoes(f, "edClinica") + ")";
-  if (PreenchidoRelSihInternacoes(f, "edProf"))
-    t += " (Prof.: " + Trim(f.Valor("edProf")) + "-" + DescricaoRelSihInternacoes(f, "edProf") + ")";
-  if (PreenchidoRelSihInternacoes(f, "edMunicipio"))
-    t += " (Município: " + DescricaoRelSihInternacoes(f, "edMunicipio") + ")";
-  if (PreenchidoRelSihInternacoes(f, "edCarater"))
-    t += " (Caráter Internação: " + DescricaoRelSihInternacoes(f, "edCarater") + ")";
+  if (Preenchido(f, "edInternaDe")) t += " (Internação de: " + Trim(f.Valor("edInternaDe")) + ")";
+  if (Preenchido(f, "edInternaAte")) t += " (Internação até: " + Trim(f.Valor("edInternaAte")) + ")";
+  if (Preenchido(f, "edConvenio"))
+    t += " (Convênio: " + Descricao(f, "edConvenio") + ")";
+  if (Preenchido(f, "edClinica"))
+    t += " (Clínica: " + Descricao(f, "edClinica") + ")";
+  if (Preenchido(f, "edProf"))
+    t += " (Prof.: " + Trim(f.Valor("edProf")) + "-" + Descricao(f, "edProf") + ")";
+  if (Preenchido(f, "edMunicipio"))
+    t += " (Município: " + Descricao(f, "edMunicipio") + ")";
+  if (Preenchido(f, "edCarater"))
+    t += " (Caráter Internação: " + Descricao(f, "edCarater") + ")";
   return t;
 }
 
@@ -154,7 +154,7 @@ TDefinicaoRelatorio DefinicaoInternacoesProcedimentos() {
                    {"CD_INTERNACAO"},
                    {{"lblTitulo", [](const TfrmRel_Padrao& f) {
                        return "RELATÓRIO DE INTERNAÇÕES FATURADAS COM PROCEDIMENTOS [AIH/SUS] " +
-                              FiltroProcedimentosRelSihInternacoes(f);
+                              FiltroProcedimentos(f);
                      }}}}};
   r.mensagem_vazio = "Nenhuma lançamento encontrado para o mês/período informado!";
   r.primeiro_foco = "edMes";

@@ -117,7 +117,7 @@ const char* FonteBoletimPRD() {
   return sql.c_str();
 }
 
-TRotulo PeriodoRelatoriosAmbulatoriais(const char* componente, const char* de, const char* ate) {
+TRotulo Periodo(const char* componente, const char* de, const char* ate) {
   return {componente, [de, ate](const TfrmRel_Padrao& f) { return f.TextoPeriodo(de, ate); }};
 }
 
@@ -547,7 +547,7 @@ std::vector<TDefinicaoRelatorio> Monta() {
                      "rpt_orvalune_profissional",
                      "Relatório de Orvalune Sintético",
                      {"MEDICO;CD_MEDICO;NOMEFANTASIA;CD_UNIDADE;CD_PROCED;"},
-                     {Unidade("lblDiaS"), PeriodoRelatoriosAmbulatoriais("ppPeriodoS", "edData1", "edData2")}},
+                     {Unidade("lblDiaS"), Periodo("ppPeriodoS", "edData1", "edData2")}},
                     {"repAnalitico",
                      "REL_OVLU_PROF.json",
                      "Rel",
@@ -555,7 +555,7 @@ std::vector<TDefinicaoRelatorio> Monta() {
                      "rpt_orvalune_profissional",
                      "Relatório de Orvalune Analítico",
                      {"MEDICO;CD_MEDICO;NOMEFANTASIA;CD_UNIDADE;DATA;NOME"},
-                     {Unidade("lblDia"), PeriodoRelatoriosAmbulatoriais("ppPeriodo", "edData1", "edData2")}},
+                     {Unidade("lblDia"), Periodo("ppPeriodo", "edData1", "edData2")}},
                     {"repSintetico_Mun",
                      "REL_OVLU_PROFS_M.json",
                      "Rel",
@@ -563,7 +563,7 @@ std::vector<TDefinicaoRelatorio> Monta() {
                      "rpt_orvalune_profissional",
                      "Relatório de Orvalune Sintético por Município",
                      {"MUNICIPIO;CD_MUNICIPIO;MEDICO;CD_MEDICO;NOMEFANTASIA;CD_UNIDADE;CD_PROCED;"},
-                     {Unidade("lblDiaS_M"), PeriodoRelatoriosAmbulatoriais("ppPeriodoS_M", "edData1", "edData2")}},
+                     {Unidade("lblDiaS_M"), Periodo("ppPeriodoS_M", "edData1", "edData2")}},
                     {"repAnalitico_Mun",
                      "REL_OVLU_PROF_M.json",
                      "Rel",
@@ -571,7 +571,7 @@ std::vector<TDefinicaoRelatorio> Monta() {
                      "rpt_orvalune_profissional",
                      "Relatório de Orvalune Analítico por Município",
                      {"MUNICIPIO;CD_MUNICIPIO;MEDICO;CD_MEDICO;NOMEFANTASIA;CD_UNIDADE;DATA;NOME"},
-                     {Unidade("lblDia_M"), PeriodoRelatoriosAmbulatoriais("ppPeriodo_M", "edData1", "edData2")}}};
+                     {Unidade("lblDia_M"), Periodo("ppPeriodo_M", "edData1", "edData2")}}};
     r.escolha = [](const TfrmRel_Padrao& f) {
       return std::max(0, f.Combo("cbModelo")->ItemIndex()) + (f.Caixa("chAgrpMun")->Checked() ? 2 : 0);
     };
@@ -622,7 +622,7 @@ std::vector<TDefinicaoRelatorio> Monta() {
                      "Relatório de Orvalune Analítico",
                      {"DATA;NOME", "NOME;DATA", "NFICHA", "CD_PROCED;NOME;DATA"},
                      {Unidade("lblUnidadeA"), FiltroAnalitico("lblFiltroA"),
-                      PeriodoRelatoriosAmbulatoriais("lblPeriodoA", "edData1", "edData2")}},
+                      Periodo("lblPeriodoA", "edData1", "edData2")}},
                     {"repRelSint",
                      "REL_OVLU_RESU_ANALITICO.json",
                      "Rel",
@@ -631,7 +631,7 @@ std::vector<TDefinicaoRelatorio> Monta() {
                      "Relatório de Orvalune Sintético",
                      {"CD_PROCED;CD_CBO;IDADE"},
                      {Unidade("lblUnidadeS"), FiltroAnalitico("lblFiltroS"),
-                      PeriodoRelatoriosAmbulatoriais("lblPeriodoS", "edData1", "edData2")}}};
+                      Periodo("lblPeriodoS", "edData1", "edData2")}}};
     r.ordem = "cbOrdem";
     r.escolha = [](const TfrmRel_Padrao& f) { return f.Combo("cbModelo")->ItemIndex() == 1 ? 1 : 0; };
     r.vazio_no_layout = true;
@@ -675,7 +675,7 @@ std::vector<TDefinicaoRelatorio> Monta() {
                          const std::string espec = f.Valor("edEspec");
                          return f.TextoUnidade() + (Trim(espec).empty() ? "" : "         Especialidade(s): " + espec);
                        }},
-                      PeriodoRelatoriosAmbulatoriais("ppPeriodo", "edData1", "edData2")}}};
+                      Periodo("ppPeriodo", "edData1", "edData2")}}};
     r.layout = VarianteLayout::SoDesenho;
     r.primeiro_foco = "edData1";
     d.push_back(std::move(r));
@@ -737,7 +737,7 @@ std::vector<TDefinicaoRelatorio> Monta() {
                      "rpt_rel_boletim_producao_bpa",
                      "Boletim de Produção Ambulatorial",
                      {"NOMEFANTASIA;CNS;CD_MEDICO;CD_CBO;DATA;", "NOMEFANTASIA;CNS;CD_MEDICO;CD_CBO;NOME;DATA;"},
-                     {PeriodoRelatoriosAmbulatoriais("ppPeriodo", "edDataDe", "edDataAte")}}};
+                     {Periodo("ppPeriodo", "edDataDe", "edDataAte")}}};
     r.ordem = "cbOrdem";
     r.mensagem_vazio = "Nada a imprimir";
     r.primeiro_foco = "edDataDe";
