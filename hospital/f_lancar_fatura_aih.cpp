@@ -199,20 +199,28 @@ std::string TextoDoItem(const std::string& item, bool so_texto) {
   return traco == std::string::npos ? item : Trim(item.substr(traco + 1));
 }
 
+namespace lancar_fatura_aih {
 TClientDataSet& Interna() { return dmOvlu().cdsInterna; }
+}  // namespace lancar_fatura_aih
+namespace lancar_fatura_aih {
 TClientDataSet& IntPRea() { return dmOvlu().cdsIntPRea; }
+}  // namespace lancar_fatura_aih
 
+namespace lancar_fatura_aih {
 std::string Texto(const TClientDataSet& ds, const char* campo) {
   if (!ds.Active() || ds.IsEmpty()) return "";
   const TField* f = ds.FindField(campo);
   return f ? Trim(f->AsString()) : std::string();
 }
+}  // namespace lancar_fatura_aih
 
+namespace lancar_fatura_aih {
 std::optional<int> Numero(const TClientDataSet& ds, const char* campo) {
   const TField* f = ds.FindField(campo);
   if (!f || f->IsNull() || Trim(f->AsString()).empty()) return std::nullopt;
   return TryStrToInt(Trim(f->AsString()));
 }
+}  // namespace lancar_fatura_aih
 
 std::optional<Date> DataDe(const TClientDataSet& ds, const char* campo) {
   const TField* f = ds.FindField(campo);
@@ -230,7 +238,9 @@ void Le(TClientDataSet& destino, const std::string& sql, std::vector<data::TPara
   destino.ProviderName = provider;
 }
 
+namespace lancar_fatura_aih {
 bool Pendente(const TClientDataSet& ds) { return ds.Active() && ds.ChangeCount() > 0; }
+}  // namespace lancar_fatura_aih
 
 }  // namespace
 
@@ -251,7 +261,7 @@ TfrmLancar_AIH::TfrmLancar_AIH() : web::Form("frmLancar_AIH") {
   cdsIntPAut.OnNewRecord = [](TClientDataSet& d) {
     d.Tag = d.Tag + 1;
     d.FieldByName("ID_ITEM").SetAsInteger(d.Tag);
-    d.FieldByName("ID_INTERNACAO").SetValue(Interna().FieldByName("ID_INTERNACAO").Value());
+    d.FieldByName("ID_INTERNACAO").SetValue(lancar_fatura_aih::Interna().FieldByName("ID_INTERNACAO").Value());
   };
 
   MontaCabecalho();
@@ -285,7 +295,7 @@ TfrmLancar_AIH::TfrmLancar_AIH() : web::Form("frmLancar_AIH") {
   OnShow = [this] { UniFormShow(); };
   // Save, cancel and delete are the ways out.
   OnClose = [this](web::CloseAction& acao) {
-    if (Interna().Active()) acao = web::CloseAction::None;
+    if (lancar_fatura_aih::Interna().Active()) acao = web::CloseAction::None;
   };
 }
 
@@ -296,7 +306,7 @@ TfrmLancar_AIH::~TfrmLancar_AIH() {
 }
 
 void TfrmLancar_AIH::MontaCabecalho() {
-  TClientDataSet& adm = Interna();
+  TClientDataSet& adm = lancar_fatura_aih::Interna();
   auto* banda = Add<web::Panel>("pnCabecalho");
   const struct {
     const char* coluna;
@@ -332,7 +342,7 @@ namespace {
 // Lays out header fields in rows of three on `pai`; returns the code controls by column.
 void MontaCampos(TfrmLancar_AIH& form, web::Container* pai, const std::vector<CampoCabecalho>& campos,
                  const std::string& prefixo, const std::function<void(web::Panel*, const CampoCabecalho&)>& lista) {
-  TClientDataSet& adm = Interna();
+  TClientDataSet& adm = lancar_fatura_aih::Interna();
   web::Panel* grupo = nullptr;
   int n = 0;
   for (const CampoCabecalho& c : campos) {
@@ -367,7 +377,7 @@ void MontaCampos(TfrmLancar_AIH& form, web::Container* pai, const std::vector<Ca
       botao->SetHint(c.rotulo);
       botao->OnClick = [&p, edit, &form] {
         edit->SetFocus();
-        PesquisaCampoSimples(p.descricao, p.tabela, p.codigo, p.nome, Interna().FieldByName(p.coluna));
+        PesquisaCampoSimples(p.descricao, p.tabela, p.codigo, p.nome, lancar_fatura_aih::Interna().FieldByName(p.coluna));
         if (std::string_view(p.coluna) == "CD_CARATER_INTERNA")
           if (web::Control* m = form.Controle("FLG_MUDANCA_PROC")) m->SetFocus();
       };
@@ -381,8 +391,8 @@ void MontaCampos(TfrmLancar_AIH& form, web::Container* pai, const std::vector<Ca
         f.vTabela = "UNIFICADA";
         f.vModalidade = "H";
         if (f.ShowModal() != web::mrOk || !f.cdsLista.Active() || f.cdsLista.IsEmpty()) return;
-        EditaDataSet(Interna());
-        Interna().FieldByName("ID_PROCED_REA").SetValue(f.cdsLista.FieldByName("ID_PROCED").Value());
+        EditaDataSet(lancar_fatura_aih::Interna());
+        lancar_fatura_aih::Interna().FieldByName("ID_PROCED_REA").SetValue(f.cdsLista.FieldByName("ID_PROCED").Value());
       };
     }
     for (const char* exibe : c.exibe) {
@@ -407,10 +417,10 @@ web::ComboBox* TfrmLancar_AIH::ListaDeCodigos(web::Container* pai, const std::st
   combo->OnChange = [combo, coluna, &itens] {
     const int i = combo->ItemIndex();
     if (i < 0 || i >= static_cast<int>(itens.size())) return;
-    EditaDataSet(Interna());
-    Interna().FieldByName(coluna).SetAsString(CodigoDoItem(itens[i]));
+    EditaDataSet(lancar_fatura_aih::Interna());
+    lancar_fatura_aih::Interna().FieldByName(coluna).SetAsString(CodigoDoItem(itens[i]));
   };
-  auto valor = web::DataField(Interna(), coluna);
+  auto valor = web::DataField(lancar_fatura_aih::Interna(), coluna);
   web::FieldLink* link = valor.get();
   // A code of another list (both lists of the critique edit one column) is shown as it is and kept.
   listas_.emplace_back(std::make_unique<web::FieldBinding>())->Bind(std::move(valor), [combo, link, &itens] {
@@ -434,18 +444,18 @@ void TfrmLancar_AIH::MontaInternacao() {
     if (auto* c = dynamic_cast<web::InputControl*>(Controle(coluna))) c->OnExit = std::move(regra);
   };
   saida("AIH", [this] {
-    const std::string aih = Texto(Interna(), "AIH");
+    const std::string aih = lancar_fatura_aih::Texto(lancar_fatura_aih::Interna(), "AIH");
     AvisoDeSaida("AIH", aih, !aih.empty() && !ValidaDigitoAIH(aih) ? aih::kDigitoInvalido : "");
   });
   saida("APRESENTACAO", [this] {
-    const std::string mes = Texto(Interna(), "APRESENTACAO");
+    const std::string mes = lancar_fatura_aih::Texto(lancar_fatura_aih::Interna(), "APRESENTACAO");
     const auto erro =
-        MesVazio(mes) ? std::nullopt : aih::ErroMesApresentacao(mes, DataDe(Interna(), "DT_SAIDA"));
+        MesVazio(mes) ? std::nullopt : aih::ErroMesApresentacao(mes, DataDe(lancar_fatura_aih::Interna(), "DT_SAIDA"));
     AvisoDeSaida("APRESENTACAO", mes, erro.value_or(""));
   });
   saida("CD_CID_SEC", [this] {
-    const std::string principal = Texto(Interna(), "CD_CID_PRINC"),
-                      secundario = Texto(Interna(), "CD_CID_SEC");
+    const std::string principal = lancar_fatura_aih::Texto(lancar_fatura_aih::Interna(), "CD_CID_PRINC"),
+                      secundario = lancar_fatura_aih::Texto(lancar_fatura_aih::Interna(), "CD_CID_SEC");
     AvisoDeSaida("CD_CID_SEC", principal + "|" + secundario,
                  !principal.empty() && principal == secundario ? "CID Secundário não pode ser igual o CID Principal!"
                                                                : "");
@@ -455,10 +465,10 @@ void TfrmLancar_AIH::MontaInternacao() {
     edID_PROCED->SetFocus();
   });
   saida("ID_PROCED_REA", [this] {
-    const std::string proced = Texto(Interna(), "CD_PROCED_REA"),
-                      clinica = Texto(Interna(), "CD_CLINICA");
+    const std::string proced = lancar_fatura_aih::Texto(lancar_fatura_aih::Interna(), "CD_PROCED_REA"),
+                      clinica = lancar_fatura_aih::Texto(lancar_fatura_aih::Interna(), "CD_CLINICA");
     std::string erro;
-    if (!Texto(Interna(), "ID_PROCED_REA").empty()) {
+    if (!lancar_fatura_aih::Texto(lancar_fatura_aih::Interna(), "ID_PROCED_REA").empty()) {
       if (!ValidaModalidade(proced))
         erro = "Procedimento incompatível com a Modalidade Hospitalar!";
       else if (!ValidaClinica(proced, clinica))
@@ -467,8 +477,8 @@ void TfrmLancar_AIH::MontaInternacao() {
     AvisoDeSaida("ID_PROCED_REA", proced + "|" + clinica, erro);
   });
   saida("FLG_MUDANCA_PROC", [] {
-    TClientDataSet& adm = Interna();
-    if (Texto(adm, "FLG_MUDANCA_PROC") != "N" || Texto(adm, "ID_PROCED").empty()) return;
+    TClientDataSet& adm = lancar_fatura_aih::Interna();
+    if (lancar_fatura_aih::Texto(adm, "FLG_MUDANCA_PROC") != "N" || lancar_fatura_aih::Texto(adm, "ID_PROCED").empty()) return;
     EditaDataSet(adm);
     adm.FieldByName("ID_PROCED_REA").SetValue(adm.FieldByName("ID_PROCED").Value());
   });
@@ -582,11 +592,11 @@ void TfrmLancar_AIH::MontaRealizados() {
       {"TOTAL_SP", "Serv. Profissional"}, {"CMPT", "Comp."},          {"ID_ITEM", "Linha"},
   };
   for (const auto& [campo, titulo] : colunas) dbgIntPRea->AddColumn(campo, titulo);
-  dbgIntPRea->SetDataSet(&IntPRea());
+  dbgIntPRea->SetDataSet(&lancar_fatura_aih::IntPRea());
   auto* principal = lista->Add<web::Panel>("pnPrincipal", web::Panel::Direction::kRow);
   for (const char* campo : {"CD_PROCED_REA", "DE_PROCED_REA"}) {
     auto* e = principal->Add<web::DBEdit>(std::string("dbeRea") + campo);
-    e->SetField(web::DataField(Interna(), campo));
+    e->SetField(web::DataField(lancar_fatura_aih::Interna(), campo));
     e->SetReadOnly(true);
     e->SetTag(1);
     if (std::string_view(campo) == "CD_PROCED_REA") e->SetFieldLabel("Procedimento Principal");
@@ -650,7 +660,7 @@ void TfrmLancar_AIH::UniFormShow() {
 }
 
 void TfrmLancar_AIH::Estado() {
-  const TClientDataSet& adm = Interna();
+  const TClientDataSet& adm = lancar_fatura_aih::Interna();
   const bool aberta = adm.Active() && Editando(adm);
   for (web::Button* b : {btnSalvar, btnCancelar, btnExcluir}) b->SetEnabled(aberta);
 }
@@ -684,31 +694,31 @@ void TfrmLancar_AIH::btnAbrirLancamentosClick() {
 bool TfrmLancar_AIH::AbrirInternacao(const Variant& IdInternacao) {
   Tdm& d = dm();
   try {
-    TClientDataSet& adm = Interna();
+    TClientDataSet& adm = lancar_fatura_aih::Interna();
     adm.Close();
     Le(adm, TInternacao::Classe().Get_SQL(kSGBD, 2), {{"ID_INTERNACAO", IdInternacao}});
     if (adm.IsEmpty()) throw std::runtime_error("internação não encontrada");
     adm.Edit();
-    if (Texto(adm, "CD_MODALIDADE").empty()) adm.FieldByName("CD_MODALIDADE").SetAsString("02");
+    if (lancar_fatura_aih::Texto(adm, "CD_MODALIDADE").empty()) adm.FieldByName("CD_MODALIDADE").SetAsString("02");
     const std::optional<Date> entrada = DataDe(adm, "DT_INTERNA");
     edCMPT->SetText(entrada ? entrada->FormatBR().substr(3) : "");
-    if (Texto(adm, "CD_AUDITOR").empty()) {
+    if (lancar_fatura_aih::Texto(adm, "CD_AUDITOR").empty()) {
       d.AbreLeitor(d.cdsAux, TCaduni::Classe().Get_SQL(kSGBD, 7),
                    {{"CD_UNIDADE", d.cdsUA.FieldByName("CD_UNIDADE").Value()}});
       const Variant auditor = d.cdsAux.IsEmpty() ? Variant::Null() : d.cdsAux.FieldByName("CD_AUDITOR").Value();
       Tdm::FechaLeitor(d.cdsAux);
       if (!auditor.IsNull() && !Trim(auditor.AsString()).empty()) adm.FieldByName("CD_AUDITOR").SetValue(auditor);
     }
-    if (Texto(adm, "INFEC_HOSP").empty()) adm.FieldByName("INFEC_HOSP").SetAsString("N");
-    if (Texto(adm, "ID_PROCED_REA").empty() && !Texto(adm, "ID_PROCED").empty())
+    if (lancar_fatura_aih::Texto(adm, "INFEC_HOSP").empty()) adm.FieldByName("INFEC_HOSP").SetAsString("N");
+    if (lancar_fatura_aih::Texto(adm, "ID_PROCED_REA").empty() && !lancar_fatura_aih::Texto(adm, "ID_PROCED").empty())
       adm.FieldByName("ID_PROCED_REA").SetValue(adm.FieldByName("ID_PROCED").Value());
     cdsIntPAut.Close();
     cdsIntPAut.SetIndexFieldNames("ID_INTERNACAO;ID_ITEM");
     Le(cdsIntPAut, TInter_proced_autorizado::Classe().Get_SQL(kSGBD, 2), {{"ID_INTERNACAO", IdInternacao}});
-    IntPRea().Close();
-    Le(IntPRea(), TInter_proced_realizado::Classe().Get_SQL(kSGBD, 2),
+    lancar_fatura_aih::IntPRea().Close();
+    Le(lancar_fatura_aih::IntPRea(), TInter_proced_realizado::Classe().Get_SQL(kSGBD, 2),
        {{"ID_INTERNACAO", IdInternacao}});
-    const bool primeira = Texto(adm, "FLG_REAPRESENTACAO") != "S";
+    const bool primeira = lancar_fatura_aih::Texto(adm, "FLG_REAPRESENTACAO") != "S";
     if (auto* aih = dynamic_cast<web::InputControl*>(Controle("AIH"))) {
       aih->SetReadOnly(!primeira);
       aih->SetTag(primeira ? 0 : 1);
@@ -725,9 +735,9 @@ bool TfrmLancar_AIH::AbrirInternacao(const Variant& IdInternacao) {
 bool TfrmLancar_AIH::ValidaDigitoAIH(const std::string& Aih) const { return aih::DigitoAIHValido(Aih); }
 
 bool TfrmLancar_AIH::ValidaSaidas() const {
-  const TClientDataSet& adm = Interna();
-  return aih::SaidasConferem(Numero(adm, "NRO_VIVOS"), Numero(adm, "NRO_ALTAS"),
-                             Numero(adm, "NRO_TRANSF"), Numero(adm, "NRO_OBITOS"));
+  const TClientDataSet& adm = lancar_fatura_aih::Interna();
+  return aih::SaidasConferem(lancar_fatura_aih::Numero(adm, "NRO_VIVOS"), lancar_fatura_aih::Numero(adm, "NRO_ALTAS"),
+                             lancar_fatura_aih::Numero(adm, "NRO_TRANSF"), lancar_fatura_aih::Numero(adm, "NRO_OBITOS"));
 }
 
 bool TfrmLancar_AIH::ValidaModalidade(const std::string& Procedimento) {
@@ -759,8 +769,8 @@ bool TfrmLancar_AIH::ValidaClinica(const std::string& Procedimento, const std::s
 void TfrmLancar_AIH::Id_Proced_Aut_OnChange(TField& Sender) {
   ValidaCampoTabela("PROCEDIMENTO", "ID_PROCED", "CD_PROCED,DE_PROCED,CD_TABELA", "CD_PROCED,DE_PROCED,CD_TABELA",
                     "Procedimento não encontrado!", "I", &Sender, "S");
-  TClientDataSet& adm = Interna();
-  if (Sender.IsNull() || Trim(Sender.AsString()).empty() || Texto(adm, "CD_CONVENIO").empty()) return;
+  TClientDataSet& adm = lancar_fatura_aih::Interna();
+  if (Sender.IsNull() || Trim(Sender.AsString()).empty() || lancar_fatura_aih::Texto(adm, "CD_CONVENIO").empty()) return;
   Tdm& d = dm();
   d.AbreLeitor(d.cdsAux, TConvenios::Classe().Get_SQL(kSGBD, 2),
                {{"CD_CONVENIO", adm.FieldByName("CD_CONVENIO").Value()}});
@@ -788,7 +798,7 @@ void TfrmLancar_AIH::PostaAutorizado() {
 }
 
 void TfrmLancar_AIH::btnIncluirAutClick() {
-  if (!cdsIntPAut.Active() || !Interna().Active()) return;
+  if (!cdsIntPAut.Active() || !lancar_fatura_aih::Interna().Active()) return;
   cdsIntPAut.Append();
   TfrmPesq_Procedimento_Geral& f = frmPesq_Procedimento_Geral();
   f.vTabela = "UNIFICADA";
@@ -799,7 +809,7 @@ void TfrmLancar_AIH::btnIncluirAutClick() {
 }
 
 void TfrmLancar_AIH::btnProcedimentoAutClick() {
-  if (!cdsIntPAut.Active() || !Interna().Active()) return;
+  if (!cdsIntPAut.Active() || !lancar_fatura_aih::Interna().Active()) return;
   if (cdsIntPAut.IsEmpty() && !Editando(cdsIntPAut)) return;
   EditaDataSet(cdsIntPAut);
   TfrmPesq_Procedimento_Geral& f = frmPesq_Procedimento_Geral();
@@ -842,9 +852,9 @@ void TfrmLancar_AIH::dbgIntPAutArrow(int Key, bool& Move) {
 }
 
 void TfrmLancar_AIH::btnInformacoesClick() {
-  if (!Interna().Active()) return;
+  if (!lancar_fatura_aih::Interna().Active()) return;
   TfrmRN& f = frmRN();
-  f.SetDataSource(&Interna());
+  f.SetDataSource(&lancar_fatura_aih::Interna());
   f.ShowModal();
 }
 
@@ -863,8 +873,8 @@ void TfrmLancar_AIH::LancaSugerido(const std::string& Procedimento) {
 }
 
 void TfrmLancar_AIH::btnSalvarClick() {
-  TClientDataSet& adm = Interna();
-  TClientDataSet& rea = IntPRea();
+  TClientDataSet& adm = lancar_fatura_aih::Interna();
+  TClientDataSet& rea = lancar_fatura_aih::IntPRea();
   if (!adm.Active() || adm.IsEmpty()) return;
   if (retirada_) {
     if (MostraPergunta("O lançamento do procedimento " + retirada_->codigo +
@@ -886,10 +896,10 @@ void TfrmLancar_AIH::btnSalvarClick() {
       {"AIH", "O número da AIH é obrigatório!"},
   };
   for (const Obrigatorio& o : primeiros)
-    if (MesVazio(Texto(adm, o.coluna))) return Recusa(o.mensagem, tsInternacao, o.coluna);
+    if (MesVazio(lancar_fatura_aih::Texto(adm, o.coluna))) return Recusa(o.mensagem, tsInternacao, o.coluna);
   // The number and the month go to the ministry's file: checked again here, not only on leaving them.
-  if (!ValidaDigitoAIH(Texto(adm, "AIH"))) return Recusa(aih::kDigitoInvalido, tsInternacao, "AIH");
-  if (const auto erro = aih::ErroMesApresentacao(Texto(adm, "APRESENTACAO"), DataDe(adm, "DT_SAIDA")))
+  if (!ValidaDigitoAIH(lancar_fatura_aih::Texto(adm, "AIH"))) return Recusa(aih::kDigitoInvalido, tsInternacao, "AIH");
+  if (const auto erro = aih::ErroMesApresentacao(lancar_fatura_aih::Texto(adm, "APRESENTACAO"), DataDe(adm, "DT_SAIDA")))
     return Recusa(*erro, tsInternacao, "APRESENTACAO");
   const Obrigatorio seguintes[] = {
       {"CD_MODALIDADE", "A modalidade da internação é obrigatória!"},
@@ -898,14 +908,14 @@ void TfrmLancar_AIH::btnSalvarClick() {
       {"CD_CARATER_INTERNA", "O caráter da internação é obrigatório!"},
   };
   for (const Obrigatorio& o : seguintes)
-    if (Texto(adm, o.coluna).empty()) return Recusa(o.mensagem, tsInternacao, o.coluna);
-  if (Texto(adm, "CD_MEDICO_RESPONSAVEL") == Texto(adm, "CD_AUDITOR"))
+    if (lancar_fatura_aih::Texto(adm, o.coluna).empty()) return Recusa(o.mensagem, tsInternacao, o.coluna);
+  if (lancar_fatura_aih::Texto(adm, "CD_MEDICO_RESPONSAVEL") == lancar_fatura_aih::Texto(adm, "CD_AUDITOR"))
     return Recusa("O auditor deve ser diferente do profissional responsável pela internação !", tsAutorizacao,
                   "CD_AUDITOR");
-  if (Texto(adm, "CD_COBRANCA") == "41" && Texto(adm, "CD_CID_MORTE").empty())
+  if (lancar_fatura_aih::Texto(adm, "CD_COBRANCA") == "41" && lancar_fatura_aih::Texto(adm, "CD_CID_MORTE").empty())
     return Recusa("O CID do óbito é obrigatório!", tsInternacao, "CD_CID_MORTE");
-  const std::string liberacao = Texto(adm, "CD_AUTORIZACAO_GESTOR");
-  if (Texto(adm, "NCARTAO").empty() && (liberacao.empty() || liberacao == "000") &&
+  const std::string liberacao = lancar_fatura_aih::Texto(adm, "CD_AUTORIZACAO_GESTOR");
+  if (lancar_fatura_aih::Texto(adm, "NCARTAO").empty() && (liberacao.empty() || liberacao == "000") &&
       MostraPergunta("O CNS do paciente não está informado! \rDeseja solicitar a liberação dessa crítica no SISAIH01?",
                      3, 3, false) == 6) {
     EditaDataSet(adm);
@@ -923,7 +933,7 @@ void TfrmLancar_AIH::btnSalvarClick() {
     const data::TBookmark atual = rea.GetBookmark();
     rea.DisableControls();
     for (rea.First(); !rea.Eof(); rea.Next()) {
-      const std::string codigo = Texto(rea, "CD_PROCED");
+      const std::string codigo = lancar_fatura_aih::Texto(rea, "CD_PROCED");
       parto = parto || codigo == "0310010039" || codigo == "0411010034";
       sifilis = sifilis || codigo == "0202031179";
       acompanhante = acompanhante || codigo == "0802010040";
@@ -945,7 +955,7 @@ void TfrmLancar_AIH::btnSalvarClick() {
 
   if (Editando(adm)) adm.Post();
   PrincipalPrimeiro();
-  if (!Pendente(adm) && !Pendente(cdsIntPAut) && !Pendente(rea) &&
+  if (!lancar_fatura_aih::Pendente(adm) && !lancar_fatura_aih::Pendente(cdsIntPAut) && !lancar_fatura_aih::Pendente(rea) &&
       marcas_.empty())
     return Termina();
   const int tag_aut = cdsIntPAut.Tag, tag_rea = rea.Tag;
@@ -961,13 +971,13 @@ void TfrmLancar_AIH::btnSalvarClick() {
 }
 
 void TfrmLancar_AIH::PrincipalPrimeiro() {
-  TClientDataSet& rea = IntPRea();
-  TClientDataSet& adm = Interna();
-  const std::string principal = Texto(adm, "ID_PROCED_REA");
-  if (!Pendente(rea) || principal.empty() || rea.RecordCount() < 2) return;
+  TClientDataSet& rea = lancar_fatura_aih::IntPRea();
+  TClientDataSet& adm = lancar_fatura_aih::Interna();
+  const std::string principal = lancar_fatura_aih::Texto(adm, "ID_PROCED_REA");
+  if (!lancar_fatura_aih::Pendente(rea) || principal.empty() || rea.RecordCount() < 2) return;
   rea.SetIndexFieldNames("ID_INTERNACAO;ID_ITEM");
   std::vector<bool> principais;
-  for (rea.First(); !rea.Eof(); rea.Next()) principais.push_back(Texto(rea, "ID_PROCED") == principal);
+  for (rea.First(); !rea.Eof(); rea.Next()) principais.push_back(lancar_fatura_aih::Texto(rea, "ID_PROCED") == principal);
   if (!aih::PrecisaRenumerar(principais)) return;
   const std::vector<int> numeros = aih::NumeracaoPrincipalPrimeiro(principais);
   // A stored row cannot take a number another stored row still holds: every moved row is deleted and
@@ -1029,9 +1039,9 @@ void TfrmLancar_AIH::FechaInternacao() {
   if (web::TAction* a = acoesImportar.Find("actImportarHospital")) a->SetChecked(false);
   cdsAux.Close();
   proced_recusado_.clear();
-  Interna().Close();
+  lancar_fatura_aih::Interna().Close();
   cdsIntPAut.Close();
-  IntPRea().Close();
+  lancar_fatura_aih::IntPRea().Close();
   for (web::Edit* e : {edID_PROCED, edCD_PROCED, edDE_PROCED, edCD_SERVICO, edCD_CLASS, edCD_MEDICO, edDE_MEDICO,
                        edDOCUMENTO, edCD_CBO, edQUANTIDADE, edNF_OPM, edSERIE_OPM, edLOTE_OPM, edCNPJ_OPM,
                        edREGISTRO_OPM, edCMPT})
@@ -1047,13 +1057,13 @@ void TfrmLancar_AIH::Termina() {
 void TfrmLancar_AIH::btnCancelarClick() { Termina(); }
 
 void TfrmLancar_AIH::btnExcluirClick() {
-  TClientDataSet& adm = Interna();
-  TClientDataSet& rea = IntPRea();
+  TClientDataSet& adm = lancar_fatura_aih::Interna();
+  TClientDataSet& rea = lancar_fatura_aih::IntPRea();
   if (!adm.Active() || adm.IsEmpty()) {
     MostraMensagem("Nenhum registro foi selecionado!", 2);
     return;
   }
-  if (MostraPergunta("Deseja excluir o orvalune nº " + Texto(adm, "ID_INTERNACAO") + " ?", 3, 3,
+  if (MostraPergunta("Deseja excluir o orvalune nº " + lancar_fatura_aih::Texto(adm, "ID_INTERNACAO") + " ?", 3, 3,
                      false) != 6)
     return;
   if (MostraPergunta("Este procedimento irá apagar todos os lançamentos referentes a esta internação! Deseja "
@@ -1088,7 +1098,7 @@ void TfrmLancar_AIH::btnExcluirClick() {
     }
     Estado();
   };
-  const bool reapresentacao = Texto(adm, "FLG_REAPRESENTACAO") == "S";
+  const bool reapresentacao = lancar_fatura_aih::Texto(adm, "FLG_REAPRESENTACAO") == "S";
   int falhas = 1;
   try {
     if (!reapresentacao) {

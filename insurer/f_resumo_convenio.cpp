@@ -87,6 +87,7 @@ std::string TextoPerna(const Perna& p, const Filtros& f) {
 }
 
 // The whole number typed in `edit`; false after the message when it is not one. Empty: nullopt.
+namespace resumo_convenio {
 bool Numero(const web::Edit& edit, const std::string& rotulo, std::optional<int>& valor) {
   const std::string texto = Trim(edit.Text());
   valor.reset();
@@ -96,6 +97,7 @@ bool Numero(const web::Edit& edit, const std::string& rotulo, std::optional<int>
   MostraMensagem("Informe somente números no campo " + rotulo + "!", 2);
   return false;
 }
+}  // namespace resumo_convenio
 
 }  // namespace
 
@@ -233,8 +235,8 @@ bool TfrmResumo_Convenio::MontaPesquisa(std::string& sql, std::vector<data::TPar
     cbSituacao->SetItemIndex(kFaturadas);
   }
   Filtros f;
-  if (!Numero(*edConvenio, "Convênio", f.convenio) || !Numero(*edConta, "Conta", f.conta) ||
-      !Numero(*edPaciente, "Paciente", f.paciente))
+  if (!resumo_convenio::Numero(*edConvenio, "Convênio", f.convenio) || !resumo_convenio::Numero(*edConta, "Conta", f.conta) ||
+      !resumo_convenio::Numero(*edPaciente, "Paciente", f.paciente))
     return false;
   for (web::DateEdit* ed : {edSaida1, edSaida2}) {
     if (DataPreenchida(ed->Text()) && !ed->GetDate()) {

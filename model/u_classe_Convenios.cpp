@@ -59,6 +59,7 @@ const std::vector<CampoPropriedade> kCamposConvenios = {
     {"FLG_EXIGE_ADM_PAC", "Exige Admissão Cadastro Paciente", 1},
 };
 
+namespace classe_convenios {
 std::map<int, std::string> Textos() {
   return {
       {0, kBaseConvenios},
@@ -72,6 +73,7 @@ std::map<int, std::string> Textos() {
        "LEFT(NOME,3))||' - '||NOME AS ROTULO FROM CONVENIOS "},
   };
 }
+}  // namespace classe_convenios
 
 }  // namespace
 
@@ -84,7 +86,7 @@ TConvenios::TConvenios()
                            "VALOR_COE_P", "DE_COE_S", "VALOR_COE_S", "DE_COE_X", "VALOR_COE_X", "DE_COE_UCO",
                            "VALOR_COE_UCO"},
           .campos = kCamposConvenios,
-          .sql = Textos(),
+          .sql = classe_convenios::Textos(),
       }) {}
 
 }  // namespace orv

@@ -141,6 +141,7 @@ const std::string kProfissionaisContasLanctos =
     "CL.ID_PROCED, CL.CD_GRAU_PARTICIPACAO, M.NOME AS MEDICO, M.NUMEROCR, M.CPF AS MEDICO_CPF, M.TIPCODIGO";
 const std::string kComPapel = "(CL.CD_GRAU_PARTICIPACAO IS NOT NULL) AND (CL.CD_MEDICO IS NOT NULL)";
 
+namespace classe_contas_lanctos {
 std::map<int, std::string> Textos() {
   const std::string extras_27 = ", " + kPercentFator;
   const std::string extras_28 = extras_27 + ", MC.CD_PROF_CONVENIO, E.CD_CBO";
@@ -219,6 +220,7 @@ std::map<int, std::string> Textos() {
                kOutraDespesa + " AND " + kProcedOuProduto + ")"},
   };
 }
+}  // namespace classe_contas_lanctos
 
 const char* const kHoraContasLanctos = "!99:99:99;1;_";
 
@@ -290,7 +292,7 @@ TContas_lanctos::TContas_lanctos()
                            "DE_PRODUTO_PROCED"},
           .campos = kCamposContasLanctos,
           .nenhum_obrigatorio = true,
-          .sql = Textos(),
+          .sql = classe_contas_lanctos::Textos(),
       }) {}
 
 }  // namespace orv

@@ -112,14 +112,18 @@ std::string DoTipo(Fonte fonte, const std::string& x, const char* tipo) {
 }
 
 // The row of the unit in the period, with unit, specialty and launched procedure.
+namespace producao_extracao {
 std::string Periodo(const Origem& o) {
   return std::string("WHERE ") + o.cab + ".CD_UNIDADE = :CD_UNIDADE AND " + o.cab + ".DATA BETWEEN :DATA1 AND :DATA2 ";
 }
+}  // namespace producao_extracao
+namespace producao_extracao {
 std::string Base(const Origem& o, const char* juncao_cadproced) {
   return std::string(o.de) + "INNER JOIN CADUNI U ON U.CD_UNIDADE = " + o.cab +
          ".CD_UNIDADE INNER JOIN ESPECIALIDADES E ON E.CD_ESPEC = " + o.cab + ".CD_ESPEC " + juncao_cadproced +
          " CADPROCED CP ON CP.CD_PROCED = " + o.linha + ".CD_PROCED " + o.convenio + o.tipo;
 }
+}  // namespace producao_extracao
 const char* const kSus = "AND COALESCE(CO.TIPO_CIH, '0') = '0' AND E.CD_CBO IS NOT NULL ";
 
 // Patient, professional, lotation, street and neighbourhood of the individual lines and the RAAS.
@@ -157,7 +161,7 @@ std::string ConferenciaBpa(Fonte fonte) {
   const Origem& o = DaFonte(fonte);
   return std::string("SELECT ") + o.linha + ".CD_PROCED, E.CD_CBO, " + o.idade + " AS IDADE, " + o.qtd_conf +
          " AS QTD " + o.de + "INNER JOIN ESPECIALIDADES E ON E.CD_ESPEC = " + o.cab +
-         ".CD_ESPEC INNER JOIN CADPROCED CP ON CP.CD_PROCED = " + o.linha + ".CD_PROCED " + Periodo(o) +
+         ".CD_ESPEC INNER JOIN CADPROCED CP ON CP.CD_PROCED = " + o.linha + ".CD_PROCED " + producao_extracao::Periodo(o) +
          "AND " + Registro(Col(o.linha, "CD_PROCED"), "'01', '02', '03', 'BB', 'CC', 'DD'") + Agrupa(3);
 }
 
@@ -165,8 +169,8 @@ std::string BpaConsolidado(Fonte fonte, Regras regras) {
   const Origem& o = DaFonte(fonte);
   const std::string x = Faturado(o);
   return "SELECT " + x + " AS CD_PROCED, COALESCE(CP2.VALIDA_IDADE, CP.VALIDA_IDADE) AS VALIDA_IDADE, E.CD_CBO, " +
-         o.idade_c + " AS IDADE, " + o.qtd_c + " AS QTD " + Base(o, "INNER JOIN") +
-         "LEFT JOIN CADPROCED CP2 ON CP2.CD_PROCED = CP.CD_BPA " + Periodo(o) + kSus + o.envia +
+         o.idade_c + " AS IDADE, " + o.qtd_c + " AS QTD " + producao_extracao::Base(o, "INNER JOIN") +
+         "LEFT JOIN CADPROCED CP2 ON CP2.CD_PROCED = CP.CD_BPA " + producao_extracao::Periodo(o) + kSus + o.envia +
          (fonte == Fonte::Ficha ? "AND NOT (" + DaRaas(o.linha) + ") " : std::string()) +
          (regras == Regras::Com ? "AND " + DoTipo(fonte, x, "C") : std::string()) + Agrupa(4);
 }
@@ -195,8 +199,8 @@ std::string BpaIndividual(Fonte fonte, Regras regras) {
          l + ".CD_SERVICO, " + l + ".CD_CLASS, ";
   s += kEndereco;
   s += ficha ? "F.CD_AUTORIZACAO, COUNT(*) AS QTD " : "CAST(NULL AS VARCHAR(20)) AS APAC ";
-  s += Base(o, "LEFT JOIN") + "INNER JOIN CADMEDICO M ON M.CD_MEDICO = " + c + ".CD_MEDICO " +
-       Pessoas(c.c_str()) + Periodo(o) + kSus + "AND COALESCE(M.CNS, '') <> '' ";
+  s += producao_extracao::Base(o, "LEFT JOIN") + "INNER JOIN CADMEDICO M ON M.CD_MEDICO = " + c + ".CD_MEDICO " +
+       Pessoas(c.c_str()) + producao_extracao::Periodo(o) + kSus + "AND COALESCE(M.CNS, '') <> '' ";
   if (ficha) s += "AND COALESCE(F.FLG_APAC, 'N') <> 'S' AND NOT (" + DaRaas(o.linha) + ") ";
   s += o.envia;
   if (regras == Regras::Com) s += "AND " + DoTipo(fonte, x, "I");
@@ -394,7 +398,7 @@ std::string RaasConferidas() {
   std::string s = DaFonte(Fonte::Ficha).de;
   s += "INNER JOIN ESPECIALIDADES E ON E.CD_ESPEC = F.CD_ESPEC INNER JOIN CADPROCED CP ON CP.CD_PROCED = "
        "PFI.CD_PROCED ";
-  s += Periodo(DaFonte(Fonte::Ficha));
+  s += producao_extracao::Periodo(DaFonte(Fonte::Ficha));
   s += "AND F.FLG_RAAS = 'S' AND ";
   s += Registro("PFI.CD_PROCED", "'AA'");
   return s;
@@ -434,7 +438,7 @@ std::string RaasDetalhe() {
          "LEFT JOIN CADUNI_PSF US ON US.SEGMENTO = P.SEGMENTO AND US.AREA = P.AREA AND US.CD_UNIDADE = "
          "(SELECT MIN(X.CD_UNIDADE) FROM CADUNI_PSF X WHERE X.SEGMENTO = P.SEGMENTO AND X.AREA = P.AREA) "
          "LEFT JOIN CADUNI U ON U.CD_UNIDADE = US.CD_UNIDADE " +
-         Periodo(o) + "AND F.FLG_RAAS = 'S' AND COALESCE(CO.TIPO_CIH, '0') = '0' AND " +
+         producao_extracao::Periodo(o) + "AND F.FLG_RAAS = 'S' AND COALESCE(CO.TIPO_CIH, '0') = '0' AND " +
          Registro("PFI.CD_PROCED", "'AA', 'CC'") + Agrupa(47);
 }
 

@@ -34,10 +34,12 @@ using data::Variant;
 const char* const kTitulo = "Producao_RAAS";
 const char* const kLayoutResumoFaturaRaas = "resumo_raas.json";
 
+namespace resumo_fatura_raas {
 std::string Competencia(const web::Edit& e) {
   const std::string t = Trim(e.Text());
   return t == "/" ? std::string() : t;
 }
+}  // namespace resumo_fatura_raas
 
 }  // namespace
 
@@ -147,7 +149,7 @@ TfrmAmb_Resumo_RAAS::TfrmAmb_Resumo_RAAS() : web::Form("frmAmb_Resumo_RAAS") {
   btnLista->OnClick = [this] { btnListaClick(); };
   btnSair->OnClick = [this] { Close(); };
   edCompetencia->OnExit = [this] {
-    if (!Competencia(*edCompetencia).empty()) edCompetenciaExit();
+    if (!resumo_fatura_raas::Competencia(*edCompetencia).empty()) edCompetenciaExit();
   };
   btnBusca_Profissional->OnClick = [this] {
     TfrmPesq_Profissional& f = frmPesq_Profissional();
@@ -185,7 +187,7 @@ void TfrmAmb_Resumo_RAAS::UniFormShow() {
 }
 
 bool TfrmAmb_Resumo_RAAS::edCompetenciaExit() {
-  const std::string competencia = Competencia(*edCompetencia);
+  const std::string competencia = resumo_fatura_raas::Competencia(*edCompetencia);
   const std::string mes = competencia.substr(0, 2), ano = competencia.size() > 3 ? competencia.substr(3, 4) : "";
   dm().AbreConsulta(cdsComp, TCbpa::Classe().Get_SQL(kSGBD, 2), {{"MES", Variant(mes)}, {"ANO", Variant(ano)}});
   if (!cdsComp.IsEmpty()) return true;
@@ -196,7 +198,7 @@ bool TfrmAmb_Resumo_RAAS::edCompetenciaExit() {
 }
 
 bool TfrmAmb_Resumo_RAAS::MontaPesquisa(std::vector<std::string>& textos, std::vector<data::TParam>& params) {
-  if (Competencia(*edCompetencia).empty()) {
+  if (resumo_fatura_raas::Competencia(*edCompetencia).empty()) {
     MostraMensagem("Informe uma competência para pesquisa!", 2);
     return false;
   }
@@ -266,7 +268,7 @@ std::vector<std::string> TfrmAmb_Resumo_RAAS::LinhasFiltro() const {
   std::vector<std::string> linhas;
   const bool linha = cdsLista.Active() && !cdsLista.IsEmpty();
   auto atual = [&](const char* campo) { return linha ? cdsLista.FieldByName(campo).AsString() : std::string(); };
-  const std::string competencia = Competencia(*edCompetencia);
+  const std::string competencia = resumo_fatura_raas::Competencia(*edCompetencia);
   if (!competencia.empty()) linhas.push_back("Competência = " + competencia);
   if (!Trim(edProfissional->Text()).empty()) linhas.push_back("Profissional = " + atual("MEDICO"));
   if (!Trim(edPaciente->Text()).empty()) linhas.push_back("Paciente = " + atual("NOME"));

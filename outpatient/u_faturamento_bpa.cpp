@@ -103,26 +103,32 @@ int Inteiro(const std::string& texto, const char* nome) {
   throw std::runtime_error(std::string(nome) + " inválido: \"" + texto + "\"");
 }
 
+namespace faturamento_bpa {
 Date Dia(const std::string& texto) {
   if (auto d = Date::ParseBR(Trim(texto))) return *d;
   throw std::runtime_error("Data inválida: \"" + texto + "\"");
 }
+}  // namespace faturamento_bpa
 
+namespace faturamento_bpa {
 std::vector<data::TParam> Periodo(const std::string& Unidade, const std::string& DataIni,
                                                 const std::string& DataFim) {
   return {{"CD_UNIDADE", Variant(static_cast<int64_t>(Inteiro(Unidade, "Unidade")))},
-          {"DATA1", Variant(Dia(DataIni))},
-          {"DATA2", Variant(Dia(DataFim))}};
+          {"DATA1", Variant(faturamento_bpa::Dia(DataIni))},
+          {"DATA2", Variant(faturamento_bpa::Dia(DataFim))}};
 }
+}  // namespace faturamento_bpa
 
 void Carrega(const std::string& sql, const std::vector<data::TParam>& params) {
   dm().AbreConsulta(dmOvlu().cdsBPA_TU, sql, params);
 }
 
+namespace faturamento_bpa {
 std::string Texto(const TClientDataSet& cds, const char* campo) {
   const data::TField* f = cds.FindField(campo);
   return f && !f->IsNull() ? Trim(f->AsString()) : std::string();
 }
+}  // namespace faturamento_bpa
 
 // The row being appended and what its refusal names.
 struct LinhaFaturamentoBpa {
@@ -148,6 +154,7 @@ struct LinhaFaturamentoBpa {
 };
 
 // Race in the BPA coding: 3 and 4 swap, 1 to 5 keep their number, anything else is 1.
+namespace faturamento_bpa {
 std::string Raca(const std::string& valor) {
   if (!SoDigitos(valor) || valor.size() > 2) return "01";
   const int n = std::stoi(valor);
@@ -155,6 +162,7 @@ std::string Raca(const std::string& valor) {
   if (n == 4) return "03";
   return n > 5 ? "01" : ComZeros(n, 2);
 }
+}  // namespace faturamento_bpa
 
 // A number given as text, zero-filled to `digitos`; a text that is no number stays as it is.
 std::string Zeros(const std::string& valor, int digitos) {
@@ -166,11 +174,11 @@ void Consolida(const std::string& Unidade, const std::string& Mes, const std::st
   TClientDataSet& tu = dmOvlu().cdsBPA_TU;
   TClientDataSet& s = dmOvlu().cdsBPA_Salvar;
   for (tu.First(); !tu.Eof(); tu.Next()) {
-    const std::string idade = Texto(tu, "VALIDA_IDADE") == "S" && !tu.FieldByName("IDADE").IsNull()
+    const std::string idade = faturamento_bpa::Texto(tu, "VALIDA_IDADE") == "S" && !tu.FieldByName("IDADE").IsNull()
                                   ? ComZeros(tu.FieldByName("IDADE").AsInteger(), 3)
                                   : "000";
-    if (s.Locate("TIPO_BPA;CD_PROCED;CD_CBO;IDADE", {Variant("C"), Variant(Texto(tu, "CD_PROCED")),
-                                                     Variant(Texto(tu, "CD_CBO")), Variant(idade)})) {
+    if (s.Locate("TIPO_BPA;CD_PROCED;CD_CBO;IDADE", {Variant("C"), Variant(faturamento_bpa::Texto(tu, "CD_PROCED")),
+                                                     Variant(faturamento_bpa::Texto(tu, "CD_CBO")), Variant(idade)})) {
       s.Edit();
       s.FieldByName("QTD").SetAsInteger(s.FieldByName("QTD").AsInteger() + tu.FieldByName("QTD").AsInteger());
       s.Post();
@@ -183,7 +191,7 @@ void Consolida(const std::string& Unidade, const std::string& Mes, const std::st
 
 void Passe(const TClasse_Base& classe, int consolidado, int individual, const char* origem, const std::string& Unidade,
            const std::string& DataIni, const std::string& DataFim, const std::string& Mes, const std::string& Ano) {
-  const auto params = Periodo(Unidade, DataIni, DataFim);
+  const auto params = faturamento_bpa::Periodo(Unidade, DataIni, DataFim);
   Carrega(classe.Get_SQL(kSGBD, consolidado), params);
   Consolida(Unidade, Mes, Ano, origem);
   Carrega(classe.Get_SQL(kSGBD, individual), params);
@@ -236,7 +244,7 @@ std::vector<std::string> TomaAvisosFaturamento() {
 
 bool BPA_Verificar_Existencia_Producao(const std::string& Unidade, const std::string& DataIni,
                                        const std::string& DataFim) {
-  const auto params = Periodo(Unidade, DataIni, DataFim);
+  const auto params = faturamento_bpa::Periodo(Unidade, DataIni, DataFim);
   const std::string textos[] = {TProcedficha::Classe().Get_SQL(kSGBD, 23), TProcedsadt::Classe().Get_SQL(kSGBD, 13),
                                 TProducao::Classe().Get_SQL(kSGBD, 17), extracao::ConferenciaVigilancia()};
   TClientDataSet& tu = dmOvlu().cdsBPA_TU;
@@ -277,7 +285,7 @@ void BPA_Faturar_OUTROS(const std::string& Unidade, const std::string& DataIni, 
 
 void BPA_Faturar_Vigilancia(const std::string& Unidade, const std::string& DataIni, const std::string& DataFim,
                             const std::string& Mes, const std::string& Ano) {
-  Carrega(extracao::BpaVigilancia(), Periodo(Unidade, DataIni, DataFim));
+  Carrega(extracao::BpaVigilancia(), faturamento_bpa::Periodo(Unidade, DataIni, DataFim));
   Consolida(Unidade, Mes, Ano, "VISA");
 }
 
@@ -286,7 +294,7 @@ void BPA_Inserir_Salvar(const std::string& Tipo, const std::string& Unidade, con
   TClientDataSet& tu = dmOvlu().cdsBPA_TU;
   TClientDataSet& s = dmOvlu().cdsBPA_Salvar;
   const bool individual = Tipo == "I";
-  const std::string codigo = Texto(tu, "CD_PROCED"), ficha = Texto(tu, "NFICHA");
+  const std::string codigo = faturamento_bpa::Texto(tu, "CD_PROCED"), ficha = faturamento_bpa::Texto(tu, "NFICHA");
   LinhaFaturamentoBpa l{s, Unidade, Origem.empty() ? Tipo : Origem,
                         individual ? (Origem == "PROD" ? "produção " : "ficha ") + ficha : "procedimento " + codigo};
   s.Append();
@@ -294,45 +302,45 @@ void BPA_Inserir_Salvar(const std::string& Tipo, const std::string& Unidade, con
   l.Poe("ANO", Ano);
   l.Poe("MES", Mes);
   l.Poe("CD_PROCED", codigo);
-  l.Poe("CD_CBO", Texto(tu, "CD_CBO"));
+  l.Poe("CD_CBO", faturamento_bpa::Texto(tu, "CD_CBO"));
   const data::TField& idade = tu.FieldByName("IDADE");
-  const bool com_idade = !idade.IsNull() && (individual || Texto(tu, "VALIDA_IDADE") == "S");
+  const bool com_idade = !idade.IsNull() && (individual || faturamento_bpa::Texto(tu, "VALIDA_IDADE") == "S");
   l.Poe("IDADE", com_idade ? ComZeros(idade.AsInteger(), 3) : "000");
   s.FieldByName("QTD").SetAsInteger(tu.FieldByName("QTD").IsNull() ? 0 : tu.FieldByName("QTD").AsInteger());
   l.Poe("TIPO_BPA", individual ? "I" : "C");
   if (individual) {
-    l.Poe("MEDICO", Texto(tu, "MEDICO"));
-    l.Poe("CNS_MEDICO", Texto(tu, "CNS_MEDICO"));
+    l.Poe("MEDICO", faturamento_bpa::Texto(tu, "MEDICO"));
+    l.Poe("CNS_MEDICO", faturamento_bpa::Texto(tu, "CNS_MEDICO"));
     if (!tu.FieldByName("DATA").IsNull()) s.FieldByName("DATA_ATEND").SetAsDate(tu.FieldByName("DATA").AsDate());
-    const std::string cpf = SomenteNumeros(Texto(tu, "CPF"));
+    const std::string cpf = SomenteNumeros(faturamento_bpa::Texto(tu, "CPF"));
     l.Poe("CPF_PACIENTE", cpf);
-    if (cpf.empty()) l.Poe("CNS_PACIENTE", Texto(tu, "NCARTAO"));
-    l.Poe("SEXO", Texto(tu, "SEXO"));
-    l.Poe("CD_MUNICIPIO", Texto(tu, "CD_MUNICIPIO"));
-    l.Poe("CD_ETNIA", Texto(tu, "CD_ETNIA"));
-    l.Poe("CD_CID", Texto(tu, "CD_CID"));
-    const std::string carater = Texto(tu, "CD_CARATER_ATEND");
+    if (cpf.empty()) l.Poe("CNS_PACIENTE", faturamento_bpa::Texto(tu, "NCARTAO"));
+    l.Poe("SEXO", faturamento_bpa::Texto(tu, "SEXO"));
+    l.Poe("CD_MUNICIPIO", faturamento_bpa::Texto(tu, "CD_MUNICIPIO"));
+    l.Poe("CD_ETNIA", faturamento_bpa::Texto(tu, "CD_ETNIA"));
+    l.Poe("CD_CID", faturamento_bpa::Texto(tu, "CD_CID"));
+    const std::string carater = faturamento_bpa::Texto(tu, "CD_CARATER_ATEND");
     l.Poe("CD_CARATER_ATEND", carater.empty() ? "01" : carater);
     // The billed unit's code, not the session's: a run over several units keeps each sheet's own.
     l.Poe("NAUT", ficha + "-" + Trim(Unidade));
-    l.Poe("PACIENTE", Texto(tu, "NOME"));
+    l.Poe("PACIENTE", faturamento_bpa::Texto(tu, "NOME"));
     if (!tu.FieldByName("DATANASCIMENTO").IsNull())
       s.FieldByName("DTNASCTO").SetAsDate(tu.FieldByName("DATANASCIMENTO").AsDate());
-    l.Poe("CD_RACA", Raca(Texto(tu, "CD_RACA")));
-    const std::string nacionalidade = Texto(tu, "CD_NACIONALIDADE");
+    l.Poe("CD_RACA", faturamento_bpa::Raca(faturamento_bpa::Texto(tu, "CD_RACA")));
+    const std::string nacionalidade = faturamento_bpa::Texto(tu, "CD_NACIONALIDADE");
     l.Poe("CD_NACIONALIDADE", nacionalidade.empty() ? "010" : Zeros(nacionalidade, 3));
-    l.Poe("PRD_SERVICO", Texto(tu, "CD_SERVICO"));
-    l.Poe("PRD_CLASS", Texto(tu, "CD_CLASS"));
-    const std::string logradouro = Texto(tu, "CD_TIPOLOGR");
+    l.Poe("PRD_SERVICO", faturamento_bpa::Texto(tu, "CD_SERVICO"));
+    l.Poe("PRD_CLASS", faturamento_bpa::Texto(tu, "CD_CLASS"));
+    const std::string logradouro = faturamento_bpa::Texto(tu, "CD_TIPOLOGR");
     l.Poe("PRD_LOGRAD_PCNTE", Zeros(logradouro.empty() ? "81" : logradouro, 3));
-    l.Poe("PRD_END_PCNTE", Texto(tu, "ENDERECO"));
-    l.Poe("PRD_NUM_PCNTE", Texto(tu, "NUMERO"));
-    l.Poe("PRD_COMPL_PCNTE", Texto(tu, "COMPLEMENTO"));
-    l.Poe("PRD_CEP_PCNTE", SomenteNumeros(Texto(tu, "CEP")));
-    l.Poe("PRD_BAIRRO_PCNTE", Texto(tu, "BAIRRO"));
-    l.Poe("PRD_EMAIL_PCNTE", Texto(tu, "EMAIL"));
+    l.Poe("PRD_END_PCNTE", faturamento_bpa::Texto(tu, "ENDERECO"));
+    l.Poe("PRD_NUM_PCNTE", faturamento_bpa::Texto(tu, "NUMERO"));
+    l.Poe("PRD_COMPL_PCNTE", faturamento_bpa::Texto(tu, "COMPLEMENTO"));
+    l.Poe("PRD_CEP_PCNTE", SomenteNumeros(faturamento_bpa::Texto(tu, "CEP")));
+    l.Poe("PRD_BAIRRO_PCNTE", faturamento_bpa::Texto(tu, "BAIRRO"));
+    l.Poe("PRD_EMAIL_PCNTE", faturamento_bpa::Texto(tu, "EMAIL"));
     // Ten digits or more carry the area code in the first two.
-    const std::string fone = SomenteNumeros(Texto(tu, "FONE"));
+    const std::string fone = SomenteNumeros(faturamento_bpa::Texto(tu, "FONE"));
     if (fone.size() >= 10) {
       l.Poe("PRD_DDTEL_PCNTE", fone.substr(0, 2));
       l.Poe("PRD_TEL_PCNTE", fone.substr(2));

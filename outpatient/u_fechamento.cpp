@@ -30,7 +30,9 @@ void Remove(const std::vector<std::filesystem::path>& arquivos) {
   }
 }
 
+namespace fechamento {
 std::string DataBR(const data::TField& f) { return f.IsNull() ? "" : f.AsDate().FormatBR(); }
+}  // namespace fechamento
 
 // A failure of the writer, told apart from the billing's.
 struct FalhaExportacao : std::runtime_error {
@@ -256,8 +258,8 @@ ResultadoFechamento ExecutaFechamento(const DefinicaoFechamento& definicao, cons
       d.AbreConsulta(comp, "SELECT MES, ANO, DT_INI, DT_FIM FROM CBPA WHERE MES = :MES AND ANO = :ANO WITH LOCK",
                      {{"MES", Variant(Mes)}, {"ANO", Variant(Ano)}});
       if (comp.IsEmpty()) throw std::runtime_error("Competência não encontrada/cadastrada!");
-      const std::string ini = DataBR(comp.FieldByName("DT_INI")),
-                        fim = DataBR(comp.FieldByName("DT_FIM"));
+      const std::string ini = fechamento::DataBR(comp.FieldByName("DT_INI")),
+                        fim = fechamento::DataBR(comp.FieldByName("DT_FIM"));
       comp.Close();
       LeInstituicao();
 

@@ -83,14 +83,18 @@ constexpr const char* kIconeGestantePaciente = "imgs/pacientes/gestante.svg";
 
 bool EditandoDs(const data::TClientDataSet& d) { return d.Active() && Editando(d); }
 
+namespace paciente {
 bool Vazio(const data::TField& f) { return f.IsNull() || IsBlank(f.AsString()); }
+}  // namespace paciente
 
+namespace paciente {
 std::string LeArquivo(const std::filesystem::path& caminho) {
   std::ifstream in(caminho, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
 }
+}  // namespace paciente
 
 // Opens `destino` with the rows of `sql` read through `leitor`.
 void Abre(data::TClientDataSet& leitor, data::TClientDataSet& destino, const std::string& sql,
@@ -798,7 +802,7 @@ bool TfrmPaciente::ValidaConvenioPaciente() {
        "dbeCONV_CARTEIRA_ADM"}};
   const Exigencia* falta = nullptr;
   for (const Exigencia& e : exigencias)
-    if (flag(e.Flag) && Vazio(cdsPaciente.FieldByName(e.Coluna))) {
+    if (flag(e.Flag) && paciente::Vazio(cdsPaciente.FieldByName(e.Coluna))) {
       falta = &e;
       break;
     }
@@ -953,7 +957,7 @@ void TfrmPaciente::btnAlterarClick() {
 bool TfrmPaciente::Salva() {
   Tdm& d = dm();
   if (!CamposObrigatoriosTela(cdsPaciente, "FLG_PACIENTE")) return false;
-  if (Caixa("dblCD_PLANO")->Visible() && Vazio(cdsPaciente.FieldByName("CD_PLANO"))) {
+  if (Caixa("dblCD_PLANO")->Visible() && paciente::Vazio(cdsPaciente.FieldByName("CD_PLANO"))) {
     MostraMensagem("O plano é obrigatório!", kAlertaPaciente);
     pgcCadastro->SetActivePage(tsPessoais);
     Caixa("dblCD_PLANO")->SetFocus();
@@ -962,7 +966,7 @@ bool TfrmPaciente::Salva() {
   if (!ValidaConvenioPaciente()) return false;
   EditaDataSet(cdsPaciente);
   for (const char* c : {"CD_TIPOIDENT", "CD_RACA"})
-    if (Vazio(cdsPaciente.FieldByName(c))) cdsPaciente.FieldByName(c).Clear();
+    if (paciente::Vazio(cdsPaciente.FieldByName(c))) cdsPaciente.FieldByName(c).Clear();
   const bool novo = Novo();
   if (!novo) {
     const int usuario = StrToIntSeguro(UniMainModule().US_CODIGO);
@@ -972,7 +976,7 @@ bool TfrmPaciente::Salva() {
     cdsPaciente.FieldByName("CD_UNIDADE_ORIGEM").SetAsInteger(UnidadeCadastro());
   }
   data::TField& plano = cdsPaciente.FieldByName("CD_PLANO");
-  if (!Caixa("dblCD_PLANO")->Visible() || Vazio(plano)) plano.Clear();
+  if (!Caixa("dblCD_PLANO")->Visible() || paciente::Vazio(plano)) plano.Clear();
 
   const std::string situacao = cdsPaciente.FieldByName("ESUS_SITUACAO").AsString();
   if (situacao == "M" || situacao == "O" || situacao == "N") {
@@ -997,7 +1001,7 @@ bool TfrmPaciente::Salva() {
   // A typed chart number another patient holds in the unit stops the save.
   data::TClientDataSet& uni = d.cdsPacUni;
   const bool digitado = vProntuario != "I" && vProntuario != "S";
-  if (digitado && EditandoDs(uni) && !Vazio(uni.FieldByName("USOMUN"))) {
+  if (digitado && EditandoDs(uni) && !paciente::Vazio(uni.FieldByName("USOMUN"))) {
     const std::string numero = uni.FieldByName("USOMUN").AsString();
     if (ProntuarioDeOutro(numero)) {
       MostraMensagem("O prontuário físico " + numero + " já pertence a outro paciente nesta unidade!", kAlertaPaciente);
@@ -1015,7 +1019,7 @@ bool TfrmPaciente::Salva() {
   // The chart row of the register unit; a number of the system is drawn inside the save's transaction.
   bool sortear = false;
   if (EditandoDs(uni)) {
-    const bool vazio = Vazio(uni.FieldByName("USOMUN"));
+    const bool vazio = paciente::Vazio(uni.FieldByName("USOMUN"));
     if (vazio && (vProntuario == "S" || (vProntuario == "I" && novo) || (digitado && gerar_prontuario_))) {
       uni.Post();
       sortear = true;
@@ -1028,7 +1032,7 @@ bool TfrmPaciente::Salva() {
   // Medicines: a row without product and medicine is dropped.
   data::TClientDataSet& uso = d.cdsPacUso;
   if (EditandoDs(uso)) {
-    if (!Vazio(uso.FieldByName("CADPRO")) || !Vazio(uso.FieldByName("CD_MEDICAMENTO"))) {
+    if (!paciente::Vazio(uso.FieldByName("CADPRO")) || !paciente::Vazio(uso.FieldByName("CD_MEDICAMENTO"))) {
       uso.Post();
     } else {
       uso.Cancel();
@@ -1490,7 +1494,7 @@ void TfrmPaciente::uplFotoCompleted(const std::string& nome, const std::filesyst
     std::error_code ec;
     if (!std::filesystem::equivalent(salvo, ArquivoUpload, ec))
       std::filesystem::copy_file(salvo, ArquivoUpload, std::filesystem::copy_options::overwrite_existing);
-    if (!CarregaFoto(foto_destino_, LeArquivo(ArquivoUpload))) throw std::runtime_error("formato");
+    if (!CarregaFoto(foto_destino_, paciente::LeArquivo(ArquivoUpload))) throw std::runtime_error("formato");
   } catch (const std::exception&) {
     MostraMensagem("Erro ao efetuar o upload.", kErro);
   }
@@ -1510,7 +1514,7 @@ void TfrmPaciente::btnWebcamClick(int numero) {
   if (!EditandoDs(dm().cdsPacFot)) return;
   if (frmWebCam().ShowModal() != web::mrOk) return;
   // The dialog leaves only a readable JPEG behind.
-  if (EditandoDs(dm().cdsPacFot)) CarregaFoto(numero, LeArquivo(GetSession().CacheDir() / "webcam.jpg"));
+  if (EditandoDs(dm().cdsPacFot)) CarregaFoto(numero, paciente::LeArquivo(GetSession().CacheDir() / "webcam.jpg"));
   MostraFotos();
 }
 
@@ -1796,7 +1800,7 @@ std::optional<TRuaPaciente> AplicaLogradouroPaciente(data::TClientDataSet& pacie
   const bool sigep = rua.FieldByName("FLG_SIGEP").AsString() == "C";
   for (int i = 0; i < 4; ++i) {
     const data::TField& origem = rua.FieldByName(colunas[i]);
-    r.Preenchidos[i] = sigep || !Vazio(origem);
+    r.Preenchidos[i] = sigep || !paciente::Vazio(origem);
     if (r.Preenchidos[i]) paciente.FieldByName(destinos[i]).SetValue(origem.Value());
   }
   r.NumInicial = rua.FieldByName("NR_INI").IsNull() ? 0 : rua.FieldByName("NR_INI").AsInteger();

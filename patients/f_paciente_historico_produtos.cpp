@@ -8,6 +8,7 @@
 namespace orv {
 namespace {
 
+namespace paciente_historico_produtos {
 TDefinicaoHistorico Definicao() {
   return {
       .nome = "frmPaciente_Historico_Produtos",
@@ -31,6 +32,7 @@ TDefinicaoHistorico Definicao() {
       .descricao = "Histórico de Medicamentos Retirados",
   };
 }
+}  // namespace paciente_historico_produtos
 
 template <class T>
 std::optional<T> Valor(const data::TField& f, T (data::TField::*leitura)() const) {
@@ -41,7 +43,7 @@ std::optional<T> Valor(const data::TField& f, T (data::TField::*leitura)() const
 }  // namespace
 
 TfrmPaciente_Historico_Produtos::TfrmPaciente_Historico_Produtos()
-    : TfrmPaciente_Historico(Definicao()) {
+    : TfrmPaciente_Historico(paciente_historico_produtos::Definicao()) {
   cdsHistorico.AddField("PROXIMA", data::FieldType::String, 10, data::FieldKind::Calculated);
   cdsHistorico.OnCalcFields = [](data::TClientDataSet& d) {
     d.FieldByName("PROXIMA").SetAsString(

@@ -22,7 +22,9 @@ std::string Trecho(std::string_view text, size_t from, size_t count) {
   return Utf8Left(resto, count);
 }
 
+namespace cadsus {
 bool Vazio(const data::TField& f) { return IsBlank(f.AsString()); }
+}  // namespace cadsus
 
 // A typed text counts as one word only when it is not empty.
 bool UmaPalavra(const std::string& texto) { return !texto.empty() && PrimeiraPalavra(texto) == texto; }
@@ -357,13 +359,13 @@ void TLeitorCADSUS::LeTextoCADSUS(const std::string& nome, const std::string& te
   auto campo = [this](const char* n) -> data::TField& { return cdsLista.FieldByName(n); };
   if (nome == "city") {
     // A blank code would begin every municipality's code.
-    if (!Vazio(campo("CD_MUNICIPIO")) || IsBlank(texto)) return;
+    if (!cadsus::Vazio(campo("CD_MUNICIPIO")) || IsBlank(texto)) return;
     if (auto m = consultas_.Municipio(texto)) {
       campo("CD_MUNICIPIO").SetAsString(m->codigo);
       campo("MUNICIPIO").SetAsString(m->nome + "-" + m->uf);
     }
   } else if (nome == "postalCode") {
-    if (!Vazio(campo("CEP"))) return;
+    if (!cadsus::Vazio(campo("CEP"))) return;
     std::string cep = texto + "00000000";
     campo("CEP").SetAsString(Trecho(cep, 0, 5) + "-" + Trecho(cep, 5, 3));
   } else if (nome == "country" || nome == "houseNumber" || nome == "streetName" || nome == "streetNameType") {
@@ -371,9 +373,9 @@ void TLeitorCADSUS::LeTextoCADSUS(const std::string& nome, const std::string& te
                           : nome == "houseNumber" ? "NUMERO"
                           : nome == "streetName"  ? "ENDERECO"
                                                   : "TIPO";
-    if (Vazio(campo(destino))) campo(destino).SetAsString(texto);
+    if (cadsus::Vazio(campo(destino))) campo(destino).SetAsString(texto);
   } else if (nome == "additionalLocator") {
-    if (!Vazio(campo("BAIRRO"))) return;
+    if (!cadsus::Vazio(campo("BAIRRO"))) return;
     campo("BAIRRO").SetAsString(texto);
     std::string municipio = campo("CD_MUNICIPIO").AsString();
     if (IsBlank(municipio)) return;
@@ -381,8 +383,8 @@ void TLeitorCADSUS::LeTextoCADSUS(const std::string& nome, const std::string& te
     if (!bairro.empty()) campo("CD_BAIRRO").SetAsString(bairro);
   } else if (nome == "given") {
     if (TagPai.find("personalRelationship") != std::string::npos) {
-      campo(Vazio(campo("FILIACAO1")) ? "FILIACAO1" : "FILIACAO2").SetAsString(texto);
-    } else if (Vazio(campo("NOME"))) {
+      campo(cadsus::Vazio(campo("FILIACAO1")) ? "FILIACAO1" : "FILIACAO2").SetAsString(texto);
+    } else if (cadsus::Vazio(campo("NOME"))) {
       campo("NOME").SetAsString(texto);
     }
   }
@@ -403,7 +405,7 @@ void TLeitorCADSUS::LeAtributoCADSUS(const pugi::xml_node& no) {
     }
     for (int i = 1; i <= 5; ++i) {
       data::TField& f = campo("CNS" + std::to_string(i));
-      if (Vazio(f)) {
+      if (cadsus::Vazio(f)) {
         f.SetAsString(numero);
         return;
       }
@@ -411,7 +413,7 @@ void TLeitorCADSUS::LeAtributoCADSUS(const pugi::xml_node& no) {
   } else if (contem(kRaizCPF + "\"")) {
     // Zeros go in front, as the query sends a 10-digit CPF.
     std::string cpf = CompletaZeros(Utf8Left(no.attribute("extension").value(), 11), 11);
-    if (Vazio(campo("CPF")))
+    if (cadsus::Vazio(campo("CPF")))
       campo("CPF").SetAsString(Trecho(cpf, 0, 3) + "." + Trecho(cpf, 3, 3) + "." + Trecho(cpf, 6, 3) + "-" +
                                Trecho(cpf, 9, 2));
   } else if (contem("birthTime")) {
@@ -420,7 +422,7 @@ void TLeitorCADSUS::LeAtributoCADSUS(const pugi::xml_node& no) {
     int ano = StrToIntSeguro(Trecho(v, 0, 4)), mes = StrToIntSeguro(Trecho(v, 4, 2)), dia = StrToIntSeguro(Trecho(v, 6, 2));
     if (Date::IsValid(ano, mes, dia)) campo("NASCIMENTO").SetAsDate(Date::FromYMD(ano, mes, dia));
   } else if (contem("administrativeGenderCode")) {
-    if (Vazio(campo("SEXO"))) campo("SEXO").SetAsString(Utf8Left(no.attribute("code").value(), 1));
+    if (cadsus::Vazio(campo("SEXO"))) campo("SEXO").SetAsString(Utf8Left(no.attribute("code").value(), 1));
   } else if (contem("telecom")) {
     std::string uso = no.attribute("use").value();
     std::string valor = no.attribute("value").value();

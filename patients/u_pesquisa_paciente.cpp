@@ -45,7 +45,9 @@ std::string Caracteres(const std::string& texto, size_t inicio, size_t quantos) 
   return inicio < texto.size() ? texto.substr(inicio, quantos) : std::string();
 }
 
+namespace pesquisa_paciente {
 std::string Chave(const std::string& palavra) { return UpperCase(Trim(GeraFonetica(palavra, true))); }
+}  // namespace pesquisa_paciente
 
 // "%" + each word (as `forma` gives it), "%" at the end when asked.
 std::string PadraoContendo(const std::string& conteudo, std::string (*forma)(const std::string&)) {
@@ -88,8 +90,8 @@ std::vector<std::string> PalavrasNome(const std::string& Conteudo) {
 }
 
 std::string PadraoNome(const std::string& Conteudo, int Opcao) {
-  if (Opcao == opContendo) return PadraoContendo(Conteudo, Chave);
-  return Chave(Trim(Conteudo));
+  if (Opcao == opContendo) return PadraoContendo(Conteudo, pesquisa_paciente::Chave);
+  return pesquisa_paciente::Chave(Trim(Conteudo));
 }
 
 std::string NormalizaTelefone(const std::string& Conteudo) {

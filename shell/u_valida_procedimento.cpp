@@ -10,14 +10,18 @@
 namespace orv {
 namespace {
 
+namespace valida_procedimento {
 data::TDataPacket Le(Tdm& dm, const std::string& sql, const std::string& procedimento) {
   return dm.Conexao.Query(sql, {{"CD_PROCED", data::Variant(procedimento)}});
 }
+}  // namespace valida_procedimento
 
+namespace valida_procedimento {
 std::string Texto(const data::TClientDataSet& d, const char* campo) {
   const data::TField* f = d.FindField(campo);
   return f ? f->AsString() : std::string();
 }
+}  // namespace valida_procedimento
 
 // The filled values of `campo`, trimmed; none restricts nothing.
 std::vector<std::string> Valores(const data::TDataPacket& pacote, const char* campo) {
@@ -40,13 +44,13 @@ std::string ValidaProcedimentoSigtap(Tdm& dm, const LinhaProcedimento& l, const 
   if (!t.oito_caracteres.empty() && l.Procedimento.size() == 8) return t.oito_caracteres;
 
   data::TClientDataSet ativo;
-  ativo.SetData(Le(dm, TCadproced::Classe().Get_SQL(kSGBD, 8), l.Procedimento));
-  if (!ativo.IsEmpty() && UpperAscii(Texto(ativo, "ATIVO")) == "N") return t.inativo;
+  ativo.SetData(valida_procedimento::Le(dm, TCadproced::Classe().Get_SQL(kSGBD, 8), l.Procedimento));
+  if (!ativo.IsEmpty() && UpperAscii(valida_procedimento::Texto(ativo, "ATIVO")) == "N") return t.inativo;
 
   const int idade = StrToIntSeguro(IsBlank(l.Idade) ? "0" : l.Idade);
 
   const std::vector<std::string> prestadores =
-      Valores(Le(dm, TCadproced::Classe().Get_SQL(kSGBD, 14), l.Procedimento), "CD_TIPOPREST");
+      Valores(valida_procedimento::Le(dm, TCadproced::Classe().Get_SQL(kSGBD, 14), l.Procedimento), "CD_TIPOPREST");
   if (!prestadores.empty()) {
     const data::TField* da_unidade = dm.cdsUA.Active() ? dm.cdsUA.FindField("CD_TIPOPREST") : nullptr;
     if (!da_unidade || !Contem(prestadores, da_unidade->AsString())) return t.tipo_prestador;
@@ -55,7 +59,7 @@ std::string ValidaProcedimentoSigtap(Tdm& dm, const LinhaProcedimento& l, const 
   // One row per registration instrument and matching modality.
   data::TClientDataSet registros;
   registros.SetData(
-      Le(dm,
+      valida_procedimento::Le(dm,
                            "SELECT P.*, PR.CD_REGISTRO FROM CADPROCED P INNER JOIN PM ON PM.CD_PROCED = P.CD_PROCED "
                            "LEFT JOIN PR ON PR.CD_PROCED = P.CD_PROCED WHERE P.CD_PROCED = :CD_PROCED "
                            "AND (PM.CD_MODALIDADE IN (" +
@@ -63,11 +67,11 @@ std::string ValidaProcedimentoSigtap(Tdm& dm, const LinhaProcedimento& l, const 
                            l.Procedimento));
   if (registros.IsEmpty()) return t.modalidade;
   registros.First();
-  if (Texto(registros, "VALIDA_IDADE") == "S" &&
+  if (valida_procedimento::Texto(registros, "VALIDA_IDADE") == "S" &&
       (idade < registros.FieldByName("IDADE_MIN").AsInteger() ||
        idade > registros.FieldByName("IDADE_MAX").AsInteger()))
     return t.idade;
-  const std::string sexo = Trim(Texto(registros, "SEXO"));
+  const std::string sexo = Trim(valida_procedimento::Texto(registros, "SEXO"));
   if (!sexo.empty() && sexo != "NAO SE APLICA") {
     const std::string permitido = sexo == "F/M" || sexo == "M/F" || sexo == "A" ? "M/F/A" : sexo;
     if (IsBlank(l.Sexo) || permitido.find(Trim(l.Sexo)) == std::string::npos) return t.sexo;
@@ -75,7 +79,7 @@ std::string ValidaProcedimentoSigtap(Tdm& dm, const LinhaProcedimento& l, const 
 
   bool registro02 = false;
   for (registros.First(); !registros.Eof() && !registro02; registros.Next())
-    registro02 = Trim(Texto(registros, "CD_REGISTRO")) == "02";
+    registro02 = Trim(valida_procedimento::Texto(registros, "CD_REGISTRO")) == "02";
   if (registro02) {
     if (IsBlank(l.Cns_Profissional)) return t.cns_profissional;
     if (IsBlank(l.Carater_Atend)) return t.carater;
@@ -84,17 +88,17 @@ std::string ValidaProcedimentoSigtap(Tdm& dm, const LinhaProcedimento& l, const 
       data::TClientDataSet paciente;
       paciente.SetData(dm.Conexao.Query("SELECT NCARTAO FROM CADSOCIAL WHERE NMATRICULA = :NMATRICULA",
                                         {{"NMATRICULA", data::Variant(Trim(l.Matricula))}}));
-      if (paciente.IsEmpty() || IsBlank(Texto(paciente, "NCARTAO"))) return t.cns_paciente;
+      if (paciente.IsEmpty() || IsBlank(valida_procedimento::Texto(paciente, "NCARTAO"))) return t.cns_paciente;
     }
     const std::vector<std::string> cids =
-        Valores(Le(dm, TCadproced::Classe().Get_SQL(kSGBD, 5), l.Procedimento), "CD_CID");
+        Valores(valida_procedimento::Le(dm, TCadproced::Classe().Get_SQL(kSGBD, 5), l.Procedimento), "CD_CID");
     if (!cids.empty() && IsBlank(l.Cid)) return t.cid_obrigatorio;
     if (!cids.empty() && !Contem(cids, l.Cid)) return t.cid;
   }
 
   // The occupations are read by procedure.
   const std::vector<std::string> cbos =
-      Valores(Le(dm, TPcbo::Classe().Get_SQL(kSGBD, 2), l.Procedimento), "CD_CBO");
+      Valores(valida_procedimento::Le(dm, TPcbo::Classe().Get_SQL(kSGBD, 2), l.Procedimento), "CD_CBO");
   if (!cbos.empty() && !Contem(cbos, l.Cbo)) return t.cbo;
   return "";
 }

@@ -32,14 +32,18 @@ const char* NomeTipo(TTipoPasso tipo) {
   return "";
 }
 
+namespace gerador_tiss {
 std::string Campo(const data::TClientDataSet& d, const char* nome) {
   const data::TField* f = d.FindField(nome);
   return f ? f->AsString() : std::string();
 }
+}  // namespace gerador_tiss
 
+namespace gerador_tiss {
 bool Preenchido(const data::TClientDataSet& d, const char* nome) {
-  return !Trim(Campo(d, nome)).empty();
+  return !Trim(gerador_tiss::Campo(d, nome)).empty();
 }
+}  // namespace gerador_tiss
 
 // One chosen account and what its passes made.
 struct Conta {
@@ -121,12 +125,12 @@ TRotinasGuia& RotinasGuiaTiss() {
 
 bool CandidatoTiss(const TPassoTiss& passo, const data::TClientDataSet& c, bool faturar_fa_servico) {
   switch (passo.candidato) {
-    case TCandidatoPasso::ComInternacao: return Preenchido(c, "ID_INTERNACAO");
+    case TCandidatoPasso::ComInternacao: return gerador_tiss::Preenchido(c, "ID_INTERNACAO");
     case TCandidatoPasso::TodasSelecionadas: return true;
-    case TCandidatoPasso::SemInternacao: return !Preenchido(c, "ID_INTERNACAO");
+    case TCandidatoPasso::SemInternacao: return !gerador_tiss::Preenchido(c, "ID_INTERNACAO");
     case TCandidatoPasso::FichaServicoOuSadt:
-      return (Preenchido(c, "NFICHA") && faturar_fa_servico) || Preenchido(c, "NSADT");
-    case TCandidatoPasso::FichaConsulta: return Preenchido(c, "NFICHA") && !faturar_fa_servico;
+      return (gerador_tiss::Preenchido(c, "NFICHA") && faturar_fa_servico) || gerador_tiss::Preenchido(c, "NSADT");
+    case TCandidatoPasso::FichaConsulta: return gerador_tiss::Preenchido(c, "NFICHA") && !faturar_fa_servico;
   }
   return false;
 }
@@ -231,12 +235,12 @@ void QuadroTiss::TomaConta() {
 void QuadroTiss::EscolheContas() {
   contas_.First();
   while (!contas_.Eof()) {
-    if (Campo(contas_, "IGNORAR") == "N") {
+    if (gerador_tiss::Campo(contas_, "IGNORAR") == "N") {
       if (escolhidas_.empty()) {
-        cabecalho_.cd_convenio_tiss = Campo(contas_, "CD_CONVENIO_TISS");
-        cabecalho_.cd_hosp_convenio = Campo(contas_, "CD_HOSP_CONVENIO");
-        cabecalho_.cgc = Campo(contas_, "CGC");
-        cabecalho_.registro_ans = Campo(contas_, "REGISTRO_ANS");
+        cabecalho_.cd_convenio_tiss = gerador_tiss::Campo(contas_, "CD_CONVENIO_TISS");
+        cabecalho_.cd_hosp_convenio = gerador_tiss::Campo(contas_, "CD_HOSP_CONVENIO");
+        cabecalho_.cgc = gerador_tiss::Campo(contas_, "CGC");
+        cabecalho_.registro_ans = gerador_tiss::Campo(contas_, "REGISTRO_ANS");
       }
       TomaConta();
     }
@@ -260,7 +264,7 @@ void QuadroTiss::RodaPassos() {
     bool teve_candidato = false;
     contas_.First();
     while (!contas_.Eof()) {
-      if (Campo(contas_, "IGNORAR") == "N" && CandidatoTiss(passo, contas_, ctx_.faturar_fa_servico)) {
+      if (gerador_tiss::Campo(contas_, "IGNORAR") == "N" && CandidatoTiss(passo, contas_, ctx_.faturar_fa_servico)) {
         teve_candidato = true;
         if (rotina) {
           progresso(passo.progresso);

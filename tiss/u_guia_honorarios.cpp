@@ -16,16 +16,20 @@
 namespace orv {
 namespace {
 
+namespace guia_honorarios {
 std::string Campo(const data::TClientDataSet& d, std::string_view nome) {
   const data::TField* f = d.FindField(nome);
   return f && !f->IsNull() ? f->AsString() : std::string();
 }
+}  // namespace guia_honorarios
 
+namespace guia_honorarios {
 std::optional<Decimal> Numero(const data::TClientDataSet& d, std::string_view nome) {
   const data::TField* f = d.FindField(nome);
   if (!f || f->IsNull()) return std::nullopt;
   return f->AsDecimal();
 }
+}  // namespace guia_honorarios
 
 std::optional<Date> Data(const data::TClientDataSet& d, std::string_view nome) {
   const data::TField* f = d.FindField(nome);
@@ -69,30 +73,30 @@ void GuiaHonorariosTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagem
 
   const std::string numero = std::to_string(cd_conta);
   const std::string guia_operadora =
-      cfg->guia_operadora_da_conta ? numero : Trim(Campo(conta, "CD_GUIA_SOLICITACAO"));
-  const std::string carteira = cfg->carteira_aparada ? Trim(Campo(conta, "CONV_CARTEIRA"))
-                                                     : Campo(conta, "CONV_CARTEIRA");
-  const std::string nome = NomeCortadoTiss(Campo(conta, "NOME"));
+      cfg->guia_operadora_da_conta ? numero : Trim(guia_honorarios::Campo(conta, "CD_GUIA_SOLICITACAO"));
+  const std::string carteira = cfg->carteira_aparada ? Trim(guia_honorarios::Campo(conta, "CONV_CARTEIRA"))
+                                                     : guia_honorarios::Campo(conta, "CONV_CARTEIRA");
+  const std::string nome = NomeCortadoTiss(guia_honorarios::Campo(conta, "NOME"));
   const std::optional<TIdentificacaoProfissional> unidade_id =
-      IdentificaContratado(Campo(conta, "CD_CONVENIO_TISS"), Campo(conta, "CD_HOSP_CONVENIO"),
-                           Campo(unidade, "CGC"));
-  const std::string razao = NomeCortadoTiss(Campo(unidade, "RAZAOSOCIAL"));
-  const std::optional<std::string> cnes = CnesTiss(Campo(unidade, "CNES"));
+      IdentificaContratado(guia_honorarios::Campo(conta, "CD_CONVENIO_TISS"), guia_honorarios::Campo(conta, "CD_HOSP_CONVENIO"),
+                           guia_honorarios::Campo(unidade, "CGC"));
+  const std::string razao = NomeCortadoTiss(guia_honorarios::Campo(unidade, "RAZAOSOCIAL"));
+  const std::optional<std::string> cnes = CnesTiss(guia_honorarios::Campo(unidade, "CNES"));
   const std::optional<Date> inicio = Data(conta, "DT_INTERNA"), fim = Data(conta, "DT_SAIDA");
   const Date emissao = ctx.dm->Relogio().date;
 
   int sequencial = 0;
   for (lancs.First(); !lancs.Eof(); lancs.Next()) {
     ++sequencial;
-    const std::string item = Campo(lancs, "CD_ITEM");
+    const std::string item = guia_honorarios::Campo(lancs, "CD_ITEM");
     const std::string lancamento = "lançamento " + item;
     // Each fees guide is named by its launch; the summary it belongs to by the account.
     const std::string guia = numero + "-" + Trim(item);
     pugi::xml_node g = m.NovaGuia(cd_conta, guia);
-    m.Escreve(g, "cabecalhoGuia/registroANS", Trim(Campo(conta, "REGISTRO_ANS")));
+    m.Escreve(g, "cabecalhoGuia/registroANS", Trim(guia_honorarios::Campo(conta, "REGISTRO_ANS")));
     m.Escreve(g, "cabecalhoGuia/numeroGuiaPrestador", guia);
     m.Escreve(g, "guiaSolicInternacao", numero);
-    if (const std::string senha = Trim(Campo(conta, "SENHA_AUTORIZACAO"));
+    if (const std::string senha = Trim(guia_honorarios::Campo(conta, "SENHA_AUTORIZACAO"));
         !senha.empty() && Data(conta, "DT_AUTORIZACAO"))
       m.Escreve(g, "senha", senha);
     if (!guia_operadora.empty()) m.Escreve(g, "numeroGuiaOperadora", guia_operadora);
@@ -135,53 +139,53 @@ void GuiaHonorariosTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagem
       const data::TField* hora = lancs.FindField(coluna);
       if (hora && !hora->IsNull()) m.Escreve(p, elemento, HoraTiss(hora->AsTime()));
     }
-    m.Escreve(p, "procedimento/codigoTabela", CodigoTabelaTiss(Campo(lancs, "CD_TISS_TABELA")));
-    if (const std::string proced = Trim(Campo(lancs, "CD_PROCED")); proced.empty())
+    m.Escreve(p, "procedimento/codigoTabela", CodigoTabelaTiss(guia_honorarios::Campo(lancs, "CD_TISS_TABELA")));
+    if (const std::string proced = Trim(guia_honorarios::Campo(lancs, "CD_PROCED")); proced.empty())
       m.Lista(p, "procedimento/codigoProcedimento", "código do procedimento do " + lancamento + " não informado.");
     else
       m.Escreve(p, "procedimento/codigoProcedimento", proced);
-    if (const std::string descricao = DescricaoTiss(Campo(lancs, "DE_PROCED")); descricao.empty())
+    if (const std::string descricao = DescricaoTiss(guia_honorarios::Campo(lancs, "DE_PROCED")); descricao.empty())
       m.Lista(p, "procedimento/descricaoProcedimento", "descrição do " + lancamento + " não informada.");
     else
       m.Escreve(p, "procedimento/descricaoProcedimento", descricao);
     m.Escreve(p, "quantidadeExecutada",
-              Numero(lancs, "QTD_REAL").value_or(Decimal()).Rescale(0, Rounding::HalfEven).ToString());
+              guia_honorarios::Numero(lancs, "QTD_REAL").value_or(Decimal()).Rescale(0, Rounding::HalfEven).ToString());
     for (const auto& [coluna, elemento, codigo] :
          {std::tuple{"CD_VIA", "viaAcesso", &ViaAcessoTiss}, std::tuple{"CD_TECNICA", "tecnicaUtilizada", &TecnicaTiss}}) {
-      const std::string valor = Campo(lancs, coluna);
+      const std::string valor = guia_honorarios::Campo(lancs, coluna);
       if (IsBlank(valor)) continue;
       if (const auto c = codigo(valor)) m.Escreve(p, elemento, *c);
       else m.Lista(p, elemento, std::string(elemento) + " \"" + Trim(valor) + "\" do " + lancamento + " fora da tabela TISS.");
     }
-    m.Escreve(p, "reducaoAcrescimo", FatorTiss(Numero(lancs, "VALOR_ACRES_DESC")));
-    m.Escreve(p, "valorUnitario", ValorTiss(Numero(lancs, "VALOR_UNIT")));
-    const std::string total = ValorTiss(Numero(lancs, "VALOR_TOTAL"));
+    m.Escreve(p, "reducaoAcrescimo", FatorTiss(guia_honorarios::Numero(lancs, "VALOR_ACRES_DESC")));
+    m.Escreve(p, "valorUnitario", ValorTiss(guia_honorarios::Numero(lancs, "VALOR_UNIT")));
+    const std::string total = ValorTiss(guia_honorarios::Numero(lancs, "VALOR_TOTAL"));
     m.Escreve(p, "valorTotal", total);
 
-    const std::string grau = Trim(Campo(lancs, "CD_GRAU_PARTICIPACAO"));
+    const std::string grau = Trim(guia_honorarios::Campo(lancs, "CD_GRAU_PARTICIPACAO"));
     m.Escreve(p, "profissionais/grauParticipacao", CompletaTexto(grau.empty() ? "00" : grau, "0", 2, true));
-    if (const auto id = IdentificaProfissional(Campo(lancs, "CD_PROF_CONVENIO"),
-                                               Campo(lancs, "MEDICO_CPF")))
+    if (const auto id = IdentificaProfissional(guia_honorarios::Campo(lancs, "CD_PROF_CONVENIO"),
+                                               guia_honorarios::Campo(lancs, "MEDICO_CPF")))
       m.Escreve(p, "profissionais/codProfissional/" + id->elemento, id->valor);
     else
       m.Lista(p, "profissionais/codProfissional",
               "profissional do " + lancamento + " sem código na operadora nem CPF válido.");
-    if (const std::string medico = NomeCortadoTiss(Campo(lancs, "MEDICO")); medico.empty())
+    if (const std::string medico = NomeCortadoTiss(guia_honorarios::Campo(lancs, "MEDICO")); medico.empty())
       m.Lista(p, "profissionais/nomeProfissional", "nome do profissional do " + lancamento + " não informado.");
     else
       m.Escreve(p, "profissionais/nomeProfissional", medico);
     m.Escreve(p, "profissionais/conselhoProfissional",
-              RetornaConselho(Campo(lancs, "TIPCODIGO"), versao));
-    if (const std::string cr = Trim(Campo(lancs, "NUMEROCR")); cr.empty())
+              RetornaConselho(guia_honorarios::Campo(lancs, "TIPCODIGO"), versao));
+    if (const std::string cr = Trim(guia_honorarios::Campo(lancs, "NUMEROCR")); cr.empty())
       m.Lista(p, "profissionais/numeroConselhoProfissional",
               "número do conselho do profissional do " + lancamento + " não informado.");
     else
       m.Escreve(p, "profissionais/numeroConselhoProfissional", cr);
-    if (const auto uf = RetornaUF(Campo(lancs, "UFCR"), ctx.municipio_unidade))
+    if (const auto uf = RetornaUF(guia_honorarios::Campo(lancs, "UFCR"), ctx.municipio_unidade))
       m.Escreve(p, "profissionais/UF", *uf);
     else
       m.Lista(p, "profissionais/UF", "UF do conselho do profissional do " + lancamento + " inválida.");
-    m.Escreve(p, "profissionais/CBO", CboTiss(Campo(lancs, "CD_CBO"), versao));
+    m.Escreve(p, "profissionais/CBO", CboTiss(guia_honorarios::Campo(lancs, "CD_CBO"), versao));
 
     m.Escreve(g, "observacao", "X");
     m.Escreve(g, "valorTotalHonorarios", total);
