@@ -30,6 +30,7 @@
 #include "model/u_classe_tu_tipo_registro.h"
 #include "model/u_classe_vs_producao.h"
 #include "platform/base/text.h"
+#include "platform/data/field_values.h"
 #include "shell/u_change_principal.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_mensagens.h"
@@ -257,13 +258,6 @@ void Prepara(const Preparo& p, TClientDataSet& cds) {
     });
 }
 
-namespace dm_ovlu_preparo {
-int Inteiro(const TClientDataSet& d, const char* campo) {
-  TField* f = d.FindField(campo);
-  return f && !f->IsNull() ? f->AsInteger() : 0;
-}
-}  // namespace dm_ovlu_preparo
-
 Decimal Soma(const TClientDataSet& d, std::initializer_list<const char*> campos) {
   Decimal total = Decimal::FromUnscaled(0, 4);
   for (const char* nome : campos) {
@@ -310,7 +304,7 @@ void TdmOvlu::PreparaDatasets() {
     // The largest item number: the rows need not be in item order.
     int maior = 0;
     d.DisableControls();
-    for (d.First(); !d.Eof(); d.Next()) maior = std::max(maior, dm_ovlu_preparo::Inteiro(d, "ID_ITEM"));
+    for (d.First(); !d.Eof(); d.Next()) maior = std::max(maior, data::FieldInteger(d, "ID_ITEM"));
     d.First();
     d.EnableControls();
     d.Tag = maior;
@@ -322,9 +316,9 @@ void TdmOvlu::PreparaDatasets() {
 
   cdsInterna.OnCalcFields = [](TClientDataSet& d) {
     Define(d, "UTI_TOTAL",
-           data::Variant(static_cast<int64_t>(dm_ovlu_preparo::Inteiro(d, "MES_INI_UTI") +
-                                              dm_ovlu_preparo::Inteiro(d, "MES_ANT_UTI") +
-                                              dm_ovlu_preparo::Inteiro(d, "MES_ALTA_UTI"))));
+           data::Variant(static_cast<int64_t>(data::FieldInteger(d, "MES_INI_UTI") +
+                                              data::FieldInteger(d, "MES_ANT_UTI") +
+                                              data::FieldInteger(d, "MES_ALTA_UTI"))));
     Define(d, "DIAS_INTERNADO", data::Variant(static_cast<int64_t>(DiasInternado(d, true))));
   };
   cdsCIHInt.OnCalcFields = [](TClientDataSet& d) {

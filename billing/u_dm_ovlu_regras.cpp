@@ -5,6 +5,7 @@
 #include "model/u_classe_Proced_tabunif.h"
 #include "model/u_classe_Procedimento.h"
 #include "platform/base/text.h"
+#include "platform/data/field_values.h"
 #include "shell/u_funcoes.h"
 
 namespace orv {
@@ -22,25 +23,11 @@ std::string Texto(const TClientDataSet& d, std::string_view campo) {
   return f ? f->AsString() : "";
 }
 
-namespace dm_ovlu_regras {
-bool Vazio(const TClientDataSet& d, std::string_view campo) {
-  data::TField* f = d.FindField(campo);
-  return !f || f->IsNull() || f->AsString().empty();
-}
-}  // namespace dm_ovlu_regras
-
 // A date field as "dd/mm/yyyy", "" when empty.
 std::string DataBR(const TClientDataSet& d, std::string_view campo) {
   data::TField* f = d.FindField(campo);
   return f && !f->IsNull() ? f->AsDate().FormatBR() : "";
 }
-
-namespace dm_ovlu_regras {
-int Inteiro(const TClientDataSet& d, std::string_view campo) {
-  data::TField* f = d.FindField(campo);
-  return f && !f->IsNull() ? f->AsInteger() : 0;
-}
-}  // namespace dm_ovlu_regras
 
 void ZeroSeVazio(TClientDataSet& d, std::string_view campo) {
   data::TField* f = d.FindField(campo);
@@ -131,7 +118,7 @@ void TdmOvlu::cdsIntPReaBeforePost(TClientDataSet& cds) {
   unif.SetData(dm_.Conexao.Query(TProced_tabunif::Classe().Get_SQL(kSGBD, 2),
                                  {{"ID_PROCED", cds.FieldByName("ID_PROCED").Value()}}));
   if (!unif.IsEmpty()) {
-    const int minima = dm_ovlu_regras::Inteiro(unif, "IDADE_MIN"), maxima = dm_ovlu_regras::Inteiro(unif, "IDADE_MAX");
+    const int minima = data::FieldInteger(unif, "IDADE_MIN"), maxima = data::FieldInteger(unif, "IDADE_MAX");
     if (minima > 0 || maxima > 0) {
       const std::string entrada = DataBR(adm, "DT_INTERNA"), nascimento = DataBR(adm, "DATANASCIMENTO");
       const int idade = IdadeAnos(entrada, nascimento);
@@ -218,7 +205,7 @@ void TdmOvlu::cdsProdBeforePost(TClientDataSet& cds) {
   CompetenciaFechada(cds);
   Lotacao(cds);
   if (!dm_.Validar_Paciente_Ativo(Texto(cds, "NMATRICULA"))) data::Abort();
-  if (dm_ovlu_regras::Vazio(cds, "QTD") || dm_ovlu_regras::Inteiro(cds, "QTD") < 1)
+  if (data::FieldEmpty(cds, "QTD") || data::FieldInteger(cds, "QTD") < 1)
     Recusa("A quantidade deve ser no mínimo 1!", TipoMensagem::Informacao);
   const std::string proced = Texto(cds, "CD_PROCED");
   if (Validar_Proc_Registro(proced, "AA")) Recusa(kSoFicha, TipoMensagem::Informacao);

@@ -13,6 +13,7 @@
 #include "model/u_classe_caduni.h"
 #include "platform/base/text.h"
 #include "platform/data/errors.h"
+#include "platform/data/field_values.h"
 #include "platform/web/data_field.h"
 #include "platform/web/session.h"
 #include "shell/u_configura_form.h"
@@ -207,14 +208,6 @@ TClientDataSet& IntPRea() { return dmOvlu().cdsIntPRea; }
 }  // namespace lancar_fatura_aih
 
 namespace lancar_fatura_aih {
-std::string Texto(const TClientDataSet& ds, const char* campo) {
-  if (!ds.Active() || ds.IsEmpty()) return "";
-  const TField* f = ds.FindField(campo);
-  return f ? Trim(f->AsString()) : std::string();
-}
-}  // namespace lancar_fatura_aih
-
-namespace lancar_fatura_aih {
 std::optional<int> Numero(const TClientDataSet& ds, const char* campo) {
   const TField* f = ds.FindField(campo);
   if (!f || f->IsNull() || Trim(f->AsString()).empty()) return std::nullopt;
@@ -237,10 +230,6 @@ void Le(TClientDataSet& destino, const std::string& sql, std::vector<data::TPara
   dm().AbreConsulta(destino, sql, std::move(params));
   destino.ProviderName = provider;
 }
-
-namespace lancar_fatura_aih {
-bool Pendente(const TClientDataSet& ds) { return ds.Active() && ds.ChangeCount() > 0; }
-}  // namespace lancar_fatura_aih
 
 }  // namespace
 
@@ -444,18 +433,18 @@ void TfrmLancar_AIH::MontaInternacao() {
     if (auto* c = dynamic_cast<web::InputControl*>(Controle(coluna))) c->OnExit = std::move(regra);
   };
   saida("AIH", [this] {
-    const std::string aih = lancar_fatura_aih::Texto(lancar_fatura_aih::Interna(), "AIH");
+    const std::string aih = data::RowText(lancar_fatura_aih::Interna(), "AIH");
     AvisoDeSaida("AIH", aih, !aih.empty() && !ValidaDigitoAIH(aih) ? aih::kDigitoInvalido : "");
   });
   saida("APRESENTACAO", [this] {
-    const std::string mes = lancar_fatura_aih::Texto(lancar_fatura_aih::Interna(), "APRESENTACAO");
+    const std::string mes = data::RowText(lancar_fatura_aih::Interna(), "APRESENTACAO");
     const auto erro =
         MesVazio(mes) ? std::nullopt : aih::ErroMesApresentacao(mes, DataDe(lancar_fatura_aih::Interna(), "DT_SAIDA"));
     AvisoDeSaida("APRESENTACAO", mes, erro.value_or(""));
   });
   saida("CD_CID_SEC", [this] {
-    const std::string principal = lancar_fatura_aih::Texto(lancar_fatura_aih::Interna(), "CD_CID_PRINC"),
-                      secundario = lancar_fatura_aih::Texto(lancar_fatura_aih::Interna(), "CD_CID_SEC");
+    const std::string principal = data::RowText(lancar_fatura_aih::Interna(), "CD_CID_PRINC"),
+                      secundario = data::RowText(lancar_fatura_aih::Interna(), "CD_CID_SEC");
     AvisoDeSaida("CD_CID_SEC", principal + "|" + secundario,
                  !principal.empty() && principal == secundario ? "CID Secundário não pode ser igual o CID Principal!"
                                                                : "");
@@ -465,10 +454,10 @@ void TfrmLancar_AIH::MontaInternacao() {
     edID_PROCED->SetFocus();
   });
   saida("ID_PROCED_REA", [this] {
-    const std::string proced = lancar_fatura_aih::Texto(lancar_fatura_aih::Interna(), "CD_PROCED_REA"),
-                      clinica = lancar_fatura_aih::Texto(lancar_fatura_aih::Interna(), "CD_CLINICA");
+    const std::string proced = data::RowText(lancar_fatura_aih::Interna(), "CD_PROCED_REA"),
+                      clinica = data::RowText(lancar_fatura_aih::Interna(), "CD_CLINICA");
     std::string erro;
-    if (!lancar_fatura_aih::Texto(lancar_fatura_aih::Interna(), "ID_PROCED_REA").empty()) {
+    if (!data::RowText(lancar_fatura_aih::Interna(), "ID_PROCED_REA").empty()) {
       if (!ValidaModalidade(proced))
         erro = "Procedimento incompatível com a Modalidade Hospitalar!";
       else if (!ValidaClinica(proced, clinica))
@@ -478,7 +467,7 @@ void TfrmLancar_AIH::MontaInternacao() {
   });
   saida("FLG_MUDANCA_PROC", [] {
     TClientDataSet& adm = lancar_fatura_aih::Interna();
-    if (lancar_fatura_aih::Texto(adm, "FLG_MUDANCA_PROC") != "N" || lancar_fatura_aih::Texto(adm, "ID_PROCED").empty()) return;
+    if (data::RowText(adm, "FLG_MUDANCA_PROC") != "N" || data::RowText(adm, "ID_PROCED").empty()) return;
     EditaDataSet(adm);
     adm.FieldByName("ID_PROCED_REA").SetValue(adm.FieldByName("ID_PROCED").Value());
   });
@@ -699,18 +688,18 @@ bool TfrmLancar_AIH::AbrirInternacao(const Variant& IdInternacao) {
     Le(adm, TInternacao::Classe().Get_SQL(kSGBD, 2), {{"ID_INTERNACAO", IdInternacao}});
     if (adm.IsEmpty()) throw std::runtime_error("internação não encontrada");
     adm.Edit();
-    if (lancar_fatura_aih::Texto(adm, "CD_MODALIDADE").empty()) adm.FieldByName("CD_MODALIDADE").SetAsString("02");
+    if (data::RowText(adm, "CD_MODALIDADE").empty()) adm.FieldByName("CD_MODALIDADE").SetAsString("02");
     const std::optional<Date> entrada = DataDe(adm, "DT_INTERNA");
     edCMPT->SetText(entrada ? entrada->FormatBR().substr(3) : "");
-    if (lancar_fatura_aih::Texto(adm, "CD_AUDITOR").empty()) {
+    if (data::RowText(adm, "CD_AUDITOR").empty()) {
       d.AbreLeitor(d.cdsAux, TCaduni::Classe().Get_SQL(kSGBD, 7),
                    {{"CD_UNIDADE", d.cdsUA.FieldByName("CD_UNIDADE").Value()}});
       const Variant auditor = d.cdsAux.IsEmpty() ? Variant::Null() : d.cdsAux.FieldByName("CD_AUDITOR").Value();
       Tdm::FechaLeitor(d.cdsAux);
       if (!auditor.IsNull() && !Trim(auditor.AsString()).empty()) adm.FieldByName("CD_AUDITOR").SetValue(auditor);
     }
-    if (lancar_fatura_aih::Texto(adm, "INFEC_HOSP").empty()) adm.FieldByName("INFEC_HOSP").SetAsString("N");
-    if (lancar_fatura_aih::Texto(adm, "ID_PROCED_REA").empty() && !lancar_fatura_aih::Texto(adm, "ID_PROCED").empty())
+    if (data::RowText(adm, "INFEC_HOSP").empty()) adm.FieldByName("INFEC_HOSP").SetAsString("N");
+    if (data::RowText(adm, "ID_PROCED_REA").empty() && !data::RowText(adm, "ID_PROCED").empty())
       adm.FieldByName("ID_PROCED_REA").SetValue(adm.FieldByName("ID_PROCED").Value());
     cdsIntPAut.Close();
     cdsIntPAut.SetIndexFieldNames("ID_INTERNACAO;ID_ITEM");
@@ -718,7 +707,7 @@ bool TfrmLancar_AIH::AbrirInternacao(const Variant& IdInternacao) {
     lancar_fatura_aih::IntPRea().Close();
     Le(lancar_fatura_aih::IntPRea(), TInter_proced_realizado::Classe().Get_SQL(kSGBD, 2),
        {{"ID_INTERNACAO", IdInternacao}});
-    const bool primeira = lancar_fatura_aih::Texto(adm, "FLG_REAPRESENTACAO") != "S";
+    const bool primeira = data::RowText(adm, "FLG_REAPRESENTACAO") != "S";
     if (auto* aih = dynamic_cast<web::InputControl*>(Controle("AIH"))) {
       aih->SetReadOnly(!primeira);
       aih->SetTag(primeira ? 0 : 1);
@@ -770,7 +759,7 @@ void TfrmLancar_AIH::Id_Proced_Aut_OnChange(TField& Sender) {
   ValidaCampoTabela("PROCEDIMENTO", "ID_PROCED", "CD_PROCED,DE_PROCED,CD_TABELA", "CD_PROCED,DE_PROCED,CD_TABELA",
                     "Procedimento não encontrado!", "I", &Sender, "S");
   TClientDataSet& adm = lancar_fatura_aih::Interna();
-  if (Sender.IsNull() || Trim(Sender.AsString()).empty() || lancar_fatura_aih::Texto(adm, "CD_CONVENIO").empty()) return;
+  if (Sender.IsNull() || Trim(Sender.AsString()).empty() || data::RowText(adm, "CD_CONVENIO").empty()) return;
   Tdm& d = dm();
   d.AbreLeitor(d.cdsAux, TConvenios::Classe().Get_SQL(kSGBD, 2),
                {{"CD_CONVENIO", adm.FieldByName("CD_CONVENIO").Value()}});
@@ -896,10 +885,10 @@ void TfrmLancar_AIH::btnSalvarClick() {
       {"AIH", "O número da AIH é obrigatório!"},
   };
   for (const Obrigatorio& o : primeiros)
-    if (MesVazio(lancar_fatura_aih::Texto(adm, o.coluna))) return Recusa(o.mensagem, tsInternacao, o.coluna);
+    if (MesVazio(data::RowText(adm, o.coluna))) return Recusa(o.mensagem, tsInternacao, o.coluna);
   // The number and the month go to the ministry's file: checked again here, not only on leaving them.
-  if (!ValidaDigitoAIH(lancar_fatura_aih::Texto(adm, "AIH"))) return Recusa(aih::kDigitoInvalido, tsInternacao, "AIH");
-  if (const auto erro = aih::ErroMesApresentacao(lancar_fatura_aih::Texto(adm, "APRESENTACAO"), DataDe(adm, "DT_SAIDA")))
+  if (!ValidaDigitoAIH(data::RowText(adm, "AIH"))) return Recusa(aih::kDigitoInvalido, tsInternacao, "AIH");
+  if (const auto erro = aih::ErroMesApresentacao(data::RowText(adm, "APRESENTACAO"), DataDe(adm, "DT_SAIDA")))
     return Recusa(*erro, tsInternacao, "APRESENTACAO");
   const Obrigatorio seguintes[] = {
       {"CD_MODALIDADE", "A modalidade da internação é obrigatória!"},
@@ -908,14 +897,14 @@ void TfrmLancar_AIH::btnSalvarClick() {
       {"CD_CARATER_INTERNA", "O caráter da internação é obrigatório!"},
   };
   for (const Obrigatorio& o : seguintes)
-    if (lancar_fatura_aih::Texto(adm, o.coluna).empty()) return Recusa(o.mensagem, tsInternacao, o.coluna);
-  if (lancar_fatura_aih::Texto(adm, "CD_MEDICO_RESPONSAVEL") == lancar_fatura_aih::Texto(adm, "CD_AUDITOR"))
+    if (data::RowText(adm, o.coluna).empty()) return Recusa(o.mensagem, tsInternacao, o.coluna);
+  if (data::RowText(adm, "CD_MEDICO_RESPONSAVEL") == data::RowText(adm, "CD_AUDITOR"))
     return Recusa("O auditor deve ser diferente do profissional responsável pela internação !", tsAutorizacao,
                   "CD_AUDITOR");
-  if (lancar_fatura_aih::Texto(adm, "CD_COBRANCA") == "41" && lancar_fatura_aih::Texto(adm, "CD_CID_MORTE").empty())
+  if (data::RowText(adm, "CD_COBRANCA") == "41" && data::RowText(adm, "CD_CID_MORTE").empty())
     return Recusa("O CID do óbito é obrigatório!", tsInternacao, "CD_CID_MORTE");
-  const std::string liberacao = lancar_fatura_aih::Texto(adm, "CD_AUTORIZACAO_GESTOR");
-  if (lancar_fatura_aih::Texto(adm, "NCARTAO").empty() && (liberacao.empty() || liberacao == "000") &&
+  const std::string liberacao = data::RowText(adm, "CD_AUTORIZACAO_GESTOR");
+  if (data::RowText(adm, "NCARTAO").empty() && (liberacao.empty() || liberacao == "000") &&
       MostraPergunta("O CNS do paciente não está informado! \rDeseja solicitar a liberação dessa crítica no SISAIH01?",
                      3, 3, false) == 6) {
     EditaDataSet(adm);
@@ -933,7 +922,7 @@ void TfrmLancar_AIH::btnSalvarClick() {
     const data::TBookmark atual = rea.GetBookmark();
     rea.DisableControls();
     for (rea.First(); !rea.Eof(); rea.Next()) {
-      const std::string codigo = lancar_fatura_aih::Texto(rea, "CD_PROCED");
+      const std::string codigo = data::RowText(rea, "CD_PROCED");
       parto = parto || codigo == "0310010039" || codigo == "0411010034";
       sifilis = sifilis || codigo == "0202031179";
       acompanhante = acompanhante || codigo == "0802010040";
@@ -955,7 +944,7 @@ void TfrmLancar_AIH::btnSalvarClick() {
 
   if (Editando(adm)) adm.Post();
   PrincipalPrimeiro();
-  if (!lancar_fatura_aih::Pendente(adm) && !lancar_fatura_aih::Pendente(cdsIntPAut) && !lancar_fatura_aih::Pendente(rea) &&
+  if (!data::HasPendingChanges(adm) && !data::HasPendingChanges(cdsIntPAut) && !data::HasPendingChanges(rea) &&
       marcas_.empty())
     return Termina();
   const int tag_aut = cdsIntPAut.Tag, tag_rea = rea.Tag;
@@ -973,11 +962,11 @@ void TfrmLancar_AIH::btnSalvarClick() {
 void TfrmLancar_AIH::PrincipalPrimeiro() {
   TClientDataSet& rea = lancar_fatura_aih::IntPRea();
   TClientDataSet& adm = lancar_fatura_aih::Interna();
-  const std::string principal = lancar_fatura_aih::Texto(adm, "ID_PROCED_REA");
-  if (!lancar_fatura_aih::Pendente(rea) || principal.empty() || rea.RecordCount() < 2) return;
+  const std::string principal = data::RowText(adm, "ID_PROCED_REA");
+  if (!data::HasPendingChanges(rea) || principal.empty() || rea.RecordCount() < 2) return;
   rea.SetIndexFieldNames("ID_INTERNACAO;ID_ITEM");
   std::vector<bool> principais;
-  for (rea.First(); !rea.Eof(); rea.Next()) principais.push_back(lancar_fatura_aih::Texto(rea, "ID_PROCED") == principal);
+  for (rea.First(); !rea.Eof(); rea.Next()) principais.push_back(data::RowText(rea, "ID_PROCED") == principal);
   if (!aih::PrecisaRenumerar(principais)) return;
   const std::vector<int> numeros = aih::NumeracaoPrincipalPrimeiro(principais);
   // A stored row cannot take a number another stored row still holds: every moved row is deleted and
@@ -1063,7 +1052,7 @@ void TfrmLancar_AIH::btnExcluirClick() {
     MostraMensagem("Nenhum registro foi selecionado!", 2);
     return;
   }
-  if (MostraPergunta("Deseja excluir o orvalune nº " + lancar_fatura_aih::Texto(adm, "ID_INTERNACAO") + " ?", 3, 3,
+  if (MostraPergunta("Deseja excluir o orvalune nº " + data::RowText(adm, "ID_INTERNACAO") + " ?", 3, 3,
                      false) != 6)
     return;
   if (MostraPergunta("Este procedimento irá apagar todos os lançamentos referentes a esta internação! Deseja "
@@ -1098,7 +1087,7 @@ void TfrmLancar_AIH::btnExcluirClick() {
     }
     Estado();
   };
-  const bool reapresentacao = lancar_fatura_aih::Texto(adm, "FLG_REAPRESENTACAO") == "S";
+  const bool reapresentacao = data::RowText(adm, "FLG_REAPRESENTACAO") == "S";
   int falhas = 1;
   try {
     if (!reapresentacao) {

@@ -13,6 +13,7 @@
 #include "model/u_classe_cadmedico.h"
 #include "platform/base/text.h"
 #include "platform/data/errors.h"
+#include "platform/data/field_values.h"
 #include "platform/data/query_key.h"
 #include "platform/data/transaction_scope.h"
 #include "shell/u_dm_principal.h"
@@ -43,31 +44,14 @@ namespace lancar_fatura_aih_realizados {
 TClientDataSet& IntPRea() { return dmOvlu().cdsIntPRea; }
 }  // namespace lancar_fatura_aih_realizados
 
-namespace lancar_fatura_aih_realizados {
-std::string Texto(const TClientDataSet& ds, const char* campo) {
-  if (!ds.Active() || ds.IsEmpty()) return "";
-  const data::TField* f = ds.FindField(campo);
-  return f ? Trim(f->AsString()) : std::string();
-}
-}  // namespace lancar_fatura_aih_realizados
-
 void Informa(const std::string& texto) { MostraMensagem(texto, 2); }
 
 bool Check(const std::string& procedimento, int check) {
   return !procedimento.empty() && dmOvlu().Validar_Procedimento_Check(procedimento, check);
 }
 
-namespace lancar_fatura_aih_realizados {
-std::string Digitos(const std::string& texto) {
-  std::string d;
-  for (char c : texto)
-    if (c >= '0' && c <= '9') d += c;
-  return d;
-}
-}  // namespace lancar_fatura_aih_realizados
-
 bool EhCPF(const std::string& documento) {
-  const size_t n = lancar_fatura_aih_realizados::Digitos(Trim(documento)).size();
+  const size_t n = SomenteNumeros(Trim(documento)).size();
   return n == 10 || n == 11;
 }
 
@@ -255,7 +239,7 @@ void TfrmLancar_AIH::PesquisaProcedimento(web::Edit& Identificador, web::Edit& C
   TfrmPesq_Procedimento_Geral& f = frmPesq_Procedimento_Geral();
   f.vTabela = "UNIFICADA";
   f.vModalidade = "H";
-  f.vOPM = lancar_fatura_aih_realizados::Texto(lancar_fatura_aih_realizados::Interna(), "CD_PROCED_REA");
+  f.vOPM = data::RowText(lancar_fatura_aih_realizados::Interna(), "CD_PROCED_REA");
   if (f.ShowModal() != web::mrOk || !f.cdsLista.Active() || f.cdsLista.IsEmpty()) return;
   Identificador.SetText(f.cdsLista.FieldByName("ID_PROCED").AsString());
   Codigo.SetText(Trim(f.cdsLista.FieldByName("CD_PROCED").AsString()));
@@ -313,13 +297,13 @@ void TfrmLancar_AIH::edID_PROCEDExit() {
   }
   proced_recusado_.clear();
   const std::string codigo = Trim(edCD_PROCED->Text()),
-                    principal = lancar_fatura_aih_realizados::Texto(adm, "CD_PROCED_REA");
-  const std::string id_principal = lancar_fatura_aih_realizados::Texto(adm, "ID_PROCED_REA");
+                    principal = data::RowText(adm, "CD_PROCED_REA");
+  const std::string id_principal = data::RowText(adm, "ID_PROCED_REA");
   if (SemRealizados() && !id_principal.empty() && Trim(edID_PROCED->Text()) != id_principal &&
       principal != "0415010012" && principal != "0415030013")
     return recusa("O 1º procedimento lançado deve ser o procedimento Principal da Internação!");
   if (!ValidaModalidade(codigo)) return recusa("Procedimento incompatível com a Modalidade Hospitalar!");
-  if (!ValidaClinica(codigo, lancar_fatura_aih_realizados::Texto(adm, "CD_CLINICA")))
+  if (!ValidaClinica(codigo, data::RowText(adm, "CD_CLINICA")))
     return recusa("Procedimento incompatível com a Especialidade Clínica da Internação!");
   if (Check(codigo, 10019)) return recusa("Este procedimento não pode ser lançado como Procedimento Realizado!");
   if (Check(codigo, 10034)) {
@@ -355,8 +339,8 @@ void TfrmLancar_AIH::ExcluiEquipe(const std::string& IdProced) {
   SemPerguntar silencio(rea);
   rea.DisableControls();
   for (rea.First(); !rea.Eof();) {
-    if (lancar_fatura_aih_realizados::Texto(rea, "ID_PROCED") == IdProced &&
-        !lancar_fatura_aih_realizados::Texto(rea, "CD_EQUIPE").empty())
+    if (data::RowText(rea, "ID_PROCED") == IdProced &&
+        !data::RowText(rea, "CD_EQUIPE").empty())
       rea.Delete();
     else
       rea.Next();
@@ -481,9 +465,9 @@ void TfrmLancar_AIH::btnBusca_IncProcClick() {
   }
   if (Check(codigo, 10034)) {
     const Variant cnes = dm().cdsUA.FindField("CNES") ? dm().cdsUA.FieldByName("CNES").Value() : Variant::Null();
-    const std::string digitos = lancar_fatura_aih_realizados::Digitos(documento);
+    const std::string digitos = SomenteNumeros(documento);
     const bool proprio =
-        (!digitos.empty() && !cnes.IsNull() && digitos == lancar_fatura_aih_realizados::Digitos(cnes.AsString())) ||
+        (!digitos.empty() && !cnes.IsNull() && digitos == SomenteNumeros(cnes.AsString())) ||
         documento == Trim(dm().cdsUA.FieldByName("CD_UNIDADE").AsString());
     if (!proprio) return recusa("Este procedimento Exige o CNES do próprio Hospital!", edCD_MEDICO);
   }
@@ -552,7 +536,7 @@ void TfrmLancar_AIH::btnBusca_IncProcClick() {
 void TfrmLancar_AIH::btnBusca_ExcProcClick() {
   TClientDataSet& rea = lancar_fatura_aih_realizados::IntPRea();
   if (!rea.Active() || rea.IsEmpty()) return;
-  if (lancar_fatura_aih_realizados::Texto(rea, "CD_EQUIPE").empty()) {
+  if (data::RowText(rea, "CD_EQUIPE").empty()) {
     const bool retirada = retirada_ && rea.FieldByName("ID_ITEM").AsInteger() == retirada_->item;
     try {
       rea.Delete();
@@ -562,7 +546,7 @@ void TfrmLancar_AIH::btnBusca_ExcProcClick() {
     return;
   }
   if (rea.Tag > 99998 || MostraPergunta("Confirma exclusão do Lançamento?", 3, 3, false) == 6)
-    ExcluiEquipe(lancar_fatura_aih_realizados::Texto(rea, "ID_PROCED"));
+    ExcluiEquipe(data::RowText(rea, "ID_PROCED"));
 }
 
 void TfrmLancar_AIH::dbgProcedimentosRealizadosDblClick() {
@@ -570,8 +554,8 @@ void TfrmLancar_AIH::dbgProcedimentosRealizadosDblClick() {
   if (!rea.Active() || rea.IsEmpty()) return;
   proced_recusado_.clear();
   retirada_.reset();
-  edID_PROCED->SetText(lancar_fatura_aih_realizados::Texto(rea, "ID_PROCED"));
-  if (!lancar_fatura_aih_realizados::Texto(rea, "CD_EQUIPE").empty()) {
+  edID_PROCED->SetText(data::RowText(rea, "ID_PROCED"));
+  if (!data::RowText(rea, "CD_EQUIPE").empty()) {
     edID_PROCED->SetTag(1);
     edID_PROCEDExit();
     edID_PROCED->SetTag(0);
@@ -579,12 +563,12 @@ void TfrmLancar_AIH::dbgProcedimentosRealizadosDblClick() {
   }
   // The row's values before the exit handling moves the cursor; the row itself stays until it is included
   // again.
-  retirada_ = Retirada{rea.FieldByName("ID_ITEM").AsInteger(), lancar_fatura_aih_realizados::Texto(rea, "CD_PROCED")};
+  retirada_ = Retirada{rea.FieldByName("ID_ITEM").AsInteger(), data::RowText(rea, "CD_PROCED")};
   const data::TBookmark linha = rea.GetBookmark();
   std::map<std::string, std::string> v;
   for (const char* c : {"CD_SERVICO", "CD_CLASS", "CMPT", "CD_MEDICO", "CD_CBO", "QTD_ATO", "NOTA_FISCAL", "OPM_SERIE",
                         "OPM_LOTE", "OPM_CNPJ_FABR", "REGISTRO_ANVISA"})
-    v[c] = lancar_fatura_aih_realizados::Texto(rea, c);
+    v[c] = data::RowText(rea, c);
   edID_PROCEDExit();
   edCD_SERVICO->SetText(v["CD_SERVICO"]);
   edCD_CLASS->SetText(v["CD_CLASS"]);

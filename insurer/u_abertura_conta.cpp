@@ -22,6 +22,7 @@
 #include "model/u_classe_rx_requisicao.h"
 #include "model/u_classe_sadt.h"
 #include "platform/base/text.h"
+#include "platform/data/field_values.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_funcoes_dataset.h"
 #include "shell/u_mensagens.h"
@@ -54,10 +55,6 @@ struct Abandono {};
 
 const data::TField& Campo(const TClientDataSet& ds, const char* nome) { return ds.FieldByName(nome); }
 Variant Conteudo(const TClientDataSet& ds, const char* nome) { return ds.FieldByName(nome).Value(); }
-bool Vazio(const TClientDataSet& ds, const char* nome) {
-  const data::TField* f = ds.FindField(nome);
-  return !f || f->IsNull() || IsBlank(f->AsString());
-}
 
 std::optional<Time> Hora(const TClientDataSet& ds, const char* nome) {
   const data::TField& f = Campo(ds, nome);
@@ -369,7 +366,7 @@ class TAberturaConta {
   void CabecalhoAmbulatorial(const TClientDataSet& at, const char* numero) {
     NovaConta();
     Copia(at, {{"CD_CONVENIO", "CD_CONVENIO"}, {"CONVENIO", "CONVENIO"}});
-    if (!Vazio(at, "CD_PLANO")) Copia(at, {{"CD_PLANO", "CD_PLANO"}});
+    if (!data::FieldBlank(at, "CD_PLANO")) Copia(at, {{"CD_PLANO", "CD_PLANO"}});
     Copia(at, {{"DT_CONTA", "DATA"},
                {numero, "NFICHA"},
                {"NMATRICULA", "NMATRICULA"},

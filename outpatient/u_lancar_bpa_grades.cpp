@@ -93,8 +93,6 @@ void Colunas(web::DBGrid* grid, const ColunaLancarBpaGrades* inicio, const Colun
   }
 }
 
-std::string Texto(const TClientDataSet& ds, const char* campo) { return TextoLinha(ds, campo); }
-
 void Recusa(const std::string& mensagem) {
   MostraMensagem(mensagem, 2);
   data::Abort();
@@ -253,40 +251,40 @@ void TfrmLancar_BPA::NovaLinhaSADT(TClientDataSet& ds) {
 void TfrmLancar_BPA::VerificaLinhaFicha(TClientDataSet& ds) {
   TdmOvlu& o = dmOvlu();
   TClientDataSet& ficha = o.cdsPos;
-  if (!o.Validar_Procedimento(Texto(ficha, "CD_CBO"), Texto(ds, "CD_PROCED"),
-                              Texto(ficha, "IDADE"), Texto(ficha, "SEXO"),
-                              Texto(ficha, "CNS_MEDICO"), Texto(ds, "CD_CID"),
-                              Texto(ficha, "CD_CARATER_ATEND"),
-                              Texto(ficha, "NMATRICULA")))
+  if (!o.Validar_Procedimento(TextoLinha(ficha, "CD_CBO"), TextoLinha(ds, "CD_PROCED"),
+                              TextoLinha(ficha, "IDADE"), TextoLinha(ficha, "SEXO"),
+                              TextoLinha(ficha, "CNS_MEDICO"), TextoLinha(ds, "CD_CID"),
+                              TextoLinha(ficha, "CD_CARATER_ATEND"),
+                              TextoLinha(ficha, "NMATRICULA")))
     data::Abort();
-  if (!o.Validar_Proc_Serv_Class(Texto(ds, "CD_PROCED"), Texto(ds, "CD_SERVICO"),
-                                 Texto(ds, "CD_CLASS")))
+  if (!o.Validar_Proc_Serv_Class(TextoLinha(ds, "CD_PROCED"), TextoLinha(ds, "CD_SERVICO"),
+                                 TextoLinha(ds, "CD_CLASS")))
     data::Abort();
-  if (Texto(ds, "FLG_RAAS") == "S" && !o.Validar_Proc_RAAS(ficha)) data::Abort();
+  if (TextoLinha(ds, "FLG_RAAS") == "S" && !o.Validar_Proc_RAAS(ficha)) data::Abort();
 }
 
 void TfrmLancar_BPA::VerificaLinhaEnf(TClientDataSet& ds) {
   TdmOvlu& o = dmOvlu();
   TClientDataSet& ficha = o.cdsPos;
-  if (Texto(ds, "CD_MEDICO").empty()) Recusa("Informe o profissional responsável pelo procecimento!");
-  if (Texto(ds, "CD_ESPEC").empty()) Recusa("Informe a especialidade do responsável!");
-  if (Texto(ds, "CD_PROCED").empty()) Recusa("Informe o procedimento realizado!");
+  if (TextoLinha(ds, "CD_MEDICO").empty()) Recusa("Informe o profissional responsável pelo procecimento!");
+  if (TextoLinha(ds, "CD_ESPEC").empty()) Recusa("Informe a especialidade do responsável!");
+  if (TextoLinha(ds, "CD_PROCED").empty()) Recusa("Informe o procedimento realizado!");
   TField& valor = ds.FieldByName("VALOR");
   if (valor.IsNull() || Trim(valor.AsString()).empty()) valor.SetAsInteger(0);
   if (o.vValidarLotacao &&
-      !dm().Validar_Lotacao(Texto(ds, "CD_UNIDADE"), Texto(ds, "CD_MEDICO"),
-                            Texto(ds, "CD_ESPEC")))
+      !dm().Validar_Lotacao(TextoLinha(ds, "CD_UNIDADE"), TextoLinha(ds, "CD_MEDICO"),
+                            TextoLinha(ds, "CD_ESPEC")))
     data::Abort();
-  if (o.Validar_Proc_Registro(Texto(ds, "CD_PROCED"), "AA"))
+  if (o.Validar_Proc_Registro(TextoLinha(ds, "CD_PROCED"), "AA"))
     Recusa("Este tipo de procedimento (PSI) só pode ser lançado para o profissional da ficha!");
-  if (!o.Validar_Procedimento(Texto(ds, "CD_CBO"), Texto(ds, "CD_PROCED"),
-                              Texto(ficha, "IDADE"), Texto(ficha, "SEXO"),
-                              Texto(ds, "CNS_MEDICO"), Texto(ds, "CD_CID"),
-                              Texto(ficha, "CD_CARATER_ATEND"),
-                              Texto(ficha, "NMATRICULA")))
+  if (!o.Validar_Procedimento(TextoLinha(ds, "CD_CBO"), TextoLinha(ds, "CD_PROCED"),
+                              TextoLinha(ficha, "IDADE"), TextoLinha(ficha, "SEXO"),
+                              TextoLinha(ds, "CNS_MEDICO"), TextoLinha(ds, "CD_CID"),
+                              TextoLinha(ficha, "CD_CARATER_ATEND"),
+                              TextoLinha(ficha, "NMATRICULA")))
     data::Abort();
-  if (!o.Validar_Proc_Serv_Class(Texto(ds, "CD_PROCED"), Texto(ds, "CD_SERVICO"),
-                                 Texto(ds, "CD_CLASS")))
+  if (!o.Validar_Proc_Serv_Class(TextoLinha(ds, "CD_PROCED"), TextoLinha(ds, "CD_SERVICO"),
+                                 TextoLinha(ds, "CD_CLASS")))
     data::Abort();
 }
 
@@ -296,16 +294,16 @@ void TfrmLancar_BPA::VerificaLinhaSADT(TClientDataSet& ds) {
   // Below 1 too: a negative quantity would reach the bulletin's quantity field.
   const TField& qtd = ds.FieldByName("QTD");
   if (qtd.IsNull() || qtd.AsInteger() < 1) Recusa("A quantidade de procedimentos realizados não pode ser 0 (zero)!");
-  if (o.Validar_Proc_Registro(Texto(ds, "CD_PROCED"), "AA"))
+  if (o.Validar_Proc_Registro(TextoLinha(ds, "CD_PROCED"), "AA"))
     Recusa("Este tipo de procedimento (PSI) só pode ser atribuído à uma Ficha de Atendimento (FA)!");
-  if (!o.Validar_Procedimento(Texto(ficha, "CD_CBO"), Texto(ds, "CD_PROCED"),
-                              Texto(ficha, "IDADE"), Texto(ficha, "SEXO"),
-                              Texto(ficha, "CNS_MEDICO"), Texto(ds, "CD_CID"),
-                              Texto(ficha, "CD_CARATER_ATEND"),
-                              Texto(ficha, "NMATRICULA")))
+  if (!o.Validar_Procedimento(TextoLinha(ficha, "CD_CBO"), TextoLinha(ds, "CD_PROCED"),
+                              TextoLinha(ficha, "IDADE"), TextoLinha(ficha, "SEXO"),
+                              TextoLinha(ficha, "CNS_MEDICO"), TextoLinha(ds, "CD_CID"),
+                              TextoLinha(ficha, "CD_CARATER_ATEND"),
+                              TextoLinha(ficha, "NMATRICULA")))
     data::Abort();
-  if (!o.Validar_Proc_Serv_Class(Texto(ds, "CD_PROCED"), Texto(ds, "CD_SERVICO"),
-                                 Texto(ds, "CD_CLASS")))
+  if (!o.Validar_Proc_Serv_Class(TextoLinha(ds, "CD_PROCED"), TextoLinha(ds, "CD_SERVICO"),
+                                 TextoLinha(ds, "CD_CLASS")))
     data::Abort();
 }
 
@@ -344,7 +342,7 @@ void TfrmLancar_BPA::CD_MEDICO_Enf_OnChange(TField& Sender) {
     MostraMensagem(mensagem, 0);
     Sender.Clear();
   };
-  if (!cad.IsEmpty() && Texto(cad, "FLG_ATIVO") == "F") {
+  if (!cad.IsEmpty() && TextoLinha(cad, "FLG_ATIVO") == "F") {
     recusa("Este Profissional está inativo!\rNão é permitido realizar lançamentos para ele!");
     return;
   }
@@ -411,9 +409,9 @@ void TfrmLancar_BPA::dbgFicha_ProfissionalKeyDown(int Key) {
     case web::kKeyDelete:
       if (!ds.IsEmpty()) ds.Delete();
       break;
-    case web::kKeyF2: PesquisaProcedimentoLinha(ds, Texto(ficha, "CD_CBO"), true, true); break;
+    case web::kKeyF2: PesquisaProcedimentoLinha(ds, TextoLinha(ficha, "CD_CBO"), true, true); break;
     case web::kKeyF4: PesquisaCidLinha(ds); break;
-    case web::kKeyF7: PesquisaServicoClassificacaoLinha(ds, Texto(ficha, "CD_ESPEC")); break;
+    case web::kKeyF7: PesquisaServicoClassificacaoLinha(ds, TextoLinha(ficha, "CD_ESPEC")); break;
     default: break;
   }
 }
@@ -426,9 +424,9 @@ void TfrmLancar_BPA::dbgFicha_OutrosKeyDown(int Key) {
     case web::kKeyDelete:
       if (!ds.IsEmpty()) ds.Delete();
       break;
-    case web::kKeyF2: PesquisaProcedimentoLinha(ds, Texto(ds, "CD_CBO"), false, false); break;
+    case web::kKeyF2: PesquisaProcedimentoLinha(ds, TextoLinha(ds, "CD_CBO"), false, false); break;
     case web::kKeyF4: PesquisaCidLinha(ds); break;
-    case web::kKeyF7: PesquisaServicoClassificacaoLinha(ds, Texto(ds, "CD_ESPEC")); break;
+    case web::kKeyF7: PesquisaServicoClassificacaoLinha(ds, TextoLinha(ds, "CD_ESPEC")); break;
     case web::kKeyF8: PesquisaProfissionalLinha(ds, nullptr); break;
     case web::kKeyF3:
       EditaDataSet(ds);
@@ -449,9 +447,9 @@ void TfrmLancar_BPA::dbgSADT_ProcedimentosKeyDown(int Key) {
     case web::kKeyDelete:
       if (!ds.IsEmpty()) ds.Delete();
       break;
-    case web::kKeyF2: PesquisaProcedimentoLinha(ds, Texto(ficha, "CD_CBO"), true, false); break;
+    case web::kKeyF2: PesquisaProcedimentoLinha(ds, TextoLinha(ficha, "CD_CBO"), true, false); break;
     case web::kKeyF4: PesquisaCidLinha(ds); break;
-    case web::kKeyF7: PesquisaServicoClassificacaoLinha(ds, Texto(ficha, "CD_ESPEC")); break;
+    case web::kKeyF7: PesquisaServicoClassificacaoLinha(ds, TextoLinha(ficha, "CD_ESPEC")); break;
     default: break;
   }
 }

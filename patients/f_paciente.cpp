@@ -36,6 +36,7 @@
 #include "patients/u_unifica_pacientes.h"
 #include "patients/u_verifica_paciente.h"
 #include "platform/base/text.h"
+#include "platform/data/field_values.h"
 #include "platform/data/transaction_scope.h"
 #include "platform/report/image_decode.h"
 #include "platform/web/data_field.h"
@@ -82,10 +83,6 @@ const TPassoUnificacao kPassoProntuarios = {"CADSOCIAL_CADUNI", "NMATRICULA"};
 constexpr const char* kIconeGestantePaciente = "imgs/pacientes/gestante.svg";
 
 bool EditandoDs(const data::TClientDataSet& d) { return d.Active() && Editando(d); }
-
-namespace paciente {
-bool Vazio(const data::TField& f) { return f.IsNull() || IsBlank(f.AsString()); }
-}  // namespace paciente
 
 namespace paciente {
 std::string LeArquivo(const std::filesystem::path& caminho) {
@@ -802,7 +799,7 @@ bool TfrmPaciente::ValidaConvenioPaciente() {
        "dbeCONV_CARTEIRA_ADM"}};
   const Exigencia* falta = nullptr;
   for (const Exigencia& e : exigencias)
-    if (flag(e.Flag) && paciente::Vazio(cdsPaciente.FieldByName(e.Coluna))) {
+    if (flag(e.Flag) && data::FieldBlank(cdsPaciente.FieldByName(e.Coluna))) {
       falta = &e;
       break;
     }
@@ -957,7 +954,7 @@ void TfrmPaciente::btnAlterarClick() {
 bool TfrmPaciente::Salva() {
   Tdm& d = dm();
   if (!CamposObrigatoriosTela(cdsPaciente, "FLG_PACIENTE")) return false;
-  if (Caixa("dblCD_PLANO")->Visible() && paciente::Vazio(cdsPaciente.FieldByName("CD_PLANO"))) {
+  if (Caixa("dblCD_PLANO")->Visible() && data::FieldBlank(cdsPaciente.FieldByName("CD_PLANO"))) {
     MostraMensagem("O plano é obrigatório!", kAlertaPaciente);
     pgcCadastro->SetActivePage(tsPessoais);
     Caixa("dblCD_PLANO")->SetFocus();
@@ -966,7 +963,7 @@ bool TfrmPaciente::Salva() {
   if (!ValidaConvenioPaciente()) return false;
   EditaDataSet(cdsPaciente);
   for (const char* c : {"CD_TIPOIDENT", "CD_RACA"})
-    if (paciente::Vazio(cdsPaciente.FieldByName(c))) cdsPaciente.FieldByName(c).Clear();
+    if (data::FieldBlank(cdsPaciente.FieldByName(c))) cdsPaciente.FieldByName(c).Clear();
   const bool novo = Novo();
   if (!novo) {
     const int usuario = StrToIntSeguro(UniMainModule().US_CODIGO);
@@ -976,7 +973,7 @@ bool TfrmPaciente::Salva() {
     cdsPaciente.FieldByName("CD_UNIDADE_ORIGEM").SetAsInteger(UnidadeCadastro());
   }
   data::TField& plano = cdsPaciente.FieldByName("CD_PLANO");
-  if (!Caixa("dblCD_PLANO")->Visible() || paciente::Vazio(plano)) plano.Clear();
+  if (!Caixa("dblCD_PLANO")->Visible() || data::FieldBlank(plano)) plano.Clear();
 
   const std::string situacao = cdsPaciente.FieldByName("ESUS_SITUACAO").AsString();
   if (situacao == "M" || situacao == "O" || situacao == "N") {
@@ -1001,7 +998,7 @@ bool TfrmPaciente::Salva() {
   // A typed chart number another patient holds in the unit stops the save.
   data::TClientDataSet& uni = d.cdsPacUni;
   const bool digitado = vProntuario != "I" && vProntuario != "S";
-  if (digitado && EditandoDs(uni) && !paciente::Vazio(uni.FieldByName("USOMUN"))) {
+  if (digitado && EditandoDs(uni) && !data::FieldBlank(uni.FieldByName("USOMUN"))) {
     const std::string numero = uni.FieldByName("USOMUN").AsString();
     if (ProntuarioDeOutro(numero)) {
       MostraMensagem("O prontuário físico " + numero + " já pertence a outro paciente nesta unidade!", kAlertaPaciente);
@@ -1019,7 +1016,7 @@ bool TfrmPaciente::Salva() {
   // The chart row of the register unit; a number of the system is drawn inside the save's transaction.
   bool sortear = false;
   if (EditandoDs(uni)) {
-    const bool vazio = paciente::Vazio(uni.FieldByName("USOMUN"));
+    const bool vazio = data::FieldBlank(uni.FieldByName("USOMUN"));
     if (vazio && (vProntuario == "S" || (vProntuario == "I" && novo) || (digitado && gerar_prontuario_))) {
       uni.Post();
       sortear = true;
@@ -1032,7 +1029,7 @@ bool TfrmPaciente::Salva() {
   // Medicines: a row without product and medicine is dropped.
   data::TClientDataSet& uso = d.cdsPacUso;
   if (EditandoDs(uso)) {
-    if (!paciente::Vazio(uso.FieldByName("CADPRO")) || !paciente::Vazio(uso.FieldByName("CD_MEDICAMENTO"))) {
+    if (!data::FieldBlank(uso.FieldByName("CADPRO")) || !data::FieldBlank(uso.FieldByName("CD_MEDICAMENTO"))) {
       uso.Post();
     } else {
       uso.Cancel();
@@ -1800,7 +1797,7 @@ std::optional<TRuaPaciente> AplicaLogradouroPaciente(data::TClientDataSet& pacie
   const bool sigep = rua.FieldByName("FLG_SIGEP").AsString() == "C";
   for (int i = 0; i < 4; ++i) {
     const data::TField& origem = rua.FieldByName(colunas[i]);
-    r.Preenchidos[i] = sigep || !paciente::Vazio(origem);
+    r.Preenchidos[i] = sigep || !data::FieldBlank(origem);
     if (r.Preenchidos[i]) paciente.FieldByName(destinos[i]).SetValue(origem.Value());
   }
   r.NumInicial = rua.FieldByName("NR_INI").IsNull() ? 0 : rua.FieldByName("NR_INI").AsInteger();

@@ -9,6 +9,7 @@
 #include "platform/base/collate.h"
 #include "platform/base/datetime.h"
 #include "platform/base/text.h"
+#include "platform/data/field_values.h"
 #include "platform/web/http_client.h"
 #include "shell/u_dm_principal.h"
 #include "shell/u_funcoes.h"
@@ -21,10 +22,6 @@ std::string Trecho(std::string_view text, size_t from, size_t count) {
   std::string_view resto = text.substr(std::min(text.size(), Utf8Left(text, from).size()));
   return Utf8Left(resto, count);
 }
-
-namespace cadsus {
-bool Vazio(const data::TField& f) { return IsBlank(f.AsString()); }
-}  // namespace cadsus
 
 // A typed text counts as one word only when it is not empty.
 bool UmaPalavra(const std::string& texto) { return !texto.empty() && PrimeiraPalavra(texto) == texto; }
@@ -359,13 +356,13 @@ void TLeitorCADSUS::LeTextoCADSUS(const std::string& nome, const std::string& te
   auto campo = [this](const char* n) -> data::TField& { return cdsLista.FieldByName(n); };
   if (nome == "city") {
     // A blank code would begin every municipality's code.
-    if (!cadsus::Vazio(campo("CD_MUNICIPIO")) || IsBlank(texto)) return;
+    if (!data::FieldBlank(campo("CD_MUNICIPIO")) || IsBlank(texto)) return;
     if (auto m = consultas_.Municipio(texto)) {
       campo("CD_MUNICIPIO").SetAsString(m->codigo);
       campo("MUNICIPIO").SetAsString(m->nome + "-" + m->uf);
     }
   } else if (nome == "postalCode") {
-    if (!cadsus::Vazio(campo("CEP"))) return;
+    if (!data::FieldBlank(campo("CEP"))) return;
     std::string cep = texto + "00000000";
     campo("CEP").SetAsString(Trecho(cep, 0, 5) + "-" + Trecho(cep, 5, 3));
   } else if (nome == "country" || nome == "houseNumber" || nome == "streetName" || nome == "streetNameType") {
@@ -373,9 +370,9 @@ void TLeitorCADSUS::LeTextoCADSUS(const std::string& nome, const std::string& te
                           : nome == "houseNumber" ? "NUMERO"
                           : nome == "streetName"  ? "ENDERECO"
                                                   : "TIPO";
-    if (cadsus::Vazio(campo(destino))) campo(destino).SetAsString(texto);
+    if (data::FieldBlank(campo(destino))) campo(destino).SetAsString(texto);
   } else if (nome == "additionalLocator") {
-    if (!cadsus::Vazio(campo("BAIRRO"))) return;
+    if (!data::FieldBlank(campo("BAIRRO"))) return;
     campo("BAIRRO").SetAsString(texto);
     std::string municipio = campo("CD_MUNICIPIO").AsString();
     if (IsBlank(municipio)) return;
@@ -383,8 +380,8 @@ void TLeitorCADSUS::LeTextoCADSUS(const std::string& nome, const std::string& te
     if (!bairro.empty()) campo("CD_BAIRRO").SetAsString(bairro);
   } else if (nome == "given") {
     if (TagPai.find("personalRelationship") != std::string::npos) {
-      campo(cadsus::Vazio(campo("FILIACAO1")) ? "FILIACAO1" : "FILIACAO2").SetAsString(texto);
-    } else if (cadsus::Vazio(campo("NOME"))) {
+      campo(data::FieldBlank(campo("FILIACAO1")) ? "FILIACAO1" : "FILIACAO2").SetAsString(texto);
+    } else if (data::FieldBlank(campo("NOME"))) {
       campo("NOME").SetAsString(texto);
     }
   }
@@ -405,7 +402,7 @@ void TLeitorCADSUS::LeAtributoCADSUS(const pugi::xml_node& no) {
     }
     for (int i = 1; i <= 5; ++i) {
       data::TField& f = campo("CNS" + std::to_string(i));
-      if (cadsus::Vazio(f)) {
+      if (data::FieldBlank(f)) {
         f.SetAsString(numero);
         return;
       }
@@ -413,7 +410,7 @@ void TLeitorCADSUS::LeAtributoCADSUS(const pugi::xml_node& no) {
   } else if (contem(kRaizCPF + "\"")) {
     // Zeros go in front, as the query sends a 10-digit CPF.
     std::string cpf = CompletaZeros(Utf8Left(no.attribute("extension").value(), 11), 11);
-    if (cadsus::Vazio(campo("CPF")))
+    if (data::FieldBlank(campo("CPF")))
       campo("CPF").SetAsString(Trecho(cpf, 0, 3) + "." + Trecho(cpf, 3, 3) + "." + Trecho(cpf, 6, 3) + "-" +
                                Trecho(cpf, 9, 2));
   } else if (contem("birthTime")) {
@@ -422,7 +419,7 @@ void TLeitorCADSUS::LeAtributoCADSUS(const pugi::xml_node& no) {
     int ano = StrToIntSeguro(Trecho(v, 0, 4)), mes = StrToIntSeguro(Trecho(v, 4, 2)), dia = StrToIntSeguro(Trecho(v, 6, 2));
     if (Date::IsValid(ano, mes, dia)) campo("NASCIMENTO").SetAsDate(Date::FromYMD(ano, mes, dia));
   } else if (contem("administrativeGenderCode")) {
-    if (cadsus::Vazio(campo("SEXO"))) campo("SEXO").SetAsString(Utf8Left(no.attribute("code").value(), 1));
+    if (data::FieldBlank(campo("SEXO"))) campo("SEXO").SetAsString(Utf8Left(no.attribute("code").value(), 1));
   } else if (contem("telecom")) {
     std::string uso = no.attribute("use").value();
     std::string valor = no.attribute("value").value();

@@ -5,6 +5,7 @@
 #include "model/u_classe_Cadproced.h"
 #include "model/u_classe_Pcbo.h"
 #include "platform/base/text.h"
+#include "platform/data/field_values.h"
 #include "shell/u_funcoes.h"
 
 namespace orv {
@@ -13,13 +14,6 @@ namespace {
 namespace valida_procedimento {
 data::TDataPacket Le(Tdm& dm, const std::string& sql, const std::string& procedimento) {
   return dm.Conexao.Query(sql, {{"CD_PROCED", data::Variant(procedimento)}});
-}
-}  // namespace valida_procedimento
-
-namespace valida_procedimento {
-std::string Texto(const data::TClientDataSet& d, const char* campo) {
-  const data::TField* f = d.FindField(campo);
-  return f ? f->AsString() : std::string();
 }
 }  // namespace valida_procedimento
 
@@ -45,7 +39,7 @@ std::string ValidaProcedimentoSigtap(Tdm& dm, const LinhaProcedimento& l, const 
 
   data::TClientDataSet ativo;
   ativo.SetData(valida_procedimento::Le(dm, TCadproced::Classe().Get_SQL(kSGBD, 8), l.Procedimento));
-  if (!ativo.IsEmpty() && UpperAscii(valida_procedimento::Texto(ativo, "ATIVO")) == "N") return t.inativo;
+  if (!ativo.IsEmpty() && UpperAscii(data::FieldText(ativo, "ATIVO")) == "N") return t.inativo;
 
   const int idade = StrToIntSeguro(IsBlank(l.Idade) ? "0" : l.Idade);
 
@@ -67,11 +61,11 @@ std::string ValidaProcedimentoSigtap(Tdm& dm, const LinhaProcedimento& l, const 
                            l.Procedimento));
   if (registros.IsEmpty()) return t.modalidade;
   registros.First();
-  if (valida_procedimento::Texto(registros, "VALIDA_IDADE") == "S" &&
+  if (data::FieldText(registros, "VALIDA_IDADE") == "S" &&
       (idade < registros.FieldByName("IDADE_MIN").AsInteger() ||
        idade > registros.FieldByName("IDADE_MAX").AsInteger()))
     return t.idade;
-  const std::string sexo = Trim(valida_procedimento::Texto(registros, "SEXO"));
+  const std::string sexo = Trim(data::FieldText(registros, "SEXO"));
   if (!sexo.empty() && sexo != "NAO SE APLICA") {
     const std::string permitido = sexo == "F/M" || sexo == "M/F" || sexo == "A" ? "M/F/A" : sexo;
     if (IsBlank(l.Sexo) || permitido.find(Trim(l.Sexo)) == std::string::npos) return t.sexo;
@@ -79,7 +73,7 @@ std::string ValidaProcedimentoSigtap(Tdm& dm, const LinhaProcedimento& l, const 
 
   bool registro02 = false;
   for (registros.First(); !registros.Eof() && !registro02; registros.Next())
-    registro02 = Trim(valida_procedimento::Texto(registros, "CD_REGISTRO")) == "02";
+    registro02 = Trim(data::FieldText(registros, "CD_REGISTRO")) == "02";
   if (registro02) {
     if (IsBlank(l.Cns_Profissional)) return t.cns_profissional;
     if (IsBlank(l.Carater_Atend)) return t.carater;
@@ -88,7 +82,7 @@ std::string ValidaProcedimentoSigtap(Tdm& dm, const LinhaProcedimento& l, const 
       data::TClientDataSet paciente;
       paciente.SetData(dm.Conexao.Query("SELECT NCARTAO FROM CADSOCIAL WHERE NMATRICULA = :NMATRICULA",
                                         {{"NMATRICULA", data::Variant(Trim(l.Matricula))}}));
-      if (paciente.IsEmpty() || IsBlank(valida_procedimento::Texto(paciente, "NCARTAO"))) return t.cns_paciente;
+      if (paciente.IsEmpty() || IsBlank(data::FieldText(paciente, "NCARTAO"))) return t.cns_paciente;
     }
     const std::vector<std::string> cids =
         Valores(valida_procedimento::Le(dm, TCadproced::Classe().Get_SQL(kSGBD, 5), l.Procedimento), "CD_CID");

@@ -11,6 +11,7 @@
 #include "insurer/u_totais_conta.h"
 #include "platform/base/text.h"
 #include "platform/data/dataset.h"
+#include "platform/data/field_values.h"
 #include "platform/data/transaction_scope.h"
 #include "shell/u_arquivos.h"
 #include "shell/u_dm_principal.h"
@@ -31,19 +32,6 @@ const char* NomeTipo(TTipoPasso tipo) {
   }
   return "";
 }
-
-namespace gerador_tiss {
-std::string Campo(const data::TClientDataSet& d, const char* nome) {
-  const data::TField* f = d.FindField(nome);
-  return f ? f->AsString() : std::string();
-}
-}  // namespace gerador_tiss
-
-namespace gerador_tiss {
-bool Preenchido(const data::TClientDataSet& d, const char* nome) {
-  return !Trim(gerador_tiss::Campo(d, nome)).empty();
-}
-}  // namespace gerador_tiss
 
 // One chosen account and what its passes made.
 struct Conta {
@@ -125,12 +113,12 @@ TRotinasGuia& RotinasGuiaTiss() {
 
 bool CandidatoTiss(const TPassoTiss& passo, const data::TClientDataSet& c, bool faturar_fa_servico) {
   switch (passo.candidato) {
-    case TCandidatoPasso::ComInternacao: return gerador_tiss::Preenchido(c, "ID_INTERNACAO");
+    case TCandidatoPasso::ComInternacao: return !data::FieldBlank(c, "ID_INTERNACAO");
     case TCandidatoPasso::TodasSelecionadas: return true;
-    case TCandidatoPasso::SemInternacao: return !gerador_tiss::Preenchido(c, "ID_INTERNACAO");
+    case TCandidatoPasso::SemInternacao: return data::FieldBlank(c, "ID_INTERNACAO");
     case TCandidatoPasso::FichaServicoOuSadt:
-      return (gerador_tiss::Preenchido(c, "NFICHA") && faturar_fa_servico) || gerador_tiss::Preenchido(c, "NSADT");
-    case TCandidatoPasso::FichaConsulta: return gerador_tiss::Preenchido(c, "NFICHA") && !faturar_fa_servico;
+      return (!data::FieldBlank(c, "NFICHA") && faturar_fa_servico) || !data::FieldBlank(c, "NSADT");
+    case TCandidatoPasso::FichaConsulta: return !data::FieldBlank(c, "NFICHA") && !faturar_fa_servico;
   }
   return false;
 }
@@ -235,12 +223,12 @@ void QuadroTiss::TomaConta() {
 void QuadroTiss::EscolheContas() {
   contas_.First();
   while (!contas_.Eof()) {
-    if (gerador_tiss::Campo(contas_, "IGNORAR") == "N") {
+    if (data::FieldText(contas_, "IGNORAR") == "N") {
       if (escolhidas_.empty()) {
-        cabecalho_.cd_convenio_tiss = gerador_tiss::Campo(contas_, "CD_CONVENIO_TISS");
-        cabecalho_.cd_hosp_convenio = gerador_tiss::Campo(contas_, "CD_HOSP_CONVENIO");
-        cabecalho_.cgc = gerador_tiss::Campo(contas_, "CGC");
-        cabecalho_.registro_ans = gerador_tiss::Campo(contas_, "REGISTRO_ANS");
+        cabecalho_.cd_convenio_tiss = data::FieldText(contas_, "CD_CONVENIO_TISS");
+        cabecalho_.cd_hosp_convenio = data::FieldText(contas_, "CD_HOSP_CONVENIO");
+        cabecalho_.cgc = data::FieldText(contas_, "CGC");
+        cabecalho_.registro_ans = data::FieldText(contas_, "REGISTRO_ANS");
       }
       TomaConta();
     }
@@ -264,7 +252,7 @@ void QuadroTiss::RodaPassos() {
     bool teve_candidato = false;
     contas_.First();
     while (!contas_.Eof()) {
-      if (gerador_tiss::Campo(contas_, "IGNORAR") == "N" && CandidatoTiss(passo, contas_, ctx_.faturar_fa_servico)) {
+      if (data::FieldText(contas_, "IGNORAR") == "N" && CandidatoTiss(passo, contas_, ctx_.faturar_fa_servico)) {
         teve_candidato = true;
         if (rotina) {
           progresso(passo.progresso);
