@@ -18,9 +18,6 @@ const char* const kSoma = "(SELECT SUM(S.QUAN3) FROM ESTOQUE S WHERE S.CADPRO = 
 const char* const kDaUnidade =
     "(SELECT S.QUAN3 FROM ESTOQUE S WHERE S.CADPRO = E.CADPRO AND S.CD_UNIDADE = :UNIDADE_ESTOQUE)";
 
-namespace pesq_produto_receita {
-int UsuarioSessao() { return UniMainModule().CodigoUsuario; }
-}  // namespace pesq_produto_receita
 
 namespace pesq_produto_receita {
 int UnidadeDeTrabalho() {
@@ -88,7 +85,7 @@ TfrmPesq_Produto_Receita::TfrmPesq_Produto_Receita()
 
 void TfrmPesq_Produto_Receita::AoMostrar() {
   Tdm& d = dm();
-  d.CarregaPreferencias(pesq_produto_receita::UsuarioSessao(), kTelaPesqProdutoReceita);
+  d.CarregaPreferencias(UsuarioSessao(), kTelaPesqProdutoReceita);
   chAtivos->SetChecked(d.GetPreferencia("ATIVOS", "FALSE") == "TRUE");
   chEstoque->SetChecked(d.GetPreferencia("SALDO", "FALSE") == "TRUE");
   d.FechaPreferencias();
@@ -97,9 +94,9 @@ void TfrmPesq_Produto_Receita::AoMostrar() {
   cmbCampo->SetEnabled(cmbCampo->ItemIndex() == kTodos);
   TipoMudou();
 
-  bool pode_incluir = pesq_produto_receita::UsuarioSessao() == 0;
+  bool pode_incluir = UsuarioSessao() == 0;
   bool inc = false, alt = false, exc = false;
-  if (!pode_incluir && d.DireitosTela(pesq_produto_receita::UsuarioSessao(), "Cad_Outros_Medicamentos", inc, alt, exc))
+  if (!pode_incluir && d.DireitosTela(UsuarioSessao(), "Cad_Outros_Medicamentos", inc, alt, exc))
     pode_incluir = inc && exc;
   btnNovo->SetVisible(pode_incluir);
 
@@ -128,7 +125,7 @@ void TfrmPesq_Produto_Receita::TipoMudou() { chEstoque->SetVisible(cmbCampo->Ite
 
 void TfrmPesq_Produto_Receita::GravaFiltros() {
   Tdm& d = dm();
-  const int usuario = pesq_produto_receita::UsuarioSessao();
+  const int usuario = UsuarioSessao();
   d.CarregaPreferencias(usuario, kTelaPesqProdutoReceita);
   d.SetPreferencia("ATIVOS", chAtivos->Checked() ? "TRUE" : "FALSE", usuario, kTelaPesqProdutoReceita);
   d.SetPreferencia("SALDO", chEstoque->Checked() ? "TRUE" : "FALSE", usuario, kTelaPesqProdutoReceita);

@@ -14,9 +14,6 @@ namespace {
 
 constexpr const char* kTelaPesquisaServicoClassificacao = "PESQ_SERVICO_CLASSIFICACAO";
 
-namespace pesquisa_servico_classificacao {
-int UsuarioSessao() { return UniMainModule().CodigoUsuario; }
-}  // namespace pesquisa_servico_classificacao
 
 // The working unit's code; empty when the unit is not open or has none.
 namespace pesquisa_servico_classificacao {
@@ -52,8 +49,8 @@ TfrmPesq_Servico_Classificacao::TfrmPesq_Servico_Classificacao()
   OnClose = [this, fecha](web::CloseAction& acao) {
     if (fecha) fecha(acao);
     Tdm& d = dm();
-    d.CarregaPreferencias(pesquisa_servico_classificacao::UsuarioSessao(), kTelaPesquisaServicoClassificacao);
-    d.SetPreferencia("HABILITADOS", BoolToStrSQL(chHabilitados->Checked()), pesquisa_servico_classificacao::UsuarioSessao(),
+    d.CarregaPreferencias(UsuarioSessao(), kTelaPesquisaServicoClassificacao);
+    d.SetPreferencia("HABILITADOS", BoolToStrSQL(chHabilitados->Checked()), UsuarioSessao(),
                      kTelaPesquisaServicoClassificacao);
     d.GravaPreferencias();
     d.FechaPreferencias();
@@ -62,7 +59,7 @@ TfrmPesq_Servico_Classificacao::TfrmPesq_Servico_Classificacao()
 
 void TfrmPesq_Servico_Classificacao::AoMostrar() {
   Tdm& d = dm();
-  d.CarregaPreferencias(pesquisa_servico_classificacao::UsuarioSessao(), kTelaPesquisaServicoClassificacao);
+  d.CarregaPreferencias(UsuarioSessao(), kTelaPesquisaServicoClassificacao);
   chHabilitados->SetChecked(d.GetPreferencia("HABILITADOS", "FALSE") == "TRUE");
   d.FechaPreferencias();
   bool aberta = false;

@@ -6,12 +6,6 @@
 #include "shell/u_sessao.h"
 
 namespace orv {
-namespace {
-
-// US_CODIGO as the number the admission read.
-int UsuarioSessao() { return UniMainModule().CodigoUsuario; }
-
-}  // namespace
 
 int IndicePreferencia(const std::string& valor, int itens) {
   int indice = 0;

@@ -26,8 +26,6 @@ using data::Variant;
 constexpr const char* kTela = "GERA_TISS";
 enum Lote { kAte100, kAte50, kSelecionadas };
 
-int UsuarioSessao() { return UniMainModule().CodigoUsuario; }
-
 std::string Junta(const std::vector<int>& numeros) {
   std::string t;
   for (int n : numeros) t += (t.empty() ? "" : ", ") + std::to_string(n);
