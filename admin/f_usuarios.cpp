@@ -179,13 +179,7 @@ TfrmUsuarios::TfrmUsuarios() : web::Form("frmUsuarios") {
 
   pgcDetalhes = tsCadastro->Add<web::PageControl>("pgcDetalhes");
   tsPermissoes = pgcDetalhes->AddPage("tsPermissoes", " Permissões ");
-  auto* pnAcoes = tsPermissoes->Add<web::Panel>("pnAcoes", web::Panel::Direction::kRow);
-  btnTodasAcoes = pnAcoes->Add<web::Button>("btnTodasAcoes", "Todas");
-  btnNenhumaAcao = pnAcoes->Add<web::Button>("btnNenhumaAcao", "Nenhuma");
-  for (web::Button* b : {btnTodasAcoes, btnNenhumaAcao}) b->SetTag(55);
-  dbgPermissoes = tsPermissoes->Add<web::DBGrid>("dbgPermissoes");
-  dbgPermissoes->SetTag(9);
-  ConfiguraGradeDireitos(*dbgPermissoes, dmLista().Lista("cdsLisAcao"));
+  AbaDireitos.Monta(*tsPermissoes);
 
   tsVinculos = pgcDetalhes->AddPage("tsVinculos", "Vínculos");
   auto* pnRx = tsVinculos->Add<web::Panel>("pnRx", web::Panel::Direction::kRow);
@@ -270,8 +264,6 @@ TfrmUsuarios::TfrmUsuarios() : web::Form("frmUsuarios") {
   btnLimpaCertificado->OnClick = [this] { btnLimpaCertificadoClick(); };
   btnLocalizarCertificado->OnClick = [this] { btnLocalizarCertificadoClick(); };
   uplArquivo->OnReceived = [this](const std::string& nome, std::string& bytes) { uplArquivoCompleted(nome, bytes); };
-  btnTodasAcoes->OnClick = [] { MarcaTodos(dmLista().Lista("cdsLisAcao"), true); };
-  btnNenhumaAcao->OnClick = [] { MarcaTodos(dmLista().Lista("cdsLisAcao"), false); };
   dbgLista->OnDblClick = [this] { pgcPrincipal->SetActivePage(tsCadastro); };
   cdsLista.AfterScroll = [this](data::TClientDataSet&) {
     if (!cdsLista.IsEmpty()) CarregaLinha();
