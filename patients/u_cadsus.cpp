@@ -287,7 +287,7 @@ ResultadoCADSUS TLeitorCADSUS::Le(const std::string& resposta) {
     throw EFalhaCADSUS(std::string("a resposta do serviço não é XML (") + lido.description() + ")");
   if (UpperCase(resposta).find(UpperCase("As credenciais informadas")) != std::string::npos)
     return ResultadoCADSUS::CredenciaisInvalidas;
-  PercorreRespostaCADSUS(doc.document_element());
+  Percorre(doc.document_element());
   if (cdsLista.State() == data::dsInsert || cdsLista.State() == data::dsEdit) cdsLista.Post();
   if (falha_ && !mantem_linhas_na_falha_) {
     cdsLista.EmptyDataSet();
@@ -317,7 +317,7 @@ void TLeitorCADSUS::PercorreRespostaCADSUS(const pugi::xml_node& no) {
   pugi::xml_node texto = no.first_child();
   if (texto && texto == no.last_child() &&
       (texto.type() == pugi::node_pcdata || texto.type() == pugi::node_cdata)) {
-    LeTextoCADSUS(no.name(), texto.value());
+    Texto(no.name(), texto.value());
     return;
   }
   // The SOAP Fault by its local name, whatever the prefix: reported once by the caller.
@@ -333,11 +333,11 @@ void TLeitorCADSUS::PercorreRespostaCADSUS(const pugi::xml_node& no) {
     TagPai = no.name();
     // One row per child of a subject element.
     if (SameText(pai, "subject")) NovaLinha();
-    PercorreDadosCADSUS(no);
+    Dados(no);
     break;
   }
   for (pugi::xml_node filho : no.children()) {
-    if (filho.type() == pugi::node_element) PercorreRespostaCADSUS(filho);
+    if (filho.type() == pugi::node_element) Percorre(filho);
   }
 }
 
@@ -345,9 +345,9 @@ void TLeitorCADSUS::PercorreDadosCADSUS(const pugi::xml_node& no) {
   std::string_view nome = no.name();
   if (SameText(nome, "birthTime") || SameText(nome, "administrativeGenderCode") || SameText(nome, "telecom") ||
       (SameText(nome, "id") && std::string_view(no.parent().name()) == "asOtherIDs"))
-    LeAtributoCADSUS(no);
+    Atributos(no);
   for (pugi::xml_node filho : no.children()) {
-    if (filho.type() == pugi::node_element) PercorreDadosCADSUS(filho);
+    if (filho.type() == pugi::node_element) Dados(filho);
   }
 }
 
