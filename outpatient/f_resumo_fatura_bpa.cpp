@@ -73,10 +73,12 @@ TfrmResumo_BPA::TfrmResumo_BPA() : web::Form("frmResumo_BPA") {
   auto* filtros = Add<web::Panel>("pnFiltros", web::Panel::Direction::kRow);
   edCompetencia = CaixaFiltro(*filtros, "edCompetencia", "Competência");
   edCompetencia->SetMask("99/9999");
-  edProfissional = CaixaFiltro(*filtros, "edProfissional", "Profissional", "btnBusca_Profissional", &btnBusca_Profissional);
+  edProfissional = CaixaFiltro(*filtros, "edProfissional", "Profissional",
+                               "btnBusca_Profissional", &btnBusca_Profissional);
   edPaciente = CaixaFiltro(*filtros, "edPaciente", "Paciente", "btnBusca_Paciente", &btnBusca_Paciente);
   edCBO = CaixaFiltro(*filtros, "edCBO", "CBO", "btnBusca_CBO", &btnBusca_CBO);
-  edProcedimento = CaixaFiltro(*filtros, "edProcedimento", "Procedimento", "btnBusca_Procedimento", &btnBusca_Procedimento);
+  edProcedimento = CaixaFiltro(*filtros, "edProcedimento", "Procedimento",
+                               "btnBusca_Procedimento", &btnBusca_Procedimento);
   cbTipo = filtros->Add<web::ComboBox>("cbTipo");
   cbTipo->SetFieldLabel("Tipo/Origem");
   cbTipo->SetItems({"Todos", "Internações", "Consultas", "Serviços", "Vigilância"});

@@ -44,10 +44,12 @@ TfrmAmb_Resumo_RAAS::TfrmAmb_Resumo_RAAS() : web::Form("frmAmb_Resumo_RAAS") {
   auto* filtros = Add<web::Panel>("pnFiltros", web::Panel::Direction::kRow);
   edCompetencia = CaixaFiltro(*filtros, "edCompetencia", "Competência");
   edCompetencia->SetMask("99/9999");
-  edProfissional = CaixaFiltro(*filtros, "edProfissional", "Profissional", "btnBusca_Profissional", &btnBusca_Profissional);
+  edProfissional = CaixaFiltro(*filtros, "edProfissional", "Profissional",
+                               "btnBusca_Profissional", &btnBusca_Profissional);
   edPaciente = CaixaFiltro(*filtros, "edPaciente", "Paciente", "btnBusca_Paciente", &btnBusca_Paciente);
   edCBO = CaixaFiltro(*filtros, "edCBO", "CBO", "btnBusca_CBO", &btnBusca_CBO);
-  edProcedimento = CaixaFiltro(*filtros, "edProcedimento", "Procedimento", "btnBusca_Procedimento", &btnBusca_Procedimento);
+  edProcedimento = CaixaFiltro(*filtros, "edProcedimento", "Procedimento",
+                               "btnBusca_Procedimento", &btnBusca_Procedimento);
   cbSituacao = filtros->Add<web::ComboBox>("cbSituacao");
   cbSituacao->SetFieldLabel("Situação");
   cbSituacao->SetItems({"Todas", "À Faturar", "Faturadas"});
