@@ -89,14 +89,7 @@ TfrmPerfis::TfrmPerfis() : web::Form("frmPerfis") {
   dbeCOR_GRID->SetField(web::DataField(perfil, "COR_GRID"));
   btnCor = pnDetalhes->Add<web::Button>("btnCor", "...");
   btnCor->SetTag(66);
-  auto* pnAcoes = tsCadastro->Add<web::Panel>("pnAcoes", web::Panel::Direction::kRow);
-  pnAcoes->SetTitle(" Permissões ");
-  btnTodasAcoes = pnAcoes->Add<web::Button>("btnTodasAcoes", "Todas");
-  btnNenhumaAcao = pnAcoes->Add<web::Button>("btnNenhumaAcao", "Nenhuma");
-  for (web::Button* b : {btnTodasAcoes, btnNenhumaAcao}) b->SetTag(55);
-  dbgPermissoes = tsCadastro->Add<web::DBGrid>("dbgPermissoes");
-  dbgPermissoes->SetTag(9);
-  ConfiguraGradeDireitos(*dbgPermissoes, dmLista().Lista("cdsLisAcao"));
+  AbaDireitos.Monta(*tsCadastro, " Permissões ");
 
   auto* pnRodape = Add<web::Panel>("pnRodape", web::Panel::Direction::kRow);
   pnNavegar = pnRodape->Add<web::Panel>("pnNavegar", web::Panel::Direction::kRow);
@@ -121,8 +114,6 @@ TfrmPerfis::TfrmPerfis() : web::Form("frmPerfis") {
   btnAnterior->OnClick = [this] { Navega(-1); };
   btnProximo->OnClick = [this] { Navega(1); };
   btnUltimo->OnClick = [this] { Navega(2); };
-  btnTodasAcoes->OnClick = [] { MarcaTodos(dmLista().Lista("cdsLisAcao"), true); };
-  btnNenhumaAcao->OnClick = [] { MarcaTodos(dmLista().Lista("cdsLisAcao"), false); };
   dbgLista->OnDblClick = [this] { pgcPrincipal->SetActivePage(tsCadastro); };
   cdsLista.AfterScroll = [this](data::TClientDataSet&) {
     if (!cdsLista.IsEmpty()) CarregaLinha();
@@ -235,7 +226,7 @@ void TfrmPerfis::btnAlterarClick() {
     pgcPrincipal->SetActivePage(tsCadastro);
     dbeCOR_GRID->SetEnabled(false);
     btnCor->SetEnabled(false);
-    dbgPermissoes->SetFocus();
+    AbaDireitos.dbgPermissoes->SetFocus();
   } catch (const std::exception&) {
     MostraMensagem("Impossível alterar registro!", 0);
   }

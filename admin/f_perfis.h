@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "admin/u_direitos.h"
 #include "platform/data/dataset.h"
 #include "platform/web/controls.h"
 #include "platform/web/db_controls.h"
@@ -52,8 +53,8 @@ class TfrmPerfis : private TfrmPerfisDados, public web::Form {
   web::DBGrid* dbgLista;
   web::DBEdit *dbeNOME, *dbeCOR_GRID;
   web::Button* btnCor;
-  web::DBGrid* dbgPermissoes;
-  web::Button *btnTodasAcoes, *btnNenhumaAcao;
+  // The rights tab: its buttons, grid and handlers.
+  TAbaDireitos AbaDireitos;
 
  private:
   void Pesquisa();

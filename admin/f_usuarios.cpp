@@ -60,7 +60,7 @@ int CorPerfil(const data::TClientDataSet& d) {
   return cor && !cor->IsNull() ? CorDoTexto(cor->AsString()) : -1;
 }
 
-void ApagaUsuarios(std::string& segredo) {
+void Apaga(std::string& segredo) {
   if (!segredo.empty()) OPENSSL_cleanse(segredo.data(), segredo.size());
   segredo.clear();
 }
@@ -181,13 +181,7 @@ TfrmUsuarios::TfrmUsuarios() : web::Form("frmUsuarios") {
   pgcDetalhes = tsCadastro->Add<web::PageControl>("pgcDetalhes");
   pgcDetalhes->SetAlign(web::Align::Client);
   tsPermissoes = pgcDetalhes->AddPage("tsPermissoes", " Permissões ");
-  auto* pnAcoes = tsPermissoes->Add<web::Panel>("pnAcoes", web::Panel::Direction::kRow);
-  btnTodasAcoes = pnAcoes->Add<web::Button>("btnTodasAcoes", "Todas");
-  btnNenhumaAcao = pnAcoes->Add<web::Button>("btnNenhumaAcao", "Nenhuma");
-  for (web::Button* b : {btnTodasAcoes, btnNenhumaAcao}) b->SetTag(55);
-  dbgPermissoes = tsPermissoes->Add<web::DBGrid>("dbgPermissoes");
-  dbgPermissoes->SetTag(9);
-  ConfiguraGradeDireitos(*dbgPermissoes, dmLista().Lista("cdsLisAcao"));
+  AbaDireitos.Monta(*tsPermissoes);
 
   tsVinculos = pgcDetalhes->AddPage("tsVinculos", "Vínculos");
   auto* pnRx = tsVinculos->Add<web::Panel>("pnRx", web::Panel::Direction::kRow);
@@ -272,8 +266,6 @@ TfrmUsuarios::TfrmUsuarios() : web::Form("frmUsuarios") {
   btnLimpaCertificado->OnClick = [this] { btnLimpaCertificadoClick(); };
   btnLocalizarCertificado->OnClick = [this] { btnLocalizarCertificadoClick(); };
   uplArquivo->OnReceived = [this](const std::string& nome, std::string& bytes) { uplArquivoCompleted(nome, bytes); };
-  btnTodasAcoes->OnClick = [] { MarcaTodos(dmLista().Lista("cdsLisAcao"), true); };
-  btnNenhumaAcao->OnClick = [] { MarcaTodos(dmLista().Lista("cdsLisAcao"), false); };
   dbgLista->OnDblClick = [this] { pgcPrincipal->SetActivePage(tsCadastro); };
   cdsLista.AfterScroll = [this](data::TClientDataSet&) {
     if (!cdsLista.IsEmpty()) CarregaLinha();
@@ -515,7 +507,7 @@ std::string TfrmUsuarios::EnviaSenhaTrevinus(const data::Variant& codigo) {
   } catch (const std::exception& e) {
     causa = e.what();
   }
-  ApagaUsuarios(senha);
+  Apaga(senha);
   return causa;
 }
 
@@ -598,7 +590,7 @@ void TfrmUsuarios::uplArquivoCompleted(const std::string& nome, const std::strin
   }
   std::string vencimento;
   const LeituraCertificado r = LeCertificadoUsuario(c, bytes, senha, u.FieldByName("CODIGO").Value(), vencimento);
-  ApagaUsuarios(senha);
+  Apaga(senha);
   if (r == LeituraCertificado::Invalido) {
     MostraMensagem("Arquivo do certificado está inválido ou a senha não está correta, tente novamente.", 1);
   } else if (r == LeituraCertificado::Vencido) {

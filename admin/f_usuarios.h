@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "admin/u_direitos.h"
 #include "platform/data/dataset.h"
 #include "platform/web/controls.h"
 #include "platform/web/db_controls.h"
@@ -84,8 +85,8 @@ class TfrmUsuarios : private TfrmUsuariosDados, public web::Form {
   web::DBCheckBox* dbxPERMITE_PUBLICAR_REL;
   web::PageControl* pgcDetalhes;
   web::TabSheet *tsPermissoes, *tsVinculos, *tsCertificado, *tsHorario;
-  web::DBGrid* dbgPermissoes;
-  web::Button *btnTodasAcoes, *btnNenhumaAcao;
+  // The rights tab: its buttons, grid and handlers.
+  TAbaDireitos AbaDireitos;
   web::DBEdit *dbeCD_PROF_RX, *dbePROFISSIONAL_RX;
   web::Button* btnBusca_Profissional_Rx;
   web::DBCheckBox* dbxFLG_LIBERAR_RELATORIOS;

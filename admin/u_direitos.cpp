@@ -4,6 +4,7 @@
 #include "model/u_classe_permissao.h"
 #include "platform/base/charset.h"
 #include "platform/base/text.h"
+#include "platform/web/controls.h"
 #include "platform/web/grid.h"
 #include "platform/web/menus.h"
 #include "shell/u_sessao.h"
@@ -185,11 +186,29 @@ void ConfiguraGradeDireitos(web::DBGrid& grade, data::TClientDataSet& lista) {
     fundo = d.RecNo() % 2 == 0 ? kCorLinhaPar : 0xFFFFFF;
     fonte = 0;
   };
-  grade.OnCellClick = [&lista](const web::GridColumn& col) {
-    for (int i = 0; i < 4; ++i)
-      if (col.FieldName == kMarcas[i]) AlternaDireito(lista, static_cast<MarcaDireito>(i));
-  };
 }
+
+void TAbaDireitos::Monta(web::Container& pai, const std::string& titulo) {
+  pnAcoes = pai.Add<web::Panel>("pnAcoes", web::Panel::Direction::kRow);
+  if (!titulo.empty()) pnAcoes->SetTitle(titulo);
+  btnTodasAcoes = pnAcoes->Add<web::Button>("btnTodasAcoes", "Todas");
+  btnNenhumaAcao = pnAcoes->Add<web::Button>("btnNenhumaAcao", "Nenhuma");
+  for (web::Button* b : {btnTodasAcoes, btnNenhumaAcao}) b->SetTag(55);
+  dbgPermissoes = pai.Add<web::DBGrid>("dbgPermissoes");
+  dbgPermissoes->SetTag(9);
+  ConfiguraGradeDireitos(*dbgPermissoes, dmLista().Lista("cdsLisAcao"));
+  dbgPermissoes->OnCellClick = [this](const web::GridColumn& coluna) { dbgPermissoesCellClick(coluna); };
+  btnTodasAcoes->OnClick = [this] { btnTodasAcoesClick(); };
+  btnNenhumaAcao->OnClick = [this] { btnNenhumaAcaoClick(); };
+}
+
+void TAbaDireitos::dbgPermissoesCellClick(const web::GridColumn& coluna) {
+  for (int i = 0; i < 4; ++i)
+    if (coluna.FieldName == kMarcas[i]) AlternaDireito(dmLista().Lista("cdsLisAcao"), static_cast<MarcaDireito>(i));
+}
+
+void TAbaDireitos::btnTodasAcoesClick() { MarcaTodos(dmLista().Lista("cdsLisAcao"), true); }
+void TAbaDireitos::btnNenhumaAcaoClick() { MarcaTodos(dmLista().Lista("cdsLisAcao"), false); }
 
 void AbreListaDireitos(const web::MenuItem& menu) {
   data::TClientDataSet& lista = dmLista().Lista("cdsLisAcao");

@@ -8,8 +8,12 @@
 #include "platform/data/dataset.h"
 
 namespace orv::web {
+class Button;
+class Container;
 class DBGrid;
 class MenuItem;
+class Panel;
+struct GridColumn;
 }  // namespace orv::web
 
 namespace orv {
@@ -47,9 +51,25 @@ void EscreveDireitos(data::TClientDataSet& lista, data::TClientDataSet& direitos
 // Deletes every row of `direitos`.
 void ApagaDireitos(data::TClientDataSet& direitos);
 
-// The rights grid's columns, pictures, row colours and cell clicks over `lista`; `editando` tells
-// whether a click may change the marks.
+// The rights grid's columns, pictures and row colours over `lista`.
 void ConfiguraGradeDireitos(web::DBGrid& grade, data::TClientDataSet& lista);
+
+// The rights tab of the user and the profile registers over the session's rights list: the "Todas" and
+// "Nenhuma" buttons (Tag 55) and the grid (Tag 9), with the handlers both registers share.
+struct TAbaDireitos {
+  web::Panel* pnAcoes = nullptr;
+  web::Button* btnTodasAcoes = nullptr;
+  web::Button* btnNenhumaAcao = nullptr;
+  web::DBGrid* dbgPermissoes = nullptr;
+
+  // Adds the buttons' panel (with `titulo`, when not empty) and the grid to `pai`, wired to the handlers.
+  void Monta(web::Container& pai, const std::string& titulo = "");
+  // Toggles the clicked mark of the current row.
+  void dbgPermissoesCellClick(const web::GridColumn& coluna);
+  // Every mark set, or cleared.
+  void btnTodasAcoesClick();
+  void btnNenhumaAcaoClick();
+};
 
 // --- the session's datasets ---
 // The session's rights list (dmLista's cdsLisAcao) built from the menu.

@@ -20,10 +20,12 @@ namespace {
 
 constexpr const char* kSistema = "ZAV";
 
-void ApagaEnvioTrevinus(std::string& segredo) {
+namespace envio_trevinus {
+void Apaga(std::string& segredo) {
   if (!segredo.empty()) OPENSSL_cleanse(segredo.data(), segredo.size());
   segredo.clear();
 }
+}  // namespace envio_trevinus
 
 // The stored password in the clear; empty without one or without the scrambler's key.
 std::string DecifraSenha(const std::string& gravada) {
@@ -72,16 +74,16 @@ void GaranteLoginTrevinus(TTrevinusConfig& config) {
   const std::string recusa = "Não foi possível entrar no Trevinus com o usuário " + mm.US_LOGIN + ".";
   std::string gravada = SenhaGravada(mm.US_CODIGO);
   std::string senha = DecifraSenha(gravada);
-  ApagaEnvioTrevinus(gravada);
+  envio_trevinus::Apaga(gravada);
   if (senha.empty()) throw EtapaRecusada(recusa);
   std::optional<TTrevinusToken> token;
   try {
     token = TTrevinus(config).Login(mm.US_LOGIN, senha, kSistema);
   } catch (...) {
-    ApagaEnvioTrevinus(senha);
+    envio_trevinus::Apaga(senha);
     throw;
   }
-  ApagaEnvioTrevinus(senha);
+  envio_trevinus::Apaga(senha);
   if (!token) throw EtapaRecusada(recusa);
 }
 
@@ -132,10 +134,10 @@ bool AlteraSenhaTrevinus(int64_t id_trevinus, const std::string& senha_gravada) 
     GaranteLoginTrevinus(config);
     ok = TTrevinus(config).AlterarSenha(senha, id_trevinus);
   } catch (...) {
-    ApagaEnvioTrevinus(senha);
+    envio_trevinus::Apaga(senha);
     throw;
   }
-  ApagaEnvioTrevinus(senha);
+  envio_trevinus::Apaga(senha);
   return ok;
 }
 

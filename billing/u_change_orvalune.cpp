@@ -8,6 +8,7 @@
 #include "platform/base/text.h"
 #include "platform/data/dataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/field_values.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_pesquisa.h"
 #include "shell/u_sessao.h"
@@ -19,12 +20,10 @@ namespace {
 const char* const kCboFamilias =
     "(CD_CBO LIKE '22%') OR (CD_CBO LIKE '322%') OR (CD_CBO LIKE '3522%')OR (CD_CBO LIKE '515%')";
 
-bool VazioChangeOrvalune(const data::TField& f) { return f.IsNull() || f.AsString().empty(); }
-
 // The field of that name has text.
 bool TemTexto(const data::TClientDataSet& ds, const char* nome) {
   const data::TField* f = ds.FindField(nome);
-  return f && !VazioChangeOrvalune(*f);
+  return f && !data::FieldEmpty(*f);
 }
 
 void Busca(const char* membro, data::TField& Sender) {
@@ -207,20 +206,20 @@ bool TChange_Orvalune::TabelaDoConvenio(const std::string& Tabela, const data::V
 
 void TChange_Orvalune::Id_Proced_Rea_OnChange(data::TField& Sender) {
   Busca("Id_Proced_Rea_OnChange", Sender);
-  if (VazioChangeOrvalune(Sender)) return;
+  if (data::FieldEmpty(Sender)) return;
   // The cleared field's lookup clears the receiving fields.
   if (!TabelaDoConvenio(Sender.DataSet().FieldByName("CD_TABELA_REA").AsString())) Sender.Clear();
 }
 
 void TChange_Orvalune::ID_PROCED_IntPRea_OnChange(data::TField& Sender) {
   Busca("ID_PROCED_IntPRea_OnChange", Sender);
-  if (VazioChangeOrvalune(Sender)) return;
+  if (data::FieldEmpty(Sender)) return;
   if (!TabelaDoConvenio(Sender.DataSet().FieldByName("CD_TABELA").AsString())) Sender.Clear();
 }
 
 void TChange_Orvalune::Id_Proced_Conta_OnChange(data::TField& Sender) {
   data::TClientDataSet& ds = Sender.DataSet();
-  if (VazioChangeOrvalune(Sender)) {
+  if (data::FieldEmpty(Sender)) {
     Limpa(ds, {"CD_PROCED", "DE_PROCED", "CD_TABELA"});
     return;
   }
@@ -252,7 +251,7 @@ void TChange_Orvalune::Id_Proced_Conta_OnChange(data::TField& Sender) {
 
 void TChange_Orvalune::Id_Proced_Rea_Cih_OnChange(data::TField& Sender) {
   Busca("Id_Proced_Rea_Cih_OnChange", Sender);
-  if (VazioChangeOrvalune(Sender) || Sender.DataSet().FieldByName("CD_TABELA_REA").AsString() == "UNIFICADA") return;
+  if (data::FieldEmpty(Sender) || Sender.DataSet().FieldByName("CD_TABELA_REA").AsString() == "UNIFICADA") return;
   MostraMensagem("Procedimento inválido para o CIH! Procedimento deve ser da Tabela Unificada!", 2);
   Sender.Clear();
 }
@@ -260,7 +259,7 @@ void TChange_Orvalune::Id_Proced_Rea_Cih_OnChange(data::TField& Sender) {
 void TChange_Orvalune::Cd_Cid_Princ_OnChange(data::TField& Sender) {
   Busca("Cd_Cid_Princ_OnChange", Sender);
   data::TClientDataSet& ds = Sender.DataSet();
-  if (VazioChangeOrvalune(Sender) || !TemTexto(ds, "CD_PROCED_REA")) return;
+  if (data::FieldEmpty(Sender) || !TemTexto(ds, "CD_PROCED_REA")) return;
   if (dmOvlu().Validar_Cid_Principal(ds.FieldByName("CD_PROCED_REA").AsString(), Sender.AsString())) return;
   MostraMensagem("CID Principal incompatível com o Procedimento Principal!", 2);
   Sender.Clear();
@@ -275,7 +274,7 @@ void TChange_Orvalune::Cd_Cid_Sec_OnChange(data::TField& Sender) {
     return;
   }
   Busca("Cd_Cid_Sec_OnChange", Sender);
-  if (VazioChangeOrvalune(Sender) || !TemTexto(ds, "CD_PROCED_REA")) return;
+  if (data::FieldEmpty(Sender) || !TemTexto(ds, "CD_PROCED_REA")) return;
   if (dmOvlu().Validar_Cid_Secundario(ds.FieldByName("CD_PROCED_REA").AsString(), Sender.AsString())) return;
   MostraMensagem("CID Secundário incompatível com o Procedimento Principal!", 2);
   Sender.Clear();
@@ -302,7 +301,7 @@ void TChange_Orvalune::CD_SERV_CLASS_OnChange(data::TField& Sender) {
 
 void TChange_Orvalune::CD_PROCED_RAAS_OnChange(data::TField& Sender) {
   Busca("CD_PROCED_RAAS_OnChange", Sender);
-  if (VazioChangeOrvalune(Sender)) return;
+  if (data::FieldEmpty(Sender)) return;
   data::TClientDataSet& ds = Sender.DataSet();
   TdmOvlu& ovlu = dmOvlu();
   if (ds.FindField("CD_CLASS")) ovlu.Verifica_Servico_Classificacao(Sender);
@@ -321,7 +320,7 @@ void TChange_Orvalune::CD_PROCEDIMENTO_OnChange(data::TField& Sender) {
       if (data::TField* f = ds.FindField(nome)) f->Clear();
     Limpa(ds, {"DE_PROCED"});
   };
-  if (VazioChangeOrvalune(Sender)) {
+  if (data::FieldEmpty(Sender)) {
     limpa();
     return;
   }

@@ -30,6 +30,7 @@
 #include "model/u_classe_tu_tipo_registro.h"
 #include "model/u_classe_vs_producao.h"
 #include "platform/base/text.h"
+#include "platform/data/field_values.h"
 #include "shell/u_change_principal.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_mensagens.h"
@@ -44,10 +45,12 @@ using data::TField;
 using Muda = void (*)(TField&);
 using O = TChange_Orvalune;
 
+namespace dm_ovlu_preparo {
 template <class T>
-const TClasse_Base& ClasseDmOvluPreparo() {
+const TClasse_Base& Classe() {
   return T::Classe();
 }
+}  // namespace dm_ovlu_preparo
 
 struct Calculado {
   const char* campo;
@@ -84,7 +87,7 @@ const std::vector<Preparo>& Preparos() {
   static const std::vector<Preparo> kPreparos = {
       {.cds = &TdmOvlu::cdsConv,
        .antes_de_abrir = true,
-       .classe = ClasseDmOvluPreparo<TConvenios>,
+       .classe = dm_ovlu_preparo::Classe<TConvenios>,
        .formatos = {{"PERC_OPM;VALOR_COE_P;VALOR_COE_H;VALOR_COE_F;VALOR_COE_S;VALOR_COE_UCO", "#,0.00", false}},
        .ligacoes = {{"CD_COE_PROF", O::CD_Coe_Prof_OnChange},
                     {"CD_COE_FILME", O::CD_Coe_Filme_OnChange},
@@ -93,24 +96,24 @@ const std::vector<Preparo>& Preparos() {
                     {"CD_COE_UCO", O::CD_Coe_UCO_OnChange}}},
       {.cds = &TdmOvlu::cdsCoeficiente,
        .antes_de_abrir = false,
-       .classe = ClasseDmOvluPreparo<TCoeficientes>,
+       .classe = dm_ovlu_preparo::Classe<TCoeficientes>,
        .formatos = {{"VALOR_COE", kMoeda, true}}},
-      {.cds = &TdmOvlu::cdsCbo, .antes_de_abrir = false, .classe = ClasseDmOvluPreparo<TTu_cbo>},
+      {.cds = &TdmOvlu::cdsCbo, .antes_de_abrir = false, .classe = dm_ovlu_preparo::Classe<TTu_cbo>},
       {.cds = &TdmOvlu::cdsProc,
        .antes_de_abrir = false,
-       .classe = ClasseDmOvluPreparo<TProcedimento>,
+       .classe = dm_ovlu_preparo::Classe<TProcedimento>,
        .formatos = {{"VALOR;VALOR_PORTE", kMoeda, true}},
        .ligacoes = {{"CD_TABELA", O::Cd_Tabela_OnChange},
                     {"CD_GRUPO_LANCTO", O::Cd_Grupo_Lancto_OnChange},
                     {"CD_PORTE", O::Cd_Porte_OnChange}}},
-      {.cds = &TdmOvlu::cdsProcedim, .antes_de_abrir = false, .classe = ClasseDmOvluPreparo<TProcedimento>},
+      {.cds = &TdmOvlu::cdsProcedim, .antes_de_abrir = false, .classe = dm_ovlu_preparo::Classe<TProcedimento>},
       {.cds = &TdmOvlu::cdsProcUnif,
        .antes_de_abrir = false,
-       .classe = ClasseDmOvluPreparo<TProced_tabunif>,
+       .classe = dm_ovlu_preparo::Classe<TProced_tabunif>,
        .formatos = {{"VLR_SA;VLR_TOTA;VLR_SP;VLR_SH;VLR_SADT;VLR_TOTH", kMoeda, true}}},
       {.cds = &TdmOvlu::cdsUnif,
        .antes_de_abrir = false,
-       .classe = ClasseDmOvluPreparo<TProced_tabunif>,
+       .classe = dm_ovlu_preparo::Classe<TProced_tabunif>,
        .formatos = {{"VLR_SA;VLR_TOTA;VLR_SP;VLR_SH;VLR_SADT;VLR_TOTH", kMoeda, true}}},
       {.cds = &TdmOvlu::cdsProcAMB,
        .antes_de_abrir = false,
@@ -130,30 +133,30 @@ const std::vector<Preparo>& Preparos() {
        .formatos = {{"VAL11;VAL12;VAL13", kMoeda, true}}},
       {.cds = &TdmOvlu::cdsCadProced,
        .antes_de_abrir = false,
-       .classe = ClasseDmOvluPreparo<TCadproced>,
+       .classe = dm_ovlu_preparo::Classe<TCadproced>,
        .formatos = {{"VALOR;VALOR_PAR;VLR_TOTA", kMoeda, true}}},
       {.cds = &TdmOvlu::cdsProcUni,
        .antes_de_abrir = false,
-       .classe = ClasseDmOvluPreparo<TCadproced_caduni>,
+       .classe = dm_ovlu_preparo::Classe<TCadproced_caduni>,
        .formatos = {{"VALOR_UNI", kMoeda, true}}},
       {.cds = &TdmOvlu::cdsPCBO,
        .antes_de_abrir = false,
-       .classe = ClasseDmOvluPreparo<TPcbo>,
+       .classe = dm_ovlu_preparo::Classe<TPcbo>,
        .ligacoes = {{"CD_CBO", O::CD_CBO_OnChange}}},
-      {.cds = &TdmOvlu::cdsPM, .antes_de_abrir = false, .classe = ClasseDmOvluPreparo<TPm>},
-      {.cds = &TdmOvlu::cdsPCS, .antes_de_abrir = false, .classe = ClasseDmOvluPreparo<TPcs>},
-      {.cds = &TdmOvlu::cdsPReg, .antes_de_abrir = false, .classe = ClasseDmOvluPreparo<TPreg>},
-      {.cds = &TdmOvlu::cdsGru, .antes_de_abrir = false, .classe = ClasseDmOvluPreparo<TTu_grupo_proced>},
-      {.cds = &TdmOvlu::cdsSub, .antes_de_abrir = false, .classe = ClasseDmOvluPreparo<TTu_subgrupo_proced>},
-      {.cds = &TdmOvlu::cdsOrg, .antes_de_abrir = false, .classe = ClasseDmOvluPreparo<TTu_forma_organizacao>},
-      {.cds = &TdmOvlu::cdsMod, .antes_de_abrir = false, .classe = ClasseDmOvluPreparo<TTu_modalidade>},
-      {.cds = &TdmOvlu::cdsServ, .antes_de_abrir = false, .classe = ClasseDmOvluPreparo<TTu_servico>},
-      {.cds = &TdmOvlu::cdsClass, .antes_de_abrir = false, .classe = ClasseDmOvluPreparo<TTu_serv_class>},
-      {.cds = &TdmOvlu::cdsReg, .antes_de_abrir = false, .classe = ClasseDmOvluPreparo<TTu_tipo_registro>},
-      {.cds = &TdmOvlu::cdsChk, .antes_de_abrir = true, .classe = ClasseDmOvluPreparo<TTu_check>},
+      {.cds = &TdmOvlu::cdsPM, .antes_de_abrir = false, .classe = dm_ovlu_preparo::Classe<TPm>},
+      {.cds = &TdmOvlu::cdsPCS, .antes_de_abrir = false, .classe = dm_ovlu_preparo::Classe<TPcs>},
+      {.cds = &TdmOvlu::cdsPReg, .antes_de_abrir = false, .classe = dm_ovlu_preparo::Classe<TPreg>},
+      {.cds = &TdmOvlu::cdsGru, .antes_de_abrir = false, .classe = dm_ovlu_preparo::Classe<TTu_grupo_proced>},
+      {.cds = &TdmOvlu::cdsSub, .antes_de_abrir = false, .classe = dm_ovlu_preparo::Classe<TTu_subgrupo_proced>},
+      {.cds = &TdmOvlu::cdsOrg, .antes_de_abrir = false, .classe = dm_ovlu_preparo::Classe<TTu_forma_organizacao>},
+      {.cds = &TdmOvlu::cdsMod, .antes_de_abrir = false, .classe = dm_ovlu_preparo::Classe<TTu_modalidade>},
+      {.cds = &TdmOvlu::cdsServ, .antes_de_abrir = false, .classe = dm_ovlu_preparo::Classe<TTu_servico>},
+      {.cds = &TdmOvlu::cdsClass, .antes_de_abrir = false, .classe = dm_ovlu_preparo::Classe<TTu_serv_class>},
+      {.cds = &TdmOvlu::cdsReg, .antes_de_abrir = false, .classe = dm_ovlu_preparo::Classe<TTu_tipo_registro>},
+      {.cds = &TdmOvlu::cdsChk, .antes_de_abrir = true, .classe = dm_ovlu_preparo::Classe<TTu_check>},
       {.cds = &TdmOvlu::cdsInterna,
        .antes_de_abrir = true,
-       .classe = ClasseDmOvluPreparo<TInternacao>,
+       .classe = dm_ovlu_preparo::Classe<TInternacao>,
        .calculados = {{"UTI_TOTAL", FieldType::Integer, 0}, {"DIAS_INTERNADO", FieldType::Integer, 0}},
        .ligacoes = {{"CD_AUDITOR", O::Cd_Auditor_OnChange},
                     {"ID_PROCED_REA", O::Id_Proced_Rea_OnChange},
@@ -168,7 +171,7 @@ const std::vector<Preparo>& Preparos() {
                     {"CD_CARATER_INTERNA", O::CD_CARATER_INTERNA_OnChange}}},
       {.cds = &TdmOvlu::cdsCIHInt,
        .antes_de_abrir = true,
-       .classe = ClasseDmOvluPreparo<TInternacao>,
+       .classe = dm_ovlu_preparo::Classe<TInternacao>,
        .calculados = {{"DIAS_INTERNADO", FieldType::Integer, 0}},
        .ligacoes = {{"CD_CID_PRINC", O::Cd_Cid_Princ_OnChange, true},
                     {"CD_CID_SEC", O::Cd_Cid_Sec_OnChange, true},
@@ -176,7 +179,7 @@ const std::vector<Preparo>& Preparos() {
       // Money sums stay exact: four decimals, as the currency columns hold them.
       {.cds = &TdmOvlu::cdsIntPRea,
        .antes_de_abrir = true,
-       .classe = ClasseDmOvluPreparo<TInter_proced_realizado>,
+       .classe = dm_ovlu_preparo::Classe<TInter_proced_realizado>,
        .calculados = {{"PROFISSIONAL", FieldType::String, 100},
                       {"TOTAL_SH", FieldType::Decimal, 4},
                       {"TOTAL_SP", FieldType::Decimal, 4}},
@@ -186,7 +189,7 @@ const std::vector<Preparo>& Preparos() {
                     {"CD_MEDICO", O::CD_Medico_Inter_Proced_Rea_OnChange}}},
       {.cds = &TdmOvlu::cdsConta,
        .antes_de_abrir = true,
-       .classe = ClasseDmOvluPreparo<TContas>,
+       .classe = dm_ovlu_preparo::Classe<TContas>,
        .propriedades = true,
        .formatos = {{"TOTAL_PROCEDIMENTO;TOTAL_DIARIA;TOTAL_TAXAS;TOTAL_MATERIAL;TOTAL_MEDICAMENTO;TOTAL_GASES;"
                      "TOTAL_HONORARIO;TOTAL_ALUGUEL;TOTAL_GERAL",
@@ -199,15 +202,15 @@ const std::vector<Preparo>& Preparos() {
                     {"CD_TISS_MOTIVO_SAIDA", O::Cd_Tiss_Motivo_Saida_OnChange},
                     {"ID_PROCED", O::Id_Proced_Conta_OnChange},
                     {"CD_CONVENIO", O::Cd_Convenio_OnChange}}},
-      {.cds = &TdmOvlu::cdsCIH, .antes_de_abrir = false, .classe = ClasseDmOvluPreparo<TCih>},
+      {.cds = &TdmOvlu::cdsCIH, .antes_de_abrir = false, .classe = dm_ovlu_preparo::Classe<TCih>},
       {.cds = &TdmOvlu::cdsPos,
        .antes_de_abrir = true,
-       .classe = ClasseDmOvluPreparo<TFichaatendimento>,
+       .classe = dm_ovlu_preparo::Classe<TFichaatendimento>,
        .propriedades = true,
        .ligacoes = {{"CD_MEDICO", O::CD_MEDICO_OnChange}, {"CD_ESPEC", O::CD_ESPEC_OnChange}}},
       {.cds = &TdmOvlu::cdsProd,
        .antes_de_abrir = true,
-       .classe = ClasseDmOvluPreparo<TProducao>,
+       .classe = dm_ovlu_preparo::Classe<TProducao>,
        .ligacoes = {{"CD_MEDICO", O::CD_MEDICO_OnChange},
                     {"CD_ESPEC", O::CD_ESPEC_OnChange},
                     {"CD_PROCED", O::Cd_Proced_OnChange},
@@ -215,13 +218,13 @@ const std::vector<Preparo>& Preparos() {
                     {"CD_SERVICO;CD_CLASS", O::CD_SERV_CLASS_OnChange}}},
       {.cds = &TdmOvlu::cdsSADT,
        .antes_de_abrir = true,
-       .classe = ClasseDmOvluPreparo<TSadt>,
+       .classe = dm_ovlu_preparo::Classe<TSadt>,
        .ligacoes = {{"CD_MEDICO", O::CD_MEDICO_OnChange},
                     {"CD_ESPEC", O::CD_ESPEC_OnChange},
                     {"CD_CARATER_ATEND", O::CD_CARATER_ATEND_OnChange}}},
       {.cds = &TdmOvlu::cdsVisa,
        .antes_de_abrir = true,
-       .classe = ClasseDmOvluPreparo<TVs_producao>,
+       .classe = dm_ovlu_preparo::Classe<TVs_producao>,
        .ligacoes = {{"CD_AGENTE", O::CD_AGENTE_OnChange}, {"CD_PROCEDIMENTO", O::CD_PROCEDIMENTO_OnChange}}},
   };
   return kPreparos;
@@ -253,11 +256,6 @@ void Prepara(const Preparo& p, TClientDataSet& cds) {
       if (l.corrige_cid) campo->OnSetText = TChange_principal::CorrigeCID;
       campo->OnChange = l.muda;
     });
-}
-
-int InteiroDmOvluPreparo(const TClientDataSet& d, const char* campo) {
-  TField* f = d.FindField(campo);
-  return f && !f->IsNull() ? f->AsInteger() : 0;
 }
 
 Decimal Soma(const TClientDataSet& d, std::initializer_list<const char*> campos) {
@@ -306,7 +304,7 @@ void TdmOvlu::PreparaDatasets() {
     // The largest item number: the rows need not be in item order.
     int maior = 0;
     d.DisableControls();
-    for (d.First(); !d.Eof(); d.Next()) maior = std::max(maior, InteiroDmOvluPreparo(d, "ID_ITEM"));
+    for (d.First(); !d.Eof(); d.Next()) maior = std::max(maior, data::FieldInteger(d, "ID_ITEM"));
     d.First();
     d.EnableControls();
     d.Tag = maior;
@@ -318,9 +316,9 @@ void TdmOvlu::PreparaDatasets() {
 
   cdsInterna.OnCalcFields = [](TClientDataSet& d) {
     Define(d, "UTI_TOTAL",
-           data::Variant(static_cast<int64_t>(InteiroDmOvluPreparo(d, "MES_INI_UTI") +
-                                              InteiroDmOvluPreparo(d, "MES_ANT_UTI") +
-                                              InteiroDmOvluPreparo(d, "MES_ALTA_UTI"))));
+           data::Variant(static_cast<int64_t>(data::FieldInteger(d, "MES_INI_UTI") +
+                                              data::FieldInteger(d, "MES_ANT_UTI") +
+                                              data::FieldInteger(d, "MES_ALTA_UTI"))));
     Define(d, "DIAS_INTERNADO", data::Variant(static_cast<int64_t>(DiasInternado(d, true))));
   };
   cdsCIHInt.OnCalcFields = [](TClientDataSet& d) {

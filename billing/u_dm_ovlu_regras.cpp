@@ -5,6 +5,7 @@
 #include "model/u_classe_Proced_tabunif.h"
 #include "model/u_classe_Procedimento.h"
 #include "platform/base/text.h"
+#include "platform/data/field_values.h"
 #include "shell/u_funcoes.h"
 
 namespace orv {
@@ -22,20 +23,10 @@ std::string Texto(const TClientDataSet& d, std::string_view campo) {
   return f ? f->AsString() : "";
 }
 
-bool VazioDmOvluRegras(const TClientDataSet& d, std::string_view campo) {
-  data::TField* f = d.FindField(campo);
-  return !f || f->IsNull() || f->AsString().empty();
-}
-
 // A date field as "dd/mm/yyyy", "" when empty.
 std::string DataBR(const TClientDataSet& d, std::string_view campo) {
   data::TField* f = d.FindField(campo);
   return f && !f->IsNull() ? f->AsDate().FormatBR() : "";
-}
-
-int InteiroDmOvluRegras(const TClientDataSet& d, std::string_view campo) {
-  data::TField* f = d.FindField(campo);
-  return f && !f->IsNull() ? f->AsInteger() : 0;
 }
 
 void ZeroSeVazio(TClientDataSet& d, std::string_view campo) {
@@ -127,7 +118,7 @@ void TdmOvlu::cdsIntPReaBeforePost(TClientDataSet& cds) {
   unif.SetData(dm_.Conexao.Query(TProced_tabunif::Classe().Get_SQL(kSGBD, 2),
                                  {{"ID_PROCED", cds.FieldByName("ID_PROCED").Value()}}));
   if (!unif.IsEmpty()) {
-    const int minima = InteiroDmOvluRegras(unif, "IDADE_MIN"), maxima = InteiroDmOvluRegras(unif, "IDADE_MAX");
+    const int minima = data::FieldInteger(unif, "IDADE_MIN"), maxima = data::FieldInteger(unif, "IDADE_MAX");
     if (minima > 0 || maxima > 0) {
       const std::string entrada = DataBR(adm, "DT_INTERNA"), nascimento = DataBR(adm, "DATANASCIMENTO");
       const int idade = IdadeAnos(entrada, nascimento);
@@ -214,7 +205,7 @@ void TdmOvlu::cdsProdBeforePost(TClientDataSet& cds) {
   CompetenciaFechada(cds);
   Lotacao(cds);
   if (!dm_.Validar_Paciente_Ativo(Texto(cds, "NMATRICULA"))) data::Abort();
-  if (VazioDmOvluRegras(cds, "QTD") || InteiroDmOvluRegras(cds, "QTD") < 1)
+  if (data::FieldEmpty(cds, "QTD") || data::FieldInteger(cds, "QTD") < 1)
     Recusa("A quantidade deve ser no mínimo 1!", TipoMensagem::Informacao);
   const std::string proced = Texto(cds, "CD_PROCED");
   if (Validar_Proc_Registro(proced, "AA")) Recusa(kSoFicha, TipoMensagem::Informacao);

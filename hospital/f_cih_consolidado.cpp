@@ -14,7 +14,7 @@ namespace orv {
 
 namespace {
 
-std::string TextoCihConsolidado(const data::TClientDataSet& ds, std::string_view campo) {
+std::string Texto(const data::TClientDataSet& ds, std::string_view campo) {
   data::TField* f = ds.FindField(campo);
   return f ? f->AsString() : std::string();
 }
@@ -105,7 +105,7 @@ void TfrmExporta_CIH_C::Exporta(const std::string& mes, const Date& de, const Da
   Tdm& d = dm();
   web::Session& s = GetSession();
   const std::filesystem::path destino =
-      s.CacheDir() / (Trim(TextoCihConsolidado(d.cdsUA, "CNES")) + aih::MesAnoMes(mes) + "_C.TXT");
+      s.CacheDir() / (Trim(Texto(d.cdsUA, "CNES")) + aih::MesAnoMes(mes) + "_C.TXT");
   TArquivoSaida arquivo(destino);
   int contados = 0;
   const struct {
@@ -125,8 +125,8 @@ void TfrmExporta_CIH_C::Exporta(const std::string& mes, const Date& de, const Da
     ShowMask(std::string("Aguarde... \r") + fonte.texto);
     s.Synchronize();
     for (cdsCIH.First(); !cdsCIH.Eof(); cdsCIH.Next())
-      AcumulaCIH(TextoCihConsolidado(cdsCIH, "CD_PROCED"), TextoCihConsolidado(cdsCIH, "TIPO_CIH"),
-                 cdsCIH.FieldByName("QUANTIDADE").AsLargeInt(), TextoCihConsolidado(cdsCIH, "REGISTRO_ANS"));
+      AcumulaCIH(Texto(cdsCIH, "CD_PROCED"), Texto(cdsCIH, "TIPO_CIH"),
+                 cdsCIH.FieldByName("QUANTIDADE").AsLargeInt(), Texto(cdsCIH, "REGISTRO_ANS"));
     HideMask();
   }
   cdsCIH.Close();

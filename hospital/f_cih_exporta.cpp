@@ -28,10 +28,12 @@ const char* const kCriar = "Não foi possível criar o arquivo no caminho inform
 const char* const kSalvar = "Não foi possível salvar o arquivo no caminho informado! Verifique e tente novamente.";
 const char* const kAguarde = "Aguarde... \r exportando CIH's";
 
-std::string TextoCihExporta(const data::TClientDataSet& ds, std::string_view campo) {
+namespace cih_exporta {
+std::string Texto(const data::TClientDataSet& ds, std::string_view campo) {
   data::TField* f = ds.FindField(campo);
   return f ? f->AsString() : std::string();
 }
+}  // namespace cih_exporta
 
 // The individualised sources; the queries have no order of their own, so a second run gives the same
 // file only with one: unit, attendance number, procedure.
@@ -237,9 +239,9 @@ void TfrmConv_Exporta_CIH::Exporta(const std::string& mes, bool versao2) {
     pnQTD->SetCaption("CIH's exportados: " + std::to_string(total));
     s.Synchronize();
     for (cdsCIH.First(); !cdsCIH.Eof(); cdsCIH.Next())
-      AcumulaConsolidado(TextoCihExporta(cdsCIH, "CNES"), TextoCihExporta(cdsCIH, "APRESENTACAO"),
-                         cdsCIH.FieldByName("QUANTIDADE").AsLargeInt(), TextoCihExporta(cdsCIH, "REGISTRO_ANS"),
-                         TextoCihExporta(cdsCIH, "TIPO_CIH"), TextoCihExporta(cdsCIH, "CD_PROCED"));
+      AcumulaConsolidado(cih_exporta::Texto(cdsCIH, "CNES"), cih_exporta::Texto(cdsCIH, "APRESENTACAO"),
+                         cdsCIH.FieldByName("QUANTIDADE").AsLargeInt(), cih_exporta::Texto(cdsCIH, "REGISTRO_ANS"),
+                         cih_exporta::Texto(cdsCIH, "TIPO_CIH"), cih_exporta::Texto(cdsCIH, "CD_PROCED"));
     HideMask();
   }
   cdsCIH.Close();

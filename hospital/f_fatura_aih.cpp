@@ -21,12 +21,16 @@ namespace {
 // The month's realised lines, all AIHs in one read, in ID_ITEM order.
 const int kLinhasDoMes = 8;
 
-std::string TextoFaturaAih(const data::TClientDataSet& ds, std::string_view campo) {
+namespace fatura_aih {
+std::string Texto(const data::TClientDataSet& ds, std::string_view campo) {
   data::TField* f = ds.FindField(campo);
   return f ? f->AsString() : std::string();
 }
+}  // namespace fatura_aih
 
-std::string ProgressoFaturaAih(int n) { return "Aguarde... \rAIH's exportadas: " + std::to_string(n); }
+namespace fatura_aih {
+std::string Progresso(int n) { return "Aguarde... \rAIH's exportadas: " + std::to_string(n); }
+}  // namespace fatura_aih
 
 }  // namespace
 
@@ -61,7 +65,7 @@ TfrmExporta_AIH::~TfrmExporta_AIH() {
 void TfrmExporta_AIH::UniFormShow() {
   data::TClientDataSet ajuste{"cdsAjuste"};
   dm().AbreConsulta(ajuste, "SELECT PRONTUARIO_SISAIH FROM DADOSMUNICIPIOS");
-  std::string coluna = ajuste.RecordCount() > 0 ? Trim(TextoFaturaAih(ajuste, "PRONTUARIO_SISAIH")) : "";
+  std::string coluna = ajuste.RecordCount() > 0 ? Trim(fatura_aih::Texto(ajuste, "PRONTUARIO_SISAIH")) : "";
   Prontuario_SISAIH = coluna.empty() ? "CD_INTERNACAO" : UpperAscii(coluna);
 }
 
@@ -102,10 +106,10 @@ void TfrmExporta_AIH::btnSalvarClick() {
   }
   exec.TotalAihs = total;
   exec.Competencia = aih::MesAnoMes(mes);
-  exec.MunicipioUnidade = TextoFaturaAih(d.cdsUA, "CD_MUNICIPIO");
-  exec.CnesUnidade = TextoFaturaAih(d.cdsUA, "CNES");
-  exec.CepUnidade = TextoFaturaAih(d.cdsUA, "CEP");
-  exec.CpfDiretorClinico = TextoFaturaAih(d.cdsUA, "CPF_DIRETOR_CLINICO");
+  exec.MunicipioUnidade = fatura_aih::Texto(d.cdsUA, "CD_MUNICIPIO");
+  exec.CnesUnidade = fatura_aih::Texto(d.cdsUA, "CNES");
+  exec.CepUnidade = fatura_aih::Texto(d.cdsUA, "CEP");
+  exec.CpfDiretorClinico = fatura_aih::Texto(d.cdsUA, "CPF_DIRETOR_CLINICO");
   exec.SolicitanteResponsavel = chSolicitante->Checked();
   exec.Justificativa = edJustificativa->Text();
 
@@ -123,23 +127,23 @@ void TfrmExporta_AIH::btnSalvarClick() {
   std::map<int64_t, std::vector<sisaih::LinhaProcedimento>> linhas;
   for (cdsPRea.First(); !cdsPRea.Eof(); cdsPRea.Next()) {
     sisaih::LinhaProcedimento l;
-    l.FLG_TIPO = TextoFaturaAih(cdsPRea, "FLG_TIPO");
-    l.MEDICO_CPF = TextoFaturaAih(cdsPRea, "MEDICO_CPF");
-    l.MEDICO_CNS = TextoFaturaAih(cdsPRea, "MEDICO_CNS");
-    l.CD_CBO = TextoFaturaAih(cdsPRea, "CD_CBO");
-    l.CD_EQUIPE = TextoFaturaAih(cdsPRea, "CD_EQUIPE");
-    l.VINC_PROF = TextoFaturaAih(cdsPRea, "VINC_PROF");
-    l.FLG_CREDOR = TextoFaturaAih(cdsPRea, "FLG_CREDOR");
-    l.CD_PROCED = Trim(TextoFaturaAih(cdsPRea, "CD_PROCED"));
-    l.CMPT = TextoFaturaAih(cdsPRea, "CMPT");
-    l.CD_SERVICO = TextoFaturaAih(cdsPRea, "CD_SERVICO");
-    l.CD_CLASS = TextoFaturaAih(cdsPRea, "CD_CLASS");
-    l.REGISTRO_ANVISA = TextoFaturaAih(cdsPRea, "REGISTRO_ANVISA");
-    l.OPM_SERIE = TextoFaturaAih(cdsPRea, "OPM_SERIE");
-    l.OPM_LOTE = TextoFaturaAih(cdsPRea, "OPM_LOTE");
-    l.NOTA_FISCAL = TextoFaturaAih(cdsPRea, "NOTA_FISCAL");
-    l.OPM_CNPJ_FORN = TextoFaturaAih(cdsPRea, "OPM_CNPJ_FORN");
-    l.OPM_CNPJ_FABR = TextoFaturaAih(cdsPRea, "OPM_CNPJ_FABR");
+    l.FLG_TIPO = fatura_aih::Texto(cdsPRea, "FLG_TIPO");
+    l.MEDICO_CPF = fatura_aih::Texto(cdsPRea, "MEDICO_CPF");
+    l.MEDICO_CNS = fatura_aih::Texto(cdsPRea, "MEDICO_CNS");
+    l.CD_CBO = fatura_aih::Texto(cdsPRea, "CD_CBO");
+    l.CD_EQUIPE = fatura_aih::Texto(cdsPRea, "CD_EQUIPE");
+    l.VINC_PROF = fatura_aih::Texto(cdsPRea, "VINC_PROF");
+    l.FLG_CREDOR = fatura_aih::Texto(cdsPRea, "FLG_CREDOR");
+    l.CD_PROCED = Trim(fatura_aih::Texto(cdsPRea, "CD_PROCED"));
+    l.CMPT = fatura_aih::Texto(cdsPRea, "CMPT");
+    l.CD_SERVICO = fatura_aih::Texto(cdsPRea, "CD_SERVICO");
+    l.CD_CLASS = fatura_aih::Texto(cdsPRea, "CD_CLASS");
+    l.REGISTRO_ANVISA = fatura_aih::Texto(cdsPRea, "REGISTRO_ANVISA");
+    l.OPM_SERIE = fatura_aih::Texto(cdsPRea, "OPM_SERIE");
+    l.OPM_LOTE = fatura_aih::Texto(cdsPRea, "OPM_LOTE");
+    l.NOTA_FISCAL = fatura_aih::Texto(cdsPRea, "NOTA_FISCAL");
+    l.OPM_CNPJ_FORN = fatura_aih::Texto(cdsPRea, "OPM_CNPJ_FORN");
+    l.OPM_CNPJ_FABR = fatura_aih::Texto(cdsPRea, "OPM_CNPJ_FABR");
     l.QTD_ATO = cdsPRea.FieldByName("QTD_ATO").Value();
     l.Check10008 = exec.Check10008.count(l.CD_PROCED) > 0;
     l.CnesUnidade = exec.CnesUnidade;
@@ -147,7 +151,7 @@ void TfrmExporta_AIH::btnSalvarClick() {
   }
 
   web::Session& s = GetSession();
-  ShowMask(ProgressoFaturaAih(0));
+  ShowMask(fatura_aih::Progresso(0));
   s.Synchronize();
   const std::filesystem::path destino = s.CacheDir() / ("AIH" + exec.Competencia + ".TXT");
   std::vector<std::string> avisos;
@@ -163,7 +167,7 @@ void TfrmExporta_AIH::btnSalvarClick() {
     int n = 0;
     for (cdsAIH.First(); !cdsAIH.Eof(); cdsAIH.Next()) {
       ++n;
-      ShowMask(ProgressoFaturaAih(n));
+      ShowMask(fatura_aih::Progresso(n));
       if (HoraDeAtualizar(n, total) || n == total) s.Synchronize();
       contexto.Posicao = n;
       std::vector<sisaih::LinhaProcedimento>& da_aih = linhas[cdsAIH.FieldByName("ID_INTERNACAO").AsLargeInt()];

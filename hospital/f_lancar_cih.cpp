@@ -9,6 +9,7 @@
 #include "model/u_classe_cadsocial.h"
 #include "model/u_classe_cih.h"
 #include "platform/base/text.h"
+#include "platform/data/field_values.h"
 #include "platform/web/data_field.h"
 #include "platform/web/session.h"
 #include "shell/u_configura_form.h"
@@ -33,8 +34,6 @@ int64_t Codigo(const TClientDataSet& ds, const char* campo) {
   using B = TfrmLancar_CIH_Base;
   return TryStrToInt(B::Texto(ds, campo)).value_or(0);
 }
-
-bool PendenteLancarCih(const TClientDataSet& ds) { return ds.Active() && ds.ChangeCount() > 0; }
 
 // The last day of the month "MM/YYYY"; nullopt when it is none.
 std::optional<Date> FimDoMes(const std::string& mes) {
@@ -257,7 +256,7 @@ void TfrmLancar_CIH_Base::btnSalvarClick() {
   PostaProprios();
   const std::vector<TClientDataSet*> gravar = AGravar();
   bool pendente = false;
-  for (TClientDataSet* d : gravar) pendente = pendente || PendenteLancarCih(*d);
+  for (TClientDataSet* d : gravar) pendente = pendente || data::HasPendingChanges(*d);
   if (pendente && dm().GravaDados(gravar) > 0) {
     // The save failed and said why: the input stays, in editing, and the form open.
     for (TClientDataSet* d : std::initializer_list<TClientDataSet*>{&a, &cih, &cdsPaciente})
@@ -281,7 +280,7 @@ void TfrmLancar_CIH_Base::btnExcluirClick() {
   LimpaMesDoAtendimento();
   const std::vector<TClientDataSet*> gravar = AGravar();
   bool pendente = false;
-  for (TClientDataSet* d : gravar) pendente = pendente || PendenteLancarCih(*d);
+  for (TClientDataSet* d : gravar) pendente = pendente || data::HasPendingChanges(*d);
   if (pendente) dm().GravaDados(gravar);
   Fecha();
   Close();

@@ -13,6 +13,7 @@
 #include "model/u_classe_caduni.h"
 #include "platform/base/text.h"
 #include "platform/data/errors.h"
+#include "platform/data/field_values.h"
 #include "platform/web/data_field.h"
 #include "platform/web/session.h"
 #include "shell/u_configura_form.h"
@@ -199,20 +200,20 @@ std::string TextoDoItem(const std::string& item, bool so_texto) {
   return traco == std::string::npos ? item : Trim(item.substr(traco + 1));
 }
 
-TClientDataSet& InternaLancarFaturaAih() { return dmOvlu().cdsInterna; }
-TClientDataSet& IntPReaLancarFaturaAih() { return dmOvlu().cdsIntPRea; }
+namespace lancar_fatura_aih {
+TClientDataSet& Interna() { return dmOvlu().cdsInterna; }
+}  // namespace lancar_fatura_aih
+namespace lancar_fatura_aih {
+TClientDataSet& IntPRea() { return dmOvlu().cdsIntPRea; }
+}  // namespace lancar_fatura_aih
 
-std::string TextoLancarFaturaAih(const TClientDataSet& ds, const char* campo) {
-  if (!ds.Active() || ds.IsEmpty()) return "";
-  const TField* f = ds.FindField(campo);
-  return f ? Trim(f->AsString()) : std::string();
-}
-
-std::optional<int> NumeroLancarFaturaAih(const TClientDataSet& ds, const char* campo) {
+namespace lancar_fatura_aih {
+std::optional<int> Numero(const TClientDataSet& ds, const char* campo) {
   const TField* f = ds.FindField(campo);
   if (!f || f->IsNull() || Trim(f->AsString()).empty()) return std::nullopt;
   return TryStrToInt(Trim(f->AsString()));
 }
+}  // namespace lancar_fatura_aih
 
 std::optional<Date> DataDe(const TClientDataSet& ds, const char* campo) {
   const TField* f = ds.FindField(campo);
@@ -229,8 +230,6 @@ void Le(TClientDataSet& destino, const std::string& sql, std::vector<data::TPara
   dm().AbreConsulta(destino, sql, std::move(params));
   destino.ProviderName = provider;
 }
-
-bool PendenteLancarFaturaAih(const TClientDataSet& ds) { return ds.Active() && ds.ChangeCount() > 0; }
 
 }  // namespace
 
@@ -251,7 +250,7 @@ TfrmLancar_AIH::TfrmLancar_AIH() : web::Form("frmLancar_AIH") {
   cdsIntPAut.OnNewRecord = [](TClientDataSet& d) {
     d.Tag = d.Tag + 1;
     d.FieldByName("ID_ITEM").SetAsInteger(d.Tag);
-    d.FieldByName("ID_INTERNACAO").SetValue(InternaLancarFaturaAih().FieldByName("ID_INTERNACAO").Value());
+    d.FieldByName("ID_INTERNACAO").SetValue(lancar_fatura_aih::Interna().FieldByName("ID_INTERNACAO").Value());
   };
 
   MontaCabecalho();
@@ -285,7 +284,7 @@ TfrmLancar_AIH::TfrmLancar_AIH() : web::Form("frmLancar_AIH") {
   OnShow = [this] { UniFormShow(); };
   // Save, cancel and delete are the ways out.
   OnClose = [this](web::CloseAction& acao) {
-    if (InternaLancarFaturaAih().Active()) acao = web::CloseAction::None;
+    if (lancar_fatura_aih::Interna().Active()) acao = web::CloseAction::None;
   };
 }
 
@@ -296,7 +295,7 @@ TfrmLancar_AIH::~TfrmLancar_AIH() {
 }
 
 void TfrmLancar_AIH::MontaCabecalho() {
-  TClientDataSet& adm = InternaLancarFaturaAih();
+  TClientDataSet& adm = lancar_fatura_aih::Interna();
   auto* banda = Add<web::Panel>("pnCabecalho");
   const struct {
     const char* coluna;
@@ -332,7 +331,7 @@ namespace {
 // Lays out header fields in rows of three on `pai`; returns the code controls by column.
 void MontaCampos(TfrmLancar_AIH& form, web::Container* pai, const std::vector<CampoCabecalho>& campos,
                  const std::string& prefixo, const std::function<void(web::Panel*, const CampoCabecalho&)>& lista) {
-  TClientDataSet& adm = InternaLancarFaturaAih();
+  TClientDataSet& adm = lancar_fatura_aih::Interna();
   web::Panel* grupo = nullptr;
   int n = 0;
   for (const CampoCabecalho& c : campos) {
@@ -367,7 +366,7 @@ void MontaCampos(TfrmLancar_AIH& form, web::Container* pai, const std::vector<Ca
       botao->SetHint(c.rotulo);
       botao->OnClick = [&p, edit, &form] {
         edit->SetFocus();
-        PesquisaCampoSimples(p.descricao, p.tabela, p.codigo, p.nome, InternaLancarFaturaAih().FieldByName(p.coluna));
+        PesquisaCampoSimples(p.descricao, p.tabela, p.codigo, p.nome, lancar_fatura_aih::Interna().FieldByName(p.coluna));
         if (std::string_view(p.coluna) == "CD_CARATER_INTERNA")
           if (web::Control* m = form.Controle("FLG_MUDANCA_PROC")) m->SetFocus();
       };
@@ -381,8 +380,8 @@ void MontaCampos(TfrmLancar_AIH& form, web::Container* pai, const std::vector<Ca
         f.vTabela = "UNIFICADA";
         f.vModalidade = "H";
         if (f.ShowModal() != web::mrOk || !f.cdsLista.Active() || f.cdsLista.IsEmpty()) return;
-        EditaDataSet(InternaLancarFaturaAih());
-        InternaLancarFaturaAih().FieldByName("ID_PROCED_REA").SetValue(f.cdsLista.FieldByName("ID_PROCED").Value());
+        EditaDataSet(lancar_fatura_aih::Interna());
+        lancar_fatura_aih::Interna().FieldByName("ID_PROCED_REA").SetValue(f.cdsLista.FieldByName("ID_PROCED").Value());
       };
     }
     for (const char* exibe : c.exibe) {
@@ -407,10 +406,10 @@ web::ComboBox* TfrmLancar_AIH::ListaDeCodigos(web::Container* pai, const std::st
   combo->OnChange = [combo, coluna, &itens] {
     const int i = combo->ItemIndex();
     if (i < 0 || i >= static_cast<int>(itens.size())) return;
-    EditaDataSet(InternaLancarFaturaAih());
-    InternaLancarFaturaAih().FieldByName(coluna).SetAsString(CodigoDoItem(itens[i]));
+    EditaDataSet(lancar_fatura_aih::Interna());
+    lancar_fatura_aih::Interna().FieldByName(coluna).SetAsString(CodigoDoItem(itens[i]));
   };
-  auto valor = web::DataField(InternaLancarFaturaAih(), coluna);
+  auto valor = web::DataField(lancar_fatura_aih::Interna(), coluna);
   web::FieldLink* link = valor.get();
   // A code of another list (both lists of the critique edit one column) is shown as it is and kept.
   listas_.emplace_back(std::make_unique<web::FieldBinding>())->Bind(std::move(valor), [combo, link, &itens] {
@@ -434,18 +433,18 @@ void TfrmLancar_AIH::MontaInternacao() {
     if (auto* c = dynamic_cast<web::InputControl*>(Controle(coluna))) c->OnExit = std::move(regra);
   };
   saida("AIH", [this] {
-    const std::string aih = TextoLancarFaturaAih(InternaLancarFaturaAih(), "AIH");
+    const std::string aih = data::RowText(lancar_fatura_aih::Interna(), "AIH");
     AvisoDeSaida("AIH", aih, !aih.empty() && !ValidaDigitoAIH(aih) ? aih::kDigitoInvalido : "");
   });
   saida("APRESENTACAO", [this] {
-    const std::string mes = TextoLancarFaturaAih(InternaLancarFaturaAih(), "APRESENTACAO");
+    const std::string mes = data::RowText(lancar_fatura_aih::Interna(), "APRESENTACAO");
     const auto erro =
-        MesVazio(mes) ? std::nullopt : aih::ErroMesApresentacao(mes, DataDe(InternaLancarFaturaAih(), "DT_SAIDA"));
+        MesVazio(mes) ? std::nullopt : aih::ErroMesApresentacao(mes, DataDe(lancar_fatura_aih::Interna(), "DT_SAIDA"));
     AvisoDeSaida("APRESENTACAO", mes, erro.value_or(""));
   });
   saida("CD_CID_SEC", [this] {
-    const std::string principal = TextoLancarFaturaAih(InternaLancarFaturaAih(), "CD_CID_PRINC"),
-                      secundario = TextoLancarFaturaAih(InternaLancarFaturaAih(), "CD_CID_SEC");
+    const std::string principal = data::RowText(lancar_fatura_aih::Interna(), "CD_CID_PRINC"),
+                      secundario = data::RowText(lancar_fatura_aih::Interna(), "CD_CID_SEC");
     AvisoDeSaida("CD_CID_SEC", principal + "|" + secundario,
                  !principal.empty() && principal == secundario ? "CID Secundário não pode ser igual o CID Principal!"
                                                                : "");
@@ -455,10 +454,10 @@ void TfrmLancar_AIH::MontaInternacao() {
     edID_PROCED->SetFocus();
   });
   saida("ID_PROCED_REA", [this] {
-    const std::string proced = TextoLancarFaturaAih(InternaLancarFaturaAih(), "CD_PROCED_REA"),
-                      clinica = TextoLancarFaturaAih(InternaLancarFaturaAih(), "CD_CLINICA");
+    const std::string proced = data::RowText(lancar_fatura_aih::Interna(), "CD_PROCED_REA"),
+                      clinica = data::RowText(lancar_fatura_aih::Interna(), "CD_CLINICA");
     std::string erro;
-    if (!TextoLancarFaturaAih(InternaLancarFaturaAih(), "ID_PROCED_REA").empty()) {
+    if (!data::RowText(lancar_fatura_aih::Interna(), "ID_PROCED_REA").empty()) {
       if (!ValidaModalidade(proced))
         erro = "Procedimento incompatível com a Modalidade Hospitalar!";
       else if (!ValidaClinica(proced, clinica))
@@ -467,8 +466,8 @@ void TfrmLancar_AIH::MontaInternacao() {
     AvisoDeSaida("ID_PROCED_REA", proced + "|" + clinica, erro);
   });
   saida("FLG_MUDANCA_PROC", [] {
-    TClientDataSet& adm = InternaLancarFaturaAih();
-    if (TextoLancarFaturaAih(adm, "FLG_MUDANCA_PROC") != "N" || TextoLancarFaturaAih(adm, "ID_PROCED").empty()) return;
+    TClientDataSet& adm = lancar_fatura_aih::Interna();
+    if (data::RowText(adm, "FLG_MUDANCA_PROC") != "N" || data::RowText(adm, "ID_PROCED").empty()) return;
     EditaDataSet(adm);
     adm.FieldByName("ID_PROCED_REA").SetValue(adm.FieldByName("ID_PROCED").Value());
   });
@@ -582,11 +581,11 @@ void TfrmLancar_AIH::MontaRealizados() {
       {"TOTAL_SP", "Serv. Profissional"}, {"CMPT", "Comp."},          {"ID_ITEM", "Linha"},
   };
   for (const auto& [campo, titulo] : colunas) dbgIntPRea->AddColumn(campo, titulo);
-  dbgIntPRea->SetDataSet(&IntPReaLancarFaturaAih());
+  dbgIntPRea->SetDataSet(&lancar_fatura_aih::IntPRea());
   auto* principal = lista->Add<web::Panel>("pnPrincipal", web::Panel::Direction::kRow);
   for (const char* campo : {"CD_PROCED_REA", "DE_PROCED_REA"}) {
     auto* e = principal->Add<web::DBEdit>(std::string("dbeRea") + campo);
-    e->SetField(web::DataField(InternaLancarFaturaAih(), campo));
+    e->SetField(web::DataField(lancar_fatura_aih::Interna(), campo));
     e->SetReadOnly(true);
     e->SetTag(1);
     if (std::string_view(campo) == "CD_PROCED_REA") e->SetFieldLabel("Procedimento Principal");
@@ -650,7 +649,7 @@ void TfrmLancar_AIH::UniFormShow() {
 }
 
 void TfrmLancar_AIH::Estado() {
-  const TClientDataSet& adm = InternaLancarFaturaAih();
+  const TClientDataSet& adm = lancar_fatura_aih::Interna();
   const bool aberta = adm.Active() && Editando(adm);
   for (web::Button* b : {btnSalvar, btnCancelar, btnExcluir}) b->SetEnabled(aberta);
 }
@@ -684,31 +683,31 @@ void TfrmLancar_AIH::btnAbrirLancamentosClick() {
 bool TfrmLancar_AIH::AbrirInternacao(const Variant& IdInternacao) {
   Tdm& d = dm();
   try {
-    TClientDataSet& adm = InternaLancarFaturaAih();
+    TClientDataSet& adm = lancar_fatura_aih::Interna();
     adm.Close();
     Le(adm, TInternacao::Classe().Get_SQL(kSGBD, 2), {{"ID_INTERNACAO", IdInternacao}});
     if (adm.IsEmpty()) throw std::runtime_error("internação não encontrada");
     adm.Edit();
-    if (TextoLancarFaturaAih(adm, "CD_MODALIDADE").empty()) adm.FieldByName("CD_MODALIDADE").SetAsString("02");
+    if (data::RowText(adm, "CD_MODALIDADE").empty()) adm.FieldByName("CD_MODALIDADE").SetAsString("02");
     const std::optional<Date> entrada = DataDe(adm, "DT_INTERNA");
     edCMPT->SetText(entrada ? entrada->FormatBR().substr(3) : "");
-    if (TextoLancarFaturaAih(adm, "CD_AUDITOR").empty()) {
+    if (data::RowText(adm, "CD_AUDITOR").empty()) {
       d.AbreLeitor(d.cdsAux, TCaduni::Classe().Get_SQL(kSGBD, 7),
                    {{"CD_UNIDADE", d.cdsUA.FieldByName("CD_UNIDADE").Value()}});
       const Variant auditor = d.cdsAux.IsEmpty() ? Variant::Null() : d.cdsAux.FieldByName("CD_AUDITOR").Value();
       Tdm::FechaLeitor(d.cdsAux);
       if (!auditor.IsNull() && !Trim(auditor.AsString()).empty()) adm.FieldByName("CD_AUDITOR").SetValue(auditor);
     }
-    if (TextoLancarFaturaAih(adm, "INFEC_HOSP").empty()) adm.FieldByName("INFEC_HOSP").SetAsString("N");
-    if (TextoLancarFaturaAih(adm, "ID_PROCED_REA").empty() && !TextoLancarFaturaAih(adm, "ID_PROCED").empty())
+    if (data::RowText(adm, "INFEC_HOSP").empty()) adm.FieldByName("INFEC_HOSP").SetAsString("N");
+    if (data::RowText(adm, "ID_PROCED_REA").empty() && !data::RowText(adm, "ID_PROCED").empty())
       adm.FieldByName("ID_PROCED_REA").SetValue(adm.FieldByName("ID_PROCED").Value());
     cdsIntPAut.Close();
     cdsIntPAut.SetIndexFieldNames("ID_INTERNACAO;ID_ITEM");
     Le(cdsIntPAut, TInter_proced_autorizado::Classe().Get_SQL(kSGBD, 2), {{"ID_INTERNACAO", IdInternacao}});
-    IntPReaLancarFaturaAih().Close();
-    Le(IntPReaLancarFaturaAih(), TInter_proced_realizado::Classe().Get_SQL(kSGBD, 2),
+    lancar_fatura_aih::IntPRea().Close();
+    Le(lancar_fatura_aih::IntPRea(), TInter_proced_realizado::Classe().Get_SQL(kSGBD, 2),
        {{"ID_INTERNACAO", IdInternacao}});
-    const bool primeira = TextoLancarFaturaAih(adm, "FLG_REAPRESENTACAO") != "S";
+    const bool primeira = data::RowText(adm, "FLG_REAPRESENTACAO") != "S";
     if (auto* aih = dynamic_cast<web::InputControl*>(Controle("AIH"))) {
       aih->SetReadOnly(!primeira);
       aih->SetTag(primeira ? 0 : 1);
@@ -725,9 +724,9 @@ bool TfrmLancar_AIH::AbrirInternacao(const Variant& IdInternacao) {
 bool TfrmLancar_AIH::ValidaDigitoAIH(const std::string& Aih) const { return aih::DigitoAIHValido(Aih); }
 
 bool TfrmLancar_AIH::ValidaSaidas() const {
-  const TClientDataSet& adm = InternaLancarFaturaAih();
-  return aih::SaidasConferem(NumeroLancarFaturaAih(adm, "NRO_VIVOS"), NumeroLancarFaturaAih(adm, "NRO_ALTAS"),
-                             NumeroLancarFaturaAih(adm, "NRO_TRANSF"), NumeroLancarFaturaAih(adm, "NRO_OBITOS"));
+  const TClientDataSet& adm = lancar_fatura_aih::Interna();
+  return aih::SaidasConferem(lancar_fatura_aih::Numero(adm, "NRO_VIVOS"), lancar_fatura_aih::Numero(adm, "NRO_ALTAS"),
+                             lancar_fatura_aih::Numero(adm, "NRO_TRANSF"), lancar_fatura_aih::Numero(adm, "NRO_OBITOS"));
 }
 
 bool TfrmLancar_AIH::ValidaModalidade(const std::string& Procedimento) {
@@ -759,8 +758,8 @@ bool TfrmLancar_AIH::ValidaClinica(const std::string& Procedimento, const std::s
 void TfrmLancar_AIH::Id_Proced_Aut_OnChange(TField& Sender) {
   ValidaCampoTabela("PROCEDIMENTO", "ID_PROCED", "CD_PROCED,DE_PROCED,CD_TABELA", "CD_PROCED,DE_PROCED,CD_TABELA",
                     "Procedimento não encontrado!", "I", &Sender, "S");
-  TClientDataSet& adm = InternaLancarFaturaAih();
-  if (Sender.IsNull() || Trim(Sender.AsString()).empty() || TextoLancarFaturaAih(adm, "CD_CONVENIO").empty()) return;
+  TClientDataSet& adm = lancar_fatura_aih::Interna();
+  if (Sender.IsNull() || Trim(Sender.AsString()).empty() || data::RowText(adm, "CD_CONVENIO").empty()) return;
   Tdm& d = dm();
   d.AbreLeitor(d.cdsAux, TConvenios::Classe().Get_SQL(kSGBD, 2),
                {{"CD_CONVENIO", adm.FieldByName("CD_CONVENIO").Value()}});
@@ -788,7 +787,7 @@ void TfrmLancar_AIH::PostaAutorizado() {
 }
 
 void TfrmLancar_AIH::btnIncluirAutClick() {
-  if (!cdsIntPAut.Active() || !InternaLancarFaturaAih().Active()) return;
+  if (!cdsIntPAut.Active() || !lancar_fatura_aih::Interna().Active()) return;
   cdsIntPAut.Append();
   TfrmPesq_Procedimento_Geral& f = frmPesq_Procedimento_Geral();
   f.vTabela = "UNIFICADA";
@@ -799,7 +798,7 @@ void TfrmLancar_AIH::btnIncluirAutClick() {
 }
 
 void TfrmLancar_AIH::btnProcedimentoAutClick() {
-  if (!cdsIntPAut.Active() || !InternaLancarFaturaAih().Active()) return;
+  if (!cdsIntPAut.Active() || !lancar_fatura_aih::Interna().Active()) return;
   if (cdsIntPAut.IsEmpty() && !Editando(cdsIntPAut)) return;
   EditaDataSet(cdsIntPAut);
   TfrmPesq_Procedimento_Geral& f = frmPesq_Procedimento_Geral();
@@ -842,9 +841,9 @@ void TfrmLancar_AIH::dbgIntPAutArrow(int Key, bool& Move) {
 }
 
 void TfrmLancar_AIH::btnInformacoesClick() {
-  if (!InternaLancarFaturaAih().Active()) return;
+  if (!lancar_fatura_aih::Interna().Active()) return;
   TfrmRN& f = frmRN();
-  f.SetDataSource(&InternaLancarFaturaAih());
+  f.SetDataSource(&lancar_fatura_aih::Interna());
   f.ShowModal();
 }
 
@@ -863,8 +862,8 @@ void TfrmLancar_AIH::LancaSugerido(const std::string& Procedimento) {
 }
 
 void TfrmLancar_AIH::btnSalvarClick() {
-  TClientDataSet& adm = InternaLancarFaturaAih();
-  TClientDataSet& rea = IntPReaLancarFaturaAih();
+  TClientDataSet& adm = lancar_fatura_aih::Interna();
+  TClientDataSet& rea = lancar_fatura_aih::IntPRea();
   if (!adm.Active() || adm.IsEmpty()) return;
   if (retirada_) {
     if (MostraPergunta("O lançamento do procedimento " + retirada_->codigo +
@@ -886,10 +885,10 @@ void TfrmLancar_AIH::btnSalvarClick() {
       {"AIH", "O número da AIH é obrigatório!"},
   };
   for (const Obrigatorio& o : primeiros)
-    if (MesVazio(TextoLancarFaturaAih(adm, o.coluna))) return Recusa(o.mensagem, tsInternacao, o.coluna);
+    if (MesVazio(data::RowText(adm, o.coluna))) return Recusa(o.mensagem, tsInternacao, o.coluna);
   // The number and the month go to the ministry's file: checked again here, not only on leaving them.
-  if (!ValidaDigitoAIH(TextoLancarFaturaAih(adm, "AIH"))) return Recusa(aih::kDigitoInvalido, tsInternacao, "AIH");
-  if (const auto erro = aih::ErroMesApresentacao(TextoLancarFaturaAih(adm, "APRESENTACAO"), DataDe(adm, "DT_SAIDA")))
+  if (!ValidaDigitoAIH(data::RowText(adm, "AIH"))) return Recusa(aih::kDigitoInvalido, tsInternacao, "AIH");
+  if (const auto erro = aih::ErroMesApresentacao(data::RowText(adm, "APRESENTACAO"), DataDe(adm, "DT_SAIDA")))
     return Recusa(*erro, tsInternacao, "APRESENTACAO");
   const Obrigatorio seguintes[] = {
       {"CD_MODALIDADE", "A modalidade da internação é obrigatória!"},
@@ -898,14 +897,14 @@ void TfrmLancar_AIH::btnSalvarClick() {
       {"CD_CARATER_INTERNA", "O caráter da internação é obrigatório!"},
   };
   for (const Obrigatorio& o : seguintes)
-    if (TextoLancarFaturaAih(adm, o.coluna).empty()) return Recusa(o.mensagem, tsInternacao, o.coluna);
-  if (TextoLancarFaturaAih(adm, "CD_MEDICO_RESPONSAVEL") == TextoLancarFaturaAih(adm, "CD_AUDITOR"))
+    if (data::RowText(adm, o.coluna).empty()) return Recusa(o.mensagem, tsInternacao, o.coluna);
+  if (data::RowText(adm, "CD_MEDICO_RESPONSAVEL") == data::RowText(adm, "CD_AUDITOR"))
     return Recusa("O auditor deve ser diferente do profissional responsável pela internação !", tsAutorizacao,
                   "CD_AUDITOR");
-  if (TextoLancarFaturaAih(adm, "CD_COBRANCA") == "41" && TextoLancarFaturaAih(adm, "CD_CID_MORTE").empty())
+  if (data::RowText(adm, "CD_COBRANCA") == "41" && data::RowText(adm, "CD_CID_MORTE").empty())
     return Recusa("O CID do óbito é obrigatório!", tsInternacao, "CD_CID_MORTE");
-  const std::string liberacao = TextoLancarFaturaAih(adm, "CD_AUTORIZACAO_GESTOR");
-  if (TextoLancarFaturaAih(adm, "NCARTAO").empty() && (liberacao.empty() || liberacao == "000") &&
+  const std::string liberacao = data::RowText(adm, "CD_AUTORIZACAO_GESTOR");
+  if (data::RowText(adm, "NCARTAO").empty() && (liberacao.empty() || liberacao == "000") &&
       MostraPergunta("O CNS do paciente não está informado! \rDeseja solicitar a liberação dessa crítica no SISAIH01?",
                      3, 3, false) == 6) {
     EditaDataSet(adm);
@@ -923,7 +922,7 @@ void TfrmLancar_AIH::btnSalvarClick() {
     const data::TBookmark atual = rea.GetBookmark();
     rea.DisableControls();
     for (rea.First(); !rea.Eof(); rea.Next()) {
-      const std::string codigo = TextoLancarFaturaAih(rea, "CD_PROCED");
+      const std::string codigo = data::RowText(rea, "CD_PROCED");
       parto = parto || codigo == "0310010039" || codigo == "0411010034";
       sifilis = sifilis || codigo == "0202031179";
       acompanhante = acompanhante || codigo == "0802010040";
@@ -945,7 +944,7 @@ void TfrmLancar_AIH::btnSalvarClick() {
 
   if (Editando(adm)) adm.Post();
   PrincipalPrimeiro();
-  if (!PendenteLancarFaturaAih(adm) && !PendenteLancarFaturaAih(cdsIntPAut) && !PendenteLancarFaturaAih(rea) &&
+  if (!data::HasPendingChanges(adm) && !data::HasPendingChanges(cdsIntPAut) && !data::HasPendingChanges(rea) &&
       marcas_.empty())
     return Termina();
   const int tag_aut = cdsIntPAut.Tag, tag_rea = rea.Tag;
@@ -961,13 +960,13 @@ void TfrmLancar_AIH::btnSalvarClick() {
 }
 
 void TfrmLancar_AIH::PrincipalPrimeiro() {
-  TClientDataSet& rea = IntPReaLancarFaturaAih();
-  TClientDataSet& adm = InternaLancarFaturaAih();
-  const std::string principal = TextoLancarFaturaAih(adm, "ID_PROCED_REA");
-  if (!PendenteLancarFaturaAih(rea) || principal.empty() || rea.RecordCount() < 2) return;
+  TClientDataSet& rea = lancar_fatura_aih::IntPRea();
+  TClientDataSet& adm = lancar_fatura_aih::Interna();
+  const std::string principal = data::RowText(adm, "ID_PROCED_REA");
+  if (!data::HasPendingChanges(rea) || principal.empty() || rea.RecordCount() < 2) return;
   rea.SetIndexFieldNames("ID_INTERNACAO;ID_ITEM");
   std::vector<bool> principais;
-  for (rea.First(); !rea.Eof(); rea.Next()) principais.push_back(TextoLancarFaturaAih(rea, "ID_PROCED") == principal);
+  for (rea.First(); !rea.Eof(); rea.Next()) principais.push_back(data::RowText(rea, "ID_PROCED") == principal);
   if (!aih::PrecisaRenumerar(principais)) return;
   const std::vector<int> numeros = aih::NumeracaoPrincipalPrimeiro(principais);
   // A stored row cannot take a number another stored row still holds: every moved row is deleted and
@@ -1029,9 +1028,9 @@ void TfrmLancar_AIH::FechaInternacao() {
   if (web::TAction* a = acoesImportar.Find("actImportarHospital")) a->SetChecked(false);
   cdsAux.Close();
   proced_recusado_.clear();
-  InternaLancarFaturaAih().Close();
+  lancar_fatura_aih::Interna().Close();
   cdsIntPAut.Close();
-  IntPReaLancarFaturaAih().Close();
+  lancar_fatura_aih::IntPRea().Close();
   for (web::Edit* e : {edID_PROCED, edCD_PROCED, edDE_PROCED, edCD_SERVICO, edCD_CLASS, edCD_MEDICO, edDE_MEDICO,
                        edDOCUMENTO, edCD_CBO, edQUANTIDADE, edNF_OPM, edSERIE_OPM, edLOTE_OPM, edCNPJ_OPM,
                        edREGISTRO_OPM, edCMPT})
@@ -1047,13 +1046,13 @@ void TfrmLancar_AIH::Termina() {
 void TfrmLancar_AIH::btnCancelarClick() { Termina(); }
 
 void TfrmLancar_AIH::btnExcluirClick() {
-  TClientDataSet& adm = InternaLancarFaturaAih();
-  TClientDataSet& rea = IntPReaLancarFaturaAih();
+  TClientDataSet& adm = lancar_fatura_aih::Interna();
+  TClientDataSet& rea = lancar_fatura_aih::IntPRea();
   if (!adm.Active() || adm.IsEmpty()) {
     MostraMensagem("Nenhum registro foi selecionado!", 2);
     return;
   }
-  if (MostraPergunta("Deseja excluir o orvalune nº " + TextoLancarFaturaAih(adm, "ID_INTERNACAO") + " ?", 3, 3,
+  if (MostraPergunta("Deseja excluir o orvalune nº " + data::RowText(adm, "ID_INTERNACAO") + " ?", 3, 3,
                      false) != 6)
     return;
   if (MostraPergunta("Este procedimento irá apagar todos os lançamentos referentes a esta internação! Deseja "
@@ -1088,7 +1087,7 @@ void TfrmLancar_AIH::btnExcluirClick() {
     }
     Estado();
   };
-  const bool reapresentacao = TextoLancarFaturaAih(adm, "FLG_REAPRESENTACAO") == "S";
+  const bool reapresentacao = data::RowText(adm, "FLG_REAPRESENTACAO") == "S";
   int falhas = 1;
   try {
     if (!reapresentacao) {

@@ -13,6 +13,7 @@
 #include "model/u_classe_cadmedico.h"
 #include "platform/base/text.h"
 #include "platform/data/errors.h"
+#include "platform/data/field_values.h"
 #include "platform/data/query_key.h"
 #include "platform/data/transaction_scope.h"
 #include "shell/u_dm_principal.h"
@@ -36,14 +37,12 @@ constexpr const char* kNascimentos =
     "35001011-35006013-35007010-35025018-35080019-35009012-35026014-35028017-35082011-35084014-35085010-0310010039-"
     "0310010047-0411010026-0411010034-0411010042";
 
-TClientDataSet& InternaLancarFaturaAihRealizados() { return dmOvlu().cdsInterna; }
-TClientDataSet& IntPReaLancarFaturaAihRealizados() { return dmOvlu().cdsIntPRea; }
-
-std::string TextoLancarFaturaAihRealizados(const TClientDataSet& ds, const char* campo) {
-  if (!ds.Active() || ds.IsEmpty()) return "";
-  const data::TField* f = ds.FindField(campo);
-  return f ? Trim(f->AsString()) : std::string();
-}
+namespace lancar_fatura_aih_realizados {
+TClientDataSet& Interna() { return dmOvlu().cdsInterna; }
+}  // namespace lancar_fatura_aih_realizados
+namespace lancar_fatura_aih_realizados {
+TClientDataSet& IntPRea() { return dmOvlu().cdsIntPRea; }
+}  // namespace lancar_fatura_aih_realizados
 
 void Informa(const std::string& texto) { MostraMensagem(texto, 2); }
 
@@ -51,20 +50,15 @@ bool Check(const std::string& procedimento, int check) {
   return !procedimento.empty() && dmOvlu().Validar_Procedimento_Check(procedimento, check);
 }
 
-std::string DigitosLancarFaturaAihRealizados(const std::string& texto) {
-  std::string d;
-  for (char c : texto)
-    if (c >= '0' && c <= '9') d += c;
-  return d;
-}
-
 bool EhCPF(const std::string& documento) {
-  const size_t n = DigitosLancarFaturaAihRealizados(Trim(documento)).size();
+  const size_t n = SomenteNumeros(Trim(documento)).size();
   return n == 10 || n == 11;
 }
 
 // A blank masked competence comes back as its bare separator.
-bool CompetenciaVaziaLancarFaturaAihRealizados(const std::string& cmpt) { return IsBlank(cmpt) || Trim(cmpt) == "/"; }
+namespace lancar_fatura_aih_realizados {
+bool CompetenciaVazia(const std::string& cmpt) { return IsBlank(cmpt) || Trim(cmpt) == "/"; }
+}  // namespace lancar_fatura_aih_realizados
 
 // A quantity typed: a whole number above 0, else 1.
 int Quantidade(const std::string& texto) {
@@ -179,7 +173,7 @@ void TfrmLancar_AIH::LigaRealizados() {
 }
 
 void TfrmLancar_AIH::CompetenciaDaInternacao() {
-  const TClientDataSet& adm = InternaLancarFaturaAihRealizados();
+  const TClientDataSet& adm = lancar_fatura_aih_realizados::Interna();
   const data::TField* f = adm.Active() && !adm.IsEmpty() ? adm.FindField("DT_INTERNA") : nullptr;
   edCMPT->SetText(f && !f->IsNull() ? f->AsDate().FormatBR().substr(3) : "");
 }
@@ -235,7 +229,7 @@ bool TfrmLancar_AIH::VerificaNascimentos(const std::string& Procedimento, bool A
   if (codigo.empty() || std::string_view(kNascimentos).find(codigo) == std::string_view::npos) return false;
   if (AbreTela) {
     TfrmRN& f = frmRN();
-    f.SetDataSource(&InternaLancarFaturaAihRealizados());
+    f.SetDataSource(&lancar_fatura_aih_realizados::Interna());
     f.ShowModal();
   }
   return true;
@@ -245,7 +239,7 @@ void TfrmLancar_AIH::PesquisaProcedimento(web::Edit& Identificador, web::Edit& C
   TfrmPesq_Procedimento_Geral& f = frmPesq_Procedimento_Geral();
   f.vTabela = "UNIFICADA";
   f.vModalidade = "H";
-  f.vOPM = TextoLancarFaturaAihRealizados(InternaLancarFaturaAihRealizados(), "CD_PROCED_REA");
+  f.vOPM = data::RowText(lancar_fatura_aih_realizados::Interna(), "CD_PROCED_REA");
   if (f.ShowModal() != web::mrOk || !f.cdsLista.Active() || f.cdsLista.IsEmpty()) return;
   Identificador.SetText(f.cdsLista.FieldByName("ID_PROCED").AsString());
   Codigo.SetText(Trim(f.cdsLista.FieldByName("CD_PROCED").AsString()));
@@ -286,8 +280,8 @@ void TfrmLancar_AIH::ValidaProfissional(web::Edit& Codigo, web::Edit& Nome, web:
 }
 
 void TfrmLancar_AIH::edID_PROCEDExit() {
-  TClientDataSet& adm = InternaLancarFaturaAihRealizados();
-  TClientDataSet& rea = IntPReaLancarFaturaAihRealizados();
+  TClientDataSet& adm = lancar_fatura_aih_realizados::Interna();
+  TClientDataSet& rea = lancar_fatura_aih_realizados::IntPRea();
   const std::string texto = Trim(edID_PROCED->Text());
   if (texto.empty() || !adm.Active() || !rea.Active()) return;
   // Leaving the field again after its message does not repeat it.
@@ -303,13 +297,13 @@ void TfrmLancar_AIH::edID_PROCEDExit() {
   }
   proced_recusado_.clear();
   const std::string codigo = Trim(edCD_PROCED->Text()),
-                    principal = TextoLancarFaturaAihRealizados(adm, "CD_PROCED_REA");
-  const std::string id_principal = TextoLancarFaturaAihRealizados(adm, "ID_PROCED_REA");
+                    principal = data::RowText(adm, "CD_PROCED_REA");
+  const std::string id_principal = data::RowText(adm, "ID_PROCED_REA");
   if (SemRealizados() && !id_principal.empty() && Trim(edID_PROCED->Text()) != id_principal &&
       principal != "0415010012" && principal != "0415030013")
     return recusa("O 1º procedimento lançado deve ser o procedimento Principal da Internação!");
   if (!ValidaModalidade(codigo)) return recusa("Procedimento incompatível com a Modalidade Hospitalar!");
-  if (!ValidaClinica(codigo, TextoLancarFaturaAihRealizados(adm, "CD_CLINICA")))
+  if (!ValidaClinica(codigo, data::RowText(adm, "CD_CLINICA")))
     return recusa("Procedimento incompatível com a Especialidade Clínica da Internação!");
   if (Check(codigo, 10019)) return recusa("Este procedimento não pode ser lançado como Procedimento Realizado!");
   if (Check(codigo, 10034)) {
@@ -328,7 +322,7 @@ void TfrmLancar_AIH::edID_PROCEDExit() {
 }
 
 bool TfrmLancar_AIH::PostaRealizado() {
-  TClientDataSet& rea = IntPReaLancarFaturaAihRealizados();
+  TClientDataSet& rea = lancar_fatura_aih_realizados::IntPRea();
   try {
     rea.Post();
     return true;
@@ -341,12 +335,12 @@ bool TfrmLancar_AIH::PostaRealizado() {
 }
 
 void TfrmLancar_AIH::ExcluiEquipe(const std::string& IdProced) {
-  TClientDataSet& rea = IntPReaLancarFaturaAihRealizados();
+  TClientDataSet& rea = lancar_fatura_aih_realizados::IntPRea();
   SemPerguntar silencio(rea);
   rea.DisableControls();
   for (rea.First(); !rea.Eof();) {
-    if (TextoLancarFaturaAihRealizados(rea, "ID_PROCED") == IdProced &&
-        !TextoLancarFaturaAihRealizados(rea, "CD_EQUIPE").empty())
+    if (data::RowText(rea, "ID_PROCED") == IdProced &&
+        !data::RowText(rea, "CD_EQUIPE").empty())
       rea.Delete();
     else
       rea.Next();
@@ -355,7 +349,7 @@ void TfrmLancar_AIH::ExcluiEquipe(const std::string& IdProced) {
 }
 
 void TfrmLancar_AIH::LancaEquipe() {
-  TClientDataSet& rea = IntPReaLancarFaturaAihRealizados();
+  TClientDataSet& rea = lancar_fatura_aih_realizados::IntPRea();
   TfrmEquipe& f = frmEquipe();
   const std::string id = Trim(edID_PROCED->Text()), codigo = Trim(edCD_PROCED->Text());
   f.edCMPT->SetText(edCMPT->Text());
@@ -405,7 +399,7 @@ void TfrmLancar_AIH::LancaEquipe() {
     rea.FieldByName("QTD_ATO").SetAsInteger(1);
     if (!Trim(m.edCBO->Text()).empty()) rea.FieldByName("CD_CBO").SetAsString(Trim(m.edCBO->Text()));
     EscreveValores(rea, v);
-    if (!CompetenciaVaziaLancarFaturaAihRealizados(cmpt)) rea.FieldByName("CMPT").SetAsString(cmpt);
+    if (!lancar_fatura_aih_realizados::CompetenciaVazia(cmpt)) rea.FieldByName("CMPT").SetAsString(cmpt);
     const int item = rea.FieldByName("ID_ITEM").AsInteger();
     if (!PostaRealizado()) return false;
     postadas.push_back(item);
@@ -442,8 +436,8 @@ void TfrmLancar_AIH::LancaEquipe() {
 }
 
 void TfrmLancar_AIH::btnBusca_IncProcClick() {
-  TClientDataSet& adm = InternaLancarFaturaAihRealizados();
-  TClientDataSet& rea = IntPReaLancarFaturaAihRealizados();
+  TClientDataSet& adm = lancar_fatura_aih_realizados::Interna();
+  TClientDataSet& rea = lancar_fatura_aih_realizados::IntPRea();
   if (!adm.Active() || !rea.Active()) return;
   auto recusa = [](const std::string& mensagem, web::Control* foco) {
     Informa(mensagem);
@@ -462,7 +456,7 @@ void TfrmLancar_AIH::btnBusca_IncProcClick() {
   if (cbo && IsBlank(edCD_CBO->Text())) return recusa("Informe o código do CBO!", edCD_CBO);
   if (opm && IsBlank(edNF_OPM->Text())) return recusa("Informe a Nota Fiscal!", edNF_OPM);
   const std::string cmpt = Trim(edCMPT->Text());
-  if (!CompetenciaVaziaLancarFaturaAihRealizados(cmpt) && !aih::InicioMesApresentacao(cmpt))
+  if (!lancar_fatura_aih_realizados::CompetenciaVazia(cmpt) && !aih::InicioMesApresentacao(cmpt))
     return recusa("Competência inválida!", edCMPT);
   const std::string codigo = Trim(edCD_PROCED->Text()), documento = Trim(edDOCUMENTO->Text());
   if (Check(codigo, 10021)) {
@@ -471,9 +465,9 @@ void TfrmLancar_AIH::btnBusca_IncProcClick() {
   }
   if (Check(codigo, 10034)) {
     const Variant cnes = dm().cdsUA.FindField("CNES") ? dm().cdsUA.FieldByName("CNES").Value() : Variant::Null();
-    const std::string digitos = DigitosLancarFaturaAihRealizados(documento);
+    const std::string digitos = SomenteNumeros(documento);
     const bool proprio =
-        (!digitos.empty() && !cnes.IsNull() && digitos == DigitosLancarFaturaAihRealizados(cnes.AsString())) ||
+        (!digitos.empty() && !cnes.IsNull() && digitos == SomenteNumeros(cnes.AsString())) ||
         documento == Trim(dm().cdsUA.FieldByName("CD_UNIDADE").AsString());
     if (!proprio) return recusa("Este procedimento Exige o CNES do próprio Hospital!", edCD_MEDICO);
   }
@@ -505,7 +499,7 @@ void TfrmLancar_AIH::btnBusca_IncProcClick() {
   const std::optional<int> id = TryStrToInt(Trim(edID_PROCED->Text()));
   if (!id) return recusa("Código do procedimento inválido!", edID_PROCED);
   rea.Append();
-  if (!CompetenciaVaziaLancarFaturaAihRealizados(cmpt)) rea.FieldByName("CMPT").SetAsString(cmpt);
+  if (!lancar_fatura_aih_realizados::CompetenciaVazia(cmpt)) rea.FieldByName("CMPT").SetAsString(cmpt);
   rea.FieldByName("ID_PROCED").SetAsInteger(*id);
   rea.FieldByName("CD_MEDICO").SetAsString(Trim(edCD_MEDICO->Text()));
   if (!IsBlank(edCD_SERVICO->Text())) rea.FieldByName("CD_SERVICO").SetAsString(Trim(edCD_SERVICO->Text()));
@@ -540,9 +534,9 @@ void TfrmLancar_AIH::btnBusca_IncProcClick() {
 }
 
 void TfrmLancar_AIH::btnBusca_ExcProcClick() {
-  TClientDataSet& rea = IntPReaLancarFaturaAihRealizados();
+  TClientDataSet& rea = lancar_fatura_aih_realizados::IntPRea();
   if (!rea.Active() || rea.IsEmpty()) return;
-  if (TextoLancarFaturaAihRealizados(rea, "CD_EQUIPE").empty()) {
+  if (data::RowText(rea, "CD_EQUIPE").empty()) {
     const bool retirada = retirada_ && rea.FieldByName("ID_ITEM").AsInteger() == retirada_->item;
     try {
       rea.Delete();
@@ -552,16 +546,16 @@ void TfrmLancar_AIH::btnBusca_ExcProcClick() {
     return;
   }
   if (rea.Tag > 99998 || MostraPergunta("Confirma exclusão do Lançamento?", 3, 3, false) == 6)
-    ExcluiEquipe(TextoLancarFaturaAihRealizados(rea, "ID_PROCED"));
+    ExcluiEquipe(data::RowText(rea, "ID_PROCED"));
 }
 
 void TfrmLancar_AIH::dbgProcedimentosRealizadosDblClick() {
-  TClientDataSet& rea = IntPReaLancarFaturaAihRealizados();
+  TClientDataSet& rea = lancar_fatura_aih_realizados::IntPRea();
   if (!rea.Active() || rea.IsEmpty()) return;
   proced_recusado_.clear();
   retirada_.reset();
-  edID_PROCED->SetText(TextoLancarFaturaAihRealizados(rea, "ID_PROCED"));
-  if (!TextoLancarFaturaAihRealizados(rea, "CD_EQUIPE").empty()) {
+  edID_PROCED->SetText(data::RowText(rea, "ID_PROCED"));
+  if (!data::RowText(rea, "CD_EQUIPE").empty()) {
     edID_PROCED->SetTag(1);
     edID_PROCEDExit();
     edID_PROCED->SetTag(0);
@@ -569,16 +563,16 @@ void TfrmLancar_AIH::dbgProcedimentosRealizadosDblClick() {
   }
   // The row's values before the exit handling moves the cursor; the row itself stays until it is included
   // again.
-  retirada_ = Retirada{rea.FieldByName("ID_ITEM").AsInteger(), TextoLancarFaturaAihRealizados(rea, "CD_PROCED")};
+  retirada_ = Retirada{rea.FieldByName("ID_ITEM").AsInteger(), data::RowText(rea, "CD_PROCED")};
   const data::TBookmark linha = rea.GetBookmark();
   std::map<std::string, std::string> v;
   for (const char* c : {"CD_SERVICO", "CD_CLASS", "CMPT", "CD_MEDICO", "CD_CBO", "QTD_ATO", "NOTA_FISCAL", "OPM_SERIE",
                         "OPM_LOTE", "OPM_CNPJ_FABR", "REGISTRO_ANVISA"})
-    v[c] = TextoLancarFaturaAihRealizados(rea, c);
+    v[c] = data::RowText(rea, c);
   edID_PROCEDExit();
   edCD_SERVICO->SetText(v["CD_SERVICO"]);
   edCD_CLASS->SetText(v["CD_CLASS"]);
-  if (!CompetenciaVaziaLancarFaturaAihRealizados(v["CMPT"])) edCMPT->SetText(v["CMPT"]);
+  if (!lancar_fatura_aih_realizados::CompetenciaVazia(v["CMPT"])) edCMPT->SetText(v["CMPT"]);
   edCD_MEDICO->SetText(v["CD_MEDICO"]);
   edCD_CBO->SetTag(1);
   ValidaProfissional(*edCD_MEDICO, *edDE_MEDICO, *edDOCUMENTO, *edCD_CBO);
@@ -594,7 +588,7 @@ void TfrmLancar_AIH::dbgProcedimentosRealizadosDblClick() {
 }
 
 bool TfrmLancar_AIH::SemRealizados() {
-  TClientDataSet& rea = IntPReaLancarFaturaAihRealizados();
+  TClientDataSet& rea = lancar_fatura_aih_realizados::IntPRea();
   if (rea.IsEmpty()) return true;
   return retirada_ && rea.RecordCount() == 1 && rea.FieldByName("ID_ITEM").AsInteger() == retirada_->item;
 }

@@ -17,7 +17,7 @@ namespace orv {
 
 namespace {
 
-std::string ProgressoReapresentarAih(int n) { return "Aguarde...\rAIH(s) reapresentada(s): " + std::to_string(n); }
+std::string Progresso(int n) { return "Aguarde...\rAIH(s) reapresentada(s): " + std::to_string(n); }
 
 // Opens `cds` with `sql`; a first failure is tried once more. The dataset keeps its provider.
 void Abre(data::TClientDataSet& cds, const std::string& sql, const std::vector<data::TParam>& params) {
@@ -183,13 +183,13 @@ void TfrmReapresentar_AIH::btnReapresentarClick() {
   }
   if (!cdsAIH.Active()) return;
   web::Session& s = GetSession();
-  ShowMask(ProgressoReapresentarAih(0));
+  ShowMask(Progresso(0));
   s.Synchronize();
   int n = 0;
   try {
     for (cdsAIH.First(); !cdsAIH.Eof(); cdsAIH.Next()) {
       if (cdsAIH.FieldByName("REAPRESENTAR").AsString() != "S") continue;
-      ShowMask(ProgressoReapresentarAih(++n));
+      ShowMask(Progresso(++n));
       s.Synchronize();
       std::string retorno;
       data::TClientDataSet existe{"cdsExiste"};

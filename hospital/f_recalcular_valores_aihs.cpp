@@ -34,7 +34,7 @@ void Zera(data::TClientDataSet& cds) {
 }
 
 // An empty competence takes the admission's month.
-void CompetenciaVaziaRecalcularValoresAihs(data::TClientDataSet& cds, const Date& internacao) {
+void CompetenciaVazia(data::TClientDataSet& cds, const Date& internacao) {
   std::string c = Trim(cds.FieldByName("CMPT").AsString());
   if (!c.empty() && c != "/") return;
   cds.FieldByName("CMPT").SetAsString(ComZeros(internacao.Month(), 2) + "/" + ComZeros(internacao.Year(), 4));
@@ -207,7 +207,7 @@ void TfrmRecalcular_Valores_AIH::RevaloraInternacao(const Date& internacao) {
                           ? 0
                           : static_cast<int>(prea.FieldByName("QTD_ATO").AsDecimal().Truncated());
       Grava(prea, aih::ValoraSemEquipe(*t, qtd));
-      CompetenciaVaziaRecalcularValoresAihs(prea, internacao);
+      CompetenciaVazia(prea, internacao);
       prea.Post();
       prea.Next();
       continue;
@@ -227,7 +227,7 @@ void TfrmRecalcular_Valores_AIH::RevaloraInternacao(const Date& internacao) {
       Zera(prea);
       std::optional<int> r = TryStrToInt(prea.FieldByName("CD_EQUIPE").AsString());
       if (r && *r >= 1 && *r <= 6) Grava(prea, rateio[static_cast<size_t>(*r)]);
-      CompetenciaVaziaRecalcularValoresAihs(prea, internacao);
+      CompetenciaVazia(prea, internacao);
       prea.Post();
       prea.Next();
     }

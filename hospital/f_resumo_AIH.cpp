@@ -8,6 +8,7 @@
 #include "shell/u_filtro_datas.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_funcoes_dataset.h"
+#include "shell/u_lista_resumo.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"
 #include "tables/f_pesq_internacao.h"
@@ -38,7 +39,7 @@ const TRegistroFormularios::Formulario* Espelho() {
   return f && f->modal ? f : nullptr;
 }
 
-bool VazioResumoAIH(const std::string& texto) {
+bool Vazio(const std::string& texto) {
   const std::string t = Trim(texto);
   return t.empty() || t == "/";
 }
@@ -76,13 +77,8 @@ TfrmResumo_AIH::TfrmResumo_AIH() : web::Form("frmResumo_AIH") {
   btnListar = barra->Add<web::Button>("btnListar", "Lista");
   btnSair = barra->Add<web::Button>("btnSair", "Sair");
 
-  dbgLista = Add<web::DBGrid>("dbgLista");
-  dbgLista->SetAlign(web::Align::Client);
-  dbgLista->SetReadOnly(true);
-  dbgLista->SetPaged(false);
-  web::GridColumn& ok = dbgLista->AddColumn("IMG_OK", "Ok", 40);
-  ok.Image = true;
-  ok.ImageUrls = {"imgs/vantarel/desmarcado.svg", "imgs/vantarel/marcado.svg"};
+  dbgLista = MontaGradeLista(*this, "dbgLista", 0, false);
+  ColunaMarca(*dbgLista, "IMG_OK", "Ok", 40);
   struct Coluna {
     const char* campo;
     const char* titulo;
@@ -96,33 +92,18 @@ TfrmResumo_AIH::TfrmResumo_AIH() : web::Form("frmResumo_AIH") {
     dbgLista->AddColumn(c.campo, c.titulo, c.largura).Sortable = true;
   dbgLista->SetDataSet(&cdsLista);
   // The picture of the AIH mark, read from FLG_OK.
-  data::TField& img = cdsLista.AddField("IMG_OK", data::FieldType::Integer, 0, data::FieldKind::Calculated);
-  img.DisplayLabel = "Ok";
-  cdsLista.OnCalcFields = [](TClientDataSet& d) {
-    d.FieldByName("IMG_OK").SetAsInteger(d.FieldByName("FLG_OK").AsString() == "S" ? 1 : 0);
-  };
+  MarcaDaFlag(cdsLista, "IMG_OK", "FLG_OK", "Ok");
   cdsLista.AfterScroll = [this](TClientDataSet&) { AposMover(); };
   cdsLista.AfterOpen = [this](TClientDataSet&) { AposMover(); };
 
-  auto* rodape = Add<web::Panel>("pnNavegacao", web::Panel::Direction::kRow);
-  btnPrimeiro = rodape->Add<web::Button>("btnPrimeiro", "<<");
-  btnAnterior = rodape->Add<web::Button>("btnAnterior", "<");
-  lblRegistro = rodape->Add<web::Label>("lblRegistro", "0/0");
-  btnProximo = rodape->Add<web::Button>("btnProximo", ">");
-  btnUltimo = rodape->Add<web::Button>("btnUltimo", ">>");
+  MontaNavegacaoLista(*this, cdsLista, {btnPrimeiro, btnAnterior, lblRegistro, btnProximo, btnUltimo});
 
-  auto aberta = [this] { return cdsLista.Active() && !cdsLista.IsEmpty(); };
-  btnPrimeiro->OnClick = [this, aberta] { if (aberta()) cdsLista.First(); };
-  btnAnterior->OnClick = [this, aberta] { if (aberta()) cdsLista.Prior(); };
-  btnProximo->OnClick = [this, aberta] { if (aberta()) cdsLista.Next(); };
-  btnUltimo->OnClick = [this, aberta] { if (aberta()) cdsLista.Last(); };
   btnPesquisa->OnClick = [this] { btnPesquisaClick(); };
   btnAbrir->OnClick = [this] { btnAbrirClick(); };
   btnImprimir->OnClick = [this] { btnImprimirClick(); };
   btnListar->OnClick = [this] { btnListarClick(); };
   btnSair->OnClick = [this] { Close(); };
   btnBusca_Internacao->OnClick = [this] { btnBusca_InternacaoClick(); };
-  dbgLista->OnResize = [this] { AjustaPaginacaoGrid(dbgLista, false); };
   OnShow = [this] { UniFormShow(); };
   AposMover();
 }
@@ -150,7 +131,7 @@ void TfrmResumo_AIH::btnPesquisaClick() {
     edSaida1->SetText("");
     edSaida2->SetText("");
     edApresentacao->SetText("");
-  } else if (!VazioResumoAIH(edApresentacao->Text())) {
+  } else if (!Vazio(edApresentacao->Text())) {
     cbSituacao->SetItemIndex(kProntos);
   }
   if (!DatasDoFiltroValidas({edSaida1, edSaida2})) return;
@@ -168,7 +149,7 @@ void TfrmResumo_AIH::btnPesquisaClick() {
     params.push_back({"DATA1", Variant(*edSaida1->GetDate())});
     params.push_back({"DATA2", Variant(*edSaida2->GetDate())});
   }
-  if (!VazioResumoAIH(edApresentacao->Text())) {
+  if (!Vazio(edApresentacao->Text())) {
     sql += " AND (I.APRESENTACAO = :APRESENTACAO)";
     params.push_back({"APRESENTACAO", Variant(Trim(edApresentacao->Text()))});
   }
@@ -227,7 +208,7 @@ std::vector<std::string> TfrmResumo_AIH::LinhasFiltro() const {
   std::vector<std::string> linhas;
   if (cbSituacao->ItemIndex() == kAFaturar) linhas.push_back("Situação = À Faturar");
   if (cbSituacao->ItemIndex() == kProntos) linhas.push_back("Situação = Faturado");
-  if (!VazioResumoAIH(edApresentacao->Text())) linhas.push_back("Apresentação = " + Trim(edApresentacao->Text()));
+  if (!Vazio(edApresentacao->Text())) linhas.push_back("Apresentação = " + Trim(edApresentacao->Text()));
   if (DataPreenchida(edSaida1->Text()) && DataPreenchida(edSaida2->Text()))
     linhas.push_back("Alta entre " + edSaida1->Text() + " e " + edSaida2->Text());
   if (!Trim(edInternacao->Text()).empty()) linhas.push_back("Internação = " + Trim(edInternacao->Text()));

@@ -110,10 +110,12 @@ std::string Consulta(const Parte& p, int n, const Filtro& f, std::vector<data::T
   return s;
 }
 
-bool VazioResumoCIH(const std::string& texto) {
+namespace resumo_cih {
+bool Vazio(const std::string& texto) {
   const std::string t = Trim(texto);
   return t.empty() || t == "/";
 }
+}  // namespace resumo_cih
 
 void Colunas(web::DBGrid* g, bool individual) {
   g->SetReadOnly(true);
@@ -264,7 +266,7 @@ void TfrmResumo_CIH::btnPesquisaClick() {
     }
     f.convenio = *codigo;
   }
-  if (!VazioResumoCIH(edApresentacao->Text())) {
+  if (!resumo_cih::Vazio(edApresentacao->Text())) {
     cbSituacao->SetItemIndex(kProntosCih);
     f.apresentacao = Trim(edApresentacao->Text());
   }
@@ -326,7 +328,7 @@ std::vector<std::string> TfrmResumo_CIH::LinhasFiltro() const {
   if (DataPreenchida(edSaida1->Text()) && DataPreenchida(edSaida2->Text()))
     linhas.push_back("Saída entre " + edSaida1->Text() + " e " + edSaida2->Text());
   if (!Trim(edConvenio->Text()).empty()) linhas.push_back("Convênio = " + Trim(edConvenio->Text()));
-  if (!VazioResumoCIH(edApresentacao->Text())) linhas.push_back("Apresentação = " + Trim(edApresentacao->Text()));
+  if (!resumo_cih::Vazio(edApresentacao->Text())) linhas.push_back("Apresentação = " + Trim(edApresentacao->Text()));
   if (cbSituacao->ItemIndex() >= 0) linhas.push_back("Situação = " + cbSituacao->Text());
   return linhas;
 }

@@ -15,7 +15,7 @@ using V = data::Variant;
 using CampoI = CampoSaida<ContextoIndividual>;
 using CampoT = CampoSaida<Total>;
 
-std::string StrRegistrosCiha(const V& v) {
+std::string Str(const V& v) {
   return v.IsNull() ? "" : (v.kind() == V::Kind::String ? v.StringRef() : v.AsString());
 }
 
@@ -30,8 +30,8 @@ std::string DataTexto(const V& v, bool barras) {
   else if (v.kind() == V::Kind::DateTime)
     d = v.AsDateTime().date;
   else {
-    std::optional<Date> lida = Date::ParseBR(Trim(StrRegistrosCiha(v)));
-    if (!lida) return Trim(StrRegistrosCiha(v));
+    std::optional<Date> lida = Date::ParseBR(Trim(Str(v)));
+    if (!lida) return Trim(Str(v));
     d = *lida;
   }
   const std::string s = barras ? "/" : "";
@@ -66,15 +66,15 @@ V MesAnoMes(const ContextoIndividual& c) {
   return V(a.size() >= 7 ? a.substr(3, 4) + a.substr(0, 2) : Trim(a));
 }
 V MesSemBarra(const ContextoIndividual& c) { return V(SemPrimeiro(c.Texto("APRESENTACAO"), '/')); }
-V EntradaRegistrosCiha(const ContextoIndividual& c, bool barras) {
+V Entrada(const ContextoIndividual& c, bool barras) {
   return V(DataTexto(c.Coluna(Internacao(c) ? "DT_INTERNA" : "DATA"), barras));
 }
 V Saida(const ContextoIndividual& c, bool barras) {
   return V(DataTexto(c.Coluna(Internacao(c) ? "DT_SAIDA" : "DATA"), barras));
 }
-V EntradaI(const ContextoIndividual& c) { return EntradaRegistrosCiha(c, false); }
+V EntradaI(const ContextoIndividual& c) { return Entrada(c, false); }
 V SaidaI(const ContextoIndividual& c) { return Saida(c, false); }
-V Entrada1(const ContextoIndividual& c) { return EntradaRegistrosCiha(c, true); }
+V Entrada1(const ContextoIndividual& c) { return Entrada(c, true); }
 V Saida1(const ContextoIndividual& c) { return Saida(c, true); }
 V Nascimento(const ContextoIndividual& c) { return V(DataTexto(c.Coluna("DATANASCIMENTO"), false)); }
 V Nascimento1(const ContextoIndividual& c) { return V(DataTexto(c.Coluna("DATANASCIMENTO"), true)); }
@@ -83,7 +83,7 @@ V Cobranca(const ContextoIndividual& c) { return Internacao(c) ? c.Coluna("CD_CO
 V Cid(const ContextoIndividual& c) {
   return V(SemPrimeiro(c.Texto(Internacao(c) ? "CD_CID_PRINC" : "CD_CID"), '.'));
 }
-V CidSecundarioRegistrosCiha(const ContextoIndividual& c) {
+V CidSecundario(const ContextoIndividual& c) {
   return V(Internacao(c) ? SemPrimeiro(c.Texto("CD_CID_SEC"), '.') : std::string());
 }
 V CnpjConvenio(const ContextoIndividual& c) { return TipoComCnpj(c) ? c.Coluna("CNPJ") : V(""); }
@@ -137,7 +137,7 @@ const char* const kUti = "MES_ANT_UTI + MES_INI_UTI + MES_ALTA_UTI";
 
 }  // namespace
 
-std::string ContextoIndividual::Texto(std::string_view nome) const { return StrRegistrosCiha(Coluna(nome)); }
+std::string ContextoIndividual::Texto(std::string_view nome) const { return Str(Coluna(nome)); }
 
 std::string DonoIndividual(const ContextoIndividual& c) {
   switch (c.Fonte) {
@@ -179,7 +179,7 @@ const LayoutSaida<ContextoIndividual>& RegistroI() {
         {"CD_COBRANCA", 57, 2, T::Texto, ' ', false, &Cobranca},
         {"ZEROS", 59, 2, T::Constante, ' ', false, nullptr, "00"},
         {"CD_CID_PRINC", 61, 4, T::Texto, ' ', false, &Cid},
-        {"CD_CID_SEC", 65, 4, T::Texto, ' ', false, &CidSecundarioRegistrosCiha},
+        {"CD_CID_SEC", 65, 4, T::Texto, ' ', false, &CidSecundario},
         {"CNPJ", 69, 14, T::Digitos, '0', false, &CnpjConvenio},
         {"CNPJ_CONSORCIO", 83, 14, T::Digitos, '0', false, &CnpjConsorcio},
         {"CONV_CARTEIRA", 97, 30, T::Texto, ' ', false, &CarteiraOuZeros},
@@ -252,7 +252,7 @@ const LayoutSaida<ContextoIndividual>& RegistroIndividualizado() {
         {"DT_SAIDA", 23, 10, T::Texto, ' ', false, &Saida1},
         {"CD_COBRANCA", 33, 2, T::Texto, ' ', false, &Cobranca},
         {"CD_CID_PRINC", 35, 4, T::Texto, ' ', false, &Cid},
-        {"CD_CID_SEC", 39, 4, T::Texto, ' ', false, &CidSecundarioRegistrosCiha},
+        {"CD_CID_SEC", 39, 4, T::Texto, ' ', false, &CidSecundario},
         {"TIPO_CIH", 43, 2, T::Texto, ' ', false},
         {"CD_PROCED", 45, 10, T::Texto, ' ', false},
         {"DE_PROCED", 55, 40, T::Texto, ' ', false, nullptr, nullptr, true},

@@ -25,10 +25,14 @@ const char* Repete(char c, int n) {
   return (c == '0' ? zeros : brancos).c_str() + (400 - n);
 }
 
-std::string StrRegistrosSisaih(const V& v) {
+namespace registros_sisaih {
+std::string Str(const V& v) {
   return v.IsNull() ? "" : (v.kind() == V::Kind::String ? v.StringRef() : v.AsString());
 }
-size_t DigitosRegistrosSisaih(std::string_view s) { return SomenteNumeros(s).size(); }
+}  // namespace registros_sisaih
+namespace registros_sisaih {
+size_t Digitos(std::string_view s) { return SomenteNumeros(s).size(); }
+}  // namespace registros_sisaih
 
 void Avisa(const ContextoAih& a, std::string texto) {
   if (!a.Avisos || std::find(a.Avisos->begin(), a.Avisos->end(), texto) != a.Avisos->end()) return;
@@ -103,7 +107,9 @@ V DocDiretor(const ContextoAih& a) { return V(Diretor(a).Numero); }
 V TipoAuditor(const ContextoAih& a) { return V(Auditor(a).Tipo); }
 V DocAuditor(const ContextoAih& a) { return V(Auditor(a).Numero); }
 V CidPrincipal(const ContextoAih& a) { return V(FormaCid(a.Texto("CD_CID_PRINC"), a.Exec->Cids)); }
-V CidSecundarioRegistrosSisaih(const ContextoAih& a) { return V(FormaCid(a.Texto("CD_CID_SEC"), a.Exec->Cids)); }
+namespace registros_sisaih {
+V CidSecundario(const ContextoAih& a) { return V(FormaCid(a.Texto("CD_CID_SEC"), a.Exec->Cids)); }
+}  // namespace registros_sisaih
 V CidIndicacao(const ContextoAih& a) { return V(FormaCid(a.Texto("CD_CID_INDICACAO"), a.Exec->Cids)); }
 
 std::vector<Campo> DadosAih() {
@@ -129,7 +135,7 @@ std::vector<Campo> DadosAih() {
       {"TIPO_DOC_AUDITOR", 234, 1, T::Texto, ' ', false, &TipoAuditor},
       {"DOC_AUDITOR", 235, 15, T::Digitos, '0', true, &DocAuditor},
       {"CD_CID_PRINC", 250, 4, T::Texto, ' ', false, &CidPrincipal},
-      {"CD_CID_SEC", 254, 4, T::Texto, ' ', false, &CidSecundarioRegistrosSisaih},
+      {"CD_CID_SEC", 254, 4, T::Texto, ' ', false, &registros_sisaih::CidSecundario},
       {"ZEROS", 258, 11, T::Constante, '0', false, nullptr, "00000000000"},
   };
 }
@@ -150,7 +156,7 @@ V ResponsavelPaciente(const ContextoAih& a) {
   return V(RemoveAcentos(r.empty() ? a.Texto("NOME") : r));
 }
 V TipoDocPaciente(const ContextoAih& a) {
-  return V(std::string(DigitosRegistrosSisaih(a.Texto("RG")) > 0 ? "2" : "5"));
+  return V(std::string(registros_sisaih::Digitos(a.Texto("RG")) > 0 ? "2" : "5"));
 }
 V Etnia(const ContextoAih& a) {
   std::string e = Trim(a.Texto("CD_ETNIA"));
@@ -158,13 +164,15 @@ V Etnia(const ContextoAih& a) {
 }
 V Nacionalidade(const ContextoAih& a) {
   V v = a.Coluna("CD_NACIONALIDADE");
-  return v.IsNull() || Trim(StrRegistrosSisaih(v)).empty() ? V(int64_t{10}) : v;
+  return v.IsNull() || Trim(registros_sisaih::Str(v)).empty() ? V(int64_t{10}) : v;
 }
 V Endereco(const ContextoAih& a) { return V(RemoveAcentos(a.Texto("ENDERECO"))); }
-V NumeroRegistrosSisaih(const ContextoAih& a) {
+namespace registros_sisaih {
+V Numero(const ContextoAih& a) {
   std::string n = SomenteNumeros(a.Texto("NUMERO"));
   return V(n.empty() ? std::string("SN") : Cortado(a, "NUMERO", n, 7));
 }
+}  // namespace registros_sisaih
 V Complemento(const ContextoAih& a) { return V(Cortado(a, "COMPLEMENTO", Trim(a.Texto("COMPLEMENTO")), 15)); }
 V Bairro(const ContextoAih& a) { return V(RemoveAcentos(a.Texto("BAIRRO"))); }
 V MunicipioPaciente(const ContextoAih& a) {
@@ -193,7 +201,7 @@ std::vector<Campo> Paciente() {
       {"CD_NACIONALIDADE", 517, 3, T::Inteiro, '0', true, &Nacionalidade},
       {"LOGRADOURO", 520, 3, T::Constante, ' ', false, nullptr, "081"},
       {"ENDERECO", 523, 50, T::Texto, ' ', false, &Endereco, nullptr, true},
-      {"NUMERO", 573, 7, T::Texto, ' ', false, &NumeroRegistrosSisaih},
+      {"NUMERO", 573, 7, T::Texto, ' ', false, &registros_sisaih::Numero},
       {"COMPLEMENTO", 580, 15, T::Texto, ' ', false, &Complemento},
       {"BAIRRO", 595, 30, T::Texto, ' ', false, &Bairro, nullptr, true},
       {"CD_MUNICIPIO", 625, 6, T::Texto, ' ', false, &MunicipioPaciente, nullptr, true},
@@ -260,7 +268,7 @@ LayoutSaida<ContextoAih> Monta01() {
       {"RG", 1498, 32, T::Digitos, ' ', false},
       {"FONE", 1530, 11, T::Texto, ' ', false, &Telefone},
       {"JUSTIFICATIVA", 1541, 50, T::Texto, ' ', false, &Justificativa},
-      {"CD_CID_SEC", 1591, 4, T::Texto, ' ', false, &CidSecundarioRegistrosSisaih},
+      {"CD_CID_SEC", 1591, 4, T::Texto, ' ', false, &registros_sisaih::CidSecundario},
       {"UM", 1595, 1, T::Constante, ' ', false, nullptr, "1"},
       {"ZEROS", 1596, 204, T::Constante, '0', false, nullptr, Repete('0', 204)},
   };
@@ -325,7 +333,7 @@ data::Variant Nascimento::Coluna(std::string_view nome) const {
   return V::Null();
 }
 
-std::string ContextoAih::Texto(std::string_view nome) const { return StrRegistrosSisaih(Coluna(nome)); }
+std::string ContextoAih::Texto(std::string_view nome) const { return registros_sisaih::Str(Coluna(nome)); }
 
 const LayoutSaida<ContextoAih>& Registro01() {
   static const LayoutSaida<ContextoAih> r = Monta01();
@@ -419,7 +427,7 @@ Documento DocumentoCnsCpf(std::string_view cns, std::string_view cpf) {
 }
 
 Documento ProfissionalLinha(const LinhaProcedimento& l, std::string* cbo) {
-  size_t cpf = DigitosRegistrosSisaih(l.MEDICO_CPF);
+  size_t cpf = registros_sisaih::Digitos(l.MEDICO_CPF);
   if (Trim(l.FLG_TIPO) == "P" && (cpf == 10 || cpf == 11)) {
     if (cbo) *cbo = l.CD_CBO;
     return DocumentoCnsCpf(l.MEDICO_CNS, l.MEDICO_CPF);
@@ -430,7 +438,7 @@ Documento ProfissionalLinha(const LinhaProcedimento& l, std::string* cbo) {
 
 Documento PrestadorLinha(const LinhaProcedimento& l) {
   std::string tipo = Trim(l.FLG_TIPO);
-  size_t cpf = DigitosRegistrosSisaih(l.MEDICO_CPF);
+  size_t cpf = registros_sisaih::Digitos(l.MEDICO_CPF);
   static const std::set<std::string> prestadores = {"S", "O", "B", "L", "F"};
   if (prestadores.count(tipo) || (tipo == "P" && cpf == 7)) return {cpf == 7 ? "5" : "3", SomenteNumeros(l.MEDICO_CPF)};
   if (Trim(l.VINC_PROF) == "PA") return {"0", ""};

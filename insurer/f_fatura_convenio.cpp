@@ -23,6 +23,7 @@
 #include "model/u_classe_procedsadt.h"
 #include "model/u_classe_sadt.h"
 #include "platform/base/text.h"
+#include "platform/data/field_values.h"
 #include "platform/data/transaction_scope.h"
 #include "platform/web/data_field.h"
 #include "platform/web/session.h"
@@ -900,8 +901,6 @@ std::string TextoDe(const TClientDataSet& ds, const char* campo) {
   return f ? f->AsString() : "";
 }
 
-bool VazioFaturaConvenio(const data::TField& f) { return f.IsNull() || f.AsString().empty(); }
-
 // Assigns `campo` of the launch when the dataset has it; an empty value clears it.
 void Define(TClientDataSet& ds, const char* campo, const Valor& v) {
   data::TField* f = ds.FindField(campo);
@@ -917,7 +916,8 @@ void Define(TClientDataSet& ds, const char* campo, const Variant& v) {
 }
 
 // The looked-up value, or 0 when it is empty or no number ("or 0" of the lookup).
-Variant OuZeroFaturaConvenio(const TClientDataSet& aux, const char* campo) {
+namespace fatura_convenio {
+Variant OuZero(const TClientDataSet& aux, const char* campo) {
   const data::TField* f = aux.FindField(campo);
   if (!f || f->IsNull()) return Variant(Decimal());
   if (f->DataType == data::FieldType::String) {
@@ -926,6 +926,7 @@ Variant OuZeroFaturaConvenio(const TClientDataSet& aux, const char* campo) {
   }
   return f->Value();
 }
+}  // namespace fatura_convenio
 
 void Formata(TClientDataSet& ds, std::initializer_list<const char*> campos, const char* formato) {
   for (const char* c : campos)
@@ -979,7 +980,7 @@ void TfrmLancar_Conta::Id_Proced_Convenio_OnChange(data::TField& Sender) {
   TClientDataSet& ds = Sender.DataSet();
   const bool com_convenio = cdsConv.Active() && !cdsConv.IsEmpty() && !cdsConv.FieldByName("CD_CONVENIO").IsNull();
   const std::string tab_prof = TextoDe(cdsConv, "CD_TAB_PROF");
-  if (!VazioFaturaConvenio(Sender)) {
+  if (!data::FieldEmpty(Sender)) {
     cdsAux.Close();
     // Without an insurer the procedure is still read in its general form; its valuation needs the insurer.
     Le(cdsAux, TProcedimento::Classe().Get_SQL(kSGBD, com_convenio && tab_prof == "CBHPM" ? 11 : 5),
@@ -990,35 +991,35 @@ void TfrmLancar_Conta::Id_Proced_Convenio_OnChange(data::TField& Sender) {
       const Variant zero(Decimal{});
       if (tab_prof == "CBHPM") {
         if (!Trim(cdsAux.FieldByName("COD_AMB").AsString()).empty()) {
-          Define(ds, "QTD_CH", OuZeroFaturaConvenio(cdsAux, "CH_AMB"));
+          Define(ds, "QTD_CH", fatura_convenio::OuZero(cdsAux, "CH_AMB"));
           Define(ds, "PORTE", Variant::Null());
           Define(ds, "VALOR_PORTE", zero);
           Define(ds, "VALOR_CUSTOOPER", zero);
           Define(ds, "VALOR_UCO", zero);
-          Define(ds, "NROAUX", OuZeroFaturaConvenio(cdsAux, "NROAUX_AMB"));
-          Define(ds, "PORTEANEST", OuZeroFaturaConvenio(cdsAux, "PORTEANEST_AMB"));
-          Define(ds, "VALOR_FILME", OuZeroFaturaConvenio(cdsAux, "FILME"));
+          Define(ds, "NROAUX", fatura_convenio::OuZero(cdsAux, "NROAUX_AMB"));
+          Define(ds, "PORTEANEST", fatura_convenio::OuZero(cdsAux, "PORTEANEST_AMB"));
+          Define(ds, "VALOR_FILME", fatura_convenio::OuZero(cdsAux, "FILME"));
         } else {
           Define(ds, "QTD_CH", zero);
           Define(ds, "PORTE", cdsAux.FieldByName("PORTE").Value());
-          Define(ds, "VALOR_PORTE", OuZeroFaturaConvenio(cdsAux, "VALOR_PORTE"));
-          Define(ds, "VALOR_PORTE_ANEST", OuZeroFaturaConvenio(cdsAux, "VALOR_PORTE_ANEST"));
-          Define(ds, "VALOR_CUSTOOPER", OuZeroFaturaConvenio(cdsAux, "CUSTOOPER"));
-          Define(ds, "VALOR_UCO", OuZeroFaturaConvenio(cdsConv, "VALOR_COE_UCO"));
-          Define(ds, "NROAUX", OuZeroFaturaConvenio(cdsAux, "NROAUX"));
-          Define(ds, "PORTEANEST", OuZeroFaturaConvenio(cdsAux, "PORTEANEST"));
-          Define(ds, "VALOR_FILME", OuZeroFaturaConvenio(cdsAux, "FILME"));
+          Define(ds, "VALOR_PORTE", fatura_convenio::OuZero(cdsAux, "VALOR_PORTE"));
+          Define(ds, "VALOR_PORTE_ANEST", fatura_convenio::OuZero(cdsAux, "VALOR_PORTE_ANEST"));
+          Define(ds, "VALOR_CUSTOOPER", fatura_convenio::OuZero(cdsAux, "CUSTOOPER"));
+          Define(ds, "VALOR_UCO", fatura_convenio::OuZero(cdsConv, "VALOR_COE_UCO"));
+          Define(ds, "NROAUX", fatura_convenio::OuZero(cdsAux, "NROAUX"));
+          Define(ds, "PORTEANEST", fatura_convenio::OuZero(cdsAux, "PORTEANEST"));
+          Define(ds, "VALOR_FILME", fatura_convenio::OuZero(cdsAux, "FILME"));
         }
       } else {
         const bool tuss = tab_prof == "TUSS";
         Define(ds, "QTD_CH", cdsAux.FieldByName("CH").Value());
-        Define(ds, "NROAUX", OuZeroFaturaConvenio(cdsAux, "NROAUX"));
-        Define(ds, "PORTEANEST", OuZeroFaturaConvenio(cdsAux, "PORTEANEST"));
+        Define(ds, "NROAUX", fatura_convenio::OuZero(cdsAux, "NROAUX"));
+        Define(ds, "PORTEANEST", fatura_convenio::OuZero(cdsAux, "PORTEANEST"));
         if (tuss) Define(ds, "PORTE", Variant::Null());
         Define(ds, "VALOR_PORTE", zero);
-        Define(ds, "VALOR_CUSTOOPER", tuss ? OuZeroFaturaConvenio(cdsAux, "CUSTOOPER") : zero);
+        Define(ds, "VALOR_CUSTOOPER", tuss ? fatura_convenio::OuZero(cdsAux, "CUSTOOPER") : zero);
         Define(ds, "VALOR_UCO", zero);
-        Define(ds, "VALOR_FILME", OuZeroFaturaConvenio(cdsAux, "FILME"));
+        Define(ds, "VALOR_FILME", fatura_convenio::OuZero(cdsAux, "FILME"));
       }
       const std::string propria = Trim(cdsAux.FieldByName("CD_TISS_TABELA_PROCED").AsString());
       Define(ds, "CD_TISS_TABELA", propria.empty() ? cdsAux.FieldByName("CD_TISS_TABELA").Value() : Variant(propria));
@@ -1034,7 +1035,7 @@ void TfrmLancar_Conta::Id_Proced_Convenio_OnChange(data::TField& Sender) {
       Sender.Clear();
     }
   }
-  if (!VazioFaturaConvenio(Sender) && com_convenio) {
+  if (!data::FieldEmpty(Sender) && com_convenio) {
     const bool da_convenio = OrdemTabelaConvenio(cdsConv, ds.FieldByName("CD_TABELA").AsString()) >= 0;
     // The rest of the valuation waits for the answer; No drops only this launch.
     if (!da_convenio &&
@@ -1045,14 +1046,14 @@ void TfrmLancar_Conta::Id_Proced_Convenio_OnChange(data::TField& Sender) {
       return;
     }
     if (const std::optional<Valor> grupo = ChDoGrupo(ds)) Define(ds, "VALOR_CH", *grupo);
-    if (data::TField* cred = ds.FindField("CREDENCIADO"); cred && !VazioFaturaConvenio(*cred))
+    if (data::TField* cred = ds.FindField("CREDENCIADO"); cred && !data::FieldEmpty(*cred))
       Define(ds, "VALOR_CH", ValorDe(cdsConv, "VALOR_COE_P"));
   }
   if (!Trim(Sender.AsString()).empty() && com_convenio)
     if (const std::optional<Valor> excecao = ChDaExcecao(Sender.AsLargeInt())) Define(ds, "VALOR_CH", *excecao);
   FocaCampo(Sender);
   // A procedure calling for a team is launched by the team dialog instead.
-  if (&ds == &cdsContaLan && Editando(ds) && !VazioFaturaConvenio(ds.FieldByName("ID_PROCED"))) LancaEquipe(ds);
+  if (&ds == &cdsContaLan && Editando(ds) && !data::FieldEmpty(ds.FieldByName("ID_PROCED"))) LancaEquipe(ds);
 }
 
 std::optional<valoracao::Valor> TfrmLancar_Conta::ChDoGrupo(const TClientDataSet& ds) const {
@@ -1088,7 +1089,7 @@ void TfrmLancar_Conta::Cd_Medico_OnChange(data::TField& Sender) {
   ValidaCampoTabela("CADMEDICO", "CD_MEDICO", "NOME,CPF", "MEDICO,MEDICO_CPF", "Profissional não encontrado!", "S",
                     &Sender, "N");
   TClientDataSet& ds = Sender.DataSet();
-  if (&ds != &cdsContaLan || VazioFaturaConvenio(Sender) || !cdsConv.Active() || cdsConv.IsEmpty()) return;
+  if (&ds != &cdsContaLan || data::FieldEmpty(Sender) || !cdsConv.Active() || cdsConv.IsEmpty()) return;
   // The accreditation as the launch query reads it: the row's fee flag, empty without a row.
   Tdm& d = dm();
   d.AbreLeitor(d.cdsGet_Data, TMedico_convenio::Classe().Get_SQL(kSGBD, 3),
@@ -1113,7 +1114,7 @@ void TfrmLancar_Conta::Cd_Grau_Participacao_OnChange(data::TField& Sender) {
 void TfrmLancar_Conta::RecalculaValorProcedimento(data::TField& Sender) {
   TClientDataSet& ds = Sender.DataSet();
   valoracao::Procedimento l;
-  l.tem_procedimento = !VazioFaturaConvenio(ds.FieldByName("ID_PROCED"));
+  l.tem_procedimento = !data::FieldEmpty(ds.FieldByName("ID_PROCED"));
   l.cd_proced = ds.FieldByName("CD_PROCED").AsString();
   l.grau = ds.FieldByName("CD_GRAU_PARTICIPACAO").AsString();
   l.credenciado = ds.FieldByName("CREDENCIADO").AsString();
@@ -1145,7 +1146,7 @@ void TfrmLancar_Conta::Cadpro_Convenio_OnChange(data::TField& Sender) {
   if (dmOvlu().cdsContaAux.Active()) return;
   const std::string produto = "DISC1,UNID1,CD_CADEST_TISS,CD_CADEST_TUSS,CD_CADEST_SIMPRO";
   ValidaCampoTabela("CADEST", "CADPRO", produto, produto, "Medicamento/Material não encontrado!", "S", &Sender, "S");
-  if (VazioFaturaConvenio(Sender)) return;
+  if (data::FieldEmpty(Sender)) return;
   TClientDataSet& ds = Sender.DataSet();
   const std::string tipo = Trim(ds.FieldByName("CD_TIPO_DESPESA").AsString());
   if (tipo != "2" && tipo != "3") return;
@@ -1179,7 +1180,7 @@ void TfrmLancar_Conta::Tipo_Despesa_OnChange(data::TField& Sender) {
   const char* coluna = tipo == "2" ? "CD_TISS_TABELA_MEDI" : tipo == "3" ? "CD_TISS_TABELA_MATE" : nullptr;
   if (!coluna || !cdsConv.Active() || cdsConv.IsEmpty()) return;
   const data::TField* tabela = cdsConv.FindField(coluna);
-  if (!tabela || VazioFaturaConvenio(*tabela)) return;
+  if (!tabela || data::FieldEmpty(*tabela)) return;
   Define(Sender.DataSet(), "CD_TISS_TABELA", tabela->Value());
 }
 

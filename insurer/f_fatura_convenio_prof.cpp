@@ -11,6 +11,7 @@
 #include "model/u_classe_medico_convenio.h"
 #include "platform/base/text.h"
 #include "platform/data/errors.h"
+#include "platform/data/field_values.h"
 #include "platform/web/session.h"
 #include "shell/u_dm_principal.h"
 #include "shell/u_mensagens.h"
@@ -66,12 +67,6 @@ std::optional<Variant> ChPorteAnestesico(int64_t porte) {
   if (!d.cdsGet_Data.IsEmpty()) ch = d.cdsGet_Data.FieldByName("QTD_CH").Value();
   Tdm::FechaLeitor(d.cdsGet_Data);
   return ch;
-}
-
-// A number of the launch; 0 when it is empty.
-Decimal NumeroFaturaConvenioProf(const TClientDataSet& ds, const char* campo) {
-  const data::TField* f = ds.FindField(campo);
-  return f && !f->IsNull() ? f->AsDecimal() : Decimal();
 }
 
 }  // namespace
@@ -166,9 +161,9 @@ void TfrmFatura_Convenio_Prof::UniFormShow() {
     m.edNome->SetText("");
     m.edGrau->SetText(m.grau);
   }
-  const Decimal auxiliares = linha ? NumeroFaturaConvenioProf(aux, "NROAUX") : Decimal();
+  const Decimal auxiliares = linha ? data::FieldDecimal(aux, "NROAUX") : Decimal();
   membros[0].rotulo->SetBold(true);
-  membros[1].rotulo->SetBold((linha ? NumeroFaturaConvenioProf(aux, "PORTEANEST") : Decimal()).Sign() >= 0);
+  membros[1].rotulo->SetBold((linha ? data::FieldDecimal(aux, "PORTEANEST") : Decimal()).Sign() >= 0);
   for (int i = 0; i < 4; ++i) membros[2 + i].rotulo->SetBold(auxiliares > Decimal::FromInt(i));
   const std::string codigo = texto("CD_PROCED");
   const bool pediatria = !codigo.empty() && std::string_view(kPediatria).find(codigo) != std::string_view::npos;
@@ -248,7 +243,7 @@ void TfrmFatura_Convenio_Prof::GeraLancamentosEquipe(const std::string& Profissi
   data::TField& qtd_ch = lan.FieldByName("QTD_CH");
   const data::TField& ch = aux.FieldByName("QTD_CH");
   std::optional<Variant> anestesico;
-  if (Grau == "06") anestesico = ChPorteAnestesico(NumeroFaturaConvenioProf(aux, "PORTEANEST").Truncated());
+  if (Grau == "06") anestesico = ChPorteAnestesico(data::FieldDecimal(aux, "PORTEANEST").Truncated());
   if (anestesico)
     qtd_ch.SetValue(*anestesico);
   else if (Grau == "06")
@@ -275,8 +270,8 @@ void TfrmFatura_Convenio_Prof::GeraLancamentosEquipe(const std::string& Profissi
 }
 
 void LancaEquipe(TClientDataSet& Lancamento) {
-  if (NumeroFaturaConvenioProf(Lancamento, "NROAUX") < Decimal::FromInt(1) &&
-      NumeroFaturaConvenioProf(Lancamento, "PORTEANEST") < Decimal::FromInt(1))
+  if (data::FieldDecimal(Lancamento, "NROAUX") < Decimal::FromInt(1) &&
+      data::FieldDecimal(Lancamento, "PORTEANEST") < Decimal::FromInt(1))
     return;
   TClientDataSet& aux = dmOvlu().cdsContaAux;
   // Every valuation rule but the unit value waits while it is open: it never stays open.

@@ -12,6 +12,7 @@
 #include "shell/u_filtro_datas.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_funcoes_dataset.h"
+#include "shell/u_lista_resumo.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_pesquisa.h"
 #include "shell/u_registro_formularios.h"
@@ -87,17 +88,6 @@ std::string TextoPerna(const Perna& p, const Filtros& f) {
   return sql;
 }
 
-// The whole number typed in `edit`; false after the message when it is not one. Empty: nullopt.
-bool NumeroResumoConvenio(const web::Edit& edit, const std::string& rotulo, std::optional<int>& valor) {
-  const std::string texto = Trim(edit.Text());
-  valor.reset();
-  if (texto.empty()) return true;
-  valor = TryStrToInt(texto);
-  if (valor) return true;
-  MostraMensagem("Informe somente números no campo " + rotulo + "!", 2);
-  return false;
-}
-
 }  // namespace
 
 TfrmResumo_Convenio& frmResumo_Convenio() { return web::Session::Current().Single<TfrmResumo_Convenio>(); }
@@ -141,14 +131,8 @@ TfrmResumo_Convenio::TfrmResumo_Convenio() : web::Form("frmResumo_Convenio") {
   btnListar = barra->Add<web::Button>("btnListar", "Lista");
   btnSair = barra->Add<web::Button>("btnSair", "Sair");
 
-  dbgLista = Add<web::DBGrid>("dbgLista");
-  dbgLista->SetAlign(web::Align::Client);
-  dbgLista->SetReadOnly(true);
-  dbgLista->SetStorePageSize(16);
-  dbgLista->SetPageSize(16);
-  web::GridColumn& ok = dbgLista->AddColumn("IMG_OK", "Ok", 40);
-  ok.Image = true;
-  ok.ImageUrls = {"imgs/vantarel/desmarcado.svg", "imgs/vantarel/marcado.svg"};
+  dbgLista = MontaGradeLista(*this, "dbgLista", 16, false);
+  ColunaMarca(*dbgLista, "IMG_OK", "Ok", 40);
   struct Coluna {
     const char* campo;
     const char* titulo;
@@ -166,26 +150,12 @@ TfrmResumo_Convenio::TfrmResumo_Convenio() : web::Form("frmResumo_Convenio") {
     else if (tipo == "INTER") fundo = kAzulCeu, fonte = 0;
   };
   // The picture of the billed mark, read from FLG_OK.
-  data::TField& img = cdsLista.AddField("IMG_OK", data::FieldType::Integer, 0, data::FieldKind::Calculated);
-  img.DisplayLabel = "Ok";
-  cdsLista.OnCalcFields = [](TClientDataSet& d) {
-    d.FieldByName("IMG_OK").SetAsInteger(d.FieldByName("FLG_OK").AsString() == "S" ? 1 : 0);
-  };
+  MarcaDaFlag(cdsLista, "IMG_OK", "FLG_OK", "Ok");
   cdsLista.AfterScroll = [this](TClientDataSet&) { AposMover(); };
   cdsLista.AfterOpen = [this](TClientDataSet&) { AposMover(); };
 
-  auto* rodape = Add<web::Panel>("pnNavegacao", web::Panel::Direction::kRow);
-  btnPrimeiro = rodape->Add<web::Button>("btnPrimeiro", "<<");
-  btnAnterior = rodape->Add<web::Button>("btnAnterior", "<");
-  lblRegistro = rodape->Add<web::Label>("lblRegistro", "0/0");
-  btnProximo = rodape->Add<web::Button>("btnProximo", ">");
-  btnUltimo = rodape->Add<web::Button>("btnUltimo", ">>");
+  MontaNavegacaoLista(*this, cdsLista, {btnPrimeiro, btnAnterior, lblRegistro, btnProximo, btnUltimo});
 
-  auto aberta = [this] { return cdsLista.Active() && !cdsLista.IsEmpty(); };
-  btnPrimeiro->OnClick = [this, aberta] { if (aberta()) cdsLista.First(); };
-  btnAnterior->OnClick = [this, aberta] { if (aberta()) cdsLista.Prior(); };
-  btnProximo->OnClick = [this, aberta] { if (aberta()) cdsLista.Next(); };
-  btnUltimo->OnClick = [this, aberta] { if (aberta()) cdsLista.Last(); };
   btnPesquisa->OnClick = [this] { btnPesquisaClick(); };
   btnAbrir->OnClick = [this] { btnAbrirClick(); };
   btnImprimir->OnClick = [this] { btnImprimirClick(); };
@@ -194,7 +164,6 @@ TfrmResumo_Convenio::TfrmResumo_Convenio() : web::Form("frmResumo_Convenio") {
   btnBusca_Convenio->OnClick = [this] { btnBusca_ConvenioClick(); };
   btnBusca_Conta->OnClick = [this] { btnBusca_ContaClick(); };
   btnBusca_Paciente->OnClick = [this] { btnBusca_PacienteClick(); };
-  dbgLista->OnResize = [this] { AjustaPaginacaoGrid(dbgLista, false); };
   OnShow = [this] { UniFormShow(); };
   AposMover();
 }
@@ -234,8 +203,8 @@ bool TfrmResumo_Convenio::MontaPesquisa(std::string& sql, std::vector<data::TPar
     cbSituacao->SetItemIndex(kFaturadas);
   }
   Filtros f;
-  if (!NumeroResumoConvenio(*edConvenio, "Convênio", f.convenio) || !NumeroResumoConvenio(*edConta, "Conta", f.conta) ||
-      !NumeroResumoConvenio(*edPaciente, "Paciente", f.paciente))
+  if (!NumeroDigitado(*edConvenio, "Convênio", f.convenio) || !NumeroDigitado(*edConta, "Conta", f.conta) ||
+      !NumeroDigitado(*edPaciente, "Paciente", f.paciente))
     return false;
   if (!DatasDoFiltroValidas({edSaida1, edSaida2})) return false;
   if (DataPreenchida(edSaida1->Text()) && DataPreenchida(edSaida2->Text())) {

@@ -22,6 +22,7 @@
 #include "model/u_classe_rx_requisicao.h"
 #include "model/u_classe_sadt.h"
 #include "platform/base/text.h"
+#include "platform/data/field_values.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_funcoes_dataset.h"
 #include "shell/u_mensagens.h"
@@ -52,15 +53,11 @@ int TagDoTipo(TipoAberturaConta t) {
 // The table question answered No while importing: the whole start is dropped.
 struct Abandono {};
 
-const data::TField& CampoAberturaConta(const TClientDataSet& ds, const char* nome) { return ds.FieldByName(nome); }
+const data::TField& Campo(const TClientDataSet& ds, const char* nome) { return ds.FieldByName(nome); }
 Variant Conteudo(const TClientDataSet& ds, const char* nome) { return ds.FieldByName(nome).Value(); }
-bool VazioAberturaConta(const TClientDataSet& ds, const char* nome) {
-  const data::TField* f = ds.FindField(nome);
-  return !f || f->IsNull() || IsBlank(f->AsString());
-}
 
 std::optional<Time> Hora(const TClientDataSet& ds, const char* nome) {
-  const data::TField& f = CampoAberturaConta(ds, nome);
+  const data::TField& f = Campo(ds, nome);
   if (f.IsNull()) return std::nullopt;
   return f.AsTime();
 }
@@ -246,7 +243,7 @@ class TAberturaConta {
     TClientDataSet& out = f_.cdsContaOut;
     out.Append();
     if (!data.IsNull() && !Atribui(out, "DATA", data)) return;
-    const char* tipo = Trim(CampoAberturaConta(item, "TIPOPRO").AsString()) == "P" ? "2" : "3";
+    const char* tipo = Trim(Campo(item, "TIPOPRO").AsString()) == "P" ? "2" : "3";
     if (!Atribui(out, "CD_TIPO_DESPESA", Variant(tipo)) || !Atribui(out, "CADPRO", Conteudo(item, "CADPRO")) ||
         !Atribui(out, "FLG_MEDMAT_UTILIZACAO", Conteudo(item, "FLG_MEDMAT_UTILIZACAO")) ||
         !Atribui(out, "QTD_REAL", Conteudo(item, "QTD")))
@@ -286,7 +283,7 @@ class TAberturaConta {
       MostraMensagem("Número da Internação inválido!", 2);
       return;
     }
-    if (CampoAberturaConta(aux, "DT_SAIDA").IsNull()) {
+    if (Campo(aux, "DT_SAIDA").IsNull()) {
       aux.Close();
       MostraMensagem(
           "Esta Internação ainda está ativa! Não é possível lançar o orvalune antes de ser lançada a Alta do "
@@ -294,7 +291,7 @@ class TAberturaConta {
           2);
       return;
     }
-    if (Trim(CampoAberturaConta(aux, "TIPO_CIH").AsString()) == "0") {
+    if (Trim(Campo(aux, "TIPO_CIH").AsString()) == "0") {
       aux.Close();
       MostraMensagem("Esta internação está lançada para o SUS! Verifique o convênio da Internação!", 2);
       return;
@@ -338,12 +335,12 @@ class TAberturaConta {
                     {"CD_COBRANCA", "CD_COBRANCA"},
                     {"DE_MOTIVO_COB", "DE_MOTIVO_COB"}});
 
-    const Date entrada = CampoAberturaConta(interna, "DT_INTERNA").AsDate(),
-               saida = CampoAberturaConta(interna, "DT_SAIDA").AsDate();
+    const Date entrada = Campo(interna, "DT_INTERNA").AsDate(),
+               saida = Campo(interna, "DT_SAIDA").AsDate();
     TClientDataSet& plano = f_.cdsPlan;
-    if (!plano.IsEmpty() && !CampoAberturaConta(plano, "ID_PROCED").IsNull()) {
+    if (!plano.IsEmpty() && !Campo(plano, "ID_PROCED").IsNull()) {
       TClientDataSet& out = f_.cdsContaOut;
-      const int qtd = valoracao::QuantidadeDiarias(Trim(CampoAberturaConta(plano, "TIPO_DIARIA").AsString()), entrada,
+      const int qtd = valoracao::QuantidadeDiarias(Trim(Campo(plano, "TIPO_DIARIA").AsString()), entrada,
                                                    Hora(interna, "HR_INTERNA"), saida, Hora(interna, "HR_SAIDA"));
       out.Append();
       if (Atribui(out, "CD_TIPO_DESPESA", Variant("5")) && Atribui(out, "ID_PROCED", Conteudo(plano, "ID_PROCED")) &&
@@ -358,7 +355,7 @@ class TAberturaConta {
     ParaCada(TEx_requisicao::Classe().Get_SQL(kSGBD, 27), {{"ID_INTERNACAO", id}}, exame);
     ParaCada(TRx_requisicao::Classe().Get_SQL(kSGBD, 8), {{"ID_INTERNACAO", id}}, exame);
     ParaCada(TItens::Classe().Get_SQL(kSGBD, 4), {{"ID_INTERNACAO", id}}, [&](const TClientDataSet& r) {
-      const data::TField& datas = CampoAberturaConta(r, "DATAS");
+      const data::TField& datas = Campo(r, "DATAS");
       const bool na_estadia = !datas.IsNull() && datas.AsDate() >= entrada && datas.AsDate() <= saida;
       ImportaItem(r, na_estadia ? datas.Value() : Variant::Null());
     });
@@ -369,7 +366,7 @@ class TAberturaConta {
   void CabecalhoAmbulatorial(const TClientDataSet& at, const char* numero) {
     NovaConta();
     Copia(at, {{"CD_CONVENIO", "CD_CONVENIO"}, {"CONVENIO", "CONVENIO"}});
-    if (!VazioAberturaConta(at, "CD_PLANO")) Copia(at, {{"CD_PLANO", "CD_PLANO"}});
+    if (!data::FieldBlank(at, "CD_PLANO")) Copia(at, {{"CD_PLANO", "CD_PLANO"}});
     Copia(at, {{"DT_CONTA", "DATA"},
                {numero, "NFICHA"},
                {"NMATRICULA", "NMATRICULA"},
@@ -393,7 +390,7 @@ class TAberturaConta {
       LeConsulta(aux, sql, {{"CD_UNIDADE", unidade}, {"NFICHA", Variant(static_cast<int64_t>(n))}});
     };
     if (!Procura(tipo, numero, le, pergunta, [this] { f_.NFicha.clear(); })) return Variant::Null();
-    const std::string cih = aux.IsEmpty() ? "" : Trim(CampoAberturaConta(aux, "TIPO_CIH").AsString());
+    const std::string cih = aux.IsEmpty() ? "" : Trim(Campo(aux, "TIPO_CIH").AsString());
     if (cih.empty() || cih == "0") {
       aux.Close();
       MostraMensagem(sus, 2);
@@ -423,10 +420,10 @@ class TAberturaConta {
     Plano(Conteudo(f_.cdsConv, "CD_CONVENIO"), PlanoDoPaciente(Conteudo(ficha, "NMATRICULA")));
     CabecalhoAmbulatorial(ficha, "NFICHA");
     TClientDataSet& conta = dmOvlu().cdsConta;
-    const std::string carater = Trim(CampoAberturaConta(ficha, "CD_CARATER_ATEND").AsString());
+    const std::string carater = Trim(Campo(ficha, "CD_CARATER_ATEND").AsString());
     if (carater == "01" || carater == "02")
       conta.FieldByName("CD_CARATER_INTERNA_TISS").SetAsString(carater == "01" ? "E" : "U");
-    const std::string atendimento = Trim(CampoAberturaConta(ficha, "CD_TIPO_ATEND").AsString());
+    const std::string atendimento = Trim(Campo(ficha, "CD_TIPO_ATEND").AsString());
     if (atendimento == "02" || atendimento == "03")
       conta.FieldByName("CD_TISS_TIPO_CONSULTA").SetAsString(atendimento == "02" ? "1" : "2");
 
@@ -448,12 +445,12 @@ class TAberturaConta {
     };
     // The sheet row's own ID_PROCED comes first, so the looked-up procedure's is ID_PROCED_1.
     ParaCada(TFichaatendimento::Classe().Get_SQL(kSGBD, 30), da_ficha, [&](const TClientDataSet& r) {
-      if (CampoAberturaConta(conta, "CD_CID1").IsNull() && !CampoAberturaConta(r, "CD_CID").IsNull())
+      if (Campo(conta, "CD_CID1").IsNull() && !Campo(r, "CD_CID").IsNull())
         conta.FieldByName("CD_CID1").SetValue(Conteudo(r, "CD_CID"));
       LinhaFicha& l = linha(r);
       const Variant id = Conteudo(r, r.FindField("ID_PROCED_1") ? "ID_PROCED_1" : "ID_PROCED");
       if (!id.IsNull())
-        l.diretos.emplace_back(OrdemTabelaConvenio(f_.cdsConv, CampoAberturaConta(r, "CD_TABELA").AsString()), id);
+        l.diretos.emplace_back(OrdemTabelaConvenio(f_.cdsConv, Campo(r, "CD_TABELA").AsString()), id);
     });
     ParaCada(TFichaatendimento::Classe().Get_SQL(kSGBD, 51), da_ficha, [&](const TClientDataSet& r) {
       LinhaFicha& l = linha(r);

@@ -13,7 +13,7 @@ Decimal Vezes(const Decimal& a, const Decimal& b) {
   return r.Scale() > kEscala ? r.Rescale(kEscala) : r;
 }
 
-Decimal OuZeroValoracao(const Valor& v) { return v ? *v : Decimal(); }
+Decimal OuZero(const Valor& v) { return v ? *v : Decimal(); }
 
 bool Positivo(const Valor& v) { return v && v->Sign() > 0; }
 
@@ -63,7 +63,7 @@ Coeficiente CoeficienteDoGrupo(std::string_view tab_prof, std::string_view cd_pr
 
 Mudanca ValorUnitario(const Procedimento& l, const Valor& coe_f, const Plano& plano) {
   if (!l.tem_procedimento) return std::nullopt;
-  const Decimal filme = Vezes(OuZeroValoracao(l.filme), OuZeroValoracao(coe_f));
+  const Decimal filme = Vezes(OuZero(l.filme), OuZero(coe_f));
   if (Positivo(l.porte)) {
     if (l.grau == "06") return l.porte_anest;
     if (l.grau == "01" || l.grau == "02" || l.grau == "03" || l.grau == "04")
@@ -88,8 +88,8 @@ Mudanca ValorUnitario(const Procedimento& l, const Valor& coe_f, const Plano& pl
     }
     return Valor(v);
   }
-  const Decimal ch = OuZeroValoracao(l.valor_ch);
-  return Valor(Vezes(*l.custooper, ch) + Vezes(OuZeroValoracao(l.qtd_ch), ch) + filme);
+  const Decimal ch = OuZero(l.valor_ch);
+  return Valor(Vezes(*l.custooper, ch) + Vezes(OuZero(l.qtd_ch), ch) + filme);
 }
 
 Decimal PrecoBrasindice(const Valor& valor_unt, const Valor& valor, const Valor& qtd_emb) {
@@ -141,7 +141,7 @@ bool Honorario(bool procedimento, bool tem_medico, std::string_view flg_honorari
 Totais TotaisDosGrupos(const std::vector<LinhaTotal>& linhas) {
   Totais t;
   for (const LinhaTotal& l : linhas) {
-    const Decimal v = OuZeroValoracao(l.valor_total).Rescale(2, Rounding::HalfAwayFromZero);
+    const Decimal v = OuZero(l.valor_total).Rescale(2, Rounding::HalfAwayFromZero);
     if (l.procedimento) {
       (Honorario(l.procedimento, l.tem_medico, l.flg_honorario) ? t.honorario : t.procedimento) += v;
       continue;
@@ -159,7 +159,7 @@ Totais TotaisDosGrupos(const std::vector<LinhaTotal>& linhas) {
 }
 
 Decimal ChDaEquipe(const Valor& qtd_ch, int percentual) {
-  const Decimal parte = Vezes(OuZeroValoracao(qtd_ch), Decimal::FromInt(percentual));
+  const Decimal parte = Vezes(OuZero(qtd_ch), Decimal::FromInt(percentual));
   return Decimal::FromInt(parte.Divide(Decimal::FromInt(100), kEscala, Rounding::TowardZero).Truncated());
 }
 

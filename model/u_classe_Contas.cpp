@@ -83,7 +83,7 @@ const Profissional kProfissionaisContas[] = {
 const char* const kNomesProfissionais[] = {"MEDICO_RESPONSAVEL", "MEDICO_FA", "MEDICO_SA", "MEDICO_SAE",
                                            "MEDICO_SAR"};
 
-std::string TissContas() {
+std::string Tiss() {
   std::string colunas, cbos, joins, joins_espec;
   for (size_t i = 0; i < std::size(kProfissionaisContas); ++i) {
     const Profissional& p = kProfissionaisContas[i];
@@ -156,14 +156,14 @@ const std::string kImpressaoContas =
 const std::string kResumoContas =
     "SELECT C.CD_CONTA, C.APRESENTACAO, P.NOME FROM CONTAS C LEFT JOIN CADSOCIAL P ON P.NMATRICULA = C.NMATRICULA";
 
-std::map<int, std::string> TextosContas() {
+std::map<int, std::string> Textos() {
   return {
       {0, kBaseContas},
       {9, kBaseContas},
       {1, kBaseContas + " WHERE C.CD_CONTA IS NULL"},
       {2, kBaseContas + " WHERE C.CD_CONTA = :CD_CONTA"},
       {3, kImpressaoContas},
-      {4, TissContas()},
+      {4, Tiss()},
       {5, kBaseContas + " WHERE C.ID_INTERNACAO = :ID_INTERNACAO"},
       {10, kResumoContas + " WHERE C.CD_CONTA = :CD_CONTA "},
       {11, kResumoContas + " WHERE C.ID_INTERNACAO = :ID_INTERNACAO "},
@@ -287,7 +287,7 @@ TContas::TContas()
                            "TIPO_CIH"},
           .campos = kCamposContas,
           .nenhum_obrigatorio = true,
-          .sql = TextosContas(),
+          .sql = Textos(),
       }) {}
 
 }  // namespace orv

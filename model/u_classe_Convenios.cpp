@@ -59,7 +59,8 @@ const std::vector<CampoPropriedade> kCamposConvenios = {
     {"FLG_EXIGE_ADM_PAC", "Exige Admissão Cadastro Paciente", 1},
 };
 
-std::map<int, std::string> TextosConvenios() {
+namespace classe_convenios {
+std::map<int, std::string> Textos() {
   return {
       {0, kBaseConvenios},
       {1, kBaseConvenios + " WHERE C.CD_CONVENIO IS NULL"},
@@ -72,6 +73,7 @@ std::map<int, std::string> TextosConvenios() {
        "LEFT(NOME,3))||' - '||NOME AS ROTULO FROM CONVENIOS "},
   };
 }
+}  // namespace classe_convenios
 
 }  // namespace
 
@@ -84,7 +86,7 @@ TConvenios::TConvenios()
                            "VALOR_COE_P", "DE_COE_S", "VALOR_COE_S", "DE_COE_X", "VALOR_COE_X", "DE_COE_UCO",
                            "VALOR_COE_UCO"},
           .campos = kCamposConvenios,
-          .sql = TextosConvenios(),
+          .sql = classe_convenios::Textos(),
       }) {}
 
 }  // namespace orv

@@ -13,7 +13,8 @@ const std::vector<CampoPropriedade> kCamposInterProcedAutorizado = {
     {"ID_PROCED", "ID Procedimento"},
 };
 
-std::map<int, std::string> TextosInterProcedAutorizado() {
+namespace classe_inter_proced_autorizado {
+std::map<int, std::string> Textos() {
   return {
       {0, kBaseInterProcedAutorizado},
       {9, kBaseInterProcedAutorizado},
@@ -21,6 +22,7 @@ std::map<int, std::string> TextosInterProcedAutorizado() {
       {2, kBaseInterProcedAutorizado + " WHERE PA.ID_INTERNACAO = :ID_INTERNACAO"},
   };
 }
+}  // namespace classe_inter_proced_autorizado
 
 }  // namespace
 
@@ -30,7 +32,7 @@ TInter_proced_autorizado::TInter_proced_autorizado()
           .chaves = {"ID_INTERNACAO", "ID_ITEM"},
           .nao_gravados = {"CD_PROCED", "DE_PROCED", "CD_TABELA"},
           .campos = kCamposInterProcedAutorizado,
-          .sql = TextosInterProcedAutorizado(),
+          .sql = classe_inter_proced_autorizado::Textos(),
       }) {}
 
 }  // namespace orv

@@ -30,7 +30,8 @@ std::string Requisicoes(const char* condicao, const char* nome) {
          condicao + ") AS " + nome;
 }
 
-std::map<int, std::string> TextosInterProcedRealizado() {
+namespace classe_inter_proced_realizado {
+std::map<int, std::string> Textos() {
   return {
       {0, kBaseInterProcedRealizado},
       {9, kBaseInterProcedRealizado},
@@ -63,6 +64,7 @@ std::map<int, std::string> TextosInterProcedRealizado() {
               "ORDER BY PR.ID_INTERNACAO, PR.ID_ITEM "},
   };
 }
+}  // namespace classe_inter_proced_realizado
 
 const std::vector<CampoPropriedade> kCamposInterProcedRealizado = {
     {"ID_INTERNACAO", "ID Internação", 0, "", true},
@@ -103,7 +105,7 @@ TInter_proced_realizado::TInter_proced_realizado()
           .nao_gravados = {"MEDICO", "MEDICO_CPF", "MEDICO_CNS", "FLG_CREDOR", "FLG_TIPO", "VINC_PROF", "CD_PROCED",
                            "DE_PROCED", "CD_TABELA", "DE_CBO", "QTDE_MAXIMA", "LINHA_AIH"},
           .campos = kCamposInterProcedRealizado,
-          .sql = TextosInterProcedRealizado(),
+          .sql = classe_inter_proced_realizado::Textos(),
       }) {}
 
 }  // namespace orv

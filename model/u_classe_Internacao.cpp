@@ -166,7 +166,8 @@ struct VarianteInternacao {
   bool sem_alerta = false;
 };
 
-std::string ColunasInternacao(VarianteInternacao v) {
+namespace classe_internacao {
+std::string Colunas(VarianteInternacao v) {
   std::string s = "SELECT I.*";
   for (const JuntadaInternacao& j : kJuntadasInternacao) {
     const std::string nome = j.nome;
@@ -181,12 +182,13 @@ std::string ColunasInternacao(VarianteInternacao v) {
   }
   return s;
 }
+}  // namespace classe_internacao
 
-const std::string kCompleta = ColunasInternacao({}) + " " + kJoinsInternacao;
+const std::string kCompleta = classe_internacao::Colunas({}) + " " + kJoinsInternacao;
 
 // The extended admission select: the customised columns, the social name and the computed ones.
 std::string Estendida(bool com_nome_social) {
-  return ColunasInternacao({true, !com_nome_social}) + ", IC.*" +
+  return classe_internacao::Colunas({true, !com_nome_social}) + ", IC.*" +
          (com_nome_social ? ", PA.ESUS_APELIDO AS NOME_SOCIAL" : "") +
          ", TRUNC(((I.DT_INTERNA - CAST(PA.DATANASCIMENTO AS DATE))/365.25),0) AS IDADE_ENTRADA"
          ", CASE WHEN I.DT_SAIDA IS NULL THEN CAST(NULL AS INTEGER) ELSE I.DT_SAIDA - I.DT_INTERNA END "
@@ -199,7 +201,7 @@ std::string Estendida(bool com_nome_social) {
 }
 
 const std::string kImpressaoInternacao =
-    ColunasInternacao({true, true}) +
+    classe_internacao::Colunas({true, true}) +
     ", M.MUNICIPIO AS MUNICIPIO_PAC, UN.NOMEFANTASIA, UN.CGC, UN.GESTOR, UN.DIR, UN.CD_MUNICIPIO, "
     "MU.MUNICIPIO AS MUNICIPIO_UNIDADE " +
     kJoinsInternacao + "LEFT JOIN CADMUN MU ON MU.CD_MUNICIPIO = UN.CD_MUNICIPIO " +
@@ -395,7 +397,8 @@ const TamanhoInternacao kTamanhosInternacao[] = {
       "ID_GUIA_ENCA"}},
 };
 
-std::vector<CampoPropriedade> MontaCamposInternacao() {
+namespace classe_internacao {
+std::vector<CampoPropriedade> MontaCampos() {
   std::vector<CampoPropriedade> c;
   for (const auto& t : kTamanhosInternacao)
     for (const char* n : t.colunas) {
@@ -405,8 +408,10 @@ std::vector<CampoPropriedade> MontaCamposInternacao() {
     }
   return c;
 }
+}  // namespace classe_internacao
 
-std::map<int, std::string> TextosInternacao() {
+namespace classe_internacao {
+std::map<int, std::string> Textos() {
   return {
       {0, kCompleta + " WHERE I.CD_UNIDADE = :CD_UNIDADE"},
       {1, kCompleta + " WHERE I.ID_INTERNACAO = -1"},
@@ -461,12 +466,15 @@ std::map<int, std::string> TextosInternacao() {
                " WHERE (CIH.APRESENTACAO = :APRESENTACAO) AND (CV.TIPO_CIH <> '0') AND (I.FLG_REAPRESENTACAO = 'N') "},
   };
 }
+}  // namespace classe_internacao
 
-std::vector<std::string> NaoGravadosInternacao() {
+namespace classe_internacao {
+std::vector<std::string> NaoGravados() {
   std::vector<std::string> nomes;
   for (const JuntadaInternacao& j : kJuntadasInternacao) nomes.push_back(j.nome);
   return nomes;
 }
+}  // namespace classe_internacao
 
 }  // namespace
 
@@ -474,9 +482,9 @@ TInternacao::TInternacao()
     : TEntidade({
           .tabela = "INTERNACAO",
           .chaves = {"ID_INTERNACAO"},
-          .nao_gravados = NaoGravadosInternacao(),
-          .campos = MontaCamposInternacao(),
-          .sql = TextosInternacao(),
+          .nao_gravados = classe_internacao::NaoGravados(),
+          .campos = classe_internacao::MontaCampos(),
+          .sql = classe_internacao::Textos(),
       }) {}
 
 }  // namespace orv

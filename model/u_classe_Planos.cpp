@@ -24,7 +24,8 @@ const std::vector<CampoPropriedade> kCamposPlanos = {
     {"TIPO_DIARIA", "Tipo Diária (D,H)", 1},
 };
 
-std::map<int, std::string> TextosPlanos() {
+namespace classe_planos {
+std::map<int, std::string> Textos() {
   return {
       {0, kBasePlanos},
       {9, kBasePlanos},
@@ -33,6 +34,7 @@ std::map<int, std::string> TextosPlanos() {
       {3, kBasePlanos + " WHERE P.CD_CONVENIO = :CD_CONVENIO AND P.CD_PLANO = :CD_PLANO"},
   };
 }
+}  // namespace classe_planos
 
 }  // namespace
 
@@ -43,7 +45,7 @@ TPlanos::TPlanos()
           .nao_gravados = {"CD_PROCED", "DE_PROCED", "CD_TABELA"},
           .campos = kCamposPlanos,
           .sgbds = Sgbds::FbMssql,
-          .sql = TextosPlanos(),
+          .sql = classe_planos::Textos(),
       }) {}
 
 }  // namespace orv

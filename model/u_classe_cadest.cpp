@@ -57,12 +57,14 @@ std::string Escolha(bool em_estoque) {
 }
 
 // Active medicines ('P') or materials ('M') with or without a TISS code.
-std::string TissCadest(bool com_codigo, const char* tipo) {
+namespace classe_cadest {
+std::string Tiss(bool com_codigo, const char* tipo) {
   return kBaseCadest +
          (com_codigo ? " WHERE (NOT C.CD_CADEST_TISS IS NULL AND C.CD_CADEST_TISS <> '')"
                      : " WHERE (C.CD_CADEST_TISS IS NULL OR C.CD_CADEST_TISS = '')") +
          " AND (C.FLG_ATIVO = 'T') AND (C.TIPOPRO = '" + tipo + "') ";
 }
+}  // namespace classe_cadest
 
 // Every active prescribable item: stock products ('P') and outside medicines ('O').
 const std::string kPrescritiveis =
@@ -76,7 +78,8 @@ const std::string kPrescritiveis =
     ") SELECT CODIGO, DESCRICAO, TIPO, COALESCE(UNIDADE, 'UN') UNIDADE, PRINCIPIO_ATIVO FROM tb "
     "WHERE DESCRICAO <> ''";
 
-std::map<int, std::string> TextosCadest() {
+namespace classe_cadest {
+std::map<int, std::string> Textos() {
   return {
       {0, kBaseCadest},
       {1, kBaseCadest + " WHERE C.CADPRO IS NULL"},
@@ -112,10 +115,10 @@ std::map<int, std::string> TextosCadest() {
        "C.BRASINDICE, B.VALOR_UNT FROM CADEST C " +
            kEstoque + kBrasindiceCadest + "WHERE E.CD_UNIDADE = :CD_UNIDADE AND E.CADPRO = :CADPRO "},
       {13, kBaseCadest + " WHERE (C.FLG_ATIVO = 'T')"},
-      {14, TissCadest(true, "P")},
-      {15, TissCadest(false, "P")},
-      {16, TissCadest(true, "M")},
-      {17, TissCadest(false, "M")},
+      {14, classe_cadest::Tiss(true, "P")},
+      {15, classe_cadest::Tiss(false, "P")},
+      {16, classe_cadest::Tiss(true, "M")},
+      {17, classe_cadest::Tiss(false, "M")},
       {18, kBaseCadest + " WHERE C.CADPRO_COMPRAS = :CADPRO_COMPRAS "},
       {19, Escolha(true)},
       {20, Precos("P")},
@@ -126,6 +129,7 @@ std::map<int, std::string> TextosCadest() {
       {99, kPrescritiveis},
   };
 }
+}  // namespace classe_cadest
 
 const std::vector<CampoPropriedade> kCamposCadest = {
     {"CADPRO", "Código", 11, "", true},
@@ -167,7 +171,7 @@ TCadest::TCadest()
                            "VALOR_UNT",      "CD_TISS",    "CD_TUSS",       "DE_CATMAT",       "FLG_TIPO",
                            "DE_MEDICAMENTO", "DE_CAPSULA", "DE_APLICACAO",  "PRODUTO_UNIFICOU"},
           .campos = kCamposCadest,
-          .sql = TextosCadest(),
+          .sql = classe_cadest::Textos(),
       }) {}
 
 }  // namespace orv

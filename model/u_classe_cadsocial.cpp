@@ -58,21 +58,25 @@ const JuntadaCadsocial kJuntadasCadsocial[] = {
 };
 
 // The named columns of the base text, in the order given.
-std::string ColunasCadsocial(std::initializer_list<const char*> nomes) {
+namespace classe_cadsocial {
+std::string Colunas(std::initializer_list<const char*> nomes) {
   std::string s;
   for (const std::string nome : nomes)
     for (const JuntadaCadsocial& j : kJuntadasCadsocial)
       if (nome == j.nome) s += ", " + ColunaComo(j.expressao, j.nome);
   return s;
 }
+}  // namespace classe_cadsocial
 
-std::string BaseCadsocial() {
+namespace classe_cadsocial {
+std::string Base() {
   std::string s = "SELECT P.*";
   for (const JuntadaCadsocial& j : kJuntadasCadsocial) s += ", " + ColunaComo(j.expressao, j.nome);
   return s + ", " + kUnidadePsfCadsocial + " " + kJuncoesCadsocial;
 }
+}  // namespace classe_cadsocial
 
-const std::string kBaseCadsocial = BaseCadsocial();
+const std::string kBaseCadsocial = classe_cadsocial::Base();
 
 const std::string kIdadeCadsocial = "TRUNC(((CURRENT_DATE - CAST(DN AS DATE))/365.25),0) AS IDADE";
 
@@ -100,7 +104,7 @@ std::string Pesquisa(bool sangue) {
 
 const std::string kFichaCadsocial =
     "SELECT P.*" +
-    ColunasCadsocial({"MUNICIPIO", "UF", "RACA", "DE_PLANO", "FLG_EXIGE_PLANO_PAC", "FLG_EXIGE_CARTEIRA_PAC",
+    classe_cadsocial::Colunas({"MUNICIPIO", "UF", "RACA", "DE_PLANO", "FLG_EXIGE_PLANO_PAC", "FLG_EXIGE_CARTEIRA_PAC",
                       "FLG_EXIGE_VALIDADE_PAC", "FLG_EXIGE_ADM_PAC", "DE_ETNIA", "CONVENIO", "CD_TABELA",
                       "NACIONALIDADE", "BAIRRO", "NATURALIDADE", "NATURALIDADE_UF", "ORGAORG", "USUARIO"});
 
@@ -182,7 +186,8 @@ std::string Problemas() {
   return s;
 }
 
-std::string ResumoCadsocial(bool psicotropico, bool prontuario) {
+namespace classe_cadsocial {
+std::string Resumo(bool psicotropico, bool prontuario) {
   return std::string(
              "SELECT P.NMATRICULA, P.NOME, P.PAI, P.MAE, P.RG, P.SEXO, P.CPF, P.NCARTAO, P.DATANASCIMENTO, "
              "P.SEGMENTO, P.AREA, P.MICROAREA, P.FAMILIA, P.GESTANTE, P.HIPERTENSO, P.INSULINA, P.DIABETICO, "
@@ -192,23 +197,26 @@ std::string ResumoCadsocial(bool psicotropico, bool prontuario) {
          " FROM CADSOCIAL P LEFT JOIN CADMUN M ON M.CD_MUNICIPIO = P.CD_MUNICIPIO " +
          (prontuario ? Prontuario(":CD_UNIDADE") : "") + "WHERE P.NMATRICULA = :NMATRICULA";
 }
+}  // namespace classe_cadsocial
 
 const std::string kRegistroCadsocial =
     "SELECT P.NMATRICULA, P.NCARTAO, P.DATANASCIMENTO, P.NOME, P.CD_RACA, P.PAI, P.MAE, P.SCONJUGAL, "
     "P.CD_CONVENIO, P.PROFISSAO, P.USOMUN, P.SEGMENTO, P.AREA, P.MICROAREA, P.FAMILIA, P.CD_LOGRADOURO, "
     "P.ENDERECO, P.NUMERO, P.CD_BAIRRO, P.CD_MUNICIPIO, P.CEP, P.FONE, P.FONE2, P.CELULAR, P.CPF, P.RG, P.UFRG, "
     "P.DTEMRG, P.ESTADO_CIVIL, P.RELIGIAO, P.ESUS_RESP_FAMILIA, P.ESUS_APELIDO AS NOME_SOCIAL" +
-    ColunasCadsocial({"MUNICIPIO", "UF", "RACA", "DE_CBO", "DE_PLANO", "DE_TIPOESC", "NOMEFANTASIA", "DE_ETNIA",
+    classe_cadsocial::Colunas({"MUNICIPIO", "UF", "RACA", "DE_CBO", "DE_PLANO", "DE_TIPOESC", "NOMEFANTASIA", "DE_ETNIA",
                       "CONVENIO", "NACIONALIDADE", "BAIRRO", "NATURALIDADE", "NATURALIDADE_UF", "ORGAORG", "USUARIO"}) +
     ", CC.USOMUN AS PRONTUARIO_FISICO " + kJuncoesCadsocial + Prontuario(":CD_UNIDADE_PRONTUARIO") +
     "WHERE P.NMATRICULA = :NMATRICULA";
 
-std::vector<std::string> NaoGravadosCadsocial() {
+namespace classe_cadsocial {
+std::vector<std::string> NaoGravados() {
   std::vector<std::string> nomes;
   for (const JuntadaCadsocial& j : kJuntadasCadsocial) nomes.push_back(j.nome);
   nomes.push_back("UNIDADE_PSF");
   return nomes;
 }
+}  // namespace classe_cadsocial
 
 const char* const kDataCadsocial = "!99/99/9999;1;_";
 const char* const kFoneCadsocial = "!\\(99\\)#9999-9999;1;_";
@@ -219,7 +227,7 @@ TCadsocial::TCadsocial()
     : TEntidade({
           .tabela = "CADSOCIAL",
           .chaves = {"NMATRICULA"},
-          .nao_gravados = NaoGravadosCadsocial(),
+          .nao_gravados = classe_cadsocial::NaoGravados(),
           .campos =
               {
                   {"NMATRICULA", "Matrícula", 0, "", true},
@@ -357,9 +365,9 @@ TCadsocial::TCadsocial()
                    "(COALESCE(P.ESUS_SITUACAO, 'S') = 'S') ORDER BY P.NOME"},
                   {17, kRegistroCadsocial},
                   {23, "SELECT CD_PLANO FROM CADSOCIAL WHERE NMATRICULA = :NMATRICULA "},
-                  {24, ResumoCadsocial(true, false)},
-                  {27, ResumoCadsocial(false, true)},
-                  {28, ResumoCadsocial(true, false)},
+                  {24, classe_cadsocial::Resumo(true, false)},
+                  {27, classe_cadsocial::Resumo(false, true)},
+                  {28, classe_cadsocial::Resumo(true, false)},
                   {25, Problemas()},
                   {26,
                    "SELECT NMATRICULA, NOME, SEXO, DATANASCIMENTO, NCARTAO, CPF, RG, ATIVO FROM CADSOCIAL WHERE "

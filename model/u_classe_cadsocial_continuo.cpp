@@ -18,18 +18,20 @@ const std::string kColunasCadsocialContinuo =
 const std::string kBaseCadsocialContinuo = kColunasCadsocialContinuo + kJuncoesCadsocialContinuo;
 
 // The day, week and month kinds of the frequency and the shift.
-std::string PeriodoCadsocialContinuo(const std::string& coluna, const std::string& nome) {
+namespace classe_cadsocial_continuo {
+std::string Periodo(const std::string& coluna, const std::string& nome) {
   return "CAST(CASE " + coluna + " WHEN 'D' THEN 'Dia(s)' WHEN 'S' THEN 'Semana(s)' WHEN 'M' THEN 'Mês(es)' "
          "ELSE '' END AS VARCHAR(10)) AS " + nome;
 }
+}  // namespace classe_cadsocial_continuo
 
 const std::string kDetalhado =
     kColunasCadsocialContinuo +
     ", P.DE_PRINCIPIO_ATIVO AS PRINCIPIO_ATIVO, UI.NOME AS USUINC, UA.NOME AS USUALT, "
     "CAST(CASE C.FLG_DOSAGEM WHEN 'C' THEN 'Comum' WHEN 'U' THEN 'Única' WHEN 'F' THEN 'Fracionada' ELSE '' END "
     "AS VARCHAR(10)) AS DOSAGEM, " +
-    PeriodoCadsocialContinuo("C.FREQUENCIA_TIPO", "TIPOFREQUENCIA") + ", " +
-    PeriodoCadsocialContinuo("C.TURNO_TIPO", "TIPOTURNO") + ", " +
+    classe_cadsocial_continuo::Periodo("C.FREQUENCIA_TIPO", "TIPOFREQUENCIA") + ", " +
+    classe_cadsocial_continuo::Periodo("C.TURNO_TIPO", "TIPOTURNO") + ", " +
     "CAST(CASE C.TURNO WHEN 'M' THEN 'Manhã' WHEN 'T' THEN 'Tarde' WHEN 'N' THEN 'Noite' ELSE '' END "
     "AS VARCHAR(10)) AS DESCRTURNO " +
     kJuncoesCadsocialContinuo +
@@ -49,12 +51,14 @@ const std::map<int, std::string>& Filtros() {
   return filtros;
 }
 
-std::map<int, std::string> TextosCadsocialContinuo() {
+namespace classe_cadsocial_continuo {
+std::map<int, std::string> Textos() {
   std::map<int, std::string> textos;
   for (const auto& [indice, filtro] : Filtros()) textos[indice] = kBaseCadsocialContinuo + filtro;
   textos[4] = kDetalhado;
   return textos;
 }
+}  // namespace classe_cadsocial_continuo
 
 }  // namespace
 
@@ -76,7 +80,7 @@ TCadsocial_continuo::TCadsocial_continuo()
                      {"TURNO_TIPO", "Tipo de Turno", 1},
                      {"DT_INCLUSAO", "Inclusão", 0, "!99/99/9999;1;_"},
                      {"DT_ALTERACAO", "Alteração", 0, "!99/99/9999;1;_"}},
-          .sql = TextosCadsocialContinuo(),
+          .sql = classe_cadsocial_continuo::Textos(),
       }) {}
 
 std::string TCadsocial_continuo::Get_SQLN(int TipoSQL) const {

@@ -47,7 +47,7 @@ const TamanhoCaduni kTamanhosCaduni[] = {
 };
 
 // Captions are the column names; no column is required.
-std::vector<CampoPropriedade> MontaCamposCaduni() {
+std::vector<CampoPropriedade> MontaCampos() {
   std::vector<CampoPropriedade> c;
   for (const auto& t : kTamanhosCaduni)
     for (const char* n : t.colunas) c.push_back({n, n, t.tamanho});
@@ -63,7 +63,7 @@ TCaduni::TCaduni()
           .chaves = {"CD_UNIDADE"},
           .nao_gravados = {"MUNICIPIO", "UF", "ESTADO", "FLUXO", "PRESTADOR", "TIPO", "TURNO", "AUDITOR",
                            "DE_LEITO_SITU_APOS_INTER", "DE_LEITO_SITU_APOS_ALTA", "DE_UNIDADE_CADASTRO"},
-          .campos = MontaCamposCaduni(),
+          .campos = MontaCampos(),
           .sql = {{0, kBaseCaduni},
                   {1, kBaseCaduni + " WHERE U.CD_UNIDADE = -1"},
                   {2, kBaseCaduni + " WHERE U.CD_UNIDADE = :CD_UNIDADE"},

@@ -23,7 +23,7 @@ const std::string kEvolucaoCampoCustomizado =
                 "FLG_EV_CLIN", kClinica);
 const std::string kBotoesEditores = kBaseCampoCustomizado + " AND (FLAG_APRESENTACAO = 'B' OR FLAG_APRESENTACAO = 'E')";
 
-std::vector<CampoPropriedade> CamposCampoCustomizado() {
+std::vector<CampoPropriedade> Campos() {
   std::vector<CampoPropriedade> c = {{"ID_CAMPO", "ID_CAMPO", 0, "", true}, {"ORIGEM", "ORIGEM", 30},
                                      {"ROTULO", "ROTULO", 50},              {"FLAG_TIPO", "FLAG_TIPO", 1},
                                      {"FLAG_APRESENTACAO", "FLAG_APRESENTACAO", 1}, {"CAMPO", "CAMPO", 50},
@@ -40,7 +40,7 @@ TCampo_customizado::TCampo_customizado()
           .tabela = "CAMPO_CUSTOMIZADO",
           .chaves = {"ID_CAMPO"},
           .nao_gravados = {},
-          .campos = CamposCampoCustomizado(),
+          .campos = Campos(),
           .sql =
               {
                   {0, kBaseCampoCustomizado},

@@ -15,7 +15,8 @@ const std::vector<CampoPropriedade> kCamposCih = {
     {"NSADT", "NSADT"},
 };
 
-std::map<int, std::string> TextosCih() {
+namespace classe_cih {
+std::map<int, std::string> Textos() {
   return {
       {0, kBaseCih},
       {9, kBaseCih},
@@ -26,6 +27,7 @@ std::map<int, std::string> TextosCih() {
       {5, kBaseCih + " WHERE C.CD_UNIDADE_SADT = :CD_UNIDADE AND C.NSADT = :NSADT"},
   };
 }
+}  // namespace classe_cih
 
 }  // namespace
 
@@ -34,7 +36,7 @@ TCih::TCih()
           .tabela = "CIH",
           .chaves = {"CD_CIH"},
           .campos = kCamposCih,
-          .sql = TextosCih(),
+          .sql = classe_cih::Textos(),
       }) {}
 
 }  // namespace orv

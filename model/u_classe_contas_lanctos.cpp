@@ -146,7 +146,8 @@ const std::string kProfissionaisContasLanctos =
     "CL.ID_PROCED, CL.CD_GRAU_PARTICIPACAO, M.NOME AS MEDICO, M.NUMEROCR, M.CPF AS MEDICO_CPF, M.TIPCODIGO";
 const std::string kComPapel = "(CL.CD_GRAU_PARTICIPACAO IS NOT NULL) AND (CL.CD_MEDICO IS NOT NULL)";
 
-std::map<int, std::string> TextosContasLanctos() {
+namespace classe_contas_lanctos {
+std::map<int, std::string> Textos() {
   const std::string extras_27 = ", " + kPercentFator;
   const std::string extras_28 = extras_27 + ", MC.CD_PROF_CONVENIO, E.CD_CBO";
   return {
@@ -227,6 +228,7 @@ std::map<int, std::string> TextosContasLanctos() {
       {45, "SELECT SKIP 5 DISTINCT " + Somadas(true)},
   };
 }
+}  // namespace classe_contas_lanctos
 
 const char* const kHoraContasLanctos = "!99:99:99;1;_";
 
@@ -298,7 +300,7 @@ TContas_lanctos::TContas_lanctos()
                            "DE_PRODUTO_PROCED"},
           .campos = kCamposContasLanctos,
           .nenhum_obrigatorio = true,
-          .sql = TextosContasLanctos(),
+          .sql = classe_contas_lanctos::Textos(),
       }) {}
 
 }  // namespace orv

@@ -128,7 +128,8 @@ const char* const kSemTamanho[] = {
 };
 
 // Every column's caption is its own name.
-std::vector<CampoPropriedade> MontaCamposDadosmunicipios() {
+namespace classe_dadosmunicipios {
+std::vector<CampoPropriedade> MontaCampos() {
   std::vector<CampoPropriedade> c = {
       {"CONT", "CONT", 0, "", true},
       {"CLIENTE", "CLIENTE", 70},
@@ -163,6 +164,7 @@ std::vector<CampoPropriedade> MontaCamposDadosmunicipios() {
   for (const char* n : kSemTamanho) c.push_back({n, n});
   return c;
 }
+}  // namespace classe_dadosmunicipios
 
 }  // namespace
 
@@ -173,7 +175,7 @@ TDadosMunicipios::TDadosMunicipios()
           .nao_gravados = {"ESTOQUE", "INTERNA", "DE_ENCA_STATUS", "DE_ENCA_STATUS_RESULTADO",
                            "DE_STATUS_GUIA_AGENDADA", "DE_STATUS_AGENDA_EXCLUIDA", "DE_STATUS_INICIAL_GUIA",
                            "MEDICO_OVL_SADT"},
-          .campos = MontaCamposDadosmunicipios(),
+          .campos = classe_dadosmunicipios::MontaCampos(),
           .sql = {{0, kBaseDadosmunicipios},
                   {9, kBaseDadosmunicipios},
                   {1, kBaseDadosmunicipios + " WHERE D.CONT = 1"},

@@ -30,7 +30,8 @@ const std::vector<CampoPropriedade> kCamposDesfor = {
     {"EMAIL", "Email", 50},
 };
 
-std::map<int, std::string> TextosDesfor() {
+namespace classe_desfor {
+std::map<int, std::string> Textos() {
   return {
       {0, kBaseDesfor},
       {9, kBaseDesfor},
@@ -43,6 +44,7 @@ std::map<int, std::string> TextosDesfor() {
       {13, kBaseDesfor + " WHERE CODIF_NFE = 'S' AND INSMF = :CNPJ "},
   };
 }
+}  // namespace classe_desfor
 
 }  // namespace
 
@@ -51,7 +53,7 @@ TDesfor::TDesfor()
           .tabela = "DESFOR",
           .chaves = {"CODIF"},
           .campos = kCamposDesfor,
-          .sql = TextosDesfor(),
+          .sql = classe_desfor::Textos(),
       }) {}
 
 }  // namespace orv

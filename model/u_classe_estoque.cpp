@@ -53,7 +53,8 @@ std::string Posicao(bool titulos) {
          sem_valores + "FROM CADSUBGRUPO SG WHERE " + tem + "SG.GRUPO AND C2.SUBGRUPO = SG.SUBGRUPO) ORDER BY 1, 2, 3 NULLS FIRST, 4";
 }
 
-std::map<int, std::string> TextosEstoque() {
+namespace classe_estoque {
+std::map<int, std::string> Textos() {
   return {
       {0, kBaseEstoque},
       {9, kBaseEstoque},
@@ -72,6 +73,7 @@ std::map<int, std::string> TextosEstoque() {
       {14, Posicao(false)},
   };
 }
+}  // namespace classe_estoque
 
 const std::vector<CampoPropriedade> kCamposEstoque = {
     {"CD_UNIDADE", "Cód.Unidade", 0, "", true},
@@ -96,7 +98,7 @@ TEstoque::TEstoque()
           .chaves = {"CD_UNIDADE", "CADPRO"},
           .nao_gravados = {"QUAN3", "VATO2", "VATO3"},
           .campos = kCamposEstoque,
-          .sql = TextosEstoque(),
+          .sql = classe_estoque::Textos(),
       }) {}
 
 void TEstoque::SetProviderFlags(data::TDeltaRecord& sqlDS) const {

@@ -111,7 +111,7 @@ std::string ItensDoDia(const std::string& extra, const std::string& condicao) {
 }
 
 // What a request bills as outpatient production; `completo` adds the CID, insurer and schedule.
-std::string ProducaoExRequisicao(bool completo) {
+std::string Producao(bool completo) {
   if (!completo)
     return "SELECT E.CD_PROCED, E.CD_ESPEC, E.CD_SERVICO, E.CD_CLASS, COALESCE(EP.CD_MEDICO, R.CD_MEDICO) AS "
            "CD_MEDICO, SUM(COALESCE(E.QTD_PROCED_BPA, 1)) AS QTD FROM EX_REQUISICAO R " +
@@ -207,8 +207,8 @@ TEx_requisicao::TEx_requisicao()
                        kDoDiaExRequisicao},
                   {10, kTotal + kDoDiaExRequisicao + " AND R.CD_UNIDADE_REQUER = :CD_UNIDADE_REQUER"},
                   {11, "SELECT R.NR_REQUI FROM EX_REQUISICAO R WHERE R.ID_GUIA_ENCA = :ID_GUIA_ENCA"},
-                  {12, ProducaoExRequisicao(false)},
-                  {13, ProducaoExRequisicao(true)},
+                  {12, Producao(false)},
+                  {13, Producao(true)},
                   {14,
                    "SELECT M.NOME AS MEDICO_SA, M.TIPCODIGO AS TIPCODIGO_SA, M.NUMEROCR AS NUMEROCR_SA, "
                    "M.UFCR AS UFCR_SA, ES.CD_CBO AS CD_CBO_SA FROM EX_REQUISICAO R "

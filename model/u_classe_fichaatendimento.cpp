@@ -181,15 +181,17 @@ const std::map<std::string, std::string> kJuncaoFichaatendimento = {
 };
 
 // LEFT JOINs of the aliases, in the order given.
-std::string JuncoesFichaatendimento(std::initializer_list<const char*> aliases) {
+namespace classe_fichaatendimento {
+std::string Juncoes(std::initializer_list<const char*> aliases) {
   std::string s;
   for (const char* a : aliases) s += "LEFT JOIN " + kJuncaoFichaatendimento.at(a) + " ";
   return s;
 }
+}  // namespace classe_fichaatendimento
 
 const std::string kJuncoesBaseFichaatendimento =
     "FROM FICHAATENDIMENTO F " +
-    JuncoesFichaatendimento({"U",  "P",  "MU", "MP", "TF", "TA", "MN", "E", "TE", "M", "TM",
+    classe_fichaatendimento::Juncoes({"U",  "P",  "MU", "MP", "TF", "TA", "MN", "E", "TE", "M", "TM",
                              "PM", "CM", "MA", "B",  "C",  "CO", "L",  "R", "C1", "US"});
 
 // The variants of the base columns.
@@ -202,7 +204,8 @@ struct VarianteFichaatendimento {
   bool tipo_cih_puro = false;     // the insurer's TIPO_CIH as it is
 };
 
-std::string ColunasFichaatendimento(VarianteFichaatendimento v) {
+namespace classe_fichaatendimento {
+std::string Colunas(VarianteFichaatendimento v) {
   std::string s = "SELECT F.*";
   for (const JuntadaFichaatendimento& j : kJuntadasFichaatendimento) {
     if ((j.grupo == Grupo::FlagAteAutista && v.sem_flags_ate_autista) ||
@@ -216,9 +219,10 @@ std::string ColunasFichaatendimento(VarianteFichaatendimento v) {
   }
   return s + " ";
 }
+}  // namespace classe_fichaatendimento
 
 // Ends with a blank: the indices that add a WHERE without one stay valid.
-const std::string kBaseFichaatendimento = ColunasFichaatendimento({}) + kJuncoesBaseFichaatendimento;
+const std::string kBaseFichaatendimento = classe_fichaatendimento::Colunas({}) + kJuncoesBaseFichaatendimento;
 
 const std::string kDaFichaFichaatendimento = "(F.CD_UNIDADE = :CD_UNIDADE) AND (F.NFICHA = :NFICHA)";
 const std::string kDoPacienteFichaatendimento = "(F.NMATRICULA = :NMATRICULA)";
@@ -274,10 +278,10 @@ std::string Listar(const Lista& l) {
   if (l.conduta) s += ", F.CONDUTA";
   if (l.cache) s += ", FC.CACHE, CAST(0 AS INTEGER) AS PDF";
   if (l.triagem) s += kTriagem;
-  s += " FROM FICHAATENDIMENTO F " + (l.abertas ? kAbertas : JuncoesFichaatendimento({"E"})) +
-       JuncoesFichaatendimento({"M", "U", "CO", "MF"});
-  if (l.cache) s += JuncoesFichaatendimento({"FC"});
-  if (l.triagem) s += JuncoesFichaatendimento({"TM"});
+  s += " FROM FICHAATENDIMENTO F " + (l.abertas ? kAbertas : classe_fichaatendimento::Juncoes({"E"})) +
+       classe_fichaatendimento::Juncoes({"M", "U", "CO", "MF"});
+  if (l.cache) s += classe_fichaatendimento::Juncoes({"FC"});
+  if (l.triagem) s += classe_fichaatendimento::Juncoes({"TM"});
   return s + "WHERE " + l.filtro + l.ordem;
 }
 
@@ -363,7 +367,7 @@ const std::string kMedidas =
 std::string ComTriagem(bool tipo, const std::string& filtro) {
   return std::string("SELECT ") + (tipo ? "CAST('FA' AS VARCHAR(5)) AS TIPO, " : "") +
          "F.*, U.NOMEFANTASIA, E.ESPECIFICACAO, M.NOME AS MEDICO FROM FICHAATENDIMENTO F " +
-         JuncoesFichaatendimento({"U"}) +
+         classe_fichaatendimento::Juncoes({"U"}) +
          "LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = COALESCE(F.CD_ESPEC_TRIAGEM, F.CD_ESPEC) "
          "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = COALESCE(F.CD_MEDICO_TRIAGEM, F.CD_MEDICO) WHERE " +
          E({kDoPacienteFichaatendimento, kPresente, kAtendida}) + filtro + " ORDER BY F.DATA DESC, F.NFICHA DESC";
@@ -375,7 +379,7 @@ std::string Anteriores(const std::string& filtro) {
          "F.RECEITA, F.CONDUTA_TRIAGEM, PF.CD_PROCED, CP.NOME, F.CD_MEDICO, M.NOME AS MEDICO, F.CD_TIPO_ATEND, "
          "TA.DE_TIPO_ATEND, F.PESO, F.ESTATURA, F.PRESSAO1, F.PRESSAO2, F.TEMPERATURA, F.CD_RISCO, R.DE_RISCO, "
          "CF.CD_CID, CID.DESCRICAO AS DE_CID, F.CD_ESPEC FROM FICHAATENDIMENTO F " +
-         JuncoesFichaatendimento({"U", "PF", "CP", "M", "TA", "R", "CF", "CID"}) + "WHERE " + filtro +
+         classe_fichaatendimento::Juncoes({"U", "PF", "CP", "M", "TA", "R", "CF", "CID"}) + "WHERE " + filtro +
          " ORDER BY F.DATA DESC";
 }
 
@@ -394,7 +398,7 @@ std::string Sinais(const std::string& primeiras, int largura, const std::string&
          "M.CNS AS CNS_MEDICO, M.CPF AS CPF_MEDICO, M.NUMEROCR AS CR_MEDICO, M.TIPCODIGO, U.NOMEFANTASIA AS UNIDADE, "
          "CO.NOME AS CONVENIO, MF.DE_MOTIVO_FALTA AS MOTIVO_FALTA, C.DE_CARATER_ATEND, C1.DE_CIAP AS DE_QUEIXA, "
          "CAST(0 AS INTEGER) AS PDF FROM FICHAATENDIMENTO F " +
-         JuncoesFichaatendimento({"E", "M", "U", "CO", "MF", "C", "C1"}) + "WHERE " + filtro + ordem;
+         classe_fichaatendimento::Juncoes({"E", "M", "U", "CO", "MF", "C", "C1"}) + "WHERE " + filtro + ordem;
 }
 
 const std::string kConsultasDoPaciente =
@@ -522,9 +526,9 @@ std::string Impressa(Fora texto, const std::string& filtro) {
     if (!(i.fora & texto)) s += std::string(", ") + i.coluna;
   // The pregnancy of the sheet, or for the earlier sheets the one its prenatal follow-up names.
   const std::string gestacao = texto == F102 ? "PNA.CD_GESTACAO" : "F.CD_GESTACAO";
-  return s + " FROM FICHAATENDIMENTO F " + JuncoesFichaatendimento({"FE", "FO", "PNA"}) +
+  return s + " FROM FICHAATENDIMENTO F " + classe_fichaatendimento::Juncoes({"FE", "FO", "PNA"}) +
          "LEFT JOIN SPN_GESTACAO PNG ON PNG.CD_GESTACAO = " + gestacao + " " +
-         JuncoesFichaatendimento({"U",  "MU", "TF", "P",  "RU", "TL",  "B",  "MP",  "T",   "RC",
+         classe_fichaatendimento::Juncoes({"U",  "MU", "TF", "P",  "RU", "TL",  "B",  "MP",  "T",   "RC",
                                   "ET", "ES", "MN", "CC", "M",  "CM",  "TM", "MA",  "E",   "CB",
                                   "CO", "C",  "TA", "R",  "DS", "TEN", "C1", "CE1", "CE2", "US"}) +
          "WHERE " + filtro;
@@ -609,7 +613,7 @@ std::string HistoricoApac() {
       "ACP.DESCRICAO AS APAC_DE_CID_PRINC, ACS.DESCRICAO AS APAC_DE_CID_SEC, ACA.DESCRICAO AS APAC_DE_CID_ASSOC";
   const std::string juncoes =
       "FROM FICHAATENDIMENTO F " + kAbertas +
-      JuncoesFichaatendimento({"U", "P", "M", "TM", "PM", "CM", "CO", "L", "R", "C1", "US", "FA"}) +
+      classe_fichaatendimento::Juncoes({"U", "P", "M", "TM", "PM", "CM", "CO", "L", "R", "C1", "US", "FA"}) +
       "LEFT JOIN CADUNI AU ON AU.CD_UNIDADE = FA.CD_UNIDADE_SOLIC "
       "LEFT JOIN CADMEDICO AM ON AM.CD_MEDICO = FA.CD_MEDICO_AUTORIZADOR "
       "LEFT JOIN TU_CARATER_ATENDIMENTO AC ON AC.CD_CARATER_ATEND = FA.CD_CARATER_ATEND "
@@ -635,7 +639,7 @@ std::string HistoricoApac() {
 
 // The sheet coded for the national outpatient record.
 const std::string kRaas =
-    ColunasFichaatendimento({.sem_flags_depois = true, .sem_alta = true, .paciente_simples = true}) +
+    classe_fichaatendimento::Colunas({.sem_flags_depois = true, .sem_alta = true, .paciente_simples = true}) +
     ", U.CNES, CASE WHEN F.CD_CARATER_ATEND = '01' THEN '01' WHEN F.CD_CARATER_ATEND = '02' THEN '02' ELSE '99' END "
     "AS CARATER_ATEND, CASE F.CD_DESFECHO WHEN 1 THEN '01' WHEN 2 THEN '07' WHEN 3 THEN '03' ELSE '99' END AS "
     "DESFECHO, CASE WHEN TF.FLG_FICHA_ESUS IN ('P', 'A') THEN '11' WHEN TF.FLG_FICHA_ESUS IN ('E', 'C', 'U') THEN "
@@ -654,14 +658,14 @@ const std::string kPesquisaFichaatendimento =
     "R.COR_GRID, F.CD_LEITO, L.DE_LEITO, L.CD_QUARTO, Q.DE_QUARTO, Q.CD_SETOR, S.DE_SETOR, MF.DE_MOTIVO_FALTA, "
     "U.NOMEFANTASIA, (SELECT COUNT(*) FROM REQUISICAO WHERE CD_UNIDADE_FA = F.CD_UNIDADE AND NFICHA = F.NFICHA) AS "
     "QTD_REQ FROM FICHAATENDIMENTO F " +
-    JuncoesFichaatendimento({"P", "E", "M", "C", "CO", "R", "L", "Q", "S", "MF", "U"}) +
+    classe_fichaatendimento::Juncoes({"P", "E", "M", "C", "CO", "R", "L", "Q", "S", "MF", "U"}) +
     "WHERE (F.CD_UNIDADE = :CD_UNIDADE OR 0 = :CD_UNIDADE)";
 
 const std::string kValida =
     "SELECT F.CD_UNIDADE, F.NFICHA, F.DATA, F.NMATRICULA, F.CD_MEDICO, " + kPacienteColunas +
     ", E.ESPECIFICACAO, E.CD_CBO, M.NOME AS MEDICO, C.DE_CARATER_ATEND, CO.NOME AS CONVENIO, CO.TIPO_CIH "
     "FROM FICHAATENDIMENTO F " +
-    JuncoesFichaatendimento({"P", "E", "M", "C", "CO"}) +
+    classe_fichaatendimento::Juncoes({"P", "E", "M", "C", "CO"}) +
     "WHERE (F.CD_UNIDADE = :CD_UNIDADE) AND (F.NMATRICULA = :NMATRICULA) AND ((F.DATA = :DATA) OR "
     "((F.DATA <= :DATA) AND (F.FLG_OBSERVACAO = 'S') AND (F.DT_ALTA IS NULL)))";
 
@@ -673,17 +677,17 @@ const std::string kCih =
     "P.PAI, P.MAE, P.MICROAREA, P.CPF, P.NCARTAO, P.FAMILIA, P.USOMUN, P.ALERTA, P.CD_MUNICIPIO AS CD_MUNICIPIO_P, "
     "E.ESPECIFICACAO, C.DE_CARATER_ATEND, CO.NOME AS CONVENIO, CO.TIPO_CIH, COALESCE(CO.FLG_EXIGE_GUIA_CONTA,'S') AS "
     "FLG_EXIGE_GUIA_CONTA FROM FICHAATENDIMENTO F " +
-    JuncoesFichaatendimento({"PF", "CP"}) +
+    classe_fichaatendimento::Juncoes({"PF", "CP"}) +
     "LEFT JOIN CONTAS CT ON CT.CD_UNIDADE = F.CD_UNIDADE AND CT.NFICHA = F.NFICHA "
     "LEFT JOIN CID ON CID.CD_CID = COALESCE(CT.CD_CID1, PF.CD_CID) " +
-    JuncoesFichaatendimento({"U", "P", "B", "E", "C", "CO"}) + "WHERE " + kDaFichaFichaatendimento;
+    classe_fichaatendimento::Juncoes({"U", "P", "B", "E", "C", "CO"}) + "WHERE " + kDaFichaFichaatendimento;
 
 const std::string kIntervalo =
     "SELECT F.CD_UNIDADE, F.NFICHA, F.NMATRICULA, F.DATA, F.HORA, F.IDADE, " + kPacienteColunas +
     ", P.MAE, P.ENDERECO, P.NUMERO, B.DESCRICAO AS BAIRRO, MP.MUNICIPIO, P.ESUS_APELIDO AS NOME_SOCIAL, "
     "E.ESPECIFICACAO, E.CD_CBO, M.NOME AS MEDICO, C.DE_CARATER_ATEND, TA.DE_TIPO_ATEND, CO.NOME AS CONVENIO, "
     "R.DE_RISCO, MF.DE_MOTIVO_FALTA, U.NOMEFANTASIA FROM FICHAATENDIMENTO F " +
-    JuncoesFichaatendimento({"P", "B", "MP", "E", "M", "C", "TA", "CO", "R", "MF", "U"}) +
+    classe_fichaatendimento::Juncoes({"P", "B", "MP", "E", "M", "C", "TA", "CO", "R", "MF", "U"}) +
     "WHERE (F.CD_UNIDADE = :CD_UNIDADE) AND (F.NFICHA BETWEEN :NFICHA1 AND :NFICHA2)";
 
 const std::string kContaTabela =
@@ -717,7 +721,7 @@ const std::string kFaltas =
     "SELECT CAST('FA' AS VARCHAR(5)) AS TIPO, F.CD_UNIDADE, F.NFICHA, F.DATA, F.CD_ESPEC, E.ESPECIFICACAO AS "
     "ESPECIALIDADE, F.CD_MEDICO, M.NOME AS MEDICO, U.NOMEFANTASIA AS UNIDADE, F.CD_ENCAM, MF.DE_MOTIVO_FALTA AS "
     "MOTIVO_FALTA FROM FICHAATENDIMENTO F INNER JOIN " +
-    kJuncaoFichaatendimento.at("MF") + " " + JuncoesFichaatendimento({"E", "M", "U"}) + "WHERE " +
+    kJuncaoFichaatendimento.at("MF") + " " + classe_fichaatendimento::Juncoes({"E", "M", "U"}) + "WHERE " +
     kDoPacienteFichaatendimento +
     " UNION SELECT CAST('AG' AS VARCHAR(5)), A.CD_UNIDADE, A.CD_AGENDA, A.DATARETORNO, A.CD_ESPEC, E.ESPECIFICACAO, "
     "A.CD_MEDICO, M.NOME, U.NOMEFANTASIA, CAST(NULL AS INTEGER), " +
@@ -731,7 +735,7 @@ const std::string kFaltasConduta =
     "SELECT CAST('FA' AS VARCHAR(5)) AS TIPO, F.CD_UNIDADE, F.NFICHA, F.DATA, E.ESPECIFICACAO AS ESPECIALIDADE, "
     "M.NOME AS MEDICO, U.NOMEFANTASIA AS UNIDADE, CO.NOME AS CONVENIO, MF.DE_MOTIVO_FALTA, F.CONDUTA "
     "FROM FICHAATENDIMENTO F " +
-    JuncoesFichaatendimento({"E", "M", "U", "CO", "MF"}) + "WHERE " + E({kDoPacienteFichaatendimento, kAusente}) +
+    classe_fichaatendimento::Juncoes({"E", "M", "U", "CO", "MF"}) + "WHERE " + E({kDoPacienteFichaatendimento, kAusente}) +
     " UNION ALL SELECT CAST('AC' AS VARCHAR(5)), A.CD_UNIDADE, A.CD_AGENDA, A.DATARETORNO, E.ESPECIFICACAO, M.NOME, "
     "U.NOMEFANTASIA, CAST(NULL AS VARCHAR(30)), " +
     Texto("NÃO COMPARECEU PARA CONSULTA AGENDADA") +
@@ -749,7 +753,7 @@ const std::string kFaltasConduta =
 const std::string kUltimaFichaatendimento = "SELECT FIRST(1) F.*, U.NOMEFANTASIA, M.NOME AS MEDICO, " +
                                             std::string(kPacienteFichaatendimento) +
                                             " AS PACIENTE, E.ESPECIFICACAO AS ESPECIALIDADE FROM FICHAATENDIMENTO F " +
-                                            JuncoesFichaatendimento({"U", "M", "P", "E"}) +
+                                            classe_fichaatendimento::Juncoes({"U", "M", "P", "E"}) +
                                             "WHERE (F.NMATRICULA = :NMATRICULA) ORDER BY F.DATA DESC, F.NFICHA DESC";
 
 const std::string kPrimeiras =
@@ -757,10 +761,11 @@ const std::string kPrimeiras =
     "E.ESPECIFICACAO AS ESPECIALIDADE, M.NOME AS MEDICO, M.CNS AS CNS_MEDICO, M.CPF AS CPF_MEDICO, M.NUMEROCR AS "
     "CR_MEDICO, M.TIPCODIGO, U.NOMEFANTASIA AS UNIDADE, CO.NOME AS CONVENIO, MF.DE_MOTIVO_FALTA AS MOTIVO_FALTA, "
     "C.DE_CARATER_ATEND, CAST(0 AS INTEGER) AS PDF FROM FICHAATENDIMENTO F " +
-    JuncoesFichaatendimento({"E", "M", "U", "CO", "MF", "C"}) + "WHERE " + kConsultasDoPaciente +
+    classe_fichaatendimento::Juncoes({"E", "M", "U", "CO", "MF", "C"}) + "WHERE " + kConsultasDoPaciente +
     " ORDER BY 4 DESC, 5 DESC";
 
-std::map<int, std::string> TextosFichaatendimento() {
+namespace classe_fichaatendimento {
+std::map<int, std::string> Textos() {
   const std::string ordem4 = " ORDER BY 4 DESC";
   const std::string permissao = Permissao("F.CD_ESPEC");
   const std::string estrita = Estrita("F.CD_ESPEC");
@@ -798,8 +803,8 @@ std::map<int, std::string> TextosFichaatendimento() {
                     "(F.DATA BETWEEN :DATA1 AND :DATA2)")},
       {20, kCih},
       {21, kValida},
-      {29, ColunasFichaatendimento({true, true, true, true, true, true}) + ", PF.CD_PROCED, CP.NOME AS DE_PROCED " +
-               kJuncoesBaseFichaatendimento + JuncoesFichaatendimento({"PF", "CP"}) +
+      {29, classe_fichaatendimento::Colunas({true, true, true, true, true, true}) + ", PF.CD_PROCED, CP.NOME AS DE_PROCED " +
+               kJuncoesBaseFichaatendimento + classe_fichaatendimento::Juncoes({"PF", "CP"}) +
                "WHERE (F.NMATRICULA = :NMATRICULA) ORDER BY F.DATA DESC, F.NFICHA DESC"},
       {41, Listar({.cache = true, .filtro = kDaFichaFichaatendimento})},
       {45, HistoricoApac()},
@@ -868,17 +873,21 @@ std::map<int, std::string> TextosFichaatendimento() {
       {101, kPrimeiras},
   };
 }
+}  // namespace classe_fichaatendimento
 
-std::vector<std::string> NaoGravadosFichaatendimento() {
+namespace classe_fichaatendimento {
+std::vector<std::string> NaoGravados() {
   std::vector<std::string> nomes;
   for (const JuntadaFichaatendimento& j : kJuntadasFichaatendimento) nomes.push_back(j.nome);
   return nomes;
 }
+}  // namespace classe_fichaatendimento
 
 const char* const kDataFichaatendimento = "!99/99/9999;1;_";
 const char* const kHoraFichaatendimento = "!99:99;1;_";
 
-std::vector<CampoPropriedade> CamposFichaatendimento() {
+namespace classe_fichaatendimento {
+std::vector<CampoPropriedade> Campos() {
   std::vector<CampoPropriedade> c = {
       {"CD_UNIDADE", "CD_UNIDADE", 0, "", true},
       {"NFICHA", "NFICHA", 0, "", true},
@@ -902,6 +911,7 @@ std::vector<CampoPropriedade> CamposFichaatendimento() {
     c.push_back({n, n, 0, kDataFichaatendimento});
   return c;
 }
+}  // namespace classe_fichaatendimento
 
 }  // namespace
 
@@ -909,9 +919,9 @@ TFichaatendimento::TFichaatendimento()
     : TEntidade({
           .tabela = "FICHAATENDIMENTO",
           .chaves = {"CD_UNIDADE", "NFICHA"},
-          .nao_gravados = NaoGravadosFichaatendimento(),
-          .campos = CamposFichaatendimento(),
-          .sql = TextosFichaatendimento(),
+          .nao_gravados = classe_fichaatendimento::NaoGravados(),
+          .campos = classe_fichaatendimento::Campos(),
+          .sql = classe_fichaatendimento::Textos(),
       }) {}
 
 }  // namespace orv

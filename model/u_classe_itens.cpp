@@ -107,7 +107,8 @@ const std::string kRnds =
     "LEFT JOIN CADLAB F ON F.CD_LAB = I.CD_LAB "
     "WHERE I.CD_UNIDADE = :CD_UNIDADE AND I.ANO = :ANO AND I.NUMERO = :NUMERO ORDER BY I.ITEM";
 
-std::map<int, std::string> TextosItens() {
+namespace classe_itens {
+std::map<int, std::string> Textos() {
   return {
       {0, kBaseItens},
       {9, kBaseItens},
@@ -160,6 +161,7 @@ std::map<int, std::string> TextosItens() {
       {18, kRnds},
   };
 }
+}  // namespace classe_itens
 
 const std::vector<CampoPropriedade> kCamposItens = {
     {"CD_UNIDADE", "Cód.Unidade", 0, "", true},
@@ -213,7 +215,7 @@ TItens::TItens()
                            "QTD_MIN_SAIDA",
                            "QTD_MAX_SAIDA"},
           .campos = kCamposItens,
-          .sql = TextosItens(),
+          .sql = classe_itens::Textos(),
       }) {}
 
 }  // namespace orv

@@ -7,7 +7,8 @@ const std::string kBaseMedicoConvenio =
     "SELECT MC.*, C.NOME FROM MEDICO_CONVENIO MC LEFT JOIN CONVENIOS C ON C.CD_CONVENIO = MC.CD_CONVENIO ";
 const std::string kMedicoConvenio = " WHERE MC.CD_MEDICO = :CD_MEDICO AND MC.CD_CONVENIO = :CD_CONVENIO";
 
-std::map<int, std::string> TextosMedicoConvenio() {
+namespace classe_medico_convenio {
+std::map<int, std::string> Textos() {
   return {
       {0, kBaseMedicoConvenio},
       {9, kBaseMedicoConvenio},
@@ -17,6 +18,7 @@ std::map<int, std::string> TextosMedicoConvenio() {
       {4, kBaseMedicoConvenio + kMedicoConvenio + " AND MC.FLG_HONORARIO = 'S'"},
   };
 }
+}  // namespace classe_medico_convenio
 
 }  // namespace
 
@@ -26,7 +28,7 @@ TMedico_convenio::TMedico_convenio()
           .chaves = {"CD_CONVENIO", "CD_MEDICO"},
           .nao_gravados = {"NOME"},
           .campos = {{"CD_MEDICO", "Cód.Profissional", 7}, {"CD_CONVENIO", "Cód.Convênio"}},
-          .sql = TextosMedicoConvenio(),
+          .sql = classe_medico_convenio::Textos(),
       }) {}
 
 }  // namespace orv

@@ -12,7 +12,8 @@ const std::vector<CampoPropriedade> kCamposPrescricaoModelo = {
     {"CD_MEDICO", "CD_MEDICO", 7},
 };
 
-std::map<int, std::string> TextosPrescricaoModelo() {
+namespace classe_prescricao_modelo {
+std::map<int, std::string> Textos() {
   return {
       {0, kBasePrescricaoModelo},
       {9, kBasePrescricaoModelo},
@@ -20,6 +21,7 @@ std::map<int, std::string> TextosPrescricaoModelo() {
       {2, kBasePrescricaoModelo + " WHERE CD_PRESCRICAO_MODELO = :CD_PRESCRICAO_MODELO"},
   };
 }
+}  // namespace classe_prescricao_modelo
 
 }  // namespace
 
@@ -28,7 +30,7 @@ TPrescricao_modelo::TPrescricao_modelo()
           .tabela = "PRESCRICAO_MODELO",
           .chaves = {"CD_PRESCRICAO_MODELO"},
           .campos = kCamposPrescricaoModelo,
-          .sql = TextosPrescricaoModelo(),
+          .sql = classe_prescricao_modelo::Textos(),
       }) {}
 
 }  // namespace orv

@@ -26,7 +26,8 @@ const std::vector<CampoPropriedade> kCamposPrescricaoModeloItem = {
     {"REPETIR_INTERVALOR_TIPO", "REPETIR_INTERVALOR_TIPO"},
 };
 
-std::map<int, std::string> TextosPrescricaoModeloItem() {
+namespace classe_prescricao_modelo_item {
+std::map<int, std::string> Textos() {
   return {
       {0, kBasePrescricaoModeloItem},
       {9, kBasePrescricaoModeloItem},
@@ -35,6 +36,7 @@ std::map<int, std::string> TextosPrescricaoModeloItem() {
       {3, kBasePrescricaoModeloItem + kDoModelo + "AND CD_PRESCRICAO_ITEM = :CD_PRESCRICAO_ITEM "},
   };
 }
+}  // namespace classe_prescricao_modelo_item
 
 }  // namespace
 
@@ -44,7 +46,7 @@ TPrescricao_modelo_item::TPrescricao_modelo_item()
           .chaves = {"CD_PRESCRICAO_ITEM", "CD_PRESCRICAO_MODELO"},
           .nao_gravados = {"DISC1", "UNID1", "DE_APLICACAO"},
           .campos = kCamposPrescricaoModeloItem,
-          .sql = TextosPrescricaoModeloItem(),
+          .sql = classe_prescricao_modelo_item::Textos(),
       }) {}
 
 }  // namespace orv

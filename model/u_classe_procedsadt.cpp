@@ -9,19 +9,19 @@ namespace {
 const std::string kColunasProcedsadt =
     "P.NOME AS PROCED, P.VALOR, C.DESCRICAO, C2.DESCRICAO AS DESCRICAO_SEC, SC.DE_CLASS ";
 
-std::string JuncoesProcedsadt(const std::string& linha) {
+std::string Juncoes(const std::string& linha) {
   return "LEFT JOIN CADPROCED P ON P.CD_PROCED = " + linha + ".CD_PROCED LEFT JOIN CID C ON C.CD_CID = " + linha +
          ".CD_CID LEFT JOIN CID C2 ON C2.CD_CID = " + linha + ".CD_CID_SEC LEFT JOIN TU_SERV_CLASS SC ON "
          "SC.CD_SERVICO = " + linha + ".CD_SERVICO AND SC.CD_CLASS = " + linha + ".CD_CLASS ";
 }
 
-const std::string kBaseProcedsadt = "SELECT S.*, " + kColunasProcedsadt + "FROM PROCEDSADT S " + JuncoesProcedsadt("S");
+const std::string kBaseProcedsadt = "SELECT S.*, " + kColunasProcedsadt + "FROM PROCEDSADT S " + Juncoes("S");
 
 // The lines of the order made from a laboratory requisition.
 const std::string kDaRequisicao =
     "SELECT PS.*, P.NOME AS PROCED, C.DESCRICAO, C2.DESCRICAO AS DESCRICAO_SEC, P.VALOR, SC.DE_CLASS FROM SADT S "
     "LEFT JOIN PROCEDSADT PS ON PS.CD_UNIDADE = S.CD_UNIDADE AND PS.NFICHA = S.NFICHA " +
-    JuncoesProcedsadt("PS") + "WHERE S.CD_UNIDADE_EX = :CD_UNIDADE_EX AND S.NR_REQUI = :NR_REQUI ";
+    Juncoes("PS") + "WHERE S.CD_UNIDADE_EX = :CD_UNIDADE_EX AND S.NR_REQUI = :NR_REQUI ";
 
 }  // namespace
 

@@ -9,7 +9,7 @@ const char* const kMascaraDataProducao = "!99/99/9999;1;_";
 
 // D is the entry; FAIXAET F adds the age band's DESCRICAO after the CID's. `conselho` keeps the
 // professional's council columns, `extra` adds columns after them.
-std::string ColunasProducao(bool conselho, const std::string& extra) {
+std::string Colunas(bool conselho, const std::string& extra) {
   return std::string("SELECT D.*, P.NOME AS PROCED, M.NOME AS MEDICO, M.CNS AS CNS_MEDICO, ") +
          (conselho ? "M.TIPCODIGO AS CR_MEDICO, M.NUMEROCR AS NCR_MEDICO, " : "") +
          "E.ESPECIFICACAO, E.CD_CBO, CD.DESCRICAO, F.DESCRICAO, PA.NOME AS PACIENTE, PA.FLG_FLUTUANTE, PA.NCARTAO, "
@@ -29,13 +29,13 @@ const std::string kJuncoesProducao =
     "LEFT JOIN TU_SERV_CLASS SC ON SC.CD_SERVICO = D.CD_SERVICO AND SC.CD_CLASS = D.CD_CLASS "
     "LEFT JOIN FICHAATENDIMENTO_CRONOGRAMA FC ON FC.ID_CRONOGRAMA = D.ID_CRONOGRAMA ";
 
-const std::string kBaseProducao = ColunasProducao(true, "") + kJuncoesProducao;
+const std::string kBaseProducao = Colunas(true, "") + kJuncoesProducao;
 const std::string kDaUnidadeProducao = kBaseProducao + " WHERE (D.CD_UNIDADE = :CD_UNIDADE) ";
 const std::string kUmLancamento = " WHERE (D.CD_UNIDADE = :CD_UNIDADE) AND (D.NPRODUCAO = :NPRODUCAO)";
 
 // Printing data of one entry: unit, the patient's documents and address, the CBO's description.
 const std::string kImpressaoProducao =
-    ColunasProducao(true,
+    Colunas(true,
                     ", M.FLG_GENERICO, U.NOMEFANTASIA, PA.PAI, PA.MAE, PA.SEXO, PA.RG, PA.CPF, PA.ENDERECO, PA.NUMERO, "
                     "PA.CEP, B.DESCRICAO AS BAIRRO, MU.MUNICIPIO, MU.UF, TC.DE_CBO") +
     kJuncoesProducao +
@@ -91,9 +91,9 @@ TProducao::TProducao()
                    "LEFT JOIN CADMEDICO ON CADMEDICO.CD_MEDICO = PR.CD_MEDICO "
                    "LEFT JOIN ESPECIALIDADES ON ESPECIALIDADES.CD_ESPEC = PR.CD_ESPEC "
                    "WHERE PR.CD_UNIDADE = :CD_UNIDADE AND PR.NPRODUCAO = :NFICHA"},
-                  {7, ColunasProducao(false, "") + kJuncoesProducao +
+                  {7, Colunas(false, "") + kJuncoesProducao +
                           "WHERE D.CD_UNIDADE = :CD_UNIDADE AND D.NFICHA = :NFICHA"},
-                  {16, ColunasProducao(true, ", M.FLG_GENERICO") + kJuncoesProducao + kUmLancamento},
+                  {16, Colunas(true, ", M.FLG_GENERICO") + kJuncoesProducao + kUmLancamento},
                   {10, kImpressaoProducao},
                   {11, extracao::CihaConsolidado(extracao::Fonte::Producao, false)},
                   {12, extracao::CihaConsolidado(extracao::Fonte::Producao, true)},

@@ -17,7 +17,8 @@ std::string Endereco(const std::string& a) {
 
 // The history columns of H, and the current ones of `atual` (the patient P or the household D), whose
 // neighbourhood is BA. A patient without history (index 3) has H all null: its history texts stay null.
-std::string ColunasPsfHistorico(const std::string& atual) {
+namespace classe_psf_historico {
+std::string Colunas(const std::string& atual) {
   return "SELECT H.*, CAST(CASE WHEN H.ID_PSF_HISTORICO IS NULL THEN NULL ELSE " + Setor("H") +
          " END AS VARCHAR(15)) AS SETOR, " + Endereco("H") +
          " AS ENDERECO_DATA, B.DESCRICAO AS BAIRRO, UN.NOMEFANTASIA, U.NOME AS USUARIO, P.NOME, " + Setor(atual) +
@@ -25,25 +26,26 @@ std::string ColunasPsfHistorico(const std::string& atual) {
          " AS ENDERECO_ATUAL, COALESCE(H.DATA_ALTERACAO, P.DATAMATRICULA) AS DESDE_ATUAL, "
          "BA.DESCRICAO AS BAIRRO_ATUAL ";
 }
+}  // namespace classe_psf_historico
 
 const std::string kJuncoesHistorico =
     "LEFT JOIN REGIAO B ON B.CD_BAIRRO = H.CD_BAIRRO "
     "LEFT JOIN CADUNI UN ON UN.CD_UNIDADE = H.CD_UNIDADE_ALTEROU "
     "LEFT JOIN USUARIOS U ON U.CODIGO = H.CD_USUARIO ";
 
-const std::string kBasePsfHistorico = ColunasPsfHistorico("P") +
+const std::string kBasePsfHistorico = classe_psf_historico::Colunas("P") +
                                       "FROM PSF_HISTORICO H "
                                       "LEFT JOIN CADSOCIAL P ON P.NMATRICULA = H.NMATRICULA " +
                                       kJuncoesHistorico + "LEFT JOIN REGIAO BA ON BA.CD_BAIRRO = P.CD_BAIRRO ";
 
-const std::string kPacientePsfHistorico = ColunasPsfHistorico("P") +
+const std::string kPacientePsfHistorico = classe_psf_historico::Colunas("P") +
                                           "FROM CADSOCIAL P "
                                           "LEFT JOIN PSF_HISTORICO H ON H.NMATRICULA = P.NMATRICULA " +
                                           kJuncoesHistorico +
                                           "LEFT JOIN REGIAO BA ON BA.CD_BAIRRO = P.CD_BAIRRO "
                                           "WHERE P.NMATRICULA = :NMATRICULA";
 
-const std::string kFamilia = ColunasPsfHistorico("D") +
+const std::string kFamilia = classe_psf_historico::Colunas("D") +
                              "FROM DOMICILIO D "
                              "LEFT JOIN PSF_HISTORICO H ON H.SEGMENTO = D.SEGMENTO AND H.AREA = D.AREA "
                              "AND H.MICROAREA = D.MICROAREA AND H.FAMILIA = D.FAMILIA "

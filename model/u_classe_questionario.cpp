@@ -65,7 +65,7 @@ std::string ComEscalas(const Destino& d, const char* flag, const char* flag_esca
          d.ligacao_escala + " WHERE " + d.filtro + filtro + ")";
 }
 
-std::string ResumoQuestionario(const std::string& colunas, const std::string& filtro) {
+std::string Resumo(const std::string& colunas, const std::string& filtro) {
   return "SELECT " + colunas + " FROM QUESTIONARIO A WHERE " + filtro;
 }
 
@@ -87,19 +87,19 @@ TQuestionario::TQuestionario()
                   {9, kBaseQuestionario},
                   {1, kBaseQuestionario + " WHERE CD_QUESTIONARIO IS NULL"},
                   {2, kBaseQuestionario + " WHERE CD_QUESTIONARIO = :CD_QUESTIONARIO"},
-                  {3, ResumoQuestionario(
+                  {3, Resumo(
                           "A.CD_QUESTIONARIO, A.DE_QUESTIONARIO, " + kQtdEspecialidades + ", " + kQtdQuestoes,
                           "A.FLG_MODULO = 'A'")},
-                  {7, ResumoQuestionario(
+                  {7, Resumo(
                           "A.CD_QUESTIONARIO, A.DE_QUESTIONARIO, A.FLG_INTER, " + kQtdClinicas + ", " + kQtdQuestoes,
                           "A.FLG_MODULO = 'H'")},
-                  {10, ResumoQuestionario("A.*, " + kQtdEspecialidades + ", " + kQtdQuestoes,
+                  {10, Resumo("A.*, " + kQtdEspecialidades + ", " + kQtdQuestoes,
                                           "A.FLG_MODULO = 'A' AND A.CD_QUESTIONARIO = :CD_QUESTIONARIO")},
-                  {11, ResumoQuestionario("A.*, " + kQtdEspecialidades + ", " + kQtdQuestoes,
+                  {11, Resumo("A.*, " + kQtdEspecialidades + ", " + kQtdQuestoes,
                                           "A.FLG_MODULO = 'H' AND A.DE_QUESTIONARIO LIKE :DE_QUESTIONARIO")},
-                  {13, ResumoQuestionario("A.*, " + kQtdClinicas + ", " + kQtdQuestoes,
+                  {13, Resumo("A.*, " + kQtdClinicas + ", " + kQtdQuestoes,
                                           "A.FLG_MODULO = 'H' AND A.DE_QUESTIONARIO LIKE :DE_QUESTIONARIO")},
-                  {14, ResumoQuestionario("A.*, " + kQtdClinicas + ", " + kQtdQuestoes,
+                  {14, Resumo("A.*, " + kQtdClinicas + ", " + kQtdQuestoes,
                                           "A.FLG_MODULO = 'H' AND A.CD_QUESTIONARIO = :CD_QUESTIONARIO")},
                   {4, Respostas(kFichaQuestionario, "FLG_TRIAGEM", true)},
                   {5, Respostas(kFichaQuestionario, "FLG_FA", true)},

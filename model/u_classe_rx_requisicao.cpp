@@ -43,7 +43,8 @@ const std::string kContaInternacaoRxRequisicao =
     "ORDER BY R.DT_REQ, R.HR_REQ, R.RX_REQ_NUMERO, IT.CD_RX_EXAME";
 
 // What a request bills; `cronograma` is the item's schedule column.
-std::string ProducaoRxRequisicao(const std::string& cronograma) {
+namespace classe_rx_requisicao {
+std::string Producao(const std::string& cronograma) {
   return "SELECT IT." + cronograma +
          " AS ID_CRONOGRAMA, E.CD_PROCED, COALESCE(E.CD_ESPEC, MP.CARGO) AS CD_ESPEC, "
          "COALESCE(RP.CD_MEDICO, R.CD_MEDICO_SOLIC) AS CD_MEDICO, E.CD_SERVICO, E.CD_CLASS "
@@ -54,6 +55,7 @@ std::string ProducaoRxRequisicao(const std::string& cronograma) {
          "WHERE " +
          kUmaRxRequisicao + " AND IT.FLG_STATUS IN ('R', 'S') AND E.CD_PROCED IS NOT NULL";
 }
+}  // namespace classe_rx_requisicao
 
 const char* const kDataRxRequisicao = "!99/99/9999;1;_";
 
@@ -111,8 +113,8 @@ TRx_requisicao::TRx_requisicao()
                        kUmaRxRequisicao},
                   {4, kContaInternacaoRxRequisicao},
                   {8, kContaInternacaoRxRequisicao},
-                  {5, ProducaoRxRequisicao("ID_CRONOGRAMA")},
-                  {6, ProducaoRxRequisicao("ID_INTER_CRONOGRAMA")},
+                  {5, classe_rx_requisicao::Producao("ID_CRONOGRAMA")},
+                  {6, classe_rx_requisicao::Producao("ID_INTER_CRONOGRAMA")},
                   {7,
                    "SELECT R.CD_UNIDADE, R.RX_REQ_NUMERO, R.DT_REQ, R.HR_REQ, R.NMATRICULA, R.CD_RAIOX, P.NOME, "
                    "P.DATANASCIMENTO, P.SEXO, M.NOME AS SOLICITANTE, R.CD_CONVENIO, C.NOME AS CONVENIO "

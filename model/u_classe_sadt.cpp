@@ -12,14 +12,14 @@ const std::string kJuncoesSadt =
     "LEFT JOIN TU_CARATER_ATENDIMENTO C ON C.CD_CARATER_ATEND = S.CD_CARATER_ATEND ";
 
 // The base columns; `generico` adds the professional's FLG_GENERICO.
-std::string BaseSadt(bool generico) {
+std::string Base(bool generico) {
   return std::string(
              "SELECT S.*, U.NOMEFANTASIA, P.NOME AS PACIENTE, P.DATANASCIMENTO, P.SEXO, P.FLG_FLUTUANTE, "
              "P.DT_ALTEROU, E.ESPECIFICACAO, E.CD_CBO, M.NOME AS MEDICO, M.TIPCODIGO, M.CNS AS CNS_MEDICO, ") +
          (generico ? "M.FLG_GENERICO, " : "") + "C.DE_CARATER_ATEND " + kJuncoesSadt;
 }
 
-const std::string kBaseSadt = BaseSadt(false);
+const std::string kBaseSadt = Base(false);
 const std::string kPedido = " WHERE S.CD_UNIDADE = :CD_UNIDADE AND S.NFICHA = :NFICHA ";
 
 // The patient's orders with their lines and his production entries; `completo` adds unit,
@@ -77,7 +77,7 @@ TSadt::TSadt()
                   {5, kBaseSadt + " WHERE S.CD_UNIDADE_RX = :CD_UNIDADE_RX AND S.RX_REQ_NUMERO = :RX_REQ_NUMERO "},
                   {12, kBaseSadt + " WHERE S.ID_GUIA_ENCA = :ID_GUIA_ENCA "},
                   {13, kBaseSadt + " WHERE S.CD_AGENDASERV = :CD_AGENDA "},
-                  {14, BaseSadt(true) + kPedido},
+                  {14, Base(true) + kPedido},
                   {3, PedidosEProducao(false)},
                   {15, PedidosEProducao(true)},
                   {16, PedidosEProducao(true)},

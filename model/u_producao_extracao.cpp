@@ -81,21 +81,21 @@ std::string Agrupa(int n) {
 std::string Faturado(const Origem& o) { return std::string("COALESCE(CP.CD_BPA, ") + o.linha + ".CD_PROCED)"; }
 
 // Tests on the billed code and the unit U. EXISTS keeps a code with several matching rows to one line.
-std::string RegistroProducaoExtracao(const std::string& codigo, const char* registros) {
+std::string Registro(const std::string& codigo, const char* registros) {
   return "EXISTS (SELECT 1 FROM PR WHERE PR.CD_PROCED = " + codigo + " AND PR.CD_REGISTRO IN (" + registros + "))";
 }
 const std::string kPrioritaria = "U.FLG_PRIORIDADE_BPI = 'S'";
 const char* const kDecididosProducaoExtracao = "'BB', 'CC', 'DD'";
 
 std::string CasoPrioritario(const std::string& x) {
-  return kPrioritaria + " AND " + RegistroProducaoExtracao(x, kDecididosProducaoExtracao);
+  return kPrioritaria + " AND " + Registro(x, kDecididosProducaoExtracao);
 }
 
 // A sheet line the psychosocial record bills (a RAAS sheet, its own code of register 'AA' or 'CC'):
 // the bulletins leave it to the RAAS, so one act reaches one bulletin. `linha` is the line's alias.
 std::string DaRaas(const char* linha) {
   return std::string("COALESCE(F.FLG_RAAS, 'N') = 'S' AND ") +
-         RegistroProducaoExtracao(Col(linha, "CD_PROCED"), "'AA', 'CC'");
+         Registro(Col(linha, "CD_PROCED"), "'AA', 'CC'");
 }
 
 // The bulletin a row reaches is its BPA kind, the one the production list shows: at most one.
@@ -112,14 +112,18 @@ std::string DoTipo(Fonte fonte, const std::string& x, const char* tipo) {
 }
 
 // The row of the unit in the period, with unit, specialty and launched procedure.
-std::string PeriodoProducaoExtracao(const Origem& o) {
+namespace producao_extracao {
+std::string Periodo(const Origem& o) {
   return std::string("WHERE ") + o.cab + ".CD_UNIDADE = :CD_UNIDADE AND " + o.cab + ".DATA BETWEEN :DATA1 AND :DATA2 ";
 }
-std::string BaseProducaoExtracao(const Origem& o, const char* juncao_cadproced) {
+}  // namespace producao_extracao
+namespace producao_extracao {
+std::string Base(const Origem& o, const char* juncao_cadproced) {
   return std::string(o.de) + "INNER JOIN CADUNI U ON U.CD_UNIDADE = " + o.cab +
          ".CD_UNIDADE INNER JOIN ESPECIALIDADES E ON E.CD_ESPEC = " + o.cab + ".CD_ESPEC " + juncao_cadproced +
          " CADPROCED CP ON CP.CD_PROCED = " + o.linha + ".CD_PROCED " + o.convenio + o.tipo;
 }
+}  // namespace producao_extracao
 const char* const kSus = "AND COALESCE(CO.TIPO_CIH, '0') = '0' AND E.CD_CBO IS NOT NULL ";
 
 // Patient, professional, lotation, street and neighbourhood of the individual lines and the RAAS.
@@ -157,16 +161,16 @@ std::string ConferenciaBpa(Fonte fonte) {
   const Origem& o = DaFonte(fonte);
   return std::string("SELECT ") + o.linha + ".CD_PROCED, E.CD_CBO, " + o.idade + " AS IDADE, " + o.qtd_conf +
          " AS QTD " + o.de + "INNER JOIN ESPECIALIDADES E ON E.CD_ESPEC = " + o.cab +
-         ".CD_ESPEC INNER JOIN CADPROCED CP ON CP.CD_PROCED = " + o.linha + ".CD_PROCED " + PeriodoProducaoExtracao(o) +
-         "AND " + RegistroProducaoExtracao(Col(o.linha, "CD_PROCED"), "'01', '02', '03', 'BB', 'CC', 'DD'") + Agrupa(3);
+         ".CD_ESPEC INNER JOIN CADPROCED CP ON CP.CD_PROCED = " + o.linha + ".CD_PROCED " + producao_extracao::Periodo(o) +
+         "AND " + Registro(Col(o.linha, "CD_PROCED"), "'01', '02', '03', 'BB', 'CC', 'DD'") + Agrupa(3);
 }
 
 std::string BpaConsolidado(Fonte fonte, Regras regras) {
   const Origem& o = DaFonte(fonte);
   const std::string x = Faturado(o);
   return "SELECT " + x + " AS CD_PROCED, COALESCE(CP2.VALIDA_IDADE, CP.VALIDA_IDADE) AS VALIDA_IDADE, E.CD_CBO, " +
-         o.idade_c + " AS IDADE, " + o.qtd_c + " AS QTD " + BaseProducaoExtracao(o, "INNER JOIN") +
-         "LEFT JOIN CADPROCED CP2 ON CP2.CD_PROCED = CP.CD_BPA " + PeriodoProducaoExtracao(o) + kSus + o.envia +
+         o.idade_c + " AS IDADE, " + o.qtd_c + " AS QTD " + producao_extracao::Base(o, "INNER JOIN") +
+         "LEFT JOIN CADPROCED CP2 ON CP2.CD_PROCED = CP.CD_BPA " + producao_extracao::Periodo(o) + kSus + o.envia +
          (fonte == Fonte::Ficha ? "AND NOT (" + DaRaas(o.linha) + ") " : std::string()) +
          (regras == Regras::Com ? "AND " + DoTipo(fonte, x, "C") : std::string()) + Agrupa(4);
 }
@@ -195,8 +199,8 @@ std::string BpaIndividual(Fonte fonte, Regras regras) {
          l + ".CD_SERVICO, " + l + ".CD_CLASS, ";
   s += kEndereco;
   s += ficha ? "F.CD_AUTORIZACAO, COUNT(*) AS QTD " : "CAST(NULL AS VARCHAR(20)) AS APAC ";
-  s += BaseProducaoExtracao(o, "LEFT JOIN") + "INNER JOIN CADMEDICO M ON M.CD_MEDICO = " + c + ".CD_MEDICO " +
-       Pessoas(c.c_str()) + PeriodoProducaoExtracao(o) + kSus + "AND COALESCE(M.CNS, '') <> '' ";
+  s += producao_extracao::Base(o, "LEFT JOIN") + "INNER JOIN CADMEDICO M ON M.CD_MEDICO = " + c + ".CD_MEDICO " +
+       Pessoas(c.c_str()) + producao_extracao::Periodo(o) + kSus + "AND COALESCE(M.CNS, '') <> '' ";
   if (ficha) s += "AND COALESCE(F.FLG_APAC, 'N') <> 'S' AND NOT (" + DaRaas(o.linha) + ") ";
   s += o.envia;
   if (regras == Regras::Com) s += "AND " + DoTipo(fonte, x, "I");
@@ -216,7 +220,7 @@ std::string ConferenciaVigilancia() {
   std::string s = "SELECT VT.CD_PROCED, E.CD_CBO, CAST(NULL AS INTEGER) AS IDADE, SUM(COALESCE(V.QTD,1)) AS QTD ";
   s += kVigilancia;
   s += "AND ";
-  s += RegistroProducaoExtracao("VT.CD_PROCED", "'01', '02', '03', 'BB', 'CC', 'DD'");
+  s += Registro("VT.CD_PROCED", "'01', '02', '03', 'BB', 'CC', 'DD'");
   s += Agrupa(2);
   return s;
 }
@@ -226,7 +230,7 @@ std::string BpaVigilancia() {
              "SELECT VT.CD_PROCED, CP.VALIDA_IDADE, E.CD_CBO, VT.CD_SERVICO, VT.CD_CLASS, CAST(NULL AS INTEGER) AS "
              "IDADE, SUM(COALESCE(V.QTD,1)) AS QTD ") +
          kVigilancia + "AND E.CD_CBO IS NOT NULL AND " +
-         RegistroProducaoExtracao("VT.CD_PROCED", "'01', 'BB', 'CC', 'DD'") + Agrupa(5);
+         Registro("VT.CD_PROCED", "'01', 'BB', 'CC', 'DD'") + Agrupa(5);
 }
 
 namespace {
@@ -394,9 +398,9 @@ std::string RaasConferidas() {
   std::string s = DaFonte(Fonte::Ficha).de;
   s += "INNER JOIN ESPECIALIDADES E ON E.CD_ESPEC = F.CD_ESPEC INNER JOIN CADPROCED CP ON CP.CD_PROCED = "
        "PFI.CD_PROCED ";
-  s += PeriodoProducaoExtracao(DaFonte(Fonte::Ficha));
+  s += producao_extracao::Periodo(DaFonte(Fonte::Ficha));
   s += "AND F.FLG_RAAS = 'S' AND ";
-  s += RegistroProducaoExtracao("PFI.CD_PROCED", "'AA'");
+  s += Registro("PFI.CD_PROCED", "'AA'");
   return s;
 }
 
@@ -434,8 +438,8 @@ std::string RaasDetalhe() {
          "LEFT JOIN CADUNI_PSF US ON US.SEGMENTO = P.SEGMENTO AND US.AREA = P.AREA AND US.CD_UNIDADE = "
          "(SELECT MIN(X.CD_UNIDADE) FROM CADUNI_PSF X WHERE X.SEGMENTO = P.SEGMENTO AND X.AREA = P.AREA) "
          "LEFT JOIN CADUNI U ON U.CD_UNIDADE = US.CD_UNIDADE " +
-         PeriodoProducaoExtracao(o) + "AND F.FLG_RAAS = 'S' AND COALESCE(CO.TIPO_CIH, '0') = '0' AND " +
-         RegistroProducaoExtracao("PFI.CD_PROCED", "'AA', 'CC'") + Agrupa(47);
+         producao_extracao::Periodo(o) + "AND F.FLG_RAAS = 'S' AND COALESCE(CO.TIPO_CIH, '0') = '0' AND " +
+         Registro("PFI.CD_PROCED", "'AA', 'CC'") + Agrupa(47);
 }
 
 std::string ListaRaas(ConsultaRaas consulta, const FiltroRaas& filtro) {
@@ -480,7 +484,7 @@ std::string ListaRaas(ConsultaRaas consulta, const FiltroRaas& filtro) {
       "LEFT JOIN CADUNI U ON U.CD_UNIDADE = US.CD_UNIDADE "
       "WHERE F.CD_UNIDADE = :CD_UNIDADE AND F.DATA BETWEEN :DATA1 AND :DATA2 AND COALESCE(CO.TIPO_CIH, '0') = '0'";
   if (consulta == ConsultaRaas::A)
-    s += " AND " + RegistroProducaoExtracao("PF.CD_PROCED", "'AA', 'CC'");
+    s += " AND " + Registro("PF.CD_PROCED", "'AA', 'CC'");
   else
     s += " AND TF.FLG_ENVIAR_RAAS = 'S' AND COALESCE(F.POSCONSULTA, 'N') = 'N'";
   if (filtro.profissional) s += " AND F.CD_MEDICO = :CD_MEDICO";

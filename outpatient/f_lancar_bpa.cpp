@@ -11,6 +11,7 @@
 #include "model/u_classe_vs_producao.h"
 #include "platform/base/text.h"
 #include "platform/data/errors.h"
+#include "platform/data/field_values.h"
 #include "platform/data/transaction_scope.h"
 #include "platform/web/data_field.h"
 #include "platform/web/session.h"
@@ -128,18 +129,13 @@ const Especie& EspecieDo(int tag) {
   throw data::EDatabaseError("Tipo de lançamento inválido: " + std::to_string(tag));
 }
 
-std::string TextoLancarBpa(const TClientDataSet& ds, const char* campo) { return TextoLinha(ds, campo); }
-
-int UnidadeAtualLancarBpa() { return dm().cdsUA.FieldByName("CD_UNIDADE").AsInteger(); }
+namespace lancar_bpa {
+int UnidadeAtual() { return dm().cdsUA.FieldByName("CD_UNIDADE").AsInteger(); }
+}  // namespace lancar_bpa
 
 // A date as the closed-competence test takes it.
 std::string DataMDY(const Date& d) {
   return ComZeros(d.Month(), 2) + "/" + ComZeros(d.Day(), 2) + "/" + std::to_string(d.Year());
-}
-
-std::string DataBRLancarBpa(const TClientDataSet& ds, const char* campo) {
-  const TField* f = ds.FindField(campo);
-  return f && !f->IsNull() ? f->AsDate().FormatBR() : "";
 }
 
 }  // namespace
@@ -255,15 +251,15 @@ void TfrmLancar_BPA::UniFormShow() {
     Especialidades();
     TClientDataSet& r = Registro();
     if (Tag() == kSADT) r.Close();
-    dm().AbreConsulta(r, e.sql(), {{"CD_UNIDADE", Variant(UnidadeAtualLancarBpa())}, {e.numero, Variant(Ficha)}});
+    dm().AbreConsulta(r, e.sql(), {{"CD_UNIDADE", Variant(lancar_bpa::UnidadeAtual())}, {e.numero, Variant(Ficha)}});
     if (Tag() == kFicha || Tag() == kSADT) AbreGrades();
-    FLG_GENERICO = Tag() == kVigilancia ? "" : TextoLancarBpa(r, "FLG_GENERICO");
+    FLG_GENERICO = Tag() == kVigilancia ? "" : TextoLinha(r, "FLG_GENERICO");
     const TField* data = r.FindField("DATA");
     data_carregada_.reset();
     if (data && !data->IsNull()) data_carregada_ = data->AsDate();
     if (ovlu.vBloquearCompFechada && !r.IsEmpty()) {
       const std::string unidade =
-          e.unidade_do_registro ? TextoLancarBpa(r, "CD_UNIDADE") : std::to_string(UnidadeAtualLancarBpa());
+          e.unidade_do_registro ? TextoLinha(r, "CD_UNIDADE") : std::to_string(lancar_bpa::UnidadeAtual());
       if (dm().Verifica_Competencia_Fechada(unidade, data_carregada_ ? DataMDY(*data_carregada_) : "")) {
         MostraMensagem(e.fechada, 2);
         btnSalvar->SetEnabled(false);
@@ -309,9 +305,9 @@ void TfrmLancar_BPA::Pesquisa(const std::string& campo, int tipo) {
       PesquisaCampo("Especialidades", "ESPECIALIDADES", "CD_ESPEC", "ESPECIFICACAO", r.FieldByName("CD_ESPEC"),
                     ClasseFormulario<TfrmEspecialidades>("TfrmEspecialidades", "F_Especialidades"));
       break;
-    case kProcedimento: PesquisaProcedimentoLinha(r, TextoLancarBpa(r, "CD_CBO"), true, false); break;
+    case kProcedimento: PesquisaProcedimentoLinha(r, TextoLinha(r, "CD_CBO"), true, false); break;
     case kCID: PesquisaCidLinha(r); break;
-    case kServClass: PesquisaServicoClassificacaoLinha(r, TextoLancarBpa(r, "CD_ESPEC")); break;
+    case kServClass: PesquisaServicoClassificacaoLinha(r, TextoLinha(r, "CD_ESPEC")); break;
     case kAgente: PesquisaCampoSimples("Agentes", "AGENTES", "CD_AGENTE", "NOME", r.FieldByName(campo)); break;
     case kProcVisa:
       PesquisaCampoSimples("Procedimentos", "VS_TBPROC", "PR_CODIGO", "PR_DESCRI", r.FieldByName(campo));
@@ -370,7 +366,7 @@ static bool Posta(TClientDataSet& ds) {
 
 bool TfrmLancar_BPA::SalvaFicha() {
   TClientDataSet& r = dmOvlu().cdsPos;
-  if (TextoLancarBpa(r, "CD_MEDICO").empty()) {
+  if (TextoLinha(r, "CD_MEDICO").empty()) {
     MostraMensagem("Informe o profissional que realizou o atendimento!", 0);
     Foca("CD_MEDICO");
     return false;
@@ -390,7 +386,7 @@ bool TfrmLancar_BPA::SalvaFicha() {
   }
   int idade = 0;
   try {
-    idade = IdadeAnos(DataBRLancarBpa(r, "DATA"), DataBRLancarBpa(r, "DATANASCIMENTO"));
+    idade = IdadeAnos(data::FieldDateBR(r, "DATA"), data::FieldDateBR(r, "DATANASCIMENTO"));
   } catch (const std::exception&) {
     idade = 0;
   }
@@ -406,17 +402,17 @@ bool TfrmLancar_BPA::SalvaFicha() {
 
 bool TfrmLancar_BPA::SalvaProducao() {
   TClientDataSet& r = dmOvlu().cdsProd;
-  if (DataVazia(DataBRLancarBpa(r, "DATA"))) {
+  if (DataVazia(data::FieldDateBR(r, "DATA"))) {
     MostraMensagem("A data do lançamento é obrigatória!", 0);
     Foca("DATA");
     return false;
   }
-  if (!TextoLancarBpa(r, "CD_MEDICO").empty() && FLG_GENERICO == "S") {
+  if (!TextoLinha(r, "CD_MEDICO").empty() && FLG_GENERICO == "S") {
     MostraMensagem("O profissional não pode ser um genérico!", 0);
     Foca("CD_MEDICO");
     return false;
   }
-  if (TextoLancarBpa(r, "CD_ESPEC").empty()) {
+  if (TextoLinha(r, "CD_ESPEC").empty()) {
     MostraMensagem("A especialidade é obrigatória!", 0);
     Foca("CD_ESPEC");
     return false;
@@ -427,22 +423,22 @@ bool TfrmLancar_BPA::SalvaProducao() {
 
 bool TfrmLancar_BPA::SalvaVigilancia() {
   TClientDataSet& r = dmOvlu().cdsVisa;
-  if (DataVazia(DataBRLancarBpa(r, "DATA"))) {
+  if (DataVazia(data::FieldDateBR(r, "DATA"))) {
     MostraMensagem("A data do lançamento é obrigatória !", 0);
     Foca("DATA");
     return false;
   }
-  if (TextoLancarBpa(r, "CD_AGENTE").empty()) {
+  if (TextoLinha(r, "CD_AGENTE").empty()) {
     MostraMensagem("O agente é obrigatório !", 0);
     Foca("CD_AGENTE");
     return false;
   }
-  if (TextoLancarBpa(r, "CD_PROCEDIMENTO").empty()) {
+  if (TextoLinha(r, "CD_PROCEDIMENTO").empty()) {
     MostraMensagem("O procedimento é obrigatório !", 0);
     Foca("CD_PROCEDIMENTO");
     return false;
   }
-  if (TextoLancarBpa(r, "CD_ESPEC").empty()) {
+  if (TextoLinha(r, "CD_ESPEC").empty()) {
     MostraMensagem(
         "A especialidade é obrigatória ! Verifique no cadastro de Procedimento no módulo Vigilância Sanitária", 0);
     return false;
@@ -453,12 +449,12 @@ bool TfrmLancar_BPA::SalvaVigilancia() {
 
 bool TfrmLancar_BPA::SalvaSADT() {
   TClientDataSet& r = dmOvlu().cdsSADT;
-  if (DataVazia(DataBRLancarBpa(r, "DATA"))) {
+  if (DataVazia(data::FieldDateBR(r, "DATA"))) {
     MostraMensagem("A data do lançamento é obrigatória!", 0);
     Foca("DATA");
     return false;
   }
-  if (TextoLancarBpa(r, "CD_MEDICO").empty()) {
+  if (TextoLinha(r, "CD_MEDICO").empty()) {
     MostraMensagem("O profissional é obrigatório!", 0);
     Foca("CD_MEDICO");
     return false;
@@ -468,7 +464,7 @@ bool TfrmLancar_BPA::SalvaSADT() {
     Foca("CD_MEDICO");
     return false;
   }
-  if (TextoLancarBpa(r, "CD_ESPEC").empty()) {
+  if (TextoLinha(r, "CD_ESPEC").empty()) {
     MostraMensagem("A especialidade é obrigatória!", 0);
     Foca("CD_ESPEC");
     return false;
@@ -481,7 +477,7 @@ bool TfrmLancar_BPA::SalvaSADT() {
   if (Editando(r)) {
     int idade = 0;
     try {
-      idade = IdadeAnos(DataBRLancarBpa(r, "DATA"), DataBRLancarBpa(r, "DATANASCIMENTO"));
+      idade = IdadeAnos(data::FieldDateBR(r, "DATA"), data::FieldDateBR(r, "DATANASCIMENTO"));
     } catch (const std::exception&) {
       idade = 0;
     }
@@ -497,7 +493,7 @@ bool TfrmLancar_BPA::SalvaSADT() {
 
 bool TfrmLancar_BPA::GravaSADTComRequisicao() {
   TClientDataSet& r = dmOvlu().cdsSADT;
-  const std::string lab = TextoLancarBpa(r, "NR_REQUI"), rx = TextoLancarBpa(r, "RX_REQ_NUMERO");
+  const std::string lab = TextoLinha(r, "NR_REQUI"), rx = TextoLinha(r, "RX_REQ_NUMERO");
   const TField& data = r.FieldByName("DATA");
   const bool mudou = !data.IsNull() && (!data_carregada_ || data.AsDate().Days() != data_carregada_->Days());
   // Asked before the save, so that the sheet and its requisition are written together or not at all.

@@ -9,6 +9,7 @@
 #include "outpatient/u_lancamento_comum.h"
 #include "platform/base/text.h"
 #include "platform/data/errors.h"
+#include "platform/data/field_values.h"
 #include "platform/web/data_field.h"
 #include "platform/web/session.h"
 #include "shell/f_pesquisa_simples.h"
@@ -87,11 +88,6 @@ const std::string* Descricao(const std::vector<std::pair<std::string, std::strin
 }
 
 TClientDataSet& FichaRaas() { return dmOvlu().cdsPos; }
-
-std::string DataBRLancarRaas(const TClientDataSet& ds, const char* campo) {
-  const TField* f = ds.FindField(campo);
-  return f && !f->IsNull() ? f->AsDate().FormatBR() : "";
-}
 
 // Whether any procedure row of the sheet is psychosocial, the one being edited included.
 bool HaProcedimentoRaas(TClientDataSet& ds) {
@@ -370,7 +366,7 @@ bool TfrmAmb_Lancar_RAAS::Salva() {
   }
   int idade = 0;
   try {
-    idade = IdadeAnos(DataBRLancarRaas(ficha, "DATA"), DataBRLancarRaas(ficha, "DATANASCIMENTO"));
+    idade = IdadeAnos(data::FieldDateBR(ficha, "DATA"), data::FieldDateBR(ficha, "DATANASCIMENTO"));
   } catch (const std::exception&) {
     idade = 0;
   }

@@ -15,6 +15,7 @@
 #include "shell/u_dm_principal.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_funcoes_dataset.h"
+#include "shell/u_lista_resumo.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_pesquisa.h"
 #include "shell/u_sessao.h"
@@ -63,12 +64,6 @@ std::vector<FonteLista> Fontes(int tipo, int situacao) {
   }
 }
 
-// The typed competence "MM/YYYY"; empty when blank (a masked edit left empty holds only its literal).
-std::string CompetenciaResumoFaturaBpa(const web::Edit& e) {
-  const std::string t = Trim(e.Text());
-  return t == "/" ? std::string() : t;
-}
-
 }  // namespace
 
 TfrmResumo_BPA& frmResumo_BPA() { return web::Session::Current().Single<TfrmResumo_BPA>(); }
@@ -76,24 +71,19 @@ TfrmResumo_BPA& frmResumo_BPA() { return web::Session::Current().Single<TfrmResu
 TfrmResumo_BPA::TfrmResumo_BPA() : web::Form("frmResumo_BPA") {
   SetCaption(".: Orvalune Ambulatorial-SUS (BPA)");
   auto* filtros = Add<web::Panel>("pnFiltros", web::Panel::Direction::kRow);
-  auto campo = [&](const char* nome, const char* rotulo, const char* botao, web::Button** b) {
-    auto* linha = filtros->Add<web::Panel>(std::string("pn") + (nome + 2), web::Panel::Direction::kRow);
-    auto* e = linha->Add<web::Edit>(nome);
-    e->SetFieldLabel(rotulo);
-    if (botao) *b = linha->Add<web::Button>(botao, "...");
-    return e;
-  };
-  edCompetencia = campo("edCompetencia", "Competência", nullptr, nullptr);
+  edCompetencia = CaixaFiltro(*filtros, "edCompetencia", "Competência");
   edCompetencia->SetMask("99/9999");
-  edProfissional = campo("edProfissional", "Profissional", "btnBusca_Profissional", &btnBusca_Profissional);
-  edPaciente = campo("edPaciente", "Paciente", "btnBusca_Paciente", &btnBusca_Paciente);
-  edCBO = campo("edCBO", "CBO", "btnBusca_CBO", &btnBusca_CBO);
-  edProcedimento = campo("edProcedimento", "Procedimento", "btnBusca_Procedimento", &btnBusca_Procedimento);
+  edProfissional = CaixaFiltro(*filtros, "edProfissional", "Profissional",
+                               "btnBusca_Profissional", &btnBusca_Profissional);
+  edPaciente = CaixaFiltro(*filtros, "edPaciente", "Paciente", "btnBusca_Paciente", &btnBusca_Paciente);
+  edCBO = CaixaFiltro(*filtros, "edCBO", "CBO", "btnBusca_CBO", &btnBusca_CBO);
+  edProcedimento = CaixaFiltro(*filtros, "edProcedimento", "Procedimento",
+                               "btnBusca_Procedimento", &btnBusca_Procedimento);
   cbTipo = filtros->Add<web::ComboBox>("cbTipo");
   cbTipo->SetFieldLabel("Tipo/Origem");
   cbTipo->SetItems({"Todos", "Internações", "Consultas", "Serviços", "Vigilância"});
   cbTipo->SetItemIndex(kTodos);
-  edCodigo = campo("edCodigo", "Código", nullptr, nullptr);
+  edCodigo = CaixaFiltro(*filtros, "edCodigo", "Código");
   cbSituacao = filtros->Add<web::ComboBox>("cbSituacao");
   cbSituacao->SetFieldLabel("Situação");
   cbSituacao->SetItems(
@@ -104,16 +94,9 @@ TfrmResumo_BPA::TfrmResumo_BPA() : web::Form("frmResumo_BPA") {
 
   auto* principal = Add<web::Panel>("pnPrincipal", web::Panel::Direction::kColumn);
   principal->SetAlign(web::Align::Client);
-  dbgLista = principal->Add<web::DBGrid>("dbgLista");
-  dbgLista->SetAlign(web::Align::Client);
-  dbgLista->SetReadOnly(true);
-  dbgLista->SetStorePageSize(16);
-  dbgLista->SetPageSize(16);
+  dbgLista = MontaGradeLista(*principal, "dbgLista", 16, false);
   auto tick = [&](const Marca& m) {
-    web::GridColumn& c = dbgLista->AddColumn(m.imagem, m.titulo, 40);
-    c.Image = true;
-    c.Alignment = data::TAlignment::Center;
-    c.ImageUrls = {"imgs/vantarel/desmarcado.svg", "imgs/vantarel/marcado.svg"};
+    ColunaMarca(*dbgLista, m.imagem, m.titulo, 40).Alignment = data::TAlignment::Center;
   };
   auto coluna = [&](const char* campo, const char* titulo, bool centro = false) {
     web::GridColumn& c = dbgLista->AddColumn(campo, titulo, 0);
@@ -161,23 +144,14 @@ TfrmResumo_BPA::TfrmResumo_BPA() : web::Form("frmResumo_BPA") {
   cdsLista.AfterScroll = [this](TClientDataSet&) { AposMover(); };
   cdsLista.AfterOpen = [this](TClientDataSet&) { AposMover(); };
 
-  auto* rodape = Add<web::Panel>("pnNavegacao", web::Panel::Direction::kRow);
-  btnPrimeiro = rodape->Add<web::Button>("btnPrimeiro", "<<");
-  btnAnterior = rodape->Add<web::Button>("btnAnterior", "<");
-  lblRegistro = rodape->Add<web::Label>("lblRegistro", "0/0");
-  btnProximo = rodape->Add<web::Button>("btnProximo", ">");
-  btnUltimo = rodape->Add<web::Button>("btnUltimo", ">>");
+  web::Panel* rodape =
+      MontaNavegacaoLista(*this, cdsLista, {btnPrimeiro, btnAnterior, lblRegistro, btnProximo, btnUltimo});
   btnLancar = rodape->Add<web::Button>("btnLancar", "Lançar/Conferir");
   btnLancar->SetWaitText("Aguarde ...");
   btnEspelho = rodape->Add<web::Button>("btnEspelho", "Espelho do BPA");
   btnLista = rodape->Add<web::Button>("btnLista", "Lista");
   btnSair = rodape->Add<web::Button>("btnSair", "Sair");
 
-  auto aberta = [this] { return cdsLista.Active() && !cdsLista.IsEmpty(); };
-  btnPrimeiro->OnClick = [this, aberta] { if (aberta()) cdsLista.First(); };
-  btnAnterior->OnClick = [this, aberta] { if (aberta()) cdsLista.Prior(); };
-  btnProximo->OnClick = [this, aberta] { if (aberta()) cdsLista.Next(); };
-  btnUltimo->OnClick = [this, aberta] { if (aberta()) cdsLista.Last(); };
   btnPesquisa->OnClick = [this] { btnPesquisaClick(); };
   btnLancar->OnClick = [this] { btnLancarClick(); };
   btnEspelho->OnClick = [this] { btnEspelhoClick(); };
@@ -187,7 +161,6 @@ TfrmResumo_BPA::TfrmResumo_BPA() : web::Form("frmResumo_BPA") {
   btnBusca_Paciente->OnClick = [this] { btnBusca_PacienteClick(); };
   btnBusca_CBO->OnClick = [this] { btnBusca_CBOClick(); };
   btnBusca_Procedimento->OnClick = [this] { btnBusca_ProcedimentoClick(); };
-  dbgLista->OnResize = [this] { AjustaPaginacaoGrid(dbgLista, false); };
   OnShow = [this] { UniFormShow(); };
   AposMover();
 }
@@ -205,7 +178,7 @@ void TfrmResumo_BPA::UniFormShow() {
 void TfrmResumo_BPA::AposMover() { MostraPosicao(cdsLista, *lblRegistro); }
 
 bool TfrmResumo_BPA::MontaPesquisa(std::vector<std::string>& textos, std::vector<data::TParam>& params) {
-  const std::string competencia = CompetenciaResumoFaturaBpa(*edCompetencia);
+  const std::string competencia = CompetenciaDigitada(*edCompetencia);
   if (competencia.empty()) {
     MostraMensagem("Informe uma competência para pesquisa!", 2);
     return false;
@@ -303,7 +276,7 @@ std::vector<std::string> TfrmResumo_BPA::LinhasFiltro() const {
   std::vector<std::string> linhas;
   const bool linha = cdsLista.Active() && !cdsLista.IsEmpty();
   auto atual = [&](const char* campo) { return linha ? cdsLista.FieldByName(campo).AsString() : std::string(); };
-  const std::string competencia = CompetenciaResumoFaturaBpa(*edCompetencia);
+  const std::string competencia = CompetenciaDigitada(*edCompetencia);
   if (!competencia.empty()) linhas.push_back("Competência = " + competencia);
   if (!Trim(edProfissional->Text()).empty()) linhas.push_back("Profissional = " + atual("MEDICO"));
   if (!Trim(edPaciente->Text()).empty()) linhas.push_back("Paciente = " + atual("NOME"));

@@ -14,6 +14,7 @@
 #include "shell/u_dm_principal.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_funcoes_dataset.h"
+#include "shell/u_lista_resumo.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_pesquisa.h"
 #include "shell/u_sessao.h"
@@ -34,11 +35,6 @@ using data::Variant;
 const char* const kTitulo = "Producao_RAAS";
 const char* const kLayoutResumoFaturaRaas = "resumo_raas.json";
 
-std::string CompetenciaResumoFaturaRaas(const web::Edit& e) {
-  const std::string t = Trim(e.Text());
-  return t == "/" ? std::string() : t;
-}
-
 }  // namespace
 
 TfrmAmb_Resumo_RAAS& frmAmb_Resumo_RAAS() { return web::Session::Current().Single<TfrmAmb_Resumo_RAAS>(); }
@@ -46,19 +42,14 @@ TfrmAmb_Resumo_RAAS& frmAmb_Resumo_RAAS() { return web::Session::Current().Singl
 TfrmAmb_Resumo_RAAS::TfrmAmb_Resumo_RAAS() : web::Form("frmAmb_Resumo_RAAS") {
   SetCaption(".: Produção Psicossocial-SUS (RAAS) - [Unidade Atual]");
   auto* filtros = Add<web::Panel>("pnFiltros", web::Panel::Direction::kRow);
-  auto campo = [&](const char* nome, const char* rotulo, const char* botao, web::Button** b) {
-    auto* linha = filtros->Add<web::Panel>(std::string("pn") + (nome + 2), web::Panel::Direction::kRow);
-    auto* e = linha->Add<web::Edit>(nome);
-    e->SetFieldLabel(rotulo);
-    if (botao) *b = linha->Add<web::Button>(botao, "...");
-    return e;
-  };
-  edCompetencia = campo("edCompetencia", "Competência", nullptr, nullptr);
+  edCompetencia = CaixaFiltro(*filtros, "edCompetencia", "Competência");
   edCompetencia->SetMask("99/9999");
-  edProfissional = campo("edProfissional", "Profissional", "btnBusca_Profissional", &btnBusca_Profissional);
-  edPaciente = campo("edPaciente", "Paciente", "btnBusca_Paciente", &btnBusca_Paciente);
-  edCBO = campo("edCBO", "CBO", "btnBusca_CBO", &btnBusca_CBO);
-  edProcedimento = campo("edProcedimento", "Procedimento", "btnBusca_Procedimento", &btnBusca_Procedimento);
+  edProfissional = CaixaFiltro(*filtros, "edProfissional", "Profissional",
+                               "btnBusca_Profissional", &btnBusca_Profissional);
+  edPaciente = CaixaFiltro(*filtros, "edPaciente", "Paciente", "btnBusca_Paciente", &btnBusca_Paciente);
+  edCBO = CaixaFiltro(*filtros, "edCBO", "CBO", "btnBusca_CBO", &btnBusca_CBO);
+  edProcedimento = CaixaFiltro(*filtros, "edProcedimento", "Procedimento",
+                               "btnBusca_Procedimento", &btnBusca_Procedimento);
   cbSituacao = filtros->Add<web::ComboBox>("cbSituacao");
   cbSituacao->SetFieldLabel("Situação");
   cbSituacao->SetItems({"Todas", "À Faturar", "Faturadas"});
@@ -68,15 +59,9 @@ TfrmAmb_Resumo_RAAS::TfrmAmb_Resumo_RAAS() : web::Form("frmAmb_Resumo_RAAS") {
 
   auto* principal = Add<web::Panel>("pnPrincipal", web::Panel::Direction::kColumn);
   principal->SetAlign(web::Align::Client);
-  dbgLista = principal->Add<web::DBGrid>("dbgLista");
-  dbgLista->SetAlign(web::Align::Client);
-  dbgLista->SetReadOnly(true);
-  dbgLista->SetStorePageSize(16);
-  dbgLista->SetPageSize(16);
-  web::GridColumn& ok = dbgLista->AddColumn("IMG_OK", "Ok", 40);
-  ok.Image = true;
+  dbgLista = MontaGradeLista(*principal, "dbgLista", 16, false);
+  web::GridColumn& ok = ColunaMarca(*dbgLista, "IMG_OK", "Ok", 40);
   ok.Alignment = data::TAlignment::Center;
-  ok.ImageUrls = {"imgs/vantarel/desmarcado.svg", "imgs/vantarel/marcado.svg"};
   const std::pair<const char*, const char*> colunas[] = {
       {"CODIGO", "Ficha"},
       {"DATA", "Data"},
@@ -111,43 +96,23 @@ TfrmAmb_Resumo_RAAS::TfrmAmb_Resumo_RAAS() : web::Form("frmAmb_Resumo_RAAS") {
     fundo = c.fundo;
     fonte = c.fonte;
   };
-  cdsLista.AddField("IMG_OK", data::FieldType::Integer, 0, data::FieldKind::Calculated).DisplayLabel = "Ok";
-  cdsLista.OnCalcFields = [](TClientDataSet& d) {
-    d.FieldByName("IMG_OK").SetAsInteger(d.FieldByName("FLG_OK").AsString() == "S");
-  };
+  MarcaDaFlag(cdsLista, "IMG_OK", "FLG_OK", "Ok");
   cdsLista.AfterScroll = [this](TClientDataSet&) { MostraPosicao(cdsLista, *lblRegistro); };
   cdsLista.AfterOpen = [this](TClientDataSet&) { MostraPosicao(cdsLista, *lblRegistro); };
 
-  auto* rodape = Add<web::Panel>("pnNavegacao", web::Panel::Direction::kRow);
-  btnPrimeiro = rodape->Add<web::Button>("btnPrimeiro", "<<");
-  btnAnterior = rodape->Add<web::Button>("btnAnterior", "<");
-  lblRegistro = rodape->Add<web::Label>("lblRegistro", "0/0");
-  btnProximo = rodape->Add<web::Button>("btnProximo", ">");
-  btnUltimo = rodape->Add<web::Button>("btnUltimo", ">>");
+  web::Panel* rodape =
+      MontaNavegacaoLista(*this, cdsLista, {btnPrimeiro, btnAnterior, lblRegistro, btnProximo, btnUltimo});
   btnLancar = rodape->Add<web::Button>("btnLancar", "Lançar/Conferir");
   btnLancar->SetWaitText("Aguarde ...");
   btnLista = rodape->Add<web::Button>("btnLista", "Lista");
   btnSair = rodape->Add<web::Button>("btnSair", "Sair");
 
-  auto aberta = [this] { return cdsLista.Active() && !cdsLista.IsEmpty(); };
-  btnPrimeiro->OnClick = [this, aberta] {
-    if (aberta()) cdsLista.First();
-  };
-  btnAnterior->OnClick = [this, aberta] {
-    if (aberta()) cdsLista.Prior();
-  };
-  btnProximo->OnClick = [this, aberta] {
-    if (aberta()) cdsLista.Next();
-  };
-  btnUltimo->OnClick = [this, aberta] {
-    if (aberta()) cdsLista.Last();
-  };
   btnPesquisa->OnClick = [this] { btnPesquisaClick(); };
   btnLancar->OnClick = [this] { btnLancarClick(); };
   btnLista->OnClick = [this] { btnListaClick(); };
   btnSair->OnClick = [this] { Close(); };
   edCompetencia->OnExit = [this] {
-    if (!CompetenciaResumoFaturaRaas(*edCompetencia).empty()) edCompetenciaExit();
+    if (!CompetenciaDigitada(*edCompetencia).empty()) edCompetenciaExit();
   };
   btnBusca_Profissional->OnClick = [this] {
     TfrmPesq_Profissional& f = frmPesq_Profissional();
@@ -170,7 +135,6 @@ TfrmAmb_Resumo_RAAS::TfrmAmb_Resumo_RAAS() : web::Form("frmAmb_Resumo_RAAS") {
     if (f.ShowModal() == web::mrOk && f.cdsPesquisa.Active() && !f.cdsPesquisa.IsEmpty())
       edProcedimento->SetText(f.cdsPesquisa.FieldByName("CD_PROCED").AsString());
   };
-  dbgLista->OnResize = [this] { AjustaPaginacaoGrid(dbgLista, false); };
   OnShow = [this] { UniFormShow(); };
 }
 
@@ -185,7 +149,7 @@ void TfrmAmb_Resumo_RAAS::UniFormShow() {
 }
 
 bool TfrmAmb_Resumo_RAAS::edCompetenciaExit() {
-  const std::string competencia = CompetenciaResumoFaturaRaas(*edCompetencia);
+  const std::string competencia = CompetenciaDigitada(*edCompetencia);
   const std::string mes = competencia.substr(0, 2), ano = competencia.size() > 3 ? competencia.substr(3, 4) : "";
   dm().AbreConsulta(cdsComp, TCbpa::Classe().Get_SQL(kSGBD, 2), {{"MES", Variant(mes)}, {"ANO", Variant(ano)}});
   if (!cdsComp.IsEmpty()) return true;
@@ -196,7 +160,7 @@ bool TfrmAmb_Resumo_RAAS::edCompetenciaExit() {
 }
 
 bool TfrmAmb_Resumo_RAAS::MontaPesquisa(std::vector<std::string>& textos, std::vector<data::TParam>& params) {
-  if (CompetenciaResumoFaturaRaas(*edCompetencia).empty()) {
+  if (CompetenciaDigitada(*edCompetencia).empty()) {
     MostraMensagem("Informe uma competência para pesquisa!", 2);
     return false;
   }
@@ -266,7 +230,7 @@ std::vector<std::string> TfrmAmb_Resumo_RAAS::LinhasFiltro() const {
   std::vector<std::string> linhas;
   const bool linha = cdsLista.Active() && !cdsLista.IsEmpty();
   auto atual = [&](const char* campo) { return linha ? cdsLista.FieldByName(campo).AsString() : std::string(); };
-  const std::string competencia = CompetenciaResumoFaturaRaas(*edCompetencia);
+  const std::string competencia = CompetenciaDigitada(*edCompetencia);
   if (!competencia.empty()) linhas.push_back("Competência = " + competencia);
   if (!Trim(edProfissional->Text()).empty()) linhas.push_back("Profissional = " + atual("MEDICO"));
   if (!Trim(edPaciente->Text()).empty()) linhas.push_back("Paciente = " + atual("NOME"));

@@ -13,15 +13,15 @@ using T = TipoSaida;
 using V = data::Variant;
 using CampoLinha = CampoSaida<LinhaBpa>;
 
-std::string StrArquivoBpa(const V& v) {
+std::string Str(const V& v) {
   return v.IsNull() ? "" : (v.kind() == V::Kind::String ? v.StringRef() : v.AsString());
 }
 
-V NumeroArquivoBpa(const LinhaBpa& l, std::string_view nome) { return NumeroOuRecusa(l.Dono, nome, l.Texto(nome)); }
+V Numero(const LinhaBpa& l, std::string_view nome) { return NumeroOuRecusa(l.Dono, nome, l.Texto(nome)); }
 
 std::string CodigoProcedimento(const LinhaBpa& l) { return ProcedimentoOuRecusa(l.Dono, l.Texto("CD_PROCED")); }
 
-V ProcedimentoArquivoBpa(const LinhaBpa& l) { return V(CodigoProcedimento(l)); }
+V Procedimento(const LinhaBpa& l) { return V(CodigoProcedimento(l)); }
 V CompetenciaArquivoBpa(const LinhaBpa& l) { return V(l.Competencia); }
 V Folha(const LinhaBpa& l) { return V(int64_t{l.Folha}); }
 V LinhaArquivoBpa(const LinhaBpa& l) { return V(int64_t{l.Linha}); }
@@ -30,7 +30,7 @@ V Telefone(const LinhaBpa& l) {
   return V(Trim(l.Texto("PRD_DDTEL_PCNTE")) + Trim(l.Texto("PRD_TEL_PCNTE")));
 }
 
-V CompetenciaCabArquivoBpa(const CabecalhoBpa& c) { return V(c.Competencia); }
+V CompetenciaCab(const CabecalhoBpa& c) { return V(c.Competencia); }
 V Controle(const CabecalhoBpa& c) { return V(int64_t{c.Controle}); }
 V LinhasCab(const CabecalhoBpa& c) { return V(int64_t{c.Linhas}); }
 V FolhasCab(const CabecalhoBpa& c) { return V(int64_t{c.Folhas}); }
@@ -88,7 +88,7 @@ V LinhaBpa::Coluna(std::string_view nome) const {
   return it == Colunas.end() ? V::Null() : it->second;
 }
 
-std::string LinhaBpa::Texto(std::string_view nome) const { return StrArquivoBpa(Coluna(nome)); }
+std::string LinhaBpa::Texto(std::string_view nome) const { return Str(Coluna(nome)); }
 
 const LayoutSaida<CabecalhoBpa>& Registro01() {
   static const LayoutSaida<CabecalhoBpa> layout{
@@ -97,7 +97,7 @@ const LayoutSaida<CabecalhoBpa>& Registro01() {
       {
           {"TIPO", 1, 2, T::Constante, ' ', false, nullptr, "01"},
           {"BPA", 3, 5, T::Constante, ' ', false, nullptr, "#BPA#"},
-          {"COMPETENCIA", 8, 6, T::Texto, ' ', false, &CompetenciaCabArquivoBpa},
+          {"COMPETENCIA", 8, 6, T::Texto, ' ', false, &CompetenciaCab},
           {"LINHAS", 14, 6, T::Inteiro, '0', true, &LinhasCab},
           {"FOLHAS", 20, 6, T::Inteiro, '0', true, &FolhasCab},
           {"CONTROLE", 26, 4, T::Inteiro, '0', true, &Controle},
@@ -117,12 +117,12 @@ const LayoutSaida<LinhaBpa>& Registro02() {
       48,
       {
           {"TIPO", 1, 2, T::Constante, ' ', false, nullptr, "02"},
-          {"CNES", 3, 7, T::Texto, '0', true, +[](const LinhaBpa& l) { return NumeroArquivoBpa(l, "CNES"); }},
+          {"CNES", 3, 7, T::Texto, '0', true, +[](const LinhaBpa& l) { return Numero(l, "CNES"); }},
           {"COMPETENCIA", 10, 6, T::Texto, ' ', false, &CompetenciaArquivoBpa},
           {"CD_CBO", 16, 6, T::Texto, '0', true},
           {"FOLHA", 22, 3, T::Inteiro, '0', true, &Folha},
           {"LINHA", 25, 2, T::Inteiro, '0', true, &LinhaArquivoBpa},
-          {"CD_PROCED", 27, 10, T::Texto, ' ', false, &ProcedimentoArquivoBpa},
+          {"CD_PROCED", 27, 10, T::Texto, ' ', false, &Procedimento},
           {"IDADE", 37, 3, T::Inteiro, '0', true},
           {"QTD", 40, 6, T::Inteiro, '0', true},
           {"ORIGEM", 46, 3, T::Constante, ' ', false, nullptr, "EXT"},
@@ -136,44 +136,44 @@ const LayoutSaida<LinhaBpa>& Registro03() {
       349,
       {
           {"TIPO", 1, 2, T::Constante, ' ', false, nullptr, "03"},
-          {"CNES", 3, 7, T::Texto, '0', true, +[](const LinhaBpa& l) { return NumeroArquivoBpa(l, "CNES"); }},
+          {"CNES", 3, 7, T::Texto, '0', true, +[](const LinhaBpa& l) { return Numero(l, "CNES"); }},
           {"COMPETENCIA", 10, 6, T::Texto, ' ', false, &CompetenciaArquivoBpa},
           {"CNS_MEDICO", 16, 15, T::Texto, '0', true,
-           +[](const LinhaBpa& l) { return NumeroArquivoBpa(l, "CNS_MEDICO"); }},
+           +[](const LinhaBpa& l) { return Numero(l, "CNS_MEDICO"); }},
           {"CD_CBO", 31, 6, T::Texto, '0', true},
           {"DATA_ATEND", 37, 8, T::Data, ' ', false},
           {"FOLHA", 45, 3, T::Inteiro, '0', true, &Folha},
           {"LINHA", 48, 2, T::Inteiro, '0', true, &LinhaArquivoBpa},
-          {"CD_PROCED", 50, 10, T::Texto, ' ', false, &ProcedimentoArquivoBpa},
+          {"CD_PROCED", 50, 10, T::Texto, ' ', false, &Procedimento},
           {"CNS_PACIENTE", 60, 15, T::Texto, ' ', true,
-           +[](const LinhaBpa& l) { return NumeroArquivoBpa(l, "CNS_PACIENTE"); }},
+           +[](const LinhaBpa& l) { return Numero(l, "CNS_PACIENTE"); }},
           {"SEXO", 75, 1, T::Texto, ' ', false},
           {"CD_MUNICIPIO", 76, 6, T::Texto, ' ', false, nullptr, nullptr, true},
           {"CD_CID", 82, 4, T::Texto, ' ', false, &CidArquivoBpa},
           {"IDADE", 86, 3, T::Inteiro, '0', true},
           {"QTD", 89, 6, T::Inteiro, '0', true},
           {"CD_CARATER_ATEND", 95, 2, T::Texto, '0', true,
-           +[](const LinhaBpa& l) { return NumeroArquivoBpa(l, "CD_CARATER_ATEND"); }},
+           +[](const LinhaBpa& l) { return Numero(l, "CD_CARATER_ATEND"); }},
           {"NAUT", 97, 13, T::Texto, ' ', false},
           {"ORIGEM", 110, 3, T::Constante, ' ', false, nullptr, "EXT"},
           {"PACIENTE", 113, 30, T::Texto, ' ', false, nullptr, nullptr, true},
           {"DTNASCTO", 143, 8, T::Data, ' ', false},
-          {"CD_RACA", 151, 2, T::Texto, ' ', false, +[](const LinhaBpa& l) { return NumeroArquivoBpa(l, "CD_RACA"); }},
+          {"CD_RACA", 151, 2, T::Texto, ' ', false, +[](const LinhaBpa& l) { return Numero(l, "CD_RACA"); }},
           {"CD_ETNIA", 153, 4, T::Texto, ' ', false,
-           +[](const LinhaBpa& l) { return NumeroArquivoBpa(l, "CD_ETNIA"); }},
+           +[](const LinhaBpa& l) { return Numero(l, "CD_ETNIA"); }},
           {"CD_NACIONALIDADE", 157, 3, T::Texto, ' ', false,
-           +[](const LinhaBpa& l) { return NumeroArquivoBpa(l, "CD_NACIONALIDADE"); }},
+           +[](const LinhaBpa& l) { return Numero(l, "CD_NACIONALIDADE"); }},
           {"PRD_SERVICO", 160, 3, T::Texto, ' ', false,
-           +[](const LinhaBpa& l) { return NumeroArquivoBpa(l, "PRD_SERVICO"); }},
+           +[](const LinhaBpa& l) { return Numero(l, "PRD_SERVICO"); }},
           {"PRD_CLASS", 163, 3, T::Texto, ' ', false,
-           +[](const LinhaBpa& l) { return NumeroArquivoBpa(l, "PRD_CLASS"); }},
+           +[](const LinhaBpa& l) { return Numero(l, "PRD_CLASS"); }},
           {"PRD_EQUIPE", 166, 8, T::Texto, ' ', false},
           {"BRANCOS", 174, 4, T::Constante, ' ', false, nullptr, "    "},
           {"BRANCOS", 178, 14, T::Constante, ' ', false, nullptr, "              "},
           {"PRD_CEP_PCNTE", 192, 8, T::Texto, '0', true,
-           +[](const LinhaBpa& l) { return NumeroArquivoBpa(l, "PRD_CEP_PCNTE"); }},
+           +[](const LinhaBpa& l) { return Numero(l, "PRD_CEP_PCNTE"); }},
           {"PRD_LOGRAD_PCNTE", 200, 3, T::Texto, '0', true,
-           +[](const LinhaBpa& l) { return NumeroArquivoBpa(l, "PRD_LOGRAD_PCNTE"); }},
+           +[](const LinhaBpa& l) { return Numero(l, "PRD_LOGRAD_PCNTE"); }},
           {"PRD_END_PCNTE", 203, 30, T::Texto, ' ', false, nullptr, nullptr, true},
           {"PRD_COMPL_PCNTE", 233, 10, T::Texto, ' ', false, nullptr, nullptr, true},
           {"PRD_NUM_PCNTE", 243, 5, T::Texto, ' ', false, nullptr, nullptr, true},

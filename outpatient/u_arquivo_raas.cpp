@@ -15,9 +15,11 @@ namespace {
 using T = TipoSaida;
 using V = data::Variant;
 
-std::string StrArquivoRaas(const V& v) {
+namespace arquivo_raas {
+std::string Str(const V& v) {
   return v.IsNull() ? "" : (v.kind() == V::Kind::String ? v.StringRef() : v.AsString());
 }
+}  // namespace arquivo_raas
 
 template <size_t N>
 struct Nome {
@@ -26,10 +28,12 @@ struct Nome {
 };
 
 // The column of the same name, digits only.
+namespace arquivo_raas {
 template <Nome N>
-V NumeroArquivoRaas(const LinhaRaas& l) {
+V Numero(const LinhaRaas& l) {
   return NumeroOuRecusa(l.Dono, N.texto, l.Texto(N.texto));
 }
+}  // namespace arquivo_raas
 
 // The column, or `padrao` when empty.
 template <Nome N, char padrao>
@@ -38,18 +42,22 @@ V OuPadrao(const LinhaRaas& l) {
   return V(t.empty() ? std::string(1, padrao) : t);
 }
 
-V ProcedimentoArquivoRaas(const LinhaRaas& l) { return V(ProcedimentoOuRecusa(l.Dono, l.Texto("CD_PROCED"))); }
+namespace arquivo_raas {
+V Procedimento(const LinhaRaas& l) { return V(ProcedimentoOuRecusa(l.Dono, l.Texto("CD_PROCED"))); }
+}  // namespace arquivo_raas
 V CompetenciaArquivoRaas(const LinhaRaas& l) { return V(l.Competencia); }
 V Uf(const LinhaRaas& l) { return V(l.Uf); }
 V Autorizacao(const LinhaRaas& l) { return V(l.Autorizacao); }
-V CidArquivoRaas(const LinhaRaas& l) {
+V Cid(const LinhaRaas& l) {
   std::string c = Trim(l.Texto("CD_CID"));
   c.erase(std::remove(c.begin(), c.end(), '.'), c.end());
   return V(c);
 }
 V Cep(const LinhaRaas& l) { return V(SomenteNumeros(l.Texto("CEP"))); }
 
-V CompetenciaCabArquivoRaas(const CabecalhoRaas& c) { return V(c.Competencia); }
+namespace arquivo_raas {
+V CompetenciaCab(const CabecalhoRaas& c) { return V(c.Competencia); }
+}  // namespace arquivo_raas
 V ClienteArquivoRaas(const CabecalhoRaas& c) { return V(c.Cliente); }
 V CgcArquivoRaas(const CabecalhoRaas& c) { return V(c.Cgc); }
 V MunicipioArquivoRaas(const CabecalhoRaas& c) { return V(c.Municipio); }
@@ -68,7 +76,7 @@ std::string Admissao(const LinhaRaas& l) {
     Date d = v.AsDate();
     return ComZeros(d.Year(), 4) + ComZeros(d.Month(), 2) + ComZeros(d.Day(), 2);
   }
-  return Trim(StrArquivoRaas(v));
+  return Trim(arquivo_raas::Str(v));
 }
 
 }  // namespace
@@ -82,7 +90,7 @@ V LinhaRaas::Coluna(std::string_view nome) const {
   return it == Nomes->end() || it->second >= Valores.size() ? V::Null() : Valores[it->second];
 }
 
-std::string LinhaRaas::Texto(std::string_view nome) const { return StrArquivoRaas(Coluna(nome)); }
+std::string LinhaRaas::Texto(std::string_view nome) const { return arquivo_raas::Str(Coluna(nome)); }
 
 std::string Paciente(const LinhaRaas& l) {
   std::string cns = Trim(l.Texto("CNS_PACIENTE"));
@@ -96,7 +104,7 @@ const LayoutSaida<CabecalhoRaas>& Registro01() {
       {
           {"TIPO", 1, 2, T::Constante, ' ', false, nullptr, "01"},
           {"RAS", 3, 5, T::Constante, ' ', false, nullptr, "#RAS#"},
-          {"COMPETENCIA", 8, 6, T::Texto, ' ', false, &CompetenciaCabArquivoRaas},
+          {"COMPETENCIA", 8, 6, T::Texto, ' ', false, &arquivo_raas::CompetenciaCab},
           {"LINHAS", 14, 6, T::Constante, ' ', false, nullptr, "000001"},
           {"CONTROLE", 20, 4, T::Constante, ' ', false, nullptr, "1111"},
           {"CLIENTE", 24, 30, T::Texto, ' ', false, &ClienteArquivoRaas, nullptr, true},
@@ -107,7 +115,7 @@ const LayoutSaida<CabecalhoRaas>& Registro01() {
           {"DATA", 115, 8, T::Data, ' ', false, &DiaArquivoRaas},
           {"VERSAO", 123, 5, T::Texto, ' ', false, &Versao},
           {"ZEROS", 128, 10, T::Constante, ' ', false, nullptr, "0000000000"},
-          {"COMPETENCIA_FIM", 138, 6, T::Texto, ' ', false, &CompetenciaCabArquivoRaas},
+          {"COMPETENCIA_FIM", 138, 6, T::Texto, ' ', false, &arquivo_raas::CompetenciaCab},
           {"FIM", 144, 1, T::Constante, ' ', false, nullptr, "a"},
       }};
   return layout;
@@ -121,8 +129,8 @@ const LayoutSaida<LinhaRaas>& Registro15() {
           {"TIPO", 1, 2, T::Constante, ' ', false, nullptr, "15"},
           {"UF", 3, 2, T::Texto, ' ', false, &Uf},
           {"COMPETENCIA", 5, 6, T::Texto, ' ', false, &CompetenciaArquivoRaas},
-          {"CNES", 11, 7, T::Texto, '0', true, &NumeroArquivoRaas<"CNES">},
-          {"CNS_PACIENTE", 18, 15, T::Texto, '0', true, &NumeroArquivoRaas<"CNS_PACIENTE">},
+          {"CNES", 11, 7, T::Texto, '0', true, &arquivo_raas::Numero<"CNES">},
+          {"CNS_PACIENTE", 18, 15, T::Texto, '0', true, &arquivo_raas::Numero<"CNS_PACIENTE">},
           {"DT_ADMISSAO", 33, 8, T::Data, ' ', false},
           {"DT_CONCLUSAO", 41, 8, T::Data, ' ', false},
           {"PACIENTE", 49, 30, T::Texto, ' ', false, nullptr, nullptr, true},
@@ -136,28 +144,28 @@ const LayoutSaida<LinhaRaas>& Registro15() {
           {"BRANCO_MUNICIPIO", 178, 1, T::Constante, ' ', false, nullptr, " "},
           {"DTNASCTO", 179, 8, T::Data, ' ', false},
           {"SEXO", 187, 1, T::Texto, ' ', false},
-          {"CD_RACA", 188, 2, T::Texto, '0', true, &NumeroArquivoRaas<"CD_RACA">},
+          {"CD_RACA", 188, 2, T::Texto, '0', true, &arquivo_raas::Numero<"CD_RACA">},
           {"RESPONSAVEL", 190, 30, T::Texto, ' ', false, nullptr, nullptr, true},
-          {"CD_NACIONALIDADE", 220, 3, T::Texto, '0', true, &NumeroArquivoRaas<"CD_NACIONALIDADE">},
-          {"CD_ETNIA", 223, 4, T::Texto, ' ', true, &NumeroArquivoRaas<"CD_ETNIA">},
+          {"CD_NACIONALIDADE", 220, 3, T::Texto, '0', true, &arquivo_raas::Numero<"CD_NACIONALIDADE">},
+          {"CD_ETNIA", 223, 4, T::Texto, ' ', true, &arquivo_raas::Numero<"CD_ETNIA">},
           {"FONE", 227, 11, T::Digitos, '0', true},
           {"CELULAR", 238, 11, T::Digitos, '0', true},
           {"ORIGEM_TIPO", 249, 2, T::Constante, ' ', false, nullptr, "21"},
           {"BRANCOS", 251, 8, T::Constante, ' ', false, nullptr, Brancos(8)},
-          {"CD_CID", 259, 4, T::Texto, ' ', false, &CidArquivoRaas},
+          {"CD_CID", 259, 4, T::Texto, ' ', false, &Cid},
           {"BRANCOS", 263, 16, T::Constante, ' ', false, nullptr, Brancos(16)},
-          {"CD_CARATER_ATEND", 279, 2, T::Texto, '0', true, &NumeroArquivoRaas<"CD_CARATER_ATEND">},
-          {"CD_ORIGEM", 281, 2, T::Texto, '0', true, &NumeroArquivoRaas<"CD_ORIGEM">},
+          {"CD_CARATER_ATEND", 279, 2, T::Texto, '0', true, &arquivo_raas::Numero<"CD_CARATER_ATEND">},
+          {"CD_ORIGEM", 281, 2, T::Texto, '0', true, &arquivo_raas::Numero<"CD_ORIGEM">},
           {"FLG_COBERTURA", 283, 1, T::Texto, ' ', false, &OuPadrao<"FLG_COBERTURA", 'N'>},
-          {"CNES_COBERTURA", 284, 7, T::Texto, '0', true, &NumeroArquivoRaas<"CNES_COBERTURA">},
+          {"CNES_COBERTURA", 284, 7, T::Texto, '0', true, &arquivo_raas::Numero<"CNES_COBERTURA">},
           {"ZEROS", 291, 5, T::Constante, ' ', false, nullptr, "00000"},
-          {"CD_DESTINO", 296, 2, T::Texto, '0', true, &NumeroArquivoRaas<"CD_DESTINO">},
+          {"CD_DESTINO", 296, 2, T::Texto, '0', true, &arquivo_raas::Numero<"CD_DESTINO">},
           {"ORIGEM", 298, 3, T::Constante, ' ', false, nullptr, "EXT"},
           {"FLG_RUA", 301, 1, T::Texto, ' ', false, &OuPadrao<"FLG_RUA", 'N'>},
           {"FLG_DROGA", 302, 4, T::Texto, ' ', false},
           {"CD_AUTORIZACAO", 306, 13, T::Texto, ' ', false, &Autorizacao},
           {"BAIRRO", 319, 30, T::Texto, ' ', false, nullptr, nullptr, true},
-          {"CD_LOGRAD", 349, 3, T::Texto, '0', true, &NumeroArquivoRaas<"CD_LOGRAD">},
+          {"CD_LOGRAD", 349, 3, T::Texto, '0', true, &arquivo_raas::Numero<"CD_LOGRAD">},
           {"BRANCOS", 352, 40, T::Constante, ' ', false, nullptr, Brancos(40)},
       }};
   return layout;
@@ -171,15 +179,15 @@ const LayoutSaida<LinhaRaas>& Registro16() {
           {"TIPO", 1, 2, T::Constante, ' ', false, nullptr, "16"},
           {"UF", 3, 2, T::Texto, ' ', false, &Uf},
           {"COMPETENCIA", 5, 6, T::Texto, ' ', false, &CompetenciaArquivoRaas},
-          {"CNES", 11, 7, T::Texto, '0', true, &NumeroArquivoRaas<"CNES">},
-          {"CNS_PACIENTE", 18, 15, T::Texto, '0', true, &NumeroArquivoRaas<"CNS_PACIENTE">},
+          {"CNES", 11, 7, T::Texto, '0', true, &arquivo_raas::Numero<"CNES">},
+          {"CNS_PACIENTE", 18, 15, T::Texto, '0', true, &arquivo_raas::Numero<"CNS_PACIENTE">},
           {"DT_ADMISSAO", 33, 8, T::Data, ' ', false},
-          {"CD_PROCED", 41, 10, T::Texto, ' ', false, &ProcedimentoArquivoRaas},
+          {"CD_PROCED", 41, 10, T::Texto, ' ', false, &arquivo_raas::Procedimento},
           {"CD_CBO", 51, 6, T::Texto, '0', true},
-          {"CNS_MEDICO", 57, 15, T::Texto, '0', true, &NumeroArquivoRaas<"CNS_MEDICO">},
+          {"CNS_MEDICO", 57, 15, T::Texto, '0', true, &arquivo_raas::Numero<"CNS_MEDICO">},
           {"DATA_ATEND", 72, 8, T::Data, ' ', false},
-          {"CD_SERVICO", 80, 3, T::Texto, '0', true, &NumeroArquivoRaas<"CD_SERVICO">},
-          {"CD_CLASS", 83, 3, T::Texto, '0', true, &NumeroArquivoRaas<"CD_CLASS">},
+          {"CD_SERVICO", 80, 3, T::Texto, '0', true, &arquivo_raas::Numero<"CD_SERVICO">},
+          {"CD_CLASS", 83, 3, T::Texto, '0', true, &arquivo_raas::Numero<"CD_CLASS">},
           {"QTD", 86, 6, T::Inteiro, '0', true},
           {"ORIGEM", 92, 3, T::Constante, ' ', false, nullptr, "EXT"},
           {"FLG_LOCAL", 95, 1, T::Texto, ' ', false, &OuPadrao<"FLG_LOCAL", 'C'>},

@@ -7,7 +7,8 @@
 namespace orv {
 namespace {
 
-std::optional<long> NumeroCoresProducao(const std::string& texto) {
+namespace cores_producao {
+std::optional<long> Numero(const std::string& texto) {
   const std::string t = Trim(texto);
   if (t.empty()) return std::nullopt;
   try {
@@ -18,6 +19,7 @@ std::optional<long> NumeroCoresProducao(const std::string& texto) {
   }
   return std::nullopt;
 }
+}  // namespace cores_producao
 
 // The fixed backgrounds of the columns, by field.
 int Fundo(std::string_view campo) {
@@ -53,11 +55,11 @@ CorCelula CorCelulaProducao(std::string_view campo, const ValorDaLinha& valor) {
     return pinta(procedimento && sim("FLG_VALIDA_SEXO") && valor("SEXO") != valor("SEXO_VALIDO") ? cor::kVermelho
                                                                                                   : cor::kInfoTip);
   if (campo == "IDADE") {
-    const auto idade = NumeroCoresProducao(valor("IDADE"));
+    const auto idade = cores_producao::Numero(valor("IDADE"));
     if (procedimento && !idade) return pinta(cor::kAmarelo);
     if (idade && *idade < 0) return pinta(cor::kVermelho);
     if (procedimento && idade && sim("FLG_VALIDA_IDADE")) {
-      const auto minimo = NumeroCoresProducao(valor("IDADE_MIN")), maximo = NumeroCoresProducao(valor("IDADE_MAX"));
+      const auto minimo = cores_producao::Numero(valor("IDADE_MIN")), maximo = cores_producao::Numero(valor("IDADE_MAX"));
       if ((minimo && *idade < *minimo) || (maximo && *idade > *maximo)) return pinta(cor::kVermelho);
     }
     return pinta(cor::kInfoTip);

@@ -97,32 +97,38 @@ std::string Insercao(bool individual) {
 
 bool SoDigitos(const std::string& t) { return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos; }
 
-int InteiroFaturamentoBpa(const std::string& texto, const char* nome) {
+int Inteiro(const std::string& texto, const char* nome) {
   const std::string t = Trim(texto);
   if (SoDigitos(t) && t.size() <= 9) return std::stoi(t);
   throw std::runtime_error(std::string(nome) + " inválido: \"" + texto + "\"");
 }
 
-Date DiaFaturamentoBpa(const std::string& texto) {
+namespace faturamento_bpa {
+Date Dia(const std::string& texto) {
   if (auto d = Date::ParseBR(Trim(texto))) return *d;
   throw std::runtime_error("Data inválida: \"" + texto + "\"");
 }
+}  // namespace faturamento_bpa
 
-std::vector<data::TParam> PeriodoFaturamentoBpa(const std::string& Unidade, const std::string& DataIni,
+namespace faturamento_bpa {
+std::vector<data::TParam> Periodo(const std::string& Unidade, const std::string& DataIni,
                                                 const std::string& DataFim) {
-  return {{"CD_UNIDADE", Variant(static_cast<int64_t>(InteiroFaturamentoBpa(Unidade, "Unidade")))},
-          {"DATA1", Variant(DiaFaturamentoBpa(DataIni))},
-          {"DATA2", Variant(DiaFaturamentoBpa(DataFim))}};
+  return {{"CD_UNIDADE", Variant(static_cast<int64_t>(Inteiro(Unidade, "Unidade")))},
+          {"DATA1", Variant(faturamento_bpa::Dia(DataIni))},
+          {"DATA2", Variant(faturamento_bpa::Dia(DataFim))}};
 }
+}  // namespace faturamento_bpa
 
 void Carrega(const std::string& sql, const std::vector<data::TParam>& params) {
   dm().AbreConsulta(dmOvlu().cdsBPA_TU, sql, params);
 }
 
-std::string TextoFaturamentoBpa(const TClientDataSet& cds, const char* campo) {
+namespace faturamento_bpa {
+std::string Texto(const TClientDataSet& cds, const char* campo) {
   const data::TField* f = cds.FindField(campo);
   return f && !f->IsNull() ? Trim(f->AsString()) : std::string();
 }
+}  // namespace faturamento_bpa
 
 // The row being appended and what its refusal names.
 struct LinhaFaturamentoBpa {
@@ -148,13 +154,15 @@ struct LinhaFaturamentoBpa {
 };
 
 // Race in the BPA coding: 3 and 4 swap, 1 to 5 keep their number, anything else is 1.
-std::string RacaFaturamentoBpa(const std::string& valor) {
+namespace faturamento_bpa {
+std::string Raca(const std::string& valor) {
   if (!SoDigitos(valor) || valor.size() > 2) return "01";
   const int n = std::stoi(valor);
   if (n == 3) return "04";
   if (n == 4) return "03";
   return n > 5 ? "01" : ComZeros(n, 2);
 }
+}  // namespace faturamento_bpa
 
 // A number given as text, zero-filled to `digitos`; a text that is no number stays as it is.
 std::string Zeros(const std::string& valor, int digitos) {
@@ -166,11 +174,11 @@ void Consolida(const std::string& Unidade, const std::string& Mes, const std::st
   TClientDataSet& tu = dmOvlu().cdsBPA_TU;
   TClientDataSet& s = dmOvlu().cdsBPA_Salvar;
   for (tu.First(); !tu.Eof(); tu.Next()) {
-    const std::string idade = TextoFaturamentoBpa(tu, "VALIDA_IDADE") == "S" && !tu.FieldByName("IDADE").IsNull()
+    const std::string idade = faturamento_bpa::Texto(tu, "VALIDA_IDADE") == "S" && !tu.FieldByName("IDADE").IsNull()
                                   ? ComZeros(tu.FieldByName("IDADE").AsInteger(), 3)
                                   : "000";
-    if (s.Locate("TIPO_BPA;CD_PROCED;CD_CBO;IDADE", {Variant("C"), Variant(TextoFaturamentoBpa(tu, "CD_PROCED")),
-                                                     Variant(TextoFaturamentoBpa(tu, "CD_CBO")), Variant(idade)})) {
+    if (s.Locate("TIPO_BPA;CD_PROCED;CD_CBO;IDADE", {Variant("C"), Variant(faturamento_bpa::Texto(tu, "CD_PROCED")),
+                                                     Variant(faturamento_bpa::Texto(tu, "CD_CBO")), Variant(idade)})) {
       s.Edit();
       s.FieldByName("QTD").SetAsInteger(s.FieldByName("QTD").AsInteger() + tu.FieldByName("QTD").AsInteger());
       s.Post();
@@ -183,7 +191,7 @@ void Consolida(const std::string& Unidade, const std::string& Mes, const std::st
 
 void Passe(const TClasse_Base& classe, int consolidado, int individual, const char* origem, const std::string& Unidade,
            const std::string& DataIni, const std::string& DataFim, const std::string& Mes, const std::string& Ano) {
-  const auto params = PeriodoFaturamentoBpa(Unidade, DataIni, DataFim);
+  const auto params = faturamento_bpa::Periodo(Unidade, DataIni, DataFim);
   Carrega(classe.Get_SQL(kSGBD, consolidado), params);
   Consolida(Unidade, Mes, Ano, origem);
   Carrega(classe.Get_SQL(kSGBD, individual), params);
@@ -236,7 +244,7 @@ std::vector<std::string> TomaAvisosFaturamento() {
 
 bool BPA_Verificar_Existencia_Producao(const std::string& Unidade, const std::string& DataIni,
                                        const std::string& DataFim) {
-  const auto params = PeriodoFaturamentoBpa(Unidade, DataIni, DataFim);
+  const auto params = faturamento_bpa::Periodo(Unidade, DataIni, DataFim);
   const std::string textos[] = {TProcedficha::Classe().Get_SQL(kSGBD, 23), TProcedsadt::Classe().Get_SQL(kSGBD, 13),
                                 TProducao::Classe().Get_SQL(kSGBD, 17), extracao::ConferenciaVigilancia()};
   TClientDataSet& tu = dmOvlu().cdsBPA_TU;
@@ -250,7 +258,7 @@ bool BPA_Verificar_Existencia_Producao(const std::string& Unidade, const std::st
 
 void BPA_Preparar_Orvalune(const std::string& Unidade, const std::string& Mes, const std::string& Ano) {
   dm().Conexao.ExecuteDirect("DELETE FROM FATURA_BPA_TU WHERE CD_UNIDADE = :CD_UNIDADE AND ANO = :ANO AND MES = :MES",
-                             {{"CD_UNIDADE", Variant(static_cast<int64_t>(InteiroFaturamentoBpa(Unidade, "Unidade")))},
+                             {{"CD_UNIDADE", Variant(static_cast<int64_t>(Inteiro(Unidade, "Unidade")))},
                               {"ANO", Variant(Ano)},
                               {"MES", Variant(Mes)}});
   TClientDataSet& s = dmOvlu().cdsBPA_Salvar;
@@ -277,7 +285,7 @@ void BPA_Faturar_OUTROS(const std::string& Unidade, const std::string& DataIni, 
 
 void BPA_Faturar_Vigilancia(const std::string& Unidade, const std::string& DataIni, const std::string& DataFim,
                             const std::string& Mes, const std::string& Ano) {
-  Carrega(extracao::BpaVigilancia(), PeriodoFaturamentoBpa(Unidade, DataIni, DataFim));
+  Carrega(extracao::BpaVigilancia(), faturamento_bpa::Periodo(Unidade, DataIni, DataFim));
   Consolida(Unidade, Mes, Ano, "VISA");
 }
 
@@ -286,53 +294,53 @@ void BPA_Inserir_Salvar(const std::string& Tipo, const std::string& Unidade, con
   TClientDataSet& tu = dmOvlu().cdsBPA_TU;
   TClientDataSet& s = dmOvlu().cdsBPA_Salvar;
   const bool individual = Tipo == "I";
-  const std::string codigo = TextoFaturamentoBpa(tu, "CD_PROCED"), ficha = TextoFaturamentoBpa(tu, "NFICHA");
+  const std::string codigo = faturamento_bpa::Texto(tu, "CD_PROCED"), ficha = faturamento_bpa::Texto(tu, "NFICHA");
   LinhaFaturamentoBpa l{s, Unidade, Origem.empty() ? Tipo : Origem,
                         individual ? (Origem == "PROD" ? "produção " : "ficha ") + ficha : "procedimento " + codigo};
   s.Append();
-  s.FieldByName("CD_UNIDADE").SetAsInteger(InteiroFaturamentoBpa(Unidade, "Unidade"));
+  s.FieldByName("CD_UNIDADE").SetAsInteger(Inteiro(Unidade, "Unidade"));
   l.Poe("ANO", Ano);
   l.Poe("MES", Mes);
   l.Poe("CD_PROCED", codigo);
-  l.Poe("CD_CBO", TextoFaturamentoBpa(tu, "CD_CBO"));
+  l.Poe("CD_CBO", faturamento_bpa::Texto(tu, "CD_CBO"));
   const data::TField& idade = tu.FieldByName("IDADE");
-  const bool com_idade = !idade.IsNull() && (individual || TextoFaturamentoBpa(tu, "VALIDA_IDADE") == "S");
+  const bool com_idade = !idade.IsNull() && (individual || faturamento_bpa::Texto(tu, "VALIDA_IDADE") == "S");
   l.Poe("IDADE", com_idade ? ComZeros(idade.AsInteger(), 3) : "000");
   s.FieldByName("QTD").SetAsInteger(tu.FieldByName("QTD").IsNull() ? 0 : tu.FieldByName("QTD").AsInteger());
   l.Poe("TIPO_BPA", individual ? "I" : "C");
   if (individual) {
-    l.Poe("MEDICO", TextoFaturamentoBpa(tu, "MEDICO"));
-    l.Poe("CNS_MEDICO", TextoFaturamentoBpa(tu, "CNS_MEDICO"));
+    l.Poe("MEDICO", faturamento_bpa::Texto(tu, "MEDICO"));
+    l.Poe("CNS_MEDICO", faturamento_bpa::Texto(tu, "CNS_MEDICO"));
     if (!tu.FieldByName("DATA").IsNull()) s.FieldByName("DATA_ATEND").SetAsDate(tu.FieldByName("DATA").AsDate());
-    const std::string cpf = SomenteNumeros(TextoFaturamentoBpa(tu, "CPF"));
+    const std::string cpf = SomenteNumeros(faturamento_bpa::Texto(tu, "CPF"));
     l.Poe("CPF_PACIENTE", cpf);
-    if (cpf.empty()) l.Poe("CNS_PACIENTE", TextoFaturamentoBpa(tu, "NCARTAO"));
-    l.Poe("SEXO", TextoFaturamentoBpa(tu, "SEXO"));
-    l.Poe("CD_MUNICIPIO", TextoFaturamentoBpa(tu, "CD_MUNICIPIO"));
-    l.Poe("CD_ETNIA", TextoFaturamentoBpa(tu, "CD_ETNIA"));
-    l.Poe("CD_CID", TextoFaturamentoBpa(tu, "CD_CID"));
-    const std::string carater = TextoFaturamentoBpa(tu, "CD_CARATER_ATEND");
+    if (cpf.empty()) l.Poe("CNS_PACIENTE", faturamento_bpa::Texto(tu, "NCARTAO"));
+    l.Poe("SEXO", faturamento_bpa::Texto(tu, "SEXO"));
+    l.Poe("CD_MUNICIPIO", faturamento_bpa::Texto(tu, "CD_MUNICIPIO"));
+    l.Poe("CD_ETNIA", faturamento_bpa::Texto(tu, "CD_ETNIA"));
+    l.Poe("CD_CID", faturamento_bpa::Texto(tu, "CD_CID"));
+    const std::string carater = faturamento_bpa::Texto(tu, "CD_CARATER_ATEND");
     l.Poe("CD_CARATER_ATEND", carater.empty() ? "01" : carater);
     // The billed unit's code, not the session's: a run over several units keeps each sheet's own.
     l.Poe("NAUT", ficha + "-" + Trim(Unidade));
-    l.Poe("PACIENTE", TextoFaturamentoBpa(tu, "NOME"));
+    l.Poe("PACIENTE", faturamento_bpa::Texto(tu, "NOME"));
     if (!tu.FieldByName("DATANASCIMENTO").IsNull())
       s.FieldByName("DTNASCTO").SetAsDate(tu.FieldByName("DATANASCIMENTO").AsDate());
-    l.Poe("CD_RACA", RacaFaturamentoBpa(TextoFaturamentoBpa(tu, "CD_RACA")));
-    const std::string nacionalidade = TextoFaturamentoBpa(tu, "CD_NACIONALIDADE");
+    l.Poe("CD_RACA", faturamento_bpa::Raca(faturamento_bpa::Texto(tu, "CD_RACA")));
+    const std::string nacionalidade = faturamento_bpa::Texto(tu, "CD_NACIONALIDADE");
     l.Poe("CD_NACIONALIDADE", nacionalidade.empty() ? "010" : Zeros(nacionalidade, 3));
-    l.Poe("PRD_SERVICO", TextoFaturamentoBpa(tu, "CD_SERVICO"));
-    l.Poe("PRD_CLASS", TextoFaturamentoBpa(tu, "CD_CLASS"));
-    const std::string logradouro = TextoFaturamentoBpa(tu, "CD_TIPOLOGR");
+    l.Poe("PRD_SERVICO", faturamento_bpa::Texto(tu, "CD_SERVICO"));
+    l.Poe("PRD_CLASS", faturamento_bpa::Texto(tu, "CD_CLASS"));
+    const std::string logradouro = faturamento_bpa::Texto(tu, "CD_TIPOLOGR");
     l.Poe("PRD_LOGRAD_PCNTE", Zeros(logradouro.empty() ? "81" : logradouro, 3));
-    l.Poe("PRD_END_PCNTE", TextoFaturamentoBpa(tu, "ENDERECO"));
-    l.Poe("PRD_NUM_PCNTE", TextoFaturamentoBpa(tu, "NUMERO"));
-    l.Poe("PRD_COMPL_PCNTE", TextoFaturamentoBpa(tu, "COMPLEMENTO"));
-    l.Poe("PRD_CEP_PCNTE", SomenteNumeros(TextoFaturamentoBpa(tu, "CEP")));
-    l.Poe("PRD_BAIRRO_PCNTE", TextoFaturamentoBpa(tu, "BAIRRO"));
-    l.Poe("PRD_EMAIL_PCNTE", TextoFaturamentoBpa(tu, "EMAIL"));
+    l.Poe("PRD_END_PCNTE", faturamento_bpa::Texto(tu, "ENDERECO"));
+    l.Poe("PRD_NUM_PCNTE", faturamento_bpa::Texto(tu, "NUMERO"));
+    l.Poe("PRD_COMPL_PCNTE", faturamento_bpa::Texto(tu, "COMPLEMENTO"));
+    l.Poe("PRD_CEP_PCNTE", SomenteNumeros(faturamento_bpa::Texto(tu, "CEP")));
+    l.Poe("PRD_BAIRRO_PCNTE", faturamento_bpa::Texto(tu, "BAIRRO"));
+    l.Poe("PRD_EMAIL_PCNTE", faturamento_bpa::Texto(tu, "EMAIL"));
     // Ten digits or more carry the area code in the first two.
-    const std::string fone = SomenteNumeros(TextoFaturamentoBpa(tu, "FONE"));
+    const std::string fone = SomenteNumeros(faturamento_bpa::Texto(tu, "FONE"));
     if (fone.size() >= 10) {
       l.Poe("PRD_DDTEL_PCNTE", fone.substr(0, 2));
       l.Poe("PRD_TEL_PCNTE", fone.substr(2));

@@ -26,20 +26,20 @@ int64_t Codigo(const std::string& Unidade) {
   return *n;
 }
 
-Date DiaFaturamentoRaas(const std::string& texto) {
+Date Dia(const std::string& texto) {
   if (auto d = Date::ParseBR(Trim(texto))) return *d;
   throw std::runtime_error("Data inválida: \"" + texto + "\"");
 }
 
-std::vector<data::TParam> PeriodoFaturamentoRaas(const std::string& Unidade, const std::string& DataIni,
+std::vector<data::TParam> Periodo(const std::string& Unidade, const std::string& DataIni,
                                                  const std::string& DataFim) {
   return {{"CD_UNIDADE", Variant(Codigo(Unidade))},
-          {"DATA1", Variant(DiaFaturamentoRaas(DataIni))},
-          {"DATA2", Variant(DiaFaturamentoRaas(DataFim))}};
+          {"DATA1", Variant(Dia(DataIni))},
+          {"DATA2", Variant(Dia(DataFim))}};
 }
 
 // The patient's race code as the bulletins write it.
-std::string RacaFaturamentoRaas(const std::string& r) {
+std::string Raca(const std::string& r) {
   std::optional<int> n = TryStrToInt(r);
   if (!n || *n > 5 || *n < 0) return "01";
   if (*n == 3) return "04";
@@ -137,7 +137,7 @@ bool RAAS_Verificar_Existencia_Producao(const std::string& Unidade, const std::s
   tu.SetIndexFieldNames("");
   tu.Close();
   // The first line decides: the check's grouping would read every one of them.
-  dm().AbreConsulta(tu, extracao::RaasExistencia(), PeriodoFaturamentoRaas(Unidade, DataIni, DataFim));
+  dm().AbreConsulta(tu, extracao::RaasExistencia(), Periodo(Unidade, DataIni, DataFim));
   const bool existe = !tu.IsEmpty();
   if (!existe) tu.Close();
   return existe;
@@ -235,7 +235,7 @@ void InsereSalvar(Campos& c, const std::string& Origem, const std::string& Unida
   // The billed unit's code, not the session's: a run over several units keeps each sheet's own.
   const std::string autorizacao = c.Texto("CD_AUTORIZACAO");
   poe("CD_AUTORIZACAO", autorizacao.empty() ? Trim(Unidade) + "-" + ficha : autorizacao);
-  poe("CD_RACA", RacaFaturamentoRaas(c.Texto("CD_RACA")));
+  poe("CD_RACA", Raca(c.Texto("CD_RACA")));
   const std::string nacionalidade = c.Texto("CD_NACIONALIDADE");
   poe("CD_NACIONALIDADE", nacionalidade.empty() ? "010" : ComZeros(StrToIntSeguro(nacionalidade), 3));
   poe("CD_LOGRAD", ComZeros(StrToIntSeguro(c.Texto("CD_TIPOLOGR")), 3));
@@ -265,7 +265,7 @@ void InsereSalvar(Campos& c, const std::string& Origem, const std::string& Unida
 void RAAS_Faturar_FA(const std::string& Unidade, const std::string& DataIni, const std::string& DataFim,
                      const std::string& Mes, const std::string& Ano) {
   TClientDataSet& tu = dmOvlu().cdsRAAS_TU;
-  dm().AbreConsulta(tu, TProcedficha::Classe().Get_SQL(kSGBD, 27), PeriodoFaturamentoRaas(Unidade, DataIni, DataFim));
+  dm().AbreConsulta(tu, TProcedficha::Classe().Get_SQL(kSGBD, 27), Periodo(Unidade, DataIni, DataFim));
   Campos campos(tu, dmOvlu().cdsRAAS_Salvar);
   for (tu.First(); !tu.Eof(); tu.Next()) InsereSalvar(campos, "FA", Unidade, Mes, Ano);
   tu.Close();

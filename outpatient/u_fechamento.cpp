@@ -14,6 +14,7 @@
 #include "outpatient/u_faturamento_raas.h"
 #include "platform/base/datetime.h"
 #include "platform/base/text.h"
+#include "platform/data/field_values.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_sessao.h"
 #include "tables/u_arquivo_saida.h"
@@ -29,8 +30,6 @@ void Remove(const std::vector<std::filesystem::path>& arquivos) {
     std::filesystem::remove(a, ec);
   }
 }
-
-std::string DataBRFechamento(const data::TField& f) { return f.IsNull() ? "" : f.AsDate().FormatBR(); }
 
 // A failure of the writer, told apart from the billing's.
 struct FalhaExportacao : std::runtime_error {
@@ -256,8 +255,8 @@ ResultadoFechamento ExecutaFechamento(const DefinicaoFechamento& definicao, cons
       d.AbreConsulta(comp, "SELECT MES, ANO, DT_INI, DT_FIM FROM CBPA WHERE MES = :MES AND ANO = :ANO WITH LOCK",
                      {{"MES", Variant(Mes)}, {"ANO", Variant(Ano)}});
       if (comp.IsEmpty()) throw std::runtime_error("Competência não encontrada/cadastrada!");
-      const std::string ini = DataBRFechamento(comp.FieldByName("DT_INI")),
-                        fim = DataBRFechamento(comp.FieldByName("DT_FIM"));
+      const std::string ini = data::FieldDateBR(comp.FieldByName("DT_INI")),
+                        fim = data::FieldDateBR(comp.FieldByName("DT_FIM"));
       comp.Close();
       LeInstituicao();
 

@@ -93,14 +93,12 @@ void Colunas(web::DBGrid* grid, const ColunaLancarBpaGrades* inicio, const Colun
   }
 }
 
-std::string TextoLancarBpaGrades(const TClientDataSet& ds, const char* campo) { return TextoLinha(ds, campo); }
-
 void Recusa(const std::string& mensagem) {
   MostraMensagem(mensagem, 2);
   data::Abort();
 }
 
-int UnidadeAtualLancarBpaGrades() { return dm().cdsUA.FieldByName("CD_UNIDADE").AsInteger(); }
+int UnidadeAtual() { return dm().cdsUA.FieldByName("CD_UNIDADE").AsInteger(); }
 
 // The arrows post a row being edited; a refused row keeps the cursor.
 void SetasPostam(web::DBGrid* grid, TClientDataSet& ds) {
@@ -195,7 +193,7 @@ void TfrmLancar_BPA::PreparaGrade(TClientDataSet& ds, const std::string& grade) 
 
 void TfrmLancar_BPA::AbreGrades() {
   Tdm& d = dm();
-  const int unidade = UnidadeAtualLancarBpaGrades();
+  const int unidade = UnidadeAtual();
   if (Tag() == kFicha) {
     const std::vector<data::TParam> params = {{"CD_UNIDADE", Variant(unidade)}, {"NFICHA", Variant(Ficha)}};
     d.AbreConsulta(cdsProFic, TProcedficha::Classe().Get_SQL(kSGBD, 2), params);
@@ -253,40 +251,40 @@ void TfrmLancar_BPA::NovaLinhaSADT(TClientDataSet& ds) {
 void TfrmLancar_BPA::VerificaLinhaFicha(TClientDataSet& ds) {
   TdmOvlu& o = dmOvlu();
   TClientDataSet& ficha = o.cdsPos;
-  if (!o.Validar_Procedimento(TextoLancarBpaGrades(ficha, "CD_CBO"), TextoLancarBpaGrades(ds, "CD_PROCED"),
-                              TextoLancarBpaGrades(ficha, "IDADE"), TextoLancarBpaGrades(ficha, "SEXO"),
-                              TextoLancarBpaGrades(ficha, "CNS_MEDICO"), TextoLancarBpaGrades(ds, "CD_CID"),
-                              TextoLancarBpaGrades(ficha, "CD_CARATER_ATEND"),
-                              TextoLancarBpaGrades(ficha, "NMATRICULA")))
+  if (!o.Validar_Procedimento(TextoLinha(ficha, "CD_CBO"), TextoLinha(ds, "CD_PROCED"),
+                              TextoLinha(ficha, "IDADE"), TextoLinha(ficha, "SEXO"),
+                              TextoLinha(ficha, "CNS_MEDICO"), TextoLinha(ds, "CD_CID"),
+                              TextoLinha(ficha, "CD_CARATER_ATEND"),
+                              TextoLinha(ficha, "NMATRICULA")))
     data::Abort();
-  if (!o.Validar_Proc_Serv_Class(TextoLancarBpaGrades(ds, "CD_PROCED"), TextoLancarBpaGrades(ds, "CD_SERVICO"),
-                                 TextoLancarBpaGrades(ds, "CD_CLASS")))
+  if (!o.Validar_Proc_Serv_Class(TextoLinha(ds, "CD_PROCED"), TextoLinha(ds, "CD_SERVICO"),
+                                 TextoLinha(ds, "CD_CLASS")))
     data::Abort();
-  if (TextoLancarBpaGrades(ds, "FLG_RAAS") == "S" && !o.Validar_Proc_RAAS(ficha)) data::Abort();
+  if (TextoLinha(ds, "FLG_RAAS") == "S" && !o.Validar_Proc_RAAS(ficha)) data::Abort();
 }
 
 void TfrmLancar_BPA::VerificaLinhaEnf(TClientDataSet& ds) {
   TdmOvlu& o = dmOvlu();
   TClientDataSet& ficha = o.cdsPos;
-  if (TextoLancarBpaGrades(ds, "CD_MEDICO").empty()) Recusa("Informe o profissional responsável pelo procecimento!");
-  if (TextoLancarBpaGrades(ds, "CD_ESPEC").empty()) Recusa("Informe a especialidade do responsável!");
-  if (TextoLancarBpaGrades(ds, "CD_PROCED").empty()) Recusa("Informe o procedimento realizado!");
+  if (TextoLinha(ds, "CD_MEDICO").empty()) Recusa("Informe o profissional responsável pelo procecimento!");
+  if (TextoLinha(ds, "CD_ESPEC").empty()) Recusa("Informe a especialidade do responsável!");
+  if (TextoLinha(ds, "CD_PROCED").empty()) Recusa("Informe o procedimento realizado!");
   TField& valor = ds.FieldByName("VALOR");
   if (valor.IsNull() || Trim(valor.AsString()).empty()) valor.SetAsInteger(0);
   if (o.vValidarLotacao &&
-      !dm().Validar_Lotacao(TextoLancarBpaGrades(ds, "CD_UNIDADE"), TextoLancarBpaGrades(ds, "CD_MEDICO"),
-                            TextoLancarBpaGrades(ds, "CD_ESPEC")))
+      !dm().Validar_Lotacao(TextoLinha(ds, "CD_UNIDADE"), TextoLinha(ds, "CD_MEDICO"),
+                            TextoLinha(ds, "CD_ESPEC")))
     data::Abort();
-  if (o.Validar_Proc_Registro(TextoLancarBpaGrades(ds, "CD_PROCED"), "AA"))
+  if (o.Validar_Proc_Registro(TextoLinha(ds, "CD_PROCED"), "AA"))
     Recusa("Este tipo de procedimento (PSI) só pode ser lançado para o profissional da ficha!");
-  if (!o.Validar_Procedimento(TextoLancarBpaGrades(ds, "CD_CBO"), TextoLancarBpaGrades(ds, "CD_PROCED"),
-                              TextoLancarBpaGrades(ficha, "IDADE"), TextoLancarBpaGrades(ficha, "SEXO"),
-                              TextoLancarBpaGrades(ds, "CNS_MEDICO"), TextoLancarBpaGrades(ds, "CD_CID"),
-                              TextoLancarBpaGrades(ficha, "CD_CARATER_ATEND"),
-                              TextoLancarBpaGrades(ficha, "NMATRICULA")))
+  if (!o.Validar_Procedimento(TextoLinha(ds, "CD_CBO"), TextoLinha(ds, "CD_PROCED"),
+                              TextoLinha(ficha, "IDADE"), TextoLinha(ficha, "SEXO"),
+                              TextoLinha(ds, "CNS_MEDICO"), TextoLinha(ds, "CD_CID"),
+                              TextoLinha(ficha, "CD_CARATER_ATEND"),
+                              TextoLinha(ficha, "NMATRICULA")))
     data::Abort();
-  if (!o.Validar_Proc_Serv_Class(TextoLancarBpaGrades(ds, "CD_PROCED"), TextoLancarBpaGrades(ds, "CD_SERVICO"),
-                                 TextoLancarBpaGrades(ds, "CD_CLASS")))
+  if (!o.Validar_Proc_Serv_Class(TextoLinha(ds, "CD_PROCED"), TextoLinha(ds, "CD_SERVICO"),
+                                 TextoLinha(ds, "CD_CLASS")))
     data::Abort();
 }
 
@@ -296,16 +294,16 @@ void TfrmLancar_BPA::VerificaLinhaSADT(TClientDataSet& ds) {
   // Below 1 too: a negative quantity would reach the bulletin's quantity field.
   const TField& qtd = ds.FieldByName("QTD");
   if (qtd.IsNull() || qtd.AsInteger() < 1) Recusa("A quantidade de procedimentos realizados não pode ser 0 (zero)!");
-  if (o.Validar_Proc_Registro(TextoLancarBpaGrades(ds, "CD_PROCED"), "AA"))
+  if (o.Validar_Proc_Registro(TextoLinha(ds, "CD_PROCED"), "AA"))
     Recusa("Este tipo de procedimento (PSI) só pode ser atribuído à uma Ficha de Atendimento (FA)!");
-  if (!o.Validar_Procedimento(TextoLancarBpaGrades(ficha, "CD_CBO"), TextoLancarBpaGrades(ds, "CD_PROCED"),
-                              TextoLancarBpaGrades(ficha, "IDADE"), TextoLancarBpaGrades(ficha, "SEXO"),
-                              TextoLancarBpaGrades(ficha, "CNS_MEDICO"), TextoLancarBpaGrades(ds, "CD_CID"),
-                              TextoLancarBpaGrades(ficha, "CD_CARATER_ATEND"),
-                              TextoLancarBpaGrades(ficha, "NMATRICULA")))
+  if (!o.Validar_Procedimento(TextoLinha(ficha, "CD_CBO"), TextoLinha(ds, "CD_PROCED"),
+                              TextoLinha(ficha, "IDADE"), TextoLinha(ficha, "SEXO"),
+                              TextoLinha(ficha, "CNS_MEDICO"), TextoLinha(ds, "CD_CID"),
+                              TextoLinha(ficha, "CD_CARATER_ATEND"),
+                              TextoLinha(ficha, "NMATRICULA")))
     data::Abort();
-  if (!o.Validar_Proc_Serv_Class(TextoLancarBpaGrades(ds, "CD_PROCED"), TextoLancarBpaGrades(ds, "CD_SERVICO"),
-                                 TextoLancarBpaGrades(ds, "CD_CLASS")))
+  if (!o.Validar_Proc_Serv_Class(TextoLinha(ds, "CD_PROCED"), TextoLinha(ds, "CD_SERVICO"),
+                                 TextoLinha(ds, "CD_CLASS")))
     data::Abort();
 }
 
@@ -325,7 +323,7 @@ void TfrmLancar_BPA::CD_MEDICO_Enf_OnChange(TField& Sender) {
                     "S");
   if (Sender.IsNull() || Trim(Sender.AsString()).empty()) return;
   const std::string medico = Trim(Sender.AsString());
-  const int unidade = UnidadeAtualLancarBpaGrades();
+  const int unidade = UnidadeAtual();
   Tdm& d = dm();
   TClientDataSet cad("cdsProfissional");
   d.AbreConsulta(cad,
@@ -344,7 +342,7 @@ void TfrmLancar_BPA::CD_MEDICO_Enf_OnChange(TField& Sender) {
     MostraMensagem(mensagem, 0);
     Sender.Clear();
   };
-  if (!cad.IsEmpty() && TextoLancarBpaGrades(cad, "FLG_ATIVO") == "F") {
+  if (!cad.IsEmpty() && TextoLinha(cad, "FLG_ATIVO") == "F") {
     recusa("Este Profissional está inativo!\rNão é permitido realizar lançamentos para ele!");
     return;
   }
@@ -370,7 +368,7 @@ void TfrmLancar_BPA::CD_MEDICO_Enf_OnChange(TField& Sender) {
 void TfrmLancar_BPA::PreLancamento(const std::string& medico, const std::string& especialidade) {
   TClientDataSet& pad = dmOvlu().cdsProcPad;
   dm().AbreConsulta(pad, TMedico_proced::Classe().Get_SQL(kSGBD, 3),
-                    {{"CD_UNIDADE", Variant(UnidadeAtualLancarBpaGrades())},
+                    {{"CD_UNIDADE", Variant(UnidadeAtual())},
                      {"CD_MEDICO", Variant(medico)},
                      {"CD_ESPEC", Variant(especialidade)}});
   pre_lancando_ = true;
@@ -411,9 +409,9 @@ void TfrmLancar_BPA::dbgFicha_ProfissionalKeyDown(int Key) {
     case web::kKeyDelete:
       if (!ds.IsEmpty()) ds.Delete();
       break;
-    case web::kKeyF2: PesquisaProcedimentoLinha(ds, TextoLancarBpaGrades(ficha, "CD_CBO"), true, true); break;
+    case web::kKeyF2: PesquisaProcedimentoLinha(ds, TextoLinha(ficha, "CD_CBO"), true, true); break;
     case web::kKeyF4: PesquisaCidLinha(ds); break;
-    case web::kKeyF7: PesquisaServicoClassificacaoLinha(ds, TextoLancarBpaGrades(ficha, "CD_ESPEC")); break;
+    case web::kKeyF7: PesquisaServicoClassificacaoLinha(ds, TextoLinha(ficha, "CD_ESPEC")); break;
     default: break;
   }
 }
@@ -426,9 +424,9 @@ void TfrmLancar_BPA::dbgFicha_OutrosKeyDown(int Key) {
     case web::kKeyDelete:
       if (!ds.IsEmpty()) ds.Delete();
       break;
-    case web::kKeyF2: PesquisaProcedimentoLinha(ds, TextoLancarBpaGrades(ds, "CD_CBO"), false, false); break;
+    case web::kKeyF2: PesquisaProcedimentoLinha(ds, TextoLinha(ds, "CD_CBO"), false, false); break;
     case web::kKeyF4: PesquisaCidLinha(ds); break;
-    case web::kKeyF7: PesquisaServicoClassificacaoLinha(ds, TextoLancarBpaGrades(ds, "CD_ESPEC")); break;
+    case web::kKeyF7: PesquisaServicoClassificacaoLinha(ds, TextoLinha(ds, "CD_ESPEC")); break;
     case web::kKeyF8: PesquisaProfissionalLinha(ds, nullptr); break;
     case web::kKeyF3:
       EditaDataSet(ds);
@@ -449,9 +447,9 @@ void TfrmLancar_BPA::dbgSADT_ProcedimentosKeyDown(int Key) {
     case web::kKeyDelete:
       if (!ds.IsEmpty()) ds.Delete();
       break;
-    case web::kKeyF2: PesquisaProcedimentoLinha(ds, TextoLancarBpaGrades(ficha, "CD_CBO"), true, false); break;
+    case web::kKeyF2: PesquisaProcedimentoLinha(ds, TextoLinha(ficha, "CD_CBO"), true, false); break;
     case web::kKeyF4: PesquisaCidLinha(ds); break;
-    case web::kKeyF7: PesquisaServicoClassificacaoLinha(ds, TextoLancarBpaGrades(ficha, "CD_ESPEC")); break;
+    case web::kKeyF7: PesquisaServicoClassificacaoLinha(ds, TextoLinha(ficha, "CD_ESPEC")); break;
     default: break;
   }
 }

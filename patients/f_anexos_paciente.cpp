@@ -31,7 +31,7 @@ const char* const kFormatoInvalido =
 
 bool TemLinha(const data::TClientDataSet& d) { return d.Active() && (!d.IsEmpty() || d.State() == data::dsInsert); }
 
-std::string LeArquivoAnexosPaciente(const std::filesystem::path& caminho) {
+std::string LeArquivo(const std::filesystem::path& caminho) {
   std::ifstream in(caminho, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
@@ -371,7 +371,7 @@ void TfrmAnexos_Paciente::uplAnexoCompleted(const std::string& nome, const std::
     std::filesystem::copy_file(salvo, destino, std::filesystem::copy_options::overwrite_existing);
   _ArquivoUpload = destino;
 
-  const std::string bytes = LeArquivoAnexosPaciente(destino);
+  const std::string bytes = LeArquivo(destino);
   const std::string tipo = TipoArquivoAnexo(*simples, bytes);
   if (tipo.empty()) {
     // The content row stays as it was.

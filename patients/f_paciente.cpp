@@ -36,6 +36,7 @@
 #include "patients/u_unifica_pacientes.h"
 #include "patients/u_verifica_paciente.h"
 #include "platform/base/text.h"
+#include "platform/data/field_values.h"
 #include "platform/data/transaction_scope.h"
 #include "platform/report/image_decode.h"
 #include "platform/web/data_field.h"
@@ -83,14 +84,14 @@ constexpr const char* kIconeGestantePaciente = "imgs/pacientes/gestante.svg";
 
 bool EditandoDs(const data::TClientDataSet& d) { return d.Active() && Editando(d); }
 
-bool VazioPaciente(const data::TField& f) { return f.IsNull() || IsBlank(f.AsString()); }
-
-std::string LeArquivoPaciente(const std::filesystem::path& caminho) {
+namespace paciente {
+std::string LeArquivo(const std::filesystem::path& caminho) {
   std::ifstream in(caminho, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
 }
+}  // namespace paciente
 
 // Opens `destino` with the rows of `sql` read through `leitor`.
 void Abre(data::TClientDataSet& leitor, data::TClientDataSet& destino, const std::string& sql,
@@ -798,7 +799,7 @@ bool TfrmPaciente::ValidaConvenioPaciente() {
        "dbeCONV_CARTEIRA_ADM"}};
   const Exigencia* falta = nullptr;
   for (const Exigencia& e : exigencias)
-    if (flag(e.Flag) && VazioPaciente(cdsPaciente.FieldByName(e.Coluna))) {
+    if (flag(e.Flag) && data::FieldBlank(cdsPaciente.FieldByName(e.Coluna))) {
       falta = &e;
       break;
     }
@@ -953,7 +954,7 @@ void TfrmPaciente::btnAlterarClick() {
 bool TfrmPaciente::Salva() {
   Tdm& d = dm();
   if (!CamposObrigatoriosTela(cdsPaciente, "FLG_PACIENTE")) return false;
-  if (Caixa("dblCD_PLANO")->Visible() && VazioPaciente(cdsPaciente.FieldByName("CD_PLANO"))) {
+  if (Caixa("dblCD_PLANO")->Visible() && data::FieldBlank(cdsPaciente.FieldByName("CD_PLANO"))) {
     MostraMensagem("O plano é obrigatório!", kAlertaPaciente);
     pgcCadastro->SetActivePage(tsPessoais);
     Caixa("dblCD_PLANO")->SetFocus();
@@ -962,7 +963,7 @@ bool TfrmPaciente::Salva() {
   if (!ValidaConvenioPaciente()) return false;
   EditaDataSet(cdsPaciente);
   for (const char* c : {"CD_TIPOIDENT", "CD_RACA"})
-    if (VazioPaciente(cdsPaciente.FieldByName(c))) cdsPaciente.FieldByName(c).Clear();
+    if (data::FieldBlank(cdsPaciente.FieldByName(c))) cdsPaciente.FieldByName(c).Clear();
   const bool novo = Novo();
   if (!novo) {
     const int usuario = StrToIntSeguro(UniMainModule().US_CODIGO);
@@ -972,7 +973,7 @@ bool TfrmPaciente::Salva() {
     cdsPaciente.FieldByName("CD_UNIDADE_ORIGEM").SetAsInteger(UnidadeCadastro());
   }
   data::TField& plano = cdsPaciente.FieldByName("CD_PLANO");
-  if (!Caixa("dblCD_PLANO")->Visible() || VazioPaciente(plano)) plano.Clear();
+  if (!Caixa("dblCD_PLANO")->Visible() || data::FieldBlank(plano)) plano.Clear();
 
   const std::string situacao = cdsPaciente.FieldByName("ESUS_SITUACAO").AsString();
   if (situacao == "M" || situacao == "O" || situacao == "N") {
@@ -997,7 +998,7 @@ bool TfrmPaciente::Salva() {
   // A typed chart number another patient holds in the unit stops the save.
   data::TClientDataSet& uni = d.cdsPacUni;
   const bool digitado = vProntuario != "I" && vProntuario != "S";
-  if (digitado && EditandoDs(uni) && !VazioPaciente(uni.FieldByName("USOMUN"))) {
+  if (digitado && EditandoDs(uni) && !data::FieldBlank(uni.FieldByName("USOMUN"))) {
     const std::string numero = uni.FieldByName("USOMUN").AsString();
     if (ProntuarioDeOutro(numero)) {
       MostraMensagem("O prontuário físico " + numero + " já pertence a outro paciente nesta unidade!", kAlertaPaciente);
@@ -1015,7 +1016,7 @@ bool TfrmPaciente::Salva() {
   // The chart row of the register unit; a number of the system is drawn inside the save's transaction.
   bool sortear = false;
   if (EditandoDs(uni)) {
-    const bool vazio = VazioPaciente(uni.FieldByName("USOMUN"));
+    const bool vazio = data::FieldBlank(uni.FieldByName("USOMUN"));
     if (vazio && (vProntuario == "S" || (vProntuario == "I" && novo) || (digitado && gerar_prontuario_))) {
       uni.Post();
       sortear = true;
@@ -1028,7 +1029,7 @@ bool TfrmPaciente::Salva() {
   // Medicines: a row without product and medicine is dropped.
   data::TClientDataSet& uso = d.cdsPacUso;
   if (EditandoDs(uso)) {
-    if (!VazioPaciente(uso.FieldByName("CADPRO")) || !VazioPaciente(uso.FieldByName("CD_MEDICAMENTO"))) {
+    if (!data::FieldBlank(uso.FieldByName("CADPRO")) || !data::FieldBlank(uso.FieldByName("CD_MEDICAMENTO"))) {
       uso.Post();
     } else {
       uso.Cancel();
@@ -1499,7 +1500,7 @@ void TfrmPaciente::uplFotoCompleted(const std::string& nome, const std::filesyst
     std::error_code ec;
     if (!std::filesystem::equivalent(salvo, ArquivoUpload, ec))
       std::filesystem::copy_file(salvo, ArquivoUpload, std::filesystem::copy_options::overwrite_existing);
-    if (!CarregaFoto(foto_destino_, LeArquivoPaciente(ArquivoUpload))) throw std::runtime_error("formato");
+    if (!CarregaFoto(foto_destino_, paciente::LeArquivo(ArquivoUpload))) throw std::runtime_error("formato");
   } catch (const std::exception&) {
     MostraMensagem("Erro ao efetuar o upload.", kErro);
   }
@@ -1519,7 +1520,7 @@ void TfrmPaciente::btnWebcamClick(int numero) {
   if (!EditandoDs(dm().cdsPacFot)) return;
   if (frmWebCam().ShowModal() != web::mrOk) return;
   // The dialog leaves only a readable JPEG behind.
-  if (EditandoDs(dm().cdsPacFot)) CarregaFoto(numero, LeArquivoPaciente(GetSession().CacheDir() / "webcam.jpg"));
+  if (EditandoDs(dm().cdsPacFot)) CarregaFoto(numero, paciente::LeArquivo(GetSession().CacheDir() / "webcam.jpg"));
   MostraFotos();
 }
 
@@ -1805,7 +1806,7 @@ std::optional<TRuaPaciente> AplicaLogradouroPaciente(data::TClientDataSet& pacie
   const bool sigep = rua.FieldByName("FLG_SIGEP").AsString() == "C";
   for (int i = 0; i < 4; ++i) {
     const data::TField& origem = rua.FieldByName(colunas[i]);
-    r.Preenchidos[i] = sigep || !VazioPaciente(origem);
+    r.Preenchidos[i] = sigep || !data::FieldBlank(origem);
     if (r.Preenchidos[i]) paciente.FieldByName(destinos[i]).SetValue(origem.Value());
   }
   r.NumInicial = rua.FieldByName("NR_INI").IsNull() ? 0 : rua.FieldByName("NR_INI").AsInteger();

@@ -17,6 +17,7 @@
 #include "patients/u_pesquisa_paciente.h"
 #include "patients/u_verifica_paciente.h"
 #include "platform/base/text.h"
+#include "platform/data/field_values.h"
 #include "platform/web/data_field.h"
 #include "platform/web/session.h"
 #include "platform/web/vantarel_controls.h"
@@ -71,8 +72,6 @@ const std::vector<TCaixaPaciente> kCaixasFlutuante = {
     {"", "dbeEMPRESA_FONE", "Telefone/Fax Empresa", "EMPRESA_FONE"},
     {"", "dbmALERTA", "Observações", "ALERTA", T::Memo},
 };
-
-bool VazioPacienteFlutuante(const data::TField& f) { return f.IsNull() || IsBlank(f.AsString()); }
 
 }  // namespace
 
@@ -487,12 +486,12 @@ void TfrmPaciente_Flutuante::btnSalvarClick() {
   data::TClientDataSet& r = d.cdsFlutuante;
   if (!r.Active()) return;
   auto* nome_caixa = dynamic_cast<web::Edit*>(Caixa("dbeNOME"));
-  if (IsBlank(nome_caixa->Text()) && VazioPacienteFlutuante(r.FieldByName("NOME"))) {
+  if (IsBlank(nome_caixa->Text()) && data::FieldBlank(r.FieldByName("NOME"))) {
     MostraMensagem("O nome do paciente é obrigatório!", kAlertaPacienteFlutuante);
     nome_caixa->SetFocus();
     return;
   }
-  if (VazioPacienteFlutuante(r.FieldByName("SEXO"))) {
+  if (data::FieldBlank(r.FieldByName("SEXO"))) {
     MostraMensagem("O sexo do paciente é obrigatório!", kAlertaPacienteFlutuante);
     return;
   }
@@ -502,7 +501,7 @@ void TfrmPaciente_Flutuante::btnSalvarClick() {
   }
   if (!CamposObrigatoriosTela(r, "FLG_FLUTUANTE")) return;
   EditaDataSet(r);
-  if (VazioPacienteFlutuante(r.FieldByName("CD_RACA"))) r.FieldByName("CD_RACA").Clear();
+  if (data::FieldBlank(r.FieldByName("CD_RACA"))) r.FieldByName("CD_RACA").Clear();
   const std::string nome = r.FieldByName("NOME").AsString();
   const int unidade = TfrmPaciente::UnidadeTrabalho();
   r.FieldByName(inclusao_ ? "CD_UNIDADE_ORIGEM" : "CD_UNIDADE_ALTEROU").SetAsInteger(unidade);

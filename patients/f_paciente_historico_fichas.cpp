@@ -12,7 +12,7 @@ namespace {
 constexpr int kTealPacienteHistoricoFichas = 0x808000;
 constexpr int kBrancoPacienteHistoricoFichas = 0xFFFFFF;
 
-TDefinicaoHistorico DefinicaoPacienteHistoricoFichas() {
+TDefinicaoHistorico Definicao() {
   return {
       .nome = "frmPaciente_Historico_Fichas",
       .caption = ".: Histórico de Fichas por Paciente",
@@ -40,7 +40,7 @@ TDefinicaoHistorico DefinicaoPacienteHistoricoFichas() {
 }  // namespace
 
 TfrmPaciente_Historico_Fichas::TfrmPaciente_Historico_Fichas()
-    : TfrmPaciente_Historico(DefinicaoPacienteHistoricoFichas()) {}
+    : TfrmPaciente_Historico(Definicao()) {}
 
 TfrmPaciente_Historico_Fichas& frmPaciente_Historico_Fichas() {
   return web::Session::Current().Single<TfrmPaciente_Historico_Fichas>();

@@ -8,7 +8,8 @@
 namespace orv {
 namespace {
 
-TDefinicaoHistorico DefinicaoPacienteHistoricoProdutos() {
+namespace paciente_historico_produtos {
+TDefinicaoHistorico Definicao() {
   return {
       .nome = "frmPaciente_Historico_Produtos",
       .caption = ".: Histórico dos Medicamentos Retirados por Paciente",
@@ -31,6 +32,7 @@ TDefinicaoHistorico DefinicaoPacienteHistoricoProdutos() {
       .descricao = "Histórico de Medicamentos Retirados",
   };
 }
+}  // namespace paciente_historico_produtos
 
 template <class T>
 std::optional<T> Valor(const data::TField& f, T (data::TField::*leitura)() const) {
@@ -41,7 +43,7 @@ std::optional<T> Valor(const data::TField& f, T (data::TField::*leitura)() const
 }  // namespace
 
 TfrmPaciente_Historico_Produtos::TfrmPaciente_Historico_Produtos()
-    : TfrmPaciente_Historico(DefinicaoPacienteHistoricoProdutos()) {
+    : TfrmPaciente_Historico(paciente_historico_produtos::Definicao()) {
   cdsHistorico.AddField("PROXIMA", data::FieldType::String, 10, data::FieldKind::Calculated);
   cdsHistorico.OnCalcFields = [](data::TClientDataSet& d) {
     d.FieldByName("PROXIMA").SetAsString(

@@ -92,7 +92,7 @@ TfrmPesq_Paciente_CNS_Certificado::Envio TfrmPesq_Paciente_CNS_Certificado::Envi
     throw;
   }
   // Rows found before a Fault stay.
-  switch (TLeitorCADSUS(cdsLista, ConsultasCADSUSBanco(dm()), true).Le(resposta)) {
+  switch (TLeitorCADSUSCertificado(cdsLista, ConsultasCADSUSBanco(dm()), true).Le(resposta)) {
     case ResultadoCADSUS::CredenciaisInvalidas: return Envio::Recusado;
     case ResultadoCADSUS::Falha: return Envio::Falhou;
     case ResultadoCADSUS::Lido: break;
@@ -114,7 +114,7 @@ void TfrmPesq_Paciente_CNS_Certificado::btnConsultarClick() {
   if (consulta.limpa_nascimento) edNascimento->SetText("");
   if (consulta.limpa_cpf) edCPF->SetText("");
   if (consulta.limpa_cns) edCNS->SetText("");
-  const std::string mensagem = MontaEnvelopeCADSUS(consulta.parametros);
+  const std::string mensagem = MontaEnvelope(consulta.parametros);
 
   Envio envio = Envio::Recusado;
   try {

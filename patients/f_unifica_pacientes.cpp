@@ -46,7 +46,7 @@ const char* const kCopiados[] = {"NCARTAO",  "CPF",          "RG",          "SEG
 constexpr const char* kInvalido = "Nº de matrícula/prontuário inválido!";
 constexpr int kPassosProgresso = 40;
 
-std::optional<int64_t> ChaveUnificaPacientes(const std::string& texto) {
+std::optional<int64_t> Chave(const std::string& texto) {
   std::optional<int> n = TryStrToInt(Trim(texto));
   if (!n) return std::nullopt;
   return *n;
@@ -195,18 +195,18 @@ void TfrmUnifica_Pacientes::UniFormShow() {
   Tdm& d = dm();
   cdsPaciente.Close();
   if (!Trim(edDe->Text()).empty()) {
-    if (std::optional<int64_t> k = ChaveUnificaPacientes(edDe->Text())) LePaciente(d, d.cdsGet_Data, *k, cdsDe);
+    if (std::optional<int64_t> k = Chave(edDe->Text())) LePaciente(d, d.cdsGet_Data, *k, cdsDe);
     edPara->SetFocus();
   }
   if (!Trim(edPara->Text()).empty()) {
-    if (std::optional<int64_t> k = ChaveUnificaPacientes(edPara->Text())) LePaciente(d, d.cdsGet_Data, *k, cdsPaciente);
+    if (std::optional<int64_t> k = Chave(edPara->Text())) LePaciente(d, d.cdsGet_Data, *k, cdsPaciente);
     btnConfirmar->SetFocus();
   }
 }
 
 bool TfrmUnifica_Pacientes::LeCaixa(web::Edit& caixa, data::TClientDataSet& leitor, const char* inexistente,
                                     data::TClientDataSet& lido) {
-  std::optional<int64_t> k = ChaveUnificaPacientes(caixa.Text());
+  std::optional<int64_t> k = Chave(caixa.Text());
   if (!k) {
     MostraMensagem(kInvalido, 2);
     caixa.SetFocus();
@@ -301,7 +301,7 @@ void TfrmUnifica_Pacientes::btnConfirmarClick() {
     edPara->SetFocus();
     return;
   }
-  const std::optional<int64_t> origem = ChaveUnificaPacientes(de), destino = ChaveUnificaPacientes(para);
+  const std::optional<int64_t> origem = Chave(de), destino = Chave(para);
   // "12" and "012" are one patient too: merged into itself it would be deleted.
   if (de == para || (origem && destino && *origem == *destino)) {
     MostraMensagem("Os prontuários de origem e destino não podem ser iguais!", 2);

@@ -9,6 +9,7 @@
 #include "platform/base/collate.h"
 #include "platform/base/datetime.h"
 #include "platform/base/text.h"
+#include "platform/data/field_values.h"
 #include "platform/web/http_client.h"
 #include "shell/u_dm_principal.h"
 #include "shell/u_funcoes.h"
@@ -21,8 +22,6 @@ std::string Trecho(std::string_view text, size_t from, size_t count) {
   std::string_view resto = text.substr(std::min(text.size(), Utf8Left(text, from).size()));
   return Utf8Left(resto, count);
 }
-
-bool VazioCadsus(const data::TField& f) { return IsBlank(f.AsString()); }
 
 // A typed text counts as one word only when it is not empty.
 bool UmaPalavra(const std::string& texto) { return !texto.empty() && PrimeiraPalavra(texto) == texto; }
@@ -193,7 +192,7 @@ std::string MensagemCADSUS(const std::string& Usuario, const std::string& Senha,
   return TextoCADSUS(doc);
 }
 
-std::string MontaEnvelopeCADSUS(const std::vector<ParametroCADSUS>& parametros) {
+std::string MontaEnvelope(const std::vector<ParametroCADSUS>& parametros) {
   pugi::xml_document doc;
   CorpoCADSUS(EnvelopeCADSUS(doc), parametros, true);
   return TextoCADSUS(doc);
@@ -288,7 +287,7 @@ ResultadoCADSUS TLeitorCADSUS::Le(const std::string& resposta) {
     throw EFalhaCADSUS(std::string("a resposta do serviço não é XML (") + lido.description() + ")");
   if (UpperCase(resposta).find(UpperCase("As credenciais informadas")) != std::string::npos)
     return ResultadoCADSUS::CredenciaisInvalidas;
-  PercorreRespostaCADSUS(doc.document_element());
+  Percorre(doc.document_element());
   if (cdsLista.State() == data::dsInsert || cdsLista.State() == data::dsEdit) cdsLista.Post();
   if (falha_ && !mantem_linhas_na_falha_) {
     cdsLista.EmptyDataSet();
@@ -318,7 +317,7 @@ void TLeitorCADSUS::PercorreRespostaCADSUS(const pugi::xml_node& no) {
   pugi::xml_node texto = no.first_child();
   if (texto && texto == no.last_child() &&
       (texto.type() == pugi::node_pcdata || texto.type() == pugi::node_cdata)) {
-    LeTextoCADSUS(no.name(), texto.value());
+    Texto(no.name(), texto.value());
     return;
   }
   // The SOAP Fault by its local name, whatever the prefix: reported once by the caller.
@@ -334,11 +333,11 @@ void TLeitorCADSUS::PercorreRespostaCADSUS(const pugi::xml_node& no) {
     TagPai = no.name();
     // One row per child of a subject element.
     if (SameText(pai, "subject")) NovaLinha();
-    PercorreDadosCADSUS(no);
+    Dados(no);
     break;
   }
   for (pugi::xml_node filho : no.children()) {
-    if (filho.type() == pugi::node_element) PercorreRespostaCADSUS(filho);
+    if (filho.type() == pugi::node_element) Percorre(filho);
   }
 }
 
@@ -346,9 +345,9 @@ void TLeitorCADSUS::PercorreDadosCADSUS(const pugi::xml_node& no) {
   std::string_view nome = no.name();
   if (SameText(nome, "birthTime") || SameText(nome, "administrativeGenderCode") || SameText(nome, "telecom") ||
       (SameText(nome, "id") && std::string_view(no.parent().name()) == "asOtherIDs"))
-    LeAtributoCADSUS(no);
+    Atributos(no);
   for (pugi::xml_node filho : no.children()) {
-    if (filho.type() == pugi::node_element) PercorreDadosCADSUS(filho);
+    if (filho.type() == pugi::node_element) Dados(filho);
   }
 }
 
@@ -357,13 +356,13 @@ void TLeitorCADSUS::LeTextoCADSUS(const std::string& nome, const std::string& te
   auto campo = [this](const char* n) -> data::TField& { return cdsLista.FieldByName(n); };
   if (nome == "city") {
     // A blank code would begin every municipality's code.
-    if (!VazioCadsus(campo("CD_MUNICIPIO")) || IsBlank(texto)) return;
+    if (!data::FieldBlank(campo("CD_MUNICIPIO")) || IsBlank(texto)) return;
     if (auto m = consultas_.Municipio(texto)) {
       campo("CD_MUNICIPIO").SetAsString(m->codigo);
       campo("MUNICIPIO").SetAsString(m->nome + "-" + m->uf);
     }
   } else if (nome == "postalCode") {
-    if (!VazioCadsus(campo("CEP"))) return;
+    if (!data::FieldBlank(campo("CEP"))) return;
     std::string cep = texto + "00000000";
     campo("CEP").SetAsString(Trecho(cep, 0, 5) + "-" + Trecho(cep, 5, 3));
   } else if (nome == "country" || nome == "houseNumber" || nome == "streetName" || nome == "streetNameType") {
@@ -371,9 +370,9 @@ void TLeitorCADSUS::LeTextoCADSUS(const std::string& nome, const std::string& te
                           : nome == "houseNumber" ? "NUMERO"
                           : nome == "streetName"  ? "ENDERECO"
                                                   : "TIPO";
-    if (VazioCadsus(campo(destino))) campo(destino).SetAsString(texto);
+    if (data::FieldBlank(campo(destino))) campo(destino).SetAsString(texto);
   } else if (nome == "additionalLocator") {
-    if (!VazioCadsus(campo("BAIRRO"))) return;
+    if (!data::FieldBlank(campo("BAIRRO"))) return;
     campo("BAIRRO").SetAsString(texto);
     std::string municipio = campo("CD_MUNICIPIO").AsString();
     if (IsBlank(municipio)) return;
@@ -381,8 +380,8 @@ void TLeitorCADSUS::LeTextoCADSUS(const std::string& nome, const std::string& te
     if (!bairro.empty()) campo("CD_BAIRRO").SetAsString(bairro);
   } else if (nome == "given") {
     if (TagPai.find("personalRelationship") != std::string::npos) {
-      campo(VazioCadsus(campo("FILIACAO1")) ? "FILIACAO1" : "FILIACAO2").SetAsString(texto);
-    } else if (VazioCadsus(campo("NOME"))) {
+      campo(data::FieldBlank(campo("FILIACAO1")) ? "FILIACAO1" : "FILIACAO2").SetAsString(texto);
+    } else if (data::FieldBlank(campo("NOME"))) {
       campo("NOME").SetAsString(texto);
     }
   }
@@ -403,7 +402,7 @@ void TLeitorCADSUS::LeAtributoCADSUS(const pugi::xml_node& no) {
     }
     for (int i = 1; i <= 5; ++i) {
       data::TField& f = campo("CNS" + std::to_string(i));
-      if (VazioCadsus(f)) {
+      if (data::FieldBlank(f)) {
         f.SetAsString(numero);
         return;
       }
@@ -411,7 +410,7 @@ void TLeitorCADSUS::LeAtributoCADSUS(const pugi::xml_node& no) {
   } else if (contem(kRaizCPF + "\"")) {
     // Zeros go in front, as the query sends a 10-digit CPF.
     std::string cpf = CompletaZeros(Utf8Left(no.attribute("extension").value(), 11), 11);
-    if (VazioCadsus(campo("CPF")))
+    if (data::FieldBlank(campo("CPF")))
       campo("CPF").SetAsString(Trecho(cpf, 0, 3) + "." + Trecho(cpf, 3, 3) + "." + Trecho(cpf, 6, 3) + "-" +
                                Trecho(cpf, 9, 2));
   } else if (contem("birthTime")) {
@@ -420,7 +419,7 @@ void TLeitorCADSUS::LeAtributoCADSUS(const pugi::xml_node& no) {
     int ano = StrToIntSeguro(Trecho(v, 0, 4)), mes = StrToIntSeguro(Trecho(v, 4, 2)), dia = StrToIntSeguro(Trecho(v, 6, 2));
     if (Date::IsValid(ano, mes, dia)) campo("NASCIMENTO").SetAsDate(Date::FromYMD(ano, mes, dia));
   } else if (contem("administrativeGenderCode")) {
-    if (VazioCadsus(campo("SEXO"))) campo("SEXO").SetAsString(Utf8Left(no.attribute("code").value(), 1));
+    if (data::FieldBlank(campo("SEXO"))) campo("SEXO").SetAsString(Utf8Left(no.attribute("code").value(), 1));
   } else if (contem("telecom")) {
     std::string uso = no.attribute("use").value();
     std::string valor = no.attribute("value").value();

@@ -70,7 +70,7 @@ std::string MensagemCADSUS(const std::string& Usuario, const std::string& Senha,
 
 // The same query without a SOAP header (the certificate variant's token travels in the HTTP
 // headers), each parameter block after a comment naming it.
-std::string MontaEnvelopeCADSUS(const std::vector<ParametroCADSUS>& parametros);
+std::string MontaEnvelope(const std::vector<ParametroCADSUS>& parametros);
 
 // Posts the message to `endereco` + "/cadsus/PDQSupplier" and returns the answer's text; raises
 // web::HttpError when the call fails and EFalhaCADSUS when no address is configured.
@@ -101,13 +101,21 @@ enum class ResultadoCADSUS { Lido, CredenciaisInvalidas, Falha };
 class TLeitorCADSUS {
  public:
   TLeitorCADSUS(data::TClientDataSet& cdsLista, ConsultasCADSUS consultas, bool mantem_linhas_na_falha = false);
+  virtual ~TLeitorCADSUS() = default;
   ResultadoCADSUS Le(const std::string& resposta);
 
- private:
+ protected:
+  // The steps of the walk, each the user/password form's routine unless a variant names it otherwise.
+  virtual void Percorre(const pugi::xml_node& no) { PercorreRespostaCADSUS(no); }
+  virtual void Dados(const pugi::xml_node& no) { PercorreDadosCADSUS(no); }
+  virtual void Atributos(const pugi::xml_node& no) { LeAtributoCADSUS(no); }
+  virtual void Texto(const std::string& nome, const std::string& texto) { LeTextoCADSUS(nome, texto); }
   void PercorreRespostaCADSUS(const pugi::xml_node& no);
   void PercorreDadosCADSUS(const pugi::xml_node& no);
   void LeTextoCADSUS(const std::string& nome, const std::string& texto);
   void LeAtributoCADSUS(const pugi::xml_node& no);
+
+ private:
   void EditaLinha();
   void NovaLinha();
 

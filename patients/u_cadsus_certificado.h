@@ -61,4 +61,26 @@ std::string PedeTokenCADSUS(const ServicosCADSUSCertificado& s,
 std::string EnviaCADSUSCertificado(const ServicosCADSUSCertificado& s, const std::string& token,
                                    const std::string& mensagem);
 
+// The answer's reader of the certificate lookup: the user/password query's walk and rules, under the
+// certificate form's names.
+class TLeitorCADSUSCertificado : public TLeitorCADSUS {
+ public:
+  using TLeitorCADSUS::TLeitorCADSUS;
+
+  // The walk of the answer, depth first in document order.
+  void PercorreResposta(const pugi::xml_node& no) { PercorreRespostaCADSUS(no); }
+  // The attribute pass over an element and its descendants.
+  void LeDadosPaciente(const pugi::xml_node& no) { PercorreDadosCADSUS(no); }
+  // The attribute rules on one element.
+  void LeAtributos(const pugi::xml_node& no) { LeAtributoCADSUS(no); }
+  // The text rules on one element's text.
+  void LeTexto(const std::string& nome, const std::string& texto) { LeTextoCADSUS(nome, texto); }
+
+ protected:
+  void Percorre(const pugi::xml_node& no) override { PercorreResposta(no); }
+  void Dados(const pugi::xml_node& no) override { LeDadosPaciente(no); }
+  void Atributos(const pugi::xml_node& no) override { LeAtributos(no); }
+  void Texto(const std::string& nome, const std::string& texto) override { LeTexto(nome, texto); }
+};
+
 }  // namespace orv

@@ -45,7 +45,9 @@ std::string Caracteres(const std::string& texto, size_t inicio, size_t quantos) 
   return inicio < texto.size() ? texto.substr(inicio, quantos) : std::string();
 }
 
-std::string ChavePesquisaPaciente(const std::string& palavra) { return UpperCase(Trim(GeraFonetica(palavra, true))); }
+namespace pesquisa_paciente {
+std::string Chave(const std::string& palavra) { return UpperCase(Trim(GeraFonetica(palavra, true))); }
+}  // namespace pesquisa_paciente
 
 // "%" + each word (as `forma` gives it), "%" at the end when asked.
 std::string PadraoContendo(const std::string& conteudo, std::string (*forma)(const std::string&)) {
@@ -88,8 +90,8 @@ std::vector<std::string> PalavrasNome(const std::string& Conteudo) {
 }
 
 std::string PadraoNome(const std::string& Conteudo, int Opcao) {
-  if (Opcao == opContendo) return PadraoContendo(Conteudo, ChavePesquisaPaciente);
-  return ChavePesquisaPaciente(Trim(Conteudo));
+  if (Opcao == opContendo) return PadraoContendo(Conteudo, pesquisa_paciente::Chave);
+  return pesquisa_paciente::Chave(Trim(Conteudo));
 }
 
 std::string NormalizaTelefone(const std::string& Conteudo) {
@@ -274,17 +276,17 @@ data::TDataPacket LeListaPacientes(data::TSQLConnection& Conexao, const TConsult
     while (chaves->Fetch()) acrescenta(chaves->GetInt(0));
   } else {
     // The database's order of names: the bytes of their stored text, nulls first.
-    struct ChavePesquisaPaciente {
+    struct Chave {
       std::optional<std::string> nome;
       int64_t matricula;
     };
-    std::vector<ChavePesquisaPaciente> lidas;
+    std::vector<Chave> lidas;
     while (chaves->Fetch())
       lidas.push_back({chaves->IsNull(1) ? std::nullopt : std::optional(Utf8ToWin1252(chaves->GetText(1))),
                        chaves->GetInt(0)});
     std::stable_sort(lidas.begin(), lidas.end(),
-                     [](const ChavePesquisaPaciente& a, const ChavePesquisaPaciente& b) { return a.nome < b.nome; });
-    for (const ChavePesquisaPaciente& k : lidas) acrescenta(k.matricula);
+                     [](const Chave& a, const Chave& b) { return a.nome < b.nome; });
+    for (const Chave& k : lidas) acrescenta(k.matricula);
   }
   chaves->Close();
   if (!bloco.empty()) le_bloco();

@@ -15,6 +15,7 @@
 #include "platform/base/text.h"
 #include "platform/data/dataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/field_values.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_pesquisa.h"
@@ -45,8 +46,6 @@ using Acao = TextoCorrigido::Acao;
 
 TextoCorrigido Limpa() { return {Acao::Limpa, "", ""}; }
 TextoCorrigido Grava(std::string texto) { return {Acao::Grava, std::move(texto), ""}; }
-
-bool VazioChangePrincipal(const data::TField& f) { return f.IsNull() || f.AsString().empty(); }
 
 }  // namespace
 
@@ -274,7 +273,7 @@ void TChange_principal::CD_BAIRRO_OnChange(data::TField& Sender) {
 
 void TChange_principal::NMATRICULA_OnChange(data::TField& Sender) {
   Busca("NMATRICULA_OnChange", Sender);
-  if (VazioChangePrincipal(Sender) || Sender.DataSet().Name != "cdsInterna") return;
+  if (data::FieldEmpty(Sender) || Sender.DataSet().Name != "cdsInterna") return;
   Tdm& d = dm();
   d.AbreLeitor(d.cdsGet_Values, TInternacao::Classe().Get_SQL(kSGBD, 17),
                {{"NMATRICULA", data::Variant(Sender.AsLargeInt())}});
@@ -288,7 +287,7 @@ void TChange_principal::NMATRICULA_OnChange(data::TField& Sender) {
 
 void TChange_principal::CD_CONVENIO_PAC_OnChange(data::TField& Sender) {
   Busca("CD_CONVENIO_PAC_OnChange", Sender);
-  if (VazioChangePrincipal(Sender)) return;
+  if (data::FieldEmpty(Sender)) return;
   Tdm& d = dm();
   d.cdsGet_Data.CommandText = TPlanos::Classe().Get_SQL(kSGBD, 2);
   d.cdsGet_Data.Params = {{"CD_CONVENIO", data::Variant(Sender.AsLargeInt())}};
@@ -319,7 +318,7 @@ void TChange_principal::CD_CONVENIO_PAC_OnChange(data::TField& Sender) {
 void TChange_principal::ID_PROCED_TABELA_OnChange(data::TField& Sender) {
   Busca("ID_PROCED_TABELA_OnChange", Sender);
   data::TClientDataSet& ds = Sender.DataSet();
-  if (VazioChangePrincipal(Sender) || ds.Name != "cdsInterna") return;
+  if (data::FieldEmpty(Sender) || ds.Name != "cdsInterna") return;
   data::TField* convenio = ds.FindField("CD_CONVENIO");
   if (!convenio || convenio->IsNull()) return;
   Tdm& d = dm();
@@ -337,7 +336,7 @@ void TChange_principal::ID_PROCED_TABELA_OnChange(data::TField& Sender) {
 }
 
 void TChange_principal::CD_MEDICAMENTO_PACUSO_OnChange(data::TField& Sender) {
-  if (!VazioChangePrincipal(Sender)) {
+  if (!data::FieldEmpty(Sender)) {
     data::TClientDataSet& uso = dm().cdsPacUso;
     if (uso.Active())
       if (data::TField* cadpro = uso.FindField("CADPRO")) cadpro->Clear();
@@ -406,7 +405,7 @@ namespace {
 // A stock item typed as a continuous-use drug: `destino` receives its description and unit.
 void ItemUsoContinuo(data::TField& Sender, data::TClientDataSet& destino, const char* nao_cadastrado,
                      const char* cancelada, bool atualiza_grid) {
-  if (VazioChangePrincipal(Sender)) return;
+  if (data::FieldEmpty(Sender)) return;
   Tdm& d = dm();
   d.cdsGet_Data.CommandText = TCadest::Classe().Get_SQL(kSGBD, 11);
   d.cdsGet_Data.Params = {{"CADPRO", data::Variant(Sender.AsString())}};
@@ -440,7 +439,7 @@ void TChange_principal::CADPRO_PACUSO_OnChange(data::TField& Sender) {
 }
 
 void TChange_principal::CADPRO_MOnChange(data::TField& Sender) {
-  if (VazioChangePrincipal(Sender)) return;
+  if (data::FieldEmpty(Sender)) return;
   Tdm& d = dm();
   data::TField* unidade = d.cdsUA.Active() ? d.cdsUA.FindField("CD_UNIDADE") : nullptr;
   d.AbreLeitor(d.cdsGet_Data, TCadest::Classe().Get_SQL(kSGBD, 3),
@@ -481,7 +480,7 @@ void TChange_principal::NMATRICULA_CONVENIO_OnChange(data::TField& Sender) {
   static const char* const kCampos[] = {"NOME",          "DATANASCIMENTO", "SEXO", "CPF",   "DATAMATRICULA",
                                         "NCARTAO",       "FONE",           "FONE2", "CELULAR"};
   data::TClientDataSet& ds = Sender.DataSet();
-  if (VazioChangePrincipal(Sender)) {
+  if (data::FieldEmpty(Sender)) {
     for (const char* nome : kCampos)
       if (data::TField* f = ds.FindField(nome)) f->Clear();
     if (data::TField* f = ds.FindField("CD_CONVENIO")) f->Clear();

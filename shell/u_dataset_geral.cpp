@@ -5,6 +5,7 @@
 #include "model/u_classe_Planos.h"
 #include "model/u_classe_caduni_psf.h"
 #include "platform/base/text.h"
+#include "platform/data/field_values.h"
 #include "shell/u_dm_principal.h"
 #include "shell/u_fonetica.h"
 #include "shell/u_funcoes.h"
@@ -15,8 +16,6 @@ namespace {
 const char* const kPsfIncompleto =
     "Preencha todas as informações do PSF! (Segmento + Área + Micro Área + Família)";
 
-bool VazioDatasetGeral(const data::TField& f) { return f.IsNull() || IsBlank(f.AsString()); }
-
 // The session user, when there is one (a code that is no number raises the conversion error).
 void CarimbaUsuario(Tdm& dm, data::TClientDataSet& d) {
   const int64_t usuario = data::Variant(dm.UniMainModule.US_CODIGO).AsInt64();
@@ -25,7 +24,7 @@ void CarimbaUsuario(Tdm& dm, data::TClientDataSet& d) {
 
 // The part rewritten with at least `digitos` digits; false when it is empty and left alone.
 bool FormataParte(data::TField& f, int digitos) {
-  if (VazioDatasetGeral(f)) return false;
+  if (data::FieldBlank(f)) return false;
   const std::optional<int> n = TryStrToInt(f.AsString());
   if (!n) throw data::EDatabaseError("'" + f.AsString() + "' não é um número válido para o campo " + f.DisplayName() + "!");
   f.SetAsString(ComZeros(*n, digitos));
@@ -72,8 +71,8 @@ void TDataset_geral::cdsPacienteBeforePost(Tdm& dm, data::TClientDataSet& DataSe
     formatou = FormataParte(area, 4) || formatou;
     if (microarea.AsString() != "FA") formatou = FormataParte(microarea, 2) || formatou;
     formatou = FormataParte(familia, 4) || formatou;
-    if (formatou && (VazioDatasetGeral(segmento) || VazioDatasetGeral(area) || VazioDatasetGeral(microarea) ||
-                     VazioDatasetGeral(familia))) {
+    if (formatou && (data::FieldBlank(segmento) || data::FieldBlank(area) || data::FieldBlank(microarea) ||
+                     data::FieldBlank(familia))) {
       dm.Mensagem(kPsfIncompleto, TipoMensagem::Informacao);
       data::Abort();
     }

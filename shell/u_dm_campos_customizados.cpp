@@ -14,7 +14,7 @@ namespace orv {
 namespace {
 
 // The value a changed row holds: its new value when set and not null, else its old value.
-std::string AtualDmCamposCustomizados(const data::TDeltaField* f) {
+std::string Atual(const data::TDeltaField* f) {
   if (!f) return "";
   const data::Variant& v = f->NewValue.IsNull() || f->NewValue.IsUnassigned() ? f->OldValue : f->NewValue;
   return v.IsNull() || v.IsUnassigned() ? std::string() : Trim(v.AsString());
@@ -29,17 +29,17 @@ struct Campo {
   std::string origem, campo, tipo, tamanho, apresentacao;
 };
 
-Campo LeDmCamposCustomizados(data::TDeltaRecord& delta, bool antigo) {
+Campo Le(data::TDeltaRecord& delta, bool antigo) {
   auto valor = [&](const char* nome) {
     const data::TDeltaField* f = delta.FindField(nome);
-    return antigo ? Antigo(f) : AtualDmCamposCustomizados(f);
+    return antigo ? Antigo(f) : Atual(f);
   };
   return {UpperAscii(valor("ORIGEM")), UpperAscii(valor("CAMPO")), UpperAscii(valor("FLAG_TIPO")), valor("TAMANHO"),
           UpperAscii(valor("FLAG_APRESENTACAO"))};
 }
 
 // A plain identifier of Firebird 3: a letter, then letters, digits or "_", 31 characters at most.
-bool IdentificadorDmCamposCustomizados(const std::string& nome) {
+bool Identificador(const std::string& nome) {
   if (nome.empty() || nome.size() > 31 || !std::isalpha(static_cast<unsigned char>(nome[0]))) return false;
   for (char c : nome)
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
@@ -75,13 +75,13 @@ std::optional<std::string> ColunaCampoCustomizado(data::TSQLConnection& Conexao,
 
 void Tdm::ValidaCampoCustomizado(data::TDeltaRecord& delta, data::UpdateKind kind) {
   if (kind == data::UpdateKind::Delete) return;
-  const Campo c = LeDmCamposCustomizados(delta, false);
+  const Campo c = Le(delta, false);
   if (SemColuna(c)) return;
-  if (!IdentificadorDmCamposCustomizados(c.campo))
+  if (!Identificador(c.campo))
     throw data::EDatabaseError("O nome do campo \"" + c.campo +
                                "\" não é permitido: use até 31 letras, números ou \"_\", começando por uma letra.");
   bool tabela = false;
-  if (IdentificadorDmCamposCustomizados(c.origem)) {
+  if (Identificador(c.origem)) {
     data::TClientDataSet t;
     t.SetData(Conexao.Query("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :NOME AND "
                             "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL",
@@ -94,7 +94,7 @@ void Tdm::ValidaCampoCustomizado(data::TDeltaRecord& delta, data::UpdateKind kin
     if (!n || *n < 1 || *n > 32765)
       throw data::EDatabaseError("O tamanho do campo " + c.campo + " deve ser um número de 1 a 32765.");
   }
-  const Campo antigo = kind == data::UpdateKind::Modify ? LeDmCamposCustomizados(delta, true) : Campo{};
+  const Campo antigo = kind == data::UpdateKind::Modify ? Le(delta, true) : Campo{};
   const bool mesma_coluna = kind == data::UpdateKind::Modify && !SemColuna(antigo) && antigo.origem == c.origem;
   // A new name must be free in its table: the register never takes over a column it did not make.
   if ((!mesma_coluna || antigo.campo != c.campo) && ColunaCampoCustomizado(Conexao, c.origem, c.campo))
@@ -111,7 +111,7 @@ void Tdm::ValidaCampoCustomizado(data::TDeltaRecord& delta, data::UpdateKind kin
 void Tdm::AjustaCampoCustomizado(data::TDeltaRecord& delta, data::UpdateKind kind) {
   // Old values: the column must be one a field of this register made; it is checked as a new one.
   auto feita = [this](const Campo& c) {
-    return !SemColuna(c) && IdentificadorDmCamposCustomizados(c.origem) && IdentificadorDmCamposCustomizados(c.campo) &&
+    return !SemColuna(c) && Identificador(c.origem) && Identificador(c.campo) &&
            ColunaCampoCustomizado(Conexao, c.origem, c.campo) == std::optional<std::string>(kMarcaCampoCustomizado);
   };
   auto remove = [this, &feita](const Campo& c) {
@@ -124,10 +124,10 @@ void Tdm::AjustaCampoCustomizado(data::TDeltaRecord& delta, data::UpdateKind kin
   };
   // A statement that fails leaves the field's row as it is: the row is still logged.
   switch (kind) {
-    case data::UpdateKind::Insert: adiciona(LeDmCamposCustomizados(delta, false)); return;
-    case data::UpdateKind::Delete: remove(LeDmCamposCustomizados(delta, true)); return;
+    case data::UpdateKind::Insert: adiciona(Le(delta, false)); return;
+    case data::UpdateKind::Delete: remove(Le(delta, true)); return;
     case data::UpdateKind::Modify: {
-      const Campo antigo = LeDmCamposCustomizados(delta, true), atual = LeDmCamposCustomizados(delta, false);
+      const Campo antigo = Le(delta, true), atual = Le(delta, false);
       if (antigo.campo == atual.campo && antigo.tipo == atual.tipo && antigo.tamanho == atual.tamanho) return;
       // Same table and type: the column keeps its data, renamed and lengthened where it is.
       if (!SemColuna(atual) && antigo.origem == atual.origem && antigo.tipo == atual.tipo && feita(antigo)) {

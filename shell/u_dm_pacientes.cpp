@@ -14,18 +14,24 @@ namespace orv {
 namespace {
 
 // The value a changed row holds: its new value when set and not null, else its old value.
-const data::Variant& AtualDmPacientes(const data::TDeltaField& f) {
+namespace dm_pacientes {
+const data::Variant& Atual(const data::TDeltaField& f) {
   return f.NewValue.IsNull() ? f.OldValue : f.NewValue;
 }
+}  // namespace dm_pacientes
 
-const data::Variant& AtualDmPacientes(data::TDeltaRecord& delta, const char* campo) {
-  return AtualDmPacientes(delta.FieldByName(campo));
+namespace dm_pacientes {
+const data::Variant& Atual(data::TDeltaRecord& delta, const char* campo) {
+  return dm_pacientes::Atual(delta.FieldByName(campo));
 }
+}  // namespace dm_pacientes
 
 // A number of the statements below; a null number is written as 0.
-data::Variant InteiroDmPacientes(const data::Variant& v) {
+namespace dm_pacientes {
+data::Variant Inteiro(const data::Variant& v) {
   return data::Variant(v.IsNull() ? int64_t{0} : v.AsInt64());
 }
+}  // namespace dm_pacientes
 
 bool Zero(const data::Variant& v) { return !v.IsNull() && v.AsInt64() == 0; }
 
@@ -99,10 +105,10 @@ void Tdm::CriaPacientes() {
 void Tdm::ChavePaciente(data::TSQLProvider& provider, data::TDeltaRecord& delta, data::UpdateKind kind) {
   if (kind == data::UpdateKind::Delete) return;
   data::TDeltaField& matricula = delta.FieldByName("NMATRICULA");
-  if (!Zero(AtualDmPacientes(matricula))) return;
+  if (!Zero(dm_pacientes::Atual(matricula))) return;
 
   // Patients of a registration unit that numbers its own take that unit's counter.
-  const std::string unidade = Trim(AtualDmPacientes(delta, "CD_UNIDADE_ORIGEM").AsString());
+  const std::string unidade = Trim(dm_pacientes::Atual(delta, "CD_UNIDADE_ORIGEM").AsString());
   const bool da_unidade = !unidade.empty() && unidade != "0";
   std::string contador = "CADSOCIAL";
   if (da_unidade) {
@@ -117,7 +123,7 @@ void Tdm::ChavePaciente(data::TSQLProvider& provider, data::TDeltaRecord& delta,
     AtualizaParametros();
     data::TDeltaField& usomun = delta.FieldByName("USOMUN");
     data::TField* replica = cdsConf.Active() && !cdsConf.IsEmpty() ? cdsConf.FindField("FLG_REPLICA_USOMUN") : nullptr;
-    if (IsBlank(AtualDmPacientes(usomun).AsString()) && replica && replica->AsString() == "S")
+    if (IsBlank(dm_pacientes::Atual(usomun).AsString()) && replica && replica->AsString() == "S")
       usomun.SetNewValue(data::Variant(std::to_string(chave)));
   }
   if (kind == data::UpdateKind::Modify) delta.FieldByName("NMATRICULA_ANT").SetNewValue(matricula.OldValue);
@@ -128,7 +134,7 @@ void Tdm::ChavePaciente(data::TSQLProvider& provider, data::TDeltaRecord& delta,
 void Tdm::ChaveFlutuante(data::TDeltaRecord& delta, data::UpdateKind kind) {
   if (kind == data::UpdateKind::Delete) return;
   data::TDeltaField& matricula = delta.FieldByName("NMATRICULA");
-  if (!Zero(AtualDmPacientes(matricula))) return;
+  if (!Zero(dm_pacientes::Atual(matricula))) return;
   if (kind == data::UpdateKind::Modify) delta.FieldByName("NMATRICULA_ANT").SetNewValue(matricula.OldValue);
   matricula.SetNewValue(data::Variant(static_cast<int64_t>(GeraID("CADSOCIAL2")) + 1000000));
 }
@@ -139,12 +145,12 @@ void Tdm::DepoisDoPaciente(data::TDeltaRecord& delta, data::UpdateKind kind) {
     Log(UniMainModule.US_LOGIN, "CADSOCIAL", kind, delta);
     // The survivor of a merge carries the merged patient's name and number.
     if (data::TDeltaField* unificou = delta.FindField("NOME_UNIFICOU");
-        unificou && !AtualDmPacientes(*unificou).IsNull())
+        unificou && !dm_pacientes::Atual(*unificou).IsNull())
       Log_SQL_Simples(UniMainModule.US_LOGIN,
-                      "UNIFICOU PACIENTES: " + std::to_string(AtualDmPacientes(delta, "NMATRICULA_ANT").AsInt64()) +
-                          " - " + AtualDmPacientes(*unificou).AsString() + " -> " +
-                          std::to_string(AtualDmPacientes(delta, "NMATRICULA").AsInt64()) + " - " +
-                          AtualDmPacientes(delta, "NOME").AsString());
+                      "UNIFICOU PACIENTES: " + std::to_string(dm_pacientes::Atual(delta, "NMATRICULA_ANT").AsInt64()) +
+                          " - " + dm_pacientes::Atual(*unificou).AsString() + " -> " +
+                          std::to_string(dm_pacientes::Atual(delta, "NMATRICULA").AsInt64()) + " - " +
+                          dm_pacientes::Atual(delta, "NOME").AsString());
   }
   if (kind != data::UpdateKind::Delete) GravaDomicilio(delta);
 }
@@ -163,11 +169,11 @@ void Tdm::GravaHistoricoEndereco(data::TDeltaRecord& delta) {
     const DateTime agora = Relogio();
     std::vector<data::TParam> valores = {
         {"ID_PSF_HISTORICO", data::Variant(static_cast<int64_t>(GeraID("PSF_HISTORICO")))},
-        {"NMATRICULA", InteiroDmPacientes(antigo("NMATRICULA"))},
-        {"CD_LOGRADOURO", InteiroDmPacientes(antigo("CD_LOGRADOURO"))},
+        {"NMATRICULA", dm_pacientes::Inteiro(antigo("NMATRICULA"))},
+        {"CD_LOGRADOURO", dm_pacientes::Inteiro(antigo("CD_LOGRADOURO"))},
         {"DATA_ALTERACAO", data::Variant(agora.date)},
         {"HORA_ALTERACAO", data::Variant(agora.time)},
-        {"CD_UNIDADE_ALTEROU", InteiroDmPacientes(antigo("CD_UNIDADE_ALTEROU"))},
+        {"CD_UNIDADE_ALTEROU", dm_pacientes::Inteiro(antigo("CD_UNIDADE_ALTEROU"))},
         {"CD_USUARIO", data::Variant(int64_t{StrToIntSeguro(UniMainModule.US_CODIGO)})},
     };
     for (const char* campo : {"SEGMENTO", "AREA", "MICROAREA", "FAMILIA", "ENDERECO", "NUMERO", "COMPLEMENTO",
@@ -184,7 +190,7 @@ void Tdm::GravaHistoricoEndereco(data::TDeltaRecord& delta) {
 void Tdm::GravaDomicilio(data::TDeltaRecord& delta) {
   std::vector<data::TParam> territorio;
   for (const char* campo : {"SEGMENTO", "AREA", "MICROAREA", "FAMILIA"}) {
-    const std::string valor = AtualDmPacientes(delta, campo).AsString();
+    const std::string valor = dm_pacientes::Atual(delta, campo).AsString();
     if (valor.empty()) return;
     territorio.push_back({campo, data::Variant(valor)});
   }
@@ -192,7 +198,7 @@ void Tdm::GravaDomicilio(data::TDeltaRecord& delta) {
     if (ExisteLinha(cdsGet_Data, TDomicilio::Classe().Get_SQL(kSGBD, 2), territorio)) return;
     std::vector<data::TParam> valores = territorio;
     for (const char* campo : {"CD_LOGRADOURO", "ENDERECO", "NUMERO", "COMPLEMENTO", "CD_BAIRRO", "CEP", "CD_MUNICIPIO"}) {
-      const data::Variant& v = AtualDmPacientes(delta, campo);
+      const data::Variant& v = dm_pacientes::Atual(delta, campo);
       valores.push_back({campo, v.IsNull() ? data::Variant::Null() : v});
     }
     Conexao.ExecuteDirect(kDomicilio, valores);

@@ -973,7 +973,7 @@ namespace orv {
 
 namespace {
 
-std::string TextoDmPrincipal(data::TClientDataSet& d, const char* campo) {
+std::string Texto(data::TClientDataSet& d, const char* campo) {
   data::TField* f = d.FindField(campo);
   return f ? f->AsString() : std::string();
 }
@@ -992,7 +992,7 @@ void Tdm::AtualizaParametros() {
 void Tdm::AbreUnidadeAtual(int cd_unidade) {
   cdsUA.Close();
   cdsUA.OnCalcFields = [](data::TClientDataSet& d) {
-    auto t = [&](const char* c) { return TextoDmPrincipal(d, c); };
+    auto t = [&](const char* c) { return Texto(d, c); };
     d.FieldByName("CAB1").SetAsString(t("LOGRADOURO") + ", " + t("NUMERO") + "  " + t("COMPLEMENTO") + " - " + t("BAIRRO"));
     d.FieldByName("CAB2").SetAsString(t("MUNICIPIO") + "-" + t("UF") + "  CEP: " + t("CEP"));
     d.FieldByName("CAB3").SetAsString("CNPJ: " + t("CGC") + "  Fone: " + t("TEL"));
@@ -1039,13 +1039,13 @@ void Tdm::AplicaPermissoesMenu(std::vector<AcaoPermissao>& acoes, std::vector<En
   if (Usuario > 0) {
     data::TClientDataSet usuario;
     usuario.SetData(Conexao.Query(TUsuario::Classe().Get_SQL(kSGBD, 2), {{"CODIGO", data::Variant(Usuario)}}));
-    int codigo = CodigoDasPermissoes(Usuario, usuario.RecordCount() > 0 ? TextoDmPrincipal(usuario, "CD_PERFIL") : "");
+    int codigo = CodigoDasPermissoes(Usuario, usuario.RecordCount() > 0 ? Texto(usuario, "CD_PERFIL") : "");
     data::TClientDataSet permissoes("cdsPermissoes");
     permissoes.SetData(Conexao.Query(TPermissao::Classe().Get_SQL(kSGBD, 3),
                                      {{"CODIGO", data::Variant(codigo)}, {"MODULO", data::Variant(Modulo)}}));
     std::set<std::string> opcoes;
     for (permissoes.First(); !permissoes.Eof(); permissoes.Next())
-      opcoes.insert(TextoDmPrincipal(permissoes, "OPCAO_UPPER"));
+      opcoes.insert(Texto(permissoes, "OPCAO_UPPER"));
     AplicaPermissoes(acoes, opcoes, permissoes.RecordCount() > 0);
   }
   AjustaMenus(menus, acoes);
@@ -1054,14 +1054,14 @@ void Tdm::AplicaPermissoesMenu(std::vector<AcaoPermissao>& acoes, std::vector<En
 bool Tdm::DireitosTela(int Usuario, const std::string& Opcao, bool& inc, bool& alt, bool& exc) {
   data::TClientDataSet usuario;
   usuario.SetData(Conexao.Query(TUsuario::Classe().Get_SQL(kSGBD, 2), {{"CODIGO", data::Variant(Usuario)}}));
-  int codigo = CodigoDasPermissoes(Usuario, usuario.RecordCount() > 0 ? TextoDmPrincipal(usuario, "CD_PERFIL") : "");
+  int codigo = CodigoDasPermissoes(Usuario, usuario.RecordCount() > 0 ? Texto(usuario, "CD_PERFIL") : "");
   data::TClientDataSet linha;
   linha.SetData(Conexao.Query("SELECT INC, ALT, EXC FROM PERMISSAO WHERE CODIGO = :CODIGO AND UPPER(OPCAO) = :OPCAO",
                               {{"CODIGO", data::Variant(codigo)}, {"OPCAO", data::Variant(UpperAscii(Opcao))}}));
   if (linha.RecordCount() == 0) return false;
-  inc = TextoDmPrincipal(linha, "INC") == "S";
-  alt = TextoDmPrincipal(linha, "ALT") == "S";
-  exc = TextoDmPrincipal(linha, "EXC") == "S";
+  inc = Texto(linha, "INC") == "S";
+  alt = Texto(linha, "ALT") == "S";
+  exc = Texto(linha, "EXC") == "S";
   return true;
 }
 
@@ -1077,7 +1077,7 @@ std::string Tdm::GetPreferencia(const std::string& Opcao, const std::string& Pad
   if (!cdsPreferencia.Active()) return Padrao;
   const std::string chave = UpperAscii(Opcao);
   for (cdsPreferencia.First(); !cdsPreferencia.Eof(); cdsPreferencia.Next())
-    if (TextoDmPrincipal(cdsPreferencia, "OPCAO") == chave) return TextoDmPrincipal(cdsPreferencia, "VALOR");
+    if (Texto(cdsPreferencia, "OPCAO") == chave) return Texto(cdsPreferencia, "VALOR");
   return Padrao;
 }
 
@@ -1085,7 +1085,7 @@ void Tdm::SetPreferencia(const std::string& Opcao, const std::string& Valor, int
   const std::string chave = UpperAscii(Opcao);
   bool achou = false;
   for (cdsPreferencia.First(); !cdsPreferencia.Eof(); cdsPreferencia.Next()) {
-    if (TextoDmPrincipal(cdsPreferencia, "OPCAO") == chave) {
+    if (Texto(cdsPreferencia, "OPCAO") == chave) {
       achou = true;
       break;
     }

@@ -99,9 +99,11 @@ constexpr auto kTexto = E::Texto;
 RegraCampo Muda(const char* ds, const char* campo, void (*h)(data::TField&)) {
   return {ds, campo, E::Alteracao, h, nullptr};
 }
-RegraCampo TextoDmRegistros(const char* ds, const char* campo, void (*h)(data::TField&, const std::string&)) {
+namespace dm_registros {
+RegraCampo Texto(const char* ds, const char* campo, void (*h)(data::TField&, const std::string&)) {
   return {ds, campo, kTexto, nullptr, h};
 }
+}  // namespace dm_registros
 
 }  // namespace
 
@@ -148,24 +150,24 @@ const std::vector<RegraCampo>& Tdm::RegrasDeCampo() {
       Muda("cdsPaciente", "ESUS_CD_COMUNIT", &C::CD_COMUNIT_OnChange),
       Muda("cdsPaciente", "CD_UNIDADE_ORIGEM", &C::CD_UNIDADE_OnChange),
       Muda("cdsPaciente", "CD_CBO_PROFISSAO", &C::CD_CBO_PROFISSAO_OnChange),
-      TextoDmRegistros("cdsPaciente", "FONE", &C::CorrigeTELEFONE),
-      TextoDmRegistros("cdsPaciente", "FONE2", &C::CorrigeTELEFONE),
-      TextoDmRegistros("cdsPaciente", "CELULAR", &C::CorrigeTELEFONE),
+      dm_registros::Texto("cdsPaciente", "FONE", &C::CorrigeTELEFONE),
+      dm_registros::Texto("cdsPaciente", "FONE2", &C::CorrigeTELEFONE),
+      dm_registros::Texto("cdsPaciente", "CELULAR", &C::CorrigeTELEFONE),
       Muda("cdsFlutuante", "CD_LOGRADOURO", &C::CD_LOGRADOURO_OnChange),
       Muda("cdsFlutuante", "CD_BAIRRO", &C::CD_BAIRRO_OnChange),
       Muda("cdsFlutuante", "CD_MUNICIPIO", &C::CD_MUNICIPIO_OnChange),
       Muda("cdsFlutuante", "CD_ETNIA", &C::CD_ETNIA_OnChange),
       Muda("cdsFlutuante", "CD_CONVENIO", &C::CD_CONVENIO_OnChange),
       Muda("cdsFlutuante", "CD_PLANO", &C::CD_PLANO_OnChange),
-      TextoDmRegistros("cdsFlutuante", "FONE", &C::CorrigeTELEFONE),
-      TextoDmRegistros("cdsFlutuante", "FONE2", &C::CorrigeTELEFONE),
-      TextoDmRegistros("cdsFlutuante", "CELULAR", &C::CorrigeTELEFONE),
+      dm_registros::Texto("cdsFlutuante", "FONE", &C::CorrigeTELEFONE),
+      dm_registros::Texto("cdsFlutuante", "FONE2", &C::CorrigeTELEFONE),
+      dm_registros::Texto("cdsFlutuante", "CELULAR", &C::CorrigeTELEFONE),
       Muda("cdsPacUso", "CADPRO", &C::CADPRO_PACUSO_OnChange),
       Muda("cdsPacUso", "CD_MEDICAMENTO", &C::CD_MEDICAMENTO_PACUSO_OnChange),
       Muda("cdsFamilia", "CD_MUNICIPIO", &C::CD_MUNICIPIO_OnChange),
       Muda("cdsFamilia", "CD_BAIRRO", &C::CD_BAIRRO_OnChange),
-      TextoDmRegistros("cdsFamilia", "FONE", &C::CorrigeTELEFONE),
-      TextoDmRegistros("cdsFamilia", "FONE2", &C::CorrigeTELEFONE),
+      dm_registros::Texto("cdsFamilia", "FONE", &C::CorrigeTELEFONE),
+      dm_registros::Texto("cdsFamilia", "FONE2", &C::CorrigeTELEFONE),
   };
   return kRegras;
 }

@@ -62,11 +62,13 @@ data::Variant DataParametro(const std::string& texto) {
 }
 
 // Table and column names are written into the count, so only plain identifiers pass.
-bool IdentificadorDmVerificacoes(const std::string& nome) {
+namespace dm_verificacoes {
+bool Identificador(const std::string& nome) {
   return !nome.empty() && std::all_of(nome.begin(), nome.end(), [](unsigned char c) {
     return std::isalnum(c) || c == '_' || c == '$';
   });
 }
+}  // namespace dm_verificacoes
 
 // The current time without its fractions of a second.
 Time Segundos(const Time& t) { return Time::FromHMS(t.Hour(), t.Minute(), t.Second()); }
@@ -210,7 +212,7 @@ std::string Tdm::UnificarMontaMensagem(const std::string& Cadastro) {
 
 std::string Tdm::UnificarPegaReferencias(const std::string& Tabela, const std::string& Campo,
                                          const std::string& Codigo) {
-  if (!IdentificadorDmVerificacoes(Tabela) || !IdentificadorDmVerificacoes(Campo))
+  if (!dm_verificacoes::Identificador(Tabela) || !dm_verificacoes::Identificador(Campo))
     throw data::EDatabaseError("Nome inválido para a contagem de referências: " + Tabela + "." + Campo);
   AbreLeitor(cdsAux2, "SELECT COUNT(" + Campo + ") AS TOTAL FROM " + Tabela + " WHERE " + Campo + " = :CODIGO",
              {{"CODIGO", data::Variant(Codigo)}});

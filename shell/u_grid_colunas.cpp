@@ -30,7 +30,8 @@ std::string ChaveLayout(const std::string& chave) {
   return {};
 }
 
-int InteiroGridColunas(const json& v, int padrao) {
+namespace grid_colunas {
+int Inteiro(const json& v, int padrao) {
   if (v.is_number()) return v.get<int>();
   if (v.is_string()) {
     try {
@@ -40,6 +41,7 @@ int InteiroGridColunas(const json& v, int padrao) {
   }
   return padrao;
 }
+}  // namespace grid_colunas
 
 bool Logico(const json& v, bool padrao) {
   if (v.is_boolean()) return v.get<bool>();
@@ -48,7 +50,9 @@ bool Logico(const json& v, bool padrao) {
   return padrao;
 }
 
-std::string TextoGridColunas(const json& v) { return v.is_string() ? v.get<std::string>() : std::string(); }
+namespace grid_colunas {
+std::string Texto(const json& v) { return v.is_string() ? v.get<std::string>() : std::string(); }
+}  // namespace grid_colunas
 
 }  // namespace
 
@@ -90,13 +94,13 @@ TListColumnGrid JSONParaColunas(const std::string& texto) {
     for (const auto& [chave, valor] : item.items()) {
       const std::string k = ChaveLayout(chave);
       if (k == "COLUMN")
-        c.FColumn = InteiroGridColunas(valor, c.FColumn);
+        c.FColumn = grid_colunas::Inteiro(valor, c.FColumn);
       else if (k == "TITLE")
-        c.FTitle = TextoGridColunas(valor);
+        c.FTitle = grid_colunas::Texto(valor);
       else if (k == "FIELDNAME")
-        c.FFieldName = TextoGridColunas(valor);
+        c.FFieldName = grid_colunas::Texto(valor);
       else if (k == "WIDTH")
-        c.FWidth = InteiroGridColunas(valor, 0);
+        c.FWidth = grid_colunas::Inteiro(valor, 0);
       else if (k == "VISIBLE") c.FVisible = Logico(valor, true);
     }
     colunas.push_back(std::move(c));

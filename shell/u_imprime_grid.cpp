@@ -33,7 +33,8 @@ struct Coluna {
 
 bool EhValor(const data::TField& f) { return f.DataType == data::FieldType::Float || f.Currency; }
 
-Component TextoImprimeGrid(ComponentKind kind, const std::string& nome, double left, double top, double width,
+namespace imprime_grid {
+Component Texto(ComponentKind kind, const std::string& nome, double left, double top, double width,
                            int tamanho) {
   Component c;
   c.kind = kind;
@@ -46,6 +47,7 @@ Component TextoImprimeGrid(ComponentKind kind, const std::string& nome, double l
   c.font.size = tamanho;
   return c;
 }
+}  // namespace imprime_grid
 
 Component Linha(double top, double width) {
   Component c;
@@ -116,20 +118,20 @@ std::unique_ptr<TRelatorioGrid> ImprimeGrid(data::TClientDataSet& Dados, web::DB
   // 3. Header: municipality and subtitle, page and time at the right, then the titles wrapping.
   Band cabecalho;
   cabecalho.kind = BandKind::PageHeader;
-  Component municipio = TextoImprimeGrid(ComponentKind::Label, "lblMunicipio", 0, 0, largura_linha - 55, 10);
+  Component municipio = imprime_grid::Texto(ComponentKind::Label, "lblMunicipio", 0, 0, largura_linha - 55, 10);
   municipio.caption = Municipio;
   municipio.font.bold = true;
   municipio.height = kLinhaImprimeGrid;
   Component subtitulo =
-      TextoImprimeGrid(ComponentKind::Label, "lblSubTitulo", 0, kLinhaImprimeGrid, largura_linha - 55, 10);
+      imprime_grid::Texto(ComponentKind::Label, "lblSubTitulo", 0, kLinhaImprimeGrid, largura_linha - 55, 10);
   subtitulo.caption = SubTitulo;
   subtitulo.font.bold = true;
   subtitulo.height = kLinhaImprimeGrid;
   Component pagina =
-      TextoImprimeGrid(ComponentKind::SystemVariable, "sysPagina", largura_linha - 50, 0, 50, TamanhoFonte);
+      imprime_grid::Texto(ComponentKind::SystemVariable, "sysPagina", largura_linha - 50, 0, 50, TamanhoFonte);
   pagina.sysvar = report::SysVarKind::PageNofM;
   pagina.align = report::Align::Right;
-  Component hora = TextoImprimeGrid(ComponentKind::SystemVariable, "sysDataHora", largura_linha - 50, kLinhaImprimeGrid,
+  Component hora = imprime_grid::Texto(ComponentKind::SystemVariable, "sysDataHora", largura_linha - 50, kLinhaImprimeGrid,
                                     50, TamanhoFonte);
   hora.sysvar = report::SysVarKind::PrintDateTime;
   hora.align = report::Align::Right;
@@ -162,7 +164,7 @@ std::unique_ptr<TRelatorioGrid> ImprimeGrid(data::TClientDataSet& Dados, web::DB
   }
   int n = 0;
   for (const Coluna& c : colunas) {
-    Component t = TextoImprimeGrid(ComponentKind::Label, "lblTitulo" + std::to_string(++n), c.x,
+    Component t = imprime_grid::Texto(ComponentKind::Label, "lblTitulo" + std::to_string(++n), c.x,
                                    topo_titulos + c.y * kLinhaImprimeGrid, std::min(c.largura, largura_linha - c.x),
                                    TamanhoFonte);
     t.caption = c.titulo;
@@ -180,7 +182,7 @@ std::unique_ptr<TRelatorioGrid> ImprimeGrid(data::TClientDataSet& Dados, web::DB
   n = 0;
   for (const Coluna& c : colunas) {
     const bool memo = c.tipo == data::FieldType::Memo;
-    Component d = TextoImprimeGrid(memo ? ComponentKind::DBMemo : ComponentKind::DBText, "dbt" + std::to_string(++n),
+    Component d = imprime_grid::Texto(memo ? ComponentKind::DBMemo : ComponentKind::DBText, "dbt" + std::to_string(++n),
                                    c.x, c.y * kLinhaDados, std::min(c.largura, largura_linha - c.x), TamanhoFonte);
     d.field = c.campo;
     if (memo) {
@@ -197,7 +199,7 @@ std::unique_ptr<TRelatorioGrid> ImprimeGrid(data::TClientDataSet& Dados, web::DB
   Band resumo;
   resumo.kind = BandKind::Summary;
   resumo.components.push_back(Linha(0, largura_linha));
-  Component total = TextoImprimeGrid(ComponentKind::Label, "lblTotalGeral", 0, 1, largura_linha, TamanhoFonte);
+  Component total = imprime_grid::Texto(ComponentKind::Label, "lblTotalGeral", 0, 1, largura_linha, TamanhoFonte);
   total.caption = "Total Geral: " + std::to_string(Dados.RecordCount());
   resumo.components.push_back(total);
   double topo = 1 + kLinhaDados;
@@ -205,7 +207,7 @@ std::unique_ptr<TRelatorioGrid> ImprimeGrid(data::TClientDataSet& Dados, web::DB
   for (const Coluna& c : colunas) {
     if (!c.valor) continue;
     Component t =
-        TextoImprimeGrid(ComponentKind::Label, "lblTotal" + std::to_string(++n), 0, topo, largura_linha, TamanhoFonte);
+        imprime_grid::Texto(ComponentKind::Label, "lblTotal" + std::to_string(++n), 0, topo, largura_linha, TamanhoFonte);
     t.caption = "   Total (" + c.titulo + "): " + Total(Dados, c.campo);
     resumo.components.push_back(t);
     topo += kLinhaDados;
@@ -216,7 +218,7 @@ std::unique_ptr<TRelatorioGrid> ImprimeGrid(data::TClientDataSet& Dados, web::DB
   Band rodape;
   rodape.kind = BandKind::PageFooter;
   rodape.components.push_back(Linha(0, largura_linha));
-  Component marca = TextoImprimeGrid(ComponentKind::Label, "lblOrvalune", largura_linha - 40, 1, 40, TamanhoFonte);
+  Component marca = imprime_grid::Texto(ComponentKind::Label, "lblOrvalune", largura_linha - 40, 1, 40, TamanhoFonte);
   marca.caption = "Orvalune";
   marca.align = report::Align::Right;
   rodape.components.push_back(marca);

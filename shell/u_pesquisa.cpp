@@ -24,7 +24,7 @@ namespace {
 
 
 // A whole number written in the text (blanks around allowed), or nullopt.
-std::optional<int64_t> InteiroPesquisa(const std::string& texto) {
+std::optional<int64_t> Inteiro(const std::string& texto) {
   std::string_view t = TrimView(texto);
   if (!t.empty() && t.front() == '+') t.remove_prefix(1);
   int64_t n = 0;
@@ -37,7 +37,7 @@ std::optional<int64_t> InteiroPesquisa(const std::string& texto) {
 // no whole number under "I".
 std::optional<data::Variant> ValorChave(const data::TField& f, char tipo) {
   if (tipo == 'I') {
-    std::optional<int64_t> n = InteiroPesquisa(f.AsString());
+    std::optional<int64_t> n = Inteiro(f.AsString());
     if (!n) return std::nullopt;
     return data::Variant(*n);
   }

@@ -43,6 +43,8 @@ TSessaoOrvalune& SessaoAtual();
 inline TuMM& UniMainModule() { return SessaoAtual().mm; }
 inline Tdm& dm() { return *SessaoAtual().dm; }
 inline TdmConexao& dmConexao() { return SessaoAtual().conexao; }
+// The session user's code; 0 before the admission.
+inline int UsuarioSessao() { return UniMainModule().CodigoUsuario; }
 
 // Builds each new session: admits it from the `user` parameter, connects its data module and
 // shows its main form, which opens the forms of `formularios`; a refused record ends the session

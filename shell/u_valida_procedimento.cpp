@@ -5,19 +5,17 @@
 #include "model/u_classe_Cadproced.h"
 #include "model/u_classe_Pcbo.h"
 #include "platform/base/text.h"
+#include "platform/data/field_values.h"
 #include "shell/u_funcoes.h"
 
 namespace orv {
 namespace {
 
-data::TDataPacket LeValidaProcedimento(Tdm& dm, const std::string& sql, const std::string& procedimento) {
+namespace valida_procedimento {
+data::TDataPacket Le(Tdm& dm, const std::string& sql, const std::string& procedimento) {
   return dm.Conexao.Query(sql, {{"CD_PROCED", data::Variant(procedimento)}});
 }
-
-std::string TextoValidaProcedimento(const data::TClientDataSet& d, const char* campo) {
-  const data::TField* f = d.FindField(campo);
-  return f ? f->AsString() : std::string();
-}
+}  // namespace valida_procedimento
 
 // The filled values of `campo`, trimmed; none restricts nothing.
 std::vector<std::string> Valores(const data::TDataPacket& pacote, const char* campo) {
@@ -40,13 +38,13 @@ std::string ValidaProcedimentoSigtap(Tdm& dm, const LinhaProcedimento& l, const 
   if (!t.oito_caracteres.empty() && l.Procedimento.size() == 8) return t.oito_caracteres;
 
   data::TClientDataSet ativo;
-  ativo.SetData(LeValidaProcedimento(dm, TCadproced::Classe().Get_SQL(kSGBD, 8), l.Procedimento));
-  if (!ativo.IsEmpty() && UpperAscii(TextoValidaProcedimento(ativo, "ATIVO")) == "N") return t.inativo;
+  ativo.SetData(valida_procedimento::Le(dm, TCadproced::Classe().Get_SQL(kSGBD, 8), l.Procedimento));
+  if (!ativo.IsEmpty() && UpperAscii(data::FieldText(ativo, "ATIVO")) == "N") return t.inativo;
 
   const int idade = StrToIntSeguro(IsBlank(l.Idade) ? "0" : l.Idade);
 
   const std::vector<std::string> prestadores =
-      Valores(LeValidaProcedimento(dm, TCadproced::Classe().Get_SQL(kSGBD, 14), l.Procedimento), "CD_TIPOPREST");
+      Valores(valida_procedimento::Le(dm, TCadproced::Classe().Get_SQL(kSGBD, 14), l.Procedimento), "CD_TIPOPREST");
   if (!prestadores.empty()) {
     const data::TField* da_unidade = dm.cdsUA.Active() ? dm.cdsUA.FindField("CD_TIPOPREST") : nullptr;
     if (!da_unidade || !Contem(prestadores, da_unidade->AsString())) return t.tipo_prestador;
@@ -55,7 +53,7 @@ std::string ValidaProcedimentoSigtap(Tdm& dm, const LinhaProcedimento& l, const 
   // One row per registration instrument and matching modality.
   data::TClientDataSet registros;
   registros.SetData(
-      LeValidaProcedimento(dm,
+      valida_procedimento::Le(dm,
                            "SELECT P.*, PR.CD_REGISTRO FROM CADPROCED P INNER JOIN PM ON PM.CD_PROCED = P.CD_PROCED "
                            "LEFT JOIN PR ON PR.CD_PROCED = P.CD_PROCED WHERE P.CD_PROCED = :CD_PROCED "
                            "AND (PM.CD_MODALIDADE IN (" +
@@ -63,11 +61,11 @@ std::string ValidaProcedimentoSigtap(Tdm& dm, const LinhaProcedimento& l, const 
                            l.Procedimento));
   if (registros.IsEmpty()) return t.modalidade;
   registros.First();
-  if (TextoValidaProcedimento(registros, "VALIDA_IDADE") == "S" &&
+  if (data::FieldText(registros, "VALIDA_IDADE") == "S" &&
       (idade < registros.FieldByName("IDADE_MIN").AsInteger() ||
        idade > registros.FieldByName("IDADE_MAX").AsInteger()))
     return t.idade;
-  const std::string sexo = Trim(TextoValidaProcedimento(registros, "SEXO"));
+  const std::string sexo = Trim(data::FieldText(registros, "SEXO"));
   if (!sexo.empty() && sexo != "NAO SE APLICA") {
     const std::string permitido = sexo == "F/M" || sexo == "M/F" || sexo == "A" ? "M/F/A" : sexo;
     if (IsBlank(l.Sexo) || permitido.find(Trim(l.Sexo)) == std::string::npos) return t.sexo;
@@ -75,7 +73,7 @@ std::string ValidaProcedimentoSigtap(Tdm& dm, const LinhaProcedimento& l, const 
 
   bool registro02 = false;
   for (registros.First(); !registros.Eof() && !registro02; registros.Next())
-    registro02 = Trim(TextoValidaProcedimento(registros, "CD_REGISTRO")) == "02";
+    registro02 = Trim(data::FieldText(registros, "CD_REGISTRO")) == "02";
   if (registro02) {
     if (IsBlank(l.Cns_Profissional)) return t.cns_profissional;
     if (IsBlank(l.Carater_Atend)) return t.carater;
@@ -84,17 +82,17 @@ std::string ValidaProcedimentoSigtap(Tdm& dm, const LinhaProcedimento& l, const 
       data::TClientDataSet paciente;
       paciente.SetData(dm.Conexao.Query("SELECT NCARTAO FROM CADSOCIAL WHERE NMATRICULA = :NMATRICULA",
                                         {{"NMATRICULA", data::Variant(Trim(l.Matricula))}}));
-      if (paciente.IsEmpty() || IsBlank(TextoValidaProcedimento(paciente, "NCARTAO"))) return t.cns_paciente;
+      if (paciente.IsEmpty() || IsBlank(data::FieldText(paciente, "NCARTAO"))) return t.cns_paciente;
     }
     const std::vector<std::string> cids =
-        Valores(LeValidaProcedimento(dm, TCadproced::Classe().Get_SQL(kSGBD, 5), l.Procedimento), "CD_CID");
+        Valores(valida_procedimento::Le(dm, TCadproced::Classe().Get_SQL(kSGBD, 5), l.Procedimento), "CD_CID");
     if (!cids.empty() && IsBlank(l.Cid)) return t.cid_obrigatorio;
     if (!cids.empty() && !Contem(cids, l.Cid)) return t.cid;
   }
 
   // The occupations are read by procedure.
   const std::vector<std::string> cbos =
-      Valores(LeValidaProcedimento(dm, TPcbo::Classe().Get_SQL(kSGBD, 2), l.Procedimento), "CD_CBO");
+      Valores(valida_procedimento::Le(dm, TPcbo::Classe().Get_SQL(kSGBD, 2), l.Procedimento), "CD_CBO");
   if (!cbos.empty() && !Contem(cbos, l.Cbo)) return t.cbo;
   return "";
 }

@@ -15,7 +15,7 @@
 namespace orv {
 namespace {
 
-data::Variant UnidadeEstoqueMedmat() { return data::Variant(static_cast<int64_t>(dmOvlu().Unidade_Estoque)); }
+data::Variant UnidadeEstoque() { return data::Variant(static_cast<int64_t>(dmOvlu().Unidade_Estoque)); }
 
 }  // namespace
 
@@ -94,7 +94,7 @@ void TfrmMedMat::UniFormShow() {
 
 void TfrmMedMat::MontaPesquisa(std::string& sql, std::vector<data::TParam>& params) {
   sql = TCadest::Classe().Get_SQL(kSGBD, cbTipo->ItemIndex() == 1 ? 21 : 20);
-  params = {{"CD_UNIDADE", UnidadeEstoqueMedmat()}};
+  params = {{"CD_UNIDADE", UnidadeEstoque()}};
   if (!Trim(edNome->Text()).empty()) {
     sql += " AND (C.DISC1 LIKE :NOME) ";
     params.push_back({"NOME", data::Variant("%" + UpperCase(edNome->Text()) + "%")});
@@ -102,7 +102,7 @@ void TfrmMedMat::MontaPesquisa(std::string& sql, std::vector<data::TParam>& para
 }
 
 std::vector<data::TParam> TfrmMedMat::ChaveDaLinha() {
-  return {{"CADPRO", cdsLista.FieldByName("CADPRO").Value()}, {"CD_UNIDADE", UnidadeEstoqueMedmat()}};
+  return {{"CADPRO", cdsLista.FieldByName("CADPRO").Value()}, {"CD_UNIDADE", UnidadeEstoque()}};
 }
 
 bool TfrmMedMat::ValidaGravacao() {

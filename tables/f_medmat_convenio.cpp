@@ -32,9 +32,11 @@ const char* const kCodigosArquivo[][2] = {
     {"CD_CADEST_TUSS", "TUSS"},
 };
 
-data::Variant UnidadeEstoqueMedmatConvenio() { return data::Variant(static_cast<int64_t>(dmOvlu().Unidade_Estoque)); }
+namespace medmat_convenio {
+data::Variant UnidadeEstoque() { return data::Variant(static_cast<int64_t>(dmOvlu().Unidade_Estoque)); }
+}  // namespace medmat_convenio
 
-std::string CampoMedmatConvenio(const char* base, const char* sufixo) { return std::string(base) + sufixo; }
+std::string Campo(const char* base, const char* sufixo) { return std::string(base) + sufixo; }
 
 void FechaListas(std::initializer_list<data::TClientDataSet*> listas) {
   for (data::TClientDataSet* ds : listas) ds->Close();
@@ -219,10 +221,10 @@ void TfrmMedMat_Convenio::CarregaConvenio() {
 }
 
 void TfrmMedMat_Convenio::CarregaGrupo(Grupo& g) {
-  const std::string tabela = cdsConv.FieldByName(CampoMedmatConvenio("CD_TAB_", g.sufixo)).AsString();
-  const data::Variant percentual = cdsConv.FieldByName(CampoMedmatConvenio("PERC_", g.sufixo)).Value();
-  const PrecoDoTipo preco = PrecoPorTipo(cdsConv.FieldByName(CampoMedmatConvenio("TIPO_VALOR_", g.sufixo)).AsString());
-  const std::string codigo = cdsConv.FieldByName(CampoMedmatConvenio("CAMPO_CD_CADEST_", g.sufixo)).AsString();
+  const std::string tabela = cdsConv.FieldByName(Campo("CD_TAB_", g.sufixo)).AsString();
+  const data::Variant percentual = cdsConv.FieldByName(Campo("PERC_", g.sufixo)).Value();
+  const PrecoDoTipo preco = PrecoPorTipo(cdsConv.FieldByName(Campo("TIPO_VALOR_", g.sufixo)).AsString());
+  const std::string codigo = cdsConv.FieldByName(Campo("CAMPO_CD_CADEST_", g.sufixo)).AsString();
   const Decimal fator = FatorDoConvenio(percentual);
   g.lblTabela->SetCaption(tabela);
   g.lblValor->SetCaption(preco.rotulo);
@@ -245,7 +247,7 @@ void TfrmMedMat_Convenio::CarregaGrupo(Grupo& g) {
   colunas[3].Visible = fator != Decimal::FromInt(1);
   colunas[4].FieldName = RotuloCodigoArquivo(codigo) == "PROCEDIMENTO" ? "" : codigo;
   g.dbgFarma->ColumnsChanged();
-  AbreConsulta(TCadest::Classe(), g.tipo_cadastro == 0 ? 20 : 21, {{"CD_UNIDADE", UnidadeEstoqueMedmatConvenio()}},
+  AbreConsulta(TCadest::Classe(), g.tipo_cadastro == 0 ? 20 : 21, {{"CD_UNIDADE", medmat_convenio::UnidadeEstoque()}},
                *g.farma);
   data::TClientDataSet& ds = *g.farma;
   ds.DisableControls();

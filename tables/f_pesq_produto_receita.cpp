@@ -18,13 +18,14 @@ const char* const kSoma = "(SELECT SUM(S.QUAN3) FROM ESTOQUE S WHERE S.CADPRO = 
 const char* const kDaUnidade =
     "(SELECT S.QUAN3 FROM ESTOQUE S WHERE S.CADPRO = E.CADPRO AND S.CD_UNIDADE = :UNIDADE_ESTOQUE)";
 
-int UsuarioSessaoPesqProdutoReceita() { return UniMainModule().CodigoUsuario; }
 
-int UnidadeDeTrabalhoPesqProdutoReceita() {
+namespace pesq_produto_receita {
+int UnidadeDeTrabalho() {
   Tdm& d = dm();
   data::TField* f = d.cdsUA.Active() ? d.cdsUA.FindField("CD_UNIDADE") : nullptr;
   return f && !f->IsNull() ? f->AsInteger() : 0;
 }
+}  // namespace pesq_produto_receita
 
 std::string Instituicao(const std::string& campo) {
   Tdm& d = dm();
@@ -84,7 +85,7 @@ TfrmPesq_Produto_Receita::TfrmPesq_Produto_Receita()
 
 void TfrmPesq_Produto_Receita::AoMostrar() {
   Tdm& d = dm();
-  d.CarregaPreferencias(UsuarioSessaoPesqProdutoReceita(), kTelaPesqProdutoReceita);
+  d.CarregaPreferencias(UsuarioSessao(), kTelaPesqProdutoReceita);
   chAtivos->SetChecked(d.GetPreferencia("ATIVOS", "FALSE") == "TRUE");
   chEstoque->SetChecked(d.GetPreferencia("SALDO", "FALSE") == "TRUE");
   d.FechaPreferencias();
@@ -93,9 +94,9 @@ void TfrmPesq_Produto_Receita::AoMostrar() {
   cmbCampo->SetEnabled(cmbCampo->ItemIndex() == kTodos);
   TipoMudou();
 
-  bool pode_incluir = UsuarioSessaoPesqProdutoReceita() == 0;
+  bool pode_incluir = UsuarioSessao() == 0;
   bool inc = false, alt = false, exc = false;
-  if (!pode_incluir && d.DireitosTela(UsuarioSessaoPesqProdutoReceita(), "Cad_Outros_Medicamentos", inc, alt, exc))
+  if (!pode_incluir && d.DireitosTela(UsuarioSessao(), "Cad_Outros_Medicamentos", inc, alt, exc))
     pode_incluir = inc && exc;
   btnNovo->SetVisible(pode_incluir);
 
@@ -124,7 +125,7 @@ void TfrmPesq_Produto_Receita::TipoMudou() { chEstoque->SetVisible(cmbCampo->Ite
 
 void TfrmPesq_Produto_Receita::GravaFiltros() {
   Tdm& d = dm();
-  const int usuario = UsuarioSessaoPesqProdutoReceita();
+  const int usuario = UsuarioSessao();
   d.CarregaPreferencias(usuario, kTelaPesqProdutoReceita);
   d.SetPreferencia("ATIVOS", chAtivos->Checked() ? "TRUE" : "FALSE", usuario, kTelaPesqProdutoReceita);
   d.SetPreferencia("SALDO", chEstoque->Checked() ? "TRUE" : "FALSE", usuario, kTelaPesqProdutoReceita);
@@ -147,7 +148,7 @@ void TfrmPesq_Produto_Receita::Pesquisa() {
       Onde(outros);
 
   const int unidade_combo = cmbUnidades->ItemIndex();
-  const ColunaEstoque estoque = EstoqueDoProduto(vMostrar_Estoque, UnidadeDeTrabalhoPesqProdutoReceita(),
+  const ColunaEstoque estoque = EstoqueDoProduto(vMostrar_Estoque, pesq_produto_receita::UnidadeDeTrabalho(),
                                                  TryStrToInt(vUnidade_Estoque).value_or(0), unidade_combo,
                                                  cmbUnidades->ItemObject(unidade_combo));
   if (estoque.unidade) params.push_back({"UNIDADE_ESTOQUE", data::Variant(*estoque.unidade)});

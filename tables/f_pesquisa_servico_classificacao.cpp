@@ -14,14 +14,15 @@ namespace {
 
 constexpr const char* kTelaPesquisaServicoClassificacao = "PESQ_SERVICO_CLASSIFICACAO";
 
-int UsuarioSessaoPesquisaServicoClassificacao() { return UniMainModule().CodigoUsuario; }
 
 // The working unit's code; empty when the unit is not open or has none.
-std::string UnidadeDeTrabalhoPesquisaServicoClassificacao(bool& aberta) {
+namespace pesquisa_servico_classificacao {
+std::string UnidadeDeTrabalho(bool& aberta) {
   const data::TClientDataSet& ua = dm().cdsUA;
   aberta = ua.Active() && !ua.IsEmpty();
   return aberta ? Trim(ua.FieldByName("CD_UNIDADE").AsString()) : std::string();
 }
+}  // namespace pesquisa_servico_classificacao
 
 }  // namespace
 
@@ -48,8 +49,8 @@ TfrmPesq_Servico_Classificacao::TfrmPesq_Servico_Classificacao()
   OnClose = [this, fecha](web::CloseAction& acao) {
     if (fecha) fecha(acao);
     Tdm& d = dm();
-    d.CarregaPreferencias(UsuarioSessaoPesquisaServicoClassificacao(), kTelaPesquisaServicoClassificacao);
-    d.SetPreferencia("HABILITADOS", BoolToStrSQL(chHabilitados->Checked()), UsuarioSessaoPesquisaServicoClassificacao(),
+    d.CarregaPreferencias(UsuarioSessao(), kTelaPesquisaServicoClassificacao);
+    d.SetPreferencia("HABILITADOS", BoolToStrSQL(chHabilitados->Checked()), UsuarioSessao(),
                      kTelaPesquisaServicoClassificacao);
     d.GravaPreferencias();
     d.FechaPreferencias();
@@ -58,11 +59,11 @@ TfrmPesq_Servico_Classificacao::TfrmPesq_Servico_Classificacao()
 
 void TfrmPesq_Servico_Classificacao::AoMostrar() {
   Tdm& d = dm();
-  d.CarregaPreferencias(UsuarioSessaoPesquisaServicoClassificacao(), kTelaPesquisaServicoClassificacao);
+  d.CarregaPreferencias(UsuarioSessao(), kTelaPesquisaServicoClassificacao);
   chHabilitados->SetChecked(d.GetPreferencia("HABILITADOS", "FALSE") == "TRUE");
   d.FechaPreferencias();
   bool aberta = false;
-  const std::string unidade = UnidadeDeTrabalhoPesquisaServicoClassificacao(aberta);
+  const std::string unidade = pesquisa_servico_classificacao::UnidadeDeTrabalho(aberta);
   if (aberta && !unidade.empty()) {
     pnAdicional->SetVisible(true);
     Pesquisa();
@@ -80,7 +81,7 @@ void TfrmPesq_Servico_Classificacao::AoMostrar() {
 void TfrmPesq_Servico_Classificacao::Pesquisa() {
   if (Trim(Especialidade).empty()) Especialidade = "000";
   bool aberta = false;
-  const std::string unidade = UnidadeDeTrabalhoPesquisaServicoClassificacao(aberta);
+  const std::string unidade = pesquisa_servico_classificacao::UnidadeDeTrabalho(aberta);
   const bool habilitados = chHabilitados->Checked() && pnAdicional->Visible();
   const std::string servico = Trim(Servico), procedimento = Trim(Procedimento);
   std::string sql = habilitados ? TCaduni_serv_class::Classe().Get_SQL(kSGBD, 0)

@@ -42,7 +42,7 @@ namespace {
 
 const char* const kOrigem = "OVLU_PROCEDIMENTOS";
 
-data::Variant UnidadeDeTrabalhoProcedimentos() {
+data::Variant UnidadeDeTrabalho() {
   data::TClientDataSet& ua = dm().cdsUA;
   return ua.Active() && !ua.IsEmpty() ? ua.FieldByName("CD_UNIDADE").Value() : data::Variant::Null();
 }
@@ -454,7 +454,7 @@ void TfrmProcedimentos::MostraPagina(PaginaTabela pagina) {
 
 void TfrmProcedimentos::MontaPesquisa(std::string& sql, std::vector<data::TParam>& params) {
   sql = TProcedimento::Classe().Get_SQL(kSGBD, 15);
-  params = {{"CD_TABELA", data::Variant(cbTabelas->Text())}, {"CD_UNIDADE", UnidadeDeTrabalhoProcedimentos()}};
+  params = {{"CD_TABELA", data::Variant(cbTabelas->Text())}, {"CD_UNIDADE", UnidadeDeTrabalho()}};
   if (!Trim(edCodigo->Text()).empty()) {
     sql += " AND (P.CD_PROCED LIKE :CODIGO) ";
     params.push_back({"CODIGO", data::Variant(edCodigo->Text() + "%")});
@@ -501,13 +501,13 @@ void TfrmProcedimentos::CarregaUnificada(bool com_unidade) {
   if (com_unidade) {
     // The unit's price can be typed for any procedure: a missing row is started and stored by the next save.
     Abre(TCadproced_caduni::Classe(), 3,
-         {{"CD_PROCED", data::Variant(codigo)}, {"CD_UNIDADE", UnidadeDeTrabalhoProcedimentos()}}, o.cdsProcUni);
+         {{"CD_PROCED", data::Variant(codigo)}, {"CD_UNIDADE", UnidadeDeTrabalho()}}, o.cdsProcUni);
     o.cdsProcUni.FieldByName("VALOR_UNI").DisplayFormat = "#,0.00;-#,0.00";
     if (!o.cdsProcUni.IsEmpty()) {
       o.cdsProcUni.Edit();
     } else {
       o.cdsProcUni.Append();
-      o.cdsProcUni.FieldByName("CD_UNIDADE").SetValue(UnidadeDeTrabalhoProcedimentos());
+      o.cdsProcUni.FieldByName("CD_UNIDADE").SetValue(UnidadeDeTrabalho());
       o.cdsProcUni.FieldByName("CD_PROCED").SetAsString(codigo);
     }
   }

@@ -6,12 +6,6 @@
 #include "shell/u_sessao.h"
 
 namespace orv {
-namespace {
-
-// US_CODIGO as the number the admission read.
-int UsuarioSessaoPesquisa() { return UniMainModule().CodigoUsuario; }
-
-}  // namespace
 
 int IndicePreferencia(const std::string& valor, int itens) {
   int indice = 0;
@@ -72,7 +66,7 @@ void TfrmPesquisa::UniFormShow() {
   AntesPreferencias();
   if (!def_.tela.empty()) {
     Tdm& d = dm();
-    d.CarregaPreferencias(UsuarioSessaoPesquisa(), def_.tela);
+    d.CarregaPreferencias(UsuarioSessao(), def_.tela);
     for (const auto& [opcao, combo] : Preferencias())
       combo->SetItemIndex(IndicePreferencia(d.GetPreferencia(opcao, "0"), static_cast<int>(combo->Items().size())));
     d.FechaPreferencias();
@@ -83,7 +77,7 @@ void TfrmPesquisa::UniFormShow() {
 void TfrmPesquisa::UniFormClose() {
   if (def_.tela.empty()) return;
   Tdm& d = dm();
-  const int usuario = UsuarioSessaoPesquisa();
+  const int usuario = UsuarioSessao();
   d.CarregaPreferencias(usuario, def_.tela);
   for (const auto& [opcao, combo] : Preferencias())
     d.SetPreferencia(opcao, std::to_string(combo->ItemIndex()), usuario, def_.tela);

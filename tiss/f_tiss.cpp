@@ -10,6 +10,7 @@
 #include "shell/u_configura_form.h"
 #include "shell/u_dm_principal.h"
 #include "shell/u_funcoes.h"
+#include "shell/u_lista_resumo.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_pesquisa.h"
 #include "shell/u_sessao.h"
@@ -26,23 +27,10 @@ using data::Variant;
 constexpr const char* kTela = "GERA_TISS";
 enum Lote { kAte100, kAte50, kSelecionadas };
 
-int UsuarioSessao() { return UniMainModule().CodigoUsuario; }
-
 std::string Junta(const std::vector<int>& numeros) {
   std::string t;
   for (int n : numeros) t += (t.empty() ? "" : ", ") + std::to_string(n);
   return t;
-}
-
-// A whole number typed in `edit`, nullopt when blank; false after the message when it is not one.
-bool NumeroTiss(const web::Edit& edit, const std::string& rotulo, std::optional<int>& valor) {
-  const std::string texto = Trim(edit.Text());
-  valor.reset();
-  if (texto.empty()) return true;
-  valor = TryStrToInt(texto);
-  if (valor) return true;
-  MostraMensagem("Informe somente números no campo " + rotulo + "!", 2);
-  return false;
 }
 
 }  // namespace
@@ -71,14 +59,8 @@ TfrmTISS::TfrmTISS() : web::Form("frmTISS") {
   btnAbrir = filtros->Add<web::Button>("btnAbrir", "Abrir Contas");
   btnAbrir->SetWaitText("Carregando...");
 
-  dbgContas = Add<web::DBGrid>("dbgContas");
-  dbgContas->SetAlign(web::Align::Client);
-  dbgContas->SetReadOnly(true);
-  dbgContas->SetStorePageSize(16);
-  dbgContas->SetPageSize(16);
-  web::GridColumn& ok = dbgContas->AddColumn("IMG_IGNORAR", "OK", 40);
-  ok.Image = true;
-  ok.ImageUrls = {"imgs/vantarel/desmarcado.svg", "imgs/vantarel/marcado.svg"};
+  dbgContas = MontaGradeLista(*this, "dbgContas", 16, true);
+  ColunaMarca(*dbgContas, "IMG_IGNORAR", "OK", 40);
   struct Coluna {
     const char* campo;
     const char* titulo;
@@ -149,7 +131,6 @@ TfrmTISS::TfrmTISS() : web::Form("frmTISS") {
   };
   btnGerar->OnClick = [this] { btnGerarClick(); };
   btnSair->OnClick = [this] { Close(); };
-  dbgContas->OnResize = [this] { AjustaPaginacaoGrid(dbgContas, true); };
   OnShow = [this] { UniFormShow(); };
   OnClose = [this](web::CloseAction&) { UniFormClose(); };
   cbNaoEnviadasClick();
@@ -212,9 +193,9 @@ bool TfrmTISS::AtualizarLista() {
     return false;
   }
   TFiltroContasTiss f;
-  if (!NumeroTiss(*edConvenio, "Convênio", f.convenio) || !NumeroTiss(*edConta, "Conta", f.conta)) return false;
+  if (!NumeroDigitado(*edConvenio, "Convênio", f.convenio) || !NumeroDigitado(*edConta, "Conta", f.conta)) return false;
   std::optional<int> lote;
-  if (!cbNaoEnviadas->Checked() && !NumeroTiss(*edLote, "Lote de Envio", lote)) return false;
+  if (!cbNaoEnviadas->Checked() && !NumeroDigitado(*edLote, "Lote de Envio", lote)) return false;
   Tdm& d = dm();
   f.unidade = d.cdsUA.FieldByName("CD_UNIDADE").AsInteger();
   f.apresentacao = mes;

@@ -11,6 +11,7 @@
 #include "insurer/u_totais_conta.h"
 #include "platform/base/text.h"
 #include "platform/data/dataset.h"
+#include "platform/data/field_values.h"
 #include "platform/data/transaction_scope.h"
 #include "shell/u_arquivos.h"
 #include "shell/u_dm_principal.h"
@@ -30,15 +31,6 @@ const char* NomeTipo(TTipoPasso tipo) {
     case TTipoPasso::Honorarios: return "Honorários";
   }
   return "";
-}
-
-std::string CampoGeradorTiss(const data::TClientDataSet& d, const char* nome) {
-  const data::TField* f = d.FindField(nome);
-  return f ? f->AsString() : std::string();
-}
-
-bool PreenchidoGeradorTiss(const data::TClientDataSet& d, const char* nome) {
-  return !Trim(CampoGeradorTiss(d, nome)).empty();
 }
 
 // One chosen account and what its passes made.
@@ -121,12 +113,12 @@ TRotinasGuia& RotinasGuiaTiss() {
 
 bool CandidatoTiss(const TPassoTiss& passo, const data::TClientDataSet& c, bool faturar_fa_servico) {
   switch (passo.candidato) {
-    case TCandidatoPasso::ComInternacao: return PreenchidoGeradorTiss(c, "ID_INTERNACAO");
+    case TCandidatoPasso::ComInternacao: return !data::FieldBlank(c, "ID_INTERNACAO");
     case TCandidatoPasso::TodasSelecionadas: return true;
-    case TCandidatoPasso::SemInternacao: return !PreenchidoGeradorTiss(c, "ID_INTERNACAO");
+    case TCandidatoPasso::SemInternacao: return data::FieldBlank(c, "ID_INTERNACAO");
     case TCandidatoPasso::FichaServicoOuSadt:
-      return (PreenchidoGeradorTiss(c, "NFICHA") && faturar_fa_servico) || PreenchidoGeradorTiss(c, "NSADT");
-    case TCandidatoPasso::FichaConsulta: return PreenchidoGeradorTiss(c, "NFICHA") && !faturar_fa_servico;
+      return (!data::FieldBlank(c, "NFICHA") && faturar_fa_servico) || !data::FieldBlank(c, "NSADT");
+    case TCandidatoPasso::FichaConsulta: return !data::FieldBlank(c, "NFICHA") && !faturar_fa_servico;
   }
   return false;
 }
@@ -231,12 +223,12 @@ void QuadroTiss::TomaConta() {
 void QuadroTiss::EscolheContas() {
   contas_.First();
   while (!contas_.Eof()) {
-    if (CampoGeradorTiss(contas_, "IGNORAR") == "N") {
+    if (data::FieldText(contas_, "IGNORAR") == "N") {
       if (escolhidas_.empty()) {
-        cabecalho_.cd_convenio_tiss = CampoGeradorTiss(contas_, "CD_CONVENIO_TISS");
-        cabecalho_.cd_hosp_convenio = CampoGeradorTiss(contas_, "CD_HOSP_CONVENIO");
-        cabecalho_.cgc = CampoGeradorTiss(contas_, "CGC");
-        cabecalho_.registro_ans = CampoGeradorTiss(contas_, "REGISTRO_ANS");
+        cabecalho_.cd_convenio_tiss = data::FieldText(contas_, "CD_CONVENIO_TISS");
+        cabecalho_.cd_hosp_convenio = data::FieldText(contas_, "CD_HOSP_CONVENIO");
+        cabecalho_.cgc = data::FieldText(contas_, "CGC");
+        cabecalho_.registro_ans = data::FieldText(contas_, "REGISTRO_ANS");
       }
       TomaConta();
     }
@@ -260,7 +252,7 @@ void QuadroTiss::RodaPassos() {
     bool teve_candidato = false;
     contas_.First();
     while (!contas_.Eof()) {
-      if (CampoGeradorTiss(contas_, "IGNORAR") == "N" && CandidatoTiss(passo, contas_, ctx_.faturar_fa_servico)) {
+      if (data::FieldText(contas_, "IGNORAR") == "N" && CandidatoTiss(passo, contas_, ctx_.faturar_fa_servico)) {
         teve_candidato = true;
         if (rotina) {
           progresso(passo.progresso);

@@ -5,6 +5,7 @@
 #include "model/u_classe_contas_lanctos.h"
 #include "platform/base/text.h"
 #include "platform/data/dataset.h"
+#include "platform/data/field_values.h"
 #include "shell/u_dm_principal.h"
 #include "shell/u_funcoes.h"
 #include "tiss/u_codigos_tiss.h"
@@ -15,14 +16,9 @@
 namespace orv {
 namespace {
 
-std::string CampoGuiaConsulta(const data::TClientDataSet& d, std::string_view nome) {
-  const data::TField* f = d.FindField(nome);
-  return f && !f->IsNull() ? f->AsString() : std::string();
-}
-
 // The column trimmed, or `padrao` when blank.
 std::string OuPadrao(const data::TClientDataSet& d, std::string_view nome, const char* padrao) {
-  const std::string v = Trim(CampoGuiaConsulta(d, nome));
+  const std::string v = Trim(data::FieldText(d, nome));
   return v.empty() ? padrao : v;
 }
 
@@ -64,53 +60,53 @@ void GuiaConsultaTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTi
   if (const int lancados = itens.RecordCount(); lancados > 1)
     m.Lista(g, "dadosAtendimento/procedimento",
             "a conta tem " + std::to_string(lancados) + " procedimentos lançados; a guia de consulta leva um só.");
-  m.Escreve(g, "cabecalhoConsulta/registroANS", Trim(CampoGuiaConsulta(conta, "REGISTRO_ANS")));
+  m.Escreve(g, "cabecalhoConsulta/registroANS", Trim(data::FieldText(conta, "REGISTRO_ANS")));
   m.Escreve(g, "cabecalhoConsulta/numeroGuiaPrestador", numero);
-  if (const std::string guia_operadora = Trim(CampoGuiaConsulta(conta, "CD_GUIA_SOLICITACAO")); !guia_operadora.empty())
+  if (const std::string guia_operadora = Trim(data::FieldText(conta, "CD_GUIA_SOLICITACAO")); !guia_operadora.empty())
     m.Escreve(g, "numeroGuiaOperadora", guia_operadora);
 
-  const std::string carteira = CarteiraTiss(CampoGuiaConsulta(conta, "CONV_CARTEIRA"), cfg->carteira_digitos);
+  const std::string carteira = CarteiraTiss(data::FieldText(conta, "CONV_CARTEIRA"), cfg->carteira_digitos);
   if (carteira.empty()) m.Lista(g, "dadosBeneficiario/numeroCarteira", kSemCarteiraTiss);
   else m.Escreve(g, "dadosBeneficiario/numeroCarteira", carteira);
   m.Escreve(g, "dadosBeneficiario/atendimentoRN", "N");
   if (cfg->tipo_ident) m.Escreve(g, "dadosBeneficiario/tipoIdent", "03");
   if (cfg->nome_e_cns) {
-    const std::string nome = NomeCortadoTiss(CampoGuiaConsulta(conta, "NOME"));
+    const std::string nome = NomeCortadoTiss(data::FieldText(conta, "NOME"));
     if (nome.empty()) m.Lista(g, "dadosBeneficiario/nomeBeneficiario", "nome do beneficiário não informado.");
     else m.Escreve(g, "dadosBeneficiario/nomeBeneficiario", nome);
-    if (const auto cns = CnsTiss(CampoGuiaConsulta(conta, "NCARTAO"))) m.Escreve(g, "dadosBeneficiario/numeroCNS", *cns);
+    if (const auto cns = CnsTiss(data::FieldText(conta, "NCARTAO"))) m.Escreve(g, "dadosBeneficiario/numeroCNS", *cns);
   }
 
-  if (const auto id = IdentificaContratado(CampoGuiaConsulta(conta, "CD_CONVENIO_TISS"),
-                                           CampoGuiaConsulta(conta, "CD_HOSP_CONVENIO"),
-                                           CampoGuiaConsulta(unidade, "CGC")))
+  if (const auto id = IdentificaContratado(data::FieldText(conta, "CD_CONVENIO_TISS"),
+                                           data::FieldText(conta, "CD_HOSP_CONVENIO"),
+                                           data::FieldText(unidade, "CGC")))
     m.Escreve(g, "contratadoExecutante/" + id->elemento, id->valor);
   else
     m.Lista(g, "contratadoExecutante/cnpjContratado", "CNPJ da unidade não informado.");
   if (cfg->nome_contratado) {
-    const std::string razao = NomeCortadoTiss(CampoGuiaConsulta(unidade, "RAZAOSOCIAL"));
+    const std::string razao = NomeCortadoTiss(data::FieldText(unidade, "RAZAOSOCIAL"));
     if (razao.empty()) m.Lista(g, "contratadoExecutante/nomeContratado", "razão social da unidade não informada.");
     else m.Escreve(g, "contratadoExecutante/nomeContratado", razao);
   }
-  if (const auto cnes = CnesTiss(CampoGuiaConsulta(unidade, "CNES")))
+  if (const auto cnes = CnesTiss(data::FieldText(unidade, "CNES")))
     m.Escreve(g, "contratadoExecutante/CNES", *cnes);
   else m.Lista(g, "contratadoExecutante/CNES", "CNES da unidade não informado.");
 
-  if (const std::string medico = NomeCortadoTiss(CampoGuiaConsulta(conta, "MEDICO_FA")); !medico.empty())
+  if (const std::string medico = NomeCortadoTiss(data::FieldText(conta, "MEDICO_FA")); !medico.empty())
     m.Escreve(g, "profissionalExecutante/nomeProfissional", medico);
   m.Escreve(g, "profissionalExecutante/conselhoProfissional",
-            RetornaConselho(CampoGuiaConsulta(conta, "TIPCODIGO_MF"), versao));
-  const std::string numero_cr = Trim(CampoGuiaConsulta(conta, "NUMEROCR_MF"));
+            RetornaConselho(data::FieldText(conta, "TIPCODIGO_MF"), versao));
+  const std::string numero_cr = Trim(data::FieldText(conta, "NUMEROCR_MF"));
   if (numero_cr.empty())
     m.Lista(g, "profissionalExecutante/numeroConselhoProfissional",
             "número do conselho do profissional da ficha não informado.");
   else
     m.Escreve(g, "profissionalExecutante/numeroConselhoProfissional", numero_cr);
-  if (const auto uf = RetornaUF(CampoGuiaConsulta(conta, "UFCR_MF"), ctx.municipio_unidade))
+  if (const auto uf = RetornaUF(data::FieldText(conta, "UFCR_MF"), ctx.municipio_unidade))
     m.Escreve(g, "profissionalExecutante/UF", *uf);
   else
     m.Lista(g, "profissionalExecutante/UF", "UF do conselho do profissional da ficha inválida.");
-  m.Escreve(g, "profissionalExecutante/CBOS", CboTiss(CampoGuiaConsulta(conta, "CD_CBO_MF"), versao));
+  m.Escreve(g, "profissionalExecutante/CBOS", CboTiss(data::FieldText(conta, "CD_CBO_MF"), versao));
 
   m.Escreve(g, "indicacaoAcidente", OuPadrao(conta, "CD_INDICA_ACIDENTE", "9"));
   if (cfg->regime_atendimento)
@@ -123,10 +119,10 @@ void GuiaConsultaTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTi
     m.Escreve(g, "dadosAtendimento/dataAtendimento", DataTiss(data_ficha->AsDate()));
   m.Escreve(g, "dadosAtendimento/tipoConsulta", OuPadrao(conta, "CD_TISS_TIPO_CONSULTA", "1"));
   m.Escreve(g, "dadosAtendimento/procedimento/codigoTabela",
-            CodigoTabelaTiss(CampoGuiaConsulta(itens, "CD_TISS_TABELA")));
-  if (const std::string proced = Trim(CampoGuiaConsulta(itens, "CD_PROCED")); proced.empty())
+            CodigoTabelaTiss(data::FieldText(itens, "CD_TISS_TABELA")));
+  if (const std::string proced = Trim(data::FieldText(itens, "CD_PROCED")); proced.empty())
     m.Lista(g, "dadosAtendimento/procedimento/codigoProcedimento",
-            "código do procedimento do lançamento " + CampoGuiaConsulta(itens, "CD_ITEM") + " não informado.");
+            "código do procedimento do lançamento " + data::FieldText(itens, "CD_ITEM") + " não informado.");
   else
     m.Escreve(g, "dadosAtendimento/procedimento/codigoProcedimento", proced);
   const data::TField& valor = itens.FieldByName("VALOR_UNIT");

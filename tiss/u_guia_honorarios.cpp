@@ -6,6 +6,7 @@
 #include "platform/base/charset.h"
 #include "platform/base/text.h"
 #include "platform/data/dataset.h"
+#include "platform/data/field_values.h"
 #include "shell/u_dm_principal.h"
 #include "shell/u_funcoes.h"
 #include "tiss/u_codigos_tiss.h"
@@ -16,16 +17,13 @@
 namespace orv {
 namespace {
 
-std::string CampoGuiaHonorarios(const data::TClientDataSet& d, std::string_view nome) {
-  const data::TField* f = d.FindField(nome);
-  return f && !f->IsNull() ? f->AsString() : std::string();
-}
-
-std::optional<Decimal> NumeroGuiaHonorarios(const data::TClientDataSet& d, std::string_view nome) {
+namespace guia_honorarios {
+std::optional<Decimal> Numero(const data::TClientDataSet& d, std::string_view nome) {
   const data::TField* f = d.FindField(nome);
   if (!f || f->IsNull()) return std::nullopt;
   return f->AsDecimal();
 }
+}  // namespace guia_honorarios
 
 std::optional<Date> Data(const data::TClientDataSet& d, std::string_view nome) {
   const data::TField* f = d.FindField(nome);
@@ -69,30 +67,30 @@ void GuiaHonorariosTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagem
 
   const std::string numero = std::to_string(cd_conta);
   const std::string guia_operadora =
-      cfg->guia_operadora_da_conta ? numero : Trim(CampoGuiaHonorarios(conta, "CD_GUIA_SOLICITACAO"));
-  const std::string carteira = cfg->carteira_aparada ? Trim(CampoGuiaHonorarios(conta, "CONV_CARTEIRA"))
-                                                     : CampoGuiaHonorarios(conta, "CONV_CARTEIRA");
-  const std::string nome = NomeCortadoTiss(CampoGuiaHonorarios(conta, "NOME"));
+      cfg->guia_operadora_da_conta ? numero : Trim(data::FieldText(conta, "CD_GUIA_SOLICITACAO"));
+  const std::string carteira = cfg->carteira_aparada ? Trim(data::FieldText(conta, "CONV_CARTEIRA"))
+                                                     : data::FieldText(conta, "CONV_CARTEIRA");
+  const std::string nome = NomeCortadoTiss(data::FieldText(conta, "NOME"));
   const std::optional<TIdentificacaoProfissional> unidade_id =
-      IdentificaContratado(CampoGuiaHonorarios(conta, "CD_CONVENIO_TISS"), CampoGuiaHonorarios(conta, "CD_HOSP_CONVENIO"),
-                           CampoGuiaHonorarios(unidade, "CGC"));
-  const std::string razao = NomeCortadoTiss(CampoGuiaHonorarios(unidade, "RAZAOSOCIAL"));
-  const std::optional<std::string> cnes = CnesTiss(CampoGuiaHonorarios(unidade, "CNES"));
+      IdentificaContratado(data::FieldText(conta, "CD_CONVENIO_TISS"), data::FieldText(conta, "CD_HOSP_CONVENIO"),
+                           data::FieldText(unidade, "CGC"));
+  const std::string razao = NomeCortadoTiss(data::FieldText(unidade, "RAZAOSOCIAL"));
+  const std::optional<std::string> cnes = CnesTiss(data::FieldText(unidade, "CNES"));
   const std::optional<Date> inicio = Data(conta, "DT_INTERNA"), fim = Data(conta, "DT_SAIDA");
   const Date emissao = ctx.dm->Relogio().date;
 
   int sequencial = 0;
   for (lancs.First(); !lancs.Eof(); lancs.Next()) {
     ++sequencial;
-    const std::string item = CampoGuiaHonorarios(lancs, "CD_ITEM");
+    const std::string item = data::FieldText(lancs, "CD_ITEM");
     const std::string lancamento = "lançamento " + item;
     // Each fees guide is named by its launch; the summary it belongs to by the account.
     const std::string guia = numero + "-" + Trim(item);
     pugi::xml_node g = m.NovaGuia(cd_conta, guia);
-    m.Escreve(g, "cabecalhoGuia/registroANS", Trim(CampoGuiaHonorarios(conta, "REGISTRO_ANS")));
+    m.Escreve(g, "cabecalhoGuia/registroANS", Trim(data::FieldText(conta, "REGISTRO_ANS")));
     m.Escreve(g, "cabecalhoGuia/numeroGuiaPrestador", guia);
     m.Escreve(g, "guiaSolicInternacao", numero);
-    if (const std::string senha = Trim(CampoGuiaHonorarios(conta, "SENHA_AUTORIZACAO"));
+    if (const std::string senha = Trim(data::FieldText(conta, "SENHA_AUTORIZACAO"));
         !senha.empty() && Data(conta, "DT_AUTORIZACAO"))
       m.Escreve(g, "senha", senha);
     if (!guia_operadora.empty()) m.Escreve(g, "numeroGuiaOperadora", guia_operadora);
@@ -135,53 +133,53 @@ void GuiaHonorariosTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagem
       const data::TField* hora = lancs.FindField(coluna);
       if (hora && !hora->IsNull()) m.Escreve(p, elemento, HoraTiss(hora->AsTime()));
     }
-    m.Escreve(p, "procedimento/codigoTabela", CodigoTabelaTiss(CampoGuiaHonorarios(lancs, "CD_TISS_TABELA")));
-    if (const std::string proced = Trim(CampoGuiaHonorarios(lancs, "CD_PROCED")); proced.empty())
+    m.Escreve(p, "procedimento/codigoTabela", CodigoTabelaTiss(data::FieldText(lancs, "CD_TISS_TABELA")));
+    if (const std::string proced = Trim(data::FieldText(lancs, "CD_PROCED")); proced.empty())
       m.Lista(p, "procedimento/codigoProcedimento", "código do procedimento do " + lancamento + " não informado.");
     else
       m.Escreve(p, "procedimento/codigoProcedimento", proced);
-    if (const std::string descricao = DescricaoTiss(CampoGuiaHonorarios(lancs, "DE_PROCED")); descricao.empty())
+    if (const std::string descricao = DescricaoTiss(data::FieldText(lancs, "DE_PROCED")); descricao.empty())
       m.Lista(p, "procedimento/descricaoProcedimento", "descrição do " + lancamento + " não informada.");
     else
       m.Escreve(p, "procedimento/descricaoProcedimento", descricao);
     m.Escreve(p, "quantidadeExecutada",
-              NumeroGuiaHonorarios(lancs, "QTD_REAL").value_or(Decimal()).Rescale(0, Rounding::HalfEven).ToString());
+              guia_honorarios::Numero(lancs, "QTD_REAL").value_or(Decimal()).Rescale(0, Rounding::HalfEven).ToString());
     for (const auto& [coluna, elemento, codigo] :
          {std::tuple{"CD_VIA", "viaAcesso", &ViaAcessoTiss}, std::tuple{"CD_TECNICA", "tecnicaUtilizada", &TecnicaTiss}}) {
-      const std::string valor = CampoGuiaHonorarios(lancs, coluna);
+      const std::string valor = data::FieldText(lancs, coluna);
       if (IsBlank(valor)) continue;
       if (const auto c = codigo(valor)) m.Escreve(p, elemento, *c);
       else m.Lista(p, elemento, std::string(elemento) + " \"" + Trim(valor) + "\" do " + lancamento + " fora da tabela TISS.");
     }
-    m.Escreve(p, "reducaoAcrescimo", FatorTiss(NumeroGuiaHonorarios(lancs, "VALOR_ACRES_DESC")));
-    m.Escreve(p, "valorUnitario", ValorTiss(NumeroGuiaHonorarios(lancs, "VALOR_UNIT")));
-    const std::string total = ValorTiss(NumeroGuiaHonorarios(lancs, "VALOR_TOTAL"));
+    m.Escreve(p, "reducaoAcrescimo", FatorTiss(guia_honorarios::Numero(lancs, "VALOR_ACRES_DESC")));
+    m.Escreve(p, "valorUnitario", ValorTiss(guia_honorarios::Numero(lancs, "VALOR_UNIT")));
+    const std::string total = ValorTiss(guia_honorarios::Numero(lancs, "VALOR_TOTAL"));
     m.Escreve(p, "valorTotal", total);
 
-    const std::string grau = Trim(CampoGuiaHonorarios(lancs, "CD_GRAU_PARTICIPACAO"));
+    const std::string grau = Trim(data::FieldText(lancs, "CD_GRAU_PARTICIPACAO"));
     m.Escreve(p, "profissionais/grauParticipacao", CompletaTexto(grau.empty() ? "00" : grau, "0", 2, true));
-    if (const auto id = IdentificaProfissional(CampoGuiaHonorarios(lancs, "CD_PROF_CONVENIO"),
-                                               CampoGuiaHonorarios(lancs, "MEDICO_CPF")))
+    if (const auto id = IdentificaProfissional(data::FieldText(lancs, "CD_PROF_CONVENIO"),
+                                               data::FieldText(lancs, "MEDICO_CPF")))
       m.Escreve(p, "profissionais/codProfissional/" + id->elemento, id->valor);
     else
       m.Lista(p, "profissionais/codProfissional",
               "profissional do " + lancamento + " sem código na operadora nem CPF válido.");
-    if (const std::string medico = NomeCortadoTiss(CampoGuiaHonorarios(lancs, "MEDICO")); medico.empty())
+    if (const std::string medico = NomeCortadoTiss(data::FieldText(lancs, "MEDICO")); medico.empty())
       m.Lista(p, "profissionais/nomeProfissional", "nome do profissional do " + lancamento + " não informado.");
     else
       m.Escreve(p, "profissionais/nomeProfissional", medico);
     m.Escreve(p, "profissionais/conselhoProfissional",
-              RetornaConselho(CampoGuiaHonorarios(lancs, "TIPCODIGO"), versao));
-    if (const std::string cr = Trim(CampoGuiaHonorarios(lancs, "NUMEROCR")); cr.empty())
+              RetornaConselho(data::FieldText(lancs, "TIPCODIGO"), versao));
+    if (const std::string cr = Trim(data::FieldText(lancs, "NUMEROCR")); cr.empty())
       m.Lista(p, "profissionais/numeroConselhoProfissional",
               "número do conselho do profissional do " + lancamento + " não informado.");
     else
       m.Escreve(p, "profissionais/numeroConselhoProfissional", cr);
-    if (const auto uf = RetornaUF(CampoGuiaHonorarios(lancs, "UFCR"), ctx.municipio_unidade))
+    if (const auto uf = RetornaUF(data::FieldText(lancs, "UFCR"), ctx.municipio_unidade))
       m.Escreve(p, "profissionais/UF", *uf);
     else
       m.Lista(p, "profissionais/UF", "UF do conselho do profissional do " + lancamento + " inválida.");
-    m.Escreve(p, "profissionais/CBO", CboTiss(CampoGuiaHonorarios(lancs, "CD_CBO"), versao));
+    m.Escreve(p, "profissionais/CBO", CboTiss(data::FieldText(lancs, "CD_CBO"), versao));
 
     m.Escreve(g, "observacao", "X");
     m.Escreve(g, "valorTotalHonorarios", total);

@@ -5,6 +5,7 @@
 #include "model/u_classe_contas_lanctos.h"
 #include "platform/base/text.h"
 #include "platform/data/dataset.h"
+#include "platform/data/field_values.h"
 #include "shell/u_dm_principal.h"
 #include "shell/u_funcoes.h"
 #include "tiss/u_codigos_tiss.h"
@@ -17,8 +18,6 @@
 
 namespace orv {
 namespace {
-
-bool PreenchidoGuiaSpSadt(const data::TClientDataSet& d, std::string_view nome) { return !IsBlank(CampoGuia(d, nome)); }
 
 // The requesting professional's columns in cdsContas.
 struct Solicitante {
@@ -34,13 +33,13 @@ constexpr Solicitante kFicha{"MEDICO_FA", "TIPCODIGO_MF", "NUMEROCR_MF", "UFCR_M
 // The first source that applies: the admission's, a SADT order's requisition doctor with a CBO (when
 // the version looks there) or the order's own, the sheet's doctor.
 const Solicitante* SolicitanteDa(const data::TClientDataSet& conta, const TConfigSpSadtTiss& cfg) {
-  if (PreenchidoGuiaSpSadt(conta, "ID_INTERNACAO")) return &kInternacao;
-  if (PreenchidoGuiaSpSadt(conta, "NSADT")) {
-    if (cfg.requisicoes && PreenchidoGuiaSpSadt(conta, kExame.cbo)) return &kExame;
-    if (cfg.requisicoes && PreenchidoGuiaSpSadt(conta, kRaioX.cbo)) return &kRaioX;
+  if (!data::FieldBlank(conta, "ID_INTERNACAO")) return &kInternacao;
+  if (!data::FieldBlank(conta, "NSADT")) {
+    if (cfg.requisicoes && !data::FieldBlank(conta, kExame.cbo)) return &kExame;
+    if (cfg.requisicoes && !data::FieldBlank(conta, kRaioX.cbo)) return &kRaioX;
     return &kSadt;
   }
-  if (PreenchidoGuiaSpSadt(conta, "NFICHA")) return &kFicha;
+  if (!data::FieldBlank(conta, "NFICHA")) return &kFicha;
   return nullptr;
 }
 
@@ -65,7 +64,7 @@ void GuiaSpSadtTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTiss
                        {data::TParam{"CD_CONTA", data::Variant(cd_conta)}});
   linhas.First();
   if (linhas.Eof()) return;
-  const bool ficha = PreenchidoGuiaSpSadt(conta, "NFICHA");
+  const bool ficha = !data::FieldBlank(conta, "NFICHA");
 
   const std::string numero = std::to_string(cd_conta);
   pugi::xml_node g = m.NovaGuia(cd_conta, numero);

@@ -18,7 +18,7 @@ std::string Ans(std::string_view nome) { return "ans:" + std::string(nome); }
 
 bool EhElemento(const pugi::xml_node& no) { return no.type() == pugi::node_element; }
 
-std::string_view SemPrefixoMensagemTiss(std::string_view nome) {
+std::string_view SemPrefixo(std::string_view nome) {
   const size_t p = nome.find(':');
   return p == std::string_view::npos ? nome : nome.substr(p + 1);
 }
@@ -142,7 +142,7 @@ std::string LimpaXML(const pugi::xml_node& raiz) {
   struct Folhas : pugi::xml_tree_walker {
     std::string* out;
     bool for_each(pugi::xml_node& no) override {
-      if (!EhElemento(no) || SemPrefixoMensagemTiss(no.name()) == "hash") return true;
+      if (!EhElemento(no) || SemPrefixo(no.name()) == "hash") return true;
       bool folha = true;
       for (pugi::xml_node c : no.children())
         if (EhElemento(c)) folha = false;
@@ -167,7 +167,7 @@ std::string LimpaXML(const pugi::xml_node& raiz) {
 std::string CaminhoNaGuia(pugi::xml_node no) {
   std::string caminho;
   while (no && no.parent() && std::string_view(no.parent().name()) != "ans:guiasTISS") {
-    const std::string nome(SemPrefixoMensagemTiss(no.name()));
+    const std::string nome(SemPrefixo(no.name()));
     caminho = caminho.empty() ? nome : nome + "/" + caminho;
     no = no.parent();
   }

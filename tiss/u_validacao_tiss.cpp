@@ -96,23 +96,25 @@ void Compila(const TVersaoTiss& v, Esquema& e) {
   if (!e.schema) e.erro = erro.empty() ? "o esquema não compilou" : erro;
 }
 
-std::string SemPrefixoValidacaoTiss(const xmlChar* nome) {
+namespace validacao_tiss {
+std::string SemPrefixo(const xmlChar* nome) {
   std::string n = nome ? reinterpret_cast<const char*>(nome) : "";
   const size_t p = n.find(':');
   return p == std::string::npos ? n : n.substr(p + 1);
 }
+}  // namespace validacao_tiss
 
 // Guide index and path below it of a node of the validated document.
 void Situa(xmlNodePtr no, TErroValidacaoTiss& e) {
   std::string caminho;
   while (no && no->type == XML_ELEMENT_NODE && no->parent && no->parent->type == XML_ELEMENT_NODE &&
-         SemPrefixoValidacaoTiss(no->parent->name) != "guiasTISS") {
-    const std::string n = SemPrefixoValidacaoTiss(no->name);
+         validacao_tiss::SemPrefixo(no->parent->name) != "guiasTISS") {
+    const std::string n = validacao_tiss::SemPrefixo(no->name);
     caminho = caminho.empty() ? n : n + "/" + caminho;
     no = no->parent;
   }
   if (no && no->type == XML_ELEMENT_NODE && no->parent && no->parent->type == XML_ELEMENT_NODE &&
-      SemPrefixoValidacaoTiss(no->parent->name) == "guiasTISS") {
+      validacao_tiss::SemPrefixo(no->parent->name) == "guiasTISS") {
     int i = 0;
     for (xmlNodePtr s = no->prev; s; s = s->prev)
       if (s->type == XML_ELEMENT_NODE) ++i;

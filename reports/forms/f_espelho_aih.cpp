@@ -28,12 +28,14 @@ const char* SqlEspelho() {
   return sql.c_str();
 }
 
-bool NumeroInteiroEspelhoAih(const std::string& s) {
+namespace espelho_aih {
+bool NumeroInteiro(const std::string& s) {
   if (s.empty() || s.size() > 9) return false;
   for (char c : s)
     if (c < '0' || c > '9') return false;
   return true;
 }
+}  // namespace espelho_aih
 
 void Foca(TfrmRel_Padrao& f, const char* nome) {
   if (web::Edit* e = f.Edit(nome)) e->SetFocus();
@@ -62,7 +64,7 @@ bool VerificaEspelho(TfrmRel_Padrao& f) {
     }
   }
   const std::string internacao = Trim(f.Valor("edInternacao"));
-  if (!internacao.empty() && !NumeroInteiroEspelhoAih(internacao)) {
+  if (!internacao.empty() && !espelho_aih::NumeroInteiro(internacao)) {
     MostraMensagem("Número da internação inválido!", 2);
     Foca(f, "edInternacao");
     return false;
@@ -84,7 +86,7 @@ void edInternacaoExit(TfrmRel_Padrao& f) {
     MostraMensagem(mensagem, 2);
     e.SetFocus();
   };
-  if (!NumeroInteiroEspelhoAih(numero)) return recusa("Número da internação inválido!");
+  if (!espelho_aih::NumeroInteiro(numero)) return recusa("Número da internação inválido!");
   data::TClientDataSet leitura("cdsInternacao");
   Tdm& d = dm();
   dm().AbreConsulta(leitura, TInternacao::Classe().Get_SQL(kSGBD, 11),
@@ -246,7 +248,8 @@ void LeItens(TfrmRel_Padrao& f, data::TClientDataSet& ds, const report::EventArg
 }
 
 // The calculations the layouts bind by name.
-void AntesImprimirEspelhoEspelhoAih(TfrmRel_Padrao&, TRelatorioPadrao& r) {
+namespace espelho_aih {
+void AntesImprimirEspelho(TfrmRel_Padrao&, TRelatorioPadrao& r) {
   report::Report& rep = r.Relatorio;
   // Document of the patient: the CPF, else the RG; the companion variable takes the number.
   auto documento = [](report::EventArgs& a) {
@@ -286,6 +289,7 @@ void AntesImprimirEspelhoEspelhoAih(TfrmRel_Padrao&, TRelatorioPadrao& r) {
   rep.RegisterCalc("ppVariable7Calc", fabricante("Medicamento"));
   rep.RegisterCalc("ppVariable13Calc", fabricante("Material"));
 }
+}  // namespace espelho_aih
 
 TDefinicaoRelatorio Base(const char* classe, const char* nome, const char* caption) {
   TDefinicaoRelatorio r{classe, nome, caption};
@@ -296,7 +300,7 @@ TDefinicaoRelatorio Base(const char* classe, const char* nome, const char* capti
   r.fontes = {{SqlEspelho(), "", "I.CD_UNIDADE"}};
   r.verifica = VerificaEspelho;
   r.monta_tela = MontaTelaEspelho;
-  r.antes_imprimir = AntesImprimirEspelhoEspelhoAih;
+  r.antes_imprimir = espelho_aih::AntesImprimirEspelho;
   r.primeiro_foco = "edMes";
   r.detalhes = {{"ProcR", LeProcedimentos}, {"ValP", LeValores}};
   r.apos_leitura = Antecipa;

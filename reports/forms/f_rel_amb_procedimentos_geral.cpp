@@ -121,6 +121,7 @@ enum Requer : unsigned { kNada = 0, kProced = 1, kPaciente = 2, kEspecialidade =
 
 struct Modelo {
   const char* item;
+  const char* rotina;  // the model's routine: its filters, its reading and its printing follow from the row
   const char* relatorio;
   const char* origem;
   const char* titulo_gerenciador;
@@ -138,12 +139,14 @@ const std::vector<const char*> kColunasListagem = {"CD_UNIDADE", "NFICHA", "CD_P
 
 const std::vector<Modelo>& Modelos() {
   static const std::vector<Modelo> m = {
-      {"Geral", "repGeral", "FAMB_RPROCGERAL", "Relatório de Procedimentos Gerais", "rpt_rel_procedimentos_geral",
+      {"Geral", "ImprimeGeral",
+       "repGeral", "FAMB_RPROCGERAL", "Relatório de Procedimentos Gerais", "rpt_rel_procedimentos_geral",
        "Nada a imprimir", "Relação de Procedimentos Realizados", {"unidade", "procedimento"}, {""},
        {kProced | kMedico, kProced, kProced}, true,
        {"CD_CONVENIO_0", "CONVENIO", "CD_PROCED", "CD_BPA", "VALOR", "VALOR_SUS_0", "VALOR_PART_0", "NOME_PROCEDIMENTO",
         "GR_PROCED", "SG_PROCED"}},
-      {"Procedimentos por Paciente", "repPaciente", "FAMB_RPROCPAC", "Relatório de Procedimentos Gerais por Paciente",
+      {"Procedimentos por Paciente", "ImprimePaciente",
+       "repPaciente", "FAMB_RPROCPAC", "Relatório de Procedimentos Gerais por Paciente",
        "rpt_rel_procedimentos_pacientes", "Nada a imprimir!", "Relação de Procedimentos por Paciente",
        {"unidade", "procedimento", "paciente", "segmento", "area", "microarea", "comorbidades", "municipio"},
        {"DATA;NOME;CD_PROCED", "CD_PROCED;DATA;NOME", "NOME;DATA;CD_PROCED"},
@@ -152,21 +155,22 @@ const std::vector<Modelo>& Modelos() {
        {"CD_UNIDADE", "NFICHA", "CD_ESPEC", "CD_CBO", "CD_PROCED", "CD_BPA", "TOTAL", "DATA", "NMATRICULA", "NOME_PACIENTE",
         "SEGMENTO", "AREA", "MICROAREA", "FAMILIA", "DIABETICO", "INSULINA", "HIPERTENSO", "SMENTAL", "GESTANTE", "NCARTAO",
         "CPF", "PROCEDIMENTO", "VALOR", "CD_CONVENIO", "DE_CONVENIO", "QTD", "GR_PROCED", "SG_PROCED"}},
-      {"Procedimentos por Profissional", "repProfissional", "FAMB_RPROCPROF",
+      {"Procedimentos por Profissional", "ImprimeProfissional", "repProfissional", "FAMB_RPROCPROF",
        "Relatório de Procedimentos Gerais por Profissionais", "rpt_rel_procedimentos_profissional", "Nada a imprimir",
        "Relação de Procedimentos por Profissional",
        {"unidade", "paciente", "profissional", "segmento", "area", "microarea", "municipio", "procedimento"},
        {"CD_MEDICO;CD_PROCED;DATA", "NOME;PROCEDIMENTO;DATA"}, {kProced | kMedico, kCodigo, kCodigo}, true,
        {"CD_UNIDADE", "NFICHA", "CD_PROCED", "CD_BPA", "TOTAL", "QTD", "DATA", "CD_MEDICO", "NOME_MEDICO", "TIPCODIGO",
         "NUMEROCR", "PROCEDIMENTO", "VALOR", "CD_ESPEC", "ESPECIFICACAO", "CD_CBO", "GR_PROCED", "SG_PROCED"}},
-      {"Procedimentos por Especialidade", "repEspecialidade", "FAMB_RPROCESP",
+      {"Procedimentos por Especialidade", "ImprimeEspecialidade", "repEspecialidade", "FAMB_RPROCESP",
        "Relatório de Procedimentos Gerais por Especialidade", "rpt_rel_procedimentos_especialidade", "Nada a imprimir",
        "Relação de Procedimentos por Especialidade",
        {"unidade", "paciente", "especialidade", "segmento", "area", "microarea", "municipio", "procedimento"},
        {"CD_ESPEC;CD_PROCED;DATA", "CD_ESPEC;CD_PROCED", "PROCEDIMENTO;CD_ESPEC;CD_PROCED"}, {kNada, kNada, kProced}, true,
        {"CD_UNIDADE", "NFICHA", "CD_PROCED", "CD_BPA", "TOTAL", "QTD", "DATA", "CD_ESPEC", "ESPECIFICACAO", "CD_CBO",
         "PROCEDIMENTO", "VALOR", "GR_PROCED", "SG_PROCED"}},
-      {"Procedimentos por Profissional e Especialidade", "repProfEspec", "FAMB_RPROCPROFESP",
+      {"Procedimentos por Profissional e Especialidade", "ImprimeProfissionalEspecialidade",
+       "repProfEspec", "FAMB_RPROCPROFESP",
        "Relatório de Procedimentos Gerais por Profissionais/Especialidade)",
        "rpt_rel_procedimentos_profissional_especialidade", "Nada a imprimir",
        "Relação de Procedimentos por Profissional e Especialidade",
@@ -174,26 +178,29 @@ const std::vector<Modelo>& Modelos() {
        {kCodigo, kCodigo, kCodigo}, true,
        {"CD_UNIDADE", "NFICHA", "CD_PROCED", "CD_BPA", "TOTAL", "QTD", "DATA", "CD_ESPEC", "ESPECIFICACAO", "PROCEDIMENTO",
         "CD_MEDICO", "MEDICO", "CD_CBO", "VALOR", "GR_PROCED", "SG_PROCED"}},
-      {"Procedimentos por Faixa Etária", "repFaixa", "FAMB_RPROCFAIXA", "Relatório de Procedimentos Gerais por Faixa Etária",
+      {"Procedimentos por Faixa Etária", "ImprimeFaixaEtaria",
+       "repFaixa", "FAMB_RPROCFAIXA", "Relatório de Procedimentos Gerais por Faixa Etária",
        "rpt_rel_procedimentos_faixa_etaria", "Nada a imprimir", "Procedimentos por Faixa Etária",
        {"unidade", "paciente", "especialidade", "segmento", "area", "microarea", "municipio", "procedimento",
         "profissional"},
        {""}, {kProced | kPaciente, kProced | kPaciente, kProced | kPaciente}, true,
        {"CD_UNIDADE", "NFICHA", "CD_PROCED", "CD_BPA", "QTD", "DATA", "CD_ESPEC", "ESPECIFICACAO", "PROCEDIMENTO",
         "CD_MEDICO", "MEDICO", "CD_CBO", "DATANASCIMENTO", "GR_PROCED", "SG_PROCED"}},
-      {"Procedimentos por Grupo de Lançamento", "repGrupo", "FAMB_RPROCGRUPO",
+      {"Procedimentos por Grupo de Lançamento", "ImprimeGrupo", "repGrupo", "FAMB_RPROCGRUPO",
        "Relatório de Procedimentos Gerais por Grupo de Lançamento", "rpt_rel_procedimentos_grupo_lancamento",
        "Nada a imprimir", "Relação de Procedimentos por Grupo de Lançamento", {"unidade", "grupo", "procedimento"},
        {"DE_GRUPO_LANCTO;CD_GRUPO_LANCTO;CD_PROCED"}, {kProced, kProced, kNada}, true,
        {"CD_UNIDADE", "NFICHA", "CD_PROCED", "CD_BPA", "TOTAL", "QTD", "DATA", "CD_GRUPO_LANCTO", "DE_GRUPO_LANCTO",
         "PROCEDIMENTO", "CD_MEDICO", "MEDICO", "VALOR", "GR_PROCED", "SG_PROCED"}},
-      {"Procedimentos por CBO e Idade", "repCboIdade", "FAMB_RPROCIDADE", "Relatório de Procedimentos Gerais por CBO e Idade",
+      {"Procedimentos por CBO e Idade", "ImprimeCboIdade",
+       "repCboIdade", "FAMB_RPROCIDADE", "Relatório de Procedimentos Gerais por CBO e Idade",
        "rpt_rel_procedimentos_cbo_idade_lancamento", "Nada a imprimir!", "Relação de Procedimentos por CBO e Idade",
        {"unidade", "cbo", "procedimento"}, {"QUEBRA;CD_PROCED;CD_CBO;IDADE"},
        {kProced | kPaciente, kProced | kPaciente, kPaciente}, false,
        {"CD_UNIDADE", "NFICHA", "CD_PROCED", "CD_BPA", "IDADE", "QUEBRA", "CD_CBO", "CBO_DESCRICAO", "TOTAL", "QTD", "DATA",
         "PROCEDIMENTO", "CD_MEDICO", "MEDICO", "VALOR", "GR_PROCED", "SG_PROCED"}},
-      {"Procedimentos por Município e Profissional", "repMunProf", "FAMB_RPROCMUNICIPIO",
+      {"Procedimentos por Município e Profissional", "ImprimeMunicipioProfissional",
+       "repMunProf", "FAMB_RPROCMUNICIPIO",
        "Relatório de Procedimentos Gerais por Município e Profissional",
        "rpt_rel_procedimentos_municipio_profissional_lancamento", "Nada a imprimir!",
        "Relação de Procedimentos por Município e Profissional",
@@ -204,7 +211,7 @@ const std::vector<Modelo>& Modelos() {
        {"CD_UNIDADE", "NFICHA", "CD_PROCED", "CD_BPA", "IDADE", "QUEBRA", "CD_MUNICIPIO", "MUNICIPIO", "VALOR", "VALOR_SUS",
         "VALOR_PART", "VALOR_UNI", "TOTAL", "TOTAL_SUS", "TOTAL_PART", "TOTAL_UNI", "QTD", "DATA", "PROCEDIMENTO",
         "CD_MEDICO", "MEDICO", "NOMEFANTASIA", "GR_PROCED", "SG_PROCED"}},
-      {"Procedimentos por Município e Unidade", "repMunUni", "FAMB_RPROCMUNUNI",
+      {"Procedimentos por Município e Unidade", "ImprimeMunicipioUnidade", "repMunUni", "FAMB_RPROCMUNUNI",
        "Relatório de Procedimentos Gerais por Município e Unidade", "rpt_rel_procedimentos_municipio_unidade",
        "Nada a imprimir!", "Relação de Procedimentos por Município e Unidade",
        {"unidade", "paciente", "especialidade", "segmento", "area", "microarea", "municipio", "procedimento"},
@@ -213,7 +220,7 @@ const std::vector<Modelo>& Modelos() {
        {"CD_UNIDADE", "NFICHA", "CD_PROCED", "CD_BPA", "IDADE", "QUEBRA", "CD_MUNICIPIO", "MUNICIPIO", "VALOR", "VALOR_SUS",
         "VALOR_PART", "VALOR_UNI", "TOTAL", "TOTAL_SUS", "TOTAL_PART", "TOTAL_UNI", "QTD", "DATA", "PROCEDIMENTO",
         "CD_MEDICO", "MEDICO", "NOMEFANTASIA", "GR_PROCED", "SG_PROCED"}},
-      {"Procedimentos por Unidade e Profissional", "repUnidade", "FAMB_RPROCUNIDADE",
+      {"Procedimentos por Unidade e Profissional", "ImprimeUnidade", "repUnidade", "FAMB_RPROCUNIDADE",
        "Relatório de Procedimentos Gerais por Unidade", "rpt_rel_procedimentos_unidade", "Nada a imprimir!",
        "Relação de Procedimentos por Unidade e Profissional", {"unidade", "profissional", "procedimento"},
        {"NOMEFANTASIA;CD_UNIDADE;MEDICO;CD_MEDICO;CD_PROCED;DATA"},
@@ -398,22 +405,22 @@ int IndiceFaixa(int idade) {
 // Model 5: the launches counted per procedure into the age bands, at the patient's age at the launch.
 void MontaFaixaEtaria(TfrmRel_Padrao& f) {
   if (f.RelatorioEscolhido() != 5) return;
-  data::TClientDataSet& fx = *f.Detalhes.at("FxEta");
-  fx.Close();
-  while (fx.FieldCount() > 0) fx.RemoveField(fx.Fields(fx.FieldCount() - 1));
-  fx.FieldDefs.clear();
-  for (const Faixa& b : kFaixas) fx.AddField(b.campo, data::FieldType::Integer);
-  fx.AddField("10a14", data::FieldType::Integer);
-  fx.AddField("Total", data::FieldType::Integer, 0, data::FieldKind::Calculated);
-  fx.AddField("Proced", data::FieldType::String, 10);
-  fx.AddField("Descr", data::FieldType::String, 80);
-  fx.OnCalcFields = [](data::TClientDataSet& d) {
+  data::TClientDataSet& cdsFxEta = *f.Detalhes.at("FxEta");
+  cdsFxEta.Close();
+  while (cdsFxEta.FieldCount() > 0) cdsFxEta.RemoveField(cdsFxEta.Fields(cdsFxEta.FieldCount() - 1));
+  cdsFxEta.FieldDefs.clear();
+  for (const Faixa& b : kFaixas) cdsFxEta.AddField(b.campo, data::FieldType::Integer);
+  cdsFxEta.AddField("10a14", data::FieldType::Integer);
+  cdsFxEta.AddField("Total", data::FieldType::Integer, 0, data::FieldKind::Calculated);
+  cdsFxEta.AddField("Proced", data::FieldType::String, 10);
+  cdsFxEta.AddField("Descr", data::FieldType::String, 80);
+  cdsFxEta.OnCalcFields = [](data::TClientDataSet& d) {
     int64_t total = 0;
     for (const Faixa& b : kFaixas) total += d.FieldByName(b.campo).AsInteger();
     d.FieldByName("Total").SetAsInteger(total);
   };
-  fx.CreateDataSet();
-  fx.SetIndexFieldNames("Proced");
+  cdsFxEta.CreateDataSet();
+  cdsFxEta.SetIndexFieldNames("Proced");
   data::TClientDataSet& rel = f.cdsRel;
   if (rel.Tag == 1) return;
   struct Linha {
@@ -427,17 +434,17 @@ void MontaFaixaEtaria(TfrmRel_Padrao& f) {
     const int idade = IdadeAnos(rel.FieldByName("DATA").AsString(), rel.FieldByName("DATANASCIMENTO").AsString());
     l.qtd[IndiceFaixa(idade)] += rel.FieldByName("QTD").AsInteger();
   }
-  fx.DisableControls();
+  cdsFxEta.DisableControls();
   for (const auto& [codigo, l] : linhas) {
-    fx.Append();
-    fx.FieldByName("Proced").SetAsString(codigo);
-    fx.FieldByName("Descr").SetAsString(l.nome);
-    for (int i = 0; i < kNumFaixas; ++i) fx.FieldByName(kFaixas[i].campo).SetAsInteger(l.qtd[i]);
-    fx.FieldByName("10a14").SetAsInteger(l.qtd[IndiceFaixa(10)] + l.qtd[IndiceFaixa(13)]);
-    fx.Post();
+    cdsFxEta.Append();
+    cdsFxEta.FieldByName("Proced").SetAsString(codigo);
+    cdsFxEta.FieldByName("Descr").SetAsString(l.nome);
+    for (int i = 0; i < kNumFaixas; ++i) cdsFxEta.FieldByName(kFaixas[i].campo).SetAsInteger(l.qtd[i]);
+    cdsFxEta.FieldByName("10a14").SetAsInteger(l.qtd[IndiceFaixa(10)] + l.qtd[IndiceFaixa(13)]);
+    cdsFxEta.Post();
   }
-  fx.First();
-  fx.EnableControls();
+  cdsFxEta.First();
+  cdsFxEta.EnableControls();
 }
 
 // "Sintético" in models 1 to 3: one line per patient, professional or specialty.
@@ -453,7 +460,7 @@ void AntesImprimir(TfrmRel_Padrao& f, TRelatorioPadrao& r) {
   }
 }
 
-std::string PeriodoRelAmbProcedimentosGeral(const TfrmRel_Padrao& f) {
+std::string Periodo(const TfrmRel_Padrao& f) {
   return " - Período: " + f.Valor("edDataDe") + " à " + f.Valor("edDataAte");
 }
 
@@ -589,7 +596,7 @@ TDefinicaoRelatorio DefinicaoProcedimentosGeral() {
     const bool apresentacao = n >= 1 && n <= 3;
     const char* titulo = m.titulo;
     rel.rotulos.push_back({n == 5 ? "ppTituloFaixa" : "lblTitulo", [titulo, apresentacao](const TfrmRel_Padrao& f) {
-                             std::string t = titulo + PeriodoRelAmbProcedimentosGeral(f);
+                             std::string t = titulo + Periodo(f);
                              if (apresentacao)
                                t += f.Combo("cbTipo")->ItemIndex() == 1 ? " - Sintético" : " - Analítico";
                              return t;

@@ -45,10 +45,12 @@ bool VerificaHonorarios(TfrmRel_Padrao& f) {
   return false;
 }
 
-std::string PeriodoRelHospHonorarios(const TfrmRel_Padrao& f) {
+namespace rel_hosp_honorarios {
+std::string Periodo(const TfrmRel_Padrao& f) {
   return (f.Combo("cbOpcao")->ItemIndex() == 1 ? "Competência do Procedimento: " : "Apresentação da AIH: ") +
          Trim(f.Valor("edApresentacao"));
 }
+}  // namespace rel_hosp_honorarios
 
 }  // namespace
 
@@ -81,7 +83,7 @@ TDefinicaoRelatorio DefinicaoHonorariosHospitalares() {
                    "rpt_rel_hosp_honorarios_sintetico",
                    "Relatório de Honorários por Profissional Sintético",
                    {"CD_MEDICO;CD_PROCED"},
-                   {{"lblUnidade", unidade}, {"lblPeriodo", PeriodoRelHospHonorarios}},
+                   {{"lblUnidade", unidade}, {"lblPeriodo", rel_hosp_honorarios::Periodo}},
                    "Modelo Sintético"},
                   {"repAnalitico",
                    "REL_HOSP_HONO_PROF.json",
@@ -90,7 +92,7 @@ TDefinicaoRelatorio DefinicaoHonorariosHospitalares() {
                    "rpt_rel_hosp_honorarios_analitico",
                    "Relatório de Honorários por Profissional Analítico",
                    {"CD_MEDICO;CMPT;NOME"},
-                   {{"lblUnidade", unidade}, {"lblPeriodo", PeriodoRelHospHonorarios}},
+                   {{"lblUnidade", unidade}, {"lblPeriodo", rel_hosp_honorarios::Periodo}},
                    "Modelo Analítico"}};
   r.escolha = [](const TfrmRel_Padrao& f) { return f.Combo("cbModelo")->ItemIndex(); };
   r.primeiro_foco = "edApresentacao";

@@ -80,19 +80,19 @@ const char* const kSqlItens =
     "X.APRESENTACAO = :APRESENTACAO) AND P.TIPOPRO IS NOT NULL "
     "GROUP BY R.ID_INTERNACAO, P.TIPOPRO, I.CADPRO, P.DISC1, P.UNID1, R.DATAS, I.POSOLOGIA, E.VAUN1, E.VAUNVEN";
 
-std::string DescricaoRelSih(const TfrmRel_Padrao& f, const char* controle) {
+std::string Descricao(const TfrmRel_Padrao& f, const char* controle) {
   web::Edit* d = f.Edit(std::string(controle) + "_Descricao");
   return d ? d->Text() : std::string();
 }
 
-bool PreenchidoRelSih(const TfrmRel_Padrao& f, const char* controle) { return !Trim(f.Valor(controle)).empty(); }
+bool Preenchido(const TfrmRel_Padrao& f, const char* controle) { return !Trim(f.Valor(controle)).empty(); }
 
-std::string FiltroProcedimentosRelSih(const TfrmRel_Padrao& f) {
+std::string FiltroProcedimentos(const TfrmRel_Padrao& f) {
   std::string t = "[Mês: " + Trim(f.Valor("edMes")) + "] ";
-  if (PreenchidoRelSih(f, "edClinica")) t += "[Clínica: " + DescricaoRelSih(f, "edClinica") + "] ";
-  if (PreenchidoRelSih(f, "edProced")) t += "[Procedimento(s): " + Trim(f.Valor("edProced")) + "%]";
-  if (PreenchidoRelSih(f, "edProcedPrincipal")) t += "[Proc. Principal: " + Trim(f.Valor("edProcedPrincipal")) + "]";
-  if (PreenchidoRelSih(f, "edMunicipio")) t += "[Município: " + DescricaoRelSih(f, "edMunicipio") + "] ";
+  if (Preenchido(f, "edClinica")) t += "[Clínica: " + Descricao(f, "edClinica") + "] ";
+  if (Preenchido(f, "edProced")) t += "[Procedimento(s): " + Trim(f.Valor("edProced")) + "%]";
+  if (Preenchido(f, "edProcedPrincipal")) t += "[Proc. Principal: " + Trim(f.Valor("edProcedPrincipal")) + "]";
+  if (Preenchido(f, "edMunicipio")) t += "[Município: " + Descricao(f, "edMunicipio") + "] ";
   const int carater = f.Combo("cbTipoInterna")->ItemIndex();
   if (carater == 1) t += "[Caráter: Eletivas]";
   if (carater == 2) t += "[Caráter: Urgência/Emergência]";
@@ -101,9 +101,9 @@ std::string FiltroProcedimentosRelSih(const TfrmRel_Padrao& f) {
 
 std::string FiltroInternacoes(const TfrmRel_Padrao& f) {
   std::string t = "[MÊS: " + Trim(f.Valor("edMes")) + "] ";
-  if (PreenchidoRelSih(f, "edClinica")) t += "[CLÍNICA: " + DescricaoRelSih(f, "edClinica") + "] ";
-  if (PreenchidoRelSih(f, "edProcedPrincipal")) t += "[PROCED. PRINC.: " + Trim(f.Valor("edProcedPrincipal")) + "]";
-  if (PreenchidoRelSih(f, "edMunicipio")) t += "[MUNICÍPIO: " + DescricaoRelSih(f, "edMunicipio") + "] ";
+  if (Preenchido(f, "edClinica")) t += "[CLÍNICA: " + Descricao(f, "edClinica") + "] ";
+  if (Preenchido(f, "edProcedPrincipal")) t += "[PROCED. PRINC.: " + Trim(f.Valor("edProcedPrincipal")) + "]";
+  if (Preenchido(f, "edMunicipio")) t += "[MUNICÍPIO: " + Descricao(f, "edMunicipio") + "] ";
   return t;
 }
 
@@ -211,7 +211,7 @@ TDefinicaoRelatorio DefinicaoProcedimentosFaturados() {
                    "Modelos dos Procedimentos Faturados",
                    {"DE_PROCED"},
                    {{"lblTitulo", [](const TfrmRel_Padrao& f) {
-                       return "Relatório de Procedimentos Faturados " + FiltroProcedimentosRelSih(f);
+                       return "Relatório de Procedimentos Faturados " + FiltroProcedimentos(f);
                      }}}}};
   r.mensagem_vazio = "Nenhuma lançamento encontrado para o mês/período informado!";
   r.primeiro_foco = "edMes";

@@ -70,43 +70,49 @@ const char* SqlInternacoesAIH() {
   return sql.c_str();
 }
 
-std::string DescricaoRelSihInternacoes(const TfrmRel_Padrao& f, const char* controle) {
+namespace rel_sih_internacoes {
+std::string Descricao(const TfrmRel_Padrao& f, const char* controle) {
   web::Edit* d = f.Edit(std::string(controle) + "_Descricao");
   return d ? d->Text() : std::string();
 }
-bool PreenchidoRelSihInternacoes(const TfrmRel_Padrao& f, const char* controle) {
+}  // namespace rel_sih_internacoes
+namespace rel_sih_internacoes {
+bool Preenchido(const TfrmRel_Padrao& f, const char* controle) {
   return !Trim(f.Valor(controle)).empty();
 }
+}  // namespace rel_sih_internacoes
 
-std::string FiltroProcedimentosRelSihInternacoes(const TfrmRel_Padrao& f) {
+namespace rel_sih_internacoes {
+std::string FiltroProcedimentos(const TfrmRel_Padrao& f) {
   std::string t = "[MÊS: " + Trim(f.Valor("edMes")) + "] ";
-  if (PreenchidoRelSihInternacoes(f, "edClinica"))
-    t += "[CLÍNICA: " + DescricaoRelSihInternacoes(f, "edClinica") + "] ";
-  if (PreenchidoRelSihInternacoes(f, "cdProced")) t += "[PROCED.: " + Trim(f.Valor("cdProced")) + "%]";
-  if (PreenchidoRelSihInternacoes(f, "edMunicipio"))
-    t += "[MUNICÍPIO: " + DescricaoRelSihInternacoes(f, "edMunicipio") + "] ";
-  if (PreenchidoRelSihInternacoes(f, "edProf")) t += "[Prof./Prest.: " + DescricaoRelSihInternacoes(f, "edProf") + "] ";
+  if (rel_sih_internacoes::Preenchido(f, "edClinica"))
+    t += "[CLÍNICA: " + rel_sih_internacoes::Descricao(f, "edClinica") + "] ";
+  if (rel_sih_internacoes::Preenchido(f, "cdProced")) t += "[PROCED.: " + Trim(f.Valor("cdProced")) + "%]";
+  if (rel_sih_internacoes::Preenchido(f, "edMunicipio"))
+    t += "[MUNICÍPIO: " + rel_sih_internacoes::Descricao(f, "edMunicipio") + "] ";
+  if (rel_sih_internacoes::Preenchido(f, "edProf")) t += "[Prof./Prest.: " + rel_sih_internacoes::Descricao(f, "edProf") + "] ";
   const int carater = f.Combo("cbTipoInterna")->ItemIndex();
   if (carater == 1) t += "[ Eletivas ]";
   if (carater == 2) t += "[ Urgência/Emergência ]";
   return t;
 }
+}  // namespace rel_sih_internacoes
 
 std::string FiltroAIH(const TfrmRel_Padrao& f) {
   std::string t = std::string("(Período: ") + (f.Combo("cbData")->ItemIndex() == 1 ? "Dt.Saída: " : "Dt.Internação: ") +
                   f.Valor("edData1") + " à " + f.Valor("edData2") + ")";
-  if (PreenchidoRelSihInternacoes(f, "edInternaDe")) t += " (Internação de: " + Trim(f.Valor("edInternaDe")) + ")";
-  if (PreenchidoRelSihInternacoes(f, "edInternaAte")) t += " (Internação até: " + Trim(f.Valor("edInternaAte")) + ")";
-  if (PreenchidoRelSihInternacoes(f, "edConvenio"))
-    t += " (Convênio: " + DescricaoRelSihInternacoes(f, "edConvenio") + ")";
-  if (PreenchidoRelSihInternacoes(f, "edClinica"))
-    t += " (Clínica: " + DescricaoRelSihInternacoes(f, "edClinica") + ")";
-  if (PreenchidoRelSihInternacoes(f, "edProf"))
-    t += " (Prof.: " + Trim(f.Valor("edProf")) + "-" + DescricaoRelSihInternacoes(f, "edProf") + ")";
-  if (PreenchidoRelSihInternacoes(f, "edMunicipio"))
-    t += " (Município: " + DescricaoRelSihInternacoes(f, "edMunicipio") + ")";
-  if (PreenchidoRelSihInternacoes(f, "edCarater"))
-    t += " (Caráter Internação: " + DescricaoRelSihInternacoes(f, "edCarater") + ")";
+  if (rel_sih_internacoes::Preenchido(f, "edInternaDe")) t += " (Internação de: " + Trim(f.Valor("edInternaDe")) + ")";
+  if (rel_sih_internacoes::Preenchido(f, "edInternaAte")) t += " (Internação até: " + Trim(f.Valor("edInternaAte")) + ")";
+  if (rel_sih_internacoes::Preenchido(f, "edConvenio"))
+    t += " (Convênio: " + rel_sih_internacoes::Descricao(f, "edConvenio") + ")";
+  if (rel_sih_internacoes::Preenchido(f, "edClinica"))
+    t += " (Clínica: " + rel_sih_internacoes::Descricao(f, "edClinica") + ")";
+  if (rel_sih_internacoes::Preenchido(f, "edProf"))
+    t += " (Prof.: " + Trim(f.Valor("edProf")) + "-" + rel_sih_internacoes::Descricao(f, "edProf") + ")";
+  if (rel_sih_internacoes::Preenchido(f, "edMunicipio"))
+    t += " (Município: " + rel_sih_internacoes::Descricao(f, "edMunicipio") + ")";
+  if (rel_sih_internacoes::Preenchido(f, "edCarater"))
+    t += " (Caráter Internação: " + rel_sih_internacoes::Descricao(f, "edCarater") + ")";
   return t;
 }
 
@@ -154,7 +160,7 @@ TDefinicaoRelatorio DefinicaoInternacoesProcedimentos() {
                    {"CD_INTERNACAO"},
                    {{"lblTitulo", [](const TfrmRel_Padrao& f) {
                        return "RELATÓRIO DE INTERNAÇÕES FATURADAS COM PROCEDIMENTOS [AIH/SUS] " +
-                              FiltroProcedimentosRelSihInternacoes(f);
+                              rel_sih_internacoes::FiltroProcedimentos(f);
                      }}}}};
   r.mensagem_vazio = "Nenhuma lançamento encontrado para o mês/período informado!";
   r.primeiro_foco = "edMes";

@@ -112,13 +112,15 @@ std::string TextoMemo(const TfrmRel_Padrao& f, const char* memo) {
   return m ? Trim(m->Text()) : std::string();
 }
 
-std::string DescricaoRelTabunifCompatibilidades(const TfrmRel_Padrao& f, const char* controle) {
+namespace rel_tabunif_compatibilidades {
+std::string Descricao(const TfrmRel_Padrao& f, const char* controle) {
   web::Edit* d = f.Edit(std::string(controle) + "_Descricao");
   return d ? d->Text() : std::string();
 }
+}  // namespace rel_tabunif_compatibilidades
 
 // The filter description: the form's own part, the pickers' summaries, the prefix.
-std::string FiltroRelTabunifCompatibilidades(const TfrmRel_Padrao& f, const std::string& proprio, bool seletores,
+std::string Filtro(const TfrmRel_Padrao& f, const std::string& proprio, bool seletores,
                                              const char* prefixo) {
   std::string t = proprio;
   if (seletores) {
@@ -135,7 +137,7 @@ std::string ParteCodigo(const TfrmRel_Padrao& f, const char* controle, const cha
   const std::string c = Trim(f.Valor(controle));
   return c.empty()
              ? std::string("[") + rotulo + ": " + todos + "] "
-             : std::string("[") + rotulo + ": " + c + "-" + DescricaoRelTabunifCompatibilidades(f, controle) + "] ";
+             : std::string("[") + rotulo + ": " + c + "-" + rel_tabunif_compatibilidades::Descricao(f, controle) + "] ";
 }
 
 // Layout mode of the CBO and CID reports reads the structure alone.
@@ -169,9 +171,11 @@ TFiltro CBO(const char* nome) {
           false, "CBO não encontrado!"};
 }
 
-TRotulo DescricaoRelTabunifCompatibilidades(std::function<std::string(const TfrmRel_Padrao&)> texto) {
+namespace rel_tabunif_compatibilidades {
+TRotulo Descricao(std::function<std::string(const TfrmRel_Padrao&)> texto) {
   return {"ppMemo1", std::move(texto)};
 }
+}  // namespace rel_tabunif_compatibilidades
 
 }  // namespace
 
@@ -192,8 +196,8 @@ TDefinicaoRelatorio DefinicaoProcedimentoCBO() {
                    "rpt_tabunif_proced_cbo",
                    "Relatório de Procedimentos X CBO",
                    {"CD_CBO;CD_PROCED", "CD_CBO;DE_PROCED"},
-                   {DescricaoRelTabunifCompatibilidades([](const TfrmRel_Padrao& f) {
-                     return FiltroRelTabunifCompatibilidades(f, ParteCodigo(f, "edCBO", "CBO", "TODOS"), true,
+                   {rel_tabunif_compatibilidades::Descricao([](const TfrmRel_Padrao& f) {
+                     return Filtro(f, ParteCodigo(f, "edCBO", "CBO", "TODOS"), true,
                                                              "cdProced");
                    })}}};
   r.ordem = "cbOrdem";
@@ -227,8 +231,8 @@ TDefinicaoRelatorio DefinicaoProcedimentoClinica() {
                    "rpt_tabunif_proced_clinica",
                    "Relatório de Procedimentos X Clínica",
                    {"CD_CLINICA;CD_PROCED", "CD_CLINICA;DE_PROCED"},
-                   {DescricaoRelTabunifCompatibilidades([](const TfrmRel_Padrao& f) {
-                     return FiltroRelTabunifCompatibilidades(f, ParteCodigo(f, "edClinica", "Clínica", "TODAS"), true,
+                   {rel_tabunif_compatibilidades::Descricao([](const TfrmRel_Padrao& f) {
+                     return Filtro(f, ParteCodigo(f, "edClinica", "Clínica", "TODAS"), true,
                                                              "cdProced");
                    })}}};
   r.ordem = "cbOrdem";
@@ -270,8 +274,8 @@ TDefinicaoRelatorio DefinicaoCIDProcedimentoCBO() {
                    "rpt_cid_tabunif_proced",
                    "Relatório de CIDs X Procedimentos",
                    {"CD_CBO;CD_PROCED;CD_CID", "CD_CBO;DE_PROCED;CD_CID"},
-                   {DescricaoRelTabunifCompatibilidades([](const TfrmRel_Padrao& f) {
-                     std::string t = FiltroRelTabunifCompatibilidades(f, ParteCodigo(f, "edCD_CBO", "CBO", "TODOS"),
+                   {rel_tabunif_compatibilidades::Descricao([](const TfrmRel_Padrao& f) {
+                     std::string t = Filtro(f, ParteCodigo(f, "edCD_CBO", "CBO", "TODOS"),
                                                                       false, "edCD_PROCED");
                      if (f.Valor("chExige") == "S") t += "[SOMENTE PROCEDIMENTOS QUE EXIGEM UM CID]";
                      return t;
@@ -301,8 +305,8 @@ TDefinicaoRelatorio DefinicaoProcedimentosOPM() {
                    "rpt_tabunif_proced_compatibilidades",
                    "Relatório de Compatibilidade de Procedimentos e OPMs",
                    {"CD_PROCED;TIPO;CD_OPM", "PROCED_PRINC;TIPO;CD_OPM"},
-                   {DescricaoRelTabunifCompatibilidades([](const TfrmRel_Padrao& f) {
-                     return FiltroRelTabunifCompatibilidades(f, "", true, "cdProced");
+                   {rel_tabunif_compatibilidades::Descricao([](const TfrmRel_Padrao& f) {
+                     return Filtro(f, "", true, "cdProced");
                    })}}};
   r.ordem = "cbOrdem";
   r.mensagem_vazio = "Nenhuma procedimento encontrado!";

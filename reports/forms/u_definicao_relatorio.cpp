@@ -8,7 +8,7 @@
 namespace orv {
 namespace {
 
-bool NumeroInteiroDefinicaoRelatorio(const std::string& s) {
+bool NumeroInteiro(const std::string& s) {
   size_t i = (s[0] == '-') ? 1 : 0;
   if (i == s.size() || s.size() - i > 18) return false;
   for (; i < s.size(); ++i)
@@ -29,7 +29,7 @@ bool PadraoNumericoDefinicaoRelatorio(const std::string& s) {
 }  // namespace
 
 bool Inteiro32(const std::string& s) {
-  if (s.empty() || !NumeroInteiroDefinicaoRelatorio(s)) return false;
+  if (s.empty() || !NumeroInteiro(s)) return false;
   const long long n = std::stoll(s);
   return n >= INT32_MIN && n <= INT32_MAX;
 }
@@ -53,7 +53,7 @@ TListaCodigos CondicaoListaCodigos(const std::string& coluna, const std::string&
   std::vector<std::string> conjunto, padroes;
   for (const std::string& peca : PecasListaCodigos(texto)) {
     const bool padrao = peca.find('%') != std::string::npos;
-    if (numerico && !(padrao ? PadraoNumericoDefinicaoRelatorio(peca) : NumeroInteiroDefinicaoRelatorio(peca))) {
+    if (numerico && !(padrao ? PadraoNumericoDefinicaoRelatorio(peca) : NumeroInteiro(peca))) {
       r.invalido = peca;
       r.params.clear();
       return r;
@@ -185,7 +185,7 @@ TConsultaMontada MontaConsulta(const TDefinicaoRelatorio& def,
       case Comparacao::Especialidades: {
         std::vector<std::string> nomes;
         for (const std::string& peca : PecasListaCodigos(texto)) {
-          if (!NumeroInteiroDefinicaoRelatorio(peca) || peca[0] == '-') continue;
+          if (!NumeroInteiro(peca) || peca[0] == '-') continue;
           std::string codigo = std::to_string(std::stoll(peca));
           while (codigo.size() < 3) codigo = "0" + codigo;
           nomes.push_back(nome + "_" + std::to_string(nomes.size() + 1));

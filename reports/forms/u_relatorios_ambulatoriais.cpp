@@ -117,9 +117,11 @@ const char* FonteBoletimPRD() {
   return sql.c_str();
 }
 
-TRotulo PeriodoRelatoriosAmbulatoriais(const char* componente, const char* de, const char* ate) {
+namespace relatorios_ambulatoriais {
+TRotulo Periodo(const char* componente, const char* de, const char* ate) {
   return {componente, [de, ate](const TfrmRel_Padrao& f) { return f.TextoPeriodo(de, ate); }};
 }
+}  // namespace relatorios_ambulatoriais
 
 // A source of the production by professional: the row A of origin `tipo` with its procedure code,
 // quantity, patient S (or the establishment), unit U, professional M and insurer C.
@@ -547,7 +549,7 @@ std::vector<TDefinicaoRelatorio> Monta() {
                      "rpt_orvalune_profissional",
                      "Relatório de Orvalune Sintético",
                      {"MEDICO;CD_MEDICO;NOMEFANTASIA;CD_UNIDADE;CD_PROCED;"},
-                     {Unidade("lblDiaS"), PeriodoRelatoriosAmbulatoriais("ppPeriodoS", "edData1", "edData2")}},
+                     {Unidade("lblDiaS"), relatorios_ambulatoriais::Periodo("ppPeriodoS", "edData1", "edData2")}},
                     {"repAnalitico",
                      "REL_OVLU_PROF.json",
                      "Rel",
@@ -555,7 +557,7 @@ std::vector<TDefinicaoRelatorio> Monta() {
                      "rpt_orvalune_profissional",
                      "Relatório de Orvalune Analítico",
                      {"MEDICO;CD_MEDICO;NOMEFANTASIA;CD_UNIDADE;DATA;NOME"},
-                     {Unidade("lblDia"), PeriodoRelatoriosAmbulatoriais("ppPeriodo", "edData1", "edData2")}},
+                     {Unidade("lblDia"), relatorios_ambulatoriais::Periodo("ppPeriodo", "edData1", "edData2")}},
                     {"repSintetico_Mun",
                      "REL_OVLU_PROFS_M.json",
                      "Rel",
@@ -563,7 +565,7 @@ std::vector<TDefinicaoRelatorio> Monta() {
                      "rpt_orvalune_profissional",
                      "Relatório de Orvalune Sintético por Município",
                      {"MUNICIPIO;CD_MUNICIPIO;MEDICO;CD_MEDICO;NOMEFANTASIA;CD_UNIDADE;CD_PROCED;"},
-                     {Unidade("lblDiaS_M"), PeriodoRelatoriosAmbulatoriais("ppPeriodoS_M", "edData1", "edData2")}},
+                     {Unidade("lblDiaS_M"), relatorios_ambulatoriais::Periodo("ppPeriodoS_M", "edData1", "edData2")}},
                     {"repAnalitico_Mun",
                      "REL_OVLU_PROF_M.json",
                      "Rel",
@@ -571,7 +573,7 @@ std::vector<TDefinicaoRelatorio> Monta() {
                      "rpt_orvalune_profissional",
                      "Relatório de Orvalune Analítico por Município",
                      {"MUNICIPIO;CD_MUNICIPIO;MEDICO;CD_MEDICO;NOMEFANTASIA;CD_UNIDADE;DATA;NOME"},
-                     {Unidade("lblDia_M"), PeriodoRelatoriosAmbulatoriais("ppPeriodo_M", "edData1", "edData2")}}};
+                     {Unidade("lblDia_M"), relatorios_ambulatoriais::Periodo("ppPeriodo_M", "edData1", "edData2")}}};
     r.escolha = [](const TfrmRel_Padrao& f) {
       return std::max(0, f.Combo("cbModelo")->ItemIndex()) + (f.Caixa("chAgrpMun")->Checked() ? 2 : 0);
     };
@@ -622,7 +624,7 @@ std::vector<TDefinicaoRelatorio> Monta() {
                      "Relatório de Orvalune Analítico",
                      {"DATA;NOME", "NOME;DATA", "NFICHA", "CD_PROCED;NOME;DATA"},
                      {Unidade("lblUnidadeA"), FiltroAnalitico("lblFiltroA"),
-                      PeriodoRelatoriosAmbulatoriais("lblPeriodoA", "edData1", "edData2")}},
+                      relatorios_ambulatoriais::Periodo("lblPeriodoA", "edData1", "edData2")}},
                     {"repRelSint",
                      "REL_OVLU_RESU_ANALITICO.json",
                      "Rel",
@@ -631,7 +633,7 @@ std::vector<TDefinicaoRelatorio> Monta() {
                      "Relatório de Orvalune Sintético",
                      {"CD_PROCED;CD_CBO;IDADE"},
                      {Unidade("lblUnidadeS"), FiltroAnalitico("lblFiltroS"),
-                      PeriodoRelatoriosAmbulatoriais("lblPeriodoS", "edData1", "edData2")}}};
+                      relatorios_ambulatoriais::Periodo("lblPeriodoS", "edData1", "edData2")}}};
     r.ordem = "cbOrdem";
     r.escolha = [](const TfrmRel_Padrao& f) { return f.Combo("cbModelo")->ItemIndex() == 1 ? 1 : 0; };
     r.vazio_no_layout = true;
@@ -675,7 +677,7 @@ std::vector<TDefinicaoRelatorio> Monta() {
                          const std::string espec = f.Valor("edEspec");
                          return f.TextoUnidade() + (Trim(espec).empty() ? "" : "         Especialidade(s): " + espec);
                        }},
-                      PeriodoRelatoriosAmbulatoriais("ppPeriodo", "edData1", "edData2")}}};
+                      relatorios_ambulatoriais::Periodo("ppPeriodo", "edData1", "edData2")}}};
     r.layout = VarianteLayout::SoDesenho;
     r.primeiro_foco = "edData1";
     d.push_back(std::move(r));
@@ -703,7 +705,7 @@ std::vector<TDefinicaoRelatorio> Monta() {
   {
     TDefinicaoRelatorio r{"TfrmRel_Amb_BPA", "frmRel_Amb_BPA", ".: Boletim de Produção Ambulatorial"};
     r.filtros = {
-        {TipoFiltro::Data, "edDataDe", "Periodo (De/Até)"},
+        {TipoFiltro::Data, "edDataDe", "relatorios_ambulatoriais::Periodo (De/Até)"},
         {TipoFiltro::Data, "edDataAte", "Até"},
         {TipoFiltro::Combo, "cbOpcoes", "Opções", {"Todos os lançamentos", "Apenas FA´S"}},
         {TipoFiltro::Combo, "cbOrdem", "Ordem", {"Data", "Paciente"}},
@@ -737,7 +739,7 @@ std::vector<TDefinicaoRelatorio> Monta() {
                      "rpt_rel_boletim_producao_bpa",
                      "Boletim de Produção Ambulatorial",
                      {"NOMEFANTASIA;CNS;CD_MEDICO;CD_CBO;DATA;", "NOMEFANTASIA;CNS;CD_MEDICO;CD_CBO;NOME;DATA;"},
-                     {PeriodoRelatoriosAmbulatoriais("ppPeriodo", "edDataDe", "edDataAte")}}};
+                     {relatorios_ambulatoriais::Periodo("ppPeriodo", "edDataDe", "edDataAte")}}};
     r.ordem = "cbOrdem";
     r.mensagem_vazio = "Nada a imprimir";
     r.primeiro_foco = "edDataDe";

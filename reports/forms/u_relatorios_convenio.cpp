@@ -101,7 +101,7 @@ Decimal TotalSecao(const data::TClientDataSet& ds) {
 
 // The totals region: the sections' totals, the hospital's and the general one; the drug and
 // material code and the manufacturer line.
-void AntesImprimirEspelhoRelatoriosConvenio(TfrmRel_Padrao& f, TRelatorioPadrao& r) {
+void AntesImprimirEspelho(TfrmRel_Padrao& f, TRelatorioPadrao& r) {
   report::Report& rep = r.Relatorio;
   auto totais = std::make_shared<std::array<Decimal, 7>>();
   rep.OnComponent("ppLabel1", report::ComponentEvent::OnPrint, [&f, totais](report::EventArgs&) {
@@ -650,7 +650,7 @@ std::vector<TDefinicaoRelatorio> DefinicoesRelatoriosConvenio() {
       r.detalhes.push_back({s.pipeline, [&s](TfrmRel_Padrao&, data::TClientDataSet& ds, const report::EventArgs& m) {
                               CortaSecao(s, ds, m);
                             }});
-    r.antes_imprimir = AntesImprimirEspelhoRelatoriosConvenio;
+    r.antes_imprimir = AntesImprimirEspelho;
     d.push_back(std::move(r));
   }
   static const std::string contas = TContas::Classe().Get_SQL(kSgbd, 0) +

@@ -1,0 +1,87 @@
+#include "shell/u_lista_resumo.h"
+
+#include "platform/base/text.h"
+#include "platform/web/controls.h"
+#include "platform/web/grid.h"
+#include "shell/u_configura_form.h"
+#include "shell/u_funcoes.h"
+#include "shell/u_mensagens.h"
+
+namespace orv {
+
+web::DBGrid* MontaGradeLista(web::Container& pai, const std::string& nome, int linhas, bool reduzir) {
+  web::DBGrid* grade = pai.Add<web::DBGrid>(nome);
+  grade->SetAlign(web::Align::Client);
+  grade->SetReadOnly(true);
+  if (linhas == 0) {
+    grade->SetPaged(false);
+  } else {
+    grade->SetStorePageSize(linhas);
+    grade->SetPageSize(linhas);
+  }
+  grade->OnResize = [grade, reduzir] { AjustaPaginacaoGrid(grade, reduzir); };
+  return grade;
+}
+
+web::GridColumn& ColunaMarca(web::DBGrid& grade, const std::string& campo, const std::string& titulo, int largura) {
+  web::GridColumn& c = grade.AddColumn(campo, titulo, largura);
+  c.Image = true;
+  c.ImageUrls = {"imgs/vantarel/desmarcado.svg", "imgs/vantarel/marcado.svg"};
+  return c;
+}
+
+void MarcaDaFlag(data::TClientDataSet& lista, const char* marca, const char* flag, const char* titulo) {
+  lista.AddField(marca, data::FieldType::Integer, 0, data::FieldKind::Calculated).DisplayLabel = titulo;
+  lista.OnCalcFields = [marca = std::string(marca), flag = std::string(flag)](data::TClientDataSet& d) {
+    d.FieldByName(marca).SetAsInteger(d.FieldByName(flag).AsString() == "S" ? 1 : 0);
+  };
+}
+
+web::Edit* CaixaFiltro(web::Container& filtros, const char* nome, const char* rotulo, const char* botao,
+                       web::Button** b) {
+  auto* linha = filtros.Add<web::Panel>(std::string("pn") + (nome + 2), web::Panel::Direction::kRow);
+  auto* e = linha->Add<web::Edit>(nome);
+  e->SetFieldLabel(rotulo);
+  if (botao) *b = linha->Add<web::Button>(botao, "...");
+  return e;
+}
+
+std::string CompetenciaDigitada(const web::Edit& e) {
+  const std::string t = Trim(e.Text());
+  return t == "/" ? std::string() : t;
+}
+
+bool NumeroDigitado(const web::Edit& e, const std::string& rotulo, std::optional<int>& valor) {
+  const std::string texto = Trim(e.Text());
+  valor.reset();
+  if (texto.empty()) return true;
+  valor = TryStrToInt(texto);
+  if (valor) return true;
+  MostraMensagem("Informe somente números no campo " + rotulo + "!", 2);
+  return false;
+}
+
+web::Panel* MontaNavegacaoLista(web::Container& pai, data::TClientDataSet& lista, const TNavegacaoLista& nav) {
+  auto* rodape = pai.Add<web::Panel>("pnNavegacao", web::Panel::Direction::kRow);
+  nav.btnPrimeiro = rodape->Add<web::Button>("btnPrimeiro", "<<");
+  nav.btnAnterior = rodape->Add<web::Button>("btnAnterior", "<");
+  nav.lblRegistro = rodape->Add<web::Label>("lblRegistro", "0/0");
+  nav.btnProximo = rodape->Add<web::Button>("btnProximo", ">");
+  nav.btnUltimo = rodape->Add<web::Button>("btnUltimo", ">>");
+  auto aberta = [&lista] { return lista.Active() && !lista.IsEmpty(); };
+  nav.btnPrimeiro->OnClick = [&lista, aberta] {
+    if (aberta()) lista.First();
+  };
+  nav.btnAnterior->OnClick = [&lista, aberta] {
+    if (aberta()) lista.Prior();
+  };
+  nav.btnProximo->OnClick = [&lista, aberta] {
+    if (aberta()) lista.Next();
+  };
+  nav.btnUltimo->OnClick = [&lista, aberta] {
+    if (aberta()) lista.Last();
+  };
+  return rodape;
+}
+
+}  // namespace orv

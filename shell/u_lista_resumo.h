@@ -1,0 +1,53 @@
+// What the summary list forms (insurer accounts, AIHs, BPA and RAAS invoices, TISS batches) set up alike:
+// the read-only list grid whose pages follow its size, its mark columns drawn as pictures, and the
+// navigation bar under it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/data/dataset.h"
+
+namespace orv::web {
+class Button;
+class Container;
+class DBGrid;
+class Edit;
+class Label;
+class Panel;
+struct GridColumn;
+}  // namespace orv::web
+
+namespace orv {
+
+// The list grid `nome` filling `pai`, read-only: `linhas` rows a page (0: one page of every row), the
+// pages fitted to the grid's size whenever it changes (`reduzir` as AjustaPaginacaoGrid takes it).
+web::DBGrid* MontaGradeLista(web::Container& pai, const std::string& nome, int linhas, bool reduzir);
+// A column of `campo` (0 or 1) shown as the unmarked or marked picture.
+web::GridColumn& ColunaMarca(web::DBGrid& grade, const std::string& campo, const std::string& titulo, int largura);
+// The calculated column `marca` of the list: 1 where `flag` is "S", else 0, titled `titulo`.
+void MarcaDaFlag(data::TClientDataSet& lista, const char* marca, const char* flag, const char* titulo);
+
+// A filter box `nome` with its label in a row of its own in `filtros` ("pn" and the name after its
+// two-letter prefix), followed by the search button `botao` ("...") when one is given.
+web::Edit* CaixaFiltro(web::Container& filtros, const char* nome, const char* rotulo, const char* botao = nullptr,
+                       web::Button** b = nullptr);
+// The competence typed in a "99/9999" box, trimmed; "" when only the mask's "/" is left.
+std::string CompetenciaDigitada(const web::Edit& e);
+// The whole number typed in the filter box, nothing when it is empty; false, after "Informe somente
+// números no campo `rotulo`!", when it is no number.
+bool NumeroDigitado(const web::Edit& e, const std::string& rotulo, std::optional<int>& valor);
+
+// The form's controls of the navigation bar.
+struct TNavegacaoLista {
+  web::Button*& btnPrimeiro;
+  web::Button*& btnAnterior;
+  web::Label*& lblRegistro;
+  web::Button*& btnProximo;
+  web::Button*& btnUltimo;
+};
+// Adds the bar "pnNavegacao" to `pai`: "<<", "<", the row label "0/0", ">", ">>", the arrows moving
+// `lista` while it is open with rows. The form adds its own buttons after them.
+web::Panel* MontaNavegacaoLista(web::Container& pai, data::TClientDataSet& lista, const TNavegacaoLista& nav);
+
+}  // namespace orv
