@@ -344,6 +344,9 @@ TEST(DuasInstancias, ClerksOfBothSavingNewPatientsAtOnceGetNumbersOfTheirOwn) {
   auto bancos = Bancos::Cria(static_cast<int>(n), false);
   if (!bancos) GTEST_SKIP() << "no local Firebird server (ORVALUNE_FB_SERVER)";
   bancos->Executa("UPDATE DADOSMUNICIPIOS SET FLG_PRONT_FISICO = 'S'");
+  // The demo's own patients and chart rows, before the clerks save.
+  const int pacientes = std::stoi(bancos->Le("SELECT COUNT(*) FROM CADSOCIAL")[0]);
+  const int prontuarios = std::stoi(bancos->Le("SELECT COUNT(*) FROM CADSOCIAL_CADUNI")[0]);
   const std::string cadastro = Instancia::Programa("ORV_CADASTRO");
   Instancia um(*bancos->principal, *bancos->log, *bancos->fotos, cadastro),
       dois(*bancos->principal, *bancos->log, *bancos->fotos, cadastro);
@@ -371,14 +374,14 @@ TEST(DuasInstancias, ClerksOfBothSavingNewPatientsAtOnceGetNumbersOfTheirOwn) {
                        "ORDER BY P.NOME"),
             esperados);
   // The number is the table's key: one handed out twice would have failed a save.
-  EXPECT_EQ(bancos->Le("SELECT COUNT(*) FROM CADSOCIAL"), Linhas{std::to_string(5 + n)});
+  EXPECT_EQ(bancos->Le("SELECT COUNT(*) FROM CADSOCIAL"), Linhas{std::to_string(pacientes + n)});
   // A chart number for each, none given twice in a unit (the demo's own included).
   EXPECT_EQ(bancos->Le("SELECT COUNT(*) FROM CADSOCIAL_CADUNI WHERE USOMUN > '' AND NMATRICULA IN (" + dos_novos + ")"),
             Linhas{std::to_string(n)});
   EXPECT_EQ(bancos->Le("SELECT CD_UNIDADE, USOMUN FROM CADSOCIAL_CADUNI GROUP BY CD_UNIDADE, USOMUN "
                        "HAVING COUNT(*) <> 1"),
             Linhas{});
-  EXPECT_EQ(bancos->Le("SELECT COUNT(*) FROM CADSOCIAL_CADUNI"), Linhas{std::to_string(5 + n)});
+  EXPECT_EQ(bancos->Le("SELECT COUNT(*) FROM CADSOCIAL_CADUNI"), Linhas{std::to_string(prontuarios + n)});
   // The log's insert entry of each chart row, once, naming the patient's saved number (a patient's own
   // row is logged when it changes, not when it is made).
   Linhas matriculas = bancos->Le(dos_novos);
