@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -23,6 +22,7 @@
 #include "shell/u_dm_principal.h"
 #include "shell/u_sessao.h"
 #include "tests/billing/ovlu_teste.h"
+#include "tests/support/temp_dir.h"
 #include "tests/tables/sessao_tabelas.h"
 #include "tiss/f_tiss.h"
 #include "tiss/u_codigos_tiss.h"
@@ -95,11 +95,6 @@ bool Mostrou(web::test::TestClient& c, const std::string& inicio) {
   return false;
 }
 
-std::string Le(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 struct Formulario {
   double tempo = 0;
   double validacao = 0;  // the same validations done again off the clock
@@ -150,7 +145,7 @@ Formulario RodaFormulario() {
   // same validations again, timed, give their share.
   for (const auto& e : fs::recursive_directory_iterator(c->session().CacheDir())) {
     if (UpperAscii(e.path().extension().string()) != ".XML") continue;
-    const std::string bytes = Le(e.path());
+    const std::string bytes = test::ReadFile(e.path());
     pugi::xml_document doc;
     doc.load_string(bytes.c_str());
     JuntaGuias(doc, f.guias);
