@@ -4,7 +4,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_DEBUG_INFO=lines >/dev/null
+# The benchmarks are not built here: scripts/bench.sh builds them in Release.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_DEBUG_INFO=lines -DORV_BENCHMARKS=OFF >/dev/null
 cmake --build build -j "$(nproc)"
 
 # The tests' databases and folders (TMPDIR) and the database models the test programs of this run make once
