@@ -6,6 +6,7 @@
 #include "platform/base/collate.h"
 #include "platform/base/text.h"
 #include "platform/web/session.h"
+#include "shell/u_filtro_datas.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"
@@ -128,6 +129,7 @@ void TfrmPesq_FichaAtendimento::cmbCampoChange() {
 }
 
 void TfrmPesq_FichaAtendimento::Pesquisa() {
+  if (!cxHoje->Checked() && !DatasDoFiltroValidas({edData1, edData2})) return;
   std::string sql = TFichaatendimento::Classe().Get_SQL(kSGBD, 8);
   std::vector<data::TParam> params;
   Tdm& d = dm();

@@ -201,6 +201,20 @@ TEST_F(PesquisasConta, SheetLookupPeriodsTextObservationAndPreferences) {
     Clica(*c, "btnPesquisa", {{"edData1", k.de}, {"edData2", k.ate}, {"edConteudo", k.texto}});
     EXPECT_EQ(Numeros(*c, Fichas), k.fichas);
   }
+  // A date that does not exist is refused, not dropped from the period: the list stays as it was.
+  c->Run([&] {
+    TfrmPesq_FichaAtendimento& f = frmPesq_FichaAtendimento();
+    f.cxHoje->SetChecked(false);
+    f.cxHojeClick();
+  });
+  for (const auto& [de, ate] : {std::pair<std::string, std::string>{"31/02/2025", ontem}, {ontem, "32/10/2025"}}) {
+    SCOPED_TRACE(de + " " + ate);
+    const size_t antes = MensagensDaSessao(*c).size();
+    Clica(*c, "btnPesquisa", {{"edData1", de}, {"edData2", ate}, {"edConteudo", ""}});
+    ASSERT_TRUE(c->WaitFor([&] { return MensagensDaSessao(*c).size() > antes; }));
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), "Data inválida!");
+    EXPECT_EQ(Numeros(*c, Fichas), (Lista{"57", "58"})) << "nothing was searched";
+  }
   std::string depois;
   c->Run([&] {
     TfrmPesq_FichaAtendimento& f = frmPesq_FichaAtendimento();
