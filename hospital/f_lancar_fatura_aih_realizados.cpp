@@ -37,12 +37,6 @@ constexpr const char* kNascimentos =
     "35001011-35006013-35007010-35025018-35080019-35009012-35026014-35028017-35082011-35084014-35085010-0310010039-"
     "0310010047-0411010026-0411010034-0411010042";
 
-namespace lancar_fatura_aih_realizados {
-TClientDataSet& Interna() { return dmOvlu().cdsInterna; }
-}  // namespace lancar_fatura_aih_realizados
-namespace lancar_fatura_aih_realizados {
-TClientDataSet& IntPRea() { return dmOvlu().cdsIntPRea; }
-}  // namespace lancar_fatura_aih_realizados
 
 void Informa(const std::string& texto) { MostraMensagem(texto, 2); }
 
@@ -173,7 +167,7 @@ void TfrmLancar_AIH::LigaRealizados() {
 }
 
 void TfrmLancar_AIH::CompetenciaDaInternacao() {
-  const TClientDataSet& adm = lancar_fatura_aih_realizados::Interna();
+  const TClientDataSet& adm = Interna();
   const data::TField* f = adm.Active() && !adm.IsEmpty() ? adm.FindField("DT_INTERNA") : nullptr;
   edCMPT->SetText(f && !f->IsNull() ? f->AsDate().FormatBR().substr(3) : "");
 }
@@ -229,7 +223,7 @@ bool TfrmLancar_AIH::VerificaNascimentos(const std::string& Procedimento, bool A
   if (codigo.empty() || std::string_view(kNascimentos).find(codigo) == std::string_view::npos) return false;
   if (AbreTela) {
     TfrmRN& f = frmRN();
-    f.SetDataSource(&lancar_fatura_aih_realizados::Interna());
+    f.SetDataSource(&Interna());
     f.ShowModal();
   }
   return true;
@@ -239,7 +233,7 @@ void TfrmLancar_AIH::PesquisaProcedimento(web::Edit& Identificador, web::Edit& C
   TfrmPesq_Procedimento_Geral& f = frmPesq_Procedimento_Geral();
   f.vTabela = "UNIFICADA";
   f.vModalidade = "H";
-  f.vOPM = data::RowText(lancar_fatura_aih_realizados::Interna(), "CD_PROCED_REA");
+  f.vOPM = data::RowText(Interna(), "CD_PROCED_REA");
   if (f.ShowModal() != web::mrOk || !f.cdsLista.Active() || f.cdsLista.IsEmpty()) return;
   Identificador.SetText(f.cdsLista.FieldByName("ID_PROCED").AsString());
   Codigo.SetText(Trim(f.cdsLista.FieldByName("CD_PROCED").AsString()));
@@ -280,8 +274,8 @@ void TfrmLancar_AIH::ValidaProfissional(web::Edit& Codigo, web::Edit& Nome, web:
 }
 
 void TfrmLancar_AIH::edID_PROCEDExit() {
-  TClientDataSet& adm = lancar_fatura_aih_realizados::Interna();
-  TClientDataSet& rea = lancar_fatura_aih_realizados::IntPRea();
+  TClientDataSet& adm = Interna();
+  TClientDataSet& rea = IntPRea();
   const std::string texto = Trim(edID_PROCED->Text());
   if (texto.empty() || !adm.Active() || !rea.Active()) return;
   // Leaving the field again after its message does not repeat it.
@@ -322,7 +316,7 @@ void TfrmLancar_AIH::edID_PROCEDExit() {
 }
 
 bool TfrmLancar_AIH::PostaRealizado() {
-  TClientDataSet& rea = lancar_fatura_aih_realizados::IntPRea();
+  TClientDataSet& rea = IntPRea();
   try {
     rea.Post();
     return true;
@@ -335,7 +329,7 @@ bool TfrmLancar_AIH::PostaRealizado() {
 }
 
 void TfrmLancar_AIH::ExcluiEquipe(const std::string& IdProced) {
-  TClientDataSet& rea = lancar_fatura_aih_realizados::IntPRea();
+  TClientDataSet& rea = IntPRea();
   SemPerguntar silencio(rea);
   rea.DisableControls();
   for (rea.First(); !rea.Eof();) {
@@ -349,7 +343,7 @@ void TfrmLancar_AIH::ExcluiEquipe(const std::string& IdProced) {
 }
 
 void TfrmLancar_AIH::LancaEquipe() {
-  TClientDataSet& rea = lancar_fatura_aih_realizados::IntPRea();
+  TClientDataSet& rea = IntPRea();
   TfrmEquipe& f = frmEquipe();
   const std::string id = Trim(edID_PROCED->Text()), codigo = Trim(edCD_PROCED->Text());
   f.edCMPT->SetText(edCMPT->Text());
@@ -436,8 +430,8 @@ void TfrmLancar_AIH::LancaEquipe() {
 }
 
 void TfrmLancar_AIH::btnBusca_IncProcClick() {
-  TClientDataSet& adm = lancar_fatura_aih_realizados::Interna();
-  TClientDataSet& rea = lancar_fatura_aih_realizados::IntPRea();
+  TClientDataSet& adm = Interna();
+  TClientDataSet& rea = IntPRea();
   if (!adm.Active() || !rea.Active()) return;
   auto recusa = [](const std::string& mensagem, web::Control* foco) {
     Informa(mensagem);
@@ -534,7 +528,7 @@ void TfrmLancar_AIH::btnBusca_IncProcClick() {
 }
 
 void TfrmLancar_AIH::btnBusca_ExcProcClick() {
-  TClientDataSet& rea = lancar_fatura_aih_realizados::IntPRea();
+  TClientDataSet& rea = IntPRea();
   if (!rea.Active() || rea.IsEmpty()) return;
   if (data::RowText(rea, "CD_EQUIPE").empty()) {
     const bool retirada = retirada_ && rea.FieldByName("ID_ITEM").AsInteger() == retirada_->item;
@@ -550,7 +544,7 @@ void TfrmLancar_AIH::btnBusca_ExcProcClick() {
 }
 
 void TfrmLancar_AIH::dbgProcedimentosRealizadosDblClick() {
-  TClientDataSet& rea = lancar_fatura_aih_realizados::IntPRea();
+  TClientDataSet& rea = IntPRea();
   if (!rea.Active() || rea.IsEmpty()) return;
   proced_recusado_.clear();
   retirada_.reset();
@@ -588,7 +582,7 @@ void TfrmLancar_AIH::dbgProcedimentosRealizadosDblClick() {
 }
 
 bool TfrmLancar_AIH::SemRealizados() {
-  TClientDataSet& rea = lancar_fatura_aih_realizados::IntPRea();
+  TClientDataSet& rea = IntPRea();
   if (rea.IsEmpty()) return true;
   return retirada_ && rea.RecordCount() == 1 && rea.FieldByName("ID_ITEM").AsInteger() == retirada_->item;
 }
