@@ -1,7 +1,5 @@
 #include "admin/f_usuarios.h"
 
-#include <openssl/crypto.h>
-
 #include "admin/f_input_senha_certificado.h"
 #include "admin/fimp_usuarios.h"
 #include "admin/u_certificado_usuario.h"
@@ -12,6 +10,7 @@
 #include "model/u_classe_usuario_certificado.h"
 #include "model/u_classe_usuarios.h"
 #include "platform/base/collate.h"
+#include "platform/base/secret.h"
 #include "platform/base/text.h"
 #include "platform/web/data_field.h"
 #include "platform/web/menus.h"
@@ -58,11 +57,6 @@ bool SemSenha(const data::TClientDataSet& d) {
 int CorPerfil(const data::TClientDataSet& d) {
   const data::TField* cor = d.FindField("COR_PERFIL");
   return cor && !cor->IsNull() ? CorDoTexto(cor->AsString()) : -1;
-}
-
-void Apaga(std::string& segredo) {
-  if (!segredo.empty()) OPENSSL_cleanse(segredo.data(), segredo.size());
-  segredo.clear();
 }
 
 }  // namespace
@@ -507,7 +501,7 @@ std::string TfrmUsuarios::EnviaSenhaTrevinus(const data::Variant& codigo) {
   } catch (const std::exception& e) {
     causa = e.what();
   }
-  Apaga(senha);
+  WipeSecret(senha);
   return causa;
 }
 
@@ -590,7 +584,7 @@ void TfrmUsuarios::uplArquivoCompleted(const std::string& nome, const std::strin
   }
   std::string vencimento;
   const LeituraCertificado r = LeCertificadoUsuario(c, bytes, senha, u.FieldByName("CODIGO").Value(), vencimento);
-  Apaga(senha);
+  WipeSecret(senha);
   if (r == LeituraCertificado::Invalido) {
     MostraMensagem("Arquivo do certificado está inválido ou a senha não está correta, tente novamente.", 1);
   } else if (r == LeituraCertificado::Vencido) {

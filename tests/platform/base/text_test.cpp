@@ -2,6 +2,7 @@
 
 #include "platform/base/base64.h"
 #include "platform/base/collate.h"
+#include "platform/base/secret.h"
 #include "platform/base/text.h"
 
 namespace orv {
@@ -37,6 +38,13 @@ TEST(Text, SameTextIgnoresLetterCaseOnly) {
   EXPECT_FALSE(SameText("acao", "ação"));
   EXPECT_FALSE(SameText("NOME", "NOME "));
   EXPECT_EQ(UpperAscii("ação ok"), "AçãO OK");
+}
+
+TEST(Text, WipeSecretLeavesTheTextEmpty) {
+  for (std::string segredo : {std::string(), std::string("s3nh@"), std::string(4096, 'x')}) {
+    WipeSecret(segredo);
+    EXPECT_TRUE(segredo.empty());
+  }
 }
 
 TEST(Collation, OrdersPortugueseTextLikeADictionary) {
