@@ -240,17 +240,7 @@ void TfrmResumo_Convenio::btnPesquisaClick() {
   std::string sql;
   std::vector<data::TParam> params;
   if (!MontaPesquisa(sql, params)) return;
-  Tdm& d = dm();
-  d.cdsGet_Data.Close();
-  d.cdsGet_Data.CommandText = sql;
-  d.cdsGet_Data.Params = std::move(params);
-  try {
-    d.OpenSetDataTo(d.cdsGet_Data, cdsLista);
-  } catch (...) {
-    d.cdsGet_Data.Params.clear();
-    throw;
-  }
-  d.cdsGet_Data.Params.clear();
+  dm().AbreConsulta(cdsLista, sql, std::move(params));
   cdsLista.DisableControls();
   if (cdsLista.IndexFieldNames().empty()) cdsLista.SetIndexFieldNames("DT_SAIDA");
   cdsLista.EnableControls();
