@@ -19,6 +19,7 @@
 #include "shell/u_dm_principal.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_funcoes_dataset.h"
+#include "shell/u_lista_resumo.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_pesquisa.h"
 #include "tables/f_pesq_espec_prof.h"
@@ -50,9 +51,6 @@ bool EhCPF(const std::string& documento) {
 }
 
 // A blank masked competence comes back as its bare separator.
-namespace lancar_fatura_aih_realizados {
-bool CompetenciaVazia(const std::string& cmpt) { return IsBlank(cmpt) || Trim(cmpt) == "/"; }
-}  // namespace lancar_fatura_aih_realizados
 
 // A quantity typed: a whole number above 0, else 1.
 int Quantidade(const std::string& texto) {
@@ -393,7 +391,7 @@ void TfrmLancar_AIH::LancaEquipe() {
     rea.FieldByName("QTD_ATO").SetAsInteger(1);
     if (!Trim(m.edCBO->Text()).empty()) rea.FieldByName("CD_CBO").SetAsString(Trim(m.edCBO->Text()));
     EscreveValores(rea, v);
-    if (!lancar_fatura_aih_realizados::CompetenciaVazia(cmpt)) rea.FieldByName("CMPT").SetAsString(cmpt);
+    if (!CompetenciaDigitada(cmpt).empty()) rea.FieldByName("CMPT").SetAsString(cmpt);
     const int item = rea.FieldByName("ID_ITEM").AsInteger();
     if (!PostaRealizado()) return false;
     postadas.push_back(item);
@@ -450,7 +448,7 @@ void TfrmLancar_AIH::btnBusca_IncProcClick() {
   if (cbo && IsBlank(edCD_CBO->Text())) return recusa("Informe o código do CBO!", edCD_CBO);
   if (opm && IsBlank(edNF_OPM->Text())) return recusa("Informe a Nota Fiscal!", edNF_OPM);
   const std::string cmpt = Trim(edCMPT->Text());
-  if (!lancar_fatura_aih_realizados::CompetenciaVazia(cmpt) && !aih::InicioMesApresentacao(cmpt))
+  if (!CompetenciaDigitada(cmpt).empty() && !aih::InicioMesApresentacao(cmpt))
     return recusa("Competência inválida!", edCMPT);
   const std::string codigo = Trim(edCD_PROCED->Text()), documento = Trim(edDOCUMENTO->Text());
   if (Check(codigo, 10021)) {
@@ -493,7 +491,7 @@ void TfrmLancar_AIH::btnBusca_IncProcClick() {
   const std::optional<int> id = TryStrToInt(Trim(edID_PROCED->Text()));
   if (!id) return recusa("Código do procedimento inválido!", edID_PROCED);
   rea.Append();
-  if (!lancar_fatura_aih_realizados::CompetenciaVazia(cmpt)) rea.FieldByName("CMPT").SetAsString(cmpt);
+  if (!CompetenciaDigitada(cmpt).empty()) rea.FieldByName("CMPT").SetAsString(cmpt);
   rea.FieldByName("ID_PROCED").SetAsInteger(*id);
   rea.FieldByName("CD_MEDICO").SetAsString(Trim(edCD_MEDICO->Text()));
   if (!IsBlank(edCD_SERVICO->Text())) rea.FieldByName("CD_SERVICO").SetAsString(Trim(edCD_SERVICO->Text()));
@@ -566,7 +564,7 @@ void TfrmLancar_AIH::dbgProcedimentosRealizadosDblClick() {
   edID_PROCEDExit();
   edCD_SERVICO->SetText(v["CD_SERVICO"]);
   edCD_CLASS->SetText(v["CD_CLASS"]);
-  if (!lancar_fatura_aih_realizados::CompetenciaVazia(v["CMPT"])) edCMPT->SetText(v["CMPT"]);
+  if (!CompetenciaDigitada(v["CMPT"]).empty()) edCMPT->SetText(v["CMPT"]);
   edCD_MEDICO->SetText(v["CD_MEDICO"]);
   edCD_CBO->SetTag(1);
   ValidaProfissional(*edCD_MEDICO, *edDE_MEDICO, *edDOCUMENTO, *edCD_CBO);

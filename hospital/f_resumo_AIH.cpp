@@ -39,11 +39,6 @@ const TRegistroFormularios::Formulario* Espelho() {
   return f && f->modal ? f : nullptr;
 }
 
-bool Vazio(const std::string& texto) {
-  const std::string t = Trim(texto);
-  return t.empty() || t == "/";
-}
-
 }  // namespace
 
 void RegistraLancamentoAih(AbreLancamentoAih abre) { Lancamento() = std::move(abre); }
@@ -131,7 +126,7 @@ void TfrmResumo_AIH::btnPesquisaClick() {
     edSaida1->SetText("");
     edSaida2->SetText("");
     edApresentacao->SetText("");
-  } else if (!Vazio(edApresentacao->Text())) {
+  } else if (!CompetenciaDigitada(*edApresentacao).empty()) {
     cbSituacao->SetItemIndex(kProntos);
   }
   if (!DatasDoFiltroValidas({edSaida1, edSaida2})) return;
@@ -149,7 +144,7 @@ void TfrmResumo_AIH::btnPesquisaClick() {
     params.push_back({"DATA1", Variant(*edSaida1->GetDate())});
     params.push_back({"DATA2", Variant(*edSaida2->GetDate())});
   }
-  if (!Vazio(edApresentacao->Text())) {
+  if (!CompetenciaDigitada(*edApresentacao).empty()) {
     sql += " AND (I.APRESENTACAO = :APRESENTACAO)";
     params.push_back({"APRESENTACAO", Variant(Trim(edApresentacao->Text()))});
   }
@@ -208,7 +203,8 @@ std::vector<std::string> TfrmResumo_AIH::LinhasFiltro() const {
   std::vector<std::string> linhas;
   if (cbSituacao->ItemIndex() == kAFaturar) linhas.push_back("Situação = À Faturar");
   if (cbSituacao->ItemIndex() == kProntos) linhas.push_back("Situação = Faturado");
-  if (!Vazio(edApresentacao->Text())) linhas.push_back("Apresentação = " + Trim(edApresentacao->Text()));
+  if (!CompetenciaDigitada(*edApresentacao).empty())
+    linhas.push_back("Apresentação = " + Trim(edApresentacao->Text()));
   if (DataPreenchida(edSaida1->Text()) && DataPreenchida(edSaida2->Text()))
     linhas.push_back("Alta entre " + edSaida1->Text() + " e " + edSaida2->Text());
   if (!Trim(edInternacao->Text()).empty()) linhas.push_back("Internação = " + Trim(edInternacao->Text()));

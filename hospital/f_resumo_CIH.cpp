@@ -11,6 +11,7 @@
 #include "shell/u_filtro_datas.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_funcoes_dataset.h"
+#include "shell/u_lista_resumo.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_pesquisa.h"
 #include "shell/u_sessao.h"
@@ -109,13 +110,6 @@ std::string Consulta(const Parte& p, int n, const Filtro& f, std::vector<data::T
   if (f.situacao == kProntosCih) s += " AND CIH.APRESENTACAO IS NOT NULL";
   return s;
 }
-
-namespace resumo_cih {
-bool Vazio(const std::string& texto) {
-  const std::string t = Trim(texto);
-  return t.empty() || t == "/";
-}
-}  // namespace resumo_cih
 
 void Colunas(web::DBGrid* g, bool individual) {
   g->SetReadOnly(true);
@@ -266,7 +260,7 @@ void TfrmResumo_CIH::btnPesquisaClick() {
     }
     f.convenio = *codigo;
   }
-  if (!resumo_cih::Vazio(edApresentacao->Text())) {
+  if (!CompetenciaDigitada(*edApresentacao).empty()) {
     cbSituacao->SetItemIndex(kProntosCih);
     f.apresentacao = Trim(edApresentacao->Text());
   }
@@ -328,7 +322,8 @@ std::vector<std::string> TfrmResumo_CIH::LinhasFiltro() const {
   if (DataPreenchida(edSaida1->Text()) && DataPreenchida(edSaida2->Text()))
     linhas.push_back("Saída entre " + edSaida1->Text() + " e " + edSaida2->Text());
   if (!Trim(edConvenio->Text()).empty()) linhas.push_back("Convênio = " + Trim(edConvenio->Text()));
-  if (!resumo_cih::Vazio(edApresentacao->Text())) linhas.push_back("Apresentação = " + Trim(edApresentacao->Text()));
+  if (!CompetenciaDigitada(*edApresentacao).empty())
+    linhas.push_back("Apresentação = " + Trim(edApresentacao->Text()));
   if (cbSituacao->ItemIndex() >= 0) linhas.push_back("Situação = " + cbSituacao->Text());
   return linhas;
 }

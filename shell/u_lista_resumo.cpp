@@ -46,8 +46,10 @@ web::Edit* CaixaFiltro(web::Container& filtros, const char* nome, const char* ro
   return e;
 }
 
-std::string CompetenciaDigitada(const web::Edit& e) {
-  const std::string t = Trim(e.Text());
+std::string CompetenciaDigitada(const web::Edit& e) { return CompetenciaDigitada(e.Text()); }
+
+std::string CompetenciaDigitada(std::string_view texto) {
+  const std::string t = Trim(texto);
   return t == "/" ? std::string() : t;
 }
 

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/data/dataset.h"
 
@@ -34,6 +35,7 @@ web::Edit* CaixaFiltro(web::Container& filtros, const char* nome, const char* ro
                        web::Button** b = nullptr);
 // The competence typed in a "99/9999" box, trimmed; "" when only the mask's "/" is left.
 std::string CompetenciaDigitada(const web::Edit& e);
+std::string CompetenciaDigitada(std::string_view texto);
 // The whole number typed in the filter box, nothing when it is empty; false, after "Informe somente
 // números no campo `rotulo`!", when it is no number.
 bool NumeroDigitado(const web::Edit& e, const std::string& rotulo, std::optional<int>& valor);
