@@ -1,6 +1,8 @@
 #include "hospital/f_fatura_aih.h"
 
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "hospital/u_mes_aih.h"
@@ -23,6 +25,20 @@ namespace {
 
 // The month's realised lines, all AIHs in one read, in ID_ITEM order.
 const int kLinhasDoMes = 8;
+
+// The realised line's texts, each from the column of its name.
+using LinhaRealizada = sisaih::LinhaProcedimento;
+const std::pair<std::string LinhaRealizada::*, const char*> kTextosDaLinha[] = {
+    {&LinhaRealizada::FLG_TIPO, "FLG_TIPO"}, {&LinhaRealizada::MEDICO_CPF, "MEDICO_CPF"},
+    {&LinhaRealizada::MEDICO_CNS, "MEDICO_CNS"}, {&LinhaRealizada::CD_CBO, "CD_CBO"},
+    {&LinhaRealizada::CD_EQUIPE, "CD_EQUIPE"}, {&LinhaRealizada::VINC_PROF, "VINC_PROF"},
+    {&LinhaRealizada::FLG_CREDOR, "FLG_CREDOR"}, {&LinhaRealizada::CD_PROCED, "CD_PROCED"},
+    {&LinhaRealizada::CMPT, "CMPT"}, {&LinhaRealizada::CD_SERVICO, "CD_SERVICO"},
+    {&LinhaRealizada::CD_CLASS, "CD_CLASS"}, {&LinhaRealizada::REGISTRO_ANVISA, "REGISTRO_ANVISA"},
+    {&LinhaRealizada::OPM_SERIE, "OPM_SERIE"}, {&LinhaRealizada::OPM_LOTE, "OPM_LOTE"},
+    {&LinhaRealizada::NOTA_FISCAL, "NOTA_FISCAL"}, {&LinhaRealizada::OPM_CNPJ_FORN, "OPM_CNPJ_FORN"},
+    {&LinhaRealizada::OPM_CNPJ_FABR, "OPM_CNPJ_FABR"},
+};
 
 namespace fatura_aih {
 std::string Progresso(int n) { return "Aguarde... \rAIH's exportadas: " + std::to_string(n); }
@@ -123,23 +139,8 @@ void TfrmExporta_AIH::btnSalvarClick() {
   std::map<int64_t, std::vector<sisaih::LinhaProcedimento>> linhas;
   for (cdsPRea.First(); !cdsPRea.Eof(); cdsPRea.Next()) {
     sisaih::LinhaProcedimento l;
-    l.FLG_TIPO = FieldText(cdsPRea, "FLG_TIPO");
-    l.MEDICO_CPF = FieldText(cdsPRea, "MEDICO_CPF");
-    l.MEDICO_CNS = FieldText(cdsPRea, "MEDICO_CNS");
-    l.CD_CBO = FieldText(cdsPRea, "CD_CBO");
-    l.CD_EQUIPE = FieldText(cdsPRea, "CD_EQUIPE");
-    l.VINC_PROF = FieldText(cdsPRea, "VINC_PROF");
-    l.FLG_CREDOR = FieldText(cdsPRea, "FLG_CREDOR");
-    l.CD_PROCED = Trim(FieldText(cdsPRea, "CD_PROCED"));
-    l.CMPT = FieldText(cdsPRea, "CMPT");
-    l.CD_SERVICO = FieldText(cdsPRea, "CD_SERVICO");
-    l.CD_CLASS = FieldText(cdsPRea, "CD_CLASS");
-    l.REGISTRO_ANVISA = FieldText(cdsPRea, "REGISTRO_ANVISA");
-    l.OPM_SERIE = FieldText(cdsPRea, "OPM_SERIE");
-    l.OPM_LOTE = FieldText(cdsPRea, "OPM_LOTE");
-    l.NOTA_FISCAL = FieldText(cdsPRea, "NOTA_FISCAL");
-    l.OPM_CNPJ_FORN = FieldText(cdsPRea, "OPM_CNPJ_FORN");
-    l.OPM_CNPJ_FABR = FieldText(cdsPRea, "OPM_CNPJ_FABR");
+    for (const auto& [membro, campo] : kTextosDaLinha) l.*membro = FieldText(cdsPRea, campo);
+    l.CD_PROCED = Trim(l.CD_PROCED);
     l.QTD_ATO = cdsPRea.FieldByName("QTD_ATO").Value();
     l.Check10008 = exec.Check10008.count(l.CD_PROCED) > 0;
     l.CnesUnidade = exec.CnesUnidade;
