@@ -3,7 +3,9 @@
 // with it, and the launch grid answers bad numbers in Portuguese.
 import assert from 'node:assert/strict';
 import { launchBrowser, runner } from '../../support/browser.mjs';
-import { abaAtiva as aba, escolheNoMenu as escolhe, paginaNoHospital, startProgram } from '../../support/programa.mjs';
+import {
+  abaAtiva as aba, escolheNoMenu as escolhe, paginaNoHospital, pesquisaResumoConvenio, startProgram,
+} from '../../support/programa.mjs';
 
 const browser = await launchBrowser();
 const program = await startProgram(process.env.ORV_PROGRAM, { prefix: 'orv-digitacao-e2e-' });
@@ -68,11 +70,7 @@ try {
   // The launch grid's numbers take the platform's conversion text in Portuguese.
   await test('the launch grid\'s "abc" gives the Portuguese text', async () => {
     const page = await novaPagina();
-    await escolhe(page, ['04. Convênios', '04.01. Lançar Conta']);
-    await page.locator('.orv-tab.orv-active', { hasText: 'Ovl. Convênios' }).waitFor();
-    const resumo = aba(page);
-    await resumo.getByRole('button', { name: 'Pesquisa', exact: true }).click();
-    const linha = resumo.locator('.orv-grid tbody tr', { hasText: 'HELENA CASTRO MOREIRA' }).filter({ hasText: 'FA' });
+    const { resumo, linha } = await pesquisaResumoConvenio(page);
     await linha.click();
     await resumo.getByRole('button', { name: 'Lançar/Abrir Conta', exact: true }).click();
     const conta = page.locator('.orv-window', { hasText: '.: Lançar Orvalune de Convênio' }).last();

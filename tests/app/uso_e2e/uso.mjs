@@ -11,7 +11,9 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import assert from 'node:assert/strict';
 import { digitaMascara, launchBrowser, runner } from '../../support/browser.mjs';
-import { abaAtiva as aba, escolheNoMenu as escolhe, paginaNoHospital, startProgram } from '../../support/programa.mjs';
+import {
+  abaAtiva as aba, escolheNoMenu as escolhe, paginaNoHospital, pesquisaResumoConvenio, startProgram,
+} from '../../support/programa.mjs';
 
 const fixtures = process.env.ORVALUNE_FIXTURES;
 const pacote2025 = fixtures ? path.join(fixtures, 'sigtap', '202512') : null;
@@ -119,11 +121,7 @@ try {
 
   await test("the demo insurer patient's sheet is billed: account started, a procedure launched, saved, reopened", async () => {
     const page = await novaPagina();
-    await escolhe(page, ['04. Convênios', '04.01. Lançar Conta']);
-    await page.locator('.orv-tab.orv-active', { hasText: 'Ovl. Convênios' }).waitFor();
-    const resumo = aba(page);
-    await resumo.getByRole('button', { name: 'Pesquisa', exact: true }).click();
-    const linha = resumo.locator('.orv-grid tbody tr', { hasText: 'HELENA CASTRO MOREIRA' }).filter({ hasText: 'FA' });
+    const { resumo, linha } = await pesquisaResumoConvenio(page);
     await linha.waitFor();
 
     // The list's print: the preview takes most of the window.
