@@ -48,29 +48,17 @@ TfrmResumo_AIH& frmResumo_AIH() { return web::Session::Current().Single<TfrmResu
 TfrmResumo_AIH::TfrmResumo_AIH() : web::Form("frmResumo_AIH") {
   SetCaption(".: Orvalune de Internações - SUS");
   auto* filtros = Add<web::Panel>("pnFiltros", web::Panel::Direction::kRow);
-  auto* saida = filtros->Add<web::Panel>("pnSaida", web::Panel::Direction::kRow);
-  saida->SetTitle("Alta (De/Até)");
-  edSaida1 = saida->Add<web::DateEdit>("edSaida1");
-  edSaida2 = saida->Add<web::DateEdit>("edSaida2");
+  CaixasSaida(*filtros, "Alta (De/Até)", edSaida1, edSaida2);
   edApresentacao = filtros->Add<web::Edit>("edApresentacao");
   edApresentacao->SetFieldLabel("Apresentação");
   edApresentacao->SetMask("99/9999");
-  auto* internacao = filtros->Add<web::Panel>("pnInternacao", web::Panel::Direction::kRow);
-  edInternacao = internacao->Add<web::Edit>("edInternacao");
-  edInternacao->SetFieldLabel("Internação");
-  btnBusca_Internacao = internacao->Add<web::Button>("btnBusca_Internacao", "...");
-  cbSituacao = filtros->Add<web::ComboBox>("cbSituacao");
-  cbSituacao->SetFieldLabel("Situação");
-  cbSituacao->SetItems({"À Faturar", "Prontos", "Ambos"});
-  cbSituacao->SetItemIndex(kAFaturar);
+  edInternacao = CaixaFiltro(*filtros, "edInternacao", "Internação", "btnBusca_Internacao", &btnBusca_Internacao);
+  cbSituacao = ComboFiltro(*filtros, "cbSituacao", "Situação", {"À Faturar", "Prontos", "Ambos"}, kAFaturar);
 
-  auto* barra = Add<web::Panel>("pnBotoes", web::Panel::Direction::kRow);
-  btnPesquisa = barra->Add<web::Button>("btnPesquisa", "Pesquisa");
-  btnPesquisa->SetWaitText("Carregando...");
-  btnAbrir = barra->Add<web::Button>("btnAbrir", "Lançar/Abrir AIH");
-  btnImprimir = barra->Add<web::Button>("btnImprimir", "Espelho da AIH");
-  btnListar = barra->Add<web::Button>("btnListar", "Lista");
-  btnSair = barra->Add<web::Button>("btnSair", "Sair");
+  MontaBotoesLista(*this, {btnPesquisa, btnAbrir, btnImprimir, btnListar, btnSair}, "Lançar/Abrir AIH",
+                   "Espelho da AIH",
+                   {[this] { btnPesquisaClick(); }, [this] { btnAbrirClick(); }, [this] { btnImprimirClick(); },
+                    [this] { btnListarClick(); }});
 
   dbgLista = MontaGradeLista(*this, "dbgLista", 0, false);
   ColunaMarca(*dbgLista, "IMG_OK", "Ok", 40);
@@ -93,11 +81,6 @@ TfrmResumo_AIH::TfrmResumo_AIH() : web::Form("frmResumo_AIH") {
 
   MontaNavegacaoLista(*this, cdsLista, {btnPrimeiro, btnAnterior, lblRegistro, btnProximo, btnUltimo});
 
-  btnPesquisa->OnClick = [this] { btnPesquisaClick(); };
-  btnAbrir->OnClick = [this] { btnAbrirClick(); };
-  btnImprimir->OnClick = [this] { btnImprimirClick(); };
-  btnListar->OnClick = [this] { btnListarClick(); };
-  btnSair->OnClick = [this] { Close(); };
   btnBusca_Internacao->OnClick = [this] { btnBusca_InternacaoClick(); };
   OnShow = [this] { UniFormShow(); };
   AposMover();

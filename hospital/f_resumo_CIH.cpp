@@ -152,10 +152,7 @@ TfrmResumo_CIH& frmResumo_CIH() { return web::Session::Current().Single<TfrmResu
 TfrmResumo_CIH::TfrmResumo_CIH() : web::Form("frmResumo_CIH") {
   SetCaption(".: Lançamento de CIHA ::..");
   auto* filtros = Add<web::Panel>("pnFiltros", web::Panel::Direction::kRow);
-  auto* saida = filtros->Add<web::Panel>("pnSaida", web::Panel::Direction::kRow);
-  saida->SetTitle("Saída (De/Até)");
-  edSaida1 = saida->Add<web::DateEdit>("edSaida1");
-  edSaida2 = saida->Add<web::DateEdit>("edSaida2");
+  CaixasSaida(*filtros, "Saída (De/Até)", edSaida1, edSaida2);
   auto* convenio = filtros->Add<web::Panel>("pnConvenio", web::Panel::Direction::kRow);
   edConvenio = convenio->Add<web::Edit>("edConvenio");
   edConvenio->SetFieldLabel("Convênio");
@@ -163,10 +160,7 @@ TfrmResumo_CIH::TfrmResumo_CIH() : web::Form("frmResumo_CIH") {
   edApresentacao = filtros->Add<web::Edit>("edApresentacao");
   edApresentacao->SetFieldLabel("Apresentação");
   edApresentacao->SetMask("99/9999");
-  cbSituacao = filtros->Add<web::ComboBox>("cbSituacao");
-  cbSituacao->SetFieldLabel("Situação");
-  cbSituacao->SetItems({"À Faturar", "Prontos", "Ambos"});
-  cbSituacao->SetItemIndex(kAFaturarCih);
+  cbSituacao = ComboFiltro(*filtros, "cbSituacao", "Situação", {"À Faturar", "Prontos", "Ambos"}, kAFaturarCih);
   btnPesquisa = filtros->Add<web::Button>("btnPesquisa", "Pesquisa");
   btnPesquisa->SetWaitText("Carregando...");
 

@@ -74,16 +74,13 @@ TfrmResumo_BPA::TfrmResumo_BPA() : web::Form("frmResumo_BPA") {
   auto* filtros = Add<web::Panel>("pnFiltros", web::Panel::Direction::kRow);
   MontaCaixasProducao(*filtros, {edCompetencia, edProfissional, btnBusca_Profissional, edPaciente, btnBusca_Paciente,
                                  edCBO, btnBusca_CBO, edProcedimento, btnBusca_Procedimento});
-  cbTipo = filtros->Add<web::ComboBox>("cbTipo");
-  cbTipo->SetFieldLabel("Tipo/Origem");
-  cbTipo->SetItems({"Todos", "Internações", "Consultas", "Serviços", "Vigilância"});
-  cbTipo->SetItemIndex(kTodos);
+  cbTipo = ComboFiltro(*filtros, "cbTipo", "Tipo/Origem",
+                         {"Todos", "Internações", "Consultas", "Serviços", "Vigilância"}, kTodos);
   edCodigo = CaixaFiltro(*filtros, "edCodigo", "Código");
-  cbSituacao = filtros->Add<web::ComboBox>("cbSituacao");
-  cbSituacao->SetFieldLabel("Situação");
-  cbSituacao->SetItems(
-      {"Todas", "À Faturar", "Faturadas", "Faturadas - BPA-C", "Faturadas - BPA-I", "À Conferir", "Conferidas"});
-  cbSituacao->SetItemIndex(kTodas);
+  cbSituacao = ComboFiltro(*filtros, "cbSituacao", "Situação",
+                           {"Todas", "À Faturar", "Faturadas", "Faturadas - BPA-C", "Faturadas - BPA-I",
+                            "À Conferir", "Conferidas"},
+                           kTodas);
   btnPesquisa = filtros->Add<web::Button>("btnPesquisa", "Pesquisa");
   btnPesquisa->SetWaitText("Carregando...");
 

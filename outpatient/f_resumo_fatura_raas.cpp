@@ -38,10 +38,7 @@ TfrmAmb_Resumo_RAAS::TfrmAmb_Resumo_RAAS() : web::Form("frmAmb_Resumo_RAAS") {
   auto* filtros = Add<web::Panel>("pnFiltros", web::Panel::Direction::kRow);
   MontaCaixasProducao(*filtros, {edCompetencia, edProfissional, btnBusca_Profissional, edPaciente, btnBusca_Paciente,
                                  edCBO, btnBusca_CBO, edProcedimento, btnBusca_Procedimento});
-  cbSituacao = filtros->Add<web::ComboBox>("cbSituacao");
-  cbSituacao->SetFieldLabel("Situação");
-  cbSituacao->SetItems({"Todas", "À Faturar", "Faturadas"});
-  cbSituacao->SetItemIndex(kTodas);
+  cbSituacao = ComboFiltro(*filtros, "cbSituacao", "Situação", {"Todas", "À Faturar", "Faturadas"}, kTodas);
   btnPesquisa = filtros->Add<web::Button>("btnPesquisa", "Pesquisa");
   btnPesquisa->SetWaitText("Aguarde... Pesquisando...");
 
