@@ -7,6 +7,7 @@
 #include "platform/base/text.h"
 #include "platform/data/field_values.h"
 #include "platform/web/session.h"
+#include "shell/u_lista_resumo.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"
 #include "tables/u_arquivo_saida.h"
@@ -44,8 +45,8 @@ TfrmExporta_CIH_C::TfrmExporta_CIH_C() : web::Form("frmExporta_CIH_C") {
 TfrmExporta_CIH_C::~TfrmExporta_CIH_C() { cdsCIH.Close(); }
 
 void TfrmExporta_CIH_C::edCompetenciaExit() {
-  const std::string mes = Trim(edCompetencia->Text());
-  if (mes.empty() || mes == "/") {
+  const std::string mes = CompetenciaDigitada(*edCompetencia);
+  if (mes.empty()) {
     btnCancelar->SetFocus();
     return;
   }

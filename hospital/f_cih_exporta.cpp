@@ -11,6 +11,7 @@
 #include "platform/base/text.h"
 #include "platform/data/field_values.h"
 #include "platform/web/session.h"
+#include "shell/u_lista_resumo.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"
 #include "tables/u_arquivo_saida.h"
@@ -107,8 +108,8 @@ TfrmConv_Exporta_CIH::~TfrmConv_Exporta_CIH() {
 }
 
 void TfrmConv_Exporta_CIH::edApresentacaoExit() {
-  const std::string mes = Trim(edApresentacao->Text());
-  if (mes.empty() || mes == "/") {
+  const std::string mes = CompetenciaDigitada(*edApresentacao);
+  if (mes.empty()) {
     btnCancelar->SetFocus();
     return;
   }

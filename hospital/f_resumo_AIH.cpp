@@ -1,5 +1,6 @@
 #include "hospital/f_resumo_AIH.h"
 
+#include "hospital/u_relatorios_hospital.h"
 #include "platform/base/text.h"
 #include "platform/report/report.h"
 #include "platform/web/session.h"
@@ -13,10 +14,6 @@
 #include "shell/u_sessao.h"
 #include "tables/f_pesq_internacao.h"
 #include "tables/u_lista_impressa.h"
-
-namespace orv::embedded {
-const std::vector<std::pair<std::string_view, std::string_view>>& relatorios_hospital_files();
-}
 
 namespace orv {
 namespace {

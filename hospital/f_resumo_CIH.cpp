@@ -3,6 +3,7 @@
 #include "hospital/f_lancar_cih.h"
 #include "hospital/f_lancar_cih_FA.h"
 #include "hospital/f_lancar_cih_SADT.h"
+#include "hospital/u_relatorios_hospital.h"
 #include "platform/base/text.h"
 #include "platform/report/report.h"
 #include "platform/web/session.h"
@@ -16,10 +17,6 @@
 #include "shell/u_pesquisa.h"
 #include "shell/u_sessao.h"
 #include "tables/u_lista_impressa.h"
-
-namespace orv::embedded {
-const std::vector<std::pair<std::string_view, std::string_view>>& relatorios_hospital_files();
-}
 
 namespace orv {
 namespace {
