@@ -12,6 +12,7 @@
 #include "shell/u_funcoes_dataset.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_permissoes.h"
+#include "shell/u_rodape_cadastro.h"
 #include "shell/u_sessao.h"
 
 namespace orv {
@@ -91,18 +92,10 @@ TfrmPerfis::TfrmPerfis() : web::Form("frmPerfis") {
   btnCor->SetTag(66);
   AbaDireitos.Monta(*tsCadastro, " Permissões ");
 
-  auto* pnRodape = Add<web::Panel>("pnRodape", web::Panel::Direction::kRow);
-  pnNavegar = pnRodape->Add<web::Panel>("pnNavegar", web::Panel::Direction::kRow);
-  btnPrimeiro = pnNavegar->Add<web::Button>("btnPrimeiro", "|<");
-  btnAnterior = pnNavegar->Add<web::Button>("btnAnterior", "<");
-  lblRegistro = pnNavegar->Add<web::Label>("lblRegistro", "0/0");
-  btnProximo = pnNavegar->Add<web::Button>("btnProximo", ">");
-  btnUltimo = pnNavegar->Add<web::Button>("btnUltimo", ">|");
-  for (web::Button* b : {btnPrimeiro, btnAnterior, btnProximo, btnUltimo}) b->SetTag(1);
-  btnSalvar = pnRodape->Add<web::Button>("btnSalvar", "Salvar");
-  btnSalvar->SetWaitText("Aguarde ...");
-  btnCancelar = pnRodape->Add<web::Button>("btnCancelar", "Cancelar");
-  btnSair = pnRodape->Add<web::Button>("btnSair", "Sair");
+  MontaRodapeCadastro(*this,
+                      {pnNavegar, btnPrimeiro, btnAnterior, lblRegistro, btnProximo, btnUltimo, btnSalvar, btnCancelar,
+                       btnSair},
+                      [this](int passo) { Navega(passo); });
 
   btnAlterar->OnClick = [this] { btnAlterarClick(); };
   btnSalvar->OnClick = [this] { btnSalvarClick(); };
@@ -110,10 +103,6 @@ TfrmPerfis::TfrmPerfis() : web::Form("frmPerfis") {
   btnSair->OnClick = [this] { Close(); };
   btnPesquisa->OnClick = [this] { btnPesquisaClick(); };
   edLogin->OnEnterKey = [this] { btnPesquisaClick(); };
-  btnPrimeiro->OnClick = [this] { Navega(-2); };
-  btnAnterior->OnClick = [this] { Navega(-1); };
-  btnProximo->OnClick = [this] { Navega(1); };
-  btnUltimo->OnClick = [this] { Navega(2); };
   dbgLista->OnDblClick = [this] { pgcPrincipal->SetActivePage(tsCadastro); };
   cdsLista.AfterScroll = [this](data::TClientDataSet&) {
     if (!cdsLista.IsEmpty()) CarregaLinha();
@@ -124,13 +113,7 @@ TfrmPerfis::TfrmPerfis() : web::Form("frmPerfis") {
 TfrmPerfis::~TfrmPerfis() = default;
 
 bool TfrmPerfis::Prepara(const web::MenuItem* menu, const std::string& modulo) {
-  if (!ProcuraModulo(modulo)) {
-    MostraMensagem("Módulo " + modulo + " sem cadastro de usuários.", 0);
-    return false;
-  }
-  vMenuPrincipal = menu;
-  vModulo = modulo;
-  return true;
+  return PreparaCadastro(menu, modulo, vMenuPrincipal, vModulo);
 }
 
 void TfrmPerfis::UniFormShow() {

@@ -1,7 +1,5 @@
 #include "admin/f_usuarios.h"
 
-#include <openssl/crypto.h>
-
 #include "admin/f_input_senha_certificado.h"
 #include "admin/fimp_usuarios.h"
 #include "admin/u_certificado_usuario.h"
@@ -12,6 +10,7 @@
 #include "model/u_classe_usuario_certificado.h"
 #include "model/u_classe_usuarios.h"
 #include "platform/base/collate.h"
+#include "platform/base/secret.h"
 #include "platform/base/text.h"
 #include "platform/web/data_field.h"
 #include "platform/web/menus.h"
@@ -21,6 +20,7 @@
 #include "shell/u_funcoes_dataset.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_pesquisa.h"
+#include "shell/u_rodape_cadastro.h"
 #include "shell/u_sessao.h"
 
 namespace orv {
@@ -58,11 +58,6 @@ bool SemSenha(const data::TClientDataSet& d) {
 int CorPerfil(const data::TClientDataSet& d) {
   const data::TField* cor = d.FindField("COR_PERFIL");
   return cor && !cor->IsNull() ? CorDoTexto(cor->AsString()) : -1;
-}
-
-void Apaga(std::string& segredo) {
-  if (!segredo.empty()) OPENSSL_cleanse(segredo.data(), segredo.size());
-  segredo.clear();
 }
 
 }  // namespace
@@ -230,18 +225,10 @@ TfrmUsuarios::TfrmUsuarios() : web::Form("frmUsuarios") {
     dbxDias.push_back(x);
   }
 
-  auto* pnRodape = Add<web::Panel>("pnRodape", web::Panel::Direction::kRow);
-  pnNavegar = pnRodape->Add<web::Panel>("pnNavegar", web::Panel::Direction::kRow);
-  btnPrimeiro = pnNavegar->Add<web::Button>("btnPrimeiro", "|<");
-  btnAnterior = pnNavegar->Add<web::Button>("btnAnterior", "<");
-  lblRegistro = pnNavegar->Add<web::Label>("lblRegistro", "0/0");
-  btnProximo = pnNavegar->Add<web::Button>("btnProximo", ">");
-  btnUltimo = pnNavegar->Add<web::Button>("btnUltimo", ">|");
-  for (web::Button* b : {btnPrimeiro, btnAnterior, btnProximo, btnUltimo}) b->SetTag(1);
-  btnSalvar = pnRodape->Add<web::Button>("btnSalvar", "Salvar");
-  btnSalvar->SetWaitText("Aguarde ...");
-  btnCancelar = pnRodape->Add<web::Button>("btnCancelar", "Cancelar");
-  btnSair = pnRodape->Add<web::Button>("btnSair", "Sair");
+  MontaRodapeCadastro(*this,
+                      {pnNavegar, btnPrimeiro, btnAnterior, lblRegistro, btnProximo, btnUltimo, btnSalvar, btnCancelar,
+                       btnSair},
+                      [this](int passo) { Navega(passo); });
 
   btnAlterar->OnClick = [this] { btnAlterarClick(); };
   btnBloquear->OnClick = [this] { btnBloquearClick(); };
@@ -252,10 +239,6 @@ TfrmUsuarios::TfrmUsuarios() : web::Form("frmUsuarios") {
   btnPesquisa->OnClick = [this] { btnPesquisaClick(); };
   edLogin->OnEnterKey = [this] { btnPesquisaClick(); };
   cbFiltro->OnChange = [this] { cbFiltroChange(); };
-  btnPrimeiro->OnClick = [this] { Navega(-2); };
-  btnAnterior->OnClick = [this] { Navega(-1); };
-  btnProximo->OnClick = [this] { Navega(1); };
-  btnUltimo->OnClick = [this] { Navega(2); };
   btnRemoverPerfil->OnClick = [this] { btnRemoverPerfilClick(); };
   dblCD_PERFIL->OnExit = [this] { dblCD_PERFILExit(); };
   btnBusca_Profissional_Rx->OnClick = [this] { btnBusca_Profissional_RxClick(); };
@@ -276,13 +259,7 @@ TfrmUsuarios::TfrmUsuarios() : web::Form("frmUsuarios") {
 TfrmUsuarios::~TfrmUsuarios() = default;
 
 bool TfrmUsuarios::Prepara(const web::MenuItem* menu, const std::string& modulo) {
-  if (!ProcuraModulo(modulo)) {
-    MostraMensagem("Módulo " + modulo + " sem cadastro de usuários.", 0);
-    return false;
-  }
-  vMenuPrincipal = menu;
-  vModulo = modulo;
-  return true;
+  return PreparaCadastro(menu, modulo, vMenuPrincipal, vModulo);
 }
 
 void TfrmUsuarios::UniFormShow() {
@@ -507,7 +484,7 @@ std::string TfrmUsuarios::EnviaSenhaTrevinus(const data::Variant& codigo) {
   } catch (const std::exception& e) {
     causa = e.what();
   }
-  Apaga(senha);
+  WipeSecret(senha);
   return causa;
 }
 
@@ -590,7 +567,7 @@ void TfrmUsuarios::uplArquivoCompleted(const std::string& nome, const std::strin
   }
   std::string vencimento;
   const LeituraCertificado r = LeCertificadoUsuario(c, bytes, senha, u.FieldByName("CODIGO").Value(), vencimento);
-  Apaga(senha);
+  WipeSecret(senha);
   if (r == LeituraCertificado::Invalido) {
     MostraMensagem("Arquivo do certificado está inválido ou a senha não está correta, tente novamente.", 1);
   } else if (r == LeituraCertificado::Vencido) {

@@ -7,6 +7,7 @@
 #include "platform/web/controls.h"
 #include "platform/web/grid.h"
 #include "platform/web/menus.h"
+#include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"
 
 namespace orv {
@@ -22,6 +23,17 @@ const ModuloCadastro* ProcuraModulo(const std::string& modulo) {
   for (const ModuloCadastro& m : ModulosCadastro())
     if (modulo == m.modulo) return &m;
   return nullptr;
+}
+
+bool PreparaCadastro(const web::MenuItem* menu, const std::string& modulo, const web::MenuItem*& vMenuPrincipal,
+                     std::string& vModulo) {
+  if (!ProcuraModulo(modulo)) {
+    MostraMensagem("Módulo " + modulo + " sem cadastro de usuários.", 0);
+    return false;
+  }
+  vMenuPrincipal = menu;
+  vModulo = modulo;
+  return true;
 }
 
 namespace {

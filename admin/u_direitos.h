@@ -28,6 +28,10 @@ struct ModuloCadastro {
 const std::vector<ModuloCadastro>& ModulosCadastro();
 // The module's row, or nullptr.
 const ModuloCadastro* ProcuraModulo(const std::string& modulo);
+// A register opened from `menu` for `modulo`: both kept in `vMenuPrincipal` and `vModulo`; false, after
+// "Módulo <modulo> sem cadastro de usuários.", when the module has no registers.
+bool PreparaCadastro(const web::MenuItem* menu, const std::string& modulo, const web::MenuItem*& vMenuPrincipal,
+                     std::string& vModulo);
 
 // The columns of the list a click toggles.
 enum class MarcaDireito { Acesso, Incluir, Alterar, Excluir };

@@ -1,6 +1,5 @@
 #include "admin/u_envio_trevinus.h"
 
-#include <openssl/crypto.h>
 #include <openssl/rand.h>
 
 #include <cstdio>
@@ -8,6 +7,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "platform/base/secret.h"
 #include "platform/web/http_client.h"
 #include "platform/web/session.h"
 #include "shell/u_criptografa.h"
@@ -19,13 +19,6 @@ namespace orv {
 namespace {
 
 constexpr const char* kSistema = "ZAV";
-
-namespace envio_trevinus {
-void Apaga(std::string& segredo) {
-  if (!segredo.empty()) OPENSSL_cleanse(segredo.data(), segredo.size());
-  segredo.clear();
-}
-}  // namespace envio_trevinus
 
 // The stored password in the clear; empty without one or without the scrambler's key.
 std::string DecifraSenha(const std::string& gravada) {
@@ -74,16 +67,16 @@ void GaranteLoginTrevinus(TTrevinusConfig& config) {
   const std::string recusa = "Não foi possível entrar no Trevinus com o usuário " + mm.US_LOGIN + ".";
   std::string gravada = SenhaGravada(mm.US_CODIGO);
   std::string senha = DecifraSenha(gravada);
-  envio_trevinus::Apaga(gravada);
+  WipeSecret(gravada);
   if (senha.empty()) throw EtapaRecusada(recusa);
   std::optional<TTrevinusToken> token;
   try {
     token = TTrevinus(config).Login(mm.US_LOGIN, senha, kSistema);
   } catch (...) {
-    envio_trevinus::Apaga(senha);
+    WipeSecret(senha);
     throw;
   }
-  envio_trevinus::Apaga(senha);
+  WipeSecret(senha);
   if (!token) throw EtapaRecusada(recusa);
 }
 
@@ -134,10 +127,10 @@ bool AlteraSenhaTrevinus(int64_t id_trevinus, const std::string& senha_gravada) 
     GaranteLoginTrevinus(config);
     ok = TTrevinus(config).AlterarSenha(senha, id_trevinus);
   } catch (...) {
-    envio_trevinus::Apaga(senha);
+    WipeSecret(senha);
     throw;
   }
-  envio_trevinus::Apaga(senha);
+  WipeSecret(senha);
   return ok;
 }
 

@@ -139,6 +139,9 @@ class TdmOvlu : public TDataModule {
 
 // The current session's billing data module (on the session's worker only).
 TdmOvlu& dmOvlu();
+// The module's admission and its realised procedures, by their short names.
+inline data::TClientDataSet& Interna() { return dmOvlu().cdsInterna; }
+inline data::TClientDataSet& IntPRea() { return dmOvlu().cdsIntPRea; }
 
 // Copies the switches the main form has read into the session's billing data module; app hands it to
 // the session factory.

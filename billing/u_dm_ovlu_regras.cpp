@@ -10,6 +10,9 @@
 
 namespace orv {
 
+using data::FieldDateBR;
+using data::FieldText;
+
 namespace {
 
 using data::TClientDataSet;
@@ -17,17 +20,6 @@ using data::TDeltaRecord;
 using data::TParam;
 using data::UpdateKind;
 using data::Variant;
-
-std::string Texto(const TClientDataSet& d, std::string_view campo) {
-  data::TField* f = d.FindField(campo);
-  return f ? f->AsString() : "";
-}
-
-// A date field as "dd/mm/yyyy", "" when empty.
-std::string DataBR(const TClientDataSet& d, std::string_view campo) {
-  data::TField* f = d.FindField(campo);
-  return f && !f->IsNull() ? f->AsDate().FormatBR() : "";
-}
 
 void ZeroSeVazio(TClientDataSet& d, std::string_view campo) {
   data::TField* f = d.FindField(campo);
@@ -89,7 +81,7 @@ void TdmOvlu::Recusa(const std::string& texto, TipoMensagem tipo) const {
 
 void TdmOvlu::cdsInternaBeforePost(TClientDataSet& cds) {
   cdsCIHIntBeforePost(cds);
-  if (cds.FieldByName("AIH").IsNull() || Texto(cds, "FLG_REAPRESENTACAO") == "S") return;
+  if (cds.FieldByName("AIH").IsNull() || FieldText(cds, "FLG_REAPRESENTACAO") == "S") return;
   data::TField& id = cds.FieldByName("ID_INTERNACAO");
   TClientDataSet outras;
   outras.SetData(dm_.Conexao.Query(
@@ -104,7 +96,7 @@ void TdmOvlu::cdsInternaBeforePost(TClientDataSet& cds) {
 }
 
 void TdmOvlu::cdsCIHIntBeforePost(TClientDataSet& cds) {
-  const std::string principal = Texto(cds, "CD_PROCED_REA");
+  const std::string principal = FieldText(cds, "CD_PROCED_REA");
   if (principal.empty() || kPartos.find(principal) == std::string_view::npos) return;
   for (const char* campo : {"NRO_VIVOS", "NRO_ALTAS"}) {
     data::TField* f = cds.FindField(campo);
@@ -120,29 +112,29 @@ void TdmOvlu::cdsIntPReaBeforePost(TClientDataSet& cds) {
   if (!unif.IsEmpty()) {
     const int minima = data::FieldInteger(unif, "IDADE_MIN"), maxima = data::FieldInteger(unif, "IDADE_MAX");
     if (minima > 0 || maxima > 0) {
-      const std::string entrada = DataBR(adm, "DT_INTERNA"), nascimento = DataBR(adm, "DATANASCIMENTO");
+      const std::string entrada = FieldDateBR(adm, "DT_INTERNA"), nascimento = FieldDateBR(adm, "DATANASCIMENTO");
       const int idade = IdadeAnos(entrada, nascimento);
       if (idade < minima || idade > maxima)
         Mostra("Idade do Paciente inválida para o Procedimento!\r\rIdade do Paciente: " +
-                   IdadeExtenso(entrada, nascimento) + "\r\rIdade Permitida: De " + Texto(unif, "IDADE_MIN") +
-                   " até " + Texto(unif, "IDADE_MAX") + "\r\rExigirá liberação de crítica!",
+                   IdadeExtenso(entrada, nascimento) + "\r\rIdade Permitida: De " + FieldText(unif, "IDADE_MIN") +
+                   " até " + FieldText(unif, "IDADE_MAX") + "\r\rExigirá liberação de crítica!",
                TipoMensagem::Informacao);
     }
-    const std::string sexo = Texto(unif, "SEXO"), paciente = Texto(adm, "SEXO");
+    const std::string sexo = FieldText(unif, "SEXO"), paciente = FieldText(adm, "SEXO");
     if ((sexo == "F" && paciente != "F") || (sexo == "M" && paciente != "M"))
       Recusa("Sexo do Paciente inválido para o Procedimento!\r\rSexo do Paciente: " + paciente +
                  "\r\rSexo Permitido: " + sexo,
              TipoMensagem::Alerta);
   }
 
-  const std::string proced = Texto(cds, "CD_PROCED");
-  const std::string equipe = Trim(Texto(cds, "CD_EQUIPE"));
+  const std::string proced = FieldText(cds, "CD_PROCED");
+  const std::string equipe = Trim(FieldText(cds, "CD_EQUIPE"));
   if (Validar_Procedimento_Check(proced, 10021) && !Validar_Procedimento_Check(proced, 10014) &&
-      (equipe.empty() || equipe == "1") && !Validar_Procedimento_Cbo(proced, Texto(cds, "CD_CBO")))
+      (equipe.empty() || equipe == "1") && !Validar_Procedimento_Cbo(proced, FieldText(cds, "CD_CBO")))
     data::Abort();
 
   if (proced.starts_with("07")) {
-    const std::string principal = Texto(adm, "CD_PROCED_REA");
+    const std::string principal = FieldText(adm, "CD_PROCED_REA");
     if (principal != "0415010012" && principal != "0415030013") {
       if (!HaLinha(TProcedimento::Classe().Get_SQL(kSGBD, 8),
                    {{"CD_PROCED", Variant(principal)}, {"CD_OPM", Variant(proced)}}))
@@ -158,7 +150,7 @@ void TdmOvlu::cdsIntPReaBeforePost(TClientDataSet& cds) {
         for (pares.First(); !pares.Eof() && !achou; pares.Next()) {
           const std::string par = pares.FieldByName("CD_PROCED").AsString();
           for (cdsAux.First(); !cdsAux.Eof() && !achou; cdsAux.Next())
-            achou = cdsAux.GetBookmark().row != propria.row && Texto(cdsAux, "CD_PROCED") == par;
+            achou = cdsAux.GetBookmark().row != propria.row && FieldText(cdsAux, "CD_PROCED") == par;
         }
         cdsAux.Close();
         if (!achou) Recusa("OPM incompatível com os procedimentos informados!", TipoMensagem::Alerta);
@@ -169,7 +161,7 @@ void TdmOvlu::cdsIntPReaBeforePost(TClientDataSet& cds) {
   TClientDataSet clinicas;
   clinicas.SetData(dm_.Conexao.Query("SELECT CD_CLINICA FROM PCL WHERE CD_PROCED = :CD_PROCED",
                                      {{"CD_PROCED", Variant(proced)}}));
-  if (!clinicas.IsEmpty() && !clinicas.Locate("CD_CLINICA", Variant(Texto(adm, "CD_CLINICA"))))
+  if (!clinicas.IsEmpty() && !clinicas.Locate("CD_CLINICA", Variant(FieldText(adm, "CD_CLINICA"))))
     Recusa("Procedimento incompatível com a Especialidade Clínica da Internação!", TipoMensagem::Alerta);
 }
 
@@ -178,7 +170,7 @@ void TdmOvlu::cdsIntPReaBeforePost(TClientDataSet& cds) {
 void TdmOvlu::cdsContaBeforePost(TClientDataSet&) {
   // Any run of consecutive allowed characters passes, as the code fields are typed.
   for (const Cabecalho& c : kCabecalho) {
-    const std::string valor = Texto(cdsConta, c.campo);
+    const std::string valor = FieldText(cdsConta, c.campo);
     if (!valor.empty() && c.permitido.find(valor) == std::string_view::npos)
       Recusa(c.mensagem, TipoMensagem::Informacao);
   }
@@ -190,39 +182,39 @@ void TdmOvlu::CompetenciaFechada(TClientDataSet& cds) {
   if (!vBloquearCompFechada) return;
   data::TField* data = cds.FindField("DATA");
   const std::string dia = data && !data->IsNull() ? data->AsDate().FormatSQL() : "";
-  if (dm_.Verifica_Competencia_Fechada(Texto(cds, "CD_UNIDADE"), dia))
+  if (dm_.Verifica_Competencia_Fechada(FieldText(cds, "CD_UNIDADE"), dia))
     Recusa("A competência a qual a data deste lançamento pertence já foi fechada anteriormente.\rVerifique a data!",
            TipoMensagem::Erro);
 }
 
 void TdmOvlu::Lotacao(TClientDataSet& cds) {
   if (vValidarLotacao &&
-      !dm_.Validar_Lotacao(Texto(cds, "CD_UNIDADE"), Texto(cds, "CD_MEDICO"), Texto(cds, "CD_ESPEC")))
+      !dm_.Validar_Lotacao(FieldText(cds, "CD_UNIDADE"), FieldText(cds, "CD_MEDICO"), FieldText(cds, "CD_ESPEC")))
     data::Abort();
 }
 
 void TdmOvlu::cdsProdBeforePost(TClientDataSet& cds) {
   CompetenciaFechada(cds);
   Lotacao(cds);
-  if (!dm_.Validar_Paciente_Ativo(Texto(cds, "NMATRICULA"))) data::Abort();
+  if (!dm_.Validar_Paciente_Ativo(FieldText(cds, "NMATRICULA"))) data::Abort();
   if (data::FieldEmpty(cds, "QTD") || data::FieldInteger(cds, "QTD") < 1)
     Recusa("A quantidade deve ser no mínimo 1!", TipoMensagem::Informacao);
-  const std::string proced = Texto(cds, "CD_PROCED");
+  const std::string proced = FieldText(cds, "CD_PROCED");
   if (Validar_Proc_Registro(proced, "AA")) Recusa(kSoFicha, TipoMensagem::Informacao);
   ZeroSeVazio(cds, "IDADE");
   ZeroSeVazio(cds, "VALOR");
-  if (!Validar_Procedimento(Texto(cds, "CD_CBO"), proced, Texto(cds, "IDADE"), Texto(cds, "SEXO"),
-                            Texto(cds, "CNS_MEDICO"), Texto(cds, "CD_CID"), Texto(cds, "CD_CARATER_ATEND"),
-                            Texto(cds, "NMATRICULA")))
+  if (!Validar_Procedimento(FieldText(cds, "CD_CBO"), proced, FieldText(cds, "IDADE"), FieldText(cds, "SEXO"),
+                            FieldText(cds, "CNS_MEDICO"), FieldText(cds, "CD_CID"), FieldText(cds, "CD_CARATER_ATEND"),
+                            FieldText(cds, "NMATRICULA")))
     data::Abort();
-  if (!Validar_Proc_Serv_Class(proced, Texto(cds, "CD_SERVICO"), Texto(cds, "CD_CLASS"))) data::Abort();
+  if (!Validar_Proc_Serv_Class(proced, FieldText(cds, "CD_SERVICO"), FieldText(cds, "CD_CLASS"))) data::Abort();
 }
 
 void TdmOvlu::cdsPosBeforePost(TClientDataSet& cds) {
   Lotacao(cds);
   int idade = 0;
   try {
-    idade = IdadeAnos(DataBR(cds, "DATA"), DataBR(cds, "DATANASCIMENTO"));
+    idade = IdadeAnos(FieldDateBR(cds, "DATA"), FieldDateBR(cds, "DATANASCIMENTO"));
   } catch (const std::exception&) {
     idade = 0;
   }
@@ -236,9 +228,9 @@ void TdmOvlu::cdsSADTBeforePost(TClientDataSet& cds) {
 
 void TdmOvlu::cdsVisaBeforePost(TClientDataSet& cds) {
   CompetenciaFechada(cds);
-  const std::string proced = Texto(cds, "CD_PROCED");
+  const std::string proced = FieldText(cds, "CD_PROCED");
   if (Validar_Proc_Registro(proced, "AA")) Recusa(kSoFicha, TipoMensagem::Informacao);
-  if (!Validar_Proc_Serv_Class(proced, Texto(cds, "CD_SERVICO"), Texto(cds, "CD_CLASS"))) data::Abort();
+  if (!Validar_Proc_Serv_Class(proced, FieldText(cds, "CD_SERVICO"), FieldText(cds, "CD_CLASS"))) data::Abort();
 }
 
 // ---- After a save's rows ----

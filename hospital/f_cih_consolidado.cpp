@@ -5,21 +5,16 @@
 #include "hospital/u_mes_aih.h"
 #include "model/u_producao_extracao.h"
 #include "platform/base/text.h"
+#include "platform/data/field_values.h"
 #include "platform/web/session.h"
+#include "shell/u_lista_resumo.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"
 #include "tables/u_arquivo_saida.h"
 
 namespace orv {
 
-namespace {
-
-std::string Texto(const data::TClientDataSet& ds, std::string_view campo) {
-  data::TField* f = ds.FindField(campo);
-  return f ? f->AsString() : std::string();
-}
-
-}  // namespace
+using data::FieldText;
 
 TfrmExporta_CIH_C::TfrmExporta_CIH_C() : web::Form("frmExporta_CIH_C") {
   SetCaption(".: Exportação para CIH  - [Consolidado]");
@@ -50,8 +45,8 @@ TfrmExporta_CIH_C::TfrmExporta_CIH_C() : web::Form("frmExporta_CIH_C") {
 TfrmExporta_CIH_C::~TfrmExporta_CIH_C() { cdsCIH.Close(); }
 
 void TfrmExporta_CIH_C::edCompetenciaExit() {
-  const std::string mes = Trim(edCompetencia->Text());
-  if (mes.empty() || mes == "/") {
+  const std::string mes = CompetenciaDigitada(*edCompetencia);
+  if (mes.empty()) {
     btnCancelar->SetFocus();
     return;
   }
@@ -105,7 +100,7 @@ void TfrmExporta_CIH_C::Exporta(const std::string& mes, const Date& de, const Da
   Tdm& d = dm();
   web::Session& s = GetSession();
   const std::filesystem::path destino =
-      s.CacheDir() / (Trim(Texto(d.cdsUA, "CNES")) + aih::MesAnoMes(mes) + "_C.TXT");
+      s.CacheDir() / (Trim(FieldText(d.cdsUA, "CNES")) + aih::MesAnoMes(mes) + "_C.TXT");
   TArquivoSaida arquivo(destino);
   int contados = 0;
   const struct {
@@ -125,8 +120,8 @@ void TfrmExporta_CIH_C::Exporta(const std::string& mes, const Date& de, const Da
     ShowMask(std::string("Aguarde... \r") + fonte.texto);
     s.Synchronize();
     for (cdsCIH.First(); !cdsCIH.Eof(); cdsCIH.Next())
-      AcumulaCIH(Texto(cdsCIH, "CD_PROCED"), Texto(cdsCIH, "TIPO_CIH"),
-                 cdsCIH.FieldByName("QUANTIDADE").AsLargeInt(), Texto(cdsCIH, "REGISTRO_ANS"));
+      AcumulaCIH(FieldText(cdsCIH, "CD_PROCED"), FieldText(cdsCIH, "TIPO_CIH"),
+                 cdsCIH.FieldByName("QUANTIDADE").AsLargeInt(), FieldText(cdsCIH, "REGISTRO_ANS"));
     HideMask();
   }
   cdsCIH.Close();

@@ -9,13 +9,17 @@
 #include "model/u_classe_cadsocial_ciha.h"
 #include "model/u_producao_extracao.h"
 #include "platform/base/text.h"
+#include "platform/data/field_values.h"
 #include "platform/web/session.h"
+#include "shell/u_lista_resumo.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"
 #include "tables/u_arquivo_saida.h"
 #include "tables/u_importacao.h"
 
 namespace orv {
+
+using data::FieldText;
 
 namespace {
 
@@ -27,13 +31,6 @@ const char* const kNenhuma = "Nenhuma CIH encontrada na Apresentação informada
 const char* const kCriar = "Não foi possível criar o arquivo no caminho informado! Verifique e tente novamente.";
 const char* const kSalvar = "Não foi possível salvar o arquivo no caminho informado! Verifique e tente novamente.";
 const char* const kAguarde = "Aguarde... \r exportando CIH's";
-
-namespace cih_exporta {
-std::string Texto(const data::TClientDataSet& ds, std::string_view campo) {
-  data::TField* f = ds.FindField(campo);
-  return f ? f->AsString() : std::string();
-}
-}  // namespace cih_exporta
 
 // The individualised sources; the queries have no order of their own, so a second run gives the same
 // file only with one: unit, attendance number, procedure.
@@ -111,8 +108,8 @@ TfrmConv_Exporta_CIH::~TfrmConv_Exporta_CIH() {
 }
 
 void TfrmConv_Exporta_CIH::edApresentacaoExit() {
-  const std::string mes = Trim(edApresentacao->Text());
-  if (mes.empty() || mes == "/") {
+  const std::string mes = CompetenciaDigitada(*edApresentacao);
+  if (mes.empty()) {
     btnCancelar->SetFocus();
     return;
   }
@@ -239,9 +236,9 @@ void TfrmConv_Exporta_CIH::Exporta(const std::string& mes, bool versao2) {
     pnQTD->SetCaption("CIH's exportados: " + std::to_string(total));
     s.Synchronize();
     for (cdsCIH.First(); !cdsCIH.Eof(); cdsCIH.Next())
-      AcumulaConsolidado(cih_exporta::Texto(cdsCIH, "CNES"), cih_exporta::Texto(cdsCIH, "APRESENTACAO"),
-                         cdsCIH.FieldByName("QUANTIDADE").AsLargeInt(), cih_exporta::Texto(cdsCIH, "REGISTRO_ANS"),
-                         cih_exporta::Texto(cdsCIH, "TIPO_CIH"), cih_exporta::Texto(cdsCIH, "CD_PROCED"));
+      AcumulaConsolidado(FieldText(cdsCIH, "CNES"), FieldText(cdsCIH, "APRESENTACAO"),
+                         cdsCIH.FieldByName("QUANTIDADE").AsLargeInt(), FieldText(cdsCIH, "REGISTRO_ANS"),
+                         FieldText(cdsCIH, "TIPO_CIH"), FieldText(cdsCIH, "CD_PROCED"));
     HideMask();
   }
   cdsCIH.Close();

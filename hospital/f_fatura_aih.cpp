@@ -1,6 +1,8 @@
 #include "hospital/f_fatura_aih.h"
 
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "hospital/u_mes_aih.h"
@@ -8,6 +10,7 @@
 #include "model/u_classe_Inter_proced_realizado.h"
 #include "model/u_classe_logica_fatura_aih.h"
 #include "platform/base/text.h"
+#include "platform/data/field_values.h"
 #include "platform/web/session.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"
@@ -16,17 +19,26 @@
 
 namespace orv {
 
+using data::FieldText;
+
 namespace {
 
 // The month's realised lines, all AIHs in one read, in ID_ITEM order.
 const int kLinhasDoMes = 8;
 
-namespace fatura_aih {
-std::string Texto(const data::TClientDataSet& ds, std::string_view campo) {
-  data::TField* f = ds.FindField(campo);
-  return f ? f->AsString() : std::string();
-}
-}  // namespace fatura_aih
+// The realised line's texts, each from the column of its name.
+using LinhaRealizada = sisaih::LinhaProcedimento;
+const std::pair<std::string LinhaRealizada::*, const char*> kTextosDaLinha[] = {
+    {&LinhaRealizada::FLG_TIPO, "FLG_TIPO"}, {&LinhaRealizada::MEDICO_CPF, "MEDICO_CPF"},
+    {&LinhaRealizada::MEDICO_CNS, "MEDICO_CNS"}, {&LinhaRealizada::CD_CBO, "CD_CBO"},
+    {&LinhaRealizada::CD_EQUIPE, "CD_EQUIPE"}, {&LinhaRealizada::VINC_PROF, "VINC_PROF"},
+    {&LinhaRealizada::FLG_CREDOR, "FLG_CREDOR"}, {&LinhaRealizada::CD_PROCED, "CD_PROCED"},
+    {&LinhaRealizada::CMPT, "CMPT"}, {&LinhaRealizada::CD_SERVICO, "CD_SERVICO"},
+    {&LinhaRealizada::CD_CLASS, "CD_CLASS"}, {&LinhaRealizada::REGISTRO_ANVISA, "REGISTRO_ANVISA"},
+    {&LinhaRealizada::OPM_SERIE, "OPM_SERIE"}, {&LinhaRealizada::OPM_LOTE, "OPM_LOTE"},
+    {&LinhaRealizada::NOTA_FISCAL, "NOTA_FISCAL"}, {&LinhaRealizada::OPM_CNPJ_FORN, "OPM_CNPJ_FORN"},
+    {&LinhaRealizada::OPM_CNPJ_FABR, "OPM_CNPJ_FABR"},
+};
 
 namespace fatura_aih {
 std::string Progresso(int n) { return "Aguarde... \rAIH's exportadas: " + std::to_string(n); }
@@ -65,7 +77,7 @@ TfrmExporta_AIH::~TfrmExporta_AIH() {
 void TfrmExporta_AIH::UniFormShow() {
   data::TClientDataSet ajuste{"cdsAjuste"};
   dm().AbreConsulta(ajuste, "SELECT PRONTUARIO_SISAIH FROM DADOSMUNICIPIOS");
-  std::string coluna = ajuste.RecordCount() > 0 ? Trim(fatura_aih::Texto(ajuste, "PRONTUARIO_SISAIH")) : "";
+  std::string coluna = ajuste.RecordCount() > 0 ? Trim(FieldText(ajuste, "PRONTUARIO_SISAIH")) : "";
   Prontuario_SISAIH = coluna.empty() ? "CD_INTERNACAO" : UpperAscii(coluna);
 }
 
@@ -106,10 +118,10 @@ void TfrmExporta_AIH::btnSalvarClick() {
   }
   exec.TotalAihs = total;
   exec.Competencia = aih::MesAnoMes(mes);
-  exec.MunicipioUnidade = fatura_aih::Texto(d.cdsUA, "CD_MUNICIPIO");
-  exec.CnesUnidade = fatura_aih::Texto(d.cdsUA, "CNES");
-  exec.CepUnidade = fatura_aih::Texto(d.cdsUA, "CEP");
-  exec.CpfDiretorClinico = fatura_aih::Texto(d.cdsUA, "CPF_DIRETOR_CLINICO");
+  exec.MunicipioUnidade = FieldText(d.cdsUA, "CD_MUNICIPIO");
+  exec.CnesUnidade = FieldText(d.cdsUA, "CNES");
+  exec.CepUnidade = FieldText(d.cdsUA, "CEP");
+  exec.CpfDiretorClinico = FieldText(d.cdsUA, "CPF_DIRETOR_CLINICO");
   exec.SolicitanteResponsavel = chSolicitante->Checked();
   exec.Justificativa = edJustificativa->Text();
 
@@ -127,23 +139,8 @@ void TfrmExporta_AIH::btnSalvarClick() {
   std::map<int64_t, std::vector<sisaih::LinhaProcedimento>> linhas;
   for (cdsPRea.First(); !cdsPRea.Eof(); cdsPRea.Next()) {
     sisaih::LinhaProcedimento l;
-    l.FLG_TIPO = fatura_aih::Texto(cdsPRea, "FLG_TIPO");
-    l.MEDICO_CPF = fatura_aih::Texto(cdsPRea, "MEDICO_CPF");
-    l.MEDICO_CNS = fatura_aih::Texto(cdsPRea, "MEDICO_CNS");
-    l.CD_CBO = fatura_aih::Texto(cdsPRea, "CD_CBO");
-    l.CD_EQUIPE = fatura_aih::Texto(cdsPRea, "CD_EQUIPE");
-    l.VINC_PROF = fatura_aih::Texto(cdsPRea, "VINC_PROF");
-    l.FLG_CREDOR = fatura_aih::Texto(cdsPRea, "FLG_CREDOR");
-    l.CD_PROCED = Trim(fatura_aih::Texto(cdsPRea, "CD_PROCED"));
-    l.CMPT = fatura_aih::Texto(cdsPRea, "CMPT");
-    l.CD_SERVICO = fatura_aih::Texto(cdsPRea, "CD_SERVICO");
-    l.CD_CLASS = fatura_aih::Texto(cdsPRea, "CD_CLASS");
-    l.REGISTRO_ANVISA = fatura_aih::Texto(cdsPRea, "REGISTRO_ANVISA");
-    l.OPM_SERIE = fatura_aih::Texto(cdsPRea, "OPM_SERIE");
-    l.OPM_LOTE = fatura_aih::Texto(cdsPRea, "OPM_LOTE");
-    l.NOTA_FISCAL = fatura_aih::Texto(cdsPRea, "NOTA_FISCAL");
-    l.OPM_CNPJ_FORN = fatura_aih::Texto(cdsPRea, "OPM_CNPJ_FORN");
-    l.OPM_CNPJ_FABR = fatura_aih::Texto(cdsPRea, "OPM_CNPJ_FABR");
+    for (const auto& [membro, campo] : kTextosDaLinha) l.*membro = FieldText(cdsPRea, campo);
+    l.CD_PROCED = Trim(l.CD_PROCED);
     l.QTD_ATO = cdsPRea.FieldByName("QTD_ATO").Value();
     l.Check10008 = exec.Check10008.count(l.CD_PROCED) > 0;
     l.CnesUnidade = exec.CnesUnidade;

@@ -200,12 +200,6 @@ std::string TextoDoItem(const std::string& item, bool so_texto) {
   return traco == std::string::npos ? item : Trim(item.substr(traco + 1));
 }
 
-namespace lancar_fatura_aih {
-TClientDataSet& Interna() { return dmOvlu().cdsInterna; }
-}  // namespace lancar_fatura_aih
-namespace lancar_fatura_aih {
-TClientDataSet& IntPRea() { return dmOvlu().cdsIntPRea; }
-}  // namespace lancar_fatura_aih
 
 namespace lancar_fatura_aih {
 std::optional<int> Numero(const TClientDataSet& ds, const char* campo) {
@@ -250,7 +244,7 @@ TfrmLancar_AIH::TfrmLancar_AIH() : web::Form("frmLancar_AIH") {
   cdsIntPAut.OnNewRecord = [](TClientDataSet& d) {
     d.Tag = d.Tag + 1;
     d.FieldByName("ID_ITEM").SetAsInteger(d.Tag);
-    d.FieldByName("ID_INTERNACAO").SetValue(lancar_fatura_aih::Interna().FieldByName("ID_INTERNACAO").Value());
+    d.FieldByName("ID_INTERNACAO").SetValue(Interna().FieldByName("ID_INTERNACAO").Value());
   };
 
   MontaCabecalho();
@@ -284,7 +278,7 @@ TfrmLancar_AIH::TfrmLancar_AIH() : web::Form("frmLancar_AIH") {
   OnShow = [this] { UniFormShow(); };
   // Save, cancel and delete are the ways out.
   OnClose = [this](web::CloseAction& acao) {
-    if (lancar_fatura_aih::Interna().Active()) acao = web::CloseAction::None;
+    if (Interna().Active()) acao = web::CloseAction::None;
   };
 }
 
@@ -295,7 +289,7 @@ TfrmLancar_AIH::~TfrmLancar_AIH() {
 }
 
 void TfrmLancar_AIH::MontaCabecalho() {
-  TClientDataSet& adm = lancar_fatura_aih::Interna();
+  TClientDataSet& adm = Interna();
   auto* banda = Add<web::Panel>("pnCabecalho");
   const struct {
     const char* coluna;
@@ -331,7 +325,7 @@ namespace {
 // Lays out header fields in rows of three on `pai`; returns the code controls by column.
 void MontaCampos(TfrmLancar_AIH& form, web::Container* pai, const std::vector<CampoCabecalho>& campos,
                  const std::string& prefixo, const std::function<void(web::Panel*, const CampoCabecalho&)>& lista) {
-  TClientDataSet& adm = lancar_fatura_aih::Interna();
+  TClientDataSet& adm = Interna();
   web::Panel* grupo = nullptr;
   int n = 0;
   for (const CampoCabecalho& c : campos) {
@@ -366,7 +360,7 @@ void MontaCampos(TfrmLancar_AIH& form, web::Container* pai, const std::vector<Ca
       botao->SetHint(c.rotulo);
       botao->OnClick = [&p, edit, &form] {
         edit->SetFocus();
-        PesquisaCampoSimples(p.descricao, p.tabela, p.codigo, p.nome, lancar_fatura_aih::Interna().FieldByName(p.coluna));
+        PesquisaCampoSimples(p.descricao, p.tabela, p.codigo, p.nome, Interna().FieldByName(p.coluna));
         if (std::string_view(p.coluna) == "CD_CARATER_INTERNA")
           if (web::Control* m = form.Controle("FLG_MUDANCA_PROC")) m->SetFocus();
       };
@@ -380,8 +374,8 @@ void MontaCampos(TfrmLancar_AIH& form, web::Container* pai, const std::vector<Ca
         f.vTabela = "UNIFICADA";
         f.vModalidade = "H";
         if (f.ShowModal() != web::mrOk || !f.cdsLista.Active() || f.cdsLista.IsEmpty()) return;
-        EditaDataSet(lancar_fatura_aih::Interna());
-        lancar_fatura_aih::Interna().FieldByName("ID_PROCED_REA").SetValue(f.cdsLista.FieldByName("ID_PROCED").Value());
+        EditaDataSet(Interna());
+        Interna().FieldByName("ID_PROCED_REA").SetValue(f.cdsLista.FieldByName("ID_PROCED").Value());
       };
     }
     for (const char* exibe : c.exibe) {
@@ -406,10 +400,10 @@ web::ComboBox* TfrmLancar_AIH::ListaDeCodigos(web::Container* pai, const std::st
   combo->OnChange = [combo, coluna, &itens] {
     const int i = combo->ItemIndex();
     if (i < 0 || i >= static_cast<int>(itens.size())) return;
-    EditaDataSet(lancar_fatura_aih::Interna());
-    lancar_fatura_aih::Interna().FieldByName(coluna).SetAsString(CodigoDoItem(itens[i]));
+    EditaDataSet(Interna());
+    Interna().FieldByName(coluna).SetAsString(CodigoDoItem(itens[i]));
   };
-  auto valor = web::DataField(lancar_fatura_aih::Interna(), coluna);
+  auto valor = web::DataField(Interna(), coluna);
   web::FieldLink* link = valor.get();
   // A code of another list (both lists of the critique edit one column) is shown as it is and kept.
   listas_.emplace_back(std::make_unique<web::FieldBinding>())->Bind(std::move(valor), [combo, link, &itens] {
@@ -433,18 +427,18 @@ void TfrmLancar_AIH::MontaInternacao() {
     if (auto* c = dynamic_cast<web::InputControl*>(Controle(coluna))) c->OnExit = std::move(regra);
   };
   saida("AIH", [this] {
-    const std::string aih = data::RowText(lancar_fatura_aih::Interna(), "AIH");
+    const std::string aih = data::RowText(Interna(), "AIH");
     AvisoDeSaida("AIH", aih, !aih.empty() && !ValidaDigitoAIH(aih) ? aih::kDigitoInvalido : "");
   });
   saida("APRESENTACAO", [this] {
-    const std::string mes = data::RowText(lancar_fatura_aih::Interna(), "APRESENTACAO");
+    const std::string mes = data::RowText(Interna(), "APRESENTACAO");
     const auto erro =
-        MesVazio(mes) ? std::nullopt : aih::ErroMesApresentacao(mes, DataDe(lancar_fatura_aih::Interna(), "DT_SAIDA"));
+        MesVazio(mes) ? std::nullopt : aih::ErroMesApresentacao(mes, DataDe(Interna(), "DT_SAIDA"));
     AvisoDeSaida("APRESENTACAO", mes, erro.value_or(""));
   });
   saida("CD_CID_SEC", [this] {
-    const std::string principal = data::RowText(lancar_fatura_aih::Interna(), "CD_CID_PRINC"),
-                      secundario = data::RowText(lancar_fatura_aih::Interna(), "CD_CID_SEC");
+    const std::string principal = data::RowText(Interna(), "CD_CID_PRINC"),
+                      secundario = data::RowText(Interna(), "CD_CID_SEC");
     AvisoDeSaida("CD_CID_SEC", principal + "|" + secundario,
                  !principal.empty() && principal == secundario ? "CID Secundário não pode ser igual o CID Principal!"
                                                                : "");
@@ -454,10 +448,10 @@ void TfrmLancar_AIH::MontaInternacao() {
     edID_PROCED->SetFocus();
   });
   saida("ID_PROCED_REA", [this] {
-    const std::string proced = data::RowText(lancar_fatura_aih::Interna(), "CD_PROCED_REA"),
-                      clinica = data::RowText(lancar_fatura_aih::Interna(), "CD_CLINICA");
+    const std::string proced = data::RowText(Interna(), "CD_PROCED_REA"),
+                      clinica = data::RowText(Interna(), "CD_CLINICA");
     std::string erro;
-    if (!data::RowText(lancar_fatura_aih::Interna(), "ID_PROCED_REA").empty()) {
+    if (!data::RowText(Interna(), "ID_PROCED_REA").empty()) {
       if (!ValidaModalidade(proced))
         erro = "Procedimento incompatível com a Modalidade Hospitalar!";
       else if (!ValidaClinica(proced, clinica))
@@ -466,7 +460,7 @@ void TfrmLancar_AIH::MontaInternacao() {
     AvisoDeSaida("ID_PROCED_REA", proced + "|" + clinica, erro);
   });
   saida("FLG_MUDANCA_PROC", [] {
-    TClientDataSet& adm = lancar_fatura_aih::Interna();
+    TClientDataSet& adm = Interna();
     if (data::RowText(adm, "FLG_MUDANCA_PROC") != "N" || data::RowText(adm, "ID_PROCED").empty()) return;
     EditaDataSet(adm);
     adm.FieldByName("ID_PROCED_REA").SetValue(adm.FieldByName("ID_PROCED").Value());
@@ -581,11 +575,11 @@ void TfrmLancar_AIH::MontaRealizados() {
       {"TOTAL_SP", "Serv. Profissional"}, {"CMPT", "Comp."},          {"ID_ITEM", "Linha"},
   };
   for (const auto& [campo, titulo] : colunas) dbgIntPRea->AddColumn(campo, titulo);
-  dbgIntPRea->SetDataSet(&lancar_fatura_aih::IntPRea());
+  dbgIntPRea->SetDataSet(&IntPRea());
   auto* principal = lista->Add<web::Panel>("pnPrincipal", web::Panel::Direction::kRow);
   for (const char* campo : {"CD_PROCED_REA", "DE_PROCED_REA"}) {
     auto* e = principal->Add<web::DBEdit>(std::string("dbeRea") + campo);
-    e->SetField(web::DataField(lancar_fatura_aih::Interna(), campo));
+    e->SetField(web::DataField(Interna(), campo));
     e->SetReadOnly(true);
     e->SetTag(1);
     if (std::string_view(campo) == "CD_PROCED_REA") e->SetFieldLabel("Procedimento Principal");
@@ -649,7 +643,7 @@ void TfrmLancar_AIH::UniFormShow() {
 }
 
 void TfrmLancar_AIH::Estado() {
-  const TClientDataSet& adm = lancar_fatura_aih::Interna();
+  const TClientDataSet& adm = Interna();
   const bool aberta = adm.Active() && Editando(adm);
   for (web::Button* b : {btnSalvar, btnCancelar, btnExcluir}) b->SetEnabled(aberta);
 }
@@ -683,7 +677,7 @@ void TfrmLancar_AIH::btnAbrirLancamentosClick() {
 bool TfrmLancar_AIH::AbrirInternacao(const Variant& IdInternacao) {
   Tdm& d = dm();
   try {
-    TClientDataSet& adm = lancar_fatura_aih::Interna();
+    TClientDataSet& adm = Interna();
     adm.Close();
     Le(adm, TInternacao::Classe().Get_SQL(kSGBD, 2), {{"ID_INTERNACAO", IdInternacao}});
     if (adm.IsEmpty()) throw std::runtime_error("internação não encontrada");
@@ -704,8 +698,8 @@ bool TfrmLancar_AIH::AbrirInternacao(const Variant& IdInternacao) {
     cdsIntPAut.Close();
     cdsIntPAut.SetIndexFieldNames("ID_INTERNACAO;ID_ITEM");
     Le(cdsIntPAut, TInter_proced_autorizado::Classe().Get_SQL(kSGBD, 2), {{"ID_INTERNACAO", IdInternacao}});
-    lancar_fatura_aih::IntPRea().Close();
-    Le(lancar_fatura_aih::IntPRea(), TInter_proced_realizado::Classe().Get_SQL(kSGBD, 2),
+    IntPRea().Close();
+    Le(IntPRea(), TInter_proced_realizado::Classe().Get_SQL(kSGBD, 2),
        {{"ID_INTERNACAO", IdInternacao}});
     const bool primeira = data::RowText(adm, "FLG_REAPRESENTACAO") != "S";
     if (auto* aih = dynamic_cast<web::InputControl*>(Controle("AIH"))) {
@@ -724,7 +718,7 @@ bool TfrmLancar_AIH::AbrirInternacao(const Variant& IdInternacao) {
 bool TfrmLancar_AIH::ValidaDigitoAIH(const std::string& Aih) const { return aih::DigitoAIHValido(Aih); }
 
 bool TfrmLancar_AIH::ValidaSaidas() const {
-  const TClientDataSet& adm = lancar_fatura_aih::Interna();
+  const TClientDataSet& adm = Interna();
   return aih::SaidasConferem(lancar_fatura_aih::Numero(adm, "NRO_VIVOS"), lancar_fatura_aih::Numero(adm, "NRO_ALTAS"),
                              lancar_fatura_aih::Numero(adm, "NRO_TRANSF"), lancar_fatura_aih::Numero(adm, "NRO_OBITOS"));
 }
@@ -758,7 +752,7 @@ bool TfrmLancar_AIH::ValidaClinica(const std::string& Procedimento, const std::s
 void TfrmLancar_AIH::Id_Proced_Aut_OnChange(TField& Sender) {
   ValidaCampoTabela("PROCEDIMENTO", "ID_PROCED", "CD_PROCED,DE_PROCED,CD_TABELA", "CD_PROCED,DE_PROCED,CD_TABELA",
                     "Procedimento não encontrado!", "I", &Sender, "S");
-  TClientDataSet& adm = lancar_fatura_aih::Interna();
+  TClientDataSet& adm = Interna();
   if (Sender.IsNull() || Trim(Sender.AsString()).empty() || data::RowText(adm, "CD_CONVENIO").empty()) return;
   Tdm& d = dm();
   d.AbreLeitor(d.cdsAux, TConvenios::Classe().Get_SQL(kSGBD, 2),
@@ -787,7 +781,7 @@ void TfrmLancar_AIH::PostaAutorizado() {
 }
 
 void TfrmLancar_AIH::btnIncluirAutClick() {
-  if (!cdsIntPAut.Active() || !lancar_fatura_aih::Interna().Active()) return;
+  if (!cdsIntPAut.Active() || !Interna().Active()) return;
   cdsIntPAut.Append();
   TfrmPesq_Procedimento_Geral& f = frmPesq_Procedimento_Geral();
   f.vTabela = "UNIFICADA";
@@ -798,7 +792,7 @@ void TfrmLancar_AIH::btnIncluirAutClick() {
 }
 
 void TfrmLancar_AIH::btnProcedimentoAutClick() {
-  if (!cdsIntPAut.Active() || !lancar_fatura_aih::Interna().Active()) return;
+  if (!cdsIntPAut.Active() || !Interna().Active()) return;
   if (cdsIntPAut.IsEmpty() && !Editando(cdsIntPAut)) return;
   EditaDataSet(cdsIntPAut);
   TfrmPesq_Procedimento_Geral& f = frmPesq_Procedimento_Geral();
@@ -841,9 +835,9 @@ void TfrmLancar_AIH::dbgIntPAutArrow(int Key, bool& Move) {
 }
 
 void TfrmLancar_AIH::btnInformacoesClick() {
-  if (!lancar_fatura_aih::Interna().Active()) return;
+  if (!Interna().Active()) return;
   TfrmRN& f = frmRN();
-  f.SetDataSource(&lancar_fatura_aih::Interna());
+  f.SetDataSource(&Interna());
   f.ShowModal();
 }
 
@@ -862,8 +856,8 @@ void TfrmLancar_AIH::LancaSugerido(const std::string& Procedimento) {
 }
 
 void TfrmLancar_AIH::btnSalvarClick() {
-  TClientDataSet& adm = lancar_fatura_aih::Interna();
-  TClientDataSet& rea = lancar_fatura_aih::IntPRea();
+  TClientDataSet& adm = Interna();
+  TClientDataSet& rea = IntPRea();
   if (!adm.Active() || adm.IsEmpty()) return;
   if (retirada_) {
     if (MostraPergunta("O lançamento do procedimento " + retirada_->codigo +
@@ -960,8 +954,8 @@ void TfrmLancar_AIH::btnSalvarClick() {
 }
 
 void TfrmLancar_AIH::PrincipalPrimeiro() {
-  TClientDataSet& rea = lancar_fatura_aih::IntPRea();
-  TClientDataSet& adm = lancar_fatura_aih::Interna();
+  TClientDataSet& rea = IntPRea();
+  TClientDataSet& adm = Interna();
   const std::string principal = data::RowText(adm, "ID_PROCED_REA");
   if (!data::HasPendingChanges(rea) || principal.empty() || rea.RecordCount() < 2) return;
   rea.SetIndexFieldNames("ID_INTERNACAO;ID_ITEM");
@@ -1028,9 +1022,9 @@ void TfrmLancar_AIH::FechaInternacao() {
   if (web::TAction* a = acoesImportar.Find("actImportarHospital")) a->SetChecked(false);
   cdsAux.Close();
   proced_recusado_.clear();
-  lancar_fatura_aih::Interna().Close();
+  Interna().Close();
   cdsIntPAut.Close();
-  lancar_fatura_aih::IntPRea().Close();
+  IntPRea().Close();
   for (web::Edit* e : {edID_PROCED, edCD_PROCED, edDE_PROCED, edCD_SERVICO, edCD_CLASS, edCD_MEDICO, edDE_MEDICO,
                        edDOCUMENTO, edCD_CBO, edQUANTIDADE, edNF_OPM, edSERIE_OPM, edLOTE_OPM, edCNPJ_OPM,
                        edREGISTRO_OPM, edCMPT})
@@ -1046,8 +1040,8 @@ void TfrmLancar_AIH::Termina() {
 void TfrmLancar_AIH::btnCancelarClick() { Termina(); }
 
 void TfrmLancar_AIH::btnExcluirClick() {
-  TClientDataSet& adm = lancar_fatura_aih::Interna();
-  TClientDataSet& rea = lancar_fatura_aih::IntPRea();
+  TClientDataSet& adm = Interna();
+  TClientDataSet& rea = IntPRea();
   if (!adm.Active() || adm.IsEmpty()) {
     MostraMensagem("Nenhum registro foi selecionado!", 2);
     return;

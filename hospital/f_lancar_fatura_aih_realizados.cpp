@@ -19,6 +19,7 @@
 #include "shell/u_dm_principal.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_funcoes_dataset.h"
+#include "shell/u_lista_resumo.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_pesquisa.h"
 #include "tables/f_pesq_espec_prof.h"
@@ -37,12 +38,6 @@ constexpr const char* kNascimentos =
     "35001011-35006013-35007010-35025018-35080019-35009012-35026014-35028017-35082011-35084014-35085010-0310010039-"
     "0310010047-0411010026-0411010034-0411010042";
 
-namespace lancar_fatura_aih_realizados {
-TClientDataSet& Interna() { return dmOvlu().cdsInterna; }
-}  // namespace lancar_fatura_aih_realizados
-namespace lancar_fatura_aih_realizados {
-TClientDataSet& IntPRea() { return dmOvlu().cdsIntPRea; }
-}  // namespace lancar_fatura_aih_realizados
 
 void Informa(const std::string& texto) { MostraMensagem(texto, 2); }
 
@@ -56,9 +51,6 @@ bool EhCPF(const std::string& documento) {
 }
 
 // A blank masked competence comes back as its bare separator.
-namespace lancar_fatura_aih_realizados {
-bool CompetenciaVazia(const std::string& cmpt) { return IsBlank(cmpt) || Trim(cmpt) == "/"; }
-}  // namespace lancar_fatura_aih_realizados
 
 // A quantity typed: a whole number above 0, else 1.
 int Quantidade(const std::string& texto) {
@@ -173,7 +165,7 @@ void TfrmLancar_AIH::LigaRealizados() {
 }
 
 void TfrmLancar_AIH::CompetenciaDaInternacao() {
-  const TClientDataSet& adm = lancar_fatura_aih_realizados::Interna();
+  const TClientDataSet& adm = Interna();
   const data::TField* f = adm.Active() && !adm.IsEmpty() ? adm.FindField("DT_INTERNA") : nullptr;
   edCMPT->SetText(f && !f->IsNull() ? f->AsDate().FormatBR().substr(3) : "");
 }
@@ -229,7 +221,7 @@ bool TfrmLancar_AIH::VerificaNascimentos(const std::string& Procedimento, bool A
   if (codigo.empty() || std::string_view(kNascimentos).find(codigo) == std::string_view::npos) return false;
   if (AbreTela) {
     TfrmRN& f = frmRN();
-    f.SetDataSource(&lancar_fatura_aih_realizados::Interna());
+    f.SetDataSource(&Interna());
     f.ShowModal();
   }
   return true;
@@ -239,7 +231,7 @@ void TfrmLancar_AIH::PesquisaProcedimento(web::Edit& Identificador, web::Edit& C
   TfrmPesq_Procedimento_Geral& f = frmPesq_Procedimento_Geral();
   f.vTabela = "UNIFICADA";
   f.vModalidade = "H";
-  f.vOPM = data::RowText(lancar_fatura_aih_realizados::Interna(), "CD_PROCED_REA");
+  f.vOPM = data::RowText(Interna(), "CD_PROCED_REA");
   if (f.ShowModal() != web::mrOk || !f.cdsLista.Active() || f.cdsLista.IsEmpty()) return;
   Identificador.SetText(f.cdsLista.FieldByName("ID_PROCED").AsString());
   Codigo.SetText(Trim(f.cdsLista.FieldByName("CD_PROCED").AsString()));
@@ -280,8 +272,8 @@ void TfrmLancar_AIH::ValidaProfissional(web::Edit& Codigo, web::Edit& Nome, web:
 }
 
 void TfrmLancar_AIH::edID_PROCEDExit() {
-  TClientDataSet& adm = lancar_fatura_aih_realizados::Interna();
-  TClientDataSet& rea = lancar_fatura_aih_realizados::IntPRea();
+  TClientDataSet& adm = Interna();
+  TClientDataSet& rea = IntPRea();
   const std::string texto = Trim(edID_PROCED->Text());
   if (texto.empty() || !adm.Active() || !rea.Active()) return;
   // Leaving the field again after its message does not repeat it.
@@ -322,7 +314,7 @@ void TfrmLancar_AIH::edID_PROCEDExit() {
 }
 
 bool TfrmLancar_AIH::PostaRealizado() {
-  TClientDataSet& rea = lancar_fatura_aih_realizados::IntPRea();
+  TClientDataSet& rea = IntPRea();
   try {
     rea.Post();
     return true;
@@ -335,7 +327,7 @@ bool TfrmLancar_AIH::PostaRealizado() {
 }
 
 void TfrmLancar_AIH::ExcluiEquipe(const std::string& IdProced) {
-  TClientDataSet& rea = lancar_fatura_aih_realizados::IntPRea();
+  TClientDataSet& rea = IntPRea();
   SemPerguntar silencio(rea);
   rea.DisableControls();
   for (rea.First(); !rea.Eof();) {
@@ -349,7 +341,7 @@ void TfrmLancar_AIH::ExcluiEquipe(const std::string& IdProced) {
 }
 
 void TfrmLancar_AIH::LancaEquipe() {
-  TClientDataSet& rea = lancar_fatura_aih_realizados::IntPRea();
+  TClientDataSet& rea = IntPRea();
   TfrmEquipe& f = frmEquipe();
   const std::string id = Trim(edID_PROCED->Text()), codigo = Trim(edCD_PROCED->Text());
   f.edCMPT->SetText(edCMPT->Text());
@@ -399,7 +391,7 @@ void TfrmLancar_AIH::LancaEquipe() {
     rea.FieldByName("QTD_ATO").SetAsInteger(1);
     if (!Trim(m.edCBO->Text()).empty()) rea.FieldByName("CD_CBO").SetAsString(Trim(m.edCBO->Text()));
     EscreveValores(rea, v);
-    if (!lancar_fatura_aih_realizados::CompetenciaVazia(cmpt)) rea.FieldByName("CMPT").SetAsString(cmpt);
+    if (!CompetenciaDigitada(cmpt).empty()) rea.FieldByName("CMPT").SetAsString(cmpt);
     const int item = rea.FieldByName("ID_ITEM").AsInteger();
     if (!PostaRealizado()) return false;
     postadas.push_back(item);
@@ -436,8 +428,8 @@ void TfrmLancar_AIH::LancaEquipe() {
 }
 
 void TfrmLancar_AIH::btnBusca_IncProcClick() {
-  TClientDataSet& adm = lancar_fatura_aih_realizados::Interna();
-  TClientDataSet& rea = lancar_fatura_aih_realizados::IntPRea();
+  TClientDataSet& adm = Interna();
+  TClientDataSet& rea = IntPRea();
   if (!adm.Active() || !rea.Active()) return;
   auto recusa = [](const std::string& mensagem, web::Control* foco) {
     Informa(mensagem);
@@ -456,7 +448,7 @@ void TfrmLancar_AIH::btnBusca_IncProcClick() {
   if (cbo && IsBlank(edCD_CBO->Text())) return recusa("Informe o código do CBO!", edCD_CBO);
   if (opm && IsBlank(edNF_OPM->Text())) return recusa("Informe a Nota Fiscal!", edNF_OPM);
   const std::string cmpt = Trim(edCMPT->Text());
-  if (!lancar_fatura_aih_realizados::CompetenciaVazia(cmpt) && !aih::InicioMesApresentacao(cmpt))
+  if (!CompetenciaDigitada(cmpt).empty() && !aih::InicioMesApresentacao(cmpt))
     return recusa("Competência inválida!", edCMPT);
   const std::string codigo = Trim(edCD_PROCED->Text()), documento = Trim(edDOCUMENTO->Text());
   if (Check(codigo, 10021)) {
@@ -499,7 +491,7 @@ void TfrmLancar_AIH::btnBusca_IncProcClick() {
   const std::optional<int> id = TryStrToInt(Trim(edID_PROCED->Text()));
   if (!id) return recusa("Código do procedimento inválido!", edID_PROCED);
   rea.Append();
-  if (!lancar_fatura_aih_realizados::CompetenciaVazia(cmpt)) rea.FieldByName("CMPT").SetAsString(cmpt);
+  if (!CompetenciaDigitada(cmpt).empty()) rea.FieldByName("CMPT").SetAsString(cmpt);
   rea.FieldByName("ID_PROCED").SetAsInteger(*id);
   rea.FieldByName("CD_MEDICO").SetAsString(Trim(edCD_MEDICO->Text()));
   if (!IsBlank(edCD_SERVICO->Text())) rea.FieldByName("CD_SERVICO").SetAsString(Trim(edCD_SERVICO->Text()));
@@ -534,7 +526,7 @@ void TfrmLancar_AIH::btnBusca_IncProcClick() {
 }
 
 void TfrmLancar_AIH::btnBusca_ExcProcClick() {
-  TClientDataSet& rea = lancar_fatura_aih_realizados::IntPRea();
+  TClientDataSet& rea = IntPRea();
   if (!rea.Active() || rea.IsEmpty()) return;
   if (data::RowText(rea, "CD_EQUIPE").empty()) {
     const bool retirada = retirada_ && rea.FieldByName("ID_ITEM").AsInteger() == retirada_->item;
@@ -550,7 +542,7 @@ void TfrmLancar_AIH::btnBusca_ExcProcClick() {
 }
 
 void TfrmLancar_AIH::dbgProcedimentosRealizadosDblClick() {
-  TClientDataSet& rea = lancar_fatura_aih_realizados::IntPRea();
+  TClientDataSet& rea = IntPRea();
   if (!rea.Active() || rea.IsEmpty()) return;
   proced_recusado_.clear();
   retirada_.reset();
@@ -572,7 +564,7 @@ void TfrmLancar_AIH::dbgProcedimentosRealizadosDblClick() {
   edID_PROCEDExit();
   edCD_SERVICO->SetText(v["CD_SERVICO"]);
   edCD_CLASS->SetText(v["CD_CLASS"]);
-  if (!lancar_fatura_aih_realizados::CompetenciaVazia(v["CMPT"])) edCMPT->SetText(v["CMPT"]);
+  if (!CompetenciaDigitada(v["CMPT"]).empty()) edCMPT->SetText(v["CMPT"]);
   edCD_MEDICO->SetText(v["CD_MEDICO"]);
   edCD_CBO->SetTag(1);
   ValidaProfissional(*edCD_MEDICO, *edDE_MEDICO, *edDOCUMENTO, *edCD_CBO);
@@ -588,7 +580,7 @@ void TfrmLancar_AIH::dbgProcedimentosRealizadosDblClick() {
 }
 
 bool TfrmLancar_AIH::SemRealizados() {
-  TClientDataSet& rea = lancar_fatura_aih_realizados::IntPRea();
+  TClientDataSet& rea = IntPRea();
   if (rea.IsEmpty()) return true;
   return retirada_ && rea.RecordCount() == 1 && rea.FieldByName("ID_ITEM").AsInteger() == retirada_->item;
 }

@@ -1,5 +1,6 @@
 #include "hospital/f_resumo_AIH.h"
 
+#include "hospital/u_relatorios_hospital.h"
 #include "platform/base/text.h"
 #include "platform/report/report.h"
 #include "platform/web/session.h"
@@ -13,10 +14,6 @@
 #include "shell/u_sessao.h"
 #include "tables/f_pesq_internacao.h"
 #include "tables/u_lista_impressa.h"
-
-namespace orv::embedded {
-const std::vector<std::pair<std::string_view, std::string_view>>& relatorios_hospital_files();
-}
 
 namespace orv {
 namespace {
@@ -39,11 +36,6 @@ const TRegistroFormularios::Formulario* Espelho() {
   return f && f->modal ? f : nullptr;
 }
 
-bool Vazio(const std::string& texto) {
-  const std::string t = Trim(texto);
-  return t.empty() || t == "/";
-}
-
 }  // namespace
 
 void RegistraLancamentoAih(AbreLancamentoAih abre) { Lancamento() = std::move(abre); }
@@ -53,29 +45,17 @@ TfrmResumo_AIH& frmResumo_AIH() { return web::Session::Current().Single<TfrmResu
 TfrmResumo_AIH::TfrmResumo_AIH() : web::Form("frmResumo_AIH") {
   SetCaption(".: Orvalune de Internações - SUS");
   auto* filtros = Add<web::Panel>("pnFiltros", web::Panel::Direction::kRow);
-  auto* saida = filtros->Add<web::Panel>("pnSaida", web::Panel::Direction::kRow);
-  saida->SetTitle("Alta (De/Até)");
-  edSaida1 = saida->Add<web::DateEdit>("edSaida1");
-  edSaida2 = saida->Add<web::DateEdit>("edSaida2");
+  CaixasSaida(*filtros, "Alta (De/Até)", edSaida1, edSaida2);
   edApresentacao = filtros->Add<web::Edit>("edApresentacao");
   edApresentacao->SetFieldLabel("Apresentação");
   edApresentacao->SetMask("99/9999");
-  auto* internacao = filtros->Add<web::Panel>("pnInternacao", web::Panel::Direction::kRow);
-  edInternacao = internacao->Add<web::Edit>("edInternacao");
-  edInternacao->SetFieldLabel("Internação");
-  btnBusca_Internacao = internacao->Add<web::Button>("btnBusca_Internacao", "...");
-  cbSituacao = filtros->Add<web::ComboBox>("cbSituacao");
-  cbSituacao->SetFieldLabel("Situação");
-  cbSituacao->SetItems({"À Faturar", "Prontos", "Ambos"});
-  cbSituacao->SetItemIndex(kAFaturar);
+  edInternacao = CaixaFiltro(*filtros, "edInternacao", "Internação", "btnBusca_Internacao", &btnBusca_Internacao);
+  cbSituacao = ComboFiltro(*filtros, "cbSituacao", "Situação", {"À Faturar", "Prontos", "Ambos"}, kAFaturar);
 
-  auto* barra = Add<web::Panel>("pnBotoes", web::Panel::Direction::kRow);
-  btnPesquisa = barra->Add<web::Button>("btnPesquisa", "Pesquisa");
-  btnPesquisa->SetWaitText("Carregando...");
-  btnAbrir = barra->Add<web::Button>("btnAbrir", "Lançar/Abrir AIH");
-  btnImprimir = barra->Add<web::Button>("btnImprimir", "Espelho da AIH");
-  btnListar = barra->Add<web::Button>("btnListar", "Lista");
-  btnSair = barra->Add<web::Button>("btnSair", "Sair");
+  MontaBotoesLista(*this, {btnPesquisa, btnAbrir, btnImprimir, btnListar, btnSair}, "Lançar/Abrir AIH",
+                   "Espelho da AIH",
+                   {[this] { btnPesquisaClick(); }, [this] { btnAbrirClick(); }, [this] { btnImprimirClick(); },
+                    [this] { btnListarClick(); }});
 
   dbgLista = MontaGradeLista(*this, "dbgLista", 0, false);
   ColunaMarca(*dbgLista, "IMG_OK", "Ok", 40);
@@ -98,11 +78,6 @@ TfrmResumo_AIH::TfrmResumo_AIH() : web::Form("frmResumo_AIH") {
 
   MontaNavegacaoLista(*this, cdsLista, {btnPrimeiro, btnAnterior, lblRegistro, btnProximo, btnUltimo});
 
-  btnPesquisa->OnClick = [this] { btnPesquisaClick(); };
-  btnAbrir->OnClick = [this] { btnAbrirClick(); };
-  btnImprimir->OnClick = [this] { btnImprimirClick(); };
-  btnListar->OnClick = [this] { btnListarClick(); };
-  btnSair->OnClick = [this] { Close(); };
   btnBusca_Internacao->OnClick = [this] { btnBusca_InternacaoClick(); };
   OnShow = [this] { UniFormShow(); };
   AposMover();
@@ -131,7 +106,7 @@ void TfrmResumo_AIH::btnPesquisaClick() {
     edSaida1->SetText("");
     edSaida2->SetText("");
     edApresentacao->SetText("");
-  } else if (!Vazio(edApresentacao->Text())) {
+  } else if (!CompetenciaDigitada(*edApresentacao).empty()) {
     cbSituacao->SetItemIndex(kProntos);
   }
   if (!DatasDoFiltroValidas({edSaida1, edSaida2})) return;
@@ -149,7 +124,7 @@ void TfrmResumo_AIH::btnPesquisaClick() {
     params.push_back({"DATA1", Variant(*edSaida1->GetDate())});
     params.push_back({"DATA2", Variant(*edSaida2->GetDate())});
   }
-  if (!Vazio(edApresentacao->Text())) {
+  if (!CompetenciaDigitada(*edApresentacao).empty()) {
     sql += " AND (I.APRESENTACAO = :APRESENTACAO)";
     params.push_back({"APRESENTACAO", Variant(Trim(edApresentacao->Text()))});
   }
@@ -208,7 +183,8 @@ std::vector<std::string> TfrmResumo_AIH::LinhasFiltro() const {
   std::vector<std::string> linhas;
   if (cbSituacao->ItemIndex() == kAFaturar) linhas.push_back("Situação = À Faturar");
   if (cbSituacao->ItemIndex() == kProntos) linhas.push_back("Situação = Faturado");
-  if (!Vazio(edApresentacao->Text())) linhas.push_back("Apresentação = " + Trim(edApresentacao->Text()));
+  if (!CompetenciaDigitada(*edApresentacao).empty())
+    linhas.push_back("Apresentação = " + Trim(edApresentacao->Text()));
   if (DataPreenchida(edSaida1->Text()) && DataPreenchida(edSaida2->Text()))
     linhas.push_back("Alta entre " + edSaida1->Text() + " e " + edSaida2->Text());
   if (!Trim(edInternacao->Text()).empty()) linhas.push_back("Internação = " + Trim(edInternacao->Text()));

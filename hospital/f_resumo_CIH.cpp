@@ -3,6 +3,7 @@
 #include "hospital/f_lancar_cih.h"
 #include "hospital/f_lancar_cih_FA.h"
 #include "hospital/f_lancar_cih_SADT.h"
+#include "hospital/u_relatorios_hospital.h"
 #include "platform/base/text.h"
 #include "platform/report/report.h"
 #include "platform/web/session.h"
@@ -11,14 +12,11 @@
 #include "shell/u_filtro_datas.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_funcoes_dataset.h"
+#include "shell/u_lista_resumo.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_pesquisa.h"
 #include "shell/u_sessao.h"
 #include "tables/u_lista_impressa.h"
-
-namespace orv::embedded {
-const std::vector<std::pair<std::string_view, std::string_view>>& relatorios_hospital_files();
-}
 
 namespace orv {
 namespace {
@@ -110,13 +108,6 @@ std::string Consulta(const Parte& p, int n, const Filtro& f, std::vector<data::T
   return s;
 }
 
-namespace resumo_cih {
-bool Vazio(const std::string& texto) {
-  const std::string t = Trim(texto);
-  return t.empty() || t == "/";
-}
-}  // namespace resumo_cih
-
 void Colunas(web::DBGrid* g, bool individual) {
   g->SetReadOnly(true);
   g->SetPageSize(16);
@@ -158,10 +149,7 @@ TfrmResumo_CIH& frmResumo_CIH() { return web::Session::Current().Single<TfrmResu
 TfrmResumo_CIH::TfrmResumo_CIH() : web::Form("frmResumo_CIH") {
   SetCaption(".: Lançamento de CIHA ::..");
   auto* filtros = Add<web::Panel>("pnFiltros", web::Panel::Direction::kRow);
-  auto* saida = filtros->Add<web::Panel>("pnSaida", web::Panel::Direction::kRow);
-  saida->SetTitle("Saída (De/Até)");
-  edSaida1 = saida->Add<web::DateEdit>("edSaida1");
-  edSaida2 = saida->Add<web::DateEdit>("edSaida2");
+  CaixasSaida(*filtros, "Saída (De/Até)", edSaida1, edSaida2);
   auto* convenio = filtros->Add<web::Panel>("pnConvenio", web::Panel::Direction::kRow);
   edConvenio = convenio->Add<web::Edit>("edConvenio");
   edConvenio->SetFieldLabel("Convênio");
@@ -169,10 +157,7 @@ TfrmResumo_CIH::TfrmResumo_CIH() : web::Form("frmResumo_CIH") {
   edApresentacao = filtros->Add<web::Edit>("edApresentacao");
   edApresentacao->SetFieldLabel("Apresentação");
   edApresentacao->SetMask("99/9999");
-  cbSituacao = filtros->Add<web::ComboBox>("cbSituacao");
-  cbSituacao->SetFieldLabel("Situação");
-  cbSituacao->SetItems({"À Faturar", "Prontos", "Ambos"});
-  cbSituacao->SetItemIndex(kAFaturarCih);
+  cbSituacao = ComboFiltro(*filtros, "cbSituacao", "Situação", {"À Faturar", "Prontos", "Ambos"}, kAFaturarCih);
   btnPesquisa = filtros->Add<web::Button>("btnPesquisa", "Pesquisa");
   btnPesquisa->SetWaitText("Carregando...");
 
@@ -266,7 +251,7 @@ void TfrmResumo_CIH::btnPesquisaClick() {
     }
     f.convenio = *codigo;
   }
-  if (!resumo_cih::Vazio(edApresentacao->Text())) {
+  if (!CompetenciaDigitada(*edApresentacao).empty()) {
     cbSituacao->SetItemIndex(kProntosCih);
     f.apresentacao = Trim(edApresentacao->Text());
   }
@@ -328,7 +313,8 @@ std::vector<std::string> TfrmResumo_CIH::LinhasFiltro() const {
   if (DataPreenchida(edSaida1->Text()) && DataPreenchida(edSaida2->Text()))
     linhas.push_back("Saída entre " + edSaida1->Text() + " e " + edSaida2->Text());
   if (!Trim(edConvenio->Text()).empty()) linhas.push_back("Convênio = " + Trim(edConvenio->Text()));
-  if (!resumo_cih::Vazio(edApresentacao->Text())) linhas.push_back("Apresentação = " + Trim(edApresentacao->Text()));
+  if (!CompetenciaDigitada(*edApresentacao).empty())
+    linhas.push_back("Apresentação = " + Trim(edApresentacao->Text()));
   if (cbSituacao->ItemIndex() >= 0) linhas.push_back("Situação = " + cbSituacao->Text());
   return linhas;
 }

@@ -15,10 +15,6 @@ using V = data::Variant;
 using CampoI = CampoSaida<ContextoIndividual>;
 using CampoT = CampoSaida<Total>;
 
-std::string Str(const V& v) {
-  return v.IsNull() ? "" : (v.kind() == V::Kind::String ? v.StringRef() : v.AsString());
-}
-
 bool Internacao(const ContextoIndividual& c) { return c.Fonte == Origem::Internacao; }
 
 // The date as DDMMYYYY, or DD/MM/YYYY with `barras`; empty for none.
@@ -30,8 +26,8 @@ std::string DataTexto(const V& v, bool barras) {
   else if (v.kind() == V::Kind::DateTime)
     d = v.AsDateTime().date;
   else {
-    std::optional<Date> lida = Date::ParseBR(Trim(Str(v)));
-    if (!lida) return Trim(Str(v));
+    std::optional<Date> lida = Date::ParseBR(Trim(v.AsString()));
+    if (!lida) return Trim(v.AsString());
     d = *lida;
   }
   const std::string s = barras ? "/" : "";
@@ -137,7 +133,7 @@ const char* const kUti = "MES_ANT_UTI + MES_INI_UTI + MES_ALTA_UTI";
 
 }  // namespace
 
-std::string ContextoIndividual::Texto(std::string_view nome) const { return Str(Coluna(nome)); }
+std::string ContextoIndividual::Texto(std::string_view nome) const { return Coluna(nome).AsString(); }
 
 std::string DonoIndividual(const ContextoIndividual& c) {
   switch (c.Fonte) {

@@ -25,14 +25,6 @@ const char* Repete(char c, int n) {
   return (c == '0' ? zeros : brancos).c_str() + (400 - n);
 }
 
-namespace registros_sisaih {
-std::string Str(const V& v) {
-  return v.IsNull() ? "" : (v.kind() == V::Kind::String ? v.StringRef() : v.AsString());
-}
-}  // namespace registros_sisaih
-namespace registros_sisaih {
-size_t Digitos(std::string_view s) { return SomenteNumeros(s).size(); }
-}  // namespace registros_sisaih
 
 void Avisa(const ContextoAih& a, std::string texto) {
   if (!a.Avisos || std::find(a.Avisos->begin(), a.Avisos->end(), texto) != a.Avisos->end()) return;
@@ -156,7 +148,7 @@ V ResponsavelPaciente(const ContextoAih& a) {
   return V(RemoveAcentos(r.empty() ? a.Texto("NOME") : r));
 }
 V TipoDocPaciente(const ContextoAih& a) {
-  return V(std::string(registros_sisaih::Digitos(a.Texto("RG")) > 0 ? "2" : "5"));
+  return V(std::string(!SomenteNumeros(a.Texto("RG")).empty() ? "2" : "5"));
 }
 V Etnia(const ContextoAih& a) {
   std::string e = Trim(a.Texto("CD_ETNIA"));
@@ -164,7 +156,7 @@ V Etnia(const ContextoAih& a) {
 }
 V Nacionalidade(const ContextoAih& a) {
   V v = a.Coluna("CD_NACIONALIDADE");
-  return v.IsNull() || Trim(registros_sisaih::Str(v)).empty() ? V(int64_t{10}) : v;
+  return v.IsNull() || Trim(v.AsString()).empty() ? V(int64_t{10}) : v;
 }
 V Endereco(const ContextoAih& a) { return V(RemoveAcentos(a.Texto("ENDERECO"))); }
 namespace registros_sisaih {
@@ -333,7 +325,7 @@ data::Variant Nascimento::Coluna(std::string_view nome) const {
   return V::Null();
 }
 
-std::string ContextoAih::Texto(std::string_view nome) const { return registros_sisaih::Str(Coluna(nome)); }
+std::string ContextoAih::Texto(std::string_view nome) const { return Coluna(nome).AsString(); }
 
 const LayoutSaida<ContextoAih>& Registro01() {
   static const LayoutSaida<ContextoAih> r = Monta01();
@@ -427,7 +419,7 @@ Documento DocumentoCnsCpf(std::string_view cns, std::string_view cpf) {
 }
 
 Documento ProfissionalLinha(const LinhaProcedimento& l, std::string* cbo) {
-  size_t cpf = registros_sisaih::Digitos(l.MEDICO_CPF);
+  size_t cpf = SomenteNumeros(l.MEDICO_CPF).size();
   if (Trim(l.FLG_TIPO) == "P" && (cpf == 10 || cpf == 11)) {
     if (cbo) *cbo = l.CD_CBO;
     return DocumentoCnsCpf(l.MEDICO_CNS, l.MEDICO_CPF);
@@ -438,7 +430,7 @@ Documento ProfissionalLinha(const LinhaProcedimento& l, std::string* cbo) {
 
 Documento PrestadorLinha(const LinhaProcedimento& l) {
   std::string tipo = Trim(l.FLG_TIPO);
-  size_t cpf = registros_sisaih::Digitos(l.MEDICO_CPF);
+  size_t cpf = SomenteNumeros(l.MEDICO_CPF).size();
   static const std::set<std::string> prestadores = {"S", "O", "B", "L", "F"};
   if (prestadores.count(tipo) || (tipo == "P" && cpf == 7)) return {cpf == 7 ? "5" : "3", SomenteNumeros(l.MEDICO_CPF)};
   if (Trim(l.VINC_PROF) == "PA") return {"0", ""};

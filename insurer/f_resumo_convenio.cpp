@@ -95,41 +95,22 @@ TfrmResumo_Convenio& frmResumo_Convenio() { return web::Session::Current().Singl
 TfrmResumo_Convenio::TfrmResumo_Convenio() : web::Form("frmResumo_Convenio") {
   SetCaption(".: Orvalune de Convênios");
   auto* filtros = Add<web::Panel>("pnFiltros", web::Panel::Direction::kRow);
-  auto* saida = filtros->Add<web::Panel>("pnSaida", web::Panel::Direction::kRow);
-  saida->SetTitle("Saída (De/Até)");
-  edSaida1 = saida->Add<web::DateEdit>("edSaida1");
-  edSaida2 = saida->Add<web::DateEdit>("edSaida2");
-  auto campoBusca = [&](const char* nome, const char* rotulo, const char* botao, web::Button*& b) {
-    auto* linha = filtros->Add<web::Panel>(std::string("pn") + (nome + 2), web::Panel::Direction::kRow);
-    auto* e = linha->Add<web::Edit>(nome);
-    e->SetFieldLabel(rotulo);
-    if (botao) b = linha->Add<web::Button>(botao, "...");
-    return e;
-  };
-  web::Button* nenhum = nullptr;
-  edConvenio = campoBusca("edConvenio", "Convênio", "btnBusca_Convenio", btnBusca_Convenio);
-  edApresentacao = campoBusca("edApresentacao", "Apresentação", nullptr, nenhum);
+  CaixasSaida(*filtros, "Saída (De/Até)", edSaida1, edSaida2);
+  edConvenio = CaixaFiltro(*filtros, "edConvenio", "Convênio", "btnBusca_Convenio", &btnBusca_Convenio);
+  edApresentacao = CaixaFiltro(*filtros, "edApresentacao", "Apresentação");
   edApresentacao->SetMask("99/9999");
-  edConta = campoBusca("edConta", "Conta", "btnBusca_Conta", btnBusca_Conta);
-  edPaciente = campoBusca("edPaciente", "Paciente", "btnBusca_Paciente", btnBusca_Paciente);
-  cbTipo = filtros->Add<web::ComboBox>("cbTipo");
-  cbTipo->SetFieldLabel("Tipo de Atendimento");
-  cbTipo->SetItems({"Todos", "Internações", "Consultas", "Serviços"});
-  cbTipo->SetItemIndex(kTodos);
-  cbSituacao = filtros->Add<web::ComboBox>("cbSituacao");
-  cbSituacao->SetFieldLabel("Situação");
-  cbSituacao->SetItems({"Todas", "À Faturar", "Faturadas"});
-  cbSituacao->SetItemIndex(kTodas);
+  edConta = CaixaFiltro(*filtros, "edConta", "Conta", "btnBusca_Conta", &btnBusca_Conta);
+  edPaciente = CaixaFiltro(*filtros, "edPaciente", "Paciente", "btnBusca_Paciente", &btnBusca_Paciente);
+  cbTipo = ComboFiltro(*filtros, "cbTipo", "Tipo de Atendimento",
+                         {"Todos", "Internações", "Consultas", "Serviços"}, kTodos);
+  cbSituacao = ComboFiltro(*filtros, "cbSituacao", "Situação", {"Todas", "À Faturar", "Faturadas"}, kTodas);
 
-  auto* barra = Add<web::Panel>("pnBotoes", web::Panel::Direction::kRow);
-  btnPesquisa = barra->Add<web::Button>("btnPesquisa", "Pesquisa");
-  btnPesquisa->SetWaitText("Carregando...");
-  btnAbrir = barra->Add<web::Button>("btnAbrir", "Lançar/Abrir Conta");
+  MontaBotoesLista(*this, {btnPesquisa, btnAbrir, btnImprimir, btnListar, btnSair}, "Lançar/Abrir Conta",
+                   "Espelho da Conta",
+                   {[this] { btnPesquisaClick(); }, [this] { btnAbrirClick(); }, [this] { btnImprimirClick(); },
+                    [this] { btnListarClick(); }});
   btnAbrir->SetWaitText("Aguarde ...");
-  btnImprimir = barra->Add<web::Button>("btnImprimir", "Espelho da Conta");
   btnImprimir->SetWaitText("Aguarde ...");
-  btnListar = barra->Add<web::Button>("btnListar", "Lista");
-  btnSair = barra->Add<web::Button>("btnSair", "Sair");
 
   dbgLista = MontaGradeLista(*this, "dbgLista", 16, false);
   ColunaMarca(*dbgLista, "IMG_OK", "Ok", 40);
@@ -156,11 +137,6 @@ TfrmResumo_Convenio::TfrmResumo_Convenio() : web::Form("frmResumo_Convenio") {
 
   MontaNavegacaoLista(*this, cdsLista, {btnPrimeiro, btnAnterior, lblRegistro, btnProximo, btnUltimo});
 
-  btnPesquisa->OnClick = [this] { btnPesquisaClick(); };
-  btnAbrir->OnClick = [this] { btnAbrirClick(); };
-  btnImprimir->OnClick = [this] { btnImprimirClick(); };
-  btnListar->OnClick = [this] { btnListarClick(); };
-  btnSair->OnClick = [this] { Close(); };
   btnBusca_Convenio->OnClick = [this] { btnBusca_ConvenioClick(); };
   btnBusca_Conta->OnClick = [this] { btnBusca_ContaClick(); };
   btnBusca_Paciente->OnClick = [this] { btnBusca_PacienteClick(); };
@@ -240,17 +216,7 @@ void TfrmResumo_Convenio::btnPesquisaClick() {
   std::string sql;
   std::vector<data::TParam> params;
   if (!MontaPesquisa(sql, params)) return;
-  Tdm& d = dm();
-  d.cdsGet_Data.Close();
-  d.cdsGet_Data.CommandText = sql;
-  d.cdsGet_Data.Params = std::move(params);
-  try {
-    d.OpenSetDataTo(d.cdsGet_Data, cdsLista);
-  } catch (...) {
-    d.cdsGet_Data.Params.clear();
-    throw;
-  }
-  d.cdsGet_Data.Params.clear();
+  dm().AbreConsulta(cdsLista, sql, std::move(params));
   cdsLista.DisableControls();
   if (cdsLista.IndexFieldNames().empty()) cdsLista.SetIndexFieldNames("DT_SAIDA");
   cdsLista.EnableControls();

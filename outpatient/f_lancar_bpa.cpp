@@ -23,6 +23,7 @@
 #include "shell/u_mensagens.h"
 #include "shell/u_pesquisa.h"
 #include "shell/u_trata_erros.h"
+#include "shell/u_unidade_trabalho.h"
 #include "tables/f_especialidades.h"
 
 namespace orv {
@@ -128,10 +129,6 @@ const Especie& EspecieDo(int tag) {
     if (e.tag == tag) return e;
   throw data::EDatabaseError("Tipo de lançamento inválido: " + std::to_string(tag));
 }
-
-namespace lancar_bpa {
-int UnidadeAtual() { return dm().cdsUA.FieldByName("CD_UNIDADE").AsInteger(); }
-}  // namespace lancar_bpa
 
 // A date as the closed-competence test takes it.
 std::string DataMDY(const Date& d) {
@@ -251,7 +248,7 @@ void TfrmLancar_BPA::UniFormShow() {
     Especialidades();
     TClientDataSet& r = Registro();
     if (Tag() == kSADT) r.Close();
-    dm().AbreConsulta(r, e.sql(), {{"CD_UNIDADE", Variant(lancar_bpa::UnidadeAtual())}, {e.numero, Variant(Ficha)}});
+    dm().AbreConsulta(r, e.sql(), {{"CD_UNIDADE", Variant(UnidadeAtual())}, {e.numero, Variant(Ficha)}});
     if (Tag() == kFicha || Tag() == kSADT) AbreGrades();
     FLG_GENERICO = Tag() == kVigilancia ? "" : TextoLinha(r, "FLG_GENERICO");
     const TField* data = r.FindField("DATA");
@@ -259,7 +256,7 @@ void TfrmLancar_BPA::UniFormShow() {
     if (data && !data->IsNull()) data_carregada_ = data->AsDate();
     if (ovlu.vBloquearCompFechada && !r.IsEmpty()) {
       const std::string unidade =
-          e.unidade_do_registro ? TextoLinha(r, "CD_UNIDADE") : std::to_string(lancar_bpa::UnidadeAtual());
+          e.unidade_do_registro ? TextoLinha(r, "CD_UNIDADE") : std::to_string(UnidadeAtual());
       if (dm().Verifica_Competencia_Fechada(unidade, data_carregada_ ? DataMDY(*data_carregada_) : "")) {
         MostraMensagem(e.fechada, 2);
         btnSalvar->SetEnabled(false);

@@ -3,12 +3,13 @@
 #include <optional>
 
 #include "model/u_classe_base.h"
-#include "model/u_classe_cbpa.h"
 #include "model/u_producao_extracao.h"
 #include "outpatient/u_cores_producao.h"
 #include "outpatient/u_registro_ambulatorial.h"
+#include "outpatient/u_resumo_producao.h"
 #include "patients/f_pesquisa_paciente.h"
 #include "platform/base/text.h"
+#include "platform/data/field_values.h"
 #include "platform/report/report.h"
 #include "platform/web/session.h"
 #include "shell/u_configura_form.h"
@@ -71,24 +72,15 @@ TfrmResumo_BPA& frmResumo_BPA() { return web::Session::Current().Single<TfrmResu
 TfrmResumo_BPA::TfrmResumo_BPA() : web::Form("frmResumo_BPA") {
   SetCaption(".: Orvalune Ambulatorial-SUS (BPA)");
   auto* filtros = Add<web::Panel>("pnFiltros", web::Panel::Direction::kRow);
-  edCompetencia = CaixaFiltro(*filtros, "edCompetencia", "Competência");
-  edCompetencia->SetMask("99/9999");
-  edProfissional = CaixaFiltro(*filtros, "edProfissional", "Profissional",
-                               "btnBusca_Profissional", &btnBusca_Profissional);
-  edPaciente = CaixaFiltro(*filtros, "edPaciente", "Paciente", "btnBusca_Paciente", &btnBusca_Paciente);
-  edCBO = CaixaFiltro(*filtros, "edCBO", "CBO", "btnBusca_CBO", &btnBusca_CBO);
-  edProcedimento = CaixaFiltro(*filtros, "edProcedimento", "Procedimento",
-                               "btnBusca_Procedimento", &btnBusca_Procedimento);
-  cbTipo = filtros->Add<web::ComboBox>("cbTipo");
-  cbTipo->SetFieldLabel("Tipo/Origem");
-  cbTipo->SetItems({"Todos", "Internações", "Consultas", "Serviços", "Vigilância"});
-  cbTipo->SetItemIndex(kTodos);
+  MontaCaixasProducao(*filtros, {edCompetencia, edProfissional, btnBusca_Profissional, edPaciente, btnBusca_Paciente,
+                                 edCBO, btnBusca_CBO, edProcedimento, btnBusca_Procedimento});
+  cbTipo = ComboFiltro(*filtros, "cbTipo", "Tipo/Origem",
+                         {"Todos", "Internações", "Consultas", "Serviços", "Vigilância"}, kTodos);
   edCodigo = CaixaFiltro(*filtros, "edCodigo", "Código");
-  cbSituacao = filtros->Add<web::ComboBox>("cbSituacao");
-  cbSituacao->SetFieldLabel("Situação");
-  cbSituacao->SetItems(
-      {"Todas", "À Faturar", "Faturadas", "Faturadas - BPA-C", "Faturadas - BPA-I", "À Conferir", "Conferidas"});
-  cbSituacao->SetItemIndex(kTodas);
+  cbSituacao = ComboFiltro(*filtros, "cbSituacao", "Situação",
+                           {"Todas", "À Faturar", "Faturadas", "Faturadas - BPA-C", "Faturadas - BPA-I",
+                            "À Conferir", "Conferidas"},
+                           kTodas);
   btnPesquisa = filtros->Add<web::Button>("btnPesquisa", "Pesquisa");
   btnPesquisa->SetWaitText("Carregando...");
 
@@ -127,10 +119,8 @@ TfrmResumo_BPA::TfrmResumo_BPA() : web::Form("frmResumo_BPA") {
   coluna("DE_CBO", "Descrição do CBO");
   dbgLista->SetDataSet(&cdsLista);
   dbgLista->OnCellColor = [](TClientDataSet& d, const web::GridColumn& col, int& fundo, int& fonte) {
-    const CorCelula c = CorCelulaProducao(col.FieldName, [&d](std::string_view campo) {
-      const data::TField* f = d.FindField(campo);
-      return f && !f->IsNull() ? f->AsString() : std::string();
-    });
+    const CorCelula c =
+        CorCelulaProducao(col.FieldName, [&d](std::string_view campo) { return data::FieldText(d, campo); });
     fundo = c.fundo;
     fonte = c.fonte;
   };
@@ -167,13 +157,7 @@ TfrmResumo_BPA::TfrmResumo_BPA() : web::Form("frmResumo_BPA") {
 
 TfrmResumo_BPA::~TfrmResumo_BPA() { dbgLista->SetDataSet(nullptr); }
 
-void TfrmResumo_BPA::UniFormShow() {
-  ConfiguraFormulario(this);
-  const Date hoje = dm().Relogio().date;
-  edCompetencia->SetText(ComZeros(hoje.Month(), 2) + "/" + std::to_string(hoje.Year()));
-  AjustaPaginacaoGrid(dbgLista, false);
-  edCompetencia->SetFocus();
-}
+void TfrmResumo_BPA::UniFormShow() { MostraResumoProducao(*this, *edCompetencia, *dbgLista); }
 
 void TfrmResumo_BPA::AposMover() { MostraPosicao(cdsLista, *lblRegistro); }
 
@@ -183,15 +167,8 @@ bool TfrmResumo_BPA::MontaPesquisa(std::vector<std::string>& textos, std::vector
     MostraMensagem("Informe uma competência para pesquisa!", 2);
     return false;
   }
+  if (!AbreCompetenciaProducao(cdsComp, *edCompetencia)) return false;
   Tdm& d = dm();
-  const std::string mes = competencia.substr(0, 2), ano = competencia.size() > 3 ? competencia.substr(3, 4) : "";
-  d.AbreConsulta(cdsComp, TCbpa::Classe().Get_SQL(kSGBD, 2), {{"MES", Variant(mes)}, {"ANO", Variant(ano)}});
-  if (cdsComp.IsEmpty()) {
-    cdsComp.Close();
-    MostraMensagem("Competência não encontrada. Verifique no menu Ambulatorial-SUS>Competências!", 2);
-    edCompetencia->SetFocus();
-    return false;
-  }
   extracao::FiltroLista f;
   params = {{"CD_UNIDADE", Variant(d.cdsUA.FieldByName("CD_UNIDADE").AsInteger())},
             {"DATA1", Variant(cdsComp.FieldByName("DT_INI").AsDate())},
@@ -273,29 +250,15 @@ void TfrmResumo_BPA::btnLancarClick() {
 }
 
 std::vector<std::string> TfrmResumo_BPA::LinhasFiltro() const {
-  std::vector<std::string> linhas;
-  const bool linha = cdsLista.Active() && !cdsLista.IsEmpty();
-  auto atual = [&](const char* campo) { return linha ? cdsLista.FieldByName(campo).AsString() : std::string(); };
-  const std::string competencia = CompetenciaDigitada(*edCompetencia);
-  if (!competencia.empty()) linhas.push_back("Competência = " + competencia);
-  if (!Trim(edProfissional->Text()).empty()) linhas.push_back("Profissional = " + atual("MEDICO"));
-  if (!Trim(edPaciente->Text()).empty()) linhas.push_back("Paciente = " + atual("NOME"));
-  if (!Trim(edCBO->Text()).empty()) linhas.push_back("CBO = " + Trim(edCBO->Text()));
-  if (!Trim(edProcedimento->Text()).empty()) linhas.push_back("Procedimento = " + Trim(edProcedimento->Text()));
+  std::vector<std::string> linhas =
+      LinhasFiltroProducao(cdsLista, *edCompetencia, *edProfissional, *edPaciente, *edCBO, *edProcedimento);
   if (cbSituacao->ItemIndex() != kTodas) linhas.push_back("Situação = " + cbSituacao->Text());
   if (cbTipo->ItemIndex() != kTodos) linhas.push_back("Tipo de Atendimento = " + cbTipo->Text());
   return linhas;
 }
 
 void TfrmResumo_BPA::btnListaClick() {
-  if (!cdsLista.Active() || cdsLista.IsEmpty()) return;
-  std::string filtro;
-  for (const std::string& l : LinhasFiltro()) filtro += (filtro.empty() ? "" : "\n") + l;
-  ImprimeListaLayout(cdsLista, kTituloRelatorio,
-                     ArquivoEmbutido(embedded::relatorios_ambulatorial_files(), kLayoutResumoFaturaBpa),
-                     [&](report::Report& rel) {
-                       if (report::Component* c = rel.FindComponent("ppFiltro")) c->caption = filtro;
-                     });
+  ImprimeListaProducao(cdsLista, kTituloRelatorio, kLayoutResumoFaturaBpa, LinhasFiltro());
 }
 
 void TfrmResumo_BPA::btnEspelhoClick() {

@@ -1,15 +1,14 @@
 #include "outpatient/f_resumo_fatura_raas.h"
 
 #include "model/u_classe_base.h"
-#include "model/u_classe_cbpa.h"
 #include "model/u_producao_extracao.h"
 #include "outpatient/f_lancar_raas.h"
 #include "outpatient/u_cores_producao.h"
+#include "outpatient/u_resumo_producao.h"
 #include "patients/f_pesquisa_paciente.h"
 #include "platform/base/text.h"
-#include "platform/report/report.h"
+#include "platform/data/field_values.h"
 #include "platform/web/session.h"
-#include "reporting/u_relatorio_padrao.h"
 #include "shell/u_configura_form.h"
 #include "shell/u_dm_principal.h"
 #include "shell/u_funcoes.h"
@@ -20,11 +19,6 @@
 #include "shell/u_sessao.h"
 #include "tables/f_pesq_procedimento_sus.h"
 #include "tables/f_pesq_profissional.h"
-#include "tables/u_lista_impressa.h"
-
-namespace orv::embedded {
-const std::vector<std::pair<std::string_view, std::string_view>>& relatorios_ambulatorial_files();
-}
 
 namespace orv {
 namespace {
@@ -42,18 +36,9 @@ TfrmAmb_Resumo_RAAS& frmAmb_Resumo_RAAS() { return web::Session::Current().Singl
 TfrmAmb_Resumo_RAAS::TfrmAmb_Resumo_RAAS() : web::Form("frmAmb_Resumo_RAAS") {
   SetCaption(".: Produção Psicossocial-SUS (RAAS) - [Unidade Atual]");
   auto* filtros = Add<web::Panel>("pnFiltros", web::Panel::Direction::kRow);
-  edCompetencia = CaixaFiltro(*filtros, "edCompetencia", "Competência");
-  edCompetencia->SetMask("99/9999");
-  edProfissional = CaixaFiltro(*filtros, "edProfissional", "Profissional",
-                               "btnBusca_Profissional", &btnBusca_Profissional);
-  edPaciente = CaixaFiltro(*filtros, "edPaciente", "Paciente", "btnBusca_Paciente", &btnBusca_Paciente);
-  edCBO = CaixaFiltro(*filtros, "edCBO", "CBO", "btnBusca_CBO", &btnBusca_CBO);
-  edProcedimento = CaixaFiltro(*filtros, "edProcedimento", "Procedimento",
-                               "btnBusca_Procedimento", &btnBusca_Procedimento);
-  cbSituacao = filtros->Add<web::ComboBox>("cbSituacao");
-  cbSituacao->SetFieldLabel("Situação");
-  cbSituacao->SetItems({"Todas", "À Faturar", "Faturadas"});
-  cbSituacao->SetItemIndex(kTodas);
+  MontaCaixasProducao(*filtros, {edCompetencia, edProfissional, btnBusca_Profissional, edPaciente, btnBusca_Paciente,
+                                 edCBO, btnBusca_CBO, edProcedimento, btnBusca_Procedimento});
+  cbSituacao = ComboFiltro(*filtros, "cbSituacao", "Situação", {"Todas", "À Faturar", "Faturadas"}, kTodas);
   btnPesquisa = filtros->Add<web::Button>("btnPesquisa", "Pesquisa");
   btnPesquisa->SetWaitText("Aguarde... Pesquisando...");
 
@@ -89,10 +74,8 @@ TfrmAmb_Resumo_RAAS::TfrmAmb_Resumo_RAAS() : web::Form("frmAmb_Resumo_RAAS") {
   for (const auto& [c, t] : colunas) dbgLista->AddColumn(c, t).Sortable = true;
   dbgLista->SetDataSet(&cdsLista);
   dbgLista->OnCellColor = [](TClientDataSet& d, const web::GridColumn& col, int& fundo, int& fonte) {
-    const CorCelula c = CorCelulaRaas(col.FieldName, [&d](std::string_view campo) {
-      const data::TField* f = d.FindField(campo);
-      return f && !f->IsNull() ? f->AsString() : std::string();
-    });
+    const CorCelula c =
+        CorCelulaRaas(col.FieldName, [&d](std::string_view campo) { return data::FieldText(d, campo); });
     fundo = c.fundo;
     fonte = c.fonte;
   };
@@ -140,23 +123,10 @@ TfrmAmb_Resumo_RAAS::TfrmAmb_Resumo_RAAS() : web::Form("frmAmb_Resumo_RAAS") {
 
 TfrmAmb_Resumo_RAAS::~TfrmAmb_Resumo_RAAS() { dbgLista->SetDataSet(nullptr); }
 
-void TfrmAmb_Resumo_RAAS::UniFormShow() {
-  ConfiguraFormulario(this);
-  const Date hoje = dm().Relogio().date;
-  edCompetencia->SetText(ComZeros(hoje.Month(), 2) + "/" + std::to_string(hoje.Year()));
-  AjustaPaginacaoGrid(dbgLista, false);
-  edCompetencia->SetFocus();
-}
+void TfrmAmb_Resumo_RAAS::UniFormShow() { MostraResumoProducao(*this, *edCompetencia, *dbgLista); }
 
 bool TfrmAmb_Resumo_RAAS::edCompetenciaExit() {
-  const std::string competencia = CompetenciaDigitada(*edCompetencia);
-  const std::string mes = competencia.substr(0, 2), ano = competencia.size() > 3 ? competencia.substr(3, 4) : "";
-  dm().AbreConsulta(cdsComp, TCbpa::Classe().Get_SQL(kSGBD, 2), {{"MES", Variant(mes)}, {"ANO", Variant(ano)}});
-  if (!cdsComp.IsEmpty()) return true;
-  cdsComp.Close();
-  MostraMensagem("Competência não encontrada. Verifique no menu Ambulatorial-SUS>Competências!", 2);
-  edCompetencia->SetFocus();
-  return false;
+  return AbreCompetenciaProducao(cdsComp, *edCompetencia);
 }
 
 bool TfrmAmb_Resumo_RAAS::MontaPesquisa(std::vector<std::string>& textos, std::vector<data::TParam>& params) {
@@ -227,28 +197,14 @@ void TfrmAmb_Resumo_RAAS::btnLancarClick() {
 }
 
 std::vector<std::string> TfrmAmb_Resumo_RAAS::LinhasFiltro() const {
-  std::vector<std::string> linhas;
-  const bool linha = cdsLista.Active() && !cdsLista.IsEmpty();
-  auto atual = [&](const char* campo) { return linha ? cdsLista.FieldByName(campo).AsString() : std::string(); };
-  const std::string competencia = CompetenciaDigitada(*edCompetencia);
-  if (!competencia.empty()) linhas.push_back("Competência = " + competencia);
-  if (!Trim(edProfissional->Text()).empty()) linhas.push_back("Profissional = " + atual("MEDICO"));
-  if (!Trim(edPaciente->Text()).empty()) linhas.push_back("Paciente = " + atual("NOME"));
-  if (!Trim(edCBO->Text()).empty()) linhas.push_back("CBO = " + Trim(edCBO->Text()));
-  if (!Trim(edProcedimento->Text()).empty()) linhas.push_back("Procedimento = " + Trim(edProcedimento->Text()));
+  std::vector<std::string> linhas =
+      LinhasFiltroProducao(cdsLista, *edCompetencia, *edProfissional, *edPaciente, *edCBO, *edProcedimento);
   if (cbSituacao->ItemIndex() != kTodas) linhas.push_back("Situação = " + cbSituacao->Text());
   return linhas;
 }
 
 void TfrmAmb_Resumo_RAAS::btnListaClick() {
-  if (!cdsLista.Active() || cdsLista.IsEmpty()) return;
-  std::string filtro;
-  for (const std::string& l : LinhasFiltro()) filtro += (filtro.empty() ? "" : "\n") + l;
-  ImprimeListaLayout(cdsLista, kTitulo,
-                     ArquivoEmbutido(embedded::relatorios_ambulatorial_files(), kLayoutResumoFaturaRaas),
-                     [&](report::Report& rel) {
-                       if (report::Component* c = rel.FindComponent("ppFiltro")) c->caption = filtro;
-                     });
+  ImprimeListaProducao(cdsLista, kTitulo, kLayoutResumoFaturaRaas, LinhasFiltro());
 }
 
 }  // namespace orv

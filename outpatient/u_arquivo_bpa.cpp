@@ -13,10 +13,6 @@ using T = TipoSaida;
 using V = data::Variant;
 using CampoLinha = CampoSaida<LinhaBpa>;
 
-std::string Str(const V& v) {
-  return v.IsNull() ? "" : (v.kind() == V::Kind::String ? v.StringRef() : v.AsString());
-}
-
 V Numero(const LinhaBpa& l, std::string_view nome) { return NumeroOuRecusa(l.Dono, nome, l.Texto(nome)); }
 
 std::string CodigoProcedimento(const LinhaBpa& l) { return ProcedimentoOuRecusa(l.Dono, l.Texto("CD_PROCED")); }
@@ -88,7 +84,7 @@ V LinhaBpa::Coluna(std::string_view nome) const {
   return it == Colunas.end() ? V::Null() : it->second;
 }
 
-std::string LinhaBpa::Texto(std::string_view nome) const { return Str(Coluna(nome)); }
+std::string LinhaBpa::Texto(std::string_view nome) const { return Coluna(nome).AsString(); }
 
 const LayoutSaida<CabecalhoBpa>& Registro01() {
   static const LayoutSaida<CabecalhoBpa> layout{

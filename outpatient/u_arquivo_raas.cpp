@@ -15,11 +15,6 @@ namespace {
 using T = TipoSaida;
 using V = data::Variant;
 
-namespace arquivo_raas {
-std::string Str(const V& v) {
-  return v.IsNull() ? "" : (v.kind() == V::Kind::String ? v.StringRef() : v.AsString());
-}
-}  // namespace arquivo_raas
 
 template <size_t N>
 struct Nome {
@@ -76,7 +71,7 @@ std::string Admissao(const LinhaRaas& l) {
     Date d = v.AsDate();
     return ComZeros(d.Year(), 4) + ComZeros(d.Month(), 2) + ComZeros(d.Day(), 2);
   }
-  return Trim(arquivo_raas::Str(v));
+  return Trim(v.AsString());
 }
 
 }  // namespace
@@ -90,7 +85,7 @@ V LinhaRaas::Coluna(std::string_view nome) const {
   return it == Nomes->end() || it->second >= Valores.size() ? V::Null() : Valores[it->second];
 }
 
-std::string LinhaRaas::Texto(std::string_view nome) const { return arquivo_raas::Str(Coluna(nome)); }
+std::string LinhaRaas::Texto(std::string_view nome) const { return Coluna(nome).AsString(); }
 
 std::string Paciente(const LinhaRaas& l) {
   std::string cns = Trim(l.Texto("CNS_PACIENTE"));

@@ -104,18 +104,11 @@ int Inteiro(const std::string& texto, const char* nome) {
 }
 
 namespace faturamento_bpa {
-Date Dia(const std::string& texto) {
-  if (auto d = Date::ParseBR(Trim(texto))) return *d;
-  throw std::runtime_error("Data inválida: \"" + texto + "\"");
-}
-}  // namespace faturamento_bpa
-
-namespace faturamento_bpa {
 std::vector<data::TParam> Periodo(const std::string& Unidade, const std::string& DataIni,
                                                 const std::string& DataFim) {
   return {{"CD_UNIDADE", Variant(static_cast<int64_t>(Inteiro(Unidade, "Unidade")))},
-          {"DATA1", Variant(faturamento_bpa::Dia(DataIni))},
-          {"DATA2", Variant(faturamento_bpa::Dia(DataFim))}};
+          {"DATA1", Variant(RequireDateBR(DataIni))},
+          {"DATA2", Variant(RequireDateBR(DataFim))}};
 }
 }  // namespace faturamento_bpa
 

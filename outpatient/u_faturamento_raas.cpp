@@ -26,16 +26,11 @@ int64_t Codigo(const std::string& Unidade) {
   return *n;
 }
 
-Date Dia(const std::string& texto) {
-  if (auto d = Date::ParseBR(Trim(texto))) return *d;
-  throw std::runtime_error("Data inválida: \"" + texto + "\"");
-}
-
 std::vector<data::TParam> Periodo(const std::string& Unidade, const std::string& DataIni,
                                                  const std::string& DataFim) {
   return {{"CD_UNIDADE", Variant(Codigo(Unidade))},
-          {"DATA1", Variant(Dia(DataIni))},
-          {"DATA2", Variant(Dia(DataFim))}};
+          {"DATA1", Variant(RequireDateBR(DataIni))},
+          {"DATA2", Variant(RequireDateBR(DataFim))}};
 }
 
 // The patient's race code as the bulletins write it.

@@ -22,6 +22,7 @@
 #include "shell/u_funcoes_dataset.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_pesquisa.h"
+#include "shell/u_unidade_trabalho.h"
 #include "tables/f_especialidades.h"
 
 namespace orv {
@@ -97,8 +98,6 @@ void Recusa(const std::string& mensagem) {
   MostraMensagem(mensagem, 2);
   data::Abort();
 }
-
-int UnidadeAtual() { return dm().cdsUA.FieldByName("CD_UNIDADE").AsInteger(); }
 
 // The arrows post a row being edited; a refused row keeps the cursor.
 void SetasPostam(web::DBGrid* grid, TClientDataSet& ds) {

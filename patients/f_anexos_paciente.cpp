@@ -1,7 +1,6 @@
 #include "patients/f_anexos_paciente.h"
 
 #include <fstream>
-#include <sstream>
 
 #include "billing/u_dm_listas.h"
 #include "model/u_classe_anexos.h"
@@ -14,6 +13,7 @@
 #include "platform/web/data_field.h"
 #include "platform/web/files.h"
 #include "platform/web/session.h"
+#include "shell/u_arquivos.h"
 #include "shell/u_configura_form.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_funcoes_dataset.h"
@@ -30,13 +30,6 @@ const char* const kFormatoInvalido =
     "O formato do arquivo escolhido não é suportado! \rEscolha arquivos JPG, JPEG, PNG ou PDF.";
 
 bool TemLinha(const data::TClientDataSet& d) { return d.Active() && (!d.IsEmpty() || d.State() == data::dsInsert); }
-
-std::string LeArquivo(const std::filesystem::path& caminho) {
-  std::ifstream in(caminho, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 }  // namespace
 

@@ -1,8 +1,5 @@
 #include "patients/f_paciente.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "billing/u_dm_listas.h"
 #include "model/u_classe_Convenios.h"
 #include "model/u_classe_Planos.h"
@@ -44,6 +41,7 @@
 #include "platform/web/json_out.h"
 #include "platform/web/protocol.h"
 #include "platform/web/session.h"
+#include "shell/u_arquivos.h"
 #include "shell/u_change_principal.h"
 #include "shell/u_configura_form.h"
 #include "shell/u_dataset_geral.h"
@@ -83,15 +81,6 @@ const TPassoUnificacao kPassoProntuarios = {"CADSOCIAL_CADUNI", "NMATRICULA"};
 constexpr const char* kIconeGestantePaciente = "imgs/pacientes/gestante.svg";
 
 bool EditandoDs(const data::TClientDataSet& d) { return d.Active() && Editando(d); }
-
-namespace paciente {
-std::string LeArquivo(const std::filesystem::path& caminho) {
-  std::ifstream in(caminho, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-}  // namespace paciente
 
 // Opens `destino` with the rows of `sql` read through `leitor`.
 void Abre(data::TClientDataSet& leitor, data::TClientDataSet& destino, const std::string& sql,
@@ -1500,7 +1489,7 @@ void TfrmPaciente::uplFotoCompleted(const std::string& nome, const std::filesyst
     std::error_code ec;
     if (!std::filesystem::equivalent(salvo, ArquivoUpload, ec))
       std::filesystem::copy_file(salvo, ArquivoUpload, std::filesystem::copy_options::overwrite_existing);
-    if (!CarregaFoto(foto_destino_, paciente::LeArquivo(ArquivoUpload))) throw std::runtime_error("formato");
+    if (!CarregaFoto(foto_destino_, LeArquivo(ArquivoUpload))) throw std::runtime_error("formato");
   } catch (const std::exception&) {
     MostraMensagem("Erro ao efetuar o upload.", kErro);
   }
@@ -1520,7 +1509,7 @@ void TfrmPaciente::btnWebcamClick(int numero) {
   if (!EditandoDs(dm().cdsPacFot)) return;
   if (frmWebCam().ShowModal() != web::mrOk) return;
   // The dialog leaves only a readable JPEG behind.
-  if (EditandoDs(dm().cdsPacFot)) CarregaFoto(numero, paciente::LeArquivo(GetSession().CacheDir() / "webcam.jpg"));
+  if (EditandoDs(dm().cdsPacFot)) CarregaFoto(numero, LeArquivo(GetSession().CacheDir() / "webcam.jpg"));
   MostraFotos();
 }
 

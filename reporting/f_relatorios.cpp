@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "model/u_classe_Relatorio.h"
 #include "platform/base/charset.h"
@@ -58,13 +56,6 @@ void CamposAusentes(const report::Layout& layout, const report::Report& relatori
     }
   };
   for (const report::Band& b : layout.bands) percorre(percorre, b.components);
-}
-
-std::string LeArquivo(const fs::path& arquivo) {
-  std::ifstream in(arquivo, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 }  // namespace

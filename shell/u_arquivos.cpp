@@ -385,6 +385,13 @@ std::string VersaoModulo(std::string_view Nome) {
   return std::string(Nome) + " (" + version + ")";
 }
 
+std::string LeArquivo(const fs::path& Arquivo) {
+  std::ifstream in(Arquivo, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
 std::string VersaoArquivo(const fs::path& Arquivo) {
   try {
     std::ifstream in(Arquivo, std::ios::binary);

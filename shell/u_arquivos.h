@@ -60,6 +60,9 @@ bool Compacta7z(const std::vector<std::filesystem::path>& Lista, const std::file
 bool Descompacta7z(const std::filesystem::path& Arquivo, const std::filesystem::path& Pasta,
                    const std::optional<std::string>& Senha, uint64_t Maximo = kDescompactadoMaximo);
 
+// The file's bytes as they are; empty when it cannot be opened.
+std::string LeArquivo(const std::filesystem::path& Arquivo);
+
 // The module's version "a.b.c.d" from the build; with a non-blank `Nome`, "Nome (a.b.c.d)".
 std::string VersaoModulo(std::string_view Nome = "");
 // The file version "a.b.c.d" of a program file's version resource; empty when it has none.

@@ -193,12 +193,7 @@ std::string RemoveAcentos(std::string_view Texto) { return ReplaceAccents(TrimVi
 
 std::string RemoveAcentosEspeciais(std::string_view Texto) { return ReplaceAccents(TrimView(Texto), true); }
 
-std::string SomenteNumeros(std::string_view Texto) {
-  std::string out;
-  for (char c : Texto)
-    if (IsDigit(c)) out.push_back(c);
-  return out;
-}
+std::string SomenteNumeros(std::string_view Texto) { return DigitsOnly(Texto); }
 
 std::string RemoveQuebrasLinha(std::string_view Texto) {
   std::string out;

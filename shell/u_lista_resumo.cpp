@@ -2,6 +2,7 @@
 
 #include "platform/base/text.h"
 #include "platform/web/controls.h"
+#include "platform/web/form.h"
 #include "platform/web/grid.h"
 #include "shell/u_configura_form.h"
 #include "shell/u_funcoes.h"
@@ -46,9 +47,27 @@ web::Edit* CaixaFiltro(web::Container& filtros, const char* nome, const char* ro
   return e;
 }
 
-std::string CompetenciaDigitada(const web::Edit& e) {
-  const std::string t = Trim(e.Text());
+std::string CompetenciaDigitada(const web::Edit& e) { return CompetenciaDigitada(e.Text()); }
+
+std::string CompetenciaDigitada(std::string_view texto) {
+  const std::string t = Trim(texto);
   return t == "/" ? std::string() : t;
+}
+
+web::ComboBox* ComboFiltro(web::Container& filtros, const char* nome, const char* rotulo,
+                           const std::vector<std::string>& itens, int indice) {
+  auto* c = filtros.Add<web::ComboBox>(nome);
+  c->SetFieldLabel(rotulo);
+  c->SetItems(itens);
+  c->SetItemIndex(indice);
+  return c;
+}
+
+void CaixasSaida(web::Container& filtros, const char* titulo, web::DateEdit*& edSaida1, web::DateEdit*& edSaida2) {
+  auto* saida = filtros.Add<web::Panel>("pnSaida", web::Panel::Direction::kRow);
+  saida->SetTitle(titulo);
+  edSaida1 = saida->Add<web::DateEdit>("edSaida1");
+  edSaida2 = saida->Add<web::DateEdit>("edSaida2");
 }
 
 bool NumeroDigitado(const web::Edit& e, const std::string& rotulo, std::optional<int>& valor) {
@@ -59,6 +78,23 @@ bool NumeroDigitado(const web::Edit& e, const std::string& rotulo, std::optional
   if (valor) return true;
   MostraMensagem("Informe somente números no campo " + rotulo + "!", 2);
   return false;
+}
+
+web::Panel* MontaBotoesLista(web::Form& form, const TBotoesLista& b, const char* abrir, const char* imprimir,
+                             TAcoesLista acoes) {
+  auto* barra = form.Add<web::Panel>("pnBotoes", web::Panel::Direction::kRow);
+  b.btnPesquisa = barra->Add<web::Button>("btnPesquisa", "Pesquisa");
+  b.btnPesquisa->SetWaitText("Carregando...");
+  b.btnAbrir = barra->Add<web::Button>("btnAbrir", abrir);
+  b.btnImprimir = barra->Add<web::Button>("btnImprimir", imprimir);
+  b.btnListar = barra->Add<web::Button>("btnListar", "Lista");
+  b.btnSair = barra->Add<web::Button>("btnSair", "Sair");
+  b.btnPesquisa->OnClick = std::move(acoes.pesquisa);
+  b.btnAbrir->OnClick = std::move(acoes.abrir);
+  b.btnImprimir->OnClick = std::move(acoes.imprimir);
+  b.btnListar->OnClick = std::move(acoes.listar);
+  b.btnSair->OnClick = [&form] { form.Close(); };
+  return barra;
 }
 
 web::Panel* MontaNavegacaoLista(web::Container& pai, data::TClientDataSet& lista, const TNavegacaoLista& nav) {

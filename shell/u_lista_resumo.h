@@ -3,16 +3,22 @@
 // navigation bar under it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/data/dataset.h"
 
 namespace orv::web {
 class Button;
+class ComboBox;
 class Container;
+class DateEdit;
 class DBGrid;
 class Edit;
+class Form;
 class Label;
 class Panel;
 struct GridColumn;
@@ -32,11 +38,33 @@ void MarcaDaFlag(data::TClientDataSet& lista, const char* marca, const char* fla
 // two-letter prefix), followed by the search button `botao` ("...") when one is given.
 web::Edit* CaixaFiltro(web::Container& filtros, const char* nome, const char* rotulo, const char* botao = nullptr,
                        web::Button** b = nullptr);
+// A filter combo `nome` labelled `rotulo` in `filtros`, showing `itens` with item `indice` chosen.
+web::ComboBox* ComboFiltro(web::Container& filtros, const char* nome, const char* rotulo,
+                           const std::vector<std::string>& itens, int indice);
+// The period boxes "edSaida1" and "edSaida2" side by side in the row "pnSaida" of `filtros`, titled `titulo`.
+void CaixasSaida(web::Container& filtros, const char* titulo, web::DateEdit*& edSaida1, web::DateEdit*& edSaida2);
 // The competence typed in a "99/9999" box, trimmed; "" when only the mask's "/" is left.
 std::string CompetenciaDigitada(const web::Edit& e);
+std::string CompetenciaDigitada(std::string_view texto);
 // The whole number typed in the filter box, nothing when it is empty; false, after "Informe somente
 // números no campo `rotulo`!", when it is no number.
 bool NumeroDigitado(const web::Edit& e, const std::string& rotulo, std::optional<int>& valor);
+
+// The action buttons of a summary list and what the first four do ("Sair" closes the form).
+struct TBotoesLista {
+  web::Button*& btnPesquisa;
+  web::Button*& btnAbrir;
+  web::Button*& btnImprimir;
+  web::Button*& btnListar;
+  web::Button*& btnSair;
+};
+struct TAcoesLista {
+  std::function<void()> pesquisa, abrir, imprimir, listar;
+};
+// Adds the bar "pnBotoes" to `form`: "Pesquisa" (showing "Carregando..." while it runs), `abrir`, `imprimir`,
+// "Lista" and "Sair".
+web::Panel* MontaBotoesLista(web::Form& form, const TBotoesLista& botoes, const char* abrir, const char* imprimir,
+                             TAcoesLista acoes);
 
 // The form's controls of the navigation bar.
 struct TNavegacaoLista {

@@ -30,13 +30,6 @@ const char* const kMascaraCEP = "99999-999";
 
 const char* const kTabelasEndereco[] = {"CADSOCIAL", "DOMICILIO", "VS_ESTABELECIMENTO"};
 
-std::string Digitos(const std::string& texto) {
-  std::string d;
-  for (char c : texto)
-    if (c >= '0' && c <= '9') d += c;
-  return d;
-}
-
 // The service's answer for the postal code's digits; throws when no address is set or the call fails.
 std::string ConsultaCEP(const Configuracao& config, const std::string& digitos) {
   const std::string base = Trim(config.cep_endereco);
@@ -242,7 +235,7 @@ void TfrmLogradouros::AposAlterar() {
 }
 
 void TfrmLogradouros::dbeSIGEPExit() {
-  const std::string digitos = Digitos(dbeSIGEP->Text());
+  const std::string digitos = SomenteNumeros(dbeSIGEP->Text());
   data::TClientDataSet& cds = Registro();
   if (digitos.empty() || !cds.Active() || cds.State() != data::dsInsert) {
     dbeNOME->SetFocus();
@@ -265,7 +258,7 @@ void TfrmLogradouros::dbeSIGEPExit() {
     if (IsBlank(cds.FieldByName("CD_MUNICIPIO").AsString())) Atribui(cds.FieldByName("CD_MUNICIPIO"), ibge);
     cds.FieldByName("FLG_SIGEP").SetAsString("P");
     if (!IsBlank(cep) && !IsBlank(nome)) {
-      cds.FieldByName("CD_LOGRADOURO").SetAsString(Digitos(cep));
+      cds.FieldByName("CD_LOGRADOURO").SetAsString(SomenteNumeros(cep));
       cds.FieldByName("FLG_SIGEP").SetAsString("C");
     }
     try {
@@ -453,7 +446,7 @@ void TfrmLogradouros::btnUnificarClick() {
   valores.push_back({"NOME", d.cdsAux.FieldByName("NOME").Value()});
   for (const char* coluna : {"CEP", "CD_BAIRRO", "CD_MUNICIPIO"}) {
     const std::string valor = d.cdsAux.FieldByName(coluna).AsString();
-    if (Digitos(valor).empty()) continue;
+    if (SomenteNumeros(valor).empty()) continue;
     atribuicao += std::string(", ") + coluna + " = :" + coluna;
     valores.push_back({coluna, data::Variant(valor)});
   }

@@ -5,6 +5,7 @@
 #include "platform/web/data_field.h"
 #include "shell/u_configura_form.h"
 #include "shell/u_mensagens.h"
+#include "shell/u_rodape_cadastro.h"
 #include "shell/u_sessao.h"
 
 namespace orv {
@@ -48,18 +49,10 @@ TfrmCadastro::TfrmCadastro(Definicao def, data::TClientDataSet& registro)
   dbgLista->SetDataSet(&cdsLista);
   ColunasOrdenaveis(dbgLista);
 
-  auto* pnRodape = Add<web::Panel>("pnRodape", web::Panel::Direction::kRow);
-  pnNavegar = pnRodape->Add<web::Panel>("pnNavegar", web::Panel::Direction::kRow);
-  btnPrimeiro = pnNavegar->Add<web::Button>("btnPrimeiro", "|<");
-  btnAnterior = pnNavegar->Add<web::Button>("btnAnterior", "<");
-  btnProximo = pnNavegar->Add<web::Button>("btnProximo", ">");
-  btnUltimo = pnNavegar->Add<web::Button>("btnUltimo", ">|");
-  for (web::Button* b : {btnPrimeiro, btnAnterior, btnProximo, btnUltimo}) b->SetTag(1);
-  lblRegistro = pnNavegar->Add<web::Label>("lblRegistro", "0/0");
-  btnSalvar = pnRodape->Add<web::Button>("btnSalvar", "Salvar");
-  btnSalvar->SetWaitText("Aguarde ...");
-  btnCancelar = pnRodape->Add<web::Button>("btnCancelar", "Cancelar");
-  btnSair = pnRodape->Add<web::Button>("btnSair", "Sair");
+  MontaRodapeCadastro(*this,
+                      {pnNavegar, btnPrimeiro, btnAnterior, lblRegistro, btnProximo, btnUltimo, btnSalvar, btnCancelar,
+                       btnSair},
+                      [this](int passo) { Navega(passo); }, true);
 
   btnIncluir->OnClick = [this] { btnIncluirClick(); };
   btnAlterar->OnClick = [this] { btnAlterarClick(); };
@@ -69,10 +62,6 @@ TfrmCadastro::TfrmCadastro(Definicao def, data::TClientDataSet& registro)
   btnCancelar->OnClick = [this] { btnCancelarClick(); };
   btnSair->OnClick = [this] { Close(); };
   btnPesquisa->OnClick = [this] { btnPesquisaClick(); };
-  btnPrimeiro->OnClick = [this] { Navega(-2); };
-  btnAnterior->OnClick = [this] { Navega(-1); };
-  btnProximo->OnClick = [this] { Navega(1); };
-  btnUltimo->OnClick = [this] { Navega(2); };
   dbgLista->OnDblClick = [this] { pgcPrincipal->SetActivePage(tsVisualizar); };
   // Inactive rows stand apart in grey.
   dbgLista->OnRowColor = [this](data::TClientDataSet& cds, int& fundo, int& fonte) {

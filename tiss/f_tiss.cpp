@@ -204,16 +204,7 @@ bool TfrmTISS::AtualizarLista() {
   std::vector<data::TParam> params;
   const std::string sql = SqlContasTiss(f, params);
   cdsContas.EnableControls();
-  d.cdsGet_Data.Close();
-  d.cdsGet_Data.CommandText = sql;
-  d.cdsGet_Data.Params = std::move(params);
-  try {
-    d.OpenSetDataTo(d.cdsGet_Data, cdsContas);
-  } catch (...) {
-    d.cdsGet_Data.Params.clear();
-    throw;
-  }
-  d.cdsGet_Data.Params.clear();
+  d.AbreConsulta(cdsContas, sql, std::move(params));
   cdsContas.First();
   return true;
 }

@@ -11,25 +11,12 @@
 #include "shell/u_funcoes.h"
 #include "tiss/u_codigos_tiss.h"
 #include "tiss/u_mensagem_tiss.h"
+#include "tiss/u_partes_guias.h"
 #include "tiss/u_regras_guias.h"
 #include "tiss/u_valores_tiss.h"
 
 namespace orv {
 namespace {
-
-namespace guia_honorarios {
-std::optional<Decimal> Numero(const data::TClientDataSet& d, std::string_view nome) {
-  const data::TField* f = d.FindField(nome);
-  if (!f || f->IsNull()) return std::nullopt;
-  return f->AsDecimal();
-}
-}  // namespace guia_honorarios
-
-std::optional<Date> Data(const data::TClientDataSet& d, std::string_view nome) {
-  const data::TField* f = d.FindField(nome);
-  if (!f || f->IsNull()) return std::nullopt;
-  return f->AsDate();
-}
 
 // The account's fee launches of procedures (an other expense of the professional goes with the
 // account's other expenses).
@@ -76,7 +63,7 @@ void GuiaHonorariosTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagem
                            data::FieldText(unidade, "CGC"));
   const std::string razao = NomeCortadoTiss(data::FieldText(unidade, "RAZAOSOCIAL"));
   const std::optional<std::string> cnes = CnesTiss(data::FieldText(unidade, "CNES"));
-  const std::optional<Date> inicio = Data(conta, "DT_INTERNA"), fim = Data(conta, "DT_SAIDA");
+  const std::optional<Date> inicio = DataGuia(conta, "DT_INTERNA"), fim = DataGuia(conta, "DT_SAIDA");
   const Date emissao = ctx.dm->Relogio().date;
 
   int sequencial = 0;
@@ -91,7 +78,7 @@ void GuiaHonorariosTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagem
     m.Escreve(g, "cabecalhoGuia/numeroGuiaPrestador", guia);
     m.Escreve(g, "guiaSolicInternacao", numero);
     if (const std::string senha = Trim(data::FieldText(conta, "SENHA_AUTORIZACAO"));
-        !senha.empty() && Data(conta, "DT_AUTORIZACAO"))
+        !senha.empty() && DataGuia(conta, "DT_AUTORIZACAO"))
       m.Escreve(g, "senha", senha);
     if (!guia_operadora.empty()) m.Escreve(g, "numeroGuiaOperadora", guia_operadora);
     if (IsBlank(carteira)) m.Lista(g, "beneficiario/numeroCarteira", kSemCarteiraTiss);
@@ -118,7 +105,7 @@ void GuiaHonorariosTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagem
     if (cnes) m.Escreve(g, "dadosContratadoExecutante/cnesContratadoExecutante", *cnes);
 
     // An account without an admission is billed for the day of the launch.
-    const std::optional<Date> dia = Data(lancs, "DATA");
+    const std::optional<Date> dia = DataGuia(lancs, "DATA");
     const std::optional<Date> de = inicio ? inicio : dia, ate = inicio ? (fim ? fim : dia) : dia;
     if (de && ate) {
       m.Escreve(g, "dadosInternacao/dataInicioFaturamento", DataTiss(*de));
@@ -143,7 +130,7 @@ void GuiaHonorariosTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagem
     else
       m.Escreve(p, "procedimento/descricaoProcedimento", descricao);
     m.Escreve(p, "quantidadeExecutada",
-              guia_honorarios::Numero(lancs, "QTD_REAL").value_or(Decimal()).Rescale(0, Rounding::HalfEven).ToString());
+              NumeroGuia(lancs, "QTD_REAL").value_or(Decimal()).Rescale(0, Rounding::HalfEven).ToString());
     for (const auto& [coluna, elemento, codigo] :
          {std::tuple{"CD_VIA", "viaAcesso", &ViaAcessoTiss}, std::tuple{"CD_TECNICA", "tecnicaUtilizada", &TecnicaTiss}}) {
       const std::string valor = data::FieldText(lancs, coluna);
@@ -151,9 +138,9 @@ void GuiaHonorariosTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagem
       if (const auto c = codigo(valor)) m.Escreve(p, elemento, *c);
       else m.Lista(p, elemento, std::string(elemento) + " \"" + Trim(valor) + "\" do " + lancamento + " fora da tabela TISS.");
     }
-    m.Escreve(p, "reducaoAcrescimo", FatorTiss(guia_honorarios::Numero(lancs, "VALOR_ACRES_DESC")));
-    m.Escreve(p, "valorUnitario", ValorTiss(guia_honorarios::Numero(lancs, "VALOR_UNIT")));
-    const std::string total = ValorTiss(guia_honorarios::Numero(lancs, "VALOR_TOTAL"));
+    m.Escreve(p, "reducaoAcrescimo", FatorTiss(NumeroGuia(lancs, "VALOR_ACRES_DESC")));
+    m.Escreve(p, "valorUnitario", ValorTiss(NumeroGuia(lancs, "VALOR_UNIT")));
+    const std::string total = ValorTiss(NumeroGuia(lancs, "VALOR_TOTAL"));
     m.Escreve(p, "valorTotal", total);
 
     const std::string grau = Trim(data::FieldText(lancs, "CD_GRAU_PARTICIPACAO"));

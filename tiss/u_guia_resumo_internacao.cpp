@@ -5,6 +5,7 @@
 #include "model/u_classe_contas_lanctos.h"
 #include "platform/base/text.h"
 #include "platform/data/dataset.h"
+#include "platform/data/field_values.h"
 #include "shell/u_dm_principal.h"
 #include "tiss/u_mensagem_tiss.h"
 #include "tiss/u_outras_despesas.h"
@@ -14,6 +15,9 @@
 #include "tiss/u_valores_tiss.h"
 
 namespace orv {
+
+using data::FieldText;
+
 namespace {
 
 const TPassoTiss* PassoDe(const TVersaoTiss& versao, TTipoPasso tipo) {
@@ -28,12 +32,12 @@ std::string Hora(const data::TClientDataSet& d, std::string_view nome) {
 }
 
 void EscreveDeclaracoes(TMensagemTiss& m, pugi::xml_node guia, const data::TClientDataSet& conta) {
-  const std::optional<std::string> obito = DeclaracaoTiss(CampoGuia(conta, "NR_DEC_OBTIO"));
-  if (CampoGuia(conta, "CD_TIPO_INTER") == "3") {
+  const std::optional<std::string> obito = DeclaracaoTiss(FieldText(conta, "NR_DEC_OBTIO"));
+  if (FieldText(conta, "CD_TIPO_INTER") == "3") {
     // Obstetric: the live-birth declaration ("0" without one), the woman's cause of death as a CID.
     pugi::xml_node d = guia.child("ans:dadosInternacao").append_child("ans:declaracoes");
-    m.Escreve(d, "declaracaoNascido", DeclaracaoTiss(CampoGuia(conta, "OBSTE_NR_DEC_NASC_VIVOS")).value_or("0"));
-    if (const auto cid = CidTiss(CampoGuia(conta, "CD_CID_OBITO"))) m.Escreve(d, "diagnosticoObito", *cid);
+    m.Escreve(d, "declaracaoNascido", DeclaracaoTiss(FieldText(conta, "OBSTE_NR_DEC_NASC_VIVOS")).value_or("0"));
+    if (const auto cid = CidTiss(FieldText(conta, "CD_CID_OBITO"))) m.Escreve(d, "diagnosticoObito", *cid);
     if (obito) m.Escreve(d, "declaracaoObito", *obito);
     m.Escreve(d, "indicadorDORN", "N");
   } else if (obito) {
@@ -48,7 +52,7 @@ void EscreveDeclaracoes(TMensagemTiss& m, pugi::xml_node guia, const data::TClie
 bool CandidatoResumoInternacao(const TVersaoTiss& versao, const data::TClientDataSet& conta,
                                bool faturar_fa_servico) {
   const TPassoTiss* passo = PassoDe(versao, TTipoPasso::Internacao);
-  return passo && CampoGuia(conta, "IGNORAR") == "N" && CandidatoTiss(*passo, conta, faturar_fa_servico);
+  return passo && FieldText(conta, "IGNORAR") == "N" && CandidatoTiss(*passo, conta, faturar_fa_servico);
 }
 
 void GuiaResumoInternacaoTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTiss& m, TGuiasConta& guias) {
@@ -65,10 +69,10 @@ void GuiaResumoInternacaoTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMe
 
   const std::string numero = std::to_string(cd_conta);
   pugi::xml_node g = m.NovaGuia(cd_conta, numero);
-  EscreveOuLista(m, g, "cabecalhoGuia/registroANS", Trim(CampoGuia(conta, "REGISTRO_ANS")),
+  EscreveOuLista(m, g, "cabecalhoGuia/registroANS", Trim(FieldText(conta, "REGISTRO_ANS")),
                  "registro ANS da operadora não informado.");
   m.Escreve(g, "cabecalhoGuia/numeroGuiaPrestador", numero);
-  const std::string solicitacao = Trim(CampoGuia(conta, "CD_GUIA_SOLICITACAO"));
+  const std::string solicitacao = Trim(FieldText(conta, "CD_GUIA_SOLICITACAO"));
   EscreveOuLista(m, g, "numeroGuiaSolicitacaoInternacao", solicitacao,
                  "número da guia de solicitação da internação não informado.");
   if (const std::string operadora = forma.guia_operadora_da_conta ? numero : solicitacao; !operadora.empty())
@@ -77,22 +81,23 @@ void GuiaResumoInternacaoTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMe
     m.Escreve(g, "dadosAutorizacao/dataAutorizacao", DataTiss(*autorizacao));
   else
     m.Lista(g, "dadosAutorizacao/dataAutorizacao", "data da autorização não informada.");
-  EscreveOuLista(m, g, "dadosAutorizacao/senha", Trim(CampoGuia(conta, "SENHA_AUTORIZACAO")),
+  EscreveOuLista(m, g, "dadosAutorizacao/senha", Trim(FieldText(conta, "SENHA_AUTORIZACAO")),
                  "senha da autorização não informada.");
   if (const auto validade = DataGuia(conta, "SENHA_VALIDADE"))
     m.Escreve(g, "dadosAutorizacao/dataValidadeSenha", DataTiss(*validade));
 
   EscreveBeneficiario(m, g, conta, forma);
 
-  EscreveContratado(m, g, "dadosExecutante/contratadoExecutante", CampoGuia(conta, "CD_CONVENIO_TISS"),
-                    CampoGuia(conta, "CD_HOSP_CONVENIO"), CampoGuia(conta, "CGC"));
+  EscreveContratado(m, g, "dadosExecutante/contratadoExecutante", FieldText(conta, "CD_CONVENIO_TISS"),
+                    FieldText(conta, "CD_HOSP_CONVENIO"), FieldText(conta, "CGC"));
   if (forma.nomes)
     EscreveOuLista(m, g, "dadosExecutante/contratadoExecutante/nomeContratado",
-                   NomeCortadoTiss(CampoGuia(unidade, "RAZAOSOCIAL")), "razão social da unidade não informada.");
-  if (const auto cnes = CnesTiss(CampoGuia(unidade, "CNES"))) m.Escreve(g, "dadosExecutante/CNES", *cnes);
+                   NomeCortadoTiss(FieldText(unidade, "RAZAOSOCIAL")), "razão social da unidade não informada.");
+  if (const auto cnes = CnesTiss(FieldText(unidade, "CNES"))) m.Escreve(g, "dadosExecutante/CNES", *cnes);
   else m.Lista(g, "dadosExecutante/CNES", "CNES da unidade não informado.");
 
-  m.Escreve(g, "dadosInternacao/caraterAtendimento", Trim(CampoGuia(conta, "CD_CARATER_INTERNA_TISS")) == "U" ? "2" : "1");
+  m.Escreve(g, "dadosInternacao/caraterAtendimento",
+            Trim(FieldText(conta, "CD_CARATER_INTERNA_TISS")) == "U" ? "2" : "1");
   m.Escreve(g, "dadosInternacao/tipoFaturamento", "4");
   if (const auto entrada = DataGuia(conta, "DT_INTERNA"))
     m.Escreve(g, "dadosInternacao/dataInicioFaturamento", DataTiss(*entrada));
@@ -104,19 +109,19 @@ void GuiaResumoInternacaoTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMe
   else
     m.Lista(g, "dadosInternacao/dataFinalFaturamento", "data da alta não informada.");
   m.Escreve(g, "dadosInternacao/horaFinalFaturamento", Hora(conta, "HR_SAIDA"));
-  EscreveOuLista(m, g, "dadosInternacao/tipoInternacao", Trim(CampoGuia(conta, "CD_TIPO_INTER")),
+  EscreveOuLista(m, g, "dadosInternacao/tipoInternacao", Trim(FieldText(conta, "CD_TIPO_INTER")),
                  "tipo de internação não informado.");
-  EscreveOuLista(m, g, "dadosInternacao/regimeInternacao", Trim(CampoGuia(conta, "CD_REGIME_INTER")),
+  EscreveOuLista(m, g, "dadosInternacao/regimeInternacao", Trim(FieldText(conta, "CD_REGIME_INTER")),
                  "regime de internação não informado.");
   EscreveDeclaracoes(m, g, conta);
 
-  if (const auto cid = CidTiss(CampoGuia(conta, "CD_CID1"))) m.Escreve(g, "dadosSaidaInternacao/diagnostico", *cid);
-  const std::string acidente = Trim(CampoGuia(conta, "CD_INDICA_ACIDENTE"));
+  if (const auto cid = CidTiss(FieldText(conta, "CD_CID1"))) m.Escreve(g, "dadosSaidaInternacao/diagnostico", *cid);
+  const std::string acidente = Trim(FieldText(conta, "CD_INDICA_ACIDENTE"));
   m.Escreve(g, "dadosSaidaInternacao/indicadorAcidente", acidente.empty() ? "9" : acidente);
-  EscreveOuLista(m, g, "dadosSaidaInternacao/motivoEncerramento", Trim(CampoGuia(conta, "CD_TISS_MOTIVO_SAIDA")),
+  EscreveOuLista(m, g, "dadosSaidaInternacao/motivoEncerramento", Trim(FieldText(conta, "CD_TISS_MOTIVO_SAIDA")),
                  "motivo de encerramento da internação não informado.");
 
-  const TUnidadeGuia local{CampoGuia(unidade, "UF"), ctx.municipio_unidade};
+  const TUnidadeGuia local{FieldText(unidade, "UF"), ctx.municipio_unidade};
   int escritos = 0;
   linhas.First();
   if (!linhas.Eof()) {

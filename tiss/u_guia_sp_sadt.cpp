@@ -17,6 +17,9 @@
 #include "tiss/u_valores_tiss.h"
 
 namespace orv {
+
+using data::FieldText;
+
 namespace {
 
 // The requesting professional's columns in cdsContas.
@@ -48,7 +51,7 @@ const Solicitante* SolicitanteDa(const data::TClientDataSet& conta, const TConfi
 bool CandidatoSpSadt(const TVersaoTiss& versao, const data::TClientDataSet& conta, bool faturar_fa_servico) {
   for (const TPassoTiss& p : versao.passos)
     if (p.tipo == TTipoPasso::SpSadt)
-      return CampoGuia(conta, "IGNORAR") == "N" && CandidatoTiss(p, conta, faturar_fa_servico);
+      return FieldText(conta, "IGNORAR") == "N" && CandidatoTiss(p, conta, faturar_fa_servico);
   return false;
 }
 
@@ -68,10 +71,10 @@ void GuiaSpSadtTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTiss
 
   const std::string numero = std::to_string(cd_conta);
   pugi::xml_node g = m.NovaGuia(cd_conta, numero);
-  EscreveOuLista(m, g, "cabecalhoGuia/registroANS", Trim(CampoGuia(conta, "REGISTRO_ANS")),
+  EscreveOuLista(m, g, "cabecalhoGuia/registroANS", Trim(FieldText(conta, "REGISTRO_ANS")),
                  "registro ANS da operadora não informado.");
   m.Escreve(g, "cabecalhoGuia/numeroGuiaPrestador", numero);
-  const std::string tipo_atendimento = Trim(CampoGuia(conta, "CD_TISS_TIPO_ATEND"));
+  const std::string tipo_atendimento = Trim(FieldText(conta, "CD_TISS_TIPO_ATEND"));
   if (cfg->guia_principal == TGuiaPrincipalTiss::Conta)
     m.Escreve(g, "cabecalhoGuia/guiaPrincipal", numero);
   else if (cfg->guia_principal == TGuiaPrincipalTiss::ZeroSemTipoAtend &&
@@ -79,8 +82,8 @@ void GuiaSpSadtTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTiss
     m.Escreve(g, "cabecalhoGuia/guiaPrincipal", "0");
 
   // The authorisation date falls back on the sheet's or the order's date; without any the block stays out.
-  const std::string operadora = forma.guia_operadora_da_conta ? numero : Trim(CampoGuia(conta, "CD_GUIA_SOLICITACAO"));
-  const std::string senha = Trim(CampoGuia(conta, "SENHA_AUTORIZACAO"));
+  const std::string operadora = forma.guia_operadora_da_conta ? numero : Trim(FieldText(conta, "CD_GUIA_SOLICITACAO"));
+  const std::string senha = Trim(FieldText(conta, "SENHA_AUTORIZACAO"));
   std::optional<Date> autorizacao = DataGuia(conta, "DT_AUTORIZACAO");
   if (!autorizacao) autorizacao = DataGuia(conta, "DATA");
   if (!autorizacao) autorizacao = DataGuia(conta, "DATA_SA");
@@ -90,34 +93,34 @@ void GuiaSpSadtTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTiss
     if (!senha.empty()) m.Escreve(g, "dadosAutorizacao/senha", senha);
     if (const auto validade = DataGuia(conta, "SENHA_VALIDADE"))
       m.Escreve(g, "dadosAutorizacao/dataValidadeSenha", DataTiss(*validade));
-  } else if (!senha.empty() || !Trim(CampoGuia(conta, "CD_GUIA_SOLICITACAO")).empty()) {
+  } else if (!senha.empty() || !Trim(FieldText(conta, "CD_GUIA_SOLICITACAO")).empty()) {
     m.Lista(g, "dadosAutorizacao/dataAutorizacao", "data da autorização não informada.");
   }
 
   EscreveBeneficiario(m, g, conta, forma);
 
-  const std::string convenio_tiss = CampoGuia(conta, "CD_CONVENIO_TISS");
-  const std::string hosp_convenio = CampoGuia(conta, "CD_HOSP_CONVENIO");
-  const std::string cnpj = CampoGuia(unidade, "CGC");
-  const std::string razao = NomeCortadoTiss(CampoGuia(unidade, "RAZAOSOCIAL"));
+  const std::string convenio_tiss = FieldText(conta, "CD_CONVENIO_TISS");
+  const std::string hosp_convenio = FieldText(conta, "CD_HOSP_CONVENIO");
+  const std::string cnpj = FieldText(unidade, "CGC");
+  const std::string razao = NomeCortadoTiss(FieldText(unidade, "RAZAOSOCIAL"));
   const std::string sem_razao = "razão social da unidade não informada.";
   EscreveContratado(m, g, "dadosSolicitante/contratadoSolicitante", convenio_tiss, hosp_convenio, cnpj);
   if (cfg->solicitante_separado) EscreveOuLista(m, g, "dadosSolicitante/nomeContratadoSolicitante", razao, sem_razao);
   else if (forma.nomes) EscreveOuLista(m, g, "dadosSolicitante/contratadoSolicitante/nomeContratado", razao, sem_razao);
 
-  const TUnidadeGuia local{CampoGuia(unidade, "UF"), ctx.municipio_unidade};
+  const TUnidadeGuia local{FieldText(unidade, "UF"), ctx.municipio_unidade};
   if (const Solicitante* s = SolicitanteDa(conta, *cfg)) {
     const std::string caminho = "dadosSolicitante/profissionalSolicitante/";
-    if (const std::string nome = NomeCortadoTiss(CampoGuia(conta, s->nome)); !nome.empty())
+    if (const std::string nome = NomeCortadoTiss(FieldText(conta, s->nome)); !nome.empty())
       m.Escreve(g, caminho + "nomeProfissional", nome);
-    m.Escreve(g, caminho + "conselhoProfissional", RetornaConselho(CampoGuia(conta, s->conselho), versao));
-    EscreveOuLista(m, g, caminho + "numeroConselhoProfissional", Trim(CampoGuia(conta, s->numero)),
+    m.Escreve(g, caminho + "conselhoProfissional", RetornaConselho(FieldText(conta, s->conselho), versao));
+    EscreveOuLista(m, g, caminho + "numeroConselhoProfissional", Trim(FieldText(conta, s->numero)),
                    "número do conselho do profissional solicitante não informado.");
-    if (const auto uf = UFConselhoTiss(CampoGuia(conta, s->uf), local.uf, local.municipio))
+    if (const auto uf = UFConselhoTiss(FieldText(conta, s->uf), local.uf, local.municipio))
       m.Escreve(g, caminho + "UF", *uf);
     else
       m.Lista(g, caminho + "UF", "UF do conselho do profissional solicitante inválida.");
-    m.Escreve(g, caminho + "CBOS", CboTiss(CampoGuia(conta, s->cbo), versao));
+    m.Escreve(g, caminho + "CBOS", CboTiss(FieldText(conta, s->cbo), versao));
   } else {
     m.Lista(g, "dadosSolicitante/profissionalSolicitante", "profissional solicitante não informado.");
   }
@@ -128,13 +131,13 @@ void GuiaSpSadtTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTiss
   if (solicitacao) m.Escreve(g, "dadosSolicitacao/dataSolicitacao", DataTiss(*solicitacao));
   bool urgente;
   if (ficha && cfg->carater_ficha_numerico)
-    urgente = StrToIntSeguro(Trim(CampoGuia(conta, "CD_CARATER_ATEND"))) == 2;
+    urgente = StrToIntSeguro(Trim(FieldText(conta, "CD_CARATER_ATEND"))) == 2;
   else
-    urgente = Trim(CampoGuia(conta, "CD_CARATER_INTERNA_TISS")) == "U" ||
-              (cfg->carater_02 && Trim(CampoGuia(conta, "CD_CARATER_ATEND")) == "02");
+    urgente = Trim(FieldText(conta, "CD_CARATER_INTERNA_TISS")) == "U" ||
+              (cfg->carater_02 && Trim(FieldText(conta, "CD_CARATER_ATEND")) == "02");
   m.Escreve(g, "dadosSolicitacao/caraterAtendimento", urgente ? "2" : "1");
   if (!ficha || cfg->indicacao_ficha) {
-    const std::string indicacao = Trim(CampoGuia(conta, "INDICACAO_CLINICA"));
+    const std::string indicacao = Trim(FieldText(conta, "INDICACAO_CLINICA"));
     if (!indicacao.empty()) m.Escreve(g, "dadosSolicitacao/indicacaoClinica", indicacao);
     else if (!ficha && cfg->indicacao_em_branco) m.Escreve(g, "dadosSolicitacao/indicacaoClinica", "EM BRANCO");
   }
@@ -142,24 +145,24 @@ void GuiaSpSadtTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTiss
   EscreveContratado(m, g, "dadosExecutante/contratadoExecutante", convenio_tiss, hosp_convenio, cnpj);
   if (forma.nomes && !cfg->solicitante_separado)
     EscreveOuLista(m, g, "dadosExecutante/contratadoExecutante/nomeContratado", razao, sem_razao);
-  if (const auto cnes = CnesTiss(CampoGuia(unidade, "CNES"))) m.Escreve(g, "dadosExecutante/CNES", *cnes);
+  if (const auto cnes = CnesTiss(FieldText(unidade, "CNES"))) m.Escreve(g, "dadosExecutante/CNES", *cnes);
   else m.Lista(g, "dadosExecutante/CNES", "CNES da unidade não informado.");
 
   if (const auto tipo = TipoAtendimentoTiss(tipo_atendimento, versao))
     m.Escreve(g, "dadosAtendimento/tipoAtendimento", *tipo);
   else
     m.Lista(g, "dadosAtendimento/tipoAtendimento", "tipo de atendimento \"" + tipo_atendimento + "\" fora da tabela TISS.");
-  const std::string acidente = Trim(CampoGuia(conta, "CD_INDICA_ACIDENTE"));
+  const std::string acidente = Trim(FieldText(conta, "CD_INDICA_ACIDENTE"));
   m.Escreve(g, "dadosAtendimento/indicacaoAcidente", acidente.empty() ? "9" : acidente);
   if (cfg->consulta_regime) {
-    const std::string consulta = Trim(CampoGuia(conta, "CD_TISS_TIPO_CONSULTA"));
+    const std::string consulta = Trim(FieldText(conta, "CD_TISS_TIPO_CONSULTA"));
     m.Escreve(g, "dadosAtendimento/tipoConsulta", consulta.empty() ? "1" : consulta);
   }
-  if (const std::string motivo = Trim(CampoGuia(conta, "CD_TISS_MOTIVO_SAIDA"));
+  if (const std::string motivo = Trim(FieldText(conta, "CD_TISS_MOTIVO_SAIDA"));
       motivo == "41" || motivo == "42" || motivo == "43")
     m.Escreve(g, "dadosAtendimento/motivoEncerramento", motivo);
   if (cfg->consulta_regime) {
-    const std::string regime = Trim(CampoGuia(conta, "CD_TISS_REGIME_ATEND"));
+    const std::string regime = Trim(FieldText(conta, "CD_TISS_REGIME_ATEND"));
     m.Escreve(g, "dadosAtendimento/regimeAtendimento", CompletaTexto(regime.empty() ? "01" : regime, "0", 2, true));
   }
 

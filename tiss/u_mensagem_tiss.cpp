@@ -56,7 +56,7 @@ TMensagemTiss::TMensagemTiss(const TVersaoTiss& versao, const TPassoTiss& passo,
   if (prestador && prestador->elemento == "codigoPrestadorNaOperadora")
     Escreve(cab, "origem/identificacaoPrestador/codigoPrestadorNaOperadora", prestador->valor);
   else
-    Escreve(cab, "origem/identificacaoPrestador/CNPJ", DigitosTiss(c.cgc));
+    Escreve(cab, "origem/identificacaoPrestador/CNPJ", DigitsOnly(c.cgc));
   Escreve(cab, "destino/registroANS", Trim(c.registro_ans));
   Escreve(cab, versao.elemento_versao, versao.versao);
 }

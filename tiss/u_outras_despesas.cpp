@@ -5,6 +5,7 @@
 #include "model/u_classe_contas_lanctos.h"
 #include "platform/base/text.h"
 #include "platform/data/dataset.h"
+#include "platform/data/field_values.h"
 #include "shell/u_dm_principal.h"
 #include "shell/u_funcoes.h"
 #include "tiss/u_mensagem_tiss.h"
@@ -12,37 +13,35 @@
 #include "tiss/u_valores_tiss.h"
 
 namespace orv {
-namespace {
 
-std::string Texto(const data::TClientDataSet& ds, std::string_view coluna) {
-  const data::TField* f = ds.FindField(coluna);
-  return f && !f->IsNull() ? f->AsString() : std::string();
-}
+using data::FieldText;
+
+namespace {
 
 // The value of the column an insurer names; empty when the row has no such column.
 std::string ColunaConvenio(const data::TClientDataSet& despesas, const std::string& nome) {
   if (IsBlank(nome)) return "";
-  return Texto(despesas, Trim(nome));
+  return FieldText(despesas, Trim(nome));
 }
 
 std::string CodigoItem(const TVersaoTiss& versao, TTipoPasso tipo_guia, const std::string& codigo_despesa,
                        const data::TClientDataSet& despesas, const data::TClientDataSet& conta) {
   const bool medicamento = codigo_despesa == "02", material = codigo_despesa == "03";
-  const std::string tabela = Texto(conta, medicamento ? "CD_TAB_MED" : "CD_TAB_MAT");
+  const std::string tabela = FieldText(conta, medicamento ? "CD_TAB_MED" : "CD_TAB_MAT");
   const TCodigoDespesaTiss cadeia =
       CadeiaCodigoDespesa(versao, tipo_guia, (medicamento || material) && tabela == "SIMPRO");
   std::string codigo;
   if (cadeia.coluna_convenio) {
-    if (medicamento) codigo = ColunaConvenio(despesas, Texto(conta, "CAMPO_CD_CADEST_MED"));
-    else if (material) codigo = ColunaConvenio(despesas, Texto(conta, "CAMPO_CD_CADEST_MAT"));
+    if (medicamento) codigo = ColunaConvenio(despesas, FieldText(conta, "CAMPO_CD_CADEST_MED"));
+    else if (material) codigo = ColunaConvenio(despesas, FieldText(conta, "CAMPO_CD_CADEST_MAT"));
   }
   for (const std::string& coluna : cadeia.colunas) {
     if (!IsBlank(codigo)) break;
-    codigo = Texto(despesas, coluna);
+    codigo = FieldText(despesas, coluna);
   }
   if (IsBlank(codigo)) {
-    const std::string cadpro = Texto(despesas, "CADPRO");
-    codigo = IsBlank(cadpro) ? Texto(despesas, "CD_PROCED") : CompletaTexto(SomenteNumeros(cadpro), "0", 10, true);
+    const std::string cadpro = FieldText(despesas, "CADPRO");
+    codigo = IsBlank(cadpro) ? FieldText(despesas, "CD_PROCED") : CompletaTexto(SomenteNumeros(cadpro), "0", 10, true);
   }
   return Trim(codigo);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/base/text.h"
 #include "platform/data/dataset.h"
+#include "platform/data/field_values.h"
 #include "shell/u_funcoes.h"
 #include "tiss/u_codigos_tiss.h"
 #include "tiss/u_mensagem_tiss.h"
@@ -13,10 +14,7 @@
 
 namespace orv {
 
-std::string CampoGuia(const data::TClientDataSet& d, std::string_view nome) {
-  const data::TField* f = d.FindField(nome);
-  return f && !f->IsNull() ? f->AsString() : std::string();
-}
+using data::FieldText;
 
 std::optional<Decimal> NumeroGuia(const data::TClientDataSet& d, std::string_view nome) {
   const data::TField* f = d.FindField(nome);
@@ -38,14 +36,14 @@ void EscreveOuLista(TMensagemTiss& m, pugi::xml_node pai, std::string_view camin
 
 void EscreveBeneficiario(TMensagemTiss& m, pugi::xml_node guia, const data::TClientDataSet& conta,
                          const TFormaGuiaTiss& forma) {
-  const std::string carteira = CarteiraTiss(CampoGuia(conta, "CONV_CARTEIRA"), !forma.carteira_aparada);
+  const std::string carteira = CarteiraTiss(FieldText(conta, "CONV_CARTEIRA"), !forma.carteira_aparada);
   EscreveOuLista(m, guia, "dadosBeneficiario/numeroCarteira", carteira, kSemCarteiraTiss);
   m.Escreve(guia, "dadosBeneficiario/atendimentoRN", "N");
   if (forma.tipo_ident) m.Escreve(guia, "dadosBeneficiario/tipoIdent", "03");
   if (forma.nomes) {
-    EscreveOuLista(m, guia, "dadosBeneficiario/nomeBeneficiario", NomeCortadoTiss(CampoGuia(conta, "NOME")),
+    EscreveOuLista(m, guia, "dadosBeneficiario/nomeBeneficiario", NomeCortadoTiss(FieldText(conta, "NOME")),
                    "nome do beneficiário não informado.");
-    if (const auto cns = CnsTiss(CampoGuia(conta, "NCARTAO"))) m.Escreve(guia, "dadosBeneficiario/numeroCNS", *cns);
+    if (const auto cns = CnsTiss(FieldText(conta, "NCARTAO"))) m.Escreve(guia, "dadosBeneficiario/numeroCNS", *cns);
   }
 }
 

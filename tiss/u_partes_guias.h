@@ -24,8 +24,7 @@ class TClientDataSet;
 class TField;
 }
 
-// A column's text as stored ("" when null or absent), number and date.
-std::string CampoGuia(const data::TClientDataSet& d, std::string_view nome);
+// A column's number and date; nullopt when null or absent.
 std::optional<Decimal> NumeroGuia(const data::TClientDataSet& d, std::string_view nome);
 std::optional<Date> DataGuia(const data::TClientDataSet& d, std::string_view nome);
 

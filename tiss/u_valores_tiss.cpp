@@ -21,8 +21,6 @@ std::string DataTiss(const Date& data) { return data.FormatISO(); }
 
 std::string HoraTiss(const Time& hora) { return hora.Format(); }
 
-std::string DigitosTiss(std::string_view texto) { return SomenteNumeros(texto); }
-
 std::string NomeTiss(std::string_view texto) { return Trim(TextoTiss(RemoveAcentosEspeciais(texto))); }
 
 std::string TextoTiss(std::string_view texto) {

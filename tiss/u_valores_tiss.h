@@ -17,7 +17,6 @@ std::string ValorTiss(const std::optional<Decimal>& valor);
 std::string TotalNomeTiss(const Decimal& total);
 std::string DataTiss(const Date& data);    // "YYYY-MM-DD"
 std::string HoraTiss(const Time& hora);    // "HH:MM:SS"
-std::string DigitosTiss(std::string_view texto);
 // A name or description: accents and special signs replaced, trimmed, then as TextoTiss.
 std::string NomeTiss(std::string_view texto);
 // CR LF and CR become LF; other control characters are dropped.

@@ -230,7 +230,7 @@ double Base(int& lotes, Guias& guias) {
         if (contratado && contratado->elemento == "codigoPrestadorNaOperadora")
           origem.append_child("ans:codigoPrestadorNaOperadora").text().set(contratado->valor.c_str());
         else
-          origem.append_child("ans:CNPJ").text().set(DigitosTiss(texto(4)).c_str());
+          origem.append_child("ans:CNPJ").text().set(DigitsOnly(texto(4)).c_str());
         cab.insert_child_after("ans:destino", cab.child("ans:origem"))
             .append_child("ans:registroANS").text().set(texto(1).c_str());
         cab.append_child(("ans:" + v.elemento_versao).c_str()).text().set(v.versao.c_str());

@@ -212,4 +212,9 @@ DateTime DateTime::AddSeconds(int64_t seconds) const {
   return {date.AddDays(static_cast<int>(day_shift)), Time::FromTicks(static_cast<int32_t>(rest))};
 }
 
+Date RequireDateBR(std::string_view text) {
+  if (auto d = Date::ParseBR(Trim(text))) return *d;
+  throw std::runtime_error("Data inválida: \"" + std::string(text) + "\"");
+}
+
 }  // namespace orv

@@ -86,4 +86,8 @@ struct DateTime {
   auto operator<=>(const DateTime&) const = default;
 };
 
+// A typed "dd/mm/yyyy", blanks around it allowed; throws std::runtime_error ("Data inválida: \"...\"", the
+// text as given) when it is no date.
+Date RequireDateBR(std::string_view text);
+
 }  // namespace orv

@@ -36,4 +36,11 @@ std::string UpperAscii(std::string_view s) {
   return r;
 }
 
+std::string DigitsOnly(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c >= '0' && c <= '9') out.push_back(c);
+  return out;
+}
+
 }  // namespace orv

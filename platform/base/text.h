@@ -21,4 +21,7 @@ bool IsBlank(std::string_view text);
 // ASCII letters in upper case; other bytes (accented letters in UTF-8) as they are.
 std::string UpperAscii(std::string_view text);
 
+// The digits 0-9 of `text` in their order, everything else left out ("12.345/0001-99" -> "12345000199").
+std::string DigitsOnly(std::string_view text);
+
 }  // namespace orv

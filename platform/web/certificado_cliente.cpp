@@ -14,6 +14,8 @@
 #include <string_view>
 #include <mutex>
 
+#include "platform/base/text.h"
+
 namespace orv::web {
 namespace {
 
@@ -44,13 +46,6 @@ std::string NomeComum(const X509_NAME* nome) {
   const int i = X509_NAME_get_index_by_NID(nome, NID_commonName, -1);
   if (i < 0) return {};
   return TextoAsn1(X509_NAME_ENTRY_get_data(X509_NAME_get_entry(nome, i)));
-}
-
-std::string Digitos(std::string_view texto) {
-  std::string out;
-  for (char c : texto)
-    if (c >= '0' && c <= '9') out.push_back(c);
-  return out;
 }
 
 // The value of the subject's otherName `oid`, empty when it has none.
@@ -156,10 +151,10 @@ DescricaoCertificado CertificadoCliente::Descricao() const {
   const std::string empresa = OutroNome(x, "2.16.76.1.3.3");
   if (pessoa.size() >= 19) {
     d.cpf_cnpj = pessoa.substr(8, 11);
-  } else if (!Digitos(empresa).empty()) {
-    d.cpf_cnpj = Digitos(empresa);
+  } else if (!DigitsOnly(empresa).empty()) {
+    d.cpf_cnpj = DigitsOnly(empresa);
   } else if (dois_pontos != std::string::npos) {
-    d.cpf_cnpj = Digitos(cn.substr(dois_pontos + 1));
+    d.cpf_cnpj = DigitsOnly(cn.substr(dois_pontos + 1));
   }
   d.validade = Validade();
   return d;

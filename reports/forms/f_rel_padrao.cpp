@@ -323,6 +323,13 @@ std::string TfrmRel_Padrao::Valor(const std::string& nome) const {
   return "";
 }
 
+bool Preenchido(const TfrmRel_Padrao& f, const char* controle) { return !Trim(f.Valor(controle)).empty(); }
+
+std::string Descricao(const TfrmRel_Padrao& f, const char* controle) {
+  web::Edit* d = f.Edit(std::string(controle) + "_Descricao");
+  return d ? d->Text() : std::string();
+}
+
 int TfrmRel_Padrao::RelatorioEscolhido() const {
   if (!Definicao.escolha) return 0;
   const int i = Definicao.escolha(*this);

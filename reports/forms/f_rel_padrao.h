@@ -98,4 +98,9 @@ class TfrmRel_Padrao : public TfrmRel_PadraoDados, public web::Form {
   std::vector<std::string> linha_filtro_;
 };
 
+// Whether the filter control holds more than blanks.
+bool Preenchido(const TfrmRel_Padrao& f, const char* controle);
+// The text its search shows beside it (the edit "<controle>_Descricao"); "" without one.
+std::string Descricao(const TfrmRel_Padrao& f, const char* controle);
+
 }  // namespace orv

@@ -80,13 +80,6 @@ const char* const kSqlItens =
     "X.APRESENTACAO = :APRESENTACAO) AND P.TIPOPRO IS NOT NULL "
     "GROUP BY R.ID_INTERNACAO, P.TIPOPRO, I.CADPRO, P.DISC1, P.UNID1, R.DATAS, I.POSOLOGIA, E.VAUN1, E.VAUNVEN";
 
-std::string Descricao(const TfrmRel_Padrao& f, const char* controle) {
-  web::Edit* d = f.Edit(std::string(controle) + "_Descricao");
-  return d ? d->Text() : std::string();
-}
-
-bool Preenchido(const TfrmRel_Padrao& f, const char* controle) { return !Trim(f.Valor(controle)).empty(); }
-
 std::string FiltroProcedimentos(const TfrmRel_Padrao& f) {
   std::string t = "[Mês: " + Trim(f.Valor("edMes")) + "] ";
   if (Preenchido(f, "edClinica")) t += "[Clínica: " + Descricao(f, "edClinica") + "] ";

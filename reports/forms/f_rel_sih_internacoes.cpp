@@ -71,26 +71,12 @@ const char* SqlInternacoesAIH() {
 }
 
 namespace rel_sih_internacoes {
-std::string Descricao(const TfrmRel_Padrao& f, const char* controle) {
-  web::Edit* d = f.Edit(std::string(controle) + "_Descricao");
-  return d ? d->Text() : std::string();
-}
-}  // namespace rel_sih_internacoes
-namespace rel_sih_internacoes {
-bool Preenchido(const TfrmRel_Padrao& f, const char* controle) {
-  return !Trim(f.Valor(controle)).empty();
-}
-}  // namespace rel_sih_internacoes
-
-namespace rel_sih_internacoes {
 std::string FiltroProcedimentos(const TfrmRel_Padrao& f) {
   std::string t = "[MÊS: " + Trim(f.Valor("edMes")) + "] ";
-  if (rel_sih_internacoes::Preenchido(f, "edClinica"))
-    t += "[CLÍNICA: " + rel_sih_internacoes::Descricao(f, "edClinica") + "] ";
-  if (rel_sih_internacoes::Preenchido(f, "cdProced")) t += "[PROCED.: " + Trim(f.Valor("cdProced")) + "%]";
-  if (rel_sih_internacoes::Preenchido(f, "edMunicipio"))
-    t += "[MUNICÍPIO: " + rel_sih_internacoes::Descricao(f, "edMunicipio") + "] ";
-  if (rel_sih_internacoes::Preenchido(f, "edProf")) t += "[Prof./Prest.: " + rel_sih_internacoes::Descricao(f, "edProf") + "] ";
+  if (Preenchido(f, "edClinica")) t += "[CLÍNICA: " + Descricao(f, "edClinica") + "] ";
+  if (Preenchido(f, "cdProced")) t += "[PROCED.: " + Trim(f.Valor("cdProced")) + "%]";
+  if (Preenchido(f, "edMunicipio")) t += "[MUNICÍPIO: " + Descricao(f, "edMunicipio") + "] ";
+  if (Preenchido(f, "edProf")) t += "[Prof./Prest.: " + Descricao(f, "edProf") + "] ";
   const int carater = f.Combo("cbTipoInterna")->ItemIndex();
   if (carater == 1) t += "[ Eletivas ]";
   if (carater == 2) t += "[ Urgência/Emergência ]";
@@ -101,18 +87,13 @@ std::string FiltroProcedimentos(const TfrmRel_Padrao& f) {
 std::string FiltroAIH(const TfrmRel_Padrao& f) {
   std::string t = std::string("(Período: ") + (f.Combo("cbData")->ItemIndex() == 1 ? "Dt.Saída: " : "Dt.Internação: ") +
                   f.Valor("edData1") + " à " + f.Valor("edData2") + ")";
-  if (rel_sih_internacoes::Preenchido(f, "edInternaDe")) t += " (Internação de: " + Trim(f.Valor("edInternaDe")) + ")";
-  if (rel_sih_internacoes::Preenchido(f, "edInternaAte")) t += " (Internação até: " + Trim(f.Valor("edInternaAte")) + ")";
-  if (rel_sih_internacoes::Preenchido(f, "edConvenio"))
-    t += " (Convênio: " + rel_sih_internacoes::Descricao(f, "edConvenio") + ")";
-  if (rel_sih_internacoes::Preenchido(f, "edClinica"))
-    t += " (Clínica: " + rel_sih_internacoes::Descricao(f, "edClinica") + ")";
-  if (rel_sih_internacoes::Preenchido(f, "edProf"))
-    t += " (Prof.: " + Trim(f.Valor("edProf")) + "-" + rel_sih_internacoes::Descricao(f, "edProf") + ")";
-  if (rel_sih_internacoes::Preenchido(f, "edMunicipio"))
-    t += " (Município: " + rel_sih_internacoes::Descricao(f, "edMunicipio") + ")";
-  if (rel_sih_internacoes::Preenchido(f, "edCarater"))
-    t += " (Caráter Internação: " + rel_sih_internacoes::Descricao(f, "edCarater") + ")";
+  if (Preenchido(f, "edInternaDe")) t += " (Internação de: " + Trim(f.Valor("edInternaDe")) + ")";
+  if (Preenchido(f, "edInternaAte")) t += " (Internação até: " + Trim(f.Valor("edInternaAte")) + ")";
+  if (Preenchido(f, "edConvenio")) t += " (Convênio: " + Descricao(f, "edConvenio") + ")";
+  if (Preenchido(f, "edClinica")) t += " (Clínica: " + Descricao(f, "edClinica") + ")";
+  if (Preenchido(f, "edProf")) t += " (Prof.: " + Trim(f.Valor("edProf")) + "-" + Descricao(f, "edProf") + ")";
+  if (Preenchido(f, "edMunicipio")) t += " (Município: " + Descricao(f, "edMunicipio") + ")";
+  if (Preenchido(f, "edCarater")) t += " (Caráter Internação: " + Descricao(f, "edCarater") + ")";
   return t;
 }
 

@@ -112,13 +112,6 @@ std::string TextoMemo(const TfrmRel_Padrao& f, const char* memo) {
   return m ? Trim(m->Text()) : std::string();
 }
 
-namespace rel_tabunif_compatibilidades {
-std::string Descricao(const TfrmRel_Padrao& f, const char* controle) {
-  web::Edit* d = f.Edit(std::string(controle) + "_Descricao");
-  return d ? d->Text() : std::string();
-}
-}  // namespace rel_tabunif_compatibilidades
-
 // The filter description: the form's own part, the pickers' summaries, the prefix.
 std::string Filtro(const TfrmRel_Padrao& f, const std::string& proprio, bool seletores,
                                              const char* prefixo) {
@@ -137,7 +130,7 @@ std::string ParteCodigo(const TfrmRel_Padrao& f, const char* controle, const cha
   const std::string c = Trim(f.Valor(controle));
   return c.empty()
              ? std::string("[") + rotulo + ": " + todos + "] "
-             : std::string("[") + rotulo + ": " + c + "-" + rel_tabunif_compatibilidades::Descricao(f, controle) + "] ";
+             : std::string("[") + rotulo + ": " + c + "-" + Descricao(f, controle) + "] ";
 }
 
 // Layout mode of the CBO and CID reports reads the structure alone.

@@ -235,5 +235,16 @@ TEST(PaginaPDF, WritesTheWrapperPage) {
             "</html>\n");
 }
 
+// An uploaded file is read as it is, bytes past a NUL and line ends included; a missing one reads empty.
+TEST(Arquivos, LeArquivoReadsTheBytesAsTheyAre) {
+  test::TempDir dir;
+  const std::string bytes = std::string("\x89PNG\r\n\0\x1a\n", 8) + std::string(70000, '\xff');
+  test::WriteFile(dir / "foto.png", bytes);
+  test::WriteFile(dir / "vazio.txt", "");
+  EXPECT_EQ(LeArquivo(dir / "foto.png"), bytes);
+  EXPECT_EQ(LeArquivo(dir / "vazio.txt"), "");
+  EXPECT_EQ(LeArquivo(dir / "nao_existe.pdf"), "");
+}
+
 }  // namespace
 }  // namespace orv

@@ -52,3 +52,50 @@ export async function startProgram(program, { users = ['1'], prefix = 'orv-progr
     },
   };
 }
+
+// Enters the administrator's session of the demo databases at `url`: the hospital picked in the unit
+// chooser, then the menu bar.
+export async function entraNoHospital(page, url) {
+  await page.goto(url);
+  const chooser = page.locator('.orv-overlay.orv-modal .orv-window');
+  await chooser.getByText('HOSPITAL MUNICIPAL SÃO JOSÉ', { exact: true }).click();
+  await chooser.getByRole('button', { name: 'Ok', exact: true }).click();
+  await page.locator('.orv-overlay').waitFor({ state: 'detached' });
+  await page.locator('.orv-menubar').getByText('01. Cadastros', { exact: true }).waitFor();
+}
+
+// Hovers the menu path and clicks its last entry; then the pointer leaves the menu, unless `afasta` is false.
+export async function escolheNoMenu(page, caminho, { afasta = true } = {}) {
+  const bar = page.locator('.orv-menubar');
+  await bar.getByText(caminho[0], { exact: true }).hover();
+  for (const passo of caminho.slice(1, -1)) await bar.getByText(passo, { exact: true }).hover();
+  await bar.getByText(caminho.at(-1), { exact: true }).click();
+  if (afasta) await page.mouse.move(1, 700);
+}
+
+// A page of `browser` in a context of its own (1366 x 768 unless `viewport` says otherwise; the other
+// options as newContext takes them), 20 s to wait for anything, entered in the hospital at `url`;
+// `antes(page)` runs before it goes there.
+export async function paginaNoHospital(browser, url, opcoes = {}) {
+  const { viewport = { width: 1366, height: 768 }, antes, ...contexto } = opcoes;
+  const context = await browser.newContext({ viewport, ...contexto });
+  const page = await context.newPage();
+  page.setDefaultTimeout(20000);
+  if (antes) antes(page);
+  await entraNoHospital(page, url);
+  return page;
+}
+
+// The working area's open tab.
+export const abaAtiva = (page) => page.locator('.orv-area-trabalho > .orv-pagebody > .orv-page.orv-active');
+
+// The insurer summary ("04.01") opened and searched: its tab and the row of the demo insurer patient's
+// attendance sheet.
+export async function pesquisaResumoConvenio(page) {
+  await escolheNoMenu(page, ['04. Convênios', '04.01. Lançar Conta']);
+  await page.locator('.orv-tab.orv-active', { hasText: 'Ovl. Convênios' }).waitFor();
+  const resumo = abaAtiva(page);
+  await resumo.getByRole('button', { name: 'Pesquisa', exact: true }).click();
+  const linha = resumo.locator('.orv-grid tbody tr', { hasText: 'HELENA CASTRO MOREIRA' }).filter({ hasText: 'FA' });
+  return { resumo, linha };
+}

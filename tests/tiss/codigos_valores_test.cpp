@@ -187,7 +187,6 @@ TEST(ValoresTiss, Money) {
 TEST(ValoresTiss, DatesTimesDigitsAndTexts) {
   EXPECT_EQ(DataTiss(Date::FromYMD(2025, 3, 1)), "2025-03-01");
   EXPECT_EQ(HoraTiss(Time::FromHMS(8, 0, 0)), "08:00:00");
-  EXPECT_EQ(DigitosTiss("12.345.678/0002-90"), "12345678000290");
   struct Caso {
     const char* entrada;
     const char* texto;

@@ -3,39 +3,17 @@
 // with it, and the launch grid answers bad numbers in Portuguese.
 import assert from 'node:assert/strict';
 import { launchBrowser, runner } from '../../support/browser.mjs';
-import { startProgram } from '../../support/programa.mjs';
+import {
+  abaAtiva as aba, escolheNoMenu as escolhe, paginaNoHospital, pesquisaResumoConvenio, startProgram,
+} from '../../support/programa.mjs';
 
 const browser = await launchBrowser();
 const program = await startProgram(process.env.ORV_PROGRAM, { prefix: 'orv-digitacao-e2e-' });
 const { test, finish } = runner();
 
-async function entra(page) {
-  await page.goto(program.urls['1']);
-  const chooser = page.locator('.orv-overlay.orv-modal .orv-window');
-  await chooser.getByText('HOSPITAL MUNICIPAL SÃO JOSÉ', { exact: true }).click();
-  await chooser.getByRole('button', { name: 'Ok', exact: true }).click();
-  await page.locator('.orv-overlay').waitFor({ state: 'detached' });
-  await page.locator('.orv-menubar').getByText('01. Cadastros', { exact: true }).waitFor();
-}
-
-async function escolhe(page, caminho) {
-  const bar = page.locator('.orv-menubar');
-  await bar.getByText(caminho[0], { exact: true }).hover();
-  for (const passo of caminho.slice(1, -1)) await bar.getByText(passo, { exact: true }).hover();
-  await bar.getByText(caminho.at(-1), { exact: true }).click();
-  await page.mouse.move(1, 700);
-}
-
-async function novaPagina(viewport = { width: 1366, height: 768 }) {
-  const context = await browser.newContext({ viewport });
-  const page = await context.newPage();
-  page.setDefaultTimeout(20000);
-  await entra(page);
-  return page;
-}
+const novaPagina = () => paginaNoHospital(browser, program.urls['1']);
 
 const ocioso = (page) => page.waitForFunction(() => !document.body.classList.contains('orv-busy'));
-const aba = (page) => page.locator('.orv-area-trabalho > .orv-pagebody > .orv-page.orv-active');
 
 try {
   // The keys go to the page right after the menu's click, while the server still builds the form, with
@@ -92,11 +70,7 @@ try {
   // The launch grid's numbers take the platform's conversion text in Portuguese.
   await test('the launch grid\'s "abc" gives the Portuguese text', async () => {
     const page = await novaPagina();
-    await escolhe(page, ['04. Convênios', '04.01. Lançar Conta']);
-    await page.locator('.orv-tab.orv-active', { hasText: 'Ovl. Convênios' }).waitFor();
-    const resumo = aba(page);
-    await resumo.getByRole('button', { name: 'Pesquisa', exact: true }).click();
-    const linha = resumo.locator('.orv-grid tbody tr', { hasText: 'HELENA CASTRO MOREIRA' }).filter({ hasText: 'FA' });
+    const { resumo, linha } = await pesquisaResumoConvenio(page);
     await linha.click();
     await resumo.getByRole('button', { name: 'Lançar/Abrir Conta', exact: true }).click();
     const conta = page.locator('.orv-window', { hasText: '.: Lançar Orvalune de Convênio' }).last();

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { launchBrowser, runner } from '../../support/browser.mjs';
-import { startProgram } from '../../support/programa.mjs';
+import { entraNoHospital, escolheNoMenu, startProgram } from '../../support/programa.mjs';
 
 const formularios = [
   { menu: ['01. Cadastros', '01.03. Procedimentos'], aba: 'Cad. Procedimentos' },
@@ -32,23 +32,8 @@ const browser = await launchBrowser();
 const program = await startProgram(process.env.ORV_PROGRAM, { prefix: 'orv-layout-e2e-' });
 const { test, finish } = runner();
 
-// Enters the administrator's session in the hospital.
-async function entra(page) {
-  await page.goto(program.urls['1']);
-  const chooser = page.locator('.orv-overlay.orv-modal .orv-window');
-  await chooser.getByText('HOSPITAL MUNICIPAL SÃO JOSÉ', { exact: true }).click();
-  await chooser.getByRole('button', { name: 'Ok', exact: true }).click();
-  await page.locator('.orv-overlay').waitFor({ state: 'detached' });
-  await page.locator('.orv-menubar').getByText('01. Cadastros', { exact: true }).waitFor();
-}
-
-// Hovers the menu path and clicks its last entry.
-async function escolhe(page, caminho) {
-  const bar = page.locator('.orv-menubar');
-  await bar.getByText(caminho[0], { exact: true }).hover();
-  for (const passo of caminho.slice(1, -1)) await bar.getByText(passo, { exact: true }).hover();
-  await bar.getByText(caminho.at(-1), { exact: true }).click();
-}
+// The menu path chosen with the pointer left where its last entry was.
+const escolhe = (page, caminho) => escolheNoMenu(page, caminho, { afasta: false });
 
 // The boxes the layout rests on, the page's own scroll and how far the window is.
 function geometria(page) {
@@ -145,7 +130,7 @@ try {
       const context = await browser.newContext({ viewport: { width: largura, height: altura } });
       const page = await context.newPage();
       page.setDefaultTimeout(15000);
-      await entra(page);
+      await entraNoHospital(page, program.urls['1']);
       confere(await geometria(page), 'início');
       // A sideways wheel, then the browser's back: the session stays, with no unit chooser.
       const endereco = page.url();

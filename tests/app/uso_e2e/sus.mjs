@@ -5,40 +5,21 @@
 // month's file; the psychosocial care is in the RAAS production of the day's competence.
 import assert from 'node:assert/strict';
 import { digitaMascara, downloadContents, launchBrowser, runner } from '../../support/browser.mjs';
-import { startProgram } from '../../support/programa.mjs';
+import { abaAtiva as aba, escolheNoMenu, paginaNoHospital, startProgram } from '../../support/programa.mjs';
 
 const browser = await launchBrowser();
 const program = await startProgram(process.env.ORV_PROGRAM, { prefix: 'orv-sus-e2e-' });
 const { test, finish } = runner();
 
-async function entra(page) {
-  await page.goto(program.urls['1']);
-  const chooser = page.locator('.orv-overlay.orv-modal .orv-window');
-  await chooser.getByText('HOSPITAL MUNICIPAL SÃO JOSÉ', { exact: true }).click();
-  await chooser.getByRole('button', { name: 'Ok', exact: true }).click();
-  await page.locator('.orv-overlay').waitFor({ state: 'detached' });
-  await page.locator('.orv-menubar').getByText('01. Cadastros', { exact: true }).waitFor();
-}
-
+// Chooses the menu path and waits for the tab `aba` it opens.
 async function escolhe(page, caminho, aba) {
-  const bar = page.locator('.orv-menubar');
-  await bar.getByText(caminho[0], { exact: true }).hover();
-  for (const passo of caminho.slice(1, -1)) await bar.getByText(passo, { exact: true }).hover();
-  await bar.getByText(caminho.at(-1), { exact: true }).click();
-  await page.mouse.move(1, 700);
+  await escolheNoMenu(page, caminho);
   await page.locator('.orv-tab.orv-active', { hasText: aba }).waitFor();
 }
 
-async function novaPagina() {
-  const context = await browser.newContext({ viewport: { width: 1366, height: 768 }, acceptDownloads: true });
-  const page = await context.newPage();
-  page.setDefaultTimeout(20000);
-  await entra(page);
-  return page;
-}
+const novaPagina = () => paginaNoHospital(browser, program.urls['1'], { acceptDownloads: true });
 
-// The working area's open tab, a box by its label, a message closed with OK.
-const aba = (page) => page.locator('.orv-area-trabalho > .orv-pagebody > .orv-page.orv-active');
+// A box by its label, a message closed with OK.
 const rotulo = (local, texto) => local.getByLabel(texto, { exact: true }).and(local.page().locator(':visible'));
 const janela = (page) => page.locator('.orv-overlay.orv-modal .orv-window').last();
 async function ok(page, texto) {

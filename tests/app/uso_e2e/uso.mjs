@@ -11,7 +11,9 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import assert from 'node:assert/strict';
 import { digitaMascara, launchBrowser, runner } from '../../support/browser.mjs';
-import { startProgram } from '../../support/programa.mjs';
+import {
+  abaAtiva as aba, escolheNoMenu as escolhe, paginaNoHospital, pesquisaResumoConvenio, startProgram,
+} from '../../support/programa.mjs';
 
 const fixtures = process.env.ORVALUNE_FIXTURES;
 const pacote2025 = fixtures ? path.join(fixtures, 'sigtap', '202512') : null;
@@ -48,40 +50,18 @@ async function textoDoPdf(page) {
   return texto;
 }
 
-// Types digits into a masked edit until it shows `esperado`: on a busy machine the mask can take over the
-// field after the first keys and drop them.
-async function entra(page) {
-  await page.goto(program.urls['1']);
-  const chooser = page.locator('.orv-overlay.orv-modal .orv-window');
-  await chooser.getByText('HOSPITAL MUNICIPAL SÃO JOSÉ', { exact: true }).click();
-  await chooser.getByRole('button', { name: 'Ok', exact: true }).click();
-  await page.locator('.orv-overlay').waitFor({ state: 'detached' });
-  await page.locator('.orv-menubar').getByText('01. Cadastros', { exact: true }).waitFor();
-}
-
-async function escolhe(page, caminho) {
-  const bar = page.locator('.orv-menubar');
-  await bar.getByText(caminho[0], { exact: true }).hover();
-  for (const passo of caminho.slice(1, -1)) await bar.getByText(passo, { exact: true }).hover();
-  await bar.getByText(caminho.at(-1), { exact: true }).click();
-  await page.mouse.move(1, 700);
-}
-
 // A new page in its own session, entered in the hospital; `ops` collects the server's operations.
-async function novaPagina(viewport = { width: 1366, height: 768 }) {
-  const context = await browser.newContext({ viewport });
-  const page = await context.newPage();
-  page.setDefaultTimeout(20000);
-  page.ops = [];
-  page.on('websocket', (ws) => ws.on('framereceived', (f) => {
-    try { page.ops.push(...(JSON.parse(f.payload).ops || [])); } catch { /* not a frame of ours */ }
-  }));
-  await entra(page);
-  return page;
+function novaPagina() {
+  return paginaNoHospital(browser, program.urls['1'], {
+    antes: (page) => {
+      page.ops = [];
+      page.on('websocket', (ws) => ws.on('framereceived', (f) => {
+        try { page.ops.push(...(JSON.parse(f.payload).ops || [])); } catch { /* not a frame of ours */ }
+      }));
+    },
+  });
 }
 
-// The working area's open tab.
-const aba = (page) => page.locator('.orv-area-trabalho > .orv-pagebody > .orv-page.orv-active');
 const mensagem = (page, texto) => page.locator('.orv-overlay .orv-window', { hasText: texto }).last();
 async function fechaMensagem(page, texto) {
   const m = mensagem(page, texto);
@@ -141,11 +121,7 @@ try {
 
   await test("the demo insurer patient's sheet is billed: account started, a procedure launched, saved, reopened", async () => {
     const page = await novaPagina();
-    await escolhe(page, ['04. Convênios', '04.01. Lançar Conta']);
-    await page.locator('.orv-tab.orv-active', { hasText: 'Ovl. Convênios' }).waitFor();
-    const resumo = aba(page);
-    await resumo.getByRole('button', { name: 'Pesquisa', exact: true }).click();
-    const linha = resumo.locator('.orv-grid tbody tr', { hasText: 'HELENA CASTRO MOREIRA' }).filter({ hasText: 'FA' });
+    const { resumo, linha } = await pesquisaResumoConvenio(page);
     await linha.waitFor();
 
     // The list's print: the preview takes most of the window.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 namespace orv {
 namespace {
 
@@ -26,6 +29,29 @@ TEST(Date, Calendar) {
   EXPECT_EQ(Date::FromYMD(2025, 3, 1).AddDays(-1).FormatBR(), "28/02/2025");
   EXPECT_EQ(Date::FromYMD(1858, 11, 17).Days(), -40587);
   EXPECT_THROW(Date::FromYMD(2025, 2, 30), std::invalid_argument);
+}
+
+// A typed date: blanks around it are allowed, anything else is refused with the text as typed.
+TEST(Date, RequireDateBRReadsATypedDateOrRefusesIt) {
+  const struct {
+    const char* text;
+    const char* date;  // nullptr: refused
+  } cases[] = {
+      {"01/12/2025", "01/12/2025"}, {" 1/2/2026 ", "01/02/2026"}, {"31/02/2025", nullptr},
+      {"", nullptr}, {"  /  /    ", nullptr}, {"2025-12-01", nullptr},
+  };
+  for (const auto& c : cases) {
+    if (c.date) {
+      EXPECT_EQ(RequireDateBR(c.text).FormatBR(), c.date) << c.text;
+      continue;
+    }
+    try {
+      RequireDateBR(c.text);
+      ADD_FAILURE() << c.text << " was read";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("Data inválida: \"") + c.text + "\"");
+    }
+  }
 }
 
 TEST(Time, ParsesAndFormats) {

@@ -2,6 +2,7 @@
 
 #include "platform/base/base64.h"
 #include "platform/base/collate.h"
+#include "platform/base/secret.h"
 #include "platform/base/text.h"
 
 namespace orv {
@@ -37,6 +38,25 @@ TEST(Text, SameTextIgnoresLetterCaseOnly) {
   EXPECT_FALSE(SameText("acao", "ação"));
   EXPECT_FALSE(SameText("NOME", "NOME "));
   EXPECT_EQ(UpperAscii("ação ok"), "AçãO OK");
+}
+
+// Document numbers as typed (CNES, CGC, CPF, phone) keep their digits only.
+TEST(Text, DigitsOnlyKeepsTheDigitsInOrder) {
+  const struct {
+    const char* text;
+    const char* digits;
+  } cases[] = {
+      {"", ""}, {"2077485", "2077485"}, {"12.345.678/0002-90", "12345678000290"},
+      {"(11) 98765-4321", "11987654321"}, {" 0 1 ", "01"}, {"sem número", ""}, {"Nº 42º", "42"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DigitsOnly(c.text), c.digits) << c.text;
+}
+
+TEST(Text, WipeSecretLeavesTheTextEmpty) {
+  for (std::string segredo : {std::string(), std::string("s3nh@"), std::string(4096, 'x')}) {
+    WipeSecret(segredo);
+    EXPECT_TRUE(segredo.empty());
+  }
 }
 
 TEST(Collation, OrdersPortugueseTextLikeADictionary) {
