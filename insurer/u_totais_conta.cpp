@@ -28,13 +28,12 @@ valoracao::LinhaTotal LinhaTotalDe(const data::TClientDataSet& lancamentos, bool
 valoracao::Totais TotaisDaConta(Tdm& dm, int cd_conta) {
   std::vector<valoracao::LinhaTotal> linhas;
   data::TClientDataSet& lancamentos = dm.cdsGet_Data;
-  for (const int indice : {4, 5}) {
-    dm.AbreLeitor(lancamentos, TContas_lanctos::Classe().Get_SQL(kSGBD, indice),
-                  {data::TParam{"CD_CONTA", data::Variant(cd_conta)}});
-    for (lancamentos.First(); !lancamentos.Eof(); lancamentos.Next())
-      linhas.push_back(LinhaTotalDe(lancamentos, indice == 4));
-    Tdm::FechaLeitor(lancamentos);
-  }
+  dm.AbreLeitor(lancamentos, TContas_lanctos::Classe().Get_SQL(kSGBD, 46),
+                {data::TParam{"CD_CONTA", data::Variant(cd_conta)}});
+  const data::TField& grade = lancamentos.FieldByName("GRADE");
+  for (lancamentos.First(); !lancamentos.Eof(); lancamentos.Next())
+    linhas.push_back(LinhaTotalDe(lancamentos, grade.AsString() == "1"));
+  Tdm::FechaLeitor(lancamentos);
   return valoracao::TotaisDosGrupos(linhas);
 }
 

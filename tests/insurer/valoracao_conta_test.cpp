@@ -56,9 +56,9 @@ const char* const kDadosValoracaoContaTest[] = {
     "INSERT INTO COEFICIENTES (CD_COE, VALOR_COE) VALUES ('U', 12.50)",
     "INSERT INTO COEFICIENTES (CD_COE, VALOR_COE) VALUES ('ALT', 0.90)",
     "INSERT INTO COEFICIENTES (CD_COE, VALOR_COE) VALUES ('ZZ', 0.10)",
-    "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, TIPO_CIH, CD_TAB_PROF, CD_TAB_HOSP, CD_TAB_MED, CD_COE_PROF, "
-    "CD_COE_RAIOX, CD_COE_SADT, CD_COE_HOSP, CD_COE_FILME, CD_COE_UCO) "
-    "VALUES (10, 'CBHPM SAUDE', '1', 'CBHPM', 'AMB92', 'BRASINDICE', 'P', 'X', 'S', 'H', 'F', 'U')",
+    "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, TIPO_CIH, CD_TAB_PROF, CD_TAB_HOSP, CD_TAB_SADT, CD_TAB_MED, "
+    "CD_COE_PROF, CD_COE_RAIOX, CD_COE_SADT, CD_COE_HOSP, CD_COE_FILME, CD_COE_UCO) "
+    "VALUES (10, 'CBHPM SAUDE', '1', 'CBHPM', 'AMB92', 'AMB92', 'BRASINDICE', 'P', 'X', 'S', 'H', 'F', 'U')",
     "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, TIPO_CIH, CD_TAB_PROF, CD_TAB_MED, CD_TAB_MAT, TIPO_VALOR_MAT, "
     "PERC_MED, CD_COE_PROF, CD_COE_RAIOX, CD_COE_SADT, CD_COE_HOSP, CD_COE_FILME, CD_COE_UCO) "
     "VALUES (20, 'AMB SAUDE', '1', 'AMB92', 'BRASINDICE', 'SIMPRO', 'V', 1.15, 'P', 'X', 'S', 'H', 'F', 'U')",
@@ -93,8 +93,8 @@ const char* const kDadosValoracaoContaTest[] = {
     "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED, VALOR) "
     "VALUES (8, 'OUTRA', '10000001', 'DE OUTRA TABELA', 7)",
     "INSERT INTO PROCED_AMB (ID_PROCED, CH) VALUES (8, 10)",
-    "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED, VALOR) "
-    "VALUES (9, 'AMB92', '10010010', 'CONSULTA', 3)",
+    "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_TABELA, CD_PROCED, DE_PROCED, VALOR, CD_UNIFICADA) "
+    "VALUES (9, 'AMB92', '10010010', 'CONSULTA', 3, '0301010064')",
     "INSERT INTO PROCED_AMB (ID_PROCED, CH) VALUES (9, 10)",
     "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, TIPO_CIH, CD_TAB_PROF, TIPO_VALOR_MED) "
     "VALUES (30, 'CUSTO SAUDE', '1', 'AMB92', 'C')",
@@ -113,6 +113,23 @@ const char* const kDadosValoracaoContaTest[] = {
     "INSERT INTO ESTOQUE (CD_UNIDADE, CADPRO, QUAN1, QUAN3, VAUNVEN) VALUES (1, 'MAT1', 5, 5, 0)",
     "INSERT INTO CADSOCIAL (NMATRICULA, NOME, CD_NACIONALIDADE, CD_CONVENIO, CONV_CARTEIRA) "
     "VALUES (100, 'MARIA', 10, 10, '123')",
+    // Admissions 701 and 702 of insurer 10 on plan OURO, each with a laboratory request for the consultation
+    // (its unified code in the insurer's SADT table) by M1 and by M2.
+    "INSERT INTO EXAMES (CD_EXAME, DE_EXAME, CD_PROCED) VALUES ('CON', 'CONSULTA', '0301010064')",
+    "INSERT INTO EX_PROFISSIONAIS (CD_PROF, CD_MEDICO) VALUES (1, 'M1')",
+    "INSERT INTO EX_PROFISSIONAIS (CD_PROF, CD_MEDICO) VALUES (2, 'M2')",
+    "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, CD_CONVENIO, CD_PLANO, DT_INTERNA, "
+    "HR_INTERNA, DT_SAIDA, HR_SAIDA, FLG_REAPRESENTACAO) "
+    "VALUES (1, 1, 701, 100, 10, 'OURO', '2024-03-05', '08:00', '2024-03-06', '10:00', 'N')",
+    "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, CD_CONVENIO, CD_PLANO, DT_INTERNA, "
+    "HR_INTERNA, DT_SAIDA, HR_SAIDA, FLG_REAPRESENTACAO) "
+    "VALUES (2, 1, 702, 100, 10, 'OURO', '2024-03-05', '08:00', '2024-03-06', '10:00', 'N')",
+    "INSERT INTO EX_REQUISICAO (CD_UNIDADE, NR_REQUI, ID_INTERNACAO, DT_REQUER, HORA_REQUER, CD_PROF) "
+    "VALUES (1, 1, 1, '2024-03-05', '09:00', 1)",
+    "INSERT INTO EX_REQUISICAO (CD_UNIDADE, NR_REQUI, ID_INTERNACAO, DT_REQUER, HORA_REQUER, CD_PROF) "
+    "VALUES (1, 2, 2, '2024-03-05', '09:00', 2)",
+    "INSERT INTO EX_REQ_ITENS (CD_UNIDADE, NR_REQUI, CD_EXAME, FLAG_SITUACAO) VALUES (1, 1, 'CON', 'P')",
+    "INSERT INTO EX_REQ_ITENS (CD_UNIDADE, NR_REQUI, CD_EXAME, FLAG_SITUACAO) VALUES (1, 2, 'CON', 'P')",
 };
 
 // A sheet account: `conta` for sheet `ficha` of insurer `convenio`.
@@ -143,13 +160,17 @@ class ValoracaoConta : public ::testing::Test {
     b_ = nullptr;
   }
 
-  std::unique_ptr<TestClient> Abre(int conta) {
+  // The form on account `conta`; with `nova`, a new account started from admission number `conta`.
+  std::unique_ptr<TestClient> Abre(int conta, bool nova = false) {
     auto c = b_->Abre("1", [] { return std::make_unique<test::TfrmAbreContaTeste>(); });
     c->Run([] {
       dm().AbreUnidadeAtual(1);
       dmOvlu().Unidade_Estoque = 1;
     });
-    Clica(*c, "btnAbre", {{"edConta", std::to_string(conta)}});
+    if (nova)
+      Clica(*c, "btnNova", {{"edInternacao", std::to_string(conta)}});
+    else
+      Clica(*c, "btnAbre", {{"edConta", std::to_string(conta)}});
     EXPECT_TRUE(c->WaitFor([&] { return c->Has("btnSalvar"); }));
     return c;
   }
@@ -222,6 +243,7 @@ TEST_F(ValoracaoConta, ChCoefficientAccreditationExceptionsAndPlan) {
     const char* medico;
     int procedimento;
     Lista esperado;  // QTD_CH, VALOR_CH, VALOR_UNIT, CREDENCIADO
+    int internacao = 0;  // an admission whose exam request imports the same launch at a new account's start
   };
   const Caso casos[] = {
       // CBHPM with an AMB equivalent: 150 CH at X 0.40 + film, x1.1 hospital multiplier.
@@ -238,8 +260,9 @@ TEST_F(ValoracaoConta, ChCoefficientAccreditationExceptionsAndPlan) {
       {"grupo 19", 920, "", 7, {"100.0000", "(vazio)", "9.000000", "(vazio)"}},
       // A consultation of 10 CH at P 0.50: accredited by the plan's professional multiplier 1.5, not
       // accredited by its SADT one 1.2.
-      {"consulta credenciado", 910, "M1", 9, {"10.0000", "0.5000", "7.500000", "S"}},
-      {"consulta nao credenciado", 910, "M2", 9, {"10.0000", "0.5000", "6.000000", "(vazio)"}},
+      // Imported from an admission's exam request, the same values.
+      {"consulta credenciado", 910, "M1", 9, {"10.0000", "0.5000", "7.500000", "S"}, 701},
+      {"consulta nao credenciado", 910, "M2", 9, {"10.0000", "0.5000", "6.000000", "(vazio)"}, 702},
   };
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nome);
@@ -250,6 +273,13 @@ TEST_F(ValoracaoConta, ChCoefficientAccreditationExceptionsAndPlan) {
     });
     EXPECT_EQ(Le(*c, true, {"QTD_CH", "VALOR_CH", "VALOR_UNIT", "CREDENCIADO"}), k.esperado);
     EXPECT_TRUE(MensagensDaSessao(*c).empty());
+    if (!k.internacao) continue;
+    auto importada = Abre(k.internacao, true);
+    EXPECT_TRUE(MensagensDaSessao(*importada).empty()) << UltimaMensagemDaSessao(*importada);
+    EXPECT_EQ(Le(*importada, true, {"ID_PROCED", "CD_MEDICO", "QTD_CH", "VALOR_CH", "VALOR_UNIT", "CREDENCIADO"}),
+              (Lista{std::to_string(k.procedimento), k.medico, k.esperado[0], k.esperado[1], k.esperado[2],
+                     k.esperado[3]}))
+        << "imported";
   }
 }
 

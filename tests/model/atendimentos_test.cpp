@@ -227,7 +227,7 @@ TEST_F(Atendimentos, EveryListedIndexAndKind) {
   for (int i = 0; i <= 28; ++i) internacao.insert(i);  // 28: the admission lookup's list
   internacao.insert(29);  // the CIHA export's admissions by their CIH row's month
   for (int i = 0; i <= 18; ++i) itens.insert(i);
-  for (int i = 0; i <= 45; ++i) lanctos.insert(i);
+  for (int i = 0; i <= 46; ++i) lanctos.insert(i);
   for (int i = 0; i <= 24; ++i) cadest.insert(i);
   cadest.insert(99);
   const Caso casos[] = {
@@ -543,6 +543,19 @@ TEST_F(Atendimentos, OtherExpensesAreNoProcedureLaunches) {
       if (cds.FieldByName("CD_CONTA").AsString() == "8200") itens.push_back(cds.FieldByName("CD_ITEM").AsString());
     EXPECT_EQ(OrdenadosAtendimentosTest(itens), c.itens) << c.indice;
   }
+  // The group totals read the launches of texts 4 and 5, each with its grid.
+  auto linhas = [&](int indice, const char* grade) {
+    Valores v;
+    data::TClientDataSet cds("cdsTotais");
+    Abre(cds, l.Get_SQL("FB", indice), params);
+    for (cds.First(); !cds.Eof(); cds.Next())
+      v.push_back(cds.FieldByName(grade).AsString().substr(0, 1) + "|" + cds.FieldByName("VALOR_TOTAL").AsString());
+    return OrdenadosAtendimentosTest(v);
+  };
+  Valores formulario = linhas(4, "CD_ITEM");
+  for (const std::string& v : linhas(5, "CD_ITEM")) formulario.push_back(v);
+  EXPECT_EQ(linhas(46, "GRADE"), OrdenadosAtendimentosTest(formulario));
+  EXPECT_GE(formulario.size(), 4u);
 }
 
 TEST_F(Atendimentos, LaunchColumns) {

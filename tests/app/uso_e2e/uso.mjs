@@ -2,15 +2,17 @@
 // made: files of several megabytes uploaded through the SIGTAP form's dialog over HTTP, one above the
 // form's limit refused with its text while the page goes on, the 2025-12 package imported through the
 // page and the registers after it (money in its display format, the unified table in the price-table
-// filter and register), the report preview's size, and the demo insurer patient's sheet billed: its
-// account started, a procedure launched, saved and reopened with the same totals.
+// filter and register), the report preview's size, the demo insurer admission's figures on its account
+// form, the account mirror, the conference summary, the paper hospitalisation summary and the TISS file,
+// and the demo insurer patient's sheet billed: its account started, a procedure launched, saved and
+// reopened with the same totals.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { randomBytes } from 'node:crypto';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import assert from 'node:assert/strict';
-import { digitaMascara, launchBrowser, runner } from '../../support/browser.mjs';
+import { digitaMascara, downloadContents, launchBrowser, runner } from '../../support/browser.mjs';
 import {
   abaAtiva as aba, escolheNoMenu as escolhe, paginaNoHospital, pesquisaResumoConvenio, startProgram,
 } from '../../support/programa.mjs';
@@ -116,6 +118,134 @@ try {
     await dialogo.waitFor({ state: 'detached' });
     await page.waitForFunction(() => [...document.querySelectorAll('input[readonly]')]
       .some((i) => i.value === 'pequeno.zip'));
+    await page.context().close();
+  });
+
+  await test('the demo admission shows one set of figures on the form, the printouts and the TISS summary', async () => {
+    const page = await novaPagina();
+    const hoje = new Date();
+    const mes = String(hoje.getMonth() + 1).padStart(2, '0') + '/' + hoje.getFullYear();
+    const [mm, aaaa] = mes.split('/');
+    await escolhe(page, ['04. Convênios', '04.01. Lançar Conta']);
+    await page.locator('.orv-tab.orv-active', { hasText: 'Ovl. Convênios' }).waitFor();
+    const resumo = aba(page);
+    await resumo.getByRole('button', { name: 'Pesquisa', exact: true }).click();
+    const linha = resumo.locator('.orv-grid tbody tr', { hasText: 'OTÁVIO RIBEIRO LIMA' }).filter({ hasText: 'INTER' });
+    await linha.waitFor();
+    await linha.click();
+    await resumo.getByRole('button', { name: 'Lançar/Abrir Conta', exact: true }).click();
+    const conta = page.locator('.orv-window', { hasText: '.: Lançar Orvalune de Convênio' }).last();
+    await conta.getByText('.: Lançar Orvalune de Convênio').waitFor();
+    await conta.getByText('Valor:', { exact: true }).waitFor();
+    assert.match(await conta.innerText(), /Valor:\s*1\.400,50/);
+
+    // The guide header the clerk completes: the month, the request guide and its authorisation.
+    await conta.locator('.orv-tab', { hasText: 'Internação' }).first().click();
+    const campo = (rotulo) => conta.getByLabel(rotulo, { exact: true }).and(page.locator(':visible')).first();
+    await digitaMascara(campo('Apresentação'), mm + aaaa, mes);
+    await campo('Guia Solicitação').fill('9001');
+    const autorizacao = new Date(hoje.getFullYear(), hoje.getMonth(), hoje.getDate() - 3);
+    const dataAutorizacao = [autorizacao.getDate(), autorizacao.getMonth() + 1].map((n) => String(n).padStart(2, '0'))
+      .join('/') + '/' + autorizacao.getFullYear();
+    await digitaMascara(campo('Data Autorização'), dataAutorizacao.replaceAll('/', ''), dataAutorizacao);
+    await campo('Senha').fill('S9001');
+    await conta.getByRole('button', { name: 'Salvar', exact: true }).click();
+    // "Imprimir após Salvar" comes ticked: the saved account's mirror prints at once.
+    const aoSalvar = await textoDoPdf(page);
+    assert.match(aoSalvar, /TOTAL GERAL \(C\/ HONORÁRIOS\):\s*1\.400,50/, aoSalvar);
+    await conta.waitFor({ state: 'detached' });
+
+    // What a printout lists, summed by the lines that match `padrao` (its last amount).
+    const soma = (texto, padrao) => texto.split('\n').filter((l) => padrao.test(l))
+      .map((l) => Number(l.trim().match(/([\d.]+,\d\d)$/)[1].replace(/\./g, '').replace(',', '.')))
+      .reduce((a, b) => a + b, 0).toFixed(2);
+    const valor = (texto, padrao) => (texto.match(padrao) || [])[1];
+    const janelaRelatorio = (titulo) => page.locator('.orv-window', { hasText: titulo }).last();
+
+    await escolhe(page, ['05. Relatórios', '05.03. Convênios', '05.03.01. Espelho da Conta']);
+    let filtro = janelaRelatorio('.: Espelho da Conta');
+    await filtro.getByText('.: Espelho da Conta').waitFor();
+    await digitaMascara(filtro.getByLabel('Competência/Apresentação', { exact: true }), mm + aaaa, mes);
+    await filtro.getByLabel('De', { exact: true }).fill('1');
+    await filtro.getByLabel('Até', { exact: true }).fill('1');
+    await filtro.getByRole('button', { name: 'Imprimir', exact: true }).click();
+    const espelho = await textoDoPdf(page);
+    // The daily rate once, under its group; the visit and the blood count under SADT; the total their sum.
+    assert.equal(soma(espelho, /DIÁRIA DE APARTAMENTO .*[\d.]+,\d\d\s*$/), '1260.00', espelho);
+    assert.equal(soma(espelho, /VISITA HOSPITALAR .*[\d.]+,\d\d\s*$/), '124.00', espelho);
+    assert.equal(soma(espelho, /HEMOGRAMA COMPLETO .*[\d.]+,\d\d\s*$/), '16.50', espelho);
+    assert.equal(valor(espelho, /SERVIÇOS HOSPITALARES \(DIÁRIAS E TAXAS\):\s*([\d.]+,\d\d)/), '1.260,00', espelho);
+    assert.equal(valor(espelho, /SERVIÇOS HOSPITALARES \(SADT\):\s*([\d.]+,\d\d)/), '140,50', espelho);
+    assert.equal(valor(espelho, /TOTAL GERAL \(C\/ HONORÁRIOS\):\s*([\d.]+,\d\d)/), '1.400,50', espelho);
+    await filtro.getByRole('button', { name: 'Cancelar', exact: true }).click();
+    await filtro.waitFor({ state: 'detached' });
+
+    await escolhe(page, ['05. Relatórios', '05.03. Convênios', '05.03.07. Resumo de Conferência de Convênios']);
+    filtro = janelaRelatorio('.: Resumo de Conferência de Convênio');
+    await filtro.getByText('.: Resumo de Conferência de Convênio').waitFor();
+    await digitaMascara(filtro.getByLabel('Competência/Apresentação', { exact: true }), mm + aaaa, mes);
+    const numeroConta = filtro.locator('.orv-panel-title', { hasText: /^Conta$/ }).locator('xpath=..')
+      .locator('input').first();
+    await numeroConta.fill('1');
+    await numeroConta.press('Tab');
+    await filtro.getByRole('button', { name: 'Imprimir', exact: true }).click();
+    const conferencia = await textoDoPdf(page);
+    // Each launch once: the visit, the blood count and the daily rate, and the total their sum.
+    assert.equal(soma(conferencia, /VISITA HOSPITALAR .*[\d.]+,\d\d\s*$/), '124.00', conferencia);
+    assert.equal(soma(conferencia, /HEMOGRAMA COMPLETO .*[\d.]+,\d\d\s*$/), '16.50', conferencia);
+    assert.equal(soma(conferencia, /DIÁRIA DE APARTAMENTO .*[\d.]+,\d\d\s*$/), '1260.00', conferencia);
+    assert.equal(valor(conferencia, /Total:\s*([\d.]+,\d\d)/), '1.400,50', conferencia);
+    await filtro.getByRole('button', { name: 'Cancelar', exact: true }).click();
+    await filtro.waitFor({ state: 'detached' });
+
+    // The paper hospitalisation summary: the two procedure lines and boxes 74 to 80.
+    await escolhe(page, ['05. Relatórios', '05.03. Convênios', '05.03.02. Guia de Resumo da Internação']);
+    filtro = janelaRelatorio('.: Resumo de Internações');
+    await filtro.getByText('.: Resumo de Internações').waitFor();
+    await digitaMascara(filtro.getByLabel('Competência/Apresentação', { exact: true }), mm + aaaa, mes);
+    await filtro.getByLabel('De', { exact: true }).fill('1');
+    await filtro.getByLabel('Até', { exact: true }).fill('1');
+    await filtro.getByRole('button', { name: 'Imprimir', exact: true }).click();
+    const papel = await textoDoPdf(page);
+    assert.equal(soma(papel, /(?:VISITA HOSPITALAR|HEMOGRAMA COMPLETO) .*[\d.]+,\d\d\s*$/), '140.50', papel);
+    assert.match(papel, /140,50 1\.260,00 0,00 0,00 0,00 0,00 1\.400,50/, papel);
+    await filtro.getByRole('button', { name: 'Cancelar', exact: true }).click();
+    await filtro.waitFor({ state: 'detached' });
+
+    // The TISS batch of the month: the summary guide's totals add up its lines.
+    await escolhe(page, ['04. Convênios', '04.02. Gerar Arquivos TISS']);
+    await page.locator('.orv-tab.orv-active', { hasText: 'Gera Guia TISS' }).waitFor();
+    const tiss = aba(page);
+    await digitaMascara(tiss.getByLabel('Apresentação', { exact: true }), mm + aaaa, mes);
+    await tiss.getByLabel('Convênio', { exact: true }).fill('3');
+    await tiss.getByRole('button', { name: 'Abrir Contas', exact: true }).click();
+    await tiss.locator('.orv-grid tbody tr', { hasText: 'OTÁVIO RIBEIRO LIMA' }).waitFor();
+    await tiss.getByLabel('Versão TISS:', { exact: true }).selectOption({ label: 'V4.01.00' });
+    const baixados = [];
+    page.on('download', (d) => baixados.push(d));
+    await tiss.getByRole('button', { name: 'Gerar Arquivos', exact: true }).click();
+    await mensagem(page, 'Arquivo(s) gerado(s) com sucesso!').waitFor();
+    for (let i = 0; i < 50 && !baixados.some((d) => d.suggestedFilename().includes('_INTERNACAO')); ++i)
+      await page.waitForTimeout(100);
+    await fechaMensagem(page, 'Arquivo(s) gerado(s) com sucesso!');
+    const internacao = baixados.find((d) => d.suggestedFilename().includes('_INTERNACAO'));
+    assert.ok(internacao, baixados.map((d) => d.suggestedFilename()).join(', '));
+    const xml = path.join(scratch, internacao.suggestedFilename());
+    writeFileSync(xml, await downloadContents(internacao));
+    if (fixtures && existsSync(path.join(fixtures, 'tiss-xsd'))) {
+      execFileSync('xmllint', ['--nonet', '--noout', '--schema', path.join(fixtures, 'tiss-xsd', 'tissV4_01_00.xsd'),
+        xml], { stdio: 'pipe' });
+    }
+    const guia = readFileSync(xml, 'latin1');
+    const elemento = (nome) => (guia.match(new RegExp(`<ans:${nome}>([^<]*)</ans:${nome}>`)) || [])[1];
+    assert.equal(elemento('valorProcedimentos'), '140.50', guia);
+    assert.equal(elemento('valorDiarias'), '1260.00', guia);
+    assert.equal(elemento('valorTotalGeral'), '1400.50', guia);
+    // The procedure lines and the other expenses, each summed apart.
+    const somaXml = (bloco) => [...(guia.match(new RegExp(`<ans:${bloco}>[\\s\\S]*?</ans:${bloco}>`)) || [''])[0]
+      .matchAll(/<ans:valorTotal>([\d.]+)<\/ans:valorTotal>/g)].reduce((a, m) => a + Number(m[1]), 0).toFixed(2);
+    assert.equal(somaXml('procedimentosExecutados'), '140.50', guia);
+    assert.equal(somaXml('outrasDespesas'), '1260.00', guia);
     await page.context().close();
   });
 
