@@ -89,13 +89,13 @@ export async function paginaNoHospital(browser, url, opcoes = {}) {
 // The working area's open tab.
 export const abaAtiva = (page) => page.locator('.orv-area-trabalho > .orv-pagebody > .orv-page.orv-active');
 
-// The insurer summary ("04.01") opened and searched: its tab and the row of the demo insurer patient's
-// attendance sheet.
-export async function pesquisaResumoConvenio(page) {
+// The insurer summary ("04.01") opened and searched: its tab and the row of a demo patient's account of one
+// kind (by default the demo insurer patient's attendance sheet).
+export async function pesquisaResumoConvenio(page, paciente = 'HELENA CASTRO MOREIRA', tipo = 'FA') {
   await escolheNoMenu(page, ['04. Convênios', '04.01. Lançar Conta']);
   await page.locator('.orv-tab.orv-active', { hasText: 'Ovl. Convênios' }).waitFor();
   const resumo = abaAtiva(page);
   await resumo.getByRole('button', { name: 'Pesquisa', exact: true }).click();
-  const linha = resumo.locator('.orv-grid tbody tr', { hasText: 'HELENA CASTRO MOREIRA' }).filter({ hasText: 'FA' });
+  const linha = resumo.locator('.orv-grid tbody tr', { hasText: paciente }).filter({ hasText: tipo });
   return { resumo, linha };
 }

@@ -126,11 +126,7 @@ try {
     const hoje = new Date();
     const mes = String(hoje.getMonth() + 1).padStart(2, '0') + '/' + hoje.getFullYear();
     const [mm, aaaa] = mes.split('/');
-    await escolhe(page, ['04. Convênios', '04.01. Lançar Conta']);
-    await page.locator('.orv-tab.orv-active', { hasText: 'Ovl. Convênios' }).waitFor();
-    const resumo = aba(page);
-    await resumo.getByRole('button', { name: 'Pesquisa', exact: true }).click();
-    const linha = resumo.locator('.orv-grid tbody tr', { hasText: 'OTÁVIO RIBEIRO LIMA' }).filter({ hasText: 'INTER' });
+    const { resumo, linha } = await pesquisaResumoConvenio(page, 'OTÁVIO RIBEIRO LIMA', 'INTER');
     await linha.waitFor();
     await linha.click();
     await resumo.getByRole('button', { name: 'Lançar/Abrir Conta', exact: true }).click();
