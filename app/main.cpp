@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/commands.h"
+#include "platform/base/allocator.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  orv::ConfigureAllocator();
   if (argc < 2) return Usage();
   std::string name = argv[1];
   orv::app::Args args(argv + 2, argv + argc);

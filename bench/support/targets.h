@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/allocator.h"
+
 namespace orv::bench {
+
+// Every benchmark's process sets its allocator as the program does at its start, before either side runs.
+inline const bool kAllocatorConfigured = (ConfigureAllocator(), true);
 
 class Targets {
  public:
