@@ -157,12 +157,26 @@ std::string RegistroCih(const char* linha, const char* registro) {
 
 }  // namespace
 
+namespace {
+
+// The lines of the BPA check, after its select list.
+std::string ConferidasBpa(const Origem& o) {
+  return std::string(o.de) + "INNER JOIN ESPECIALIDADES E ON E.CD_ESPEC = " + o.cab +
+         ".CD_ESPEC INNER JOIN CADPROCED CP ON CP.CD_PROCED = " + o.linha + ".CD_PROCED " + producao_extracao::Periodo(o) +
+         "AND " + Registro(Col(o.linha, "CD_PROCED"), "'01', '02', '03', 'BB', 'CC', 'DD'");
+}
+
+}  // namespace
+
 std::string ConferenciaBpa(Fonte fonte) {
   const Origem& o = DaFonte(fonte);
   return std::string("SELECT ") + o.linha + ".CD_PROCED, E.CD_CBO, " + o.idade + " AS IDADE, " + o.qtd_conf +
-         " AS QTD " + o.de + "INNER JOIN ESPECIALIDADES E ON E.CD_ESPEC = " + o.cab +
-         ".CD_ESPEC INNER JOIN CADPROCED CP ON CP.CD_PROCED = " + o.linha + ".CD_PROCED " + producao_extracao::Periodo(o) +
-         "AND " + Registro(Col(o.linha, "CD_PROCED"), "'01', '02', '03', 'BB', 'CC', 'DD'") + Agrupa(3);
+         " AS QTD " + ConferidasBpa(o) + Agrupa(3);
+}
+
+std::string BpaExistencia(Fonte fonte) {
+  const Origem& o = DaFonte(fonte);
+  return std::string("SELECT FIRST 1 ") + o.linha + ".CD_PROCED " + ConferidasBpa(o);
 }
 
 std::string BpaConsolidado(Fonte fonte, Regras regras) {
@@ -223,6 +237,11 @@ std::string ConferenciaVigilancia() {
   s += Registro("VT.CD_PROCED", "'01', '02', '03', 'BB', 'CC', 'DD'");
   s += Agrupa(2);
   return s;
+}
+
+std::string VigilanciaExistencia() {
+  return std::string("SELECT FIRST 1 VT.CD_PROCED ") + kVigilancia + "AND " +
+         Registro("VT.CD_PROCED", "'01', '02', '03', 'BB', 'CC', 'DD'");
 }
 
 std::string BpaVigilancia() {

@@ -19,6 +19,9 @@ enum class Regras { Com, Sem };
 
 // Launched code, CBO, age and quantity of the rows whose code has a BPA register (23, 13, 17).
 std::string ConferenciaBpa(Fonte fonte);
+// Whether that check has a row: its first line, ungrouped, which the engine finds without reading the
+// others.
+std::string BpaExistencia(Fonte fonte);
 // Billed code, VALIDA_IDADE, CBO, age and quantity of the consolidated bulletin (24, 14, 18). A sheet
 // line the RAAS detail takes (a RAAS sheet, own code 'AA' or 'CC') is in neither bulletin.
 std::string BpaConsolidado(Fonte fonte, Regras regras = Regras::Com);
@@ -28,6 +31,8 @@ std::string BpaIndividual(Fonte fonte, Regras regras = Regras::Com);
 // fourth text of the production check, and the consolidated bulletin of the lines whose code has
 // register '01', 'BB', 'CC' or 'DD', whatever its rules.
 std::string ConferenciaVigilancia();
+// Whether the surveillance check has a row, likewise.
+std::string VigilanciaExistencia();
 std::string BpaVigilancia();
 // The production list of one unit and period (:CD_UNIDADE, :DATA1, :DATA2), one line per launched
 // procedure, each source's text with the same columns; a filter set adds its fixed clause and its value

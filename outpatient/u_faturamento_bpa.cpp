@@ -238,8 +238,10 @@ std::vector<std::string> TomaAvisosFaturamento() {
 bool BPA_Verificar_Existencia_Producao(const std::string& Unidade, const std::string& DataIni,
                                        const std::string& DataFim) {
   const auto params = faturamento_bpa::Periodo(Unidade, DataIni, DataFim);
-  const std::string textos[] = {TProcedficha::Classe().Get_SQL(kSGBD, 23), TProcedsadt::Classe().Get_SQL(kSGBD, 13),
-                                TProducao::Classe().Get_SQL(kSGBD, 17), extracao::ConferenciaVigilancia()};
+  // The first line of each source's check decides: its grouping would read every one of them.
+  const std::string textos[] = {extracao::BpaExistencia(extracao::Fonte::Ficha),
+                                extracao::BpaExistencia(extracao::Fonte::Sadt),
+                                extracao::BpaExistencia(extracao::Fonte::Producao), extracao::VigilanciaExistencia()};
   TClientDataSet& tu = dmOvlu().cdsBPA_TU;
   for (const std::string& sql : textos) {
     Carrega(sql, params);

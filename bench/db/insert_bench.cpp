@@ -138,7 +138,7 @@ int main() {
     test::TestDatabase db;
     Figures f = Measure(db, 3, 3);
     Print("embedded", f);
-    targets.AtMost("embedded: row by row / EXECUTE BLOCK", f.row / f.block, 1.5);
+    targets.AtMost("embedded: row by row / EXECUTE BLOCK", f.row / f.block, 1.3);
   }
   if (auto server = test::TestDatabase::OnServer()) {
     Figures f = Measure(*server, 2, 1);

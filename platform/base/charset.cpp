@@ -1,6 +1,7 @@
 #include "platform/base/charset.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace orv {
 namespace {
@@ -105,16 +106,16 @@ std::string Utf8Left(std::string_view s, size_t count) {
   return std::string(s.substr(0, p));
 }
 
-std::string Utf8ToWin1252(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
+size_t Utf8ToWin1252(std::string_view s, char* out) {
+  char* w = out;
   size_t p = 0;
   while (p < s.size()) {
     // A run of ASCII goes across whole.
     size_t run = p;
     while (run < s.size() && static_cast<unsigned char>(s[run]) < 0x80) ++run;
     if (run > p) {
-      out.append(s, p, run - p);
+      std::memcpy(w, s.data() + p, run - p);
+      w += run - p;
       p = run;
       continue;
     }
@@ -123,13 +124,13 @@ std::string Utf8ToWin1252(std::string_view s) {
     if (cp == 0xFFFD && !(p - start == 3 && static_cast<unsigned char>(s[start]) == 0xEF))
       throw CharsetError("texto com UTF-8 inválido");
     if (cp >= 0xA0 && cp <= 0xFF) {
-      out.push_back(static_cast<char>(cp));
+      *w++ = static_cast<char>(cp);
       continue;
     }
     bool found = false;
     for (int i = 0; i < 32; ++i) {
       if (kHigh[i] == cp && cp != 0) {
-        out.push_back(static_cast<char>(0x80 + i));
+        *w++ = static_cast<char>(0x80 + i);
         found = true;
         break;
       }
@@ -138,6 +139,12 @@ std::string Utf8ToWin1252(std::string_view s) {
       throw CharsetError("o caractere " + Describe(cp) + " (\"" + std::string(s.substr(start, p - start)) +
                          "\") não pode ser gravado em WIN1252");
   }
+  return static_cast<size_t>(w - out);
+}
+
+std::string Utf8ToWin1252(std::string_view s) {
+  std::string out(s.size(), '\0');
+  out.resize(Utf8ToWin1252(s, out.data()));
   return out;
 }
 

@@ -14,6 +14,8 @@ class CharsetError : public std::runtime_error {
 
 // Throws CharsetError naming the character when Windows-1252 cannot hold it, or on invalid UTF-8.
 std::string Utf8ToWin1252(std::string_view utf8);
+// The same into `out`, which holds at least utf8.size() bytes (never more are written); returns the bytes.
+size_t Utf8ToWin1252(std::string_view utf8, char* out);
 std::string Win1252ToUtf8(std::string_view bytes);
 // ISO-8859-1 (TISS XML): code points above U+00FF are refused likewise.
 std::string Utf8ToLatin1(std::string_view utf8);

@@ -802,15 +802,21 @@ void Statement::WriteParam(size_t index, const Value& v) {
   switch (s.type) {
     case SQL_VARYING:
     case SQL_TEXT: {
-      std::string bytes = TextBytes(v, s.char_set);
-      if (bytes.size() > s.length) throw Truncation("parâmetro " + Position(index));
-      if (s.type == SQL_VARYING) {
-        Put(data, static_cast<uint16_t>(bytes.size()));
-        std::memcpy(data + 2, bytes.data(), bytes.size());
+      char* text = reinterpret_cast<char*>(s.type == SQL_VARYING ? data + 2 : data);
+      size_t size;
+      if (v.kind() == Value::Kind::Text && s.char_set != 1 && v.AsText().size() <= s.length) {
+        // Converted in place: the WIN1252 bytes are never more than the UTF-8 ones.
+        size = Utf8ToWin1252(v.AsText(), text);
       } else {
-        std::memset(data, ' ', s.length);
-        std::memcpy(data, bytes.data(), bytes.size());
+        std::string bytes = TextBytes(v, s.char_set);
+        if (bytes.size() > s.length) throw Truncation("parâmetro " + Position(index));
+        std::memcpy(text, bytes.data(), bytes.size());
+        size = bytes.size();
       }
+      if (s.type == SQL_VARYING)
+        Put(data, static_cast<uint16_t>(size));
+      else
+        std::memset(text + size, ' ', s.length - size);
       break;
     }
     case SQL_SHORT: Put(data, NarrowUnscaled<int16_t>(ScaledDecimal(v, s.scale, index))); break;
@@ -870,7 +876,8 @@ int64_t Statement::Execute(Transaction& tx) {
       rs->close(st);
       return n;
     }
-    stmt_->execute(st, tx.handle(), in_meta_, in_buf_.data(), out_meta_, out_buf_.empty() ? nullptr : out_buf_.data());
+    const bool out = !outs_.empty();
+    stmt_->execute(st, tx.handle(), in_meta_, in_buf_.data(), out ? out_meta_ : nullptr, out ? out_buf_.data() : nullptr);
     // An INSERT ... VALUES adds exactly one row or fails; asking the server costs a round of its own.
     if (single_row_insert_) return 1;
     if (!count_rows_) return 0;

@@ -195,6 +195,18 @@ TEST_F(FirebirdTest, RefusesTextThatDoesNotFit) {
   EXPECT_THROW(ins->Bind(0, Value(std::string(61, 'a'))), Error);
   ins->Bind(0, Value(std::string(60, 'a')));
   EXPECT_EQ(ins->Execute(*tx), 1);
+
+  // The width is counted in WIN1252 bytes: 60 "ç" (120 bytes of UTF-8) fit, 61 do not.
+  std::string cedilhas;
+  for (int i = 0; i < 60; ++i) cedilhas += "ç";
+  auto outra = att_->Prepare(*tx, "INSERT INTO TIPOS (ID, NOME) VALUES (2, ?)");
+  EXPECT_THROW(outra->Bind(0, Value(cedilhas + "ç")), Error);
+  outra->Bind(0, Value(cedilhas));
+  EXPECT_EQ(outra->Execute(*tx), 1);
+  auto sel = att_->Prepare(*tx, "SELECT NOME FROM TIPOS WHERE ID = 2");
+  sel->Open(*tx);
+  ASSERT_TRUE(sel->Fetch());
+  EXPECT_EQ(sel->GetText(0), cedilhas);
 }
 
 TEST_F(FirebirdTest, ColumnMetadataNamesOriginAndAlias) {
