@@ -83,12 +83,19 @@ Value ValorLongo(const std::string& campo, const std::vector<const Component*>& 
                  const std::multimap<std::string, std::string>* origem, std::set<std::string>& enchimentos) {
   // Of the tables the design's query reads the field from, else of every table with a column of its name.
   const Value* maior = nullptr;
+  bool de_tabela_vazia = false;
   if (origem)
-    for (auto [at, fim] = origem->equal_range(UpperAscii(campo)); at != fim; ++at)
-      if (auto it = demo.maiores.find(at->second); it != demo.maiores.end())
-        if (!maior || it->second.AsString().size() > maior->AsString().size()) maior = &it->second;
+    for (auto [at, fim] = origem->equal_range(UpperAscii(campo)); at != fim; ++at) {
+      auto it = demo.maiores.find(at->second);
+      if (it == demo.maiores.end()) {
+        de_tabela_vazia = true;
+      } else if (!maior || it->second.AsString().size() > maior->AsString().size()) {
+        maior = &it->second;
+      }
+    }
   if (maior) return *maior;
-  if (auto it = demo.maiores.find(UpperAscii(campo)); it != demo.maiores.end()) return it->second;
+  // A column the demo leaves empty takes no other table's value of its name: the box is filled instead.
+  if (auto it = demo.maiores.find(UpperAscii(campo)); it != demo.maiores.end() && !de_tabela_vazia) return it->second;
   const Component* estreito = nullptr;
   bool numero = false;
   for (const Component* c : usos) {
@@ -233,6 +240,7 @@ ValoresDemo MaioresValoresDemo(
   };
   for (const std::string& t : tabelas) {
     auto st = att->Prepare(*tx, "SELECT * FROM " + t);
+    for (const db::ColumnInfo& col : st->Columns()) r.colunas[t].insert(UpperAscii(col.alias));
     st->Open(*tx);
     while (st->Fetch()) {
       for (size_t c = 0; c < st->ColumnCount(); ++c) {
@@ -252,6 +260,15 @@ ValoresDemo MaioresValoresDemo(
     }
   }
   return r;
+}
+
+void OrigensDasTabelas(ValoresDemo& demo, const std::string& desenho, std::initializer_list<const char*> tabelas) {
+  auto& origem = demo.origens[desenho];
+  for (const char* t : tabelas) {
+    auto it = demo.colunas.find(t);
+    ASSERT_NE(it, demo.colunas.end()) << t;
+    for (const std::string& c : it->second) origem.emplace(c, std::string(t) + "." + c);
+  }
 }
 
 }  // namespace orv::test

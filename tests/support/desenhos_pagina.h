@@ -4,7 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,12 +24,18 @@ struct ValoresDemo {
   // Design file: the names its query gives columns, each with the table and column it reads
   // ("TABELA.COLUNA"); a field without one takes the longest value of any column of its name.
   std::map<std::string, std::multimap<std::string, std::string>> origens;
+  // Every table's columns.
+  std::map<std::string, std::set<std::string>> colunas;
 };
 
 // Reads `orvalune init`'s data (the base and the billing demo) into a fresh database; `origens`, when
 // given, fills the designs' origins from it before the longest values are read.
 ValoresDemo MaioresValoresDemo(
     const std::function<void(db::Attachment&, db::Transaction&, ValoresDemo&)>& origens = {});
+
+// The origins of a design that prints rows of `tabelas` (a register's list and the tables it joins): every
+// column of theirs under its own name.
+void OrigensDasTabelas(ValoresDemo& demo, const std::string& desenho, std::initializer_list<const char*> tabelas);
 
 // Checks every design of `arquivos` ({file name, text}).
 void ConfereDesenhos(const std::vector<std::pair<std::string_view, std::string_view>>& arquivos,
