@@ -118,7 +118,11 @@ Tinta TintaDoTexto(const report::DrawText& t) {
   double esq = t.left;
   if (!t.word_wrap && t.align == report::Align::Right) esq = t.left + t.width - largura;
   if (!t.word_wrap && t.align == report::Align::Center) esq = t.left + (t.width - largura) / 2;
-  return {esq, t.top, esq + largura, t.top + altura};
+  if (t.word_wrap) return {esq, t.top, esq + largura, t.top + altura};
+  // Blanks at either end of a line leave no ink ("Sexo: " beside its value).
+  const std::string inicio = t.text.substr(0, t.text.find_first_not_of(' '));
+  const double fim = std::min(largura, report::TextWidth(TrimRight(t.text), t.font));
+  return {esq + std::min(fim, report::TextWidth(inicio, t.font)), t.top, esq + fim, t.top + altura};
 }
 
 std::string Descreve(const report::DrawText& t) {
