@@ -292,7 +292,7 @@ void DateEdit::SetText(const std::string& text) {
 
 void DateEdit::ApplyClientValue(const std::string& value) {
   // The mask's blanks of an untouched field mean no date.
-  text_ = value == "__/__/____" ? std::string() : value;
+  text_ = value == kEmptyDateMask ? std::string() : value;
   if (complete_) {
     std::string completed = CompletaData(text_, Date::Today());
     if (completed != text_) {
@@ -338,7 +338,7 @@ void DateEdit::HandleEvent(const ClientEvent& ev) {
     // What the box shows now, typed but not yet posted: a value the handler sets is then sent even when
     // it equals the last one the server had.
     if (auto shown = ev.params.find("v"); shown != ev.params.end())
-      text_ = shown->second == "__/__/____" ? std::string() : shown->second;
+      text_ = shown->second == kEmptyDateMask ? std::string() : shown->second;
     OnKeyUp(ev.value);
     return;
   }
@@ -353,7 +353,7 @@ void DateEdit::ListEvents(std::vector<const char*>& events) const {
 void DateEdit::WriteProps(JsonOut& out) const {
   InputControl::WriteProps(out);
   out.Field("value", text_);
-  out.Field("mask", "99/99/9999");
+  out.Field("mask", kDateMask);
   if (!key_up_keys_.empty()) out.Field("upkeys", key_up_keys_);
 }
 

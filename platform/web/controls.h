@@ -186,6 +186,10 @@ class RadioGroup : public InputControl {
   int columns_ = 1;
 };
 
+// The mask of a date box, and what it shows untouched.
+inline constexpr const char* kDateMask = "99/99/9999";
+inline constexpr const char* kEmptyDateMask = "__/__/____";
+
 // A date typed "dd/mm/yyyy" under the mask "99/99/9999".
 class DateEdit : public InputControl {
  public:

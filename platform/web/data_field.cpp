@@ -53,6 +53,11 @@ class DataSetFieldLink : public FieldLink {
     return f && f->DataType == orv::data::FieldType::String && f->Size > 0 ? f->Size : 0;
   }
 
+  bool HoldsDate() const override {
+    TField* f = Current();
+    return f && f->DataType == orv::data::FieldType::Date;
+  }
+
   bool ReadOnly() const override {
     TField* f = Current();
     return !f || f->ReadOnly || f->IsCalculated();

@@ -30,6 +30,10 @@ void FieldInput<Base>::WriteProps(JsonOut& out) const {
     if (this->Field() && this->MaxLength() == 0 && this->Field()->MaxLength() > 0)
       out.Field("maxlen", this->Field()->MaxLength());
   }
+  // A box of a date field types under the date mask, unless the form set its own.
+  if constexpr (std::is_same_v<Base, Edit>) {
+    if (this->Field() && this->Mask().empty() && this->Field()->HoldsDate()) out.Field("mask", kDateMask);
+  }
 }
 
 template <class Base>
@@ -69,8 +73,11 @@ void DBEdit::ShowField() {
 }
 
 void DBEdit::ApplyClientValue(const std::string& value) {
-  text_ = value;
-  PostText(value);
+  // The date mask's blanks of a box emptied mean no date.
+  const bool sem_data = value == kEmptyDateMask && Mask().empty() && Field() && Field()->HoldsDate();
+  const std::string texto = sem_data ? std::string() : value;
+  text_ = texto;
+  PostText(texto);
 }
 
 void DBMemo::ShowField() { SetText(Field() ? Field()->Text() : std::string()); }

@@ -24,6 +24,8 @@ class FieldLink {
   virtual bool ReadOnly() const { return false; }
   // The most characters the field holds (a text column's width); 0 for no limit.
   virtual int MaxLength() const { return 0; }
+  // The field holds a date (no time of day): a text box of it carries the date mask.
+  virtual bool HoldsDate() const { return false; }
   // The value in the field's display format ("1.234,50"), as a field not being typed in shows it.
   virtual std::string DisplayText() const { return Text(); }
   // The field's record is being edited or inserted, so its value is shown as it is typed.

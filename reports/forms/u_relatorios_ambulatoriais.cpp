@@ -705,7 +705,7 @@ std::vector<TDefinicaoRelatorio> Monta() {
   {
     TDefinicaoRelatorio r{"TfrmRel_Amb_BPA", "frmRel_Amb_BPA", ".: Boletim de Produção Ambulatorial"};
     r.filtros = {
-        {TipoFiltro::Data, "edDataDe", "relatorios_ambulatoriais::Periodo (De/Até)"},
+        {TipoFiltro::Data, "edDataDe", "Periodo (De/Até)"},
         {TipoFiltro::Data, "edDataAte", "Até"},
         {TipoFiltro::Combo, "cbOpcoes", "Opções", {"Todos os lançamentos", "Apenas FA´S"}},
         {TipoFiltro::Combo, "cbOrdem", "Ordem", {"Data", "Paciente"}},

@@ -2,7 +2,8 @@
 // and the long SIGTAP form opened from the menu, one after the other; the menu bar stays at the window's
 // top, the working area starts right of the left panel and under the menu bar, also after the working
 // area is scrolled to its end, the page itself never scrolls, and no part of a form is drawn over another. A chosen menu entry closes its menu
-// with the pointer still over it. ORV_SCREENSHOTS names a folder for a picture of each form.
+// with the pointer still over it. The start page's chart keeps its height through a reload with a form's tab
+// open. ORV_SCREENSHOTS names a folder for a picture of each form.
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { launchBrowser, runner } from '../../support/browser.mjs';
@@ -185,6 +186,45 @@ try {
       await context.close();
     });
   }
+
+  // The demo unit's closed BPA months draw the start page's chart; drawn while a form's tab hides the start
+  // page (a reload with the tab open), it takes the height of one drawn in view once the page shows again.
+  await test("the chart's height after a reload with a tab open equals a fresh one's", async () => {
+    const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
+    const page = await context.newPage();
+    page.setDefaultTimeout(15000);
+    const desenhado = () => page.waitForFunction(() => {
+      const box = document.getElementById('chart_zav_pbpa');
+      const chart = box && box.clientHeight > 0 && window.echarts.getInstanceByDom(box);
+      return chart && chart.getHeight() === box.clientHeight ? chart.getHeight() : 0;
+    }).then((h) => h.jsonValue());
+    await entra(page);
+    const nova = await desenhado();
+    assert.ok(nova >= 300, `gráfico com ${nova} px`);
+    // Six closed months of the demo, each with its procedures summed.
+    const meses = await page.evaluate(() => window.echarts.getInstanceByDom(document.getElementById('chart_zav_pbpa'))
+      .getOption().series.flatMap((s) => s.data).filter((v) => Number(v) > 0).length);
+    assert.equal(meses, 6);
+    await escolhe(page, ['02. Ambulatorial-SUS', '02.01. Competências']);
+    const aba = page.locator('.orv-tab.orv-active', { hasText: 'Cad. Competências' });
+    await aba.waitFor();
+    await page.reload();
+    await aba.waitFor();
+    await page.waitForFunction(() => !document.body.classList.contains('orv-busy'));
+    await aba.locator('.orv-tab-close').click();
+    await aba.waitFor({ state: 'detached' });
+    const depois = await page.waitForFunction((h) => {
+      const box = document.getElementById('chart_zav_pbpa');
+      const chart = box && box.clientHeight > 0 && window.echarts.getInstanceByDom(box);
+      return chart && chart.getHeight() === h ? h : 0;
+    }, nova).then((h) => h.jsonValue()).catch(() => page.evaluate(() => {
+      const box = document.getElementById('chart_zav_pbpa');
+      const chart = box && window.echarts.getInstanceByDom(box);
+      return chart ? chart.getHeight() : 0;
+    }));
+    assert.equal(depois, nova);
+    await context.close();
+  });
 } finally {
   await browser.close();
   await program.stop();

@@ -134,7 +134,10 @@ try {
       await dlg.getByRole('button', { name: 'Cancelar', exact: true }).click();
       await page.getByText(titulo).first().waitFor({ state: 'detached' });
     }
-    await digita(w, 'Data', '13/03/2024');
+    // The sheet's date box takes the date as a clerk types it, under the date mask.
+    const data = w.getByLabel('Data', { exact: true }).filter({ visible: true }).first();
+    await digitaMascara(data, '13032024', '13/03/2024');
+    await data.press('Tab');
     await w.getByRole('button', { name: 'Salvar', exact: true }).click();
     await mensagem('Deseja atualizar a data da requisição original também?', 'Sim');
     await w.waitFor({ state: 'detached' });

@@ -22,6 +22,8 @@ struct DadosProcedimento {
     cdsProced.AddField("DESCRICAO", FieldType::String, 60);
     cdsProced.AddField("OBS", FieldType::String, 200);
     cdsProced.AddField("QTD", FieldType::Integer);
+    cdsProced.AddField("DT_VIG_INI", FieldType::Date);
+    cdsProced.AddField("ALTERADO", FieldType::DateTime);
     cdsProced.CreateDataSet();
     // The field-change rule a dataset of the model attaches.
     cdsProced.FieldByName("CD_PROCED").OnChange = [this](TField& f) {
@@ -50,6 +52,10 @@ class TfrmProcedimento : private DadosProcedimento, public Form {
     dbmObs->SetField(DataField(cdsProced, "OBS"));
     dbeQtd = Add<DBEdit>("dbeQtd");
     dbeQtd->SetField(DataField(cdsProced, "QTD"));
+    dbeVigencia = Add<DBEdit>("dbeVigencia");
+    dbeVigencia->SetField(DataField(cdsProced, "DT_VIG_INI"));
+    dbeAlterado = Add<DBEdit>("dbeAlterado");
+    dbeAlterado->SetField(DataField(cdsProced, "ALTERADO"));
   }
   TClientDataSet& Dados() { return cdsProced; }
   DBEdit* dbeCodigo;
@@ -57,6 +63,8 @@ class TfrmProcedimento : private DadosProcedimento, public Form {
   DBEdit* dbeAusente;
   DBMemo* dbmObs;
   DBEdit* dbeQtd;
+  DBEdit* dbeVigencia;
+  DBEdit* dbeAlterado;
 };
 
 struct DataFieldTest : ::testing::Test {
@@ -97,6 +105,22 @@ TEST_F(DataFieldTest, ATextBoxTakesNoMoreThanItsColumnsWidth) {
   ASSERT_TRUE(c.WaitIdle());
   c.Run([&] { obs = form->Dados().FieldByName("OBS").AsString(); });
   EXPECT_EQ(obs, std::string(198, 'a') + "çé");
+}
+
+TEST_F(DataFieldTest, ABoxOfADateFieldCarriesTheDateMask) {
+  EXPECT_EQ(c.Prop("dbeVigencia", "mask"), "99/99/9999");
+  for (const char* outra : {"dbeCodigo", "dbeQtd", "dbeAlterado"}) EXPECT_TRUE(c.Prop(outra, "mask").is_null()) << outra;
+  c.Change("dbeVigencia", "17/12/2026");
+  ASSERT_TRUE(c.WaitIdle());
+  std::string data;
+  c.Run([&] { data = form->Dados().FieldByName("DT_VIG_INI").AsString(); });
+  EXPECT_EQ(data, "17/12/2026");
+  // The mask's blanks of a box emptied mean no date.
+  c.Change("dbeVigencia", "__/__/____");
+  ASSERT_TRUE(c.WaitIdle());
+  bool nula = false;
+  c.Run([&] { nula = form->Dados().FieldByName("DT_VIG_INI").IsNull(); });
+  EXPECT_TRUE(nula);
 }
 
 TEST_F(DataFieldTest, TypedTextEditsTheRecordAndRunsTheFieldsRule) {
