@@ -6,7 +6,7 @@
 // an hour, a month or a number of days.
 import assert from 'node:assert/strict';
 import { launchBrowser, runner } from '../../support/browser.mjs';
-import { startProgram } from '../../support/programa.mjs';
+import { abaAtiva as aba, entraNoHospital, startProgram } from '../../support/programa.mjs';
 
 const browser = await launchBrowser();
 const program = await startProgram(process.env.ORV_PROGRAM, { prefix: 'orv-datas-e2e-' });
@@ -23,22 +23,11 @@ const porBotao = [
   { menu: '02.04. Produção RAAS', pesquisa: 'Pesquisa', botao: 'Lançar/Conferir' },
 ];
 
-async function entra(page) {
-  await page.goto(program.urls['1']);
-  const chooser = page.locator('.orv-overlay.orv-modal .orv-window');
-  await chooser.getByText('HOSPITAL MUNICIPAL SÃO JOSÉ', { exact: true }).click();
-  await chooser.getByRole('button', { name: 'Ok', exact: true }).click();
-  await page.locator('.orv-overlay').waitFor({ state: 'detached' });
-  await page.locator('.orv-menubar').getByText('01. Cadastros', { exact: true }).waitFor();
-}
-
 async function ocioso(page) {
   await page.waitForTimeout(200);
   await page.waitForFunction(() => !document.body.classList.contains('orv-busy'));
   await page.waitForTimeout(200);
 }
-
-const aba = (page) => page.locator('.orv-area-trabalho > .orv-pagebody > .orv-page.orv-active');
 
 // Chooses a menu entry by its text, wherever it sits in the menu.
 async function escolhe(page, texto) {
@@ -151,7 +140,7 @@ try {
     const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
     const page = await context.newPage();
     page.setDefaultTimeout(20000);
-    await entra(page);
+    await entraNoHospital(page, program.urls['1']);
     const entradas = await page.evaluate(() => [...document.querySelectorAll('.orv-menubar .orv-mi:not(.orv-parent):not(.orv-off)')]
       .map((m) => m.querySelector('.orv-mi-text').textContent.trim()));
     const vistas = new Set(), faltas = new Set();
@@ -184,7 +173,7 @@ try {
     const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
     const page = await context.newPage();
     page.setDefaultTimeout(20000);
-    await entra(page);
+    await entraNoHospital(page, program.urls['1']);
     const vistas = new Set(), faltas = new Set();
     for (const { menu, pesquisa, botao } of porBotao) {
       await escolhe(page, menu);

@@ -198,7 +198,7 @@ try {
       const chart = box && box.clientHeight > 0 && window.echarts.getInstanceByDom(box);
       return chart && chart.getHeight() === box.clientHeight ? chart.getHeight() : 0;
     }).then((h) => h.jsonValue());
-    await entra(page);
+    await entraNoHospital(page, program.urls['1']);
     const nova = await desenhado();
     assert.ok(nova >= 300, `gráfico com ${nova} px`);
     // Six closed months of the demo, each with its procedures summed.
