@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/data/dataset.h"
+namespace orv::data {
+class TClientDataSet;
+}  // namespace orv::data
 
 namespace orv::web {
 class Button;

@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/data/dataset.h"
+namespace orv::data {
+class TClientDataSet;
+}  // namespace orv::data
 
 namespace orv::web {
 class Button;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/base/text.h"
+#include "platform/db/firebird.h"
 #include "platform/report/display_format.h"
 #include "platform/report/engine.h"
 #include "platform/report/text_metrics.h"

@@ -12,8 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/db/firebird.h"
-#include "platform/report/report.h"
+#include "platform/report/value.h"
+
+namespace orv::db {
+class Attachment;
+class Transaction;
+}  // namespace orv::db
 
 namespace orv::test {
 

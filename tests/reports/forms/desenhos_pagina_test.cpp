@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/text.h"
+#include "platform/db/firebird.h"
 #include "reports/forms/u_relatorios_ambulatoriais.h"
 #include "reports/forms/u_relatorios_forms.h"
 #include "tests/reports/forms/valores_filtros.h"
