@@ -5,20 +5,16 @@
 #include "model/u_classe_contas_lanctos.h"
 #include "platform/base/text.h"
 #include "platform/data/dataset.h"
+#include "platform/data/field_values.h"
 #include "platform/data/transaction_scope.h"
 #include "shell/u_dm_principal.h"
 
 namespace orv {
-namespace {
-
-bool PreenchidoTotaisConta(const data::TField* f) { return f && !f->IsNull() && !f->AsString().empty(); }
-
-}  // namespace
 
 valoracao::LinhaTotal LinhaTotalDe(const data::TClientDataSet& lancamentos, bool procedimento) {
   valoracao::LinhaTotal l;
   l.procedimento = procedimento;
-  l.tem_medico = PreenchidoTotaisConta(lancamentos.FindField("CD_MEDICO"));
+  l.tem_medico = !data::FieldEmpty(lancamentos, "CD_MEDICO");
   if (const data::TField* f = lancamentos.FindField("CREDENCIADO"); f && !f->IsNull()) l.flg_honorario = f->AsString();
   if (const data::TField* f = lancamentos.FindField("CD_TIPO_DESPESA")) l.tipo_despesa = Trim(f->AsString());
   if (const data::TField* f = lancamentos.FindField("VALOR_TOTAL"); f && !f->IsNull()) l.valor_total = f->AsDecimal();
@@ -47,7 +43,7 @@ struct TotalConta {
 // The recomputed totals of the current row of `conta` that differ from the row's (an empty stored total
 // counting zero, as the guides read it); none for an account already sent.
 std::vector<TotalConta> TotaisQueMudam(Tdm& dm, const data::TClientDataSet& conta, std::vector<TotalConta>& todos) {
-  if (PreenchidoTotaisConta(conta.FindField("LOTE_ENVIO_TISS"))) return {};
+  if (!data::FieldEmpty(conta, "LOTE_ENVIO_TISS")) return {};
   const valoracao::Totais t = TotaisDaConta(dm, conta.FieldByName("CD_CONTA").AsInteger());
   todos = {
       {"TOTAL_PROCEDIMENTO", t.procedimento}, {"TOTAL_DIARIA", t.diaria},     {"TOTAL_TAXAS", t.taxas},
