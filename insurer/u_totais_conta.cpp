@@ -22,6 +22,7 @@ valoracao::LinhaTotal LinhaTotalDe(const data::TClientDataSet& lancamentos, bool
 }
 
 valoracao::Totais TotaisDaConta(Tdm& dm, int cd_conta) {
+  // A row per grid, professional, fee flag and expense type, its lines summed.
   std::vector<valoracao::LinhaTotal> linhas;
   data::TClientDataSet& lancamentos = dm.cdsGet_Data;
   dm.AbreLeitor(lancamentos, TContas_lanctos::Classe().Get_SQL(kSGBD, 46),
@@ -68,6 +69,8 @@ void PoeTotais(data::TClientDataSet& conta, const std::vector<TotalConta>& todos
 }  // namespace
 
 bool RecalculaTotaisConta(Tdm& dm, data::TClientDataSet& conta) {
+  // The launches are read in the transaction that writes the totals.
+  data::TTransactionScope transacao(dm.Conexao);
   std::vector<TotalConta> todos;
   const std::vector<TotalConta> mudam = TotaisQueMudam(dm, conta, todos);
   if (mudam.empty()) return false;
@@ -78,12 +81,9 @@ bool RecalculaTotaisConta(Tdm& dm, data::TClientDataSet& conta) {
     params.push_back({c.campo, data::Variant(c.valor)});
   }
   params.push_back({"CD_CONTA", data::Variant(conta.FieldByName("CD_CONTA").AsInteger())});
-  {
-    data::TTransactionScope transacao(dm.Conexao);
-    dm.Conexao.ExecuteDirect("UPDATE CONTAS SET " + sets + " WHERE CD_CONTA = :CD_CONTA AND LOTE_ENVIO_TISS IS NULL",
-                             params);
-    transacao.Commit();
-  }
+  dm.Conexao.ExecuteDirect("UPDATE CONTAS SET " + sets + " WHERE CD_CONTA = :CD_CONTA AND LOTE_ENVIO_TISS IS NULL",
+                           params);
+  transacao.Commit();
   PoeTotais(conta, todos);
   return true;
 }

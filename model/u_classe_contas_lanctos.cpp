@@ -226,12 +226,14 @@ std::map<int, std::string> Textos() {
       // 19 and 39 with the fee launches: the paper SP/SADT guide lists what its box 65 totals.
       {44, "SELECT FIRST 5 DISTINCT " + Somadas(true)},
       {45, "SELECT SKIP 5 DISTINCT " + Somadas(true)},
-      // The launches of texts 4 and 5 (their joins are to one row each) with what the group totals read of
-      // them; GRADE is the grid, "1" the procedures.
+      // The launches of texts 4 and 5 (their joins are to one row each) summed by what the group totals read
+      // of them, each line at two decimals as the guides write it; GRADE is the grid, "1" the procedures.
       {46, "SELECT SUBSTRING(CAST(CL.CD_ITEM AS VARCHAR(5)) FROM 1 FOR 1) AS GRADE, CL.CD_MEDICO, "
-           "MC.FLG_HONORARIO AS CREDENCIADO, CL.CD_TIPO_DESPESA, CL.VALOR_TOTAL FROM CONTAS_LANCTOS CL " +
-               kJoinConta + kJoinMedicoConvenio + Onde({kConta, "(" + kProcedimento + " OR (" + kProcedOuProduto +
-                                                                    " AND " + kOutraDespesa + "))"})},
+           "MC.FLG_HONORARIO AS CREDENCIADO, CL.CD_TIPO_DESPESA, SUM(ROUND(CL.VALOR_TOTAL, 2)) AS VALOR_TOTAL "
+           "FROM CONTAS_LANCTOS CL LEFT JOIN MEDICO_CONVENIO MC ON MC.CD_MEDICO = CL.CD_MEDICO AND "
+           "MC.CD_CONVENIO = (SELECT CT.CD_CONVENIO FROM CONTAS CT WHERE CT.CD_CONTA = :CD_CONTA) " +
+               Onde({kConta, "(" + kProcedimento + " OR (" + kProcedOuProduto + " AND " + kOutraDespesa + "))"}) +
+               " GROUP BY 1, 2, 3, 4"},
   };
 }
 }  // namespace classe_contas_lanctos

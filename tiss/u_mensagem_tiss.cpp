@@ -16,6 +16,13 @@ namespace {
 
 std::string Ans(std::string_view nome) { return "ans:" + std::string(nome); }
 
+// Printable ASCII, which the value rules below leave as it is.
+bool SoAsciiVisivel(std::string_view valor) {
+  for (char c : valor)
+    if (c < 0x20 || c > 0x7E) return false;
+  return true;
+}
+
 bool EhElemento(const pugi::xml_node& no) { return no.type() == pugi::node_element; }
 
 std::string_view SemPrefixo(std::string_view nome) {
@@ -81,15 +88,21 @@ pugi::xml_node TMensagemTiss::NovaGuia(int conta, std::string guia) {
 pugi::xml_node TMensagemTiss::Escreve(pugi::xml_node pai, std::string_view caminho, std::string_view valor) {
   pugi::xml_node no = pai;
   size_t inicio = 0;
+  std::string nome;
+  nome.reserve(4 + caminho.size());
   while (true) {
     const size_t barra = caminho.find('/', inicio);
-    const std::string nome = Ans(caminho.substr(inicio, barra == std::string_view::npos ? barra : barra - inicio));
+    nome.assign("ans:").append(caminho.substr(inicio, barra == std::string_view::npos ? barra : barra - inicio));
     if (barra == std::string_view::npos) {
       no = no.append_child(nome.c_str());
       break;
     }
     no = Grupo(no, nome);
     inicio = barra + 1;
+  }
+  if (SoAsciiVisivel(valor)) {
+    no.text().set(valor.data(), valor.size());
+    return no;
   }
   // Plain letters in every value, so that the file is ASCII and its hash the same in either encoding.
   const std::string texto = SemAcentosTiss(TextoTiss(valor));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "model/u_classe_Contas.h"
 #include "model/u_classe_Convenios.h"
@@ -543,19 +544,25 @@ TEST_F(Atendimentos, OtherExpensesAreNoProcedureLaunches) {
       if (cds.FieldByName("CD_CONTA").AsString() == "8200") itens.push_back(cds.FieldByName("CD_ITEM").AsString());
     EXPECT_EQ(OrdenadosAtendimentosTest(itens), c.itens) << c.indice;
   }
-  // The group totals read the launches of texts 4 and 5, each with its grid.
-  auto linhas = [&](int indice, const char* grade) {
-    Valores v;
+  // The group totals sum the launches of texts 4 and 5 by grid, professional, fee flag and expense type,
+  // each line at two decimals.
+  using Somas = std::map<std::string, Decimal>;
+  auto soma = [&](int indice, const char* grade, Somas& somas) {
     data::TClientDataSet cds("cdsTotais");
     Abre(cds, l.Get_SQL("FB", indice), params);
-    for (cds.First(); !cds.Eof(); cds.Next())
-      v.push_back(cds.FieldByName(grade).AsString().substr(0, 1) + "|" + cds.FieldByName("VALOR_TOTAL").AsString());
-    return OrdenadosAtendimentosTest(v);
+    size_t n = 0;
+    for (cds.First(); !cds.Eof(); cds.Next(), ++n) {
+      std::string chave = cds.FieldByName(grade).AsString().substr(0, 1);
+      for (const char* c : {"CD_MEDICO", "CREDENCIADO", "CD_TIPO_DESPESA"}) chave += "|" + cds.FieldByName(c).AsString();
+      somas[chave] += cds.FieldByName("VALOR_TOTAL").AsDecimal().Rescale(2, Rounding::HalfAwayFromZero);
+    }
+    return n;
   };
-  Valores formulario = linhas(4, "CD_ITEM");
-  for (const std::string& v : linhas(5, "CD_ITEM")) formulario.push_back(v);
-  EXPECT_EQ(linhas(46, "GRADE"), OrdenadosAtendimentosTest(formulario));
-  EXPECT_GE(formulario.size(), 4u);
+  Somas formulario, totais;
+  const size_t lancamentos = soma(4, "CD_ITEM", formulario) + soma(5, "CD_ITEM", formulario);
+  soma(46, "GRADE", totais);
+  EXPECT_EQ(totais, formulario);
+  EXPECT_GE(lancamentos, 4u);
 }
 
 TEST_F(Atendimentos, LaunchColumns) {

@@ -611,6 +611,28 @@ TEST_F(GuiasInternacaoSadt, UnsentAccountIsBilledFromItsLaunches) {
   EXPECT_EQ(t_->Linhas(totais), (Lista{"50.00|150.00|200.00"}));
 }
 
+// Line totals of four decimals: each group total is the sum of its lines at two decimals, as the guide
+// writes them, not the rounded sum (0.015 would give 0.02 where the lines add up to 0.03).
+TEST_F(GuiasInternacaoSadt, GroupTotalsAddTheLinesAsWritten) {
+  t_->Executa("INSERT INTO SADT (CD_UNIDADE, NFICHA, NMATRICULA, DATA, CD_MEDICO) VALUES (1, 507, 2, '2025-03-07', 'D4')");
+  t_->Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NMATRICULA, NSADT, DT_CONTA, "
+              "CD_TISS_TIPO_ATEND) VALUES (507, 1, 2, '03/2025', 2, 507, '2025-03-07', '5')");
+  for (int i = 0; i < 3; ++i) {
+    Lanca(507, 101 + i, "'D4'", 10, "NULL", "1", "0.005", nullptr, "NULL");
+    Lanca(507, 201 + i, "NULL", 8, "NULL", "1", "0.005", nullptr, "NULL", "CD_TIPO_DESPESA = 4");
+  }
+  const TVersaoTiss& v = *VersaoTissPorTexto("4.01.00");
+  const TResultadoTiss r = Gera(v, 2);
+  ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;
+  pugi::xml_document doc;
+  const pugi::xml_node g = Guias(v, Arquivo(v, r, TTipoPasso::SpSadt), doc).at("507");
+  ConfereTotais(g, false);
+  EXPECT_EQ(EmGuiasInternacaoSadtTest(g, "valorTotal/valorProcedimentos"), "0.03");
+  EXPECT_EQ(EmGuiasInternacaoSadtTest(g, "valorTotal/valorTaxasAlugueis"), "0.03");
+  EXPECT_EQ(t_->Linhas("SELECT TOTAL_PROCEDIMENTO, TOTAL_TAXAS, TOTAL_GERAL FROM CONTAS WHERE CD_CONTA = 507"),
+            (Lista{"0.03|0.03|0.06"}));
+}
+
 TEST_F(GuiasInternacaoSadt, MissingDataRefusesTheLotNamingEveryGap) {
   Internacao(503, 1, "'04/2025'", "");
   Lanca(503, 101, "'D1'", 1, "NULL", "1", "500", "30", "'00'");
