@@ -19,9 +19,7 @@ using data::FieldText;
 TfrmExporta_CIH_C::TfrmExporta_CIH_C() : web::Form("frmExporta_CIH_C") {
   SetCaption(".: Exportação para CIH  - [Consolidado]");
   SetFreeOnClose(true);
-  edCompetencia = Add<web::Edit>("edCompetencia");
-  edCompetencia->SetFieldLabel("Apresentação");
-  edCompetencia->SetMask("99/9999");
+  edCompetencia = CaixaApresentacaoCih(*this, "edCompetencia");
   Add<web::Label>("lblLancamentos", "Lançamentos (De/Até)");
   edData1 = Add<web::DateEdit>("edData1");
   edData2 = Add<web::DateEdit>("edData2");

@@ -69,9 +69,7 @@ bool TemRegrasCiha(int tipo) {
 TfrmConv_Exporta_CIH::TfrmConv_Exporta_CIH() : web::Form("frmConv_Exporta_CIH") {
   SetCaption(" .: Exportação para CIHA - [Todas as Unidades]");
   SetFreeOnClose(true);
-  edApresentacao = Add<web::Edit>("edApresentacao");
-  edApresentacao->SetFieldLabel("Apresentação");
-  edApresentacao->SetMask("99/9999");
+  edApresentacao = CaixaApresentacaoCih(*this, "edApresentacao");
   cbVersao = Add<web::ComboBox>("cbVersao");
   cbVersao->SetFieldLabel("Versão CIHA01");
   cbVersao->SetItems({"1", "2"});

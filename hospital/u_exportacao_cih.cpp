@@ -9,6 +9,13 @@
 
 namespace orv {
 
+web::Edit* CaixaApresentacaoCih(web::Container& pai, const char* nome) {
+  auto* e = pai.Add<web::Edit>(nome);
+  e->SetFieldLabel("Apresentação");
+  e->SetMask("99/9999");
+  return e;
+}
+
 std::string SaiApresentacaoCih(const web::Edit& apresentacao, web::Button& gerar, web::Button& cancelar) {
   std::string mes = CompetenciaDigitada(apresentacao);
   if (mes.empty()) {

@@ -1,5 +1,5 @@
-// What the two CIHA exports (every unit's and the consolidated one) do alike: the leaving of the
-// presentation box, and the run that tells a refused value or a file that could not be written.
+// What the two CIHA exports (every unit's and the consolidated one) do alike: the presentation box and its
+// leaving, and the run that tells a refused value or a file that could not be written.
 #pragma once
 
 #include <functional>
@@ -11,11 +11,15 @@ class TClientDataSet;
 
 namespace orv::web {
 class Button;
+class Container;
 class Edit;
 class Form;
 }  // namespace orv::web
 
 namespace orv {
+
+// The presentation box `nome` in `pai`, labelled "Apresentação" and masked "99/9999".
+web::Edit* CaixaApresentacaoCih(web::Container& pai, const char* nome);
 
 // On leaving the presentation box: "" with the focus sent to `cancelar` when only its mask is left; else
 // `gerar` enabled and the month typed.
