@@ -44,7 +44,7 @@ void TCadastroUsuario::MontaRodape() {
   MontaRodapeCadastro(*this,
                       {pnNavegar, btnPrimeiro, btnAnterior, lblRegistro, btnProximo, btnUltimo, btnSalvar, btnCancelar,
                        btnSair},
-                      [this](int passo) { Navega(passo); });
+                      [this](int passo) { MoveLista(cdsLista, passo); });
 
   btnAlterar->OnClick = [this] { btnAlterarClick(); };
   btnSalvar->OnClick = [this] { btnSalvarClick(); };
@@ -88,16 +88,6 @@ void TCadastroUsuario::AbreLista(const std::string& sql, std::vector<data::TPara
 }
 
 void TCadastroUsuario::MostraPosicao() { lblRegistro->SetCaption(TextoPosicao(cdsLista)); }
-
-void TCadastroUsuario::Navega(int passo) {
-  if (!cdsLista.Active() || cdsLista.IsEmpty()) return;
-  switch (passo) {
-    case -2: cdsLista.First(); break;
-    case -1: cdsLista.Prior(); break;
-    case 1: cdsLista.Next(); break;
-    default: cdsLista.Last(); break;
-  }
-}
 
 void TCadastroUsuario::btnAlterarClick() {
   data::TClientDataSet& u = dm().cdsUsuario;

@@ -84,9 +84,6 @@ class TCadastroUsuario : protected TCadastroUsuarioDados, public web::Form {
   virtual void PreparaAlteracao() = 0;
 
   bool lista_aberta_ = false;
-
- private:
-  void Navega(int passo);
 };
 
 }  // namespace orv
