@@ -44,30 +44,14 @@ bool DireitosDoModuloDefinidos(int usuario, const std::string& modulo) {
 
 }  // namespace
 
-TfrmPerfis::TfrmPerfis() : web::Form("frmPerfis") {
+TfrmPerfis::TfrmPerfis() : TCadastroUsuario("frmPerfis") {
   SetCaption(".: Cadastro Perfis de Usuários");
   data::TClientDataSet& perfil = dm().cdsUsuario;
 
   auto* pnTopo = Add<web::Panel>("pnTopo", web::Panel::Direction::kRow);
   btnAlterar = pnTopo->Add<web::Button>("btnAlterar", "Alterar");
 
-  auto* pnPrincipal = Add<web::Panel>("pnPrincipal");
-  pnPrincipal->SetAlign(web::Align::Client);
-  pgcPrincipal = pnPrincipal->Add<web::PageControl>("pgcPrincipal");
-  pgcPrincipal->SetAlign(web::Align::Client);
-  tsVisualizar = pgcPrincipal->AddPage("tsVisualizar", "   Visualizar   ");
-  tsCadastro = pgcPrincipal->AddPage("tsCadastro", "   Cadastro   ");
-
-  auto* pnBusca = tsVisualizar->Add<web::Panel>("pnBusca", web::Panel::Direction::kRow);
-  edLogin = pnBusca->Add<web::Edit>("edLogin");
-  edLogin->SetFieldLabel("Descrição");
-  edLogin->SetTag(3);
-  btnPesquisa = pnBusca->Add<web::Button>("btnPesquisa", "Pesquisa");
-  btnPesquisa->SetWaitText("Carregando...");
-  btnPesquisa->SetTag(88);
-  dbgLista = tsVisualizar->Add<web::DBGrid>("dbgLista");
-  dbgLista->SetTag(99);
-  dbgLista->SetReadOnly(true);
+  MontaGrade(*MontaPaginas("Descrição"));
   dbgLista->AddColumn("CODIGO", "Código");
   dbgLista->AddColumn("NOME", "Descrição");
   dbgLista->SetPageSize(15);
@@ -92,29 +76,10 @@ TfrmPerfis::TfrmPerfis() : web::Form("frmPerfis") {
   btnCor->SetTag(66);
   AbaDireitos.Monta(*tsCadastro, " Permissões ");
 
-  MontaRodapeCadastro(*this,
-                      {pnNavegar, btnPrimeiro, btnAnterior, lblRegistro, btnProximo, btnUltimo, btnSalvar, btnCancelar,
-                       btnSair},
-                      [this](int passo) { Navega(passo); });
-
-  btnAlterar->OnClick = [this] { btnAlterarClick(); };
-  btnSalvar->OnClick = [this] { btnSalvarClick(); };
-  btnCancelar->OnClick = [this] { btnCancelarClick(); };
-  btnSair->OnClick = [this] { Close(); };
-  btnPesquisa->OnClick = [this] { btnPesquisaClick(); };
-  edLogin->OnEnterKey = [this] { btnPesquisaClick(); };
-  dbgLista->OnDblClick = [this] { pgcPrincipal->SetActivePage(tsCadastro); };
-  cdsLista.AfterScroll = [this](data::TClientDataSet&) {
-    if (!cdsLista.IsEmpty()) CarregaLinha();
-  };
-  OnShow = [this] { UniFormShow(); };
+  MontaRodape();
 }
 
 TfrmPerfis::~TfrmPerfis() = default;
-
-bool TfrmPerfis::Prepara(const web::MenuItem* menu, const std::string& modulo) {
-  return PreparaCadastro(menu, modulo, vMenuPrincipal, vModulo);
-}
 
 void TfrmPerfis::UniFormShow() {
   const ModuloCadastro* modulo = ProcuraModulo(vModulo);
@@ -128,47 +93,14 @@ void TfrmPerfis::UniFormShow() {
   DesabilitaCampos(this);
 }
 
-void TfrmPerfis::btnPesquisaClick() { Pesquisa(); }
-
 void TfrmPerfis::Pesquisa() {
   const ModuloCadastro* modulo = ProcuraModulo(vModulo);
   if (!modulo) return;
-  const int registro = RegistroAtual(cdsLista);
-  cdsLista.DisableControls();
-  try {
-    dm().AbreConsulta(cdsLista, TUsuario::Classe().Get_SQL(kSGBD, 17),
-                      {{"NOME", data::Variant("%" + Trim(edLogin->Text()) + "%")},
-                       {"OPCAO", data::Variant(std::string(modulo->acesso))}});
-  } catch (...) {
-    cdsLista.EnableControls();
-    throw;
-  }
-  if (!lista_aberta_) {
-    CriaIndices(cdsLista);
-    lista_aberta_ = true;
-  }
-  PosicionaRegistro(cdsLista, registro);
-  cdsLista.EnableControls();
-  if (!cdsLista.IsEmpty()) {
-    CarregaLinha();
-  } else {
-    dm().cdsUsuario.Close();
-    lblRegistro->SetCaption(TextoPosicao(cdsLista));
-  }
-  pnNavegar->SetVisible(!cdsLista.IsEmpty());
+  AbreLista(TUsuario::Classe().Get_SQL(kSGBD, 17), {{"NOME", data::Variant("%" + Trim(edLogin->Text()) + "%")},
+                                                    {"OPCAO", data::Variant(std::string(modulo->acesso))}});
 }
 
-void TfrmPerfis::Navega(int passo) {
-  if (!cdsLista.Active() || cdsLista.IsEmpty()) return;
-  switch (passo) {
-    case -2: cdsLista.First(); break;
-    case -1: cdsLista.Prior(); break;
-    case 1: cdsLista.Next(); break;
-    default: cdsLista.Last(); break;
-  }
-}
-
-void TfrmPerfis::AbrePerfil(const data::Variant& codigo) {
+void TfrmPerfis::AbreRegistro(const data::Variant& codigo) {
   data::TClientDataSet& p = dm().cdsUsuario;
   dm().AbreConsulta(p, TUsuario::Classe().Get_SQL(kSGBD, 2), {{"CODIGO", codigo}});
   TUsuario::Classe().SetFieldsProperties(p);
@@ -178,8 +110,8 @@ void TfrmPerfis::AbrePerfil(const data::Variant& codigo) {
 }
 
 void TfrmPerfis::CarregaLinha() {
-  lblRegistro->SetCaption(TextoPosicao(cdsLista));
-  AbrePerfil(cdsLista.FieldByName("CODIGO").Value());
+  MostraPosicao();
+  AbreRegistro(cdsLista.FieldByName("CODIGO").Value());
   MarcaDireitosDono(cdsLista.FieldByName("CODIGO").AsInteger(), vModulo);
 }
 
@@ -196,23 +128,11 @@ bool TfrmPerfis::PodeAlterar() {
   return false;
 }
 
-void TfrmPerfis::btnAlterarClick() {
-  data::TClientDataSet& p = dm().cdsUsuario;
-  if (!p.Active() || p.IsEmpty()) {
-    MostraMensagem("Nenhum registro foi selecionado!", 2);
-    return;
-  }
-  try {
-    p.Edit();
-    HabilitaCampos(this);
-    pnNavegar->SetVisible(false);
-    pgcPrincipal->SetActivePage(tsCadastro);
-    dbeCOR_GRID->SetEnabled(false);
-    btnCor->SetEnabled(false);
-    AbaDireitos.dbgPermissoes->SetFocus();
-  } catch (const std::exception&) {
-    MostraMensagem("Impossível alterar registro!", 0);
-  }
+void TfrmPerfis::PreparaAlteracao() {
+  pgcPrincipal->SetActivePage(tsCadastro);
+  dbeCOR_GRID->SetEnabled(false);
+  btnCor->SetEnabled(false);
+  AbaDireitos.dbgPermissoes->SetFocus();
 }
 
 void TfrmPerfis::btnSalvarClick() {
@@ -238,18 +158,6 @@ void TfrmPerfis::btnSalvarClick() {
   MostraMensagem("Registro salvo com sucesso!", 2);
   Pesquisa();
   if (cdsLista.Active()) cdsLista.Locate("NOME", data::Variant(nome));
-}
-
-void TfrmPerfis::btnCancelarClick() {
-  dm().cdsUsuario.Close();
-  pgcPrincipal->SetActivePage(tsCadastro);
-  DesabilitaCampos(this);
-  if (cdsLista.Active()) {
-    pnNavegar->SetVisible(!cdsLista.IsEmpty());
-    if (!cdsLista.IsEmpty()) AbrePerfil(cdsLista.FieldByName("CODIGO").Value());
-  } else {
-    pnNavegar->SetVisible(false);
-  }
 }
 
 }  // namespace orv

@@ -67,7 +67,7 @@ int ConsultaDoFiltro(int indice) {
   return kFiltros[indice].consulta;
 }
 
-TfrmUsuarios::TfrmUsuarios() : web::Form("frmUsuarios") {
+TfrmUsuarios::TfrmUsuarios() : TCadastroUsuario("frmUsuarios") {
   SetCaption(".: Cadastro de Usuários");
   Tdm& d = dm();
   data::TClientDataSet& usuario = d.cdsUsuario;
@@ -80,17 +80,7 @@ TfrmUsuarios::TfrmUsuarios() : web::Form("frmUsuarios") {
   btnBloquear->SetTag(88);
   btnImprimir = pnTopo->Add<web::Button>("btnImprimir", "Imprimir");
 
-  auto* pnPrincipal = Add<web::Panel>("pnPrincipal");
-  pnPrincipal->SetAlign(web::Align::Client);
-  pgcPrincipal = pnPrincipal->Add<web::PageControl>("pgcPrincipal");
-  pgcPrincipal->SetAlign(web::Align::Client);
-  tsVisualizar = pgcPrincipal->AddPage("tsVisualizar", "   Visualizar   ");
-  tsCadastro = pgcPrincipal->AddPage("tsCadastro", "   Cadastro   ");
-
-  auto* pnBusca = tsVisualizar->Add<web::Panel>("pnBusca", web::Panel::Direction::kRow);
-  edLogin = pnBusca->Add<web::Edit>("edLogin");
-  edLogin->SetFieldLabel("Login");
-  edLogin->SetTag(3);
+  web::Panel* pnBusca = MontaPaginas("Login");
   cbFiltro = pnBusca->Add<web::ComboBox>("cbFiltro");
   cbFiltro->SetFieldLabel("Mostrar");
   cbFiltro->SetTag(3);
@@ -98,12 +88,7 @@ TfrmUsuarios::TfrmUsuarios() : web::Form("frmUsuarios") {
   for (const Filtro& f : kFiltros) filtros.push_back(f.texto);
   cbFiltro->SetItems(filtros);
   cbFiltro->SetItemIndex(0);
-  btnPesquisa = pnBusca->Add<web::Button>("btnPesquisa", "Pesquisa");
-  btnPesquisa->SetWaitText("Carregando...");
-  btnPesquisa->SetTag(88);
-  dbgLista = tsVisualizar->Add<web::DBGrid>("dbgLista");
-  dbgLista->SetTag(99);
-  dbgLista->SetReadOnly(true);
+  MontaGrade(*pnBusca);
   dbgLista->AddColumn("CORAUX", " ", 16);
   dbgLista->AddColumn("CODIGO", "Código");
   dbgLista->AddColumn("NOME", "Login");
@@ -225,19 +210,10 @@ TfrmUsuarios::TfrmUsuarios() : web::Form("frmUsuarios") {
     dbxDias.push_back(x);
   }
 
-  MontaRodapeCadastro(*this,
-                      {pnNavegar, btnPrimeiro, btnAnterior, lblRegistro, btnProximo, btnUltimo, btnSalvar, btnCancelar,
-                       btnSair},
-                      [this](int passo) { Navega(passo); });
-
-  btnAlterar->OnClick = [this] { btnAlterarClick(); };
+  MontaRodape();
   btnBloquear->OnClick = [this] { btnBloquearClick(); };
   btnImprimir->OnClick = [this] { btnImprimirClick(); };
-  btnSalvar->OnClick = [this] { btnSalvarClick(); };
-  btnCancelar->OnClick = [this] { btnCancelarClick(); };
   btnSair->OnClick = [this] { btnSairClick(); };
-  btnPesquisa->OnClick = [this] { btnPesquisaClick(); };
-  edLogin->OnEnterKey = [this] { btnPesquisaClick(); };
   cbFiltro->OnChange = [this] { cbFiltroChange(); };
   btnRemoverPerfil->OnClick = [this] { btnRemoverPerfilClick(); };
   dblCD_PERFIL->OnExit = [this] { dblCD_PERFILExit(); };
@@ -249,18 +225,9 @@ TfrmUsuarios::TfrmUsuarios() : web::Form("frmUsuarios") {
   btnLimpaCertificado->OnClick = [this] { btnLimpaCertificadoClick(); };
   btnLocalizarCertificado->OnClick = [this] { btnLocalizarCertificadoClick(); };
   uplArquivo->OnReceived = [this](const std::string& nome, std::string& bytes) { uplArquivoCompleted(nome, bytes); };
-  dbgLista->OnDblClick = [this] { pgcPrincipal->SetActivePage(tsCadastro); };
-  cdsLista.AfterScroll = [this](data::TClientDataSet&) {
-    if (!cdsLista.IsEmpty()) CarregaLinha();
-  };
-  OnShow = [this] { UniFormShow(); };
 }
 
 TfrmUsuarios::~TfrmUsuarios() = default;
-
-bool TfrmUsuarios::Prepara(const web::MenuItem* menu, const std::string& modulo) {
-  return PreparaCadastro(menu, modulo, vMenuPrincipal, vModulo);
-}
 
 void TfrmUsuarios::UniFormShow() {
   const ModuloCadastro* modulo = ProcuraModulo(vModulo);
@@ -289,56 +256,22 @@ void TfrmUsuarios::UniFormShow() {
   DesabilitaCampos(this);
 }
 
-void TfrmUsuarios::btnPesquisaClick() { Pesquisa(); }
-
 void TfrmUsuarios::Pesquisa() {
   const ModuloCadastro* modulo = ProcuraModulo(vModulo);
   if (!modulo) return;
-  const int registro = RegistroAtual(cdsLista);
   vPesquisa.sql = TUsuario::Classe().Get_SQL(kSGBD, ConsultaDoFiltro(cbFiltro->ItemIndex()));
   vPesquisa.nome = "%" + Minusculas(Trim(edLogin->Text())) + "%";
   vPesquisa.opcao = modulo->acesso;
-  cdsLista.DisableControls();
-  try {
-    dm().AbreConsulta(cdsLista, vPesquisa.sql,
-                      {{"NOME", data::Variant(vPesquisa.nome)}, {"OPCAO", data::Variant(vPesquisa.opcao)}});
-  } catch (...) {
-    cdsLista.EnableControls();
-    throw;
-  }
-  if (!lista_aberta_) {
-    CriaIndices(cdsLista);
-    lista_aberta_ = true;
-  }
-  if (!cdsLista.IsEmpty()) {
-    cdsLista.First();
-    MostraAbaPermissoes(cdsLista.FieldByName("CD_PERFIL").IsNull());
-  }
-  PosicionaRegistro(cdsLista, registro);
-  cdsLista.EnableControls();
-  if (!cdsLista.IsEmpty()) {
-    CarregaLinha();
-  } else {
-    dm().cdsUsuario.Close();
-    MostraPosicao();
-  }
-  pnNavegar->SetVisible(!cdsLista.IsEmpty());
+  AbreLista(vPesquisa.sql, {{"NOME", data::Variant(vPesquisa.nome)}, {"OPCAO", data::Variant(vPesquisa.opcao)}},
+            [this] {
+              if (cdsLista.IsEmpty()) return;
+              cdsLista.First();
+              MostraAbaPermissoes(cdsLista.FieldByName("CD_PERFIL").IsNull());
+            });
 }
 
 void TfrmUsuarios::cbFiltroChange() {
   if (cdsLista.Active()) Pesquisa();
-}
-
-void TfrmUsuarios::MostraPosicao() { lblRegistro->SetCaption(TextoPosicao(cdsLista)); }
-
-void TfrmUsuarios::Navega(int passo) {
-  if (!cdsLista.Active() || cdsLista.IsEmpty()) return;
-  switch (passo) {
-    case -2: cdsLista.First(); break;
-    case -1: cdsLista.Prior(); break;
-    case 1: cdsLista.Next(); break;
-    default: cdsLista.Last(); break;
-  }
 }
 
 void TfrmUsuarios::MostraAbaPermissoes(bool visivel) {
@@ -348,7 +281,7 @@ void TfrmUsuarios::MostraAbaPermissoes(bool visivel) {
   if (!visivel && pgcDetalhes->ActivePage() == tsPermissoes) pgcDetalhes->SetActivePage(tsVinculos);
 }
 
-void TfrmUsuarios::AbreUsuario(const data::Variant& codigo) {
+void TfrmUsuarios::AbreRegistro(const data::Variant& codigo) {
   data::TClientDataSet& u = dm().cdsUsuario;
   // The controls see the row once its fields are set up.
   u.DisableControls();
@@ -374,7 +307,7 @@ void TfrmUsuarios::AbreUsuario(const data::Variant& codigo) {
 
 void TfrmUsuarios::CarregaLinha() {
   MostraPosicao();
-  AbreUsuario(cdsLista.FieldByName("CODIGO").Value());
+  AbreRegistro(cdsLista.FieldByName("CODIGO").Value());
   const bool com_perfil = !cdsLista.FieldByName("CD_PERFIL").IsNull();
   const int dono =
       com_perfil ? cdsLista.FieldByName("CD_PERFIL").AsInteger() : cdsLista.FieldByName("CODIGO").AsInteger();
@@ -389,24 +322,12 @@ bool TfrmUsuarios::PodeAlterar() {
   return false;
 }
 
-void TfrmUsuarios::btnAlterarClick() {
-  data::TClientDataSet& u = dm().cdsUsuario;
-  if (!u.Active() || u.IsEmpty()) {
-    MostraMensagem("Nenhum registro foi selecionado!", 2);
-    return;
-  }
-  try {
-    u.Edit();
-    HabilitaCampos(this);
-    pnNavegar->SetVisible(false);
-    dm().AbreConsulta(dm().cdsUser_Cert, TUsuario_certificado::Classe().Get_SQL(kSGBD, 2),
-                      {{"CD_USUARIO", cdsLista.FieldByName("CODIGO").Value()}});
-    pgcPrincipal->SetActivePage(tsCadastro);
-    dbeNOME->SetEnabled(false);
-    dbeNOMECOMPLETO->SetFocus();
-  } catch (const std::exception&) {
-    MostraMensagem("Impossível alterar registro!", 0);
-  }
+void TfrmUsuarios::PreparaAlteracao() {
+  dm().AbreConsulta(dm().cdsUser_Cert, TUsuario_certificado::Classe().Get_SQL(kSGBD, 2),
+                    {{"CD_USUARIO", cdsLista.FieldByName("CODIGO").Value()}});
+  pgcPrincipal->SetActivePage(tsCadastro);
+  dbeNOME->SetEnabled(false);
+  dbeNOMECOMPLETO->SetFocus();
 }
 
 bool TfrmUsuarios::ValidaGravacao() {
@@ -488,18 +409,6 @@ std::string TfrmUsuarios::EnviaSenhaTrevinus(const data::Variant& codigo) {
   return causa;
 }
 
-void TfrmUsuarios::btnCancelarClick() {
-  dm().cdsUsuario.Close();
-  pgcPrincipal->SetActivePage(tsCadastro);
-  DesabilitaCampos(this);
-  if (cdsLista.Active()) {
-    pnNavegar->SetVisible(!cdsLista.IsEmpty());
-    if (!cdsLista.IsEmpty()) AbreUsuario(cdsLista.FieldByName("CODIGO").Value());
-  } else {
-    pnNavegar->SetVisible(false);
-  }
-}
-
 void TfrmUsuarios::btnSairClick() {
   cdsLista.SetFiltered(false);
   cdsLista.Close();
@@ -516,7 +425,7 @@ void TfrmUsuarios::btnBloquearClick() {
   }
   if (MostraPergunta("Deseja realmente forçar a troca de senha desse usuário?", 3, 3, false) != web::mrYes) return;
   data::TClientDataSet& u = dm().cdsUsuario;
-  AbreUsuario(cdsLista.FieldByName("CODIGO").Value());
+  AbreRegistro(cdsLista.FieldByName("CODIGO").Value());
   u.Edit();
   u.FieldByName("FLG_VERIFICAR_SENHA").SetAsString("T");
   u.Post();

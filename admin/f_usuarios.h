@@ -6,24 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "admin/u_cadastro_usuario.h"
 #include "admin/u_direitos.h"
 #include "platform/data/dataset.h"
 #include "platform/web/controls.h"
 #include "platform/web/db_controls.h"
-#include "platform/web/form.h"
-#include "platform/web/grid.h"
 #include "platform/web/vantarel_controls.h"
 
-namespace orv::web {
-class MenuItem;
-}
-
 namespace orv {
-
-// The list lives in a base listed before the form, so it outlives the grid bound to it.
-struct TfrmUsuariosDados {
-  data::TClientDataSet cdsLista{"cdsLista"};
-};
 
 // The current list's query and its parameter values, handed to the print.
 struct PesquisaUsuarios {
@@ -35,21 +25,14 @@ struct PesquisaUsuarios {
 // The query of a filter box entry ("Todos", "Usuários Ativos", "Usuários", "Perfis") of TUsuario.
 int ConsultaDoFiltro(int indice);
 
-class TfrmUsuarios : private TfrmUsuariosDados, public web::Form {
+class TfrmUsuarios : public TCadastroUsuario {
  public:
   TfrmUsuarios();
   ~TfrmUsuarios() override;
 
-  // Set by the opener before the form shows: the main menu (its root entry) and the module code. False,
-  // with the message, for a module code without a row in the module table.
-  bool Prepara(const web::MenuItem* menu, const std::string& modulo);
-
-  void UniFormShow();
-  void btnPesquisaClick();
+  void UniFormShow() override;
   void cbFiltroChange();
-  void btnAlterarClick();
-  void btnSalvarClick();
-  void btnCancelarClick();
+  void btnSalvarClick() override;
   void btnSairClick();
   void btnBloquearClick();
   void btnRemoverPerfilClick();
@@ -61,24 +44,11 @@ class TfrmUsuarios : private TfrmUsuariosDados, public web::Form {
   // The uploaded file's name and bytes (held in memory only): read with the password the prompt asks for.
   void uplArquivoCompleted(const std::string& nome, const std::string& bytes);
 
-  data::TClientDataSet& Lista() { return cdsLista; }
-
-  std::string vModulo;
-  const web::MenuItem* vMenuPrincipal = nullptr;
-  std::string vAction;
   PesquisaUsuarios vPesquisa;
   std::string _ArqPFX;  // the uploaded certificate's name; the file itself never touches the disk
 
-  web::Button *btnAlterar, *btnBloquear, *btnImprimir, *btnSalvar, *btnCancelar, *btnSair;
-  web::Panel* pnNavegar;
-  web::Button *btnPrimeiro, *btnAnterior, *btnProximo, *btnUltimo;
-  web::Label* lblRegistro;
-  web::PageControl* pgcPrincipal;
-  web::TabSheet *tsVisualizar, *tsCadastro;
-  web::Edit* edLogin;
+  web::Button *btnBloquear, *btnImprimir;
   web::ComboBox* cbFiltro;
-  web::Button* btnPesquisa;
-  web::DBGrid* dbgLista;
   web::DBEdit *dbeCODIGO, *dbeNOME, *dbeNOMECOMPLETO, *dbeDE_CARGO, *dbeCPF, *dbeEMAIL, *dbeID_TREVINUS;
   web::TUniVantarelDBComboBox* dblCD_PERFIL;
   web::Button* btnRemoverPerfil;
@@ -97,18 +67,16 @@ class TfrmUsuarios : private TfrmUsuariosDados, public web::Form {
   std::vector<web::DBCheckBox*> dbxDias;
 
  private:
-  void Pesquisa();
-  void CarregaLinha();
-  void MostraPosicao();
-  void Navega(int passo);
+  void Pesquisa() override;
+  void CarregaLinha() override;
+  void AbreRegistro(const data::Variant& codigo) override;
+  void PreparaAlteracao() override;
   void MostraAbaPermissoes(bool visivel);
-  void AbreUsuario(const data::Variant& codigo);
   // The signed-in user may alter this register's rows (no rights row allows); false after the message.
   bool PodeAlterar();
   bool ValidaGravacao();
   // After the commit: the new password to the document-flow service; the failure's text, or "".
   std::string EnviaSenhaTrevinus(const data::Variant& codigo);
-  bool lista_aberta_ = false;
 };
 
 TfrmUsuarios& frmUsuarios();

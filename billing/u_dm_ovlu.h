@@ -142,6 +142,8 @@ TdmOvlu& dmOvlu();
 // The module's admission and its realised procedures, by their short names.
 inline data::TClientDataSet& Interna() { return dmOvlu().cdsInterna; }
 inline data::TClientDataSet& IntPRea() { return dmOvlu().cdsIntPRea; }
+// The stock unit's code as a bound value.
+inline data::Variant UnidadeEstoque() { return data::Variant(static_cast<int64_t>(dmOvlu().Unidade_Estoque)); }
 
 // Copies the switches the main form has read into the session's billing data module; app hands it to
 // the session factory.

@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
+#include "hospital/u_exportacao_cih.h"
 #include "hospital/u_mes_aih.h"
 #include "model/u_producao_extracao.h"
 #include "platform/base/text.h"
 #include "platform/data/field_values.h"
 #include "platform/web/session.h"
-#include "shell/u_lista_resumo.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"
 #include "tables/u_arquivo_saida.h"
@@ -19,9 +19,7 @@ using data::FieldText;
 TfrmExporta_CIH_C::TfrmExporta_CIH_C() : web::Form("frmExporta_CIH_C") {
   SetCaption(".: Exportação para CIH  - [Consolidado]");
   SetFreeOnClose(true);
-  edCompetencia = Add<web::Edit>("edCompetencia");
-  edCompetencia->SetFieldLabel("Apresentação");
-  edCompetencia->SetMask("99/9999");
+  edCompetencia = CaixaApresentacaoCih(*this, "edCompetencia");
   Add<web::Label>("lblLancamentos", "Lançamentos (De/Até)");
   edData1 = Add<web::DateEdit>("edData1");
   edData2 = Add<web::DateEdit>("edData2");
@@ -45,12 +43,7 @@ TfrmExporta_CIH_C::TfrmExporta_CIH_C() : web::Form("frmExporta_CIH_C") {
 TfrmExporta_CIH_C::~TfrmExporta_CIH_C() { cdsCIH.Close(); }
 
 void TfrmExporta_CIH_C::edCompetenciaExit() {
-  const std::string mes = CompetenciaDigitada(*edCompetencia);
-  if (mes.empty()) {
-    btnCancelar->SetFocus();
-    return;
-  }
-  btnGerar->SetEnabled(true);
+  const std::string mes = SaiApresentacaoCih(*edCompetencia, *btnGerar, *btnCancelar);
   if (!aih::MesValido(mes)) return;
   const int ano = std::stoi(mes.substr(3, 4)), numero_mes = std::stoi(mes.substr(0, 2));
   edData1->SetDate(Date::FromYMD(ano, numero_mes, 1));
@@ -75,24 +68,7 @@ void TfrmExporta_CIH_C::btnGerarClick() {
     edData1->SetFocus();
     return;
   }
-  try {
-    Exporta(mes, *de, *ate);
-  } catch (const ERecusaArquivo& e) {
-    cdsCIH.Close();
-    HideMask();
-    MostraMensagem(e.what(), 1);
-  } catch (const EArquivoSaida& e) {
-    cdsCIH.Close();
-    HideMask();
-    MostraMensagem(e.etapa() == EArquivoSaida::Etapa::Criar
-                       ? "Não foi possível criar o arquivo no caminho informado! Verifique e tente novamente."
-                       : "Não foi possível salvar o arquivo no caminho informado! Verifique e tente novamente.",
-                   1);
-  } catch (...) {
-    cdsCIH.Close();
-    HideMask();
-    throw;
-  }
+  ExportaCih(*this, cdsCIH, [&] { Exporta(mes, *de, *ate); });
 }
 
 void TfrmExporta_CIH_C::Exporta(const std::string& mes, const Date& de, const Date& ate) {

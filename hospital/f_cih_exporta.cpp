@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "hospital/u_exportacao_cih.h"
 #include "hospital/u_mes_aih.h"
 #include "model/u_classe_Internacao.h"
 #include "model/u_classe_cadsocial_ciha.h"
@@ -11,7 +12,6 @@
 #include "platform/base/text.h"
 #include "platform/data/field_values.h"
 #include "platform/web/session.h"
-#include "shell/u_lista_resumo.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"
 #include "tables/u_arquivo_saida.h"
@@ -28,7 +28,6 @@ const int kInternacoesCih = 29;
 
 const char* const kMensagemMes = "Informe o mês de apresentação dos CIH's!";
 const char* const kNenhuma = "Nenhuma CIH encontrada na Apresentação informada!";
-const char* const kCriar = "Não foi possível criar o arquivo no caminho informado! Verifique e tente novamente.";
 const char* const kSalvar = "Não foi possível salvar o arquivo no caminho informado! Verifique e tente novamente.";
 const char* const kAguarde = "Aguarde... \r exportando CIH's";
 
@@ -70,9 +69,7 @@ bool TemRegrasCiha(int tipo) {
 TfrmConv_Exporta_CIH::TfrmConv_Exporta_CIH() : web::Form("frmConv_Exporta_CIH") {
   SetCaption(" .: Exportação para CIHA - [Todas as Unidades]");
   SetFreeOnClose(true);
-  edApresentacao = Add<web::Edit>("edApresentacao");
-  edApresentacao->SetFieldLabel("Apresentação");
-  edApresentacao->SetMask("99/9999");
+  edApresentacao = CaixaApresentacaoCih(*this, "edApresentacao");
   cbVersao = Add<web::ComboBox>("cbVersao");
   cbVersao->SetFieldLabel("Versão CIHA01");
   cbVersao->SetItems({"1", "2"});
@@ -107,14 +104,7 @@ TfrmConv_Exporta_CIH::~TfrmConv_Exporta_CIH() {
   cdsPacCIHA.Close();
 }
 
-void TfrmConv_Exporta_CIH::edApresentacaoExit() {
-  const std::string mes = CompetenciaDigitada(*edApresentacao);
-  if (mes.empty()) {
-    btnCancelar->SetFocus();
-    return;
-  }
-  btnGerar->SetEnabled(true);
-}
+void TfrmConv_Exporta_CIH::edApresentacaoExit() { SaiApresentacaoCih(*edApresentacao, *btnGerar, *btnCancelar); }
 
 void TfrmConv_Exporta_CIH::AcumulaConsolidado(const std::string& CNES, const std::string& APRESENTACAO,
                                               int64_t QUANTIDADE, const std::string& REGISTRO_ANS,
@@ -131,21 +121,7 @@ void TfrmConv_Exporta_CIH::btnGerarClick() {
     edApresentacao->SetFocus();
     return;
   }
-  try {
-    Exporta(mes, cbVersao->ItemIndex() == 1);
-  } catch (const ERecusaArquivo& e) {
-    cdsCIH.Close();
-    HideMask();
-    MostraMensagem(e.what(), 1);
-  } catch (const EArquivoSaida& e) {
-    cdsCIH.Close();
-    HideMask();
-    MostraMensagem(e.etapa() == EArquivoSaida::Etapa::Criar ? kCriar : kSalvar, 1);
-  } catch (...) {
-    cdsCIH.Close();
-    HideMask();
-    throw;
-  }
+  ExportaCih(*this, cdsCIH, [&] { Exporta(mes, cbVersao->ItemIndex() == 1); });
 }
 
 void TfrmConv_Exporta_CIH::Exporta(const std::string& mes, bool versao2) {

@@ -5,7 +5,6 @@
 #include "platform/report/report.h"
 #include "platform/web/session.h"
 #include "reporting/u_relatorio_padrao.h"
-#include "shell/u_configura_form.h"
 #include "shell/u_filtro_datas.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_funcoes_dataset.h"
@@ -59,43 +58,26 @@ TfrmResumo_AIH::TfrmResumo_AIH() : web::Form("frmResumo_AIH") {
 
   dbgLista = MontaGradeLista(*this, "dbgLista", 0, false);
   ColunaMarca(*dbgLista, "IMG_OK", "Ok", 40);
-  struct Coluna {
-    const char* campo;
-    const char* titulo;
-    int largura;
-  };
-  for (const Coluna& c :
-       {Coluna{"CODIGO", "Internação", 0}, Coluna{"DT_ENTRADA", "Entrada", 0}, Coluna{"DT_SAIDA", "Alta", 0},
-        Coluna{"NMATRICULA", "Matrícula", 0}, Coluna{"NOME", "Paciente", 250}, Coluna{"DE_CLINICA", "Clínica", 150},
-        Coluna{"AIH", "AIH", 110}, Coluna{"APRESENTACAO", "Apres.", 0},
-        Coluna{"MEDICO_RESPONSAVEL", "Médico Responsável Internação", 220}})
-    dbgLista->AddColumn(c.campo, c.titulo, c.largura).Sortable = true;
-  dbgLista->SetDataSet(&cdsLista);
-  // The picture of the AIH mark, read from FLG_OK.
-  MarcaDaFlag(cdsLista, "IMG_OK", "FLG_OK", "Ok");
-  cdsLista.AfterScroll = [this](TClientDataSet&) { AposMover(); };
-  cdsLista.AfterOpen = [this](TClientDataSet&) { AposMover(); };
-
-  MontaNavegacaoLista(*this, cdsLista, {btnPrimeiro, btnAnterior, lblRegistro, btnProximo, btnUltimo});
+  ColunasLista(*dbgLista, {{"CODIGO", "Internação", 0}, {"DT_ENTRADA", "Entrada", 0}, {"DT_SAIDA", "Alta", 0},
+                          {"NMATRICULA", "Matrícula", 0}, {"NOME", "Paciente", 250}, {"DE_CLINICA", "Clínica", 150},
+                          {"AIH", "AIH", 110}, {"APRESENTACAO", "Apres.", 0},
+                          {"MEDICO_RESPONSAVEL", "Médico Responsável Internação", 220}});
 
   btnBusca_Internacao->OnClick = [this] { btnBusca_InternacaoClick(); };
-  OnShow = [this] { UniFormShow(); };
-  AposMover();
+  LigaListaResumo(*this, *dbgLista, cdsLista, {btnPrimeiro, btnAnterior, lblRegistro, btnProximo, btnUltimo},
+                  [this] { AposMover(); }, [this] { UniFormShow(); });
 }
 
 TfrmResumo_AIH::~TfrmResumo_AIH() { dbgLista->SetDataSet(nullptr); }
 
 void TfrmResumo_AIH::UniFormShow() {
-  ConfiguraFormulario(this);
-  // The month of the day 30 days ago.
-  const Date antes = dm().Relogio().date.AddDays(-30);
-  edSaida1->SetDate(Date::FromYMD(antes.Year(), antes.Month(), 1));
-  edSaida2->SetDate(Date::FromYMD(antes.Year(), antes.Month(), Date::DaysInMonth(antes.Year(), antes.Month())));
   // Only the forms this session can reach are offered.
   btnAbrir->SetVisible(static_cast<bool>(Lancamento()));
   btnImprimir->SetVisible(Espelho() != nullptr);
-  AjustaPaginacaoGrid(dbgLista, false);
-  edSaida1->SetFocus();
+  // The month of the day 30 days ago.
+  const Date antes = dm().Relogio().date.AddDays(-30);
+  MostraListaResumo(*this, *dbgLista, *edSaida1, *edSaida2, Date::FromYMD(antes.Year(), antes.Month(), 1),
+                    Date::FromYMD(antes.Year(), antes.Month(), Date::DaysInMonth(antes.Year(), antes.Month())));
 }
 
 void TfrmResumo_AIH::AposMover() { MostraPosicao(cdsLista, *lblRegistro); }
@@ -136,11 +118,7 @@ void TfrmResumo_AIH::btnPesquisaClick() {
   }
   if (cbSituacao->ItemIndex() == kAFaturar) sql += " AND (I.AIH IS NULL) ";
   if (cbSituacao->ItemIndex() == kProntos) sql += " AND (I.AIH IS NOT NULL) ";
-  dm().AbreConsulta(cdsLista, sql, std::move(params));
-  cdsLista.DisableControls();
-  if (cdsLista.IndexFieldNames().empty()) cdsLista.SetIndexFieldNames("DT_SAIDA");
-  cdsLista.EnableControls();
-  cdsLista.First();
+  AbreListaResumo(cdsLista, sql, std::move(params));
   AposMover();
 }
 

@@ -7,7 +7,6 @@
 #include "platform/base/text.h"
 #include "platform/report/report.h"
 #include "platform/web/session.h"
-#include "shell/u_configura_form.h"
 #include "shell/u_dm_principal.h"
 #include "shell/u_filtro_datas.h"
 #include "shell/u_funcoes.h"
@@ -114,49 +113,31 @@ TfrmResumo_Convenio::TfrmResumo_Convenio() : web::Form("frmResumo_Convenio") {
 
   dbgLista = MontaGradeLista(*this, "dbgLista", 16, false);
   ColunaMarca(*dbgLista, "IMG_OK", "Ok", 40);
-  struct Coluna {
-    const char* campo;
-    const char* titulo;
-    int largura;
-  };
-  for (const Coluna& c : {Coluna{"TIPO", "Tipo", 0}, Coluna{"CODIGO", "Código", 0}, Coluna{"DT_ENTRADA", "Entrada", 0},
-                          Coluna{"DT_SAIDA", "Saída", 0}, Coluna{"NMATRICULA", "Matrícula", 0},
-                          Coluna{"NOME", "Paciente", 250}, Coluna{"CONVENIO", "Convênio", 150},
-                          Coluna{"CD_CONTA", "Conta", 0}, Coluna{"APRESENTACAO", "Apres.", 0}})
-    dbgLista->AddColumn(c.campo, c.titulo, c.largura).Sortable = true;
-  dbgLista->SetDataSet(&cdsLista);
+  ColunasLista(*dbgLista, {{"TIPO", "Tipo", 0}, {"CODIGO", "Código", 0}, {"DT_ENTRADA", "Entrada", 0},
+                          {"DT_SAIDA", "Saída", 0}, {"NMATRICULA", "Matrícula", 0}, {"NOME", "Paciente", 250},
+                          {"CONVENIO", "Convênio", 150}, {"CD_CONTA", "Conta", 0}, {"APRESENTACAO", "Apres.", 0}});
   dbgLista->OnRowColor = [](TClientDataSet& d, int& fundo, int& fonte) {
     const std::string tipo = d.FieldByName("TIPO").AsString();
     if (tipo == "FA") fundo = kVerdeDinheiro, fonte = 0;
     else if (tipo == "INTER") fundo = kAzulCeu, fonte = 0;
   };
-  // The picture of the billed mark, read from FLG_OK.
-  MarcaDaFlag(cdsLista, "IMG_OK", "FLG_OK", "Ok");
-  cdsLista.AfterScroll = [this](TClientDataSet&) { AposMover(); };
-  cdsLista.AfterOpen = [this](TClientDataSet&) { AposMover(); };
-
-  MontaNavegacaoLista(*this, cdsLista, {btnPrimeiro, btnAnterior, lblRegistro, btnProximo, btnUltimo});
 
   btnBusca_Convenio->OnClick = [this] { btnBusca_ConvenioClick(); };
   btnBusca_Conta->OnClick = [this] { btnBusca_ContaClick(); };
   btnBusca_Paciente->OnClick = [this] { btnBusca_PacienteClick(); };
-  OnShow = [this] { UniFormShow(); };
-  AposMover();
+  LigaListaResumo(*this, *dbgLista, cdsLista, {btnPrimeiro, btnAnterior, lblRegistro, btnProximo, btnUltimo},
+                  [this] { AposMover(); }, [this] { UniFormShow(); });
 }
 
 TfrmResumo_Convenio::~TfrmResumo_Convenio() { dbgLista->SetDataSet(nullptr); }
 
 void TfrmResumo_Convenio::UniFormShow() {
-  ConfiguraFormulario(this);
-  const Date hoje = dm().Relogio().date;
-  edSaida1->SetDate(Date::FromYMD(hoje.Year(), hoje.Month(), 1));
-  edSaida2->SetDate(hoje);
-  AjustaPaginacaoGrid(dbgLista, false);
   // The mirror is offered once its report form is registered.
   const TRegistroFormularios* registro = SessaoAtual().formularios.get();
   const auto* espelho = registro ? registro->Procura(kAcaoEspelhoResumoConvenio) : nullptr;
   btnImprimir->SetVisible(espelho && espelho->modal);
-  edSaida1->SetFocus();
+  const Date hoje = dm().Relogio().date;
+  MostraListaResumo(*this, *dbgLista, *edSaida1, *edSaida2, Date::FromYMD(hoje.Year(), hoje.Month(), 1), hoje);
 }
 
 void TfrmResumo_Convenio::AposMover() {
@@ -216,11 +197,7 @@ void TfrmResumo_Convenio::btnPesquisaClick() {
   std::string sql;
   std::vector<data::TParam> params;
   if (!MontaPesquisa(sql, params)) return;
-  dm().AbreConsulta(cdsLista, sql, std::move(params));
-  cdsLista.DisableControls();
-  if (cdsLista.IndexFieldNames().empty()) cdsLista.SetIndexFieldNames("DT_SAIDA");
-  cdsLista.EnableControls();
-  cdsLista.First();
+  AbreListaResumo(cdsLista, sql, std::move(params));
   AposMover();
 }
 

@@ -300,15 +300,7 @@ void TfrmAnexos_Paciente::MostraPDF(const std::string& bytes) {
   }
 }
 
-void TfrmAnexos_Paciente::Navega(int passo) {
-  if (!cdsLista.Active() || cdsLista.IsEmpty()) return;
-  switch (passo) {
-    case -2: cdsLista.First(); break;
-    case -1: cdsLista.Prior(); break;
-    case 1: cdsLista.Next(); break;
-    default: cdsLista.Last(); break;
-  }
-}
+void TfrmAnexos_Paciente::Navega(int passo) { MoveLista(cdsLista, passo); }
 
 void TfrmAnexos_Paciente::btnIncluirClick() {
   // A document always belongs to a patient of the register.

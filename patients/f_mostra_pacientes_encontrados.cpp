@@ -119,14 +119,7 @@ void TfrmMostra_Pacientes_Encontrados::Mostra(const data::TDataPacket& encontrad
 }
 
 void TfrmMostra_Pacientes_Encontrados::Navega(int passo) {
-  if (!cdsMostra.Active() || cdsMostra.IsEmpty()) return;
-  switch (passo) {
-    case -2: cdsMostra.First(); break;
-    case -1: cdsMostra.Prior(); break;
-    case 1: cdsMostra.Next(); break;
-    default: cdsMostra.Last(); break;
-  }
-  MostraPosicao(cdsMostra, *lblRegistro);
+  if (MoveLista(cdsMostra, passo)) MostraPosicao(cdsMostra, *lblRegistro);
 }
 
 void TfrmMostra_Pacientes_Encontrados::btnImportarClick() {

@@ -169,14 +169,7 @@ web::Panel* BarraNavegacaoPaciente(web::Container* pai, std::function<void(int)>
 }
 
 void NavegaLista(data::TClientDataSet& lista, int passo, web::Label& lblRegistro) {
-  if (!lista.Active() || lista.IsEmpty()) return;
-  switch (passo) {
-    case -2: lista.First(); break;
-    case -1: lista.Prior(); break;
-    case 1: lista.Next(); break;
-    default: lista.Last(); break;
-  }
-  lblRegistro.SetCaption(TextoPosicao(lista));
+  if (MoveLista(lista, passo)) lblRegistro.SetCaption(TextoPosicao(lista));
 }
 
 bool NumeroNaFaixa(const std::string& numero, int inicial, int final) {

@@ -9,6 +9,17 @@ namespace orv {
 namespace {
 }  // namespace
 
+bool MoveLista(data::TClientDataSet& lista, int passo) {
+  if (!lista.Active() || lista.IsEmpty()) return false;
+  switch (passo) {
+    case -2: lista.First(); break;
+    case -1: lista.Prior(); break;
+    case 1: lista.Next(); break;
+    default: lista.Last(); break;
+  }
+  return true;
+}
+
 bool Editando(const data::TClientDataSet& ds) { return ds.State() == data::dsEdit || ds.State() == data::dsInsert; }
 
 int RegistroAtual(const data::TClientDataSet& ds) { return ds.Active() ? ds.RecNo() : 1; }

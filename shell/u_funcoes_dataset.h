@@ -24,6 +24,9 @@ void PosicionaRegistro(data::TClientDataSet& ds, int Numero);
 // "current/count", or "0/0" (also when the position cannot be read).
 void MostraPosicao(const data::TClientDataSet& ds, web::Label& Rotulo);
 std::string TextoPosicao(const data::TClientDataSet& ds);
+// A list's arrows: `passo` -2 the first row, -1 the one before, 1 the one after, any other the last.
+// False, without moving, while the list is closed or empty.
+bool MoveLista(data::TClientDataSet& lista, int passo);
 // Edit mode unless already editing or inserting; Post only while editing or inserting.
 void EditaDataSet(data::TClientDataSet& ds);
 // In edit or insert.

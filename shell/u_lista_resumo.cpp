@@ -5,8 +5,10 @@
 #include "platform/web/form.h"
 #include "platform/web/grid.h"
 #include "shell/u_configura_form.h"
+#include "shell/u_dm_principal.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_mensagens.h"
+#include "shell/u_sessao.h"
 
 namespace orv {
 
@@ -29,6 +31,10 @@ web::GridColumn& ColunaMarca(web::DBGrid& grade, const std::string& campo, const
   c.Image = true;
   c.ImageUrls = {"imgs/vantarel/desmarcado.svg", "imgs/vantarel/marcado.svg"};
   return c;
+}
+
+void ColunasLista(web::DBGrid& grade, std::initializer_list<TColunaLista> colunas) {
+  for (const TColunaLista& c : colunas) grade.AddColumn(c.campo, c.titulo, c.largura).Sortable = true;
 }
 
 void MarcaDaFlag(data::TClientDataSet& lista, const char* marca, const char* flag, const char* titulo) {
@@ -118,6 +124,34 @@ web::Panel* MontaNavegacaoLista(web::Container& pai, data::TClientDataSet& lista
     if (aberta()) lista.Last();
   };
   return rodape;
+}
+
+void LigaListaResumo(web::Form& form, web::DBGrid& grade, data::TClientDataSet& lista, const TNavegacaoLista& nav,
+                     std::function<void()> apos_mover, std::function<void()> mostra) {
+  grade.SetDataSet(&lista);
+  MarcaDaFlag(lista, "IMG_OK", "FLG_OK", "Ok");
+  lista.AfterScroll = [apos_mover](data::TClientDataSet&) { apos_mover(); };
+  lista.AfterOpen = [apos_mover](data::TClientDataSet&) { apos_mover(); };
+  MontaNavegacaoLista(form, lista, nav);
+  form.OnShow = std::move(mostra);
+  apos_mover();
+}
+
+void MostraListaResumo(web::Form& form, web::DBGrid& grade, web::DateEdit& edSaida1, web::DateEdit& edSaida2,
+                       const Date& de, const Date& ate) {
+  ConfiguraFormulario(&form);
+  edSaida1.SetDate(de);
+  edSaida2.SetDate(ate);
+  AjustaPaginacaoGrid(&grade, false);
+  edSaida1.SetFocus();
+}
+
+void AbreListaResumo(data::TClientDataSet& lista, const std::string& sql, std::vector<data::TParam> params) {
+  dm().AbreConsulta(lista, sql, std::move(params));
+  lista.DisableControls();
+  if (lista.IndexFieldNames().empty()) lista.SetIndexFieldNames("DT_SAIDA");
+  lista.EnableControls();
+  lista.First();
 }
 
 }  // namespace orv

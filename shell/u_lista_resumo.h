@@ -4,13 +4,19 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+namespace orv {
+class Date;
+}  // namespace orv
+
 namespace orv::data {
 class TClientDataSet;
+struct TParam;
 }  // namespace orv::data
 
 namespace orv::web {
@@ -33,6 +39,14 @@ namespace orv {
 web::DBGrid* MontaGradeLista(web::Container& pai, const std::string& nome, int linhas, bool reduzir);
 // A column of `campo` (0 or 1) shown as the unmarked or marked picture.
 web::GridColumn& ColunaMarca(web::DBGrid& grade, const std::string& campo, const std::string& titulo, int largura);
+// A column of the list: its field, title and width (0: the grid's own).
+struct TColunaLista {
+  const char* campo;
+  const char* titulo;
+  int largura;
+};
+// Adds `colunas` to `grade` in order, each sortable by a click on its title.
+void ColunasLista(web::DBGrid& grade, std::initializer_list<TColunaLista> colunas);
 // The calculated column `marca` of the list: 1 where `flag` is "S", else 0, titled `titulo`.
 void MarcaDaFlag(data::TClientDataSet& lista, const char* marca, const char* flag, const char* titulo);
 
@@ -79,5 +93,17 @@ struct TNavegacaoLista {
 // Adds the bar "pnNavegacao" to `pai`: "<<", "<", the row label "0/0", ">", ">>", the arrows moving
 // `lista` while it is open with rows. The form adds its own buttons after them.
 web::Panel* MontaNavegacaoLista(web::Container& pai, data::TClientDataSet& lista, const TNavegacaoLista& nav);
+
+// The wiring of a summary once its grid and columns are built: `grade` shows `lista`, whose mark "IMG_OK"
+// ("Ok") is read from FLG_OK; the navigation bar is added to `form`; `apos_mover` runs whenever the list
+// opens or moves, and once now; `mostra` runs when the form shows.
+void LigaListaResumo(web::Form& form, web::DBGrid& grade, data::TClientDataSet& lista, const TNavegacaoLista& nav,
+                     std::function<void()> apos_mover, std::function<void()> mostra);
+// On show: the form configured, the period boxes holding `de` and `ate`, the grid's pages fitted to its
+// size, the focus on the first box.
+void MostraListaResumo(web::Form& form, web::DBGrid& grade, web::DateEdit& edSaida1, web::DateEdit& edSaida2,
+                       const Date& de, const Date& ate);
+// Opens `lista` on `sql` in DT_SAIDA order (unless a click on a title chose another) on its first row.
+void AbreListaResumo(data::TClientDataSet& lista, const std::string& sql, std::vector<data::TParam> params);
 
 }  // namespace orv

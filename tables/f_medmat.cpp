@@ -13,12 +13,6 @@
 #include "tables/u_lista_impressa.h"
 
 namespace orv {
-namespace {
-
-data::Variant UnidadeEstoque() { return data::Variant(static_cast<int64_t>(dmOvlu().Unidade_Estoque)); }
-
-}  // namespace
-
 TfrmMedMat& frmMedMat() { return web::Session::Current().Single<TfrmMedMat>(); }
 
 TfrmMedMat::TfrmMedMat()

@@ -32,10 +32,6 @@ const char* const kCodigosArquivo[][2] = {
     {"CD_CADEST_TUSS", "TUSS"},
 };
 
-namespace medmat_convenio {
-data::Variant UnidadeEstoque() { return data::Variant(static_cast<int64_t>(dmOvlu().Unidade_Estoque)); }
-}  // namespace medmat_convenio
-
 std::string Campo(const char* base, const char* sufixo) { return std::string(base) + sufixo; }
 
 void FechaListas(std::initializer_list<data::TClientDataSet*> listas) {
@@ -247,7 +243,7 @@ void TfrmMedMat_Convenio::CarregaGrupo(Grupo& g) {
   colunas[3].Visible = fator != Decimal::FromInt(1);
   colunas[4].FieldName = RotuloCodigoArquivo(codigo) == "PROCEDIMENTO" ? "" : codigo;
   g.dbgFarma->ColumnsChanged();
-  AbreConsulta(TCadest::Classe(), g.tipo_cadastro == 0 ? 20 : 21, {{"CD_UNIDADE", medmat_convenio::UnidadeEstoque()}},
+  AbreConsulta(TCadest::Classe(), g.tipo_cadastro == 0 ? 20 : 21, {{"CD_UNIDADE", UnidadeEstoque()}},
                *g.farma);
   data::TClientDataSet& ds = *g.farma;
   ds.DisableControls();

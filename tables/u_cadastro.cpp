@@ -4,6 +4,7 @@
 #include "platform/base/text.h"
 #include "platform/web/data_field.h"
 #include "shell/u_configura_form.h"
+#include "shell/u_funcoes_dataset.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_rodape_cadastro.h"
 #include "shell/u_sessao.h"
@@ -161,15 +162,7 @@ void TfrmCadastro::Pesquisa(int registro) {
   pnNavegar->SetVisible(total > 0);
 }
 
-void TfrmCadastro::Navega(int passo) {
-  if (!cdsLista.Active() || cdsLista.IsEmpty()) return;
-  switch (passo) {
-    case -2: cdsLista.First(); break;
-    case -1: cdsLista.Prior(); break;
-    case 1: cdsLista.Next(); break;
-    default: cdsLista.Last(); break;
-  }
-}
+void TfrmCadastro::Navega(int passo) { MoveLista(cdsLista, passo); }
 
 void TfrmCadastro::btnIncluirClick() {
   try {

@@ -50,6 +50,28 @@ TEST(FuncoesDataset, PositionAcrossAReloadAndTheCounter) {
   EXPECT_NO_THROW(PosicionaRegistro(fechado, 3));
 }
 
+// The arrows of a list: -2 the first row, -1 the one before, 1 the one after, any other step the last;
+// a closed or empty list does not move.
+TEST(FuncoesDataset, TheArrowsMoveAnOpenListWithRows) {
+  const struct {
+    int passo;
+    int esperado;
+  } casos[] = {{-2, 1}, {-1, 4}, {1, 6}, {2, 10}, {7, 10}};
+  for (const auto& c : casos) {
+    TClientDataSet ds;
+    Dez(ds);
+    ds.SetRecNo(5);
+    EXPECT_TRUE(MoveLista(ds, c.passo)) << c.passo;
+    EXPECT_EQ(ds.RecNo(), c.esperado) << c.passo;
+  }
+  TClientDataSet fechado;
+  EXPECT_FALSE(MoveLista(fechado, 1));
+  TClientDataSet vazio;
+  vazio.AddField("CODIGO", FieldType::Integer);
+  vazio.CreateDataSet();
+  EXPECT_FALSE(MoveLista(vazio, -2));
+}
+
 TEST(FuncoesDataset, EditAndPostOnlyWhereTheyApply) {
   TClientDataSet ds;
   Dez(ds);
