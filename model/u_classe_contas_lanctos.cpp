@@ -24,6 +24,11 @@ const std::string kJoinConta = "LEFT JOIN CONTAS CT ON CT.CD_CONTA = CL.CD_CONTA
 const std::string kJoinConvenio = "LEFT JOIN CONVENIOS CV ON CV.CD_CONVENIO = CT.CD_CONVENIO ";
 const std::string kJoinMedicoConvenio =
     "LEFT JOIN MEDICO_CONVENIO MC ON MC.CD_MEDICO = CL.CD_MEDICO AND MC.CD_CONVENIO = CT.CD_CONVENIO ";
+// In the texts of one account: its insurer read once, not joined again for each launch.
+const std::string kConvenioDaConta = "(SELECT CT.CD_CONVENIO FROM CONTAS CT WHERE CT.CD_CONTA = :CD_CONTA)";
+const std::string kJoinConvenioDaConta = "LEFT JOIN CONVENIOS CV ON CV.CD_CONVENIO = " + kConvenioDaConta + " ";
+const std::string kJoinMedicoConvenioDaConta =
+    "LEFT JOIN MEDICO_CONVENIO MC ON MC.CD_MEDICO = CL.CD_MEDICO AND MC.CD_CONVENIO = " + kConvenioDaConta + " ";
 const std::string kJoinMedico = "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = CL.CD_MEDICO ";
 const std::string kJoinProcedimento = "LEFT JOIN PROCEDIMENTO P ON P.ID_PROCED = CL.ID_PROCED ";
 const std::string kJoinEspecialidade = "LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = M.CARGO ";
@@ -124,7 +129,7 @@ const std::string kResumoInternacao =
     "CL.CD_TECNICA, CL.VALOR_ACRES_DESC, CL.VALOR_UNIT, CL.VALOR_TOTAL, CL.CD_GRAU_PARTICIPACAO, "
     "P.CD_PROCED, P.DE_PROCED, P.CD_TISS_TABELA_PROCED, MC.CD_PROF_CONVENIO, M.NOME AS MEDICO, M.NUMEROCR, "
     "M.CPF AS MEDICO_CPF, M.TIPCODIGO, M.UFCR, M.FLG_TIPO, E.CD_CBO, " +
-    kPercentFator + " FROM CONTAS_LANCTOS CL " + kJoinConta + kJoinConvenio + kJoinMedicoConvenio + kJoinMedico +
+    kPercentFator + " FROM CONTAS_LANCTOS CL " + kJoinConvenioDaConta + kJoinMedicoConvenioDaConta + kJoinMedico +
     kJoinEspecialidade + kJoinProcedimento;
 
 // The fee guide rows: the patient, insurer, bed and account of a fee-credentialed professional's
@@ -230,8 +235,7 @@ std::map<int, std::string> Textos() {
       // of them, each line at two decimals as the guides write it; GRADE is the grid, "1" the procedures.
       {46, "SELECT SUBSTRING(CAST(CL.CD_ITEM AS VARCHAR(5)) FROM 1 FOR 1) AS GRADE, CL.CD_MEDICO, "
            "MC.FLG_HONORARIO AS CREDENCIADO, CL.CD_TIPO_DESPESA, SUM(ROUND(CL.VALOR_TOTAL, 2)) AS VALOR_TOTAL "
-           "FROM CONTAS_LANCTOS CL LEFT JOIN MEDICO_CONVENIO MC ON MC.CD_MEDICO = CL.CD_MEDICO AND "
-           "MC.CD_CONVENIO = (SELECT CT.CD_CONVENIO FROM CONTAS CT WHERE CT.CD_CONTA = :CD_CONTA) " +
+           "FROM CONTAS_LANCTOS CL " + kJoinMedicoConvenioDaConta +
                Onde({kConta, "(" + kProcedimento + " OR (" + kProcedOuProduto + " AND " + kOutraDespesa + "))"}) +
                " GROUP BY 1, 2, 3, 4"},
   };
