@@ -13,7 +13,7 @@ packages=(
   nlohmann-json3-dev libpugixml-dev libxml2-dev libxml2-utils libzip-dev zip unzip 7zip libshp-dev
   libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-liberation2
   libxlsxwriter-dev libfmt-dev
-  chromium poppler-utils zbar-tools libjpeg62-turbo-dev
+  chromium chromium-headless-shell poppler-utils zbar-tools libjpeg62-turbo-dev
 )
 
 missing=()

@@ -130,6 +130,10 @@ void Server::Impl::Accept() {
       boost::system::error_code ignored;
       socket.close(ignored);
     } else {
+      // Small writes leave at once: an answer's header and body, and the tab's frames, go out one after
+      // another, and the second would wait for the browser's delayed acknowledgement of the first.
+      boost::system::error_code ignored;
+      socket.set_option(tcp::no_delay(true), ignored);
       ServeConnection(std::move(socket), self);
     }
     if (!self->stopping) self->Accept();

@@ -12,9 +12,15 @@ export const SKIP = 77;
 export const CHROMIUM_ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
-// playwright-core's Chromium and the path of Debian's browser, or `missing` saying which of them is absent.
+// Debian's headless shell: the same engine as its browser without the browser's windows, tabs and
+// profile services around it, so a page costs the tests about half the processor time; the browser
+// itself where the shell is not installed.
+const CHROMIUM_PATHS = ['/usr/bin/chromium-headless-shell', '/usr/bin/chromium'];
+
+// playwright-core's Chromium and the path of Debian's browser (ORV_CHROMIUM names another), or `missing`
+// saying which of them is absent.
 export function findChromium() {
-  const executablePath = process.env.ORV_CHROMIUM || '/usr/bin/chromium';
+  const executablePath = process.env.ORV_CHROMIUM || CHROMIUM_PATHS.find((p) => existsSync(p)) || CHROMIUM_PATHS[1];
   const clientDir = process.env.ORV_CLIENT_DIR;
   if (!existsSync(executablePath)) {
     return { missing: `chromium ausente em ${executablePath}: testes de ponta a ponta ignorados` };

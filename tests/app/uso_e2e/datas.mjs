@@ -23,10 +23,25 @@ const porBotao = [
   { menu: '02.04. Produção RAAS', pesquisa: 'Pesquisa', botao: 'Lançar/Conferir' },
 ];
 
+// Waits until the page has nothing on its way to the server: no event unanswered, none that what the last
+// answer drew sends in the two frames and the task after it (a box's exit), and no grid whose page size
+// follows its height with a height it has not reported yet.
 async function ocioso(page) {
-  await page.waitForTimeout(200);
-  await page.waitForFunction(() => !document.body.classList.contains('orv-busy'));
-  await page.waitForTimeout(200);
+  for (const limite = Date.now() + 20000; Date.now() < limite;) {
+    await page.waitForFunction(() => !document.body.classList.contains('orv-busy'));
+    const quieta = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() =>
+      requestAnimationFrame(() => setTimeout(() => {
+        const alturaPendente = [...document.querySelectorAll('.orv-grid[data-orv-id]')].some((g) => {
+          const grade = window.orv.node(g.dataset.orvId);
+          if (!grade || !grade.p || !grade.p.resize || grade.p.disabled || !g.isConnected) return false;
+          const altura = Math.round(g.getBoundingClientRect().height);
+          return altura > 0 && altura !== grade.sentHeight;
+        });
+        resolve(!alturaPendente && !document.body.classList.contains('orv-busy'));
+      }, 0)))));
+    if (quieta) return;
+  }
+  throw new Error('a página ainda espera o servidor depois de 20 s');
 }
 
 // Chooses a menu entry by its text, wherever it sits in the menu.

@@ -1,10 +1,17 @@
 // The real server over loopback: start page, static files, the tab's socket, cache files, uploads, expiry.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -203,6 +210,55 @@ TEST_F(ServerTest, StaticFilesStayInsideTheClientFolder) {
       EXPECT_FALSE(lib.body.empty()) << alvo;
     }
   }
+}
+
+// Files asked one after another on one kept-alive connection, as a page's styles and scripts are: the
+// milliseconds until the last answer was read whole.
+int64_t MillisecondsForRequestsOnOneConnection(unsigned short port, const std::vector<std::string>& targets) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ADD_FAILURE() << "no connection to the server";
+    if (fd >= 0) ::close(fd);
+    return -1;
+  }
+  auto started = std::chrono::steady_clock::now();
+  std::string pending;
+  char buf[16384];
+  for (const auto& target : targets) {
+    std::string req = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    if (::send(fd, req.data(), req.size(), 0) != static_cast<ssize_t>(req.size())) break;
+    // The header, then as many bytes as it says the body has.
+    size_t end = std::string::npos, need = 0;
+    while (true) {
+      if (end == std::string::npos && (end = pending.find("\r\n\r\n")) != std::string::npos) {
+        auto at = pending.find("Content-Length: ");
+        need = end + 4 + (at < end ? std::stoul(pending.substr(at + 16)) : 0);
+      }
+      if (end != std::string::npos && pending.size() >= need) break;
+      ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      pending.append(buf, static_cast<size_t>(n));
+    }
+    EXPECT_EQ(pending.rfind("HTTP/1.1 200", 0), 0u) << target;
+    pending.erase(0, std::min(need, pending.size()));
+  }
+  ::close(fd);
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+}
+
+TEST_F(ServerTest, FilesOnAKeptAliveConnectionDoNotWaitForTheBrowsersAcknowledgement) {
+  // A file's header and body leave in separate writes; held back until the first is acknowledged, the
+  // body waits for the browser's delayed acknowledgement, some 40 ms a file.
+  std::vector<std::string> targets;
+  for (int i = 0; i < 10; ++i) {
+    targets.push_back("/css/orvalune.css?v=" + server->Stamp());
+    targets.push_back("/js/grid.js?v=" + server->Stamp());
+  }
+  EXPECT_LT(MillisecondsForRequestsOnOneConnection(port, targets), 400);
 }
 
 TEST_F(ServerTest, StatusPageCountsSessions) {
