@@ -1,6 +1,8 @@
 #include "admin/u_cadastro_usuario.h"
 
 #include "admin/u_direitos.h"
+#include "platform/web/controls.h"
+#include "platform/web/grid.h"
 #include "shell/u_configura_form.h"
 #include "shell/u_dm_principal.h"
 #include "shell/u_funcoes_dataset.h"

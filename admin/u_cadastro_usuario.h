@@ -8,12 +8,17 @@
 #include <vector>
 
 #include "platform/data/dataset.h"
-#include "platform/web/controls.h"
 #include "platform/web/form.h"
-#include "platform/web/grid.h"
 
 namespace orv::web {
+class Button;
+class DBGrid;
+class Edit;
+class Label;
 class MenuItem;
+class PageControl;
+class Panel;
+class TabSheet;
 }
 
 namespace orv {
