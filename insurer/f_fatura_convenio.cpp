@@ -602,6 +602,10 @@ bool TfrmLancar_Conta::AbreConta() {
     Le(cdsPlan, TPlanos::Classe().Get_SQL(kSGBD, 3),
        {{"CD_CONVENIO", conta.FieldByName("CD_CONVENIO").Value()}, {"CD_PLANO", conta.FieldByName("CD_PLANO").Value()}});
   PreparaLancamentos();
+  // An unsent account shows the split its launches give (an account stored the old way included); it is
+  // written when the clerk saves. A sent one keeps what it was sent with.
+  if (conta.FieldByName("LOTE_ENVIO_TISS").IsNull())
+    for (TClientDataSet* ds : {&cdsContaLan, &cdsContaOut}) TotalizaGrade(*ds);
   data::TField& proced = conta.FieldByName("ID_PROCED");
   if (!proced.OnChange) proced.OnChange = TChange_Orvalune::Id_Proced_Conta_OnChange;
   MostraTipo(tipo);
@@ -1197,6 +1201,11 @@ void TfrmLancar_Conta::TotalizaLancamentos(TClientDataSet& DataSet) {
       OutFim = DataSet.FieldByName("HR_FIM").AsString();
     }
   }
+  TotalizaGrade(DataSet);
+}
+
+void TfrmLancar_Conta::TotalizaGrade(TClientDataSet& DataSet) {
+  const bool procedimentos = &DataSet == &cdsContaLan;
   std::vector<valoracao::LinhaTotal> linhas;
   const data::TBookmark atual = DataSet.GetBookmark();
   DataSet.DisableControls();

@@ -42,9 +42,8 @@ struct TotalConta {
 };
 
 // The recomputed totals of the current row of `conta` that differ from the row's (an empty stored total
-// counting zero, as the guides read it); none for an account already sent.
+// counting zero, as the guides read it).
 std::vector<TotalConta> TotaisQueMudam(Tdm& dm, const data::TClientDataSet& conta, std::vector<TotalConta>& todos) {
-  if (!data::FieldEmpty(conta, "LOTE_ENVIO_TISS")) return {};
   const valoracao::Totais t = TotaisDaConta(dm, conta.FieldByName("CD_CONTA").AsInteger());
   todos = {
       {"TOTAL_PROCEDIMENTO", t.procedimento}, {"TOTAL_DIARIA", t.diaria},     {"TOTAL_TAXAS", t.taxas},
@@ -59,6 +58,8 @@ std::vector<TotalConta> TotaisQueMudam(Tdm& dm, const data::TClientDataSet& cont
   return mudam;
 }
 
+bool Enviada(const data::TClientDataSet& conta) { return !data::FieldEmpty(conta, "LOTE_ENVIO_TISS"); }
+
 void PoeTotais(data::TClientDataSet& conta, const std::vector<TotalConta>& todos) {
   conta.Edit();
   for (const TotalConta& c : todos)
@@ -71,6 +72,7 @@ void PoeTotais(data::TClientDataSet& conta, const std::vector<TotalConta>& todos
 bool RecalculaTotaisConta(Tdm& dm, data::TClientDataSet& conta) {
   // The launches are read in the transaction that writes the totals.
   data::TTransactionScope transacao(dm.Conexao);
+  if (Enviada(conta)) return false;
   std::vector<TotalConta> todos;
   const std::vector<TotalConta> mudam = TotaisQueMudam(dm, conta, todos);
   if (mudam.empty()) return false;
@@ -93,6 +95,10 @@ bool MostraTotaisRecalculados(Tdm& dm, data::TClientDataSet& conta) {
   if (TotaisQueMudam(dm, conta, todos).empty()) return false;
   PoeTotais(conta, todos);
   return true;
+}
+
+bool TotaisParaGuias(Tdm& dm, data::TClientDataSet& conta) {
+  return Enviada(conta) ? MostraTotaisRecalculados(dm, conta) : RecalculaTotaisConta(dm, conta);
 }
 
 }  // namespace orv

@@ -21,8 +21,12 @@ valoracao::Totais TotaisDaConta(Tdm& dm, int cd_conta);
 // transaction, and into the row. An account with LOTE_ENVIO_TISS is left alone. True when a total changed.
 bool RecalculaTotaisConta(Tdm& dm, data::TClientDataSet& conta);
 
-// As RecalculaTotaisConta, for a printout: the recomputed totals of an unsent account go into the row
-// only, nothing is written. True when a total changed.
+// As RecalculaTotaisConta, for a printout: the recomputed totals of the account, sent or not, go into the
+// row only, nothing is written. True when a total changed.
 bool MostraTotaisRecalculados(Tdm& dm, data::TClientDataSet& conta);
+
+// The totals an account's guides bill, into the current row of `conta`: recomputed from its launches, and
+// written to CONTAS only while the account is unsent (a sent account keeps what it was stored with).
+bool TotaisParaGuias(Tdm& dm, data::TClientDataSet& conta);
 
 }  // namespace orv

@@ -14,6 +14,12 @@ const std::string kRealizado = "((NOT CL.QTD_REAL IS NULL) AND (CL.QTD_REAL > 0)
 const std::string kSolicitado = "((NOT CL.QTD_SOLIC IS NULL) AND (CL.QTD_SOLIC > 0))";
 const std::string kProcedOuProduto = "((CL.ID_PROCED IS NOT NULL) OR (CL.CADPRO IS NOT NULL))";
 
+// The rows the other-expenses grid loads (text 5): only these count in an account's totals.
+const std::string kDaGradeOutras = "(" + kOutraDespesa + " AND " + kProcedOuProduto + ")";
+// A grouped line's value: its launches each at two decimals (halves away from zero), as the group totals
+// and the guides' total boxes count them.
+const std::string kSomaLinhas = "SUM(ROUND(CL.VALOR_TOTAL, 2)) AS VALOR_TOTAL";
+
 std::string Onde(std::initializer_list<std::string> condicoes) {
   std::string s;
   for (const auto& c : condicoes) s += (s.empty() ? " WHERE " : " AND ") + c;
@@ -87,8 +93,8 @@ const std::string kAgrupadas =
     "C.CD_CADEST_TISS, C.CD_CADEST_TUSS, C.CD_CADEST_SIMPRO, C.CD_CADEST_ABCFARMA, CT.CD_CONVENIO AS CREDENCIADO, "
     "T.CD_TISS_TABELA AS CD_TISS_TABELA_PADRAO, B.CD_TISS, TP.FLG_ORD_IMP, CL.VALOR_UNIT, " +
     kAuxiliares + ", " + kPorte + ", " + kDescricao +
-    ", SUM(CL.QTD_SOLIC) AS QTD_SOLIC, SUM(CL.QTD_REAL) AS QTD_REAL, SUM(VALOR_ACRES_DESC) AS VALOR_ACRES_DESC, "
-    "SUM(CL.VALOR_TOTAL) AS VALOR_TOTAL FROM CONTAS_LANCTOS CL " +
+    ", SUM(CL.QTD_SOLIC) AS QTD_SOLIC, SUM(CL.QTD_REAL) AS QTD_REAL, SUM(VALOR_ACRES_DESC) AS VALOR_ACRES_DESC, " +
+    kSomaLinhas + " FROM CONTAS_LANCTOS CL " +
     kJoinConta + kJoinMedico + kJoinProcedimento + "LEFT JOIN CADEST C ON C.CADPRO = CL.CADPRO " + kJoinsFinais +
     Onde({kConta, kOutraDespesa}) +
     " GROUP BY 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,"
@@ -114,8 +120,8 @@ const std::string kLinhasGuia =
 // `com_honorarios`: the fee launches among them.
 std::string Somadas(bool com_honorarios) {
   return "CL.DATA, CL.HR_INI, CL.HR_FIM, CL.CD_TISS_TABELA, P.CD_PROCED, P.DE_PROCED, CL.QTD_REAL, CL.CD_VIA, "
-         "CL.CD_TECNICA, SUM(CL.VALOR_ACRES_DESC) AS VALOR_ACRES_DESC, SUM(CL.VALOR_UNIT) AS VALOR_UNIT, "
-         "SUM(CL.VALOR_TOTAL) AS VALOR_TOTAL FROM CONTAS_LANCTOS CL " +
+         "CL.CD_TECNICA, SUM(CL.VALOR_ACRES_DESC) AS VALOR_ACRES_DESC, SUM(CL.VALOR_UNIT) AS VALOR_UNIT, " +
+         kSomaLinhas + " FROM CONTAS_LANCTOS CL " +
          kJoinConta + kJoinMedicoConvenio + kJoinProcedimento +
          (com_honorarios ? Onde({kConta, kRealizado, kProcedimento})
                          : Onde({kConta, kNaoHonorario, kRealizado, kProcedimento})) +
@@ -138,7 +144,7 @@ const std::string kGuiasHonorario =
     "SELECT DISTINCT CL.CD_CONTA, CL.CD_MEDICO, CL.CD_GRAU_PARTICIPACAO, M.NOME AS MEDICO, M.TIPCODIGO, "
     "M.NUMEROCR, M.CPF AS MEDICO_CPF, M.UFCR, MC.CD_PROF_CONVENIO, E.CD_CBO, PA.NOME, PA.CPF, PA.RG, PA.SEXO, "
     "PA.DATANASCIMENTO, PA.NCARTAO, PA.CONV_CARTEIRA, PA.CONV_CARTEIRA_VALIDADE, PA.CD_PLANO, "
-    "Q.CD_TIPO_ACOMODACAO, CV.NOME AS CONVENIO, CV.REGISTRO_ANS, CT.CD_GUIA_SOLICITACAO, CT.DT_CONTA "
+    "Q.CD_TIPO_ACOMODACAO, CV.NOME AS CONVENIO, CV.REGISTRO_ANS, CT.CD_GUIA_SOLICITACAO, CT.DT_CONTA, CT.CD_UNIDADE "
     "FROM CONTAS_LANCTOS CL " +
     kJoinConta + kJoinConvenio + kJoinMedicoConvenio + kJoinMedico + kJoinEspecialidade +
     "LEFT JOIN CADSOCIAL PA ON PA.NMATRICULA = CT.NMATRICULA "
@@ -212,9 +218,11 @@ std::map<int, std::string> Textos() {
       {31, kBaseContasLanctos + Onde({kConta, "(SUBSTRING(CAST(CL.CD_ITEM AS VARCHAR(5)) FROM 1 FOR 1) <> '1')"})},
       {32, Curta(true) + Onde({kNaoHonorario, kRealizado, kProcedimento})},
       {33, Curta(false) + Onde({kHonorario, kRealizado, kProcedimento})},
-      {34, ComCusto("COALESCE(FLG_PERCENT_FATOR,'P') AS FLG_PERCENT_FATOR", "WHERE (CL.CD_TIPO_DESPESA =2)")},
-      {35, ComCusto("COALESCE(FLG_PERCENT_FATOR,'P') AS FLG_PERCENT_FATOR", "WHERE (CL.CD_TIPO_DESPESA =3)")},
-      {36, kBaseContasLanctos + "WHERE (CL.CD_TIPO_DESPESA IN (1,4,5,6))"},
+      {34, ComCusto("COALESCE(FLG_PERCENT_FATOR,'P') AS FLG_PERCENT_FATOR",
+                    "WHERE (CL.CD_TIPO_DESPESA =2) AND " + kDaGradeOutras)},
+      {35, ComCusto("COALESCE(FLG_PERCENT_FATOR,'P') AS FLG_PERCENT_FATOR",
+                    "WHERE (CL.CD_TIPO_DESPESA =3) AND " + kDaGradeOutras)},
+      {36, kBaseContasLanctos + "WHERE (CL.CD_TIPO_DESPESA IN (1,4,5,6)) AND " + kDaGradeOutras},
       // 23 without the launches the fees guide bills.
       {37, kResumoInternacao + Onde({kConta, kProcedimento, kProcedOuProduto, kNaoHonorario}) + " ORDER BY CL.CD_ITEM"},
       // The guides' continuations: every line after the fifth.

@@ -990,8 +990,16 @@ void Tdm::AtualizaParametros() {
 }
 
 void Tdm::AbreUnidadeAtual(int cd_unidade) {
-  cdsUA.Close();
-  cdsUA.OnCalcFields = [](data::TClientDataSet& d) {
+  AbreUnidade(cdsUA, cd_unidade);
+  cdsGet_Data.CommandText = TCaduni_serv_class::Classe().Get_SQL(kSGBD, 3);
+  cdsGet_Data.Params = {{"CD_UNIDADE", data::Variant(cd_unidade)}};
+  OpenSetDataTo(cdsGet_Data, cdsUA_Serv);
+  cdsGet_Data.Params.clear();
+}
+
+void Tdm::AbreUnidade(data::TClientDataSet& destino, int cd_unidade) {
+  destino.Close();
+  destino.OnCalcFields = [](data::TClientDataSet& d) {
     auto t = [&](const char* c) { return Texto(d, c); };
     d.FieldByName("CAB1").SetAsString(t("LOGRADOURO") + ", " + t("NUMERO") + "  " + t("COMPLEMENTO") + " - " + t("BAIRRO"));
     d.FieldByName("CAB2").SetAsString(t("MUNICIPIO") + "-" + t("UF") + "  CEP: " + t("CEP"));
@@ -1006,17 +1014,13 @@ void Tdm::AbreUnidadeAtual(int cd_unidade) {
   // The fields come from the unit's columns before the calculated ones are added.
   data::TClientDataSet forma;
   forma.SetData(linha);
-  cdsUA.FieldDefs = forma.FieldDefs;
-  TClasse_Base::AddFields(cdsUA);
+  destino.FieldDefs = forma.FieldDefs;
+  TClasse_Base::AddFields(destino);
   for (const char* c : {"CAB1", "CAB2", "CAB3", "CAB_OPERACIONAL"})
-    TClasse_Base::AddFieldsCalculated(cdsUA, c, data::FieldType::String, 200);
-  TClasse_Base::AddFieldsCalculated(cdsUA, "CAB4", data::FieldType::String, 300);
-  cdsUA.SetData(linha);
-  TCaduni::Classe().SetFieldsProperties(cdsUA);
-  cdsGet_Data.CommandText = TCaduni_serv_class::Classe().Get_SQL(kSGBD, 3);
-  cdsGet_Data.Params = {{"CD_UNIDADE", data::Variant(cd_unidade)}};
-  OpenSetDataTo(cdsGet_Data, cdsUA_Serv);
-  cdsGet_Data.Params.clear();
+    TClasse_Base::AddFieldsCalculated(destino, c, data::FieldType::String, 200);
+  TClasse_Base::AddFieldsCalculated(destino, "CAB4", data::FieldType::String, 300);
+  destino.SetData(linha);
+  TCaduni::Classe().SetFieldsProperties(destino);
 }
 
 void Tdm::CarregaCliente() {

@@ -234,6 +234,9 @@ class Tdm : public TDataModule, public TDatasetsRegistros {
   // Loads the unit into cdsUA (its fields and captions from the unit's entity class, plus CAB1..CAB4
   // and CAB_OPERACIONAL computed on every record).
   void AbreUnidadeAtual(int cd_unidade);
+  // The row of unit `cd_unidade` into `destino` with the header texts (CAB1 to CAB4, CAB_OPERACIONAL) as
+  // cdsUA has them; empty for a unit that does not exist.
+  void AbreUnidade(data::TClientDataSet& destino, int cd_unidade);
   // Reads the institution row (the report headers' municipality) into cdsCliente.
   void CarregaCliente();
   // Opens cdsLogo (the coat of arms) when it is closed.

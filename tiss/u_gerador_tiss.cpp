@@ -213,7 +213,7 @@ void QuadroTiss::TomaConta() {
   Conta c;
   c.cd_conta = contas_.FieldByName("CD_CONTA").AsInteger();
   if (!contas_.FieldByName("LOTE_ENVIO_TISS").IsNull()) c.lote_lido = contas_.FieldByName("LOTE_ENVIO_TISS").AsInteger();
-  if (!c.lote_lido) RecalculaTotaisConta(*ctx_.dm, contas_);  // an unsent account's guides read today's totals
+  TotaisParaGuias(*ctx_.dm, contas_);  // the guides bill the totals of the account's launches
   c.guias.resize(versao_.passos.size());
   c.totais.resize(versao_.passos.size());
   indice_[c.cd_conta] = escolhidas_.size();

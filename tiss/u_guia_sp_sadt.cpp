@@ -174,7 +174,8 @@ void GuiaSpSadtTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTiss
     pugi::xml_node p = procedimentos.append_child("ans:procedimentoExecutado");
     EscreveProcedimento(m, p, linha, forma.sequencial ? escritos : 0, cfg->hora_zero);
     std::optional<std::string> grau = GrauParticipacaoTiss(TextoColuna(linha.grau));
-    if (!grau && ficha && cfg->equipe_ficha) grau = "12";
+    // A sheet's line names its professional as the clinician; a line without one has no team to name.
+    if (!grau && ficha && cfg->equipe_ficha && !Trim(TextoColuna(linha.medico)).empty()) grau = "12";
     if (grau) EscreveMembroEquipe(m, p.append_child("ans:equipeSadt"), linha, *grau, local);
     guias.total += NumeroColuna(linha.total).value_or(Decimal());
   }

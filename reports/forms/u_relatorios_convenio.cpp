@@ -212,7 +212,8 @@ report::Handler SomaNaCaixa(std::vector<const char*> colunas) {
   };
 }
 
-// An account not yet sent prints the totals its launches give today, as the TISS run bills them.
+// Every account prints the totals its launches give, as the TISS run bills them; a sent account's stored
+// totals stay as they are.
 void TotaisAtuais(TfrmRel_Padrao& f) {
   data::TClientDataSet& contas = f.cdsRel;
   if (!contas.Active() || !contas.FindField("LOTE_ENVIO_TISS")) return;
@@ -223,18 +224,58 @@ void TotaisAtuais(TfrmRel_Padrao& f) {
   contas.EnableControls();
 }
 
-void AntesImprimirResumoInternacao(TfrmRel_Padrao&, TRelatorioPadrao& r) {
+// The contracted party of a guide is the account's own unit, whichever unit prints it: its row takes the
+// place of the working unit's ("CabUnidade"), its CNES with the 7 digits the TISS file writes.
+void LeUnidadeConta(data::TClientDataSet& unidade, const report::EventArgs& mestre) {
+  const report::Value u = mestre.Field("CD_UNIDADE");
+  const int cd_unidade = u.IsNull() ? 0 : static_cast<int>(u.AsDecimal().Truncated());
+  if (unidade.Active() && !unidade.IsEmpty() && unidade.FieldByName("CD_UNIDADE").AsInteger() == cd_unidade) return;
+  dm().AbreUnidade(unidade, cd_unidade);
+  if (data::TField* cnes = unidade.FindField("CNES")) cnes->DisplayFormat = "0000000";
+}
+
+constexpr const char* kUnidadeConta = "CabUnidade";
+
+TDefinicaoRelatorio::Detalhe DetalheUnidadeConta() {
+  return {kUnidadeConta,
+          [](TfrmRel_Padrao&, data::TClientDataSet& ds, const report::EventArgs& m) { LeUnidadeConta(ds, m); }};
+}
+
+// The unit is read again where a group header (the boxes of some guides) prints, before the detail.
+void UnidadeNosCabecalhos(TfrmRel_Padrao& f, report::Report& rep) {
+  const auto& bandas = rep.layout().bands;
+  for (size_t i = 0; i < bandas.size(); ++i)
+    if (bandas[i].kind == report::BandKind::GroupHeader)
+      rep.OnBand(static_cast<int>(i), report::BandEvent::BeforePrint,
+                 [&f](report::EventArgs& a) { LeUnidadeConta(*f.Detalhes.at(kUnidadeConta), a); });
+}
+
+// A guide's continuation lines after the first five; its block (a page of its own) prints only when the
+// account has such lines.
+void LeContinuacao(data::TClientDataSet& ds, int consulta, const report::EventArgs& mestre) {
+  LeLinhas(ds, consulta, mestre);
+  if (report::Component* c = mestre.report.FindComponent("srProcR2")) c->visible = !ds.IsEmpty();
+}
+
+void AntesImprimirResumoInternacao(TfrmRel_Padrao& f, TRelatorioPadrao& r) {
   report::Report& rep = r.Relatorio;
+  UnidadeNosCabecalhos(f, rep);
   rep.OnComponent("ppVariable1", report::ComponentEvent::OnCalc, NumeroLinha({"CD_CONTA"}, 0, " -"));
   rep.OnComponent("ppVariable2", report::ComponentEvent::OnCalc, NumeroLinha({"CD_CONTA"}, 0, "", true));
   rep.OnComponent("ppVariable3", report::ComponentEvent::OnCalc, NumeroLinha({"CD_CONTA"}, 5, " -"));
   rep.OnComponent("ppVariable6", report::ComponentEvent::OnCalc, NumeroLinha({"CD_CONTA"}, 5, " -"));
-  rep.OnComponent("ppVariable4", report::ComponentEvent::OnCalc, SomaTotais({"TOTAL_PROCEDIMENTO", "TOTAL_HONORARIO"}));
+  // The fee launches go to the fees guide, as in the TISS run: box 74 is the lines listed here and box 80
+  // the summary's boxes, without the fees.
+  rep.OnComponent("ppVariable4", report::ComponentEvent::OnCalc, SomaTotais({"TOTAL_PROCEDIMENTO"}));
   rep.OnComponent("dbTOTAL_TAXAS", report::ComponentEvent::OnGetText, SomaNaCaixa({"TOTAL_TAXAS", "TOTAL_ALUGUEL"}));
+  rep.OnComponent("dbTOTAL_GERAL", report::ComponentEvent::OnGetText,
+                  SomaNaCaixa({"TOTAL_PROCEDIMENTO", "TOTAL_DIARIA", "TOTAL_TAXAS", "TOTAL_ALUGUEL", "TOTAL_MATERIAL",
+                               "TOTAL_MEDICAMENTO", "TOTAL_GASES"}));
 }
 
-void AntesImprimirServicoProfissional(TfrmRel_Padrao&, TRelatorioPadrao& r) {
+void AntesImprimirServicoProfissional(TfrmRel_Padrao& f, TRelatorioPadrao& r) {
   report::Report& rep = r.Relatorio;
+  UnidadeNosCabecalhos(f, rep);
   // Box 65 takes the fee launches it lists, box 66 the rentals, as the TISS guide counts them.
   rep.OnComponent("dbTOTAL_PROCEDIMENTO", report::ComponentEvent::OnGetText,
                   SomaNaCaixa({"TOTAL_PROCEDIMENTO", "TOTAL_HONORARIO"}));
@@ -247,6 +288,7 @@ void AntesImprimirServicoProfissional(TfrmRel_Padrao&, TRelatorioPadrao& r) {
 
 void AntesImprimirHonorarioIndividual(TfrmRel_Padrao& f, TRelatorioPadrao& r) {
   report::Report& rep = r.Relatorio;
+  UnidadeNosCabecalhos(f, rep);
   rep.OnComponent("ppVariable1", report::ComponentEvent::OnCalc,
                   NumeroLinha({"CD_CONTA", "CD_MEDICO", "CD_GRAU_PARTICIPACAO"}, 0, "-"));
   // Box 35: the lines of the guide, as they print.
@@ -255,10 +297,11 @@ void AntesImprimirHonorarioIndividual(TfrmRel_Padrao& f, TRelatorioPadrao& r) {
   });
 }
 
-void AntesImprimirOutrasDespesas(TfrmRel_Padrao&, TRelatorioPadrao& r) {
+void AntesImprimirOutrasDespesas(TfrmRel_Padrao& f, TRelatorioPadrao& r) {
   report::Report& rep = r.Relatorio;
-  // The contracted party is the working unit.
-  rep.SetPipeline("Cab", rep.Pipeline("CabUnidade"));
+  // The contracted party is the account's unit.
+  rep.SetPipeline("Cab", rep.Pipeline(kUnidadeConta));
+  UnidadeNosCabecalhos(f, rep);
   rep.OnComponent("ppVariable1", report::ComponentEvent::OnCalc, NumeroLinha({"CD_CONTA"}, 0, ""));
   rep.OnComponent("ppVariable2", report::ComponentEvent::OnCalc, NumeroLinha({"CD_CONTA"}, 0, ""));
   const auto descricao = [](report::EventArgs& a) {
@@ -396,7 +439,15 @@ const std::string kJuncoesConferencia =
     "LEFT JOIN CONVENIOS CO ON CO.CD_CONVENIO = C.CD_CONVENIO "
     "LEFT JOIN PROCEDIMENTO PR ON PR.ID_PROCED = L.ID_PROCED ";
 
-// A professional's procedures of the account, summed per procedure and degree, lines at cents.
+// The launches the account's totals count: every row of the procedure grid, and the rows of the
+// other-expenses grid with a procedure or a product and an expense group.
+const std::string kGradeProcedimentos = "SUBSTRING(CAST(L.CD_ITEM AS VARCHAR(5)) FROM 1 FOR 1) = '1'";
+const std::string kGradeInsumos =
+    "SUBSTRING(CAST(L.CD_ITEM AS VARCHAR(5)) FROM 1 FOR 1) = '2' AND (L.ID_PROCED IS NOT NULL OR L.CADPRO IS NOT "
+    "NULL) AND L.CD_TIPO_DESPESA BETWEEN 1 AND 6";
+
+// The account's procedures, with a professional or without, summed per professional, procedure and degree,
+// lines at cents.
 const std::string kSqlProcedimentosConferencia =
     "SELECT CO.CD_HOSP_CONVENIO, C.APRESENTACAO, C.CD_CONTA, I.DT_INTERNA, I.DT_SAIDA, C.NMATRICULA, P.NOME, "
     "P.CONV_CARTEIRA, C.CD_CID1, L.CD_MEDICO, PR.CD_PROCED, PR.DE_PROCED, C.CD_CONVENIO, "
@@ -405,19 +456,19 @@ const std::string kSqlProcedimentosConferencia =
     kJuncoesConferencia +
     "LEFT JOIN MEDICO_CONVENIO MC ON MC.CD_MEDICO = L.CD_MEDICO AND MC.CD_CONVENIO = C.CD_CONVENIO "
     "LEFT JOIN TISS_GRAU_PARTICIPACAO G ON G.CD_GRAU_PARTICIPACAO = L.CD_GRAU_PARTICIPACAO "
-    "WHERE L.CD_CONTA = :CD_CONTA AND L.CD_MEDICO IS NOT NULL "
-    "GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17 ORDER BY 16";
+    "WHERE L.CD_CONTA = :CD_CONTA AND " + kGradeProcedimentos +
+    " GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17 ORDER BY 16";
 
 const std::string kSqlInsumosAgrupados =
     "SELECT L.CD_CONTA, CO.CD_HOSP_CONVENIO, L.CD_TIPO_DESPESA, PR.CD_PROCED, PR.DE_PROCED, "
     "SUM(L.QTD_REAL) AS QTD_REAL, SUM(ROUND(COALESCE(L.VALOR_TOTAL, 0), 2)) AS VALOR_TOTAL" +
-    kJuncoesConferencia + "WHERE L.CD_CONTA = :CD_CONTA AND L.CD_TIPO_DESPESA IS NOT NULL GROUP BY 1, 2, 3, 4, 5";
+    kJuncoesConferencia + "WHERE L.CD_CONTA = :CD_CONTA AND " + kGradeInsumos + " GROUP BY 1, 2, 3, 4, 5";
 
 const std::string kSqlInsumosDetalhados =
     "SELECT L.CD_CONTA, CO.CD_HOSP_CONVENIO, L.CD_TIPO_DESPESA, PR.CD_PROCED, L.QTD_REAL, "
     "ROUND(L.VALOR_TOTAL, 2) AS VALOR_TOTAL, COALESCE(E.DISC1, PR.DE_PROCED) AS DE_PROCED" +
     kJuncoesConferencia + "LEFT JOIN CADEST E ON E.CADPRO = L.CADPRO "
-    "WHERE L.CD_CONTA = :CD_CONTA AND L.CD_TIPO_DESPESA IS NOT NULL ORDER BY 1, 2, 3, 4, 5, 6, 7";
+    "WHERE L.CD_CONTA = :CD_CONTA AND " + kGradeInsumos + " ORDER BY 1, 2, 3, 4, 5, 6, 7";
 
 // The account edit with its search and the patient's name.
 void MontaTelaConferencia(TfrmRel_Padrao& f, web::Panel& filtros) {
@@ -655,19 +706,27 @@ std::vector<TDefinicaoRelatorio> DefinicoesRelatoriosConvenio() {
   }
   static const std::string contas = TContas::Classe().Get_SQL(kSgbd, 0) +
                                     " WHERE C.CD_CONTA IS NOT NULL{FILTRO} ORDER BY C.CD_CONTA";
+  // As the TISS run: the hospitalisation summary (and the fees guide) for admissions, the SP/SADT guide for
+  // the other accounts, so that each account is billed once.
+  static const std::string internacoes = TContas::Classe().Get_SQL(kSgbd, 0) +
+                                         " WHERE C.ID_INTERNACAO IS NOT NULL{FILTRO} ORDER BY C.CD_CONTA";
+  static const std::string ambulatoriais = TContas::Classe().Get_SQL(kSgbd, 0) +
+                                           " WHERE C.ID_INTERNACAO IS NULL{FILTRO} ORDER BY C.CD_CONTA";
   {
     TDefinicaoRelatorio r = Guia("TfrmRel_Conv_Guia_Resumo_Internacao", "frmRel_Conv_Guia_Resumo_Internacao",
-                                 ".: Resumo de Internações", contas.c_str(), "C", "RESINT.json", "RESINT",
+                                 ".: Resumo de Internações", internacoes.c_str(), "C", "RESINT.json", "RESINT",
                                  "rpt_guia_resumo_internacao", "Modelos de Internações", {"CD_CONTA"});
     r.layout = VarianteLayout::ComDados;
     r.detalhes = {
         {"ProcR", [](TfrmRel_Padrao&, data::TClientDataSet& ds, const report::EventArgs& m) { LeLinhas(ds, 11, m); }},
-        {"ProcR2", [](TfrmRel_Padrao&, data::TClientDataSet& ds, const report::EventArgs& m) { LeLinhas(ds, 38, m); }},
+        {"ProcR2",
+         [](TfrmRel_Padrao&, data::TClientDataSet& ds, const report::EventArgs& m) { LeContinuacao(ds, 38, m); }},
         {"Equipe",
          [](TfrmRel_Padrao& f, data::TClientDataSet& ds, const report::EventArgs& m) {
            LeLinhas(ds, 7, m);
            NumeraEquipe(f, ds);
          }},
+        DetalheUnidadeConta(),
     };
     r.apos_leitura = TotaisAtuais;
     r.antes_imprimir = AntesImprimirResumoInternacao;
@@ -675,12 +734,15 @@ std::vector<TDefinicaoRelatorio> DefinicoesRelatoriosConvenio() {
   }
   {
     TDefinicaoRelatorio r = Guia("TfrmGuia_Servico_Profissional", "frmGuia_Servico_Profissional",
-                                 ".: Guia de Serviço Profissional", contas.c_str(), "C", "SERPRO.json", "SERPRO",
-                                 "rpt_guia_servico_profissional", "Modelos de Serviço Profissional", {"CD_CONTA"});
+                                 ".: Guia de Serviço Profissional", ambulatoriais.c_str(), "C", "SERPRO.json",
+                                 "SERPRO", "rpt_guia_servico_profissional", "Modelos de Serviço Profissional",
+                                 {"CD_CONTA"});
     r.detalhes = {
         {"ProcS", [](TfrmRel_Padrao&, data::TClientDataSet& ds, const report::EventArgs& m) { LeLinhas(ds, 20, m); }},
         {"ProcR", [](TfrmRel_Padrao&, data::TClientDataSet& ds, const report::EventArgs& m) { LeLinhas(ds, 44, m); }},
-        {"ProcR2", [](TfrmRel_Padrao&, data::TClientDataSet& ds, const report::EventArgs& m) { LeLinhas(ds, 45, m); }},
+        {"ProcR2",
+         [](TfrmRel_Padrao&, data::TClientDataSet& ds, const report::EventArgs& m) { LeContinuacao(ds, 45, m); }},
+        DetalheUnidadeConta(),
     };
     r.apos_leitura = TotaisAtuais;
     r.antes_imprimir = AntesImprimirServicoProfissional;
@@ -688,7 +750,8 @@ std::vector<TDefinicaoRelatorio> DefinicoesRelatoriosConvenio() {
   }
   {
     static const std::string honorarios = TContas_lanctos::Classe().Get_SQL(kSgbd, 40) +
-                                          "{FILTRO} ORDER BY CL.CD_CONTA, CL.CD_MEDICO, CL.CD_GRAU_PARTICIPACAO";
+                                          "AND (CT.ID_INTERNACAO IS NOT NULL){FILTRO} "
+                                          "ORDER BY CL.CD_CONTA, CL.CD_MEDICO, CL.CD_GRAU_PARTICIPACAO";
     TDefinicaoRelatorio r = Guia("TfrmRel_Conv_Guia_Honorario_Individual", "frmRel_Conv_Guia_Honorario_Individual",
                                  ".: Guia de Honorário Individual", honorarios.c_str(), "CT", "HONIND.json", "HONIND",
                                  "rpt_guia_horario_individual", "Modelos de Guia de Honorário Individual",
@@ -698,7 +761,8 @@ std::vector<TDefinicaoRelatorio> DefinicoesRelatoriosConvenio() {
                      std::vector<data::TParam> p = {{"CD_MEDICO", data::Variant(m.Field("CD_MEDICO").AsString())}};
                      if (!grau.IsNull()) p.push_back({"CD_GRAU_PARTICIPACAO", data::Variant(grau.AsString())});
                      LeLinhas(ds, grau.IsNull() ? 21 : 10, m, std::move(p));
-                   }}};
+                   }},
+                  DetalheUnidadeConta()};
     r.antes_imprimir = AntesImprimirHonorarioIndividual;
     d.push_back(std::move(r));
   }
@@ -707,7 +771,8 @@ std::vector<TDefinicaoRelatorio> DefinicoesRelatoriosConvenio() {
                                  ".: Guia de Outras Despesas", contas.c_str(), "C", "OUTDESP.json", "OUTDESP",
                                  "rpt_guia_outras_despesas", "Modelos de Guia de Outras Despeas", {"CD_CONTA"});
     r.detalhes = {
-        {"Desp", [](TfrmRel_Padrao&, data::TClientDataSet& ds, const report::EventArgs& m) { LeLinhas(ds, 26, m); }}};
+        {"Desp", [](TfrmRel_Padrao&, data::TClientDataSet& ds, const report::EventArgs& m) { LeLinhas(ds, 26, m); }},
+        DetalheUnidadeConta()};
     r.apos_leitura = TotaisAtuais;
     r.antes_imprimir = AntesImprimirOutrasDespesas;
     d.push_back(std::move(r));

@@ -65,7 +65,11 @@ std::optional<std::filesystem::path> PastaEsquemasTeste(const TVersaoTiss& v) {
 bool ValidaXmllintTeste(const TVersaoTiss& v, const std::filesystem::path& arquivo, std::string& saida) {
   namespace fs = std::filesystem;
   const auto pasta = PastaEsquemasTeste(v);
-  if (!pasta) return true;
+  if (!pasta) {
+    // A check that cannot run is a failure, not a pass.
+    saida = "sem os esquemas TISS: ORVALUNE_FIXTURES não aponta para a pasta das fixtures";
+    return false;
+  }
   const fs::path log = arquivo.string() + ".log";
   const std::string cmd = "xmllint --nonet --noout --schema '" + (*pasta / v.esquema).string() + "' '" +
                           arquivo.string() + "' > '" + log.string() + "' 2>&1";

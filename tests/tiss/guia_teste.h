@@ -29,8 +29,8 @@ void EscreveGuiaConsultaTeste(TMensagemTiss& m, const GuiaTeste& g);
 // The folder of the published schemas for xmllint --nonet: the fixtures' own, or for 3.02.x a copy with
 // the older signature schema beside them; nullopt without fixtures.
 std::optional<std::filesystem::path> PastaEsquemasTeste(const TVersaoTiss& v);
-// xmllint --nonet of the message file against its version's schema; its output in `saida`. True without
-// fixtures.
+// xmllint --nonet of the message file against its version's schema; its output in `saida`. False without
+// fixtures, `saida` naming ORVALUNE_FIXTURES.
 bool ValidaXmllintTeste(const TVersaoTiss& v, const std::filesystem::path& arquivo, std::string& saida);
 
 }  // namespace orv::test

@@ -5,6 +5,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -150,6 +151,25 @@ TEST(MensagemTiss, NoHashNoMessage) {
   test::EscreveGuiaConsultaTeste(m, {});
   EXPECT_THROW(m.Fecha([](const std::string&) { return std::string(); }), std::runtime_error);
   EXPECT_EQ(m.Serializa().find("epilogo"), std::string::npos);
+}
+
+// A schema check without the schemas fails and says where they are looked for.
+TEST(MensagemTiss, SchemaCheckWithoutTheSchemasFails) {
+  const TVersaoTiss& v = VMensagemValidacaoTest("4.01.00");
+  test::TempDir pasta;
+  const std::filesystem::path arquivo = pasta.path() / "m.xml";
+  std::ofstream(arquivo) << "<x/>";
+  const char* antes = std::getenv("ORVALUNE_FIXTURES");
+  const std::string guardado = antes ? antes : "";
+  ::setenv("ORVALUNE_FIXTURES", (pasta.path() / "nenhuma").c_str(), 1);
+  std::string saida;
+  const bool valido = test::ValidaXmllintTeste(v, arquivo, saida);
+  if (antes)
+    ::setenv("ORVALUNE_FIXTURES", guardado.c_str(), 1);
+  else
+    ::unsetenv("ORVALUNE_FIXTURES");
+  EXPECT_FALSE(valido);
+  EXPECT_NE(saida.find("ORVALUNE_FIXTURES"), std::string::npos) << saida;
 }
 
 TEST(MensagemTiss, PublishedVectorsThroughLimpaXML) {

@@ -19,7 +19,9 @@ namespace {
 // credentialed professional's fee launches 110,0055 and 45,00 of degree 00 and 20,00 without degree; a
 // drug with its manufacturer and a daily rate. Account 8003 (03/2025, unsent), an order: 150,00 by a
 // professional of flag 'N' and 50,00 by one without a row, and a drug switched to 0,00; its stored totals
-// are stale (fees 150,00, procedures 50,00, drugs 10,00, general 210,00).
+// are stale (fees 150,00, procedures 50,00, drugs 10,00, general 210,00). Accounts 8001, 8002 and 8006 are
+// admissions: the hospitalisation summary and the fees guides are theirs, the SP/SADT guide the others';
+// 8005 is 8002's launches on an order, 8006 8003's on an admission.
 const char* const kFixtureFrmRelGuiasConvenioTest[] = {
     "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, REGISTRO_ANS) VALUES (80, 'CONVENIO GUIAS', '123456')",
     "INSERT INTO CADSOCIAL (NMATRICULA, NOME, NCARTAO) VALUES (8100, 'BRUNO PACIENTE', '800000000000001')",
@@ -35,6 +37,13 @@ const char* const kFixtureFrmRelGuiasConvenioTest[] = {
     "TOTAL_PROCEDIMENTO, TOTAL_HONORARIO, TOTAL_DIARIA, TOTAL_GERAL) "
     "VALUES (8001, 1, 8100, 80, '2025-03-20', '03/2025', 'G8001', 1000.50, 200.25, 10, 1210.75)",
     "UPDATE CONTAS SET LOTE_ENVIO_TISS = 7 WHERE CD_CONTA = 8001",
+    "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, DT_INTERNA) VALUES (8001, 1, 8001, "
+    "8100, '2025-03-18')",
+    "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, DT_INTERNA) VALUES (8002, 1, 8002, "
+    "8100, '2025-03-19')",
+    "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, DT_INTERNA) VALUES (8006, 1, 8006, "
+    "8100, '2025-03-20')",
+    "UPDATE CONTAS SET ID_INTERNACAO = 8001 WHERE CD_CONTA = 8001",
     "INSERT INTO CADMEDICO (CD_MEDICO, NOME, CPF) VALUES ('M803', 'DR BANDEIRA N', '80380380380')",
     "INSERT INTO MEDICO_CONVENIO (CD_MEDICO, CD_CONVENIO, FLG_HONORARIO) VALUES ('M803', 80, 'N')",
     "INSERT INTO PROCEDIMENTO (ID_PROCED, CD_PROCED, DE_PROCED) VALUES (8203, '40301010', 'EXAME BANDEIRA N')",
@@ -63,6 +72,21 @@ const char* const kFixtureFrmRelGuiasConvenioTest[] = {
     "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, ID_PROCED, CD_TIPO_DESPESA, QTD_REAL, VALOR_UNIT, VALOR_TOTAL, "
     "DATA) "
     "VALUES (8002, 20002, 8202, 5, 1, 150, 150, '2025-03-21')",
+    "UPDATE CONTAS SET ID_INTERNACAO = 8002 WHERE CD_CONTA = 8002",
+    "INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, NMATRICULA, CD_CONVENIO, DT_CONTA, APRESENTACAO, TOTAL_MEDICAMENTO, "
+    "TOTAL_DIARIA, TOTAL_HONORARIO, TOTAL_GERAL) VALUES (8005, 1, 8100, 80, '2025-03-21', '03/2025', 2.68, 150, "
+    "175.01, 327.69)",
+    "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, CD_TIPO_DESPESA, ID_PROCED, CADPRO, QTD_REAL, VALOR_UNIT, "
+    "VALOR_TOTAL, CD_MEDICO, CD_GRAU_PARTICIPACAO, FLG_MEDMAT_UTILIZACAO, FABRICANTE) SELECT 8005, CD_ITEM, DATA, "
+    "CD_TIPO_DESPESA, ID_PROCED, CADPRO, QTD_REAL, VALOR_UNIT, VALOR_TOTAL, CD_MEDICO, CD_GRAU_PARTICIPACAO, "
+    "FLG_MEDMAT_UTILIZACAO, FABRICANTE FROM CONTAS_LANCTOS WHERE CD_CONTA = 8002",
+    "INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, NMATRICULA, CD_CONVENIO, DT_CONTA, APRESENTACAO, ID_INTERNACAO, "
+    "TOTAL_PROCEDIMENTO, TOTAL_HONORARIO, TOTAL_MEDICAMENTO, TOTAL_GERAL) VALUES (8006, 1, 8100, 80, '2025-03-22', "
+    "'03/2025', 8006, 50, 150, 10, 210)",
+    "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, CD_TIPO_DESPESA, ID_PROCED, CADPRO, QTD_REAL, VALOR_UNIT, "
+    "VALOR_TOTAL, CD_MEDICO, CD_GRAU_PARTICIPACAO, FLG_MEDMAT_UTILIZACAO, FABRICANTE) SELECT 8006, CD_ITEM, DATA, "
+    "CD_TIPO_DESPESA, ID_PROCED, CADPRO, QTD_REAL, VALOR_UNIT, VALOR_TOTAL, CD_MEDICO, CD_GRAU_PARTICIPACAO, "
+    "FLG_MEDMAT_UTILIZACAO, FABRICANTE FROM CONTAS_LANCTOS WHERE CD_CONTA = 8003",
     // The working unit and the institution carry different identities, so a box shows whose it prints.
     "INSERT INTO CADMUN (CD_MUNICIPIO, MUNICIPIO, UF, CEP) VALUES ('3550308', 'SAO PAULO', 'SP', '01000-000')",
     "UPDATE CADUNI SET CNES = 2345678, CGC = '12.345.678/0001-90', CD_MUNICIPIO = '3550308' WHERE CD_UNIDADE = 1",
@@ -110,8 +134,9 @@ TEST_F(FormRelGuias, HospitalisationSummaryListsEveryLineOverTheGuideAndItsConti
     EXPECT_EQ(guia.find(linha) != std::string::npos, i <= 5) << linha;
     EXPECT_EQ(resto.find(linha) != std::string::npos, i > 5) << linha;
   }
-  EXPECT_NE(guia.find("1.200,75"), std::string::npos) << "box 74: procedures and fees\n" << guia;
-  EXPECT_NE(guia.find("1.210,75"), std::string::npos) << "box 80\n" << guia;
+  // Sent with stored totals of 1.210,75, it prints the totals of its launches: 107 procedure lines of 1,00
+  // (boxes 74 to 80).
+  EXPECT_TRUE(std::regex_search(guia, std::regex(R"(107,00 0,00 0,00 0,00 0,00 0,00 107,00)"))) << guia;
   EXPECT_NE(guia.find("GUIA DE RESUMO DE INTERNAÇÃO"), std::string::npos);
   // The team member's procedure is line 7: printed in the continuation.
   EXPECT_TRUE(std::regex_search(guia, std::regex(R"(\b7 01 80180180180 DR EQUIPE)"))) << guia;
@@ -149,7 +174,7 @@ TEST_F(FormRelGuias, OtherExpensesDescribesEachLineAndTotalsTheAccount) {
 
 TEST_F(FormRelGuias, ServiceGuideTotalsItsBoxesAndMissingAccountsSayNothingToPrint) {
   if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
-  const std::string t = Guia("TfrmGuia_Servico_Profissional", "8002", "");
+  const std::string t = Guia("TfrmGuia_Servico_Profissional", "8005", "8005");
   ASSERT_FALSE(t.empty()) << Ultima();
   EXPECT_NE(t.find("GUIA DE SERVIÇO PROFISSIONAL / SERVIÇO AUXILIAR DE DIAGNÓSTICO E TERAPIA - SP/SADT"), std::string::npos);
   // The fee launches are lines of the guide and of box 65: 175,01; box 71 adds the drug and the daily rate
@@ -161,59 +186,56 @@ TEST_F(FormRelGuias, ServiceGuideTotalsItsBoxesAndMissingAccountsSayNothingToPri
   EXPECT_EQ(Ultima(), "Não há dados para impressão!");
 }
 
-// An unsent account's guides print the totals its launches give today, and leave CONTAS as it is; once
-// the account is sent, they print what it was billed with.
-TEST_F(FormRelGuias, AnUnsentAccountsGuidesPrintTheTotalsOfItsLaunches) {
+// An account's guides print the totals its launches give today, and leave CONTAS as it is; once the
+// account is sent they still do, as the TISS run bills a sent lot generated again, and its stored totals
+// stay what it was sent with.
+TEST_F(FormRelGuias, AnAccountsGuidesPrintTheTotalsOfItsLaunchesSentOrNot) {
   if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
   struct Caso {
     const char* classe;
-    const char* aberta;  // the total boxes of the unsent account
-    const char* enviada;  // once sent
+    const char* conta;   // 8003 an order, 8006 the same launches on an admission
+    const char* caixas;  // the total boxes
   } const casos[] = {
       // Boxes 65 to 71: the 'N' line and the line without a row are procedures, the drug is 0,00.
-      {"TfrmGuia_Servico_Profissional", R"(200,00 0,00 0,00 0,00 0,00 0,00 200,00)",
-       R"(200,00 0,00 10,00 210,00)"},
+      {"TfrmGuia_Servico_Profissional", "8003", R"(200,00 0,00 0,00 0,00 0,00 0,00 200,00)"},
       // Boxes 74 to 80.
-      {"TfrmRel_Conv_Guia_Resumo_Internacao", R"(200,00 0,00 0,00 0,00 0,00 0,00 200,00)",
-       R"(200,00 0,00 10,00 210,00)"},
+      {"TfrmRel_Conv_Guia_Resumo_Internacao", "8006", R"(200,00 0,00 0,00 0,00 0,00 0,00 200,00)"},
       // Boxes 17 to 23.
-      {"TfrmRel_Conv_Guia_Outras_Despesas", R"(0,00 0,00 0,00 0,00 0,00 0,00 0,00)", R"(10,00 10,00)"},
+      {"TfrmRel_Conv_Guia_Outras_Despesas", "8003", R"(0,00 0,00 0,00 0,00 0,00 0,00 0,00)"},
   };
-  const auto guia = [&](const char* classe) {
-    const std::string t = Guia(classe, "8003", "");
+  const auto guia = [&](const Caso& c) {
+    const std::string t = Guia(c.classe, c.conta, c.conta);
     c_->Click("btnCancelar");
     c_->WaitFor([&] { return !c_->Has("btnCancelar"); });
     return t;
   };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.classe);
-    const std::string t = guia(c.classe);
-    ASSERT_FALSE(t.empty()) << Ultima();
-    EXPECT_TRUE(std::regex_search(t, std::regex(c.aberta))) << t;
-    if (std::string(c.classe) == "TfrmGuia_Servico_Profissional") {
-      EXPECT_TRUE(std::regex_search(t, std::regex(R"(EXAME BANDEIRA N 1 .*150,00)"))) << t;
-      EXPECT_TRUE(std::regex_search(t, std::regex(R"(EXAME SEM LINHA 1 .*50,00)"))) << t;
-    }
-  }
   const auto guardados = [&] {
     return test::LinhasDe(*main_, "SELECT TOTAL_PROCEDIMENTO, TOTAL_HONORARIO, TOTAL_MEDICAMENTO, TOTAL_GERAL "
-                                  "FROM CONTAS WHERE CD_CONTA = 8003");
+                                  "FROM CONTAS WHERE CD_CONTA IN (8003, 8006) ORDER BY CD_CONTA");
   };
-  EXPECT_EQ(guardados(), std::vector<std::string>{"50.00|150.00|10.00|210.00"}) << "a printout writes nothing";
+  const std::vector<std::string> antes = {"50.00|150.00|10.00|210.00", "50.00|150.00|10.00|210.00"};
   auto att = main_->Open();
-  {
-    auto tx = att->Start();
-    att->Execute(*tx, "UPDATE CONTAS SET LOTE_ENVIO_TISS = 8 WHERE CD_CONTA = 8003");
-    tx->Commit();
-  }
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.classe);
-    const std::string t = guia(c.classe);
-    ASSERT_FALSE(t.empty()) << Ultima();
-    EXPECT_TRUE(std::regex_search(t, std::regex(c.enviada))) << t;
+  for (const char* lote : {"NULL", "8"}) {
+    SCOPED_TRACE(std::string("LOTE_ENVIO_TISS ") + lote);
+    {
+      auto tx = att->Start();
+      att->Execute(*tx, std::string("UPDATE CONTAS SET LOTE_ENVIO_TISS = ") + lote + " WHERE CD_CONTA IN (8003, 8006)");
+      tx->Commit();
+    }
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.classe);
+      const std::string t = guia(c);
+      ASSERT_FALSE(t.empty()) << Ultima();
+      EXPECT_TRUE(std::regex_search(t, std::regex(c.caixas))) << t;
+      if (std::string(c.classe) == "TfrmGuia_Servico_Profissional") {
+        EXPECT_TRUE(std::regex_search(t, std::regex(R"(EXAME BANDEIRA N 1 .*150,00)"))) << t;
+        EXPECT_TRUE(std::regex_search(t, std::regex(R"(EXAME SEM LINHA 1 .*50,00)"))) << t;
+      }
+    }
+    EXPECT_EQ(guardados(), antes) << "a printout writes nothing";
   }
   auto tx = att->Start();
-  att->Execute(*tx, "UPDATE CONTAS SET LOTE_ENVIO_TISS = NULL WHERE CD_CONTA = 8003");
+  att->Execute(*tx, "UPDATE CONTAS SET LOTE_ENVIO_TISS = NULL WHERE CD_CONTA IN (8003, 8006)");
   tx->Commit();
 }
 
@@ -223,22 +245,24 @@ size_t Vezes(const std::string& texto, const std::string& trecho) {
   return n;
 }
 
-// Every contracted-party box names the working unit: its CNPJ, legal name and CNES, and on the
-// hospitalisation summary its address and IBGE code; the institution's CNPJ is printed by none.
-TEST_F(FormRelGuias, ContractedPartyBoxesNameTheWorkingUnit) {
+// Every contracted-party box names the account's unit (here the working one): its CNPJ, legal name and
+// CNES, and on the hospitalisation summary its address and IBGE code; the institution's CNPJ is printed by
+// none.
+TEST_F(FormRelGuias, ContractedPartyBoxesNameTheAccountsUnit) {
   if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
   struct Caso {
     const char* classe;
+    const char* conta;
     size_t vezes;  // the party's boxes over the account's guides
   } const casos[] = {
-      {"TfrmRel_Conv_Guia_Resumo_Internacao", 1},
-      {"TfrmGuia_Servico_Profissional", 1},
-      {"TfrmRel_Conv_Guia_Honorario_Individual", 4},  // two guides, two parties each
-      {"TfrmRel_Conv_Guia_Outras_Despesas", 1},
+      {"TfrmRel_Conv_Guia_Resumo_Internacao", "8002", 1},
+      {"TfrmGuia_Servico_Profissional", "8005", 1},
+      {"TfrmRel_Conv_Guia_Honorario_Individual", "8002", 4},  // two guides, two parties each
+      {"TfrmRel_Conv_Guia_Outras_Despesas", "8002", 1},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.classe);
-    const std::string t = Guia(c.classe, "8002", "");
+    const std::string t = Guia(c.classe, c.conta, c.conta);
     ASSERT_FALSE(t.empty()) << Ultima();
     EXPECT_EQ(t.find("98.765.432/0001-10"), std::string::npos) << t;
     for (const char* valor : {"12.345.678/0001-90", "2345678", "HOSPITAL MUNICIPAL SÃO JOSÉ DE SANTA AURORA"})

@@ -1,0 +1,443 @@
+// One account, one amount: for every shape of insurer account the test reads what leaves the door (the
+// stored totals, the account form's panels on opening, the mirror, the conference summary, each paper
+// guide and the TISS files of 3.02.00, 3.03.03 and 4.01.00, schema-checked) and holds two rules: each
+// printout's total is the sum of the lines it lists, and the account's TOTAL_GERAL is billed once across
+// its guides, on paper and in the files.
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "billing/u_dm_ovlu.h"
+#include "insurer/f_fatura_convenio.h"
+#include "insurer/u_guia_conta.h"
+#include "schema/schema.h"
+#include "tests/reports/forms/sessao_relatorio.h"
+#include "tests/reports/forms/soma_pdf.h"
+#include "tests/support/linhas_banco.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tiss/guia_teste.h"
+#include "tiss/u_gerador_tiss.h"
+#include "tiss/u_guia_consulta.h"
+#include "tiss/u_guia_honorarios.h"
+#include "tiss/u_guia_resumo_internacao.h"
+#include "tiss/u_guia_sp_sadt.h"
+#include "tiss/u_lista_contas_tiss.h"
+
+namespace orv {
+namespace {
+// The folder's files share a translation unit: this file's helpers keep a namespace of their own.
+namespace um_valor {
+
+// On the billing demo, insurer 3 (SERRA SAÚDE), competence 03/2025. Every account holds the five launches
+// of one admission: 650,00 by a professional with no insurer row (1002), 150,00 by one flagged 'N' (1003),
+// 40,00 by one with an empty flag (1004), 200,00 by one flagged 'S' (1001, the fee) and 160,00 with no
+// professional: 1.000,00 of procedures and 200,00 of fees. Some are stored the old way, with the 'N' launch
+// among the fees (850,00 / 350,00).
+const char* const kFixtureContaUmValorTest[] = {
+    "INSERT INTO MEDICO_CONVENIO (CD_MEDICO, CD_CONVENIO, CD_PROF_CONVENIO, FLG_HONORARIO) VALUES ('1001', 3, '45123', 'S')",
+    "INSERT INTO MEDICO_CONVENIO (CD_MEDICO, CD_CONVENIO, CD_PROF_CONVENIO, FLG_HONORARIO) VALUES ('1003', 3, '51237', 'N')",
+    "INSERT INTO MEDICO_CONVENIO (CD_MEDICO, CD_CONVENIO, CD_PROF_CONVENIO, FLG_HONORARIO) VALUES ('1004', 3, '40404', NULL)",
+    // The second unit prints a CNES with leading zeros.
+    "UPDATE CADUNI SET CNES = 990022 WHERE CD_UNIDADE = 2",
+    "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, APRESENTACAO, DT_INTERNA, HR_INTERNA, "
+    "DT_SAIDA, HR_SAIDA, CD_CARATER_INTERNA, CD_CLINICA, CD_CONVENIO, CD_PLANO, ID_PROCED, ID_PROCED_REA, CD_CID_PRINC, "
+    "CD_MEDICO_SOLIC, CD_MEDICO_RESPONSAVEL, CD_MEDICO_ALTA, FLG_REAPRESENTACAO) VALUES (91, 1, 91, 2, NULL, "
+    "'2025-03-10', '14:20', '2025-03-13', '09:00', '02', '03', 3, 'APARTAMENTO', 8, 8, 'J18.9', '1002', '1002', '1002', "
+    "'N')",
+    "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, APRESENTACAO, DT_INTERNA, HR_INTERNA, "
+    "DT_SAIDA, HR_SAIDA, CD_CARATER_INTERNA, CD_CLINICA, CD_CONVENIO, CD_PLANO, ID_PROCED, ID_PROCED_REA, CD_CID_PRINC, "
+    "CD_MEDICO_SOLIC, CD_MEDICO_RESPONSAVEL, CD_MEDICO_ALTA, FLG_REAPRESENTACAO) VALUES (94, 1, 94, 2, NULL, "
+    "'2025-03-10', '14:20', '2025-03-13', '09:00', '02', '03', 3, 'APARTAMENTO', 8, 8, 'J18.9', '1002', '1002', '1002', "
+    "'N')",
+    "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, APRESENTACAO, DT_INTERNA, HR_INTERNA, "
+    "DT_SAIDA, HR_SAIDA, CD_CARATER_INTERNA, CD_CLINICA, CD_CONVENIO, CD_PLANO, ID_PROCED, ID_PROCED_REA, CD_CID_PRINC, "
+    "CD_MEDICO_SOLIC, CD_MEDICO_RESPONSAVEL, CD_MEDICO_ALTA, FLG_REAPRESENTACAO) VALUES (96, 2, 96, 2, NULL, "
+    "'2025-03-10', '14:20', '2025-03-13', '09:00', '02', '03', 3, 'APARTAMENTO', 8, 8, 'J18.9', '1002', '1002', '1002', "
+    "'N')",
+    "INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, HORA, IDADE, CD_TIPO_ATEND, CD_CARATER_ATEND, "
+    "CD_ESPEC, CD_MEDICO, CD_CONVENIO) VALUES (1, 92, 2, '2025-03-11', '08:30', 67, '02', '01', '001', '1002', 3)",
+    "INSERT INTO SADT (CD_UNIDADE, NFICHA, NMATRICULA, DATA, HORA, IDADE, CD_CARATER_ATEND, CD_MEDICO, CD_ESPEC, "
+    "CD_CONVENIO) VALUES (1, 93, 2, '2025-03-12', '07:45', 67, '01', '1002', '002', 3)",
+    "INSERT INTO SADT (CD_UNIDADE, NFICHA, NMATRICULA, DATA, HORA, IDADE, CD_CARATER_ATEND, CD_MEDICO, CD_ESPEC, "
+    "CD_CONVENIO) VALUES (1, 95, 2, '2025-03-12', '07:45', 67, '01', '1002', '002', 3)",
+};
+
+// The account rows: number, unit, attendance column and its key, stored totals (procedures, fees, general),
+// sent lot (0 none). 9104 was sent with the old split and holds an other-expense row with neither procedure
+// nor product; 9105 two launches of 10,05 at +13 % whose grouped line rounds a cent lower than its
+// launches; 9106 belongs to the second unit.
+struct Conta {
+  int numero, unidade;
+  const char* atendimento;
+  int chave;
+  const char *procedimento, *honorario, *geral;
+  int lote;
+};
+const Conta kContas[] = {
+    {9101, 1, "ID_INTERNACAO", 91, "850", "350", "1200", 0},
+    {9102, 1, "NFICHA", 92, "1000", "200", "1200", 0},
+    {9103, 1, "NSADT", 93, "1000", "200", "1200", 0},
+    {9104, 1, "ID_INTERNACAO", 94, "850", "350", "1200", 5},
+    {9105, 1, "NSADT", 95, "1000", "200", "1200", 0},
+    {9106, 2, "ID_INTERNACAO", 96, "1000", "200", "1200", 0},
+};
+
+void CriaContas(auto& att, auto& tx) {
+  for (const Conta& c : kContas) {
+    const std::string n = std::to_string(c.numero);
+    att.Execute(tx, "INSERT INTO CONTAS (CD_CONTA, APRESENTACAO, DT_CONTA, " + std::string(c.atendimento) +
+                        ", CD_UNIDADE, NMATRICULA, CD_CONVENIO, CD_PLANO, CD_GUIA_SOLICITACAO, DT_AUTORIZACAO, "
+                        "SENHA_AUTORIZACAO, CD_CARATER_INTERNA_TISS, CD_TIPO_INTER, CD_REGIME_INTER, "
+                        "CD_TISS_MOTIVO_SAIDA, CD_TISS_TIPO_SAIDA, CD_TISS_TIPO_ATEND, CD_INDICA_ACIDENTE, CD_CID1, "
+                        "TOTAL_PROCEDIMENTO, TOTAL_HONORARIO, TOTAL_DIARIA, TOTAL_TAXAS, TOTAL_MATERIAL, "
+                        "TOTAL_MEDICAMENTO, TOTAL_GASES, TOTAL_ALUGUEL, TOTAL_GERAL) VALUES (" +
+                        n + ", '03/2025', '2025-03-13', " + std::to_string(c.chave) + ", " +
+                        std::to_string(c.unidade) + ", 2, 3, 'APARTAMENTO', 'G" + n + "', '2025-03-09', 'S" + n +
+                        "', 'U', '1', '1', '12', '5', '05', '9', 'J18.9', " + c.procedimento + ", " + c.honorario +
+                        ", 0, 0, 0, 0, 0, 0, " + c.geral + ")");
+    if (c.lote) att.Execute(tx, "UPDATE CONTAS SET LOTE_ENVIO_TISS = " + std::to_string(c.lote) + " WHERE CD_CONTA = " + n);
+    const std::string lanc =
+        "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, QTD_SOLIC, "
+        "QTD_REAL, VALOR_UNIT, VALOR_TOTAL, CD_MEDICO, CD_GRAU_PARTICIPACAO, CD_VIA, CD_TECNICA) VALUES (" + n + ", ";
+    att.Execute(tx, lanc + "101, '2025-03-11', '10:00', '10:30', '00', 202, 1, 1, 650, 650, '1002', NULL, '1', '1')");
+    att.Execute(tx, lanc + "102, '2025-03-11', '10:00', '10:30', '00', 203, 1, 1, 150, 150, '1003', NULL, '1', '1')");
+    att.Execute(tx, lanc + "103, '2025-03-11', '11:00', '11:30', '00', 203, 1, 1, 40, 40, '1004', NULL, '1', '1')");
+    att.Execute(tx, lanc + "104, '2025-03-11', '12:00', '12:30', '00', 202, 1, 1, 200, 200, '1001', '00', '1', '1')");
+    att.Execute(tx, lanc + "105, '2025-03-11', '13:00', '13:30', '00', 202, 1, 1, 160, 160, NULL, NULL, '1', '1')");
+    if (c.numero == 9104)
+      att.Execute(tx, "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, CD_TIPO_DESPESA, QTD_SOLIC, QTD_REAL, "
+                      "VALOR_UNIT, VALOR_TOTAL) VALUES (9104, 201, '2025-03-11', 4, 1, 1, 30, 30)");
+    if (c.numero == 9105)
+      for (const char* item : {"106", "107"})
+        att.Execute(tx, "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, "
+                        "QTD_SOLIC, QTD_REAL, VALOR_UNIT, VALOR_ACRES_DESC, VALOR_TOTAL, CD_VIA, CD_TECNICA) VALUES "
+                        "(9105, " + std::string(item) +
+                            ", '2025-03-12', '08:00', '08:10', '00', 204, 1, 1, 10.05, 13, 11.3565, '1', '1')");
+  }
+}
+
+// What the account bills, its launches counted once each.
+struct Esperado {
+  Decimal procedimento, honorario, geral;
+};
+Esperado EsperadoDe(const Conta& c) {
+  Esperado e{*Decimal::Parse("1000.00"), *Decimal::Parse("200.00"), {}};
+  if (c.numero == 9105) e.procedimento += *Decimal::Parse("22.72");
+  e.geral = e.procedimento + e.honorario;
+  return e;
+}
+
+const char* const kValor = R"(-?\d{1,3}(?:\.\d{3})*,\d\d)";
+
+Decimal ValorBR(const std::string& s) {
+  std::string limpo;
+  for (char ch : s)
+    if (ch != '.') limpo += ch == ',' ? '.' : ch;
+  return Decimal::Parse(limpo).value_or(Decimal());
+}
+
+std::string BR(const Decimal& d) { return d.FormatBR(2, true); }
+
+// Group `grupo` of `padrao` on each line that matches, summed; how many matched in `n`.
+Decimal Soma(const std::string& texto, const std::string& padrao, int& n, int grupo = 1) {
+  const std::regex re(padrao);
+  std::istringstream in(texto);
+  Decimal soma;
+  n = 0;
+  for (std::string linha; std::getline(in, linha);) {
+    std::smatch m;
+    if (!std::regex_search(linha, m, re)) continue;
+    soma += ValorBR(m[grupo].str());
+    ++n;
+  }
+  return soma;
+}
+
+// The amounts of the first line made of `n` amounts alone (a row of total boxes); empty when none.
+std::vector<Decimal> Caixas(const std::string& texto, int n) {
+  std::string p = "^";
+  for (int i = 0; i < n; ++i) p += std::string(i ? " " : "") + "(" + kValor + ")";
+  const std::regex re(p + "$");
+  std::istringstream in(texto);
+  for (std::string linha; std::getline(in, linha);) {
+    std::smatch m;
+    if (!std::regex_search(linha, m, re)) continue;
+    std::vector<Decimal> v;
+    for (int i = 1; i <= n; ++i) v.push_back(ValorBR(m[i].str()));
+    return v;
+  }
+  return {};
+}
+
+Decimal SomaDe(const std::vector<Decimal>& v, size_t de, size_t ate) {
+  Decimal s;
+  for (size_t i = de; i < ate && i < v.size(); ++i) s += v[i];
+  return s;
+}
+
+std::string Em(pugi::xml_node no, const std::string& caminho) {
+  for (size_t inicio = 0; no && inicio <= caminho.size();) {
+    const size_t fim = std::min(caminho.find('/', inicio), caminho.size());
+    no = no.child(("ans:" + caminho.substr(inicio, fim - inicio)).c_str());
+    inicio = fim + 1;
+  }
+  return no ? no.text().get() : "";
+}
+
+Decimal Xml(pugi::xml_node no, const std::string& caminho) { return Decimal::Parse(Em(no, caminho)).value_or(Decimal()); }
+
+class ContaUmValor : public test::FormRelatorio {
+ protected:
+  static void SetUpTestSuite() {
+    main_ = new test::TestDatabase(schema::DatabaseKind::Main, true);
+    log_ = new test::TestDatabase(schema::DatabaseKind::Log);
+    auto att = main_->Open();
+    for (const auto& [nome, texto] : schema::BillingDemoScripts()) schema::ApplyScript(*att, texto);
+    auto tx = att->Start();
+    for (const char* sql : kFixtureContaUmValorTest) att->Execute(*tx, sql);
+    CriaContas(*att, *tx);
+    tx->Commit();
+  }
+  // A report form printed for one account, its text with blanks collapsed ("" when nothing printed).
+  std::string Imprime(const char* classe, const char* foco, int conta, bool faixa = true) {
+    Abre(classe, foco);
+    c_->Change("edMes", "03/2025");
+    if (faixa) {
+      c_->Change("edContaDe", std::to_string(conta));
+      c_->Change("edContaAte", std::to_string(conta));
+    } else {
+      c_->Change("edConta", std::to_string(conta));
+    }
+    const std::string t = test::Espacos(FormRelatorio::Imprime());
+    c_->Click("btnCancelar");
+    c_->WaitFor([&] { return !c_->Has("btnCancelar"); });
+    return t;
+  }
+  // The account form's total panels as it opens the account, then closed without saving.
+  std::map<std::string, Decimal> Paineis(int conta) {
+    c_->Run([&] {
+      form_->Acao = [conta] {
+        TfrmLancar_Conta& f = frmLancar_Conta();
+        f._Conta = conta;
+        f.SetTag(1);
+        f.ShowModal();
+        return std::string("fechado");
+      };
+    });
+    c_->Click("btnAcao");
+    std::map<std::string, Decimal> p;
+    if (!c_->WaitFor([&] { return c_->Has("dbtTOTAL_GERAL"); }) || !c_->WaitIdle()) {
+      ADD_FAILURE() << "the account form did not open: " << Ultima();
+      return p;
+    }
+    for (const auto& [coluna, rotulo] : TotaisGuia()) p[coluna] = ValorBR(c_->Text("dbe" + coluna));
+    p["TOTAL_GERAL"] = ValorBR(c_->Text("dbtTOTAL_GERAL"));
+    c_->Click("btnCancelar");
+    c_->WaitFor([&] { return !c_->Has("dbtTOTAL_GERAL"); });
+    c_->WaitIdle();
+    return p;
+  }
+  // The TISS run of one version for one account from `unidade`: its files.
+  std::vector<std::filesystem::path> Tiss(const TVersaoTiss& v, int unidade, int conta, std::string& recusas) {
+    TResultadoTiss r;
+    recusas.clear();
+    c_->Run([&] {
+      dm().AbreUnidadeAtual(unidade);
+      data::TClientDataSet contas("cdsContas"), procr("cdsProcR"), honorarios("cdsHonorarios");
+      TFiltroContasTiss filtro;
+      filtro.unidade = unidade;
+      filtro.convenio = 3;
+      filtro.apresentacao = "03/2025";
+      filtro.conta = conta;
+      filtro.nao_enviadas = false;  // a sent lot is generated again
+      std::vector<data::TParam> params;
+      const std::string sql = SqlContasTiss(filtro, params);
+      dm().AbreConsulta(contas, sql, params);
+      TContextoTiss ctx;
+      ctx.dm = &dm();
+      ctx.calcula_hash = [](const std::string& s) { return dmOvlu().CalcHASH(s); };
+      ctx.contas = &contas;
+      ctx.procr = &procr;
+      ctx.honorarios = &honorarios;
+      ctx.pasta = pasta_.path();
+      ctx.municipio_unidade = "3199990";
+      ctx.faturar_fa_servico = true;  // the sheet's launches go out in an SP/SADT guide
+      TRotinasGuia rotinas;
+      rotinas.internacao = GuiaResumoInternacaoTiss;
+      rotinas.sp_sadt = GuiaSpSadtTiss;
+      rotinas.consulta = GuiaConsultaTiss;
+      rotinas.honorarios = GuiaHonorariosTiss;
+      r = GeraTiss(v, ctx, rotinas);
+      if (r.lotes.empty()) {
+        recusas = "nenhum lote de " + std::to_string(contas.RecordCount()) + " contas";
+        for (int s : r.sem_guia) recusas += "; sem guia " + std::to_string(s);
+        for (const std::string& a : r.avisos) recusas += "; " + a;
+        recusas += "\n";
+      }
+      dm().AbreUnidadeAtual(1);
+    });
+    recusas += r.erro;
+    for (const TProblemaTiss& p : r.recusas) recusas += p.elemento + ": " + p.motivo + "\n";
+    std::vector<std::filesystem::path> arquivos;
+    for (const TLoteTiss& l : r.lotes)
+      for (const std::filesystem::path& a : l.arquivos) arquivos.push_back(a);
+    return arquivos;
+  }
+  test::TempDir pasta_;
+};
+
+TEST_F(ContaUmValor, EveryPrintoutAndFileBillsTheAccountOnce) {
+  if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  const std::string valor = kValor;
+  for (const Conta& c : kContas) {
+    const std::string n = std::to_string(c.numero);
+    SCOPED_TRACE("conta " + n);
+    const Esperado e = EsperadoDe(c);
+    const bool internacao = std::string(c.atendimento) == "ID_INTERNACAO";
+    const auto guardados = [&] {
+      return test::LinhasDe(*main_, "SELECT TOTAL_PROCEDIMENTO, TOTAL_HONORARIO, TOTAL_GERAL FROM CONTAS "
+                                    "WHERE CD_CONTA = " + n);
+    };
+    const std::vector<std::string> como_guardado = guardados();
+
+    // The form opens the unsent account with the split of its launches; a sent one as it was sent.
+    std::map<std::string, Decimal> p = Paineis(c.numero);
+    if (c.lote) {
+      EXPECT_EQ(BR(p["TOTAL_HONORARIO"]), BR(ValorBR(std::string(c.honorario) + ",00"))) << "sent: as stored";
+    } else {
+      EXPECT_EQ(BR(p["TOTAL_PROCEDIMENTO"]), BR(e.procedimento));
+      EXPECT_EQ(BR(p["TOTAL_HONORARIO"]), BR(e.honorario));
+      EXPECT_EQ(BR(p["TOTAL_GERAL"]), BR(e.geral));
+    }
+    EXPECT_EQ(guardados(), como_guardado) << "opening writes nothing";
+
+    // The mirror: its launch lines add up to its general total, which is the account's.
+    const std::string espelho = Imprime("TfrmRel_Conv_Espelho_Conta", "edContaDe", c.numero);
+    ASSERT_FALSE(espelho.empty()) << Ultima();
+    int linhas = 0;
+    const Decimal lancado = Soma(espelho, "^[^:]* (-?[\\d.]+,\\d\\d\\d?) (" + valor + ")$", linhas, 2);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(espelho, m, std::regex("TOTAL GERAL \\(C/ HONORÁRIOS\\):\\s*(" + valor + ")")))
+        << espelho;
+    EXPECT_EQ(BR(ValorBR(m[1].str())), BR(e.geral)) << espelho;
+    EXPECT_EQ(BR(lancado), BR(e.geral)) << linhas << " lines\n" << espelho;
+
+    // The conference summary (of the working unit's accounts: printed from the account's) lists every
+    // launch it totals.
+    c_->Run([&] { dm().AbreUnidadeAtual(c.unidade); });
+    const std::string conferencia = Imprime("TfrmRel_Conv_Resumo_Conferencia", "edMes", c.numero, false);
+    c_->Run([&] { dm().AbreUnidadeAtual(1); });
+    ASSERT_FALSE(conferencia.empty()) << Ultima();
+    ASSERT_TRUE(std::regex_search(conferencia, m, std::regex("Total:\\s*(" + valor + ")"))) << conferencia;
+    EXPECT_EQ(BR(ValorBR(m[1].str())), BR(e.geral)) << conferencia;
+    EXPECT_EQ(BR(Soma(conferencia, "^(?!Total:).* (" + valor + ")$", linhas)), BR(e.geral)) << conferencia;
+
+    // The paper set: the summary (admissions) or the SP/SADT guide (the others), the fees guides and the
+    // other-expenses annex; their totals bill TOTAL_GERAL once.
+    Decimal papel;
+    const std::string resumo = Imprime("TfrmRel_Conv_Guia_Resumo_Internacao", "edMes", c.numero);
+    const std::string sadt = Imprime("TfrmGuia_Servico_Profissional", "edMes", c.numero);
+    const std::string honorarios = Imprime("TfrmRel_Conv_Guia_Honorario_Individual", "edMes", c.numero);
+    const std::string outras = Imprime("TfrmRel_Conv_Guia_Outras_Despesas", "edMes", c.numero);
+    EXPECT_EQ(resumo.empty(), !internacao) << resumo;
+    EXPECT_EQ(sadt.empty(), internacao) << sadt;
+    EXPECT_EQ(honorarios.empty(), !internacao) << honorarios;
+    ASSERT_FALSE(outras.empty()) << Ultima();
+    const std::string linha = "\\d\\d/\\d\\d/\\d{4} .* (" + valor + ") (" + valor + ")$";
+    if (internacao) {
+      const std::vector<Decimal> caixas = Caixas(resumo, 7);  // boxes 74 to 80
+      ASSERT_EQ(caixas.size(), 7u) << resumo;
+      EXPECT_EQ(BR(Soma(resumo, linha, linhas, 2)), BR(caixas[0])) << "box 74: the lines listed\n" << resumo;
+      EXPECT_EQ(BR(caixas[6]), BR(SomaDe(caixas, 0, 6))) << "box 80\n" << resumo;
+      EXPECT_EQ(resumo.find("(Continuação)"), std::string::npos) << "five lines fit the guide\n" << resumo;
+      papel += caixas[6];
+      const Decimal linhas_honorarios = Soma(honorarios, "^\\d+- " + linha, linhas, 2);
+      EXPECT_EQ(linhas, 1) << honorarios;
+      EXPECT_NE(honorarios.find(BR(linhas_honorarios)), std::string::npos) << "box 35\n" << honorarios;
+      papel += linhas_honorarios;
+    } else {
+      const std::vector<Decimal> caixas = Caixas(sadt, 7);  // boxes 65 to 71
+      ASSERT_EQ(caixas.size(), 7u) << sadt;
+      EXPECT_EQ(BR(Soma(sadt, linha, linhas, 2)), BR(caixas[0])) << "box 65: the lines listed\n" << sadt;
+      if (c.numero == 9105) {
+        EXPECT_NE(sadt.find("TÓRAX - PA E PERFIL 1 1 1 26,00 20,10 22,72"), std::string::npos) << "its launches";
+      }
+      EXPECT_EQ(BR(caixas[6]), BR(SomaDe(caixas, 0, 6))) << "box 71\n" << sadt;
+      EXPECT_EQ(sadt.find("(Continuação)") != std::string::npos, linhas > 5) << "only lines past the fifth\n" << sadt;
+      papel += caixas[6];
+    }
+    const std::vector<Decimal> anexo = Caixas(outras, 7);  // boxes 17 to 23
+    ASSERT_EQ(anexo.size(), 7u) << outras;
+    EXPECT_EQ(BR(anexo[6]), BR(Decimal())) << "the annex lists no other expense\n" << outras;
+    EXPECT_EQ(BR(papel), BR(e.geral)) << "billed once on paper";
+    // Each guide names the account's unit, its CNES in 7 digits.
+    const std::string cnes = c.unidade == 1 ? "9990011" : "0990022";
+    for (const std::string* g : {&resumo, &sadt, &honorarios, &outras}) {
+      if (!g->empty()) {
+        EXPECT_NE(g->find(cnes), std::string::npos) << *g;
+      }
+    }
+
+    // The files: each version's guides bill TOTAL_GERAL once, each guide's lines adding up to its totals.
+    for (const char* versao : {"3.02.00", "3.03.03", "4.01.00"}) {
+      SCOPED_TRACE(versao);
+      const TVersaoTiss& v = *VersaoTissPorTexto(versao);
+      std::string recusas;
+      const std::vector<std::filesystem::path> arquivos = Tiss(v, c.unidade, c.numero, recusas);
+      ASSERT_EQ(recusas, "");
+      ASSERT_FALSE(arquivos.empty());
+      Decimal faturado;
+      for (const std::filesystem::path& a : arquivos) {
+        std::string saida;
+        EXPECT_TRUE(test::ValidaXmllintTeste(v, a, saida)) << a.filename() << "\n" << saida;
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file(a.c_str()));
+        for (const char* tipo : {"guiaResumoInternacao", "guiaSP-SADT"})
+          for (const pugi::xpath_node g : doc.select_nodes(("//*[local-name()='" + std::string(tipo) + "']").c_str())) {
+            const pugi::xml_node guia = g.node();
+            Decimal l, d;
+            for (pugi::xml_node x : guia.child("ans:procedimentosExecutados").children("ans:procedimentoExecutado"))
+              l += Xml(x, "valorTotal");
+            for (pugi::xml_node x : guia.child("ans:outrasDespesas").children("ans:despesa"))
+              d += Xml(x, "servicosExecutados/valorTotal");
+            EXPECT_EQ(l.Rescale(2).ToString(), Xml(guia, "valorTotal/valorProcedimentos").Rescale(2).ToString());
+            EXPECT_EQ((l + d).Rescale(2).ToString(), Xml(guia, "valorTotal/valorTotalGeral").Rescale(2).ToString());
+            EXPECT_EQ(Em(guia, "dadosExecutante/CNES"), cnes);
+            faturado += Xml(guia, "valorTotal/valorTotalGeral");
+          }
+        for (const pugi::xpath_node g : doc.select_nodes("//*[local-name()='guiaHonorarios']")) {
+          Decimal l;
+          for (pugi::xml_node x : g.node().child("ans:procedimentosRealizados").children("ans:procedimentoRealizado"))
+            l += Xml(x, "valorTotal");
+          EXPECT_EQ(l.Rescale(2).ToString(), Xml(g.node(), "valorTotalHonorarios").Rescale(2).ToString());
+          faturado += Xml(g.node(), "valorTotalHonorarios");
+        }
+      }
+      EXPECT_EQ(faturado.Rescale(2).ToString(), e.geral.Rescale(2).ToString()) << "billed once in the files";
+    }
+    // The run takes the working unit's accounts only: its guides name the unit the account belongs to.
+    if (c.unidade != 1) {
+      std::string recusas;
+      EXPECT_TRUE(Tiss(*VersaoTissPorTexto("4.01.00"), 1, c.numero, recusas).empty());
+      EXPECT_EQ(recusas, "nenhum lote de 0 contas\n");
+    }
+    // A sent account keeps its stored totals; an unsent one stores what it was billed with.
+    if (c.lote) {
+      EXPECT_EQ(guardados(), como_guardado);
+    } else {
+      EXPECT_EQ(guardados(), std::vector<std::string>{e.procedimento.Rescale(2).ToString() + "|" +
+                                                      e.honorario.Rescale(2).ToString() + "|" +
+                                                      e.geral.Rescale(2).ToString()});
+    }
+  }
+}
+
+}  // namespace um_valor
+}  // namespace
+}  // namespace orv
