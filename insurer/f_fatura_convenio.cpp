@@ -605,7 +605,7 @@ bool TfrmLancar_Conta::AbreConta() {
   // An unsent account shows the split its launches give (an account stored the old way included); it is
   // written when the clerk saves. A sent one keeps what it was sent with.
   if (conta.FieldByName("LOTE_ENVIO_TISS").IsNull())
-    for (TClientDataSet* ds : {&cdsContaLan, &cdsContaOut}) TotalizaGrade(*ds);
+    for (TClientDataSet* ds : {&cdsContaLan, &cdsContaOut}) TotalizaGrade(*ds, true);
   data::TField& proced = conta.FieldByName("ID_PROCED");
   if (!proced.OnChange) proced.OnChange = TChange_Orvalune::Id_Proced_Conta_OnChange;
   MostraTipo(tipo);
@@ -1204,7 +1204,7 @@ void TfrmLancar_Conta::TotalizaLancamentos(TClientDataSet& DataSet) {
   TotalizaGrade(DataSet);
 }
 
-void TfrmLancar_Conta::TotalizaGrade(TClientDataSet& DataSet) {
+void TfrmLancar_Conta::TotalizaGrade(TClientDataSet& DataSet, bool ao_abrir) {
   const bool procedimentos = &DataSet == &cdsContaLan;
   std::vector<valoracao::LinhaTotal> linhas;
   const data::TBookmark atual = DataSet.GetBookmark();
@@ -1217,8 +1217,16 @@ void TfrmLancar_Conta::TotalizaGrade(TClientDataSet& DataSet) {
   const valoracao::Totais t = valoracao::TotaisDosGrupos(linhas);
   TClientDataSet& conta = dmOvlu().cdsConta;
   if (!ContaAberta(conta)) return;
-  EditaDataSet(conta);
-  auto grava = [&](const char* campo, const Decimal& v) { conta.FieldByName(campo).SetAsDecimal(v); };
+  // On opening only a total that differs is set (an empty one counting zero): an account whose totals
+  // agree opens untouched.
+  bool mudou = false;
+  auto grava = [&](const char* campo, const Decimal& v) {
+    data::TField& f = conta.FieldByName(campo);
+    if (ao_abrir && (f.IsNull() ? Decimal() : f.AsDecimal()) == v) return;
+    if (!mudou) EditaDataSet(conta);
+    mudou = true;
+    f.SetAsDecimal(v);
+  };
   if (procedimentos) {
     grava("TOTAL_PROCEDIMENTO", t.procedimento);
     grava("TOTAL_HONORARIO", t.honorario);
@@ -1230,7 +1238,7 @@ void TfrmLancar_Conta::TotalizaGrade(TClientDataSet& DataSet) {
     grava("TOTAL_DIARIA", t.diaria);
     grava("TOTAL_ALUGUEL", t.aluguel);
   }
-  TotalizaConta();
+  if (mudou || !ao_abrir) TotalizaConta();
 }
 
 }  // namespace orv

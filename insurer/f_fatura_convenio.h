@@ -70,8 +70,9 @@ class TfrmLancar_Conta : public TfrmLancar_ContaDados, public web::Form {
   void Tipo_Despesa_OnChange(data::TField& Sender);
   // After every post and delete of a launch: the group totals of its dataset into the account.
   void TotalizaLancamentos(data::TClientDataSet& DataSet);
-  // The group totals of one launch grid into the account, then its TOTAL_GERAL.
-  void TotalizaGrade(data::TClientDataSet& DataSet);
+  // The group totals of one launch grid into the account, then its TOTAL_GERAL; `ao_abrir`: only those
+  // that differ from the account's.
+  void TotalizaGrade(data::TClientDataSet& DataSet, bool ao_abrir = false);
 
   // The launch grids (u_lancamentos_conta.cpp). The Tag of each launch dataset is its item counter.
   // After opening with rows: the counter and the carried times (and type) from the last item.

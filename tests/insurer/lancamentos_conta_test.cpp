@@ -191,7 +191,8 @@ TEST_F(LancamentosConta, CountersCarriedValuesAndDefaultsOfBothGrids) {
 
 TEST_F(LancamentosConta, GroupTotalsFollowEveryPostAndDelete) {
   auto c = Abre(902);
-  EXPECT_EQ(Totais(*c), (Lista{"", "", "", "", "", "", "", "", ""}));
+  // Stored without totals, the unsent account opens with those of its launch; the others stay empty (zero).
+  EXPECT_EQ(Totais(*c), (Lista{"50", "", "", "", "", "", "", "", "50"}));
   // 3 x 33.335 + 10 % is 110.0055, counted 110.01; the accredited professional's launch is a fee.
   Tecla(*c, true, web::kKeyInsert);
   Digita(*c, true, {{"ID_PROCED", "1"}, {"CD_MEDICO", "M1"}, {"QTD_REAL", "3"}, {"VALOR_UNIT", "33,335"},

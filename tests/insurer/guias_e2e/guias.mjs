@@ -1,0 +1,104 @@
+// The insurer paper guides in headless Chromium (insurer_guias_e2e_server), as a clerk would print them
+// from the menu: the demo admission's account mirror, its hospitalisation summary and its individual fee
+// guide, each PDF read with pdftotext. The summary lists the procedures without the fee, the fee guide the
+// fee, and their totals add up to the account's general total, billed once.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { SKIP, digitaMascara, launchBrowser, runner, startServer } from '../../support/browser.mjs';
+
+try {
+  execFileSync('pdftotext', ['-v'], { stdio: 'ignore' });
+} catch {
+  console.log('pdftotext is missing');
+  process.exit(SKIP);
+}
+
+const browser = await launchBrowser();
+const { test, finish } = runner();
+let server = null;
+
+const janela = (page) => page.locator('.orv-overlay.orv-modal .orv-window').last();
+const valor = String.raw`\d{1,3}(?:\.\d{3})*,\d\d`;
+const numero = (t) => Number(t.replace(/\./g, '').replace(',', '.'));
+
+// The text of the PDF the preview shows, read with pdftotext; the preview is closed.
+async function textoDoPdf(page) {
+  const visor = page.locator('iframe.orv-frame').last();
+  await visor.waitFor();
+  const bytes = await visor.evaluate(async (f) => {
+    const r = await fetch(f.getAttribute('src'));
+    return Array.from(new Uint8Array(await r.arrayBuffer()));
+  });
+  const dir = mkdtempSync(path.join(os.tmpdir(), 'orv-guia-'));
+  const pdf = path.join(dir, 'guia.pdf');
+  writeFileSync(pdf, Buffer.from(bytes));
+  const texto = execFileSync('pdftotext', ['-layout', pdf, '-']).toString().replace(/[ \t]+/g, ' ');
+  await janela(page).getByRole('button', { name: 'Sair', exact: true }).click();
+  await visor.waitFor({ state: 'detached' });
+  return texto;
+}
+
+// A guide form of "05.03. Convênios" for account 1 of 03/2025: the text of its PDF.
+async function imprime(page, item, titulo) {
+  const bar = page.locator('.orv-menubar');
+  await bar.getByText('05. Relatórios', { exact: true }).click();
+  await page.getByText('05.03. Convênios', { exact: true }).click();
+  await page.getByText(item, { exact: true }).click();
+  const form = janela(page);
+  await form.getByText(titulo).waitFor();
+  await digitaMascara(form.getByLabel('Competência/Apresentação', { exact: true }), '032025', '03/2025');
+  await form.getByLabel('De', { exact: true }).fill('1');
+  await form.getByLabel('Até', { exact: true }).fill('1');
+  await form.getByRole('button', { name: 'Imprimir', exact: true }).click();
+  const texto = await textoDoPdf(page);
+  await form.getByRole('button', { name: 'Cancelar', exact: true }).click();
+  await form.waitFor({ state: 'detached' });
+  return texto;
+}
+
+try {
+  server = await startServer(process.env.ORV_E2E_SERVER);
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  page.setDefaultTimeout(15000);
+  await page.goto(`${server.url}?user=teste`);
+  await page.getByText('Usuário: ').waitFor();
+
+  await test('the summary and the fee guide bill the account once', async () => {
+    const espelho = await imprime(page, '05.03.01. Espelho da Conta', '.: Espelho da Conta');
+    const geral = espelho.match(new RegExp(String.raw`TOTAL GERAL \(C/ HONORÁRIOS\):\s*(${valor})`));
+    assert.ok(geral, espelho);
+    // The daily rates, the two visits and the blood count, and the visit by the accredited professional.
+    assert.equal(geral[1], '1.462,50', espelho);
+
+    const resumo = await imprime(page, '05.03.02. Guia de Resumo da Internação', '.: Resumo de Internações');
+    assert.match(resumo, /GUIA DE RESUMO DE INTERNAÇÃO/);
+    assert.doesNotMatch(resumo, /\(Continuação\)/, resumo);
+    // Boxes 74 to 80: the procedures it lists (the fee is the fee guide's), the daily rates, the total.
+    const caixas = resumo.match(new RegExp(String.raw`^ ?(${valor}) (${valor}) (${valor}) (${valor}) (${valor}) (${valor}) (${valor}) ?$`, 'm'));
+    assert.ok(caixas, resumo);
+    assert.deepEqual(caixas.slice(1), ['140,50', '1.260,00', '0,00', '0,00', '0,00', '0,00', '1.400,50'], resumo);
+    const linhas = [...resumo.matchAll(new RegExp(String.raw`(?:VISITA HOSPITALAR|HEMOGRAMA COMPLETO) .* (${valor}) ?$`, 'gm'))];
+    assert.equal(linhas.length, 2, resumo);
+    assert.equal(linhas.reduce((s, l) => s + numero(l[1]), 0).toFixed(2), '140.50', resumo);
+
+    const honorarios = await imprime(page, '05.03.04. Guia de Honorário Individual', '.: Guia de Honorário Individual');
+    assert.match(honorarios, /GUIA DE HONORÁRIO INDIVIDUAL/);
+    assert.match(honorarios, /MARINA SOUZA CASTRO/);
+    const fee = [...honorarios.matchAll(new RegExp(String.raw`^ ?1- \d\d/\d\d/\d{4} .*VISITA HOSPITALAR .* (${valor}) ?$`, 'gm'))];
+    assert.equal(fee.length, 1, honorarios);
+    // Box 35: the lines of the guide.
+    const caixa35 = honorarios.match(new RegExp(String.raw`35- Total Geral Honorários R\$[^\n]*\n(?:[^\n]*\n)*? ?(${valor}) ?$`, 'm'));
+    assert.ok(caixa35, honorarios);
+    assert.equal(caixa35[1], fee[0][1], honorarios);
+
+    assert.equal((numero(caixas[7]) + numero(caixa35[1])).toFixed(2), numero(geral[1]).toFixed(2));
+  });
+} finally {
+  await browser.close();
+  if (server) await server.stop();
+}
+process.exit(finish());
