@@ -241,8 +241,10 @@ TDefinicaoRelatorio::Detalhe DetalheUnidadeConta() {
           [](TfrmRel_Padrao&, data::TClientDataSet& ds, const report::EventArgs& m) { LeUnidadeConta(ds, m); }};
 }
 
-// The unit is read again where a group header (the boxes of some guides) prints, before the detail.
+// The unit is read again where a group header (the boxes of some guides) prints, before the detail; each
+// print reads it afresh.
 void UnidadeNosCabecalhos(TfrmRel_Padrao& f, report::Report& rep) {
+  f.Detalhes.at(kUnidadeConta)->Close();
   const auto& bandas = rep.layout().bands;
   for (size_t i = 0; i < bandas.size(); ++i)
     if (bandas[i].kind == report::BandKind::GroupHeader)

@@ -66,12 +66,14 @@ const char* const kFixtureContaUmValorTest[] = {
     "CD_CONVENIO) VALUES (1, 93, 2, '2025-03-12', '07:45', 67, '01', '1002', '002', 3)",
     "INSERT INTO SADT (CD_UNIDADE, NFICHA, NMATRICULA, DATA, HORA, IDADE, CD_CARATER_ATEND, CD_MEDICO, CD_ESPEC, "
     "CD_CONVENIO) VALUES (1, 95, 2, '2025-03-12', '07:45', 67, '01', '1002', '002', 3)",
+    "INSERT INTO SADT (CD_UNIDADE, NFICHA, NMATRICULA, DATA, HORA, IDADE, CD_CARATER_ATEND, CD_MEDICO, CD_ESPEC, "
+    "CD_CONVENIO) VALUES (2, 97, 2, '2025-03-12', '07:45', 67, '01', '1002', '002', 3)",
 };
 
 // The account rows: number, unit, attendance column and its key, stored totals (procedures, fees, general),
 // sent lot (0 none). 9104 was sent with the old split and holds an other-expense row with neither procedure
 // nor product; 9105 two launches of 10,05 at +13 % whose grouped line rounds a cent lower than its
-// launches; 9106 belongs to the second unit.
+// launches; 9106 and 9107 belong to the second unit.
 struct Conta {
   int numero, unidade;
   const char* atendimento;
@@ -86,6 +88,7 @@ const Conta kContas[] = {
     {9104, 1, "ID_INTERNACAO", 94, "850", "350", "1200", 5},
     {9105, 1, "NSADT", 95, "1000", "200", "1200", 0},
     {9106, 2, "ID_INTERNACAO", 96, "1000", "200", "1200", 0},
+    {9107, 2, "NSADT", 97, "1000", "200", "1200", 0},
 };
 
 void CriaContas(auto& att, auto& tx) {

@@ -93,6 +93,12 @@ const char* const kFixtureFrmRelGuiasConvenioTest[] = {
     "UPDATE DADOSMUNICIPIOS SET CGC = '98.765.432/0001-10'",
 };
 
+size_t Vezes(const std::string& texto, const std::string& trecho) {
+  size_t n = 0;
+  for (size_t p = texto.find(trecho); p != std::string::npos; p = texto.find(trecho, p + 1)) ++n;
+  return n;
+}
+
 std::string Tres(int i) {
   std::string s = std::to_string(i);
   return std::string(3 - s.size(), '0') + s;
@@ -141,6 +147,24 @@ TEST_F(FormRelGuias, HospitalisationSummaryListsEveryLineOverTheGuideAndItsConti
   // The team member's procedure is line 7: printed in the continuation.
   EXPECT_TRUE(std::regex_search(guia, std::regex(R"(\b7 01 80180180180 DR EQUIPE)"))) << guia;
   EXPECT_EQ(test::SomaColuna(resto, R"(PROC \d{3} 1 1,00 (\d+,\d\d)$)"), "102,00") << resto;
+}
+
+// With only the competence filled, the summaries are the admissions' (8001, 8002, 8006, not the orders
+// 8003 and 8005), and only 8001's 107 lines take a continuation page.
+TEST_F(FormRelGuias, HospitalisationSummariesAreForAdmissionsWithAContinuationOnlyWhenLinesOverflow) {
+  if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  Abre("TfrmRel_Conv_Guia_Resumo_Internacao", "edContaDe");
+  c_->Change("edMes", "03/2025");
+  const std::string t = test::Espacos(Imprime());
+  ASSERT_FALSE(t.empty()) << Ultima();
+  for (const char* conta : {"8001", "8002", "8006"})
+    EXPECT_NE(t.find(std::string("2- Nº ") + conta), std::string::npos) << conta << "\n" << t;
+  for (const char* conta : {"8003", "8005"})
+    EXPECT_EQ(t.find(std::string("2- Nº ") + conta), std::string::npos) << conta << "\n" << t;
+  EXPECT_EQ(Vezes(t, "GUIA DE RESUMO DE INTERNAÇÃO (Continuação)"), 1u) << t;
+  // Account 8002: its fee launches are the fee guide's, its box 74 the procedures it lists (none); box 80
+  // leaves the fees out (the empty material and gas totals print blank).
+  EXPECT_TRUE(std::regex_search(t, std::regex(R"(\n0,00 150,00 0,00 2,68 152,68\n)"))) << "boxes 74-80\n" << t;
 }
 
 TEST_F(FormRelGuias, OneFeeGuidePerAccountProfessionalAndDegree) {
@@ -237,12 +261,6 @@ TEST_F(FormRelGuias, AnAccountsGuidesPrintTheTotalsOfItsLaunchesSentOrNot) {
   auto tx = att->Start();
   att->Execute(*tx, "UPDATE CONTAS SET LOTE_ENVIO_TISS = NULL WHERE CD_CONTA IN (8003, 8006)");
   tx->Commit();
-}
-
-size_t Vezes(const std::string& texto, const std::string& trecho) {
-  size_t n = 0;
-  for (size_t p = texto.find(trecho); p != std::string::npos; p = texto.find(trecho, p + 1)) ++n;
-  return n;
 }
 
 // Every contracted-party box names the account's unit (here the working one): its CNPJ, legal name and
