@@ -710,10 +710,10 @@ std::vector<TDefinicaoRelatorio> DefinicoesRelatoriosConvenio() {
                                     " WHERE C.CD_CONTA IS NOT NULL{FILTRO} ORDER BY C.CD_CONTA";
   // As the TISS run: the hospitalisation summary (and the fees guide) for admissions, the SP/SADT guide for
   // the other accounts, so that each account is billed once.
-  static const std::string internacoes = TContas::Classe().Get_SQL(kSgbd, 0) +
-                                         " WHERE C.ID_INTERNACAO IS NOT NULL{FILTRO} ORDER BY C.CD_CONTA";
-  static const std::string ambulatoriais = TContas::Classe().Get_SQL(kSgbd, 0) +
-                                           " WHERE C.ID_INTERNACAO IS NULL{FILTRO} ORDER BY C.CD_CONTA";
+  static const std::string internacoes =
+      TContas::Classe().Get_SQL(kSgbd, 0) + " WHERE C.ID_INTERNACAO IS NOT NULL{FILTRO} ORDER BY C.CD_CONTA";
+  static const std::string ambulatoriais =
+      TContas::Classe().Get_SQL(kSgbd, 0) + " WHERE C.ID_INTERNACAO IS NULL{FILTRO} ORDER BY C.CD_CONTA";
   {
     TDefinicaoRelatorio r = Guia("TfrmRel_Conv_Guia_Resumo_Internacao", "frmRel_Conv_Guia_Resumo_Internacao",
                                  ".: Resumo de Internações", internacoes.c_str(), "C", "RESINT.json", "RESINT",
@@ -736,9 +736,8 @@ std::vector<TDefinicaoRelatorio> DefinicoesRelatoriosConvenio() {
   }
   {
     TDefinicaoRelatorio r = Guia("TfrmGuia_Servico_Profissional", "frmGuia_Servico_Profissional",
-                                 ".: Guia de Serviço Profissional", ambulatoriais.c_str(), "C", "SERPRO.json",
-                                 "SERPRO", "rpt_guia_servico_profissional", "Modelos de Serviço Profissional",
-                                 {"CD_CONTA"});
+                                 ".: Guia de Serviço Profissional", ambulatoriais.c_str(), "C", "SERPRO.json", "SERPRO",
+                                 "rpt_guia_servico_profissional", "Modelos de Serviço Profissional", {"CD_CONTA"});
     r.detalhes = {
         {"ProcS", [](TfrmRel_Padrao&, data::TClientDataSet& ds, const report::EventArgs& m) { LeLinhas(ds, 20, m); }},
         {"ProcR", [](TfrmRel_Padrao&, data::TClientDataSet& ds, const report::EventArgs& m) { LeLinhas(ds, 44, m); }},

@@ -78,20 +78,25 @@ try {
     assert.match(resumo, /GUIA DE RESUMO DE INTERNAÇÃO/);
     assert.doesNotMatch(resumo, /\(Continuação\)/, resumo);
     // Boxes 74 to 80: the procedures it lists (the fee is the fee guide's), the daily rates, the total.
-    const caixas = resumo.match(new RegExp(String.raw`^ ?(${valor}) (${valor}) (${valor}) (${valor}) (${valor}) (${valor}) (${valor}) ?$`, 'm'));
+    const sete = Array(7).fill(`(${valor})`).join(' ');
+    const caixas = resumo.match(new RegExp(String.raw`^ ?${sete} ?$`, 'm'));
     assert.ok(caixas, resumo);
     assert.deepEqual(caixas.slice(1), ['140,50', '1.260,00', '0,00', '0,00', '0,00', '0,00', '1.400,50'], resumo);
-    const linhas = [...resumo.matchAll(new RegExp(String.raw`(?:VISITA HOSPITALAR|HEMOGRAMA COMPLETO) .* (${valor}) ?$`, 'gm'))];
+    const procedimento = String.raw`(?:VISITA HOSPITALAR|HEMOGRAMA COMPLETO) .* (${valor}) ?$`;
+    const linhas = [...resumo.matchAll(new RegExp(procedimento, 'gm'))];
     assert.equal(linhas.length, 2, resumo);
     assert.equal(linhas.reduce((s, l) => s + numero(l[1]), 0).toFixed(2), '140.50', resumo);
 
-    const honorarios = await imprime(page, '05.03.04. Guia de Honorário Individual', '.: Guia de Honorário Individual');
+    const honorarios =
+      await imprime(page, '05.03.04. Guia de Honorário Individual', '.: Guia de Honorário Individual');
     assert.match(honorarios, /GUIA DE HONORÁRIO INDIVIDUAL/);
     assert.match(honorarios, /MARINA SOUZA CASTRO/);
-    const fee = [...honorarios.matchAll(new RegExp(String.raw`^ ?1- \d\d/\d\d/\d{4} .*VISITA HOSPITALAR .* (${valor}) ?$`, 'gm'))];
+    const visita = String.raw`^ ?1- \d\d/\d\d/\d{4} .*VISITA HOSPITALAR .* (${valor}) ?$`;
+    const fee = [...honorarios.matchAll(new RegExp(visita, 'gm'))];
     assert.equal(fee.length, 1, honorarios);
     // Box 35: the lines of the guide.
-    const caixa35 = honorarios.match(new RegExp(String.raw`35- Total Geral Honorários R\$[^\n]*\n(?:[^\n]*\n)*? ?(${valor}) ?$`, 'm'));
+    const total = String.raw`35- Total Geral Honorários R\$[^\n]*\n(?:[^\n]*\n)*? ?(${valor}) ?$`;
+    const caixa35 = honorarios.match(new RegExp(total, 'm'));
     assert.ok(caixa35, honorarios);
     assert.equal(caixa35[1], fee[0][1], honorarios);
 

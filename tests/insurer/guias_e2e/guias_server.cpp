@@ -33,10 +33,9 @@ int main() {
   web::ConfiguraServidor();
   auto registro = std::make_shared<TRegistroFormularios>();
   RegistraRelatorios(*registro);
-  registro->RegistraImpressao([](const std::string& titulo, report::Report& relatorio) {
-    GerarImpressao(titulo, relatorio);
-  });
+  registro->RegistraImpressao(
+      [](const std::string& titulo, report::Report& relatorio) { GerarImpressao(titulo, relatorio); });
   web::ServerOptions options;
-  return test::ServeForTests(
-      options, test::SessaoBusca(bancos.config, [] { return std::make_unique<TMainForm>(); }, registro));
+  return test::ServeForTests(options, test::SessaoBusca(
+                                          bancos.config, [] { return std::make_unique<TMainForm>(); }, registro));
 }

@@ -40,25 +40,37 @@ namespace um_valor {
 // professional: 1.000,00 of procedures and 200,00 of fees. Some are stored the old way, with the 'N' launch
 // among the fees (850,00 / 350,00).
 const char* const kFixtureContaUmValorTest[] = {
-    "INSERT INTO MEDICO_CONVENIO (CD_MEDICO, CD_CONVENIO, CD_PROF_CONVENIO, FLG_HONORARIO) VALUES ('1001', 3, '45123', 'S')",
-    "INSERT INTO MEDICO_CONVENIO (CD_MEDICO, CD_CONVENIO, CD_PROF_CONVENIO, FLG_HONORARIO) VALUES ('1003', 3, '51237', 'N')",
-    "INSERT INTO MEDICO_CONVENIO (CD_MEDICO, CD_CONVENIO, CD_PROF_CONVENIO, FLG_HONORARIO) VALUES ('1004', 3, '40404', NULL)",
+    "INSERT INTO MEDICO_CONVENIO (CD_MEDICO, CD_CONVENIO, CD_PROF_CONVENIO, FLG_HONORARIO) VALUES ('1001', 3, '45123', "
+    "'S')",
+    "INSERT INTO MEDICO_CONVENIO (CD_MEDICO, CD_CONVENIO, CD_PROF_CONVENIO, FLG_HONORARIO) VALUES ('1003', 3, '51237', "
+    "'N')",
+    "INSERT INTO MEDICO_CONVENIO (CD_MEDICO, CD_CONVENIO, CD_PROF_CONVENIO, FLG_HONORARIO) VALUES ('1004', 3, '40404', "
+    "NULL)",
     // The second unit prints a CNES with leading zeros.
     "UPDATE CADUNI SET CNES = 990022 WHERE CD_UNIDADE = 2",
-    "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, APRESENTACAO, DT_INTERNA, HR_INTERNA, "
-    "DT_SAIDA, HR_SAIDA, CD_CARATER_INTERNA, CD_CLINICA, CD_CONVENIO, CD_PLANO, ID_PROCED, ID_PROCED_REA, CD_CID_PRINC, "
+    "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, APRESENTACAO, DT_INTERNA, "
+    "HR_INTERNA, "
+    "DT_SAIDA, HR_SAIDA, CD_CARATER_INTERNA, CD_CLINICA, CD_CONVENIO, CD_PLANO, ID_PROCED, ID_PROCED_REA, "
+    "CD_CID_PRINC, "
     "CD_MEDICO_SOLIC, CD_MEDICO_RESPONSAVEL, CD_MEDICO_ALTA, FLG_REAPRESENTACAO) VALUES (91, 1, 91, 2, NULL, "
-    "'2025-03-10', '14:20', '2025-03-13', '09:00', '02', '03', 3, 'APARTAMENTO', 8, 8, 'J18.9', '1002', '1002', '1002', "
+    "'2025-03-10', '14:20', '2025-03-13', '09:00', '02', '03', 3, 'APARTAMENTO', 8, 8, 'J18.9', '1002', '1002', "
+    "'1002', "
     "'N')",
-    "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, APRESENTACAO, DT_INTERNA, HR_INTERNA, "
-    "DT_SAIDA, HR_SAIDA, CD_CARATER_INTERNA, CD_CLINICA, CD_CONVENIO, CD_PLANO, ID_PROCED, ID_PROCED_REA, CD_CID_PRINC, "
+    "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, APRESENTACAO, DT_INTERNA, "
+    "HR_INTERNA, "
+    "DT_SAIDA, HR_SAIDA, CD_CARATER_INTERNA, CD_CLINICA, CD_CONVENIO, CD_PLANO, ID_PROCED, ID_PROCED_REA, "
+    "CD_CID_PRINC, "
     "CD_MEDICO_SOLIC, CD_MEDICO_RESPONSAVEL, CD_MEDICO_ALTA, FLG_REAPRESENTACAO) VALUES (94, 1, 94, 2, NULL, "
-    "'2025-03-10', '14:20', '2025-03-13', '09:00', '02', '03', 3, 'APARTAMENTO', 8, 8, 'J18.9', '1002', '1002', '1002', "
+    "'2025-03-10', '14:20', '2025-03-13', '09:00', '02', '03', 3, 'APARTAMENTO', 8, 8, 'J18.9', '1002', '1002', "
+    "'1002', "
     "'N')",
-    "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, APRESENTACAO, DT_INTERNA, HR_INTERNA, "
-    "DT_SAIDA, HR_SAIDA, CD_CARATER_INTERNA, CD_CLINICA, CD_CONVENIO, CD_PLANO, ID_PROCED, ID_PROCED_REA, CD_CID_PRINC, "
+    "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, APRESENTACAO, DT_INTERNA, "
+    "HR_INTERNA, "
+    "DT_SAIDA, HR_SAIDA, CD_CARATER_INTERNA, CD_CLINICA, CD_CONVENIO, CD_PLANO, ID_PROCED, ID_PROCED_REA, "
+    "CD_CID_PRINC, "
     "CD_MEDICO_SOLIC, CD_MEDICO_RESPONSAVEL, CD_MEDICO_ALTA, FLG_REAPRESENTACAO) VALUES (96, 2, 96, 2, NULL, "
-    "'2025-03-10', '14:20', '2025-03-13', '09:00', '02', '03', 3, 'APARTAMENTO', 8, 8, 'J18.9', '1002', '1002', '1002', "
+    "'2025-03-10', '14:20', '2025-03-13', '09:00', '02', '03', 3, 'APARTAMENTO', 8, 8, 'J18.9', '1002', '1002', "
+    "'1002', "
     "'N')",
     "INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, HORA, IDADE, CD_TIPO_ATEND, CD_CARATER_ATEND, "
     "CD_ESPEC, CD_MEDICO, CD_CONVENIO) VALUES (1, 92, 2, '2025-03-11', '08:30', 67, '02', '01', '001', '1002', 3)",
@@ -82,12 +94,9 @@ struct Conta {
   int lote;
 };
 const Conta kContas[] = {
-    {9101, 1, "ID_INTERNACAO", 91, "850", "350", "1200", 0},
-    {9102, 1, "NFICHA", 92, "1000", "200", "1200", 0},
-    {9103, 1, "NSADT", 93, "1000", "200", "1200", 0},
-    {9104, 1, "ID_INTERNACAO", 94, "850", "350", "1200", 5},
-    {9105, 1, "NSADT", 95, "1000", "200", "1200", 0},
-    {9106, 2, "ID_INTERNACAO", 96, "1000", "200", "1200", 0},
+    {9101, 1, "ID_INTERNACAO", 91, "850", "350", "1200", 0}, {9102, 1, "NFICHA", 92, "1000", "200", "1200", 0},
+    {9103, 1, "NSADT", 93, "1000", "200", "1200", 0},        {9104, 1, "ID_INTERNACAO", 94, "850", "350", "1200", 5},
+    {9105, 1, "NSADT", 95, "1000", "200", "1200", 0},        {9106, 2, "ID_INTERNACAO", 96, "1000", "200", "1200", 0},
     {9107, 2, "NSADT", 97, "1000", "200", "1200", 0},
 };
 
@@ -100,28 +109,33 @@ void CriaContas(auto& att, auto& tx) {
                         "CD_TISS_MOTIVO_SAIDA, CD_TISS_TIPO_SAIDA, CD_TISS_TIPO_ATEND, CD_INDICA_ACIDENTE, CD_CID1, "
                         "TOTAL_PROCEDIMENTO, TOTAL_HONORARIO, TOTAL_DIARIA, TOTAL_TAXAS, TOTAL_MATERIAL, "
                         "TOTAL_MEDICAMENTO, TOTAL_GASES, TOTAL_ALUGUEL, TOTAL_GERAL) VALUES (" +
-                        n + ", '03/2025', '2025-03-13', " + std::to_string(c.chave) + ", " +
-                        std::to_string(c.unidade) + ", 2, 3, 'APARTAMENTO', 'G" + n + "', '2025-03-09', 'S" + n +
+                        n + ", '03/2025', '2025-03-13', " + std::to_string(c.chave) + ", " + std::to_string(c.unidade) +
+                        ", 2, 3, 'APARTAMENTO', 'G" + n + "', '2025-03-09', 'S" + n +
                         "', 'U', '1', '1', '12', '5', '05', '9', 'J18.9', " + c.procedimento + ", " + c.honorario +
                         ", 0, 0, 0, 0, 0, 0, " + c.geral + ")");
-    if (c.lote) att.Execute(tx, "UPDATE CONTAS SET LOTE_ENVIO_TISS = " + std::to_string(c.lote) + " WHERE CD_CONTA = " + n);
+    if (c.lote)
+      att.Execute(tx, "UPDATE CONTAS SET LOTE_ENVIO_TISS = " + std::to_string(c.lote) + " WHERE CD_CONTA = " + n);
     const std::string lanc =
         "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, QTD_SOLIC, "
-        "QTD_REAL, VALOR_UNIT, VALOR_TOTAL, CD_MEDICO, CD_GRAU_PARTICIPACAO, CD_VIA, CD_TECNICA) VALUES (" + n + ", ";
+        "QTD_REAL, VALOR_UNIT, VALOR_TOTAL, CD_MEDICO, CD_GRAU_PARTICIPACAO, CD_VIA, CD_TECNICA) VALUES (" +
+        n + ", ";
     att.Execute(tx, lanc + "101, '2025-03-11', '10:00', '10:30', '00', 202, 1, 1, 650, 650, '1002', NULL, '1', '1')");
     att.Execute(tx, lanc + "102, '2025-03-11', '10:00', '10:30', '00', 203, 1, 1, 150, 150, '1003', NULL, '1', '1')");
     att.Execute(tx, lanc + "103, '2025-03-11', '11:00', '11:30', '00', 203, 1, 1, 40, 40, '1004', NULL, '1', '1')");
     att.Execute(tx, lanc + "104, '2025-03-11', '12:00', '12:30', '00', 202, 1, 1, 200, 200, '1001', '00', '1', '1')");
     att.Execute(tx, lanc + "105, '2025-03-11', '13:00', '13:30', '00', 202, 1, 1, 160, 160, NULL, NULL, '1', '1')");
     if (c.numero == 9104)
-      att.Execute(tx, "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, CD_TIPO_DESPESA, QTD_SOLIC, QTD_REAL, "
-                      "VALOR_UNIT, VALOR_TOTAL) VALUES (9104, 201, '2025-03-11', 4, 1, 1, 30, 30)");
+      att.Execute(tx,
+                  "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, CD_TIPO_DESPESA, QTD_SOLIC, QTD_REAL, "
+                  "VALOR_UNIT, VALOR_TOTAL) VALUES (9104, 201, '2025-03-11', 4, 1, 1, 30, 30)");
     if (c.numero == 9105)
       for (const char* item : {"106", "107"})
-        att.Execute(tx, "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, "
-                        "QTD_SOLIC, QTD_REAL, VALOR_UNIT, VALOR_ACRES_DESC, VALOR_TOTAL, CD_VIA, CD_TECNICA) VALUES "
-                        "(9105, " + std::string(item) +
-                            ", '2025-03-12', '08:00', '08:10', '00', 204, 1, 1, 10.05, 13, 11.3565, '1', '1')");
+        att.Execute(tx,
+                    "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, "
+                    "QTD_SOLIC, QTD_REAL, VALOR_UNIT, VALOR_ACRES_DESC, VALOR_TOTAL, CD_VIA, CD_TECNICA) VALUES "
+                    "(9105, " +
+                        std::string(item) +
+                        ", '2025-03-12', '08:00', '08:10', '00', 204, 1, 1, 10.05, 13, 11.3565, '1', '1')");
   }
 }
 
@@ -193,7 +207,9 @@ std::string Em(pugi::xml_node no, const std::string& caminho) {
   return no ? no.text().get() : "";
 }
 
-Decimal Xml(pugi::xml_node no, const std::string& caminho) { return Decimal::Parse(Em(no, caminho)).value_or(Decimal()); }
+Decimal Xml(pugi::xml_node no, const std::string& caminho) {
+  return Decimal::Parse(Em(no, caminho)).value_or(Decimal());
+}
 
 class ContaUmValor : public test::FormRelatorio {
  protected:
@@ -304,8 +320,10 @@ TEST_F(ContaUmValor, EveryPrintoutAndFileBillsTheAccountOnce) {
     const Esperado e = EsperadoDe(c);
     const bool internacao = std::string(c.atendimento) == "ID_INTERNACAO";
     const auto guardados = [&] {
-      return test::LinhasDe(*main_, "SELECT TOTAL_PROCEDIMENTO, TOTAL_HONORARIO, TOTAL_GERAL FROM CONTAS "
-                                    "WHERE CD_CONTA = " + n);
+      return test::LinhasDe(*main_,
+                            "SELECT TOTAL_PROCEDIMENTO, TOTAL_HONORARIO, TOTAL_GERAL FROM CONTAS "
+                            "WHERE CD_CONTA = " +
+                                n);
     };
     const std::vector<std::string> como_guardado = guardados();
 
@@ -434,9 +452,9 @@ TEST_F(ContaUmValor, EveryPrintoutAndFileBillsTheAccountOnce) {
     if (c.lote) {
       EXPECT_EQ(guardados(), como_guardado);
     } else {
-      EXPECT_EQ(guardados(), std::vector<std::string>{e.procedimento.Rescale(2).ToString() + "|" +
-                                                      e.honorario.Rescale(2).ToString() + "|" +
-                                                      e.geral.Rescale(2).ToString()});
+      EXPECT_EQ(guardados(),
+                std::vector<std::string>{e.procedimento.Rescale(2).ToString() + "|" +
+                                         e.honorario.Rescale(2).ToString() + "|" + e.geral.Rescale(2).ToString()});
     }
   }
 }
