@@ -297,8 +297,9 @@ void TfrmRelatorios::UniFileUpload1Completed(const fs::path& arquivo) {
   const fs::path pasta = fs::path(_DestUpload) / "ZAVREL";
   // Extracted into an emptied folder: leftovers of an earlier import never mix in.
   std::optional<std::string> senha = servico_.Senha();
+  if (!senha) return MostraMensagem(std::string("Erro ao importar o modelo!!! ") + TReportClass::kSemSenhaPacote, 2);
   try {
-    if (!senha || !Descompacta7z(_Arq7z, pasta, senha, SessaoAtual().config.descompactado_maximo))
+    if (!Descompacta7z(_Arq7z, pasta, senha, SessaoAtual().config.descompactado_maximo))
       return MostraMensagem("Erro ao importar o modelo!!!", 2);
   } catch (const DescompactadoExcedido& e) {
     return MostraMensagem(e.what(), 2);

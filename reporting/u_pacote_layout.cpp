@@ -69,6 +69,10 @@ std::string Hora(const Time& t) {
 
 }  // namespace
 
+const char* const TReportClass::kSemSenhaPacote =
+    "Falta a senha dos pacotes de layout: informe a chave pacote_layout na seção [chaves] do arquivo de "
+    "configuração (orvalune.ini) e reinicie o módulo.";
+
 std::optional<std::string> TReportClass::Senha() const {
   if (SenhaPacote.empty()) {
     std::fprintf(stderr, "orvalune: pacotes de layout sem senha: configure pacote_layout em [chaves]\n");
@@ -133,8 +137,8 @@ std::string TReportClass::Rel_SalvarLayoutArquivo(const TDonoRelatorio* FORMULAR
 
   const fs::path arquivo = pasta / pacote;
   std::optional<std::string> senha = Senha();
-  if (!senha || !Compacta7z(lista, arquivo, senha))
-    throw std::runtime_error("Não foi possível gerar o pacote do layout.");
+  if (!senha) throw std::runtime_error(std::string("Não foi possível gerar o pacote do layout. ") + kSemSenhaPacote);
+  if (!Compacta7z(lista, arquivo, senha)) throw std::runtime_error("Não foi possível gerar o pacote do layout.");
   if (Sessao.EnviaArquivo) Sessao.EnviaArquivo(arquivo.string(), pacote);
   return arquivo.string();
 }
@@ -168,7 +172,11 @@ std::string TReportClass::Rel_CarregarLayoutArquivo(TDonoRelatorio* FORMULARIO, 
   fs::create_directories(pasta);
   if (TIPO == "N") {
     std::optional<std::string> senha = Senha();
-    if (!senha || !Descompacta7z(ARQUIVO, pasta, senha)) return "";
+    try {
+      if (!senha || !Descompacta7z(ARQUIVO, pasta, senha, DescompactadoMaximo)) return "";
+    } catch (const DescompactadoExcedido&) {
+      return "";
+    }
   }
   auto arquivo_da_pasta = [&](const std::string& nome) {
     if (!web::IsBareName(nome)) throw std::runtime_error("Nome de arquivo inválido no pacote: " + nome + ".");
