@@ -7,6 +7,7 @@
 #include "platform/report/report.h"
 #include "reporting/u_relatorio_padrao.h"
 #include "reports/forms/f_rel_padrao.h"
+#include "reports/forms/f_rel_sih.h"
 #include "shell/u_sessao.h"
 #include "tables/f_pesq_internacao.h"
 
@@ -52,7 +53,7 @@ const char* SqlInternacoesProcedimentos() {
            "LEFT JOIN CADMUN MU ON MU.CD_MUNICIPIO = S.CD_MUNICIPIO "
            "LEFT JOIN CADMEDICO MR ON MR.CD_MEDICO = I.CD_MEDICO_RESPONSAVEL "
            "LEFT JOIN CARATER_INTERNA CI ON CI.CD_CARATER_INTERNA = I.CD_CARATER_INTERNA "
-           "WHERE I.ID_INTERNACAO IS NOT NULL{FILTRO} GROUP BY " +
+           "WHERE I.ID_INTERNACAO IS NOT NULL AND " + std::string(kSoInternacoesSus) + "{FILTRO} GROUP BY " +
            colunas + " ORDER BY I.CD_INTERNACAO";
   }();
   return sql.c_str();
