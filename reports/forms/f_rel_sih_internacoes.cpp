@@ -86,8 +86,14 @@ std::string FiltroProcedimentos(const TfrmRel_Padrao& f) {
 }  // namespace rel_sih_internacoes
 
 std::string FiltroAIH(const TfrmRel_Padrao& f) {
+  // An open end of the period is said in words: the label never shows a date left out.
+  const std::string de = Trim(f.Valor("edData1")), ate = Trim(f.Valor("edData2"));
+  std::string periodo = de.empty() && ate.empty() ? "todas as datas"
+                        : ate.empty()             ? "a partir de " + de
+                        : de.empty()              ? "até " + ate
+                                                  : de + " à " + ate;
   std::string t = std::string("(Período: ") + (f.Combo("cbData")->ItemIndex() == 1 ? "Dt.Saída: " : "Dt.Internação: ") +
-                  f.Valor("edData1") + " à " + f.Valor("edData2") + ")";
+                  periodo + ")";
   if (Preenchido(f, "edInternaDe")) t += " (Internação de: " + Trim(f.Valor("edInternaDe")) + ")";
   if (Preenchido(f, "edInternaAte")) t += " (Internação até: " + Trim(f.Valor("edInternaAte")) + ")";
   if (Preenchido(f, "edConvenio")) t += " (Convênio: " + Descricao(f, "edConvenio") + ")";

@@ -374,7 +374,7 @@ TEST_F(FormRelFaturamento, QuantitiesPerProcedureOverBothKinds) {
   Competencia("edRefer", "01/2025");
   const std::string t = test::Espacos(Imprime());
   for (const char* linha : {"Relação de Procedimentos - BPA - Competência: 01/2025",
-                            "9990011:HOSPITAL MUNICIPAL SÃO JOSÉ - 9990022:UBS JARDIM DAS FLORES -",
+                            "9990011:HOSPITAL MUNICIPAL SÃO JOSÉ - 9990022:UBS JARDIM DAS FLORES\n",
                             "0214010015 GLICEMIA CAPILAR 7", "0301010072 CONSULTA MEDICA 7", "0999999999 4",
                             "Total de Procedimentos: 18"})
     EXPECT_NE(t.find(linha), std::string::npos) << linha << "\n" << t;
@@ -391,7 +391,7 @@ TEST_F(FormRelFaturamento, ComparisonWithTheThreeCompetencesBefore) {
   Competencia("edRefer", "01/2025");
   const std::string t = test::Espacos(Imprime());
   for (const char* linha : {"Comparativo de Produção da Competência 01/2025 com as anteriores",
-                            "HOSPITAL MUNICIPAL SÃO JOSÉ - UBS JARDIM DAS FLORES -",
+                            "HOSPITAL MUNICIPAL SÃO JOSÉ - UBS JARDIM DAS FLORES\n",
                             "01/2025 12/2024 11/2024 10/2024", "0202010473 DOSAGEM DE GLICOSE 0 0 0 7",
                             "0214010015 GLICEMIA CAPILAR 7 0 0 2", "0301010072 CONSULTA MEDICA 7 6 0 0",
                             "0999999999 4 0 0 0", "Total de Procedimentos: 18"})
