@@ -9,6 +9,7 @@
 
 #include "platform/base/text.h"
 #include "platform/data/packet.h"
+#include "platform/report/layout.h"
 #include "platform/report/layout_file.h"
 #include "platform/web/files.h"
 #include "reporting/u_report_class.h"
@@ -44,7 +45,26 @@ std::string LeTexto(const fs::path& arquivo) {
 
 // A dataset's data file. Named field components carry the dataset's name as a prefix: then only the
 // structure goes (the layout tool needs the field list); automatic fields give the rows.
-std::string DadosDataset(const data::TClientDataSet& ds, bool com_linhas) {
+// A dataset that is not open goes out as its structure with no row: its column definitions, else its
+// persistent fields, else the fields `nomeados` (those the layout prints from its pipeline) as text.
+std::string EstruturaFechado(const data::TClientDataSet& ds, const std::vector<std::string>& nomeados) {
+  std::vector<data::ColumnDef> campos;
+  for (const data::TFieldDef& d : ds.FieldDefs) campos.emplace_back(d.Name, d.DataType, d.Size, d.Precision);
+  if (campos.empty())
+    for (size_t i = 0; i < ds.FieldCount(); ++i) {
+      const data::TField& f = ds.Fields(i);
+      campos.emplace_back(f.FieldName, f.DataType, f.Size, f.Precision);
+    }
+  if (campos.empty()) {
+    std::set<std::string> vistos;
+    for (const std::string& n : nomeados)
+      if (vistos.insert(UpperAscii(n)).second) campos.emplace_back(n, data::FieldType::String, 255);
+  }
+  return data::PacketToXml(data::TDataPacket::FromColumns(std::move(campos)));
+}
+
+std::string DadosDataset(const data::TClientDataSet& ds, bool com_linhas, const std::vector<std::string>& nomeados) {
+  if (!ds.Active()) return EstruturaFechado(ds, nomeados);
   if (!com_linhas && ds.FieldCount() > 0) {
     const data::TField& primeiro = ds.Fields(0);
     const std::string componente = primeiro.AutoCreated() ? std::string() : primeiro.Name;
@@ -102,6 +122,7 @@ std::string TReportClass::Rel_SalvarLayoutArquivo(const TDonoRelatorio* FORMULAR
   std::vector<fs::path> lista;
   std::set<std::pair<std::string, std::string>> descritos;
   std::set<std::string> escritos;
+  const std::vector<report::LayoutField> campos_do_layout = report::LayoutFields(RELATORIO.layout());
   auto descreve = [&](const report::DataSetPipeline& p, bool da_lista_do_relatorio) {
     const data::TClientDataSet& ds = p.dataset();
     const std::string nome = UpperAscii(p.Name), dataset = UpperAscii(ds.Name);
@@ -116,7 +137,10 @@ std::string TReportClass::Rel_SalvarLayoutArquivo(const TDonoRelatorio* FORMULAR
     if (!web::IsBareName(arquivo))
       throw std::runtime_error("Nome de conjunto de dados inválido para o pacote: " + ds.Name + ".");
     if (!escritos.insert(arquivo).second) return;
-    GravaTexto(pasta / arquivo, DadosDataset(ds, da_lista_do_relatorio && dataset == "CDSLOGO"));
+    std::vector<std::string> nomeados;
+    for (const report::LayoutField& c : campos_do_layout)
+      if (c.pipeline == p.UserName) nomeados.push_back(c.field);
+    GravaTexto(pasta / arquivo, DadosDataset(ds, da_lista_do_relatorio && dataset == "CDSLOGO", nomeados));
     lista.push_back(pasta / arquivo);
   };
   if (FORMULARIO)

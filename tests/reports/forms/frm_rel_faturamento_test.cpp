@@ -491,6 +491,47 @@ TEST_F(FormRelFaturamento, TheComparisonsPackageGoesOutAndComesBackAndPrintsAsBe
   tx->Commit();
 }
 
+// Every design-only form exports its layout package before its first print, its filters as they open.
+TEST_F(FormRelFaturamento, EveryDesignOnlyFormExportsItsPackageBeforeAnyPrint) {
+  config_.senha_pacote_layout = "senhadospacotes";
+  SetUp();
+  c_->Run([] { dm().AbreLogo(); });
+  auto downloads = [&] {
+    size_t n = 0;
+    for (const auto& op : c_->Ops()) n += op.value("op", "") == "download";
+    return n;
+  };
+  auto aviso = [&] {
+    std::string t;
+    for (const auto& op : c_->Ops())
+      if (op.value("op", "") == "notice") t = op.value("text", "");
+    return t;
+  };
+  size_t formas = 0;
+  for (const TDefinicaoRelatorio& d : DefinicoesRelatorios()) {
+    if (d.layout != VarianteLayout::SoDesenho) continue;
+    SCOPED_TRACE(d.classe);
+    ++formas;
+    Abre(d.classe, "btnImprimir");
+    if (d.relatorios.size() > 1 || *d.relatorios[0].menu)
+      c_->Send(c_->Id("btnLayout"), "item", "0");
+    else
+      c_->Click("btnLayout");
+    ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("dbgModelos"); }));
+    ASSERT_TRUE(c_->WaitIdle());
+    const size_t antes = downloads();
+    const std::string aviso_antes = aviso();
+    c_->Send(c_->Id("btnOpcoes"), "item", "0");
+    ASSERT_TRUE(c_->WaitFor([&] { return downloads() > antes || aviso() != aviso_antes; }));
+    EXPECT_EQ(downloads(), antes + 1) << aviso();
+    c_->Click("btnSair");
+    ASSERT_TRUE(c_->WaitFor([&] { return !c_->Has("dbgModelos"); }));
+    c_->Click("btnCancelar");
+    ASSERT_TRUE(c_->WaitFor([&] { return !c_->Has("btnImprimir"); }));
+  }
+  EXPECT_GT(formas, 0u);
+}
+
 // The hooks no report of these forms uses, on a definition of the test's own: a detail dataset read
 // again before each master row prints, and a form opened with Tag 1 that prints at once and closes.
 TEST_F(FormRelFaturamento, DetailHookPerMasterRowAndPrintingAtOnce) {
