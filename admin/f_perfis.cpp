@@ -154,6 +154,7 @@ void TfrmPerfis::btnSalvarClick() {
   HideMask();
   if (falhas > 0) return;
   DesabilitaCampos(this);
+  ListaDuranteEdicao(false);
   if (!cdsLista.Active() || cdsLista.IsEmpty()) edLogin->SetText(nome);
   MostraMensagem("Registro salvo com sucesso!", 2);
   Pesquisa();

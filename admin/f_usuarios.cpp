@@ -379,6 +379,7 @@ void TfrmUsuarios::btnSalvarClick() {
 
   const std::string causa = EnviaSenhaTrevinus(codigo);
   DesabilitaCampos(this);
+  ListaDuranteEdicao(false);
   if (!cdsLista.Active() || cdsLista.IsEmpty()) edLogin->SetText(login);
   if (causa.empty()) {
     MostraMensagem("Registro salvo com sucesso!", 2);

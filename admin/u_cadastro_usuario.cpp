@@ -91,6 +91,11 @@ void TCadastroUsuario::AbreLista(const std::string& sql, std::vector<data::TPara
 
 void TCadastroUsuario::MostraPosicao() { lblRegistro->SetCaption(TextoPosicao(cdsLista)); }
 
+void TCadastroUsuario::ListaDuranteEdicao(bool editando) {
+  tsVisualizar->SetEnabled(!editando);
+  if (editando) pgcPrincipal->SetActivePage(tsCadastro);
+}
+
 void TCadastroUsuario::btnAlterarClick() {
   data::TClientDataSet& u = dm().cdsUsuario;
   if (!u.Active() || u.IsEmpty()) {
@@ -101,6 +106,7 @@ void TCadastroUsuario::btnAlterarClick() {
     u.Edit();
     HabilitaCampos(this);
     pnNavegar->SetVisible(false);
+    ListaDuranteEdicao(true);
     PreparaAlteracao();
   } catch (const std::exception&) {
     MostraMensagem("Impossível alterar registro!", 0);
@@ -111,6 +117,7 @@ void TCadastroUsuario::btnCancelarClick() {
   dm().cdsUsuario.Close();
   pgcPrincipal->SetActivePage(tsCadastro);
   DesabilitaCampos(this);
+  ListaDuranteEdicao(false);
   if (cdsLista.Active()) {
     pnNavegar->SetVisible(!cdsLista.IsEmpty());
     if (!cdsLista.IsEmpty()) AbreRegistro(cdsLista.FieldByName("CODIGO").Value());

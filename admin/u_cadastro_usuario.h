@@ -79,6 +79,9 @@ class TCadastroUsuario : protected TCadastroUsuarioDados, public web::Form {
   void AbreLista(const std::string& sql, std::vector<data::TParam> params,
                  const std::function<void()>& depois_de_abrir = {});
   void MostraPosicao();
+  // While a row is edited the list's page cannot be chosen (the register's page shows); a save or a
+  // cancel gives it back.
+  void ListaDuranteEdicao(bool editando);
 
   virtual void Pesquisa() = 0;
   // The list's current row shown in the register.

@@ -1,12 +1,28 @@
 #include <cstdio>
 #include <filesystem>
+#include <random>
+#include <string>
 
 #include "app/commands.h"
+#include "platform/base/ini_file.h"
 #include "platform/db/location.h"
 #include "schema/schema.h"
 #include "shell/u_configuracao.h"
 
 namespace orv::app {
+namespace {
+
+// A package password of the layout tool's form: 14 lower-case letters, drawn from the system's source
+// of randomness (each installation its own; never one built in).
+std::string NovaSenhaPacote() {
+  std::random_device fonte;
+  std::uniform_int_distribution<int> letra(0, 25);
+  std::string senha;
+  for (int i = 0; i < 14; ++i) senha += static_cast<char>('a' + letra(fonte));
+  return senha;
+}
+
+}  // namespace
 
 // Creates the embedded default: the settings and the four databases, the main one with demo data.
 int CmdInit(const Args& args) {
@@ -24,10 +40,17 @@ int CmdInit(const Args& args) {
   Configuracao config;
   if (fs::exists(arquivo)) {
     config = Configuracao::Carregar(arquivo);
+    // Layout packages need a password: a settings file without one gets its own, the rest untouched.
+    if (config.senha_pacote_layout.empty()) {
+      IniFile ini(config.arquivo);
+      ini.WriteString("chaves", "pacote_layout", NovaSenhaPacote());
+      ini.Save();
+    }
   } else {
     fs::create_directories(arquivo.parent_path());
     config = Configuracao::EmbutidaEm(arquivo.parent_path());
     config.arquivo = fs::absolute(arquivo);
+    config.senha_pacote_layout = NovaSenhaPacote();
     config.Gravar();
   }
 

@@ -41,21 +41,15 @@ void CarregaLayout(report::Report& relatorio, const std::string& texto) {
 // The fields `layout` prints that the data of `relatorio` lack, once each in the order met. A pipeline
 // the report does not bind, or whose fields are unknown (a closed dataset), is not judged.
 void CamposAusentes(const report::Layout& layout, const report::Report& relatorio, std::vector<std::string>& faltam) {
-  const auto percorre = [&](const auto& self, const std::vector<report::Component>& componentes) -> void {
-    for (const report::Component& c : componentes) {
-      self(self, c.children);
-      for (const report::Layout& sub : c.subreport) CamposAusentes(sub, relatorio, faltam);
-      if (c.field.empty()) continue;
-      const report::DataPipeline* p = relatorio.Pipeline(c.pipeline.empty() ? layout.pipeline : c.pipeline);
-      if (!p) continue;
-      const std::vector<std::string> campos = p->FieldNames();
-      const std::string campo = UpperAscii(c.field);
-      const auto igual = [&](const std::string& n) { return UpperAscii(n) == campo; };
-      if (campos.empty() || std::any_of(campos.begin(), campos.end(), igual)) continue;
-      if (std::find(faltam.begin(), faltam.end(), c.field) == faltam.end()) faltam.push_back(c.field);
-    }
-  };
-  for (const report::Band& b : layout.bands) percorre(percorre, b.components);
+  for (const report::LayoutField& c : report::LayoutFields(layout)) {
+    const report::DataPipeline* p = relatorio.Pipeline(c.pipeline);
+    if (!p) continue;
+    const std::vector<std::string> campos = p->FieldNames();
+    const std::string campo = UpperAscii(c.field);
+    const auto igual = [&](const std::string& n) { return UpperAscii(n) == campo; };
+    if (campos.empty() || std::any_of(campos.begin(), campos.end(), igual)) continue;
+    if (std::find(faltam.begin(), faltam.end(), c.field) == faltam.end()) faltam.push_back(c.field);
+  }
 }
 
 }  // namespace
@@ -297,8 +291,9 @@ void TfrmRelatorios::UniFileUpload1Completed(const fs::path& arquivo) {
   const fs::path pasta = fs::path(_DestUpload) / "ZAVREL";
   // Extracted into an emptied folder: leftovers of an earlier import never mix in.
   std::optional<std::string> senha = servico_.Senha();
+  if (!senha) return MostraMensagem(std::string("Erro ao importar o modelo!!! ") + TReportClass::kSemSenhaPacote, 2);
   try {
-    if (!senha || !Descompacta7z(_Arq7z, pasta, senha, SessaoAtual().config.descompactado_maximo))
+    if (!Descompacta7z(_Arq7z, pasta, senha, SessaoAtual().config.descompactado_maximo))
       return MostraMensagem("Erro ao importar o modelo!!!", 2);
   } catch (const DescompactadoExcedido& e) {
     return MostraMensagem(e.what(), 2);

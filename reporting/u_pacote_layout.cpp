@@ -9,6 +9,7 @@
 
 #include "platform/base/text.h"
 #include "platform/data/packet.h"
+#include "platform/report/layout.h"
 #include "platform/report/layout_file.h"
 #include "platform/web/files.h"
 #include "reporting/u_report_class.h"
@@ -44,7 +45,26 @@ std::string LeTexto(const fs::path& arquivo) {
 
 // A dataset's data file. Named field components carry the dataset's name as a prefix: then only the
 // structure goes (the layout tool needs the field list); automatic fields give the rows.
-std::string DadosDataset(const data::TClientDataSet& ds, bool com_linhas) {
+// A dataset that is not open goes out as its structure with no row: its column definitions, else its
+// persistent fields, else the fields `nomeados` (those the layout prints from its pipeline) as text.
+std::string EstruturaFechado(const data::TClientDataSet& ds, const std::vector<std::string>& nomeados) {
+  std::vector<data::ColumnDef> campos;
+  for (const data::TFieldDef& d : ds.FieldDefs) campos.emplace_back(d.Name, d.DataType, d.Size, d.Precision);
+  if (campos.empty())
+    for (size_t i = 0; i < ds.FieldCount(); ++i) {
+      const data::TField& f = ds.Fields(i);
+      campos.emplace_back(f.FieldName, f.DataType, f.Size, f.Precision);
+    }
+  if (campos.empty()) {
+    std::set<std::string> vistos;
+    for (const std::string& n : nomeados)
+      if (vistos.insert(UpperAscii(n)).second) campos.emplace_back(n, data::FieldType::String, 255);
+  }
+  return data::PacketToXml(data::TDataPacket::FromColumns(std::move(campos)));
+}
+
+std::string DadosDataset(const data::TClientDataSet& ds, bool com_linhas, const std::vector<std::string>& nomeados) {
+  if (!ds.Active()) return EstruturaFechado(ds, nomeados);
   if (!com_linhas && ds.FieldCount() > 0) {
     const data::TField& primeiro = ds.Fields(0);
     const std::string componente = primeiro.AutoCreated() ? std::string() : primeiro.Name;
@@ -68,6 +88,10 @@ std::string Hora(const Time& t) {
 }
 
 }  // namespace
+
+const char* const TReportClass::kSemSenhaPacote =
+    "Falta a senha dos pacotes de layout: informe a chave pacote_layout na seção [chaves] do arquivo de "
+    "configuração (orvalune.ini) e reinicie o módulo.";
 
 std::optional<std::string> TReportClass::Senha() const {
   if (SenhaPacote.empty()) {
@@ -98,6 +122,7 @@ std::string TReportClass::Rel_SalvarLayoutArquivo(const TDonoRelatorio* FORMULAR
   std::vector<fs::path> lista;
   std::set<std::pair<std::string, std::string>> descritos;
   std::set<std::string> escritos;
+  const std::vector<report::LayoutField> campos_do_layout = report::LayoutFields(RELATORIO.layout());
   auto descreve = [&](const report::DataSetPipeline& p, bool da_lista_do_relatorio) {
     const data::TClientDataSet& ds = p.dataset();
     const std::string nome = UpperAscii(p.Name), dataset = UpperAscii(ds.Name);
@@ -112,7 +137,10 @@ std::string TReportClass::Rel_SalvarLayoutArquivo(const TDonoRelatorio* FORMULAR
     if (!web::IsBareName(arquivo))
       throw std::runtime_error("Nome de conjunto de dados inválido para o pacote: " + ds.Name + ".");
     if (!escritos.insert(arquivo).second) return;
-    GravaTexto(pasta / arquivo, DadosDataset(ds, da_lista_do_relatorio && dataset == "CDSLOGO"));
+    std::vector<std::string> nomeados;
+    for (const report::LayoutField& c : campos_do_layout)
+      if (c.pipeline == p.UserName) nomeados.push_back(c.field);
+    GravaTexto(pasta / arquivo, DadosDataset(ds, da_lista_do_relatorio && dataset == "CDSLOGO", nomeados));
     lista.push_back(pasta / arquivo);
   };
   if (FORMULARIO)
@@ -133,8 +161,8 @@ std::string TReportClass::Rel_SalvarLayoutArquivo(const TDonoRelatorio* FORMULAR
 
   const fs::path arquivo = pasta / pacote;
   std::optional<std::string> senha = Senha();
-  if (!senha || !Compacta7z(lista, arquivo, senha))
-    throw std::runtime_error("Não foi possível gerar o pacote do layout.");
+  if (!senha) throw std::runtime_error(std::string("Não foi possível gerar o pacote do layout. ") + kSemSenhaPacote);
+  if (!Compacta7z(lista, arquivo, senha)) throw std::runtime_error("Não foi possível gerar o pacote do layout.");
   if (Sessao.EnviaArquivo) Sessao.EnviaArquivo(arquivo.string(), pacote);
   return arquivo.string();
 }
@@ -168,7 +196,11 @@ std::string TReportClass::Rel_CarregarLayoutArquivo(TDonoRelatorio* FORMULARIO, 
   fs::create_directories(pasta);
   if (TIPO == "N") {
     std::optional<std::string> senha = Senha();
-    if (!senha || !Descompacta7z(ARQUIVO, pasta, senha)) return "";
+    try {
+      if (!senha || !Descompacta7z(ARQUIVO, pasta, senha, DescompactadoMaximo)) return "";
+    } catch (const DescompactadoExcedido&) {
+      return "";
+    }
   }
   auto arquivo_da_pasta = [&](const std::string& nome) {
     if (!web::IsBareName(nome)) throw std::runtime_error("Nome de arquivo inválido no pacote: " + nome + ".");

@@ -21,6 +21,7 @@ TReportClass& RelatorioSessao() {
     holder.rel = std::make_unique<TReportClass>(UniMainModule().CAM_SESSAO.string());
     holder.rel->Sessao = SessaoRelatorioWeb();
     holder.rel->SenhaPacote = dm().Config.senha_pacote_layout;
+    holder.rel->DescompactadoMaximo = dm().Config.descompactado_maximo;
     // Read through the session's connection as it stands at each call.
     holder.rel->LerLayoutPadrao = [](const std::string& origem) {
       return LeitorLayoutBanco(dm().Conexao.Attachment())(origem);

@@ -2,6 +2,7 @@
 // a report, renders reports to PDF in the session's cache folder and shows or prints them.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "platform/base/datetime.h"
 #include "platform/report/dataset_pipeline.h"
 #include "platform/report/report.h"
+#include "shell/u_arquivos.h"
 
 namespace orv {
 
@@ -59,6 +61,8 @@ class TReportClass {
   // The password of layout packages, shared with the layout tool; empty when not configured, and
   // then no package is written or read.
   std::string SenhaPacote;
+  // Bytes a package may unpack to ([servidor] descompactado_maximo).
+  uint64_t DescompactadoMaximo = kDescompactadoMaximo;
   // The clock of package names (replaceable in tests).
   std::function<DateTime()> Relogio = [] { return DateTime::Now(); };
 
@@ -89,13 +93,15 @@ class TReportClass {
   std::string Rel_AtribuiMetodosLayout(TDonoRelatorio* FORMULARIO, report::Report& RELATORIO,
                                        const report::Report& ORIGINAL, const std::string& ARQUIVO);
   // Rebuilds a package's pipelines in the owner (with TIPO "N" extracted first into Path +
-  // "TEMPREL", otherwise read from the files there) and returns the template's path; "" when the
-  // extraction fails.
+  // "TEMPREL", within DescompactadoMaximo, otherwise read from the files there) and returns the
+  // template's path; "" when the extraction fails or the package unpacks to more than the limit.
   std::string Rel_CarregarLayoutArquivo(TDonoRelatorio* FORMULARIO, const std::string& ARQUIVO,
                                         const std::string& TIPO);
   // The password for the archive routines; nullopt (with one server log line naming the setting)
   // when it is not configured.
   std::optional<std::string> Senha() const;
+  // What the user is told when no package password is configured: the setting to set.
+  static const char* const kSemSenhaPacote;
 
   // The layout manager of `Origem`'s layouts, shown modally (f_relatorios.cpp).
   void Rel_AbrirGerenciadorLayout(TDonoRelatorio* Formulario, const std::string& Origem, report::Report& Relatorio,

@@ -121,6 +121,29 @@ void TfrmAtualiza_ABCFarma::btnAtualizarClick() {
       return;
     }
   }
+  // The uploaded table is checked first: a missing file, one that is no dBase table, or one without the
+  // code or the chosen price column is refused for what it is, before anything is asked or read.
+  const char* coluna = Precos()[escolha].second;
+  const std::filesystem::path arquivo = _CaminhoArquivo / _NomeArquivo;
+  if (_NomeArquivo.empty() || !std::filesystem::is_regular_file(arquivo)) {
+    MostraMensagem("Nenhuma tabela da ABCFarma foi enviada! Clique em \"Procurar...\" e envie a tabela de preços (.dbf).",
+                   2);
+    return;
+  }
+  Tabela tabela(DBFOpen(arquivo.string().c_str(), "rb"));
+  if (!tabela) {
+    MostraMensagem("O arquivo " + _NomeArquivo + " não é uma tabela dBase (.dbf) legível! Envie a tabela de preços da ABCFarma.",
+                   2);
+    return;
+  }
+  const int campo_abc = DBFGetFieldIndex(tabela.get(), "MED_ABC");
+  const int campo_preco = DBFGetFieldIndex(tabela.get(), coluna);
+  if (campo_abc < 0 || campo_preco < 0) {
+    MostraMensagem("O arquivo " + _NomeArquivo + " não tem o campo " + (campo_abc < 0 ? std::string("MED_ABC") : coluna) +
+                       " da tabela da ABCFarma!",
+                   2);
+    return;
+  }
   if (MostraPergunta("Confirma atualização dos preços?", 3, 3, false) != web::mrYes) return;
   struct Produto {
     std::string cadpro, abcfarma;
@@ -141,15 +164,6 @@ void TfrmAtualiza_ABCFarma::btnAtualizarClick() {
     MostraMensagem("Não existe nenhum produto no sistema vinculado à tabela ABCFarma!\rA operação será cancelada!", 1);
     return;
   }
-  const std::filesystem::path arquivo = _CaminhoArquivo / _NomeArquivo;
-  Tabela tabela(_NomeArquivo.empty() ? nullptr : DBFOpen(arquivo.string().c_str(), "rb"));
-  if (!tabela) throw std::runtime_error("Não foi possível abrir a tabela da ABCFarma " + _NomeArquivo + ".");
-  const char* coluna = Precos()[escolha].second;
-  const int campo_abc = DBFGetFieldIndex(tabela.get(), "MED_ABC");
-  const int campo_preco = DBFGetFieldIndex(tabela.get(), coluna);
-  // Checked before anything is written: the whole import is one transaction.
-  if (campo_abc < 0) throw std::runtime_error("A tabela da ABCFarma não tem o campo MED_ABC.");
-  if (campo_preco < 0) throw std::runtime_error(std::string("A tabela da ABCFarma não tem o campo ") + coluna + ".");
   ShowMask("Aguarde... Gerando arquivo!");
   // Every way out takes the mask off; a failure rolls the run back and is shown.
   auto executa = [&]() -> std::vector<std::string> {
@@ -180,6 +194,11 @@ void TfrmAtualiza_ABCFarma::btnAtualizarClick() {
       std::optional<Decimal> preco = Decimal::Parse(texto);
       if (!preco) {
         recusas.push_back(p.cadpro + ": preço " + coluna + " em branco ou inválido");
+        continue;
+      }
+      // Nothing is sold for zero or less: such a price is no price either.
+      if (*preco <= Decimal::FromInt(0)) {
+        recusas.push_back(p.cadpro + ": preço " + coluna + " zero ou negativo (" + texto + ")");
         continue;
       }
       // A fraction divisor of 0 counts as 1, as a missing one does.

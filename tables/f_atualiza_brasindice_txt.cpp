@@ -141,7 +141,6 @@ void TfrmAtualiza_Brasindice_Txt::btnTestarConexaoClick() {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 void TfrmAtualiza_Brasindice_Txt::btnIniciarClick() {
-  if (MostraPergunta("Confirma atualização dos preços?", 3, 3, false) != web::mrYes) return;
   Tdm& d = dm();
   data::TField* estado = d.cdsUA.Active() ? d.cdsUA.FindField("ESTADO") : nullptr;
   if (!estado || Trim(estado->AsString()).empty()) {
@@ -150,21 +149,37 @@ void TfrmAtualiza_Brasindice_Txt::btnIniciarClick() {
                    2);
     return;
   }
+  // What cannot run is refused before anything is asked, naming the file and its fault: no file, a file
+  // not in the publisher's format (as "Testar Arquivo" judges it), a price that is no number.
+  const std::filesystem::path arquivo = _CaminhoArquivo / _NomeArquivo;
+  if (_NomeArquivo.empty() || !std::filesystem::is_regular_file(arquivo)) {
+    MostraMensagem("Nenhum arquivo de preços foi enviado! Clique em \"Procurar...\" e envie o arquivo da BRASINDICE "
+                   "(.txt).",
+                   2);
+    return;
+  }
+  {
+    TArquivoFixo f(arquivo);
+    if (!f.Proxima() || f.Texto().find(kPrimeiraLinha) == std::string::npos) {
+      MostraMensagem("O arquivo " + _NomeArquivo + " não está no formato da BRASINDICE: a primeira linha não traz "
+                     "QUIMICA seguido de 27 espaços.",
+                     2);
+      return;
+    }
+  }
+  std::vector<LinhaBrasindice> linhas;
+  try {
+    linhas = LeArquivoBrasindice(arquivo);
+  } catch (const data::EConvertError& e) {
+    MostraMensagem("O arquivo " + _NomeArquivo + " não pode ser importado. " + e.what() + ".", 2);
+    return;
+  }
+  if (MostraPergunta("Confirma atualização dos preços?", 3, 3, false) != web::mrYes) return;
   web::Session& s = GetSession();
   ShowMask("Aguarde... Abrindo arquivo!");
   lbFim->SetCaption("Abrindo arquivo...");
   lbFim->SetVisible(true);
   s.Synchronize();
-  // The file is read whole first: a price that is no number stops the import before any row is written.
-  ShowMask("Aguarde... Gerando arquivo!");
-  std::vector<LinhaBrasindice> linhas;
-  try {
-    linhas = LeArquivoBrasindice(_CaminhoArquivo / _NomeArquivo);
-  } catch (const std::exception&) {
-    HideMask();
-    lbFim->SetVisible(false);
-    throw;
-  }
 
   // Every way out takes the mask off; a failure rolls the run back and is shown.
   std::vector<std::string> recusas;

@@ -29,6 +29,34 @@ bool PaperSize(const std::string& paper, double& width, double& height) {
   return false;
 }
 
+namespace {
+
+void AppendComponentFields(const Layout& layout, const std::vector<Component>& components,
+                           std::vector<LayoutField>& out);
+
+void AppendLayoutFields(const Layout& layout, std::vector<LayoutField>& out) {
+  for (const Group& g : layout.groups)
+    if (!g.break_field.empty()) out.push_back({layout.pipeline, g.break_field});
+  for (const Band& b : layout.bands) AppendComponentFields(layout, b.components, out);
+}
+
+void AppendComponentFields(const Layout& layout, const std::vector<Component>& components,
+                           std::vector<LayoutField>& out) {
+  for (const Component& c : components) {
+    AppendComponentFields(layout, c.children, out);
+    for (const Layout& sub : c.subreport) AppendLayoutFields(sub, out);
+    if (!c.field.empty()) out.push_back({c.pipeline.empty() ? layout.pipeline : c.pipeline, c.field});
+  }
+}
+
+}  // namespace
+
+std::vector<LayoutField> LayoutFields(const Layout& layout) {
+  std::vector<LayoutField> out;
+  AppendLayoutFields(layout, out);
+  return out;
+}
+
 void PageExtent(const Page& page, double& width, double& height) {
   double w = page.width, h = page.height;
   if (page.paper != "Custom") PaperSize(page.paper, w, h);

@@ -156,6 +156,14 @@ struct Layout {
   bool operator==(const Layout&) const = default;
 };
 
+// The fields a layout names, as (pipeline user name, field) in the order met: its groups' break fields,
+// then its components' fields band by band (inside regions and subreports too, each subreport with its
+// own pipeline). A component without a pipeline of its own reads its layout's. Repeats are kept.
+struct LayoutField {
+  std::string pipeline, field;
+};
+std::vector<LayoutField> LayoutFields(const Layout& layout);
+
 // Paper sizes by name (portrait); false for an unknown name.
 bool PaperSize(const std::string& paper, double& width, double& height);
 // Width and height of the page as it prints, landscape applied.

@@ -103,6 +103,8 @@ void PageControl::HandleEvent(const ClientEvent& ev) {
   auto* page = dynamic_cast<TabSheet*>(target);
   if (!page || page->Parent() != this || !page->Visible() || page->Closing()) return;
   if (page == active_) return;
+  // A disabled tab is not chosen, whatever the browser sent: it goes back to the active page.
+  if (!page->Enabled()) return Changed();
   active_ = page;  // the browser already shows it
   if (OnChange) OnChange();
 }

@@ -608,8 +608,7 @@ bool TfrmRel_Padrao::Imprime() {
     return false;
   }
   linha_filtro_ = consulta.linha_filtro;
-  dm().AbreConsulta(cdsRel, consulta.sql, std::move(consulta.params));
-  if (def.apos_leitura) def.apos_leitura(*this);
+  AbreRelatorio(consulta.sql, std::move(consulta.params));
   if (cdsRel.Tag != 0 && !def.vazio_no_layout) return true;
   const char* vazio = rd.mensagem_vazio ? rd.mensagem_vazio : def.mensagem_vazio;
   if (*vazio && cdsRel.IsEmpty()) {
@@ -645,11 +644,43 @@ bool TfrmRel_Padrao::Imprime() {
   return true;
 }
 
+void TfrmRel_Padrao::AbreRelatorio(const std::string& sql, std::vector<data::TParam> params) {
+  // Fields the after-read hook made are the hook's: the query's read starts from its own columns.
+  if (Definicao.apos_leitura) {
+    cdsRel.Close();
+    while (cdsRel.FieldCount() > 0) cdsRel.RemoveField(cdsRel.Fields(cdsRel.FieldCount() - 1));
+    cdsRel.FieldDefs.clear();
+  }
+  dm().AbreConsulta(cdsRel, sql, std::move(params));
+  if (Definicao.apos_leitura) Definicao.apos_leitura(*this);
+}
+
+void TfrmRel_Padrao::EstruturaSemDados() {
+  // The query as the filters stand, no row read; a filter that is no code leaves the dataset closed.
+  const std::vector<int> unidades = UnidadesSelecionadas();
+  TConsultaMontada consulta = MontaConsulta(Definicao, [this](const std::string& c) { return Valor(c); }, &unidades,
+                                            RelatorioEscolhido());
+  if (!consulta.invalido.empty()) return;
+  AbreRelatorio("SELECT * FROM (" + consulta.sql + ") WHERE 1 = 0", std::move(consulta.params));
+}
+
 void TfrmRel_Padrao::btnLayoutClick(int relatorio) {
   TRelatorioPadrao& r = *Relatorios.at(relatorio);
   if (*Definicao.modelo)
     if (web::ComboBox* c = Combo(Definicao.modelo)) c->SetItemIndex(relatorio);
   if (Definicao.layout == VarianteLayout::SoDesenho) {
+    // No data is read, but the dataset shows its columns while the manager is open: a package
+    // exported before the first print carries the fields its layout prints.
+    struct Estrutura {
+      TfrmRel_Padrao& f;
+      bool aberta;
+      explicit Estrutura(TfrmRel_Padrao& form) : f(form), aberta(!form.cdsRel.Active()) {
+        if (aberta) f.EstruturaSemDados();
+      }
+      ~Estrutura() {
+        if (aberta) f.cdsRel.Close();
+      }
+    } estrutura(*this);
     r.AbreGerenciador(dono_, nullptr);
     return;
   }

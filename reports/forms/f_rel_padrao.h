@@ -86,6 +86,10 @@ class TfrmRel_Padrao : public TfrmRel_PadraoDados, public web::Form {
   void MarcaTodos(const char* marca);
   // Checks, reads and prints; false when a check stopped it.
   bool Imprime();
+  // Reads the report dataset, then the definition's after-read hook.
+  void AbreRelatorio(const std::string& sql, std::vector<data::TParam> params);
+  // Opens the report dataset with its columns and no row, for the design-only manager.
+  void EstruturaSemDados();
   void Busca(const TFiltro& f);
   // The account filter panel's controls and their events.
   void MontaPainelContas(web::Panel& painel);

@@ -30,7 +30,8 @@ const char* SqlProcedimentos() {
            "LEFT JOIN PROCEDIMENTO PP ON PP.ID_PROCED = I.ID_PROCED_REA "
            "LEFT JOIN CADSOCIAL S ON S.NMATRICULA = I.NMATRICULA "
            "LEFT JOIN CARATER_INTERNA CI ON CI.CD_CARATER_INTERNA = I.CD_CARATER_INTERNA "
-           "WHERE I.ID_INTERNACAO IS NOT NULL{FILTRO} GROUP BY PR.ID_PROCED, P.CD_PROCED, P.DE_PROCED";
+           "WHERE I.ID_INTERNACAO IS NOT NULL AND " + std::string(kSoInternacoesSus) +
+           "{FILTRO} GROUP BY PR.ID_PROCED, P.CD_PROCED, P.DE_PROCED";
   }();
   return sql.c_str();
 }
@@ -62,7 +63,7 @@ const char* SqlInternacoes() {
            "LEFT JOIN CADMEDICO MR ON MR.CD_MEDICO = I.CD_MEDICO_RESPONSAVEL "
            "LEFT JOIN CADMEDICO MS ON MS.CD_MEDICO = I.CD_MEDICO_SOLIC "
            "LEFT JOIN CID CI ON CI.CD_CID = I.CD_CID_PRINC "
-           "WHERE I.ID_INTERNACAO IS NOT NULL{FILTRO} GROUP BY " +
+           "WHERE I.ID_INTERNACAO IS NOT NULL AND " + std::string(kSoInternacoesSus) + "{FILTRO} GROUP BY " +
            colunas + " ORDER BY S.CD_MUNICIPIO, S.NOME";
   }();
   return sql.c_str();

@@ -7,6 +7,11 @@
 
 namespace orv {
 
+// The SIH reports read SUS admissions only (alias I): those whose insurer communicates no CIH, or
+// without insurer. An insurer admission's APRESENTACAO is its CIHA month (the CIHA entry copies it).
+inline constexpr const char* kSoInternacoesSus =
+    "COALESCE((SELECT SUS.TIPO_CIH FROM CONVENIOS SUS WHERE SUS.CD_CONVENIO = I.CD_CONVENIO), '0') = '0'";
+
 TDefinicaoRelatorio DefinicaoProcedimentosFaturados();
 TDefinicaoRelatorio DefinicaoInternacoesFaturadas();
 

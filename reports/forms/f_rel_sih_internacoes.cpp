@@ -7,6 +7,7 @@
 #include "platform/report/report.h"
 #include "reporting/u_relatorio_padrao.h"
 #include "reports/forms/f_rel_padrao.h"
+#include "reports/forms/f_rel_sih.h"
 #include "shell/u_sessao.h"
 #include "tables/f_pesq_internacao.h"
 
@@ -52,7 +53,7 @@ const char* SqlInternacoesProcedimentos() {
            "LEFT JOIN CADMUN MU ON MU.CD_MUNICIPIO = S.CD_MUNICIPIO "
            "LEFT JOIN CADMEDICO MR ON MR.CD_MEDICO = I.CD_MEDICO_RESPONSAVEL "
            "LEFT JOIN CARATER_INTERNA CI ON CI.CD_CARATER_INTERNA = I.CD_CARATER_INTERNA "
-           "WHERE I.ID_INTERNACAO IS NOT NULL{FILTRO} GROUP BY " +
+           "WHERE I.ID_INTERNACAO IS NOT NULL AND " + std::string(kSoInternacoesSus) + "{FILTRO} GROUP BY " +
            colunas + " ORDER BY I.CD_INTERNACAO";
   }();
   return sql.c_str();
@@ -85,8 +86,14 @@ std::string FiltroProcedimentos(const TfrmRel_Padrao& f) {
 }  // namespace rel_sih_internacoes
 
 std::string FiltroAIH(const TfrmRel_Padrao& f) {
+  // An open end of the period is said in words: the label never shows a date left out.
+  const std::string de = Trim(f.Valor("edData1")), ate = Trim(f.Valor("edData2"));
+  std::string periodo = de.empty() && ate.empty() ? "todas as datas"
+                        : ate.empty()             ? "a partir de " + de
+                        : de.empty()              ? "até " + ate
+                                                  : de + " à " + ate;
   std::string t = std::string("(Período: ") + (f.Combo("cbData")->ItemIndex() == 1 ? "Dt.Saída: " : "Dt.Internação: ") +
-                  f.Valor("edData1") + " à " + f.Valor("edData2") + ")";
+                  periodo + ")";
   if (Preenchido(f, "edInternaDe")) t += " (Internação de: " + Trim(f.Valor("edInternaDe")) + ")";
   if (Preenchido(f, "edInternaAte")) t += " (Internação até: " + Trim(f.Valor("edInternaAte")) + ")";
   if (Preenchido(f, "edConvenio")) t += " (Convênio: " + Descricao(f, "edConvenio") + ")";

@@ -416,7 +416,8 @@ TRotulo Competencia(const char* componente, const char* controle, const char* pr
   return {componente, [controle, prefixo](const TfrmRel_Padrao& f) { return prefixo + Trim(f.Valor(controle)); }};
 }
 
-// The ticked units in grid order, each followed by " - ": "CNES:NOME" or the name alone.
+// The ticked units in grid order, " - " between them: "CNES:NOME" or the name alone. No separator
+// trails the last: a header ending in a dash reads as a value left out.
 TRotulo UnidadesMarcadas(const char* componente, bool cnes) {
   return {componente, [cnes](const TfrmRel_Padrao& f) {
             std::string texto;
@@ -426,8 +427,9 @@ TRotulo UnidadesMarcadas(const char* componente, bool cnes) {
             uni.DisableControls();
             for (uni.First(); !uni.Eof(); uni.Next()) {
               if (uni.FieldByName("CHK").AsString() != "S") continue;
+              if (!texto.empty()) texto += " - ";
               if (cnes) texto += uni.FieldByName("CNES").AsString() + ":";
-              texto += uni.FieldByName("NOMEFANTASIA").AsString() + " - ";
+              texto += uni.FieldByName("NOMEFANTASIA").AsString();
             }
             uni.GotoBookmark(b);
             uni.EnableControls();

@@ -29,11 +29,14 @@ INSERT INTO USUARIOS (CODIGO, NOME, NOMECOMPLETO, FLG_PERFIL)
 VALUES (3, 'FATURAMENTO', 'Perfil do faturamento ambulatorial', 'S');
 
 -- SENHA only marks an active user here: the module has no sign-in of its own.
-INSERT INTO USUARIOS (CODIGO, NOME, NOMECOMPLETO, SENHA, DE_CARGO, FLG_PERFIL, CD_PERFIL, PERMITE_PUBLICAR_REL)
-VALUES (1, 'ADMIN', 'Administrador do Sistema', 'DEMO', 'Administrador', 'N', 2, 'S');
+-- Each user carries a valid CPF and an e-mail, as the user register's save demands.
+INSERT INTO USUARIOS (CODIGO, NOME, NOMECOMPLETO, SENHA, DE_CARGO, FLG_PERFIL, CD_PERFIL, PERMITE_PUBLICAR_REL, CPF, EMAIL)
+VALUES (1, 'ADMIN', 'Administrador do Sistema', 'DEMO', 'Administrador', 'N', 2, 'S', '11144477735',
+  'admin@santaaurora.example');
 
-INSERT INTO USUARIOS (CODIGO, NOME, NOMECOMPLETO, SENHA, DE_CARGO, FLG_PERFIL, CD_PERFIL, PERMITE_PUBLICAR_REL)
-VALUES (4, 'FATURISTA', 'Usuária de Demonstração do Faturamento', 'DEMO', 'Faturista', 'N', 3, 'N');
+INSERT INTO USUARIOS (CODIGO, NOME, NOMECOMPLETO, SENHA, DE_CARGO, FLG_PERFIL, CD_PERFIL, PERMITE_PUBLICAR_REL, CPF, EMAIL)
+VALUES (4, 'FATURISTA', 'Usuária de Demonstração do Faturamento', 'DEMO', 'Faturista', 'N', 3, 'N', '52998224725',
+  'faturista@santaaurora.example');
 
 INSERT INTO USUARIO_UNIDADE (CODIGO, CD_UNIDADE) VALUES (1, 1);
 INSERT INTO USUARIO_UNIDADE (CODIGO, CD_UNIDADE) VALUES (1, 2);

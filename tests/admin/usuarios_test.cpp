@@ -189,6 +189,38 @@ TEST_F(Usuarios, CpfAndEmailAreStoredAsTyped) {
   }
 }
 
+// The demo's users save as they stand: each carries a valid CPF and an e-mail.
+TEST_F(Usuarios, TheDemoUsersSaveAsTheyStand) {
+  auto c = Abre();
+  for (const char* login : {"ADMIN", "FATURISTA"}) {
+    SelecionaUsuariosTest(*c, login);
+    Clica(*c, "btnAlterar");
+    Clica(*c, "btnSalvar");
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!") << login;
+  }
+}
+
+// While a user is edited the list's page cannot be chosen, in the browser or by a forged event; a
+// cancel gives it back.
+TEST_F(Usuarios, TheListPageIsClosedWhileEditing) {
+  auto c = Abre();
+  SelecionaUsuariosTest(*c, "operador");
+  c->Send(c->Id("pgcPrincipal"), "tabchange", c->Id("tsVisualizar"));
+  ASSERT_TRUE(c->WaitIdle());
+  Clica(*c, "btnAlterar");
+  EXPECT_EQ(c->Prop("tsVisualizar", "disabled"), true);
+  EXPECT_EQ(c->Prop("pgcPrincipal", "active"), c->Id("tsCadastro"));
+  c->Send(c->Id("pgcPrincipal"), "tabchange", c->Id("tsVisualizar"));
+  ASSERT_TRUE(c->WaitIdle());
+  EXPECT_EQ(c->Prop("pgcPrincipal", "active"), c->Id("tsCadastro"));
+  c->Run([&] { EXPECT_EQ(frmUsuarios().pgcPrincipal->ActivePage(), frmUsuarios().tsCadastro); });
+  Clica(*c, "btnCancelar");
+  EXPECT_TRUE(c->Prop("tsVisualizar", "disabled").is_null());
+  c->Send(c->Id("pgcPrincipal"), "tabchange", c->Id("tsVisualizar"));
+  ASSERT_TRUE(c->WaitIdle());
+  c->Run([&] { EXPECT_EQ(frmUsuarios().pgcPrincipal->ActivePage(), frmUsuarios().tsVisualizar); });
+}
+
 TEST_F(Usuarios, ARefusedSaveLeavesUserRightsAndCertificateAsTheyWere) {
   b_.Executa("ALTER TABLE USUARIO_CERTIFICADO ADD CONSTRAINT CK_TESTE_SERIAL CHECK (CR_SERIAL <> 'RECUSADO')");
   const Linhas antes = Estado();

@@ -92,8 +92,13 @@ TEST(PacoteLayout, HoldsOneDataFilePerDatasetThePipelinesTheHeaderAndTheTemplate
 TEST(PacoteLayout, APackingThatFailsSendsNothing) {
   Servico s;
   test::RelatorioDeTeste t;
-  s.rel.SenhaPacote.clear();  // not configured
-  EXPECT_THROW(s.rel.Rel_SalvarLayoutArquivo(&t.dono, t.rel, "T", "frmTesteRel"), std::runtime_error);
+  s.rel.SenhaPacote.clear();  // not configured: the user is told which setting is missing
+  try {
+    s.rel.Rel_SalvarLayoutArquivo(&t.dono, t.rel, "T", "frmTesteRel");
+    ADD_FAILURE() << "a package without password";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("pacote_layout na seção [chaves]"), std::string::npos) << e.what();
+  }
   EXPECT_TRUE(s.enviados.empty());
   s.rel.SenhaPacote = kSenhaPacoteLayoutTest;
   fs::create_directories(s.dir / "Report-102030.450.7z.tmp" / "ocupado");  // the archive cannot be written
@@ -152,6 +157,22 @@ TEST(PacoteLayout, ReadingAPackageRebuildsItsPipelines) {
   EXPECT_EQ(cab->dataset().FieldByName("CAB1").AsString(), "PREFEITURA DE TESTE");
   s.rel.SenhaPacote = "outra";
   EXPECT_EQ(s.rel.Rel_CarregarLayoutArquivo(&outro, pacote, "N"), "") << "a wrong password";
+}
+
+// Reading a package keeps to the configured unpack limit: one that unpacks to more gives an empty path
+// and leaves nothing in the folder.
+TEST(PacoteLayout, ReadingAPackageKeepsToTheUnpackLimit) {
+  Servico s;
+  test::RelatorioDeTeste t;
+  const std::string pacote = s.rel.Rel_SalvarLayoutArquivo(&t.dono, t.rel, "Modelos", "frmTesteRel");
+  TDonoRelatorio outro;
+  outro.Nome = "frmOutro";
+  s.rel.DescompactadoMaximo = 64;
+  EXPECT_EQ(s.rel.Rel_CarregarLayoutArquivo(&outro, pacote, "N"), "");
+  EXPECT_TRUE(outro.Pipelines.empty());
+  EXPECT_TRUE(fs::is_empty(s.dir / "TEMPREL"));
+  s.rel.DescompactadoMaximo = kDescompactadoMaximo;
+  EXPECT_EQ(s.rel.Rel_CarregarLayoutArquivo(&outro, pacote, "N"), (s.dir / "TEMPREL" / "RPTLISTA.RTM").string());
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 
 #include <shapefil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "platform/base/charset.h"
 #include "platform/data/packet.h"
+#include "schema/schema.h"
 #include "shell/u_funcoes.h"
 #include "tables/f_atualiza_abcfarma.h"
 #include "tables/f_atualiza_brasindice_txt.h"
@@ -154,10 +156,10 @@ TEST_F(Importacoes, BrasindiceListsTheLinesTheDatabaseRefusedOnceAtTheEnd) {
   // A rule of the database that two lines break; the lines around them are written.
   Executa(*banco_, {"DELETE FROM BRASINDICE", "ALTER TABLE BRASINDICE ADD CONSTRAINT CK_BRASINDICE_TESTE CHECK (VALOR < 1000)"});
   test::WriteFile(dir_ / "caros.txt",
-                  ArquivoPrecos({{"001", "ALFA", "00010", "A", "0001", "B", "1,00", "1", "1,00", "", ""},
-                                 {"001", "ALFA", "00011", "A", "0001", "B", "1000,00", "1", "1,00", "", ""},
-                                 {"001", "ALFA", "00012", "A", "0001", "B", "2,00", "1", "1,00", "", ""},
-                                 {"001", "ALFA", "00013", "A", "0001", "B", "5000,00", "1", "1,00", "", ""}}));
+                  ArquivoPrecos({{"001", "ALFA QUIMICA", "00010", "A", "0001", "B", "1,00", "1", "1,00", "", ""},
+                                 {"001", "ALFA QUIMICA", "00011", "A", "0001", "B", "1000,00", "1", "1,00", "", ""},
+                                 {"001", "ALFA QUIMICA", "00012", "A", "0001", "B", "2,00", "1", "1,00", "", ""},
+                                 {"001", "ALFA QUIMICA", "00013", "A", "0001", "B", "5000,00", "1", "1,00", "", ""}}));
   auto c = Abre<TfrmAtualiza_Brasindice_Txt>();
   Envia<TfrmAtualiza_Brasindice_Txt>(*c, dir_ / "caros.txt", "caros.txt");
   ASSERT_TRUE(ClicaEConfirma(*c, "btnIniciar"));
@@ -181,12 +183,14 @@ TEST_F(Importacoes, BrasindiceCodeRefreshKeepsCodesItCannotFind) {
       "INSERT INTO CADEST (CADPRO, BRASINDICE, CD_CADEST_TISS, CD_CADEST_TUSS) VALUES ('B2', '999999999999', 'C', 'D')",
       "INSERT INTO CADEST (CADPRO, BRASINDICE, CD_CADEST_TISS, CD_CADEST_TUSS) VALUES ('B3', '', 'E', 'F')",
   });
-  test::WriteFile(dir_ / "vazio.txt", "");
+  // A file of one line of another key: only the refresh touches the products.
+  test::WriteFile(dir_ / "outra_chave.txt",
+                  ArquivoPrecos({{"777", "OUTRA QUIMICA", "77777", "A", "7777", "B", "1,00", "1", "1,00", "", ""}}));
   const std::string produtos = "SELECT CADPRO, CD_CADEST_TISS, CD_CADEST_TUSS FROM CADEST WHERE CADPRO LIKE 'B%' "
                                "ORDER BY CADPRO";
   for (bool marcado : {false, true}) {
     auto c = Abre<TfrmAtualiza_Brasindice_Txt>();
-    Envia<TfrmAtualiza_Brasindice_Txt>(*c, dir_ / "vazio.txt", "vazio.txt");
+    Envia<TfrmAtualiza_Brasindice_Txt>(*c, dir_ / "outra_chave.txt", "outra_chave.txt");
     c->Run([&] { test::Formulario<TfrmAtualiza_Brasindice_Txt>(*c).chAtualiza_Codigos->SetChecked(marcado); });
     ASSERT_TRUE(ClicaEConfirma(*c, "btnIniciar"));
     const std::vector<std::vector<std::string>> esperado =
@@ -201,20 +205,33 @@ TEST_F(Importacoes, BrasindiceRefusesBeforeWriting) {
   test::WriteFile(dir_ / "ruim.txt",
                   ArquivoPrecos({{"001", "ALFA QUIMICA", "00010", "A", "0001", "B", "1,00", "1", "1,00", "", ""},
                                  {"001", "ALFA QUIMICA", "00011", "A", "0001", "B", "um real", "1", "1,00", "", ""}}));
+  test::WriteFile(dir_ / "bom.txt",
+                  ArquivoPrecos({{"001", "ALFA QUIMICA", "00010", "A", "0001", "B", "1,00", "1", "1,00", "", ""}}));
   test::WriteFile(dir_ / "outro.txt", "CABECALHO QUALQUER\r\n");
-  {
-    // A unit without a state stops before the file is read.
-    auto c = Abre<TfrmAtualiza_Brasindice_Txt>(3);
-    Envia<TfrmAtualiza_Brasindice_Txt>(*c, dir_ / "ruim.txt", "ruim.txt");
-    ASSERT_TRUE(ClicaEConfirma(*c, "btnIniciar"));
-    ASSERT_EQ(Mensagens(*c).size(), 1u);
-    EXPECT_NE(Mensagens(*c)[0].find("O município não está preenchido no cadastro de Unidades!"), std::string::npos);
-  }
-  {
-    // A price that is no number stops the import with nothing written, the line's own first.
-    auto c = Abre<TfrmAtualiza_Brasindice_Txt>();
-    Envia<TfrmAtualiza_Brasindice_Txt>(*c, dir_ / "ruim.txt", "ruim.txt");
-    ASSERT_TRUE(ClicaEConfirma(*c, "btnIniciar"));
+  // What cannot run is refused before the question, naming the file and its fault, with nothing written:
+  // a unit without a state (before the file is read), no file, a file "Testar Arquivo" rejects, a price
+  // that is no number.
+  struct Caso {
+    int unidade;
+    const char* arquivo;
+    std::string mensagem;
+  };
+  for (const Caso& cs : {
+           Caso{3, "bom.txt", "O município não está preenchido no cadastro de Unidades! Informe para que o sistema "
+                              "possa identificar a alíquota do seu estado."},
+           Caso{1, nullptr, "Nenhum arquivo de preços foi enviado! Clique em &quot;Procurar...&quot; e envie o arquivo "
+                            "da BRASINDICE (.txt)."},
+           Caso{1, "outro.txt", "O arquivo outro.txt não está no formato da BRASINDICE: a primeira linha não traz "
+                                "QUIMICA seguido de 27 espaços."},
+           Caso{1, "ruim.txt", "O arquivo ruim.txt não pode ser importado. Linha 2 do arquivo: &#39;um real&#39; não é um "
+                               "preço válido."},
+       }) {
+    auto c = Abre<TfrmAtualiza_Brasindice_Txt>(cs.unidade);
+    if (cs.arquivo) Envia<TfrmAtualiza_Brasindice_Txt>(*c, dir_ / cs.arquivo, cs.arquivo);
+    c->Click("btnIniciar");
+    ASSERT_TRUE(c->WaitIdle());
+    EXPECT_FALSE(c->Has("btnSim")) << "nothing is asked";
+    EXPECT_EQ(Mensagens(*c), std::vector<std::string>{cs.mensagem});
     EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM BRASINDICE"), "0");
     EXPECT_NE(c->Text("lbFim"), "Atualização Realizada Com Sucesso!");
   }
@@ -302,6 +319,32 @@ TEST_F(Importacoes, ABCFarmaRefusals) {
     ASSERT_TRUE(c->WaitIdle());
     EXPECT_EQ(Mensagens(*c), std::vector<std::string>{"Informe o preço ABCFarma a ser considerado!"});
   }
+  // The file is read before anything is asked: none, one that is no dBase table and one without the
+  // chosen price column are each refused for what they are, with a product linked and nothing written.
+  Executa(*banco_, {"DELETE FROM ESTOQUE WHERE CADPRO LIKE 'A%'", "DELETE FROM CADEST WHERE CADPRO LIKE 'A%'",
+                    "INSERT INTO CADEST (CADPRO, CD_CADEST_ABCFARMA, DIV_FRACAO) VALUES ('A1', '100', 1)",
+                    "INSERT INTO ESTOQUE (CD_UNIDADE, CADPRO, VAUNVEN) VALUES (1, 'A1', 0.01)"});
+  test::WriteFile(dir_ / "lixo.dbf", "isto não é uma tabela\r\n");
+  struct Caso {
+    const char* arquivo;
+    int preco;
+    std::string mensagem;
+  };
+  for (const Caso& cs :
+       {Caso{nullptr, 0, "Nenhuma tabela da ABCFarma foi enviada! Clique em &quot;Procurar...&quot; e envie a tabela de "
+                         "preços (.dbf)."},
+        Caso{"lixo.dbf", 0, "O arquivo lixo.dbf não é uma tabela dBase (.dbf) legível! Envie a tabela de preços da "
+                            "ABCFarma."},
+        Caso{"abc.dbf", 2, "O arquivo abc.dbf não tem o campo MED_PCO18 da tabela da ABCFarma!"}}) {
+    auto c = Abre<TfrmAtualiza_ABCFarma>();
+    if (cs.arquivo) Envia<TfrmAtualiza_ABCFarma>(*c, dir_ / cs.arquivo, cs.arquivo);
+    c->Run([&] { test::Formulario<TfrmAtualiza_ABCFarma>(*c).cbPreco->SetItemIndex(cs.preco); });
+    c->Click("btnAtualizar");
+    ASSERT_TRUE(c->WaitIdle());
+    EXPECT_FALSE(c->Has("btnSim")) << "nothing is asked";
+    EXPECT_EQ(Mensagens(*c), std::vector<std::string>{cs.mensagem}) << (cs.arquivo ? cs.arquivo : "no file");
+    EXPECT_EQ(Valor(*banco_, "SELECT VAUNVEN FROM ESTOQUE WHERE CADPRO = 'A1'"), "0.01");
+  }
   Executa(*banco_, {"DELETE FROM ESTOQUE WHERE CADPRO LIKE 'A%'", "DELETE FROM CADEST WHERE CADPRO LIKE 'A%'"});
   {
     auto c = Abre<TfrmAtualiza_ABCFarma>();
@@ -336,16 +379,35 @@ TEST_F(Importacoes, ABCFarmaSkipsAndListsBlankOrInvalidPrices) {
       "INSERT INTO ESTOQUE (CD_UNIDADE, CADPRO, VAUNVEN) VALUES (1, 'A1', 0.01)",
       "INSERT INTO ESTOQUE (CD_UNIDADE, CADPRO, VAUNVEN) VALUES (1, 'A2', 0.01)",
       "INSERT INTO ESTOQUE (CD_UNIDADE, CADPRO, VAUNVEN) VALUES (1, 'A3', 0.01)",
+      "INSERT INTO CADEST (CADPRO, CD_CADEST_ABCFARMA, DIV_FRACAO) VALUES ('A4', '400', 1)",
+      "INSERT INTO CADEST (CADPRO, CD_CADEST_ABCFARMA, DIV_FRACAO) VALUES ('A5', '500', 1)",
+      "INSERT INTO ESTOQUE (CD_UNIDADE, CADPRO, VAUNVEN) VALUES (1, 'A4', 0.01)",
+      "INSERT INTO ESTOQUE (CD_UNIDADE, CADPRO, VAUNVEN) VALUES (1, 'A5', 0.01)",
   });
-  TabelaABCTexto(dir_ / "abc.dbf", {{"100", "25,00"}, {"200", ""}, {"300", "X"}});
+  TabelaABCTexto(dir_ / "abc.dbf", {{"100", "25,00"}, {"200", ""}, {"300", "X"}, {"400", "0,00"}, {"500", "-5.00"}});
   auto c = Abre<TfrmAtualiza_ABCFarma>();
   Envia<TfrmAtualiza_ABCFarma>(*c, dir_ / "abc.dbf", "abc.dbf");
   c->Run([&] { test::Formulario<TfrmAtualiza_ABCFarma>(*c).cbPreco->SetItemIndex(0); });
   ASSERT_TRUE(ClicaEConfirma(*c, "btnAtualizar"));
   EXPECT_EQ(test::Linhas(*banco_, "SELECT CADPRO, VAUNVEN FROM ESTOQUE WHERE CADPRO LIKE 'A%' ORDER BY CADPRO"),
-            (std::vector<std::vector<std::string>>{{"A1", "2.50"}, {"A2", "0.01"}, {"A3", "0.01"}}));
+            (std::vector<std::vector<std::string>>{
+                {"A1", "2.50"}, {"A2", "0.01"}, {"A3", "0.01"}, {"A4", "0.01"}, {"A5", "0.01"}}));
   EXPECT_EQ(Mensagens(*c), std::vector<std::string>{"Produtos não atualizados:<br>A2: preço MED_PCO19 em branco ou "
-                                                    "inválido<br>A3: preço MED_PCO19 em branco ou inválido"});
+                                                    "inválido<br>A3: preço MED_PCO19 em branco ou inválido<br>A4: preço "
+                                                    "MED_PCO19 zero ou negativo (0.00)<br>A5: preço MED_PCO19 zero ou "
+                                                    "negativo (-5.00)"});
+  // The numeric column of the publisher's table: 0.00 and a negative price are no prices either.
+  Executa(*banco_, {"UPDATE ESTOQUE SET VAUNVEN = 0.01 WHERE CADPRO LIKE 'A%'"});
+  TabelaABC(dir_ / "abc.dbf", {{"100", 0.0, 1.0}, {"200", -5.0, 1.0}, {"300", 3.0, 1.0}});
+  auto n = Abre<TfrmAtualiza_ABCFarma>();
+  Envia<TfrmAtualiza_ABCFarma>(*n, dir_ / "abc.dbf", "abc.dbf");
+  n->Run([&] { test::Formulario<TfrmAtualiza_ABCFarma>(*n).cbPreco->SetItemIndex(0); });
+  ASSERT_TRUE(ClicaEConfirma(*n, "btnAtualizar"));
+  EXPECT_EQ(test::Linhas(*banco_, "SELECT CADPRO, VAUNVEN FROM ESTOQUE WHERE CADPRO IN ('A1', 'A2', 'A3') ORDER BY CADPRO"),
+            (std::vector<std::vector<std::string>>{{"A1", "0.01"}, {"A2", "0.01"}, {"A3", "3.00"}}));
+  ASSERT_EQ(Mensagens(*n).size(), 1u);
+  EXPECT_NE(Mensagens(*n)[0].find("A1: preço MED_PCO19 zero ou negativo"), std::string::npos) << Mensagens(*n)[0];
+  EXPECT_NE(Mensagens(*n)[0].find("A2: preço MED_PCO19 zero ou negativo"), std::string::npos) << Mensagens(*n)[0];
 }
 
 TEST_F(Importacoes, ABCFarmaWithoutAUnitToUpdateStopsBeforeAsking) {
@@ -388,6 +450,96 @@ TEST_F(Importacoes, ABCFarmaWithoutAUnitToUpdateStopsBeforeAsking) {
     EXPECT_EQ(Mensagens(*c), std::vector<std::string>{"Nenhuma unidade tem estoque para atualizar!"});
     EXPECT_NE(c->Prop("lbFim", "hidden"), nullptr);
   }
+}
+
+// ---- The price files the README describes ----
+
+// The lines of the README's indented block that follows the paragraph ending with `antes`.
+std::vector<std::string> ExemploDoReadme(const std::string& antes) {
+  const std::string readme = test::ReadFile(ORV_README);
+  size_t p = readme.find(antes);
+  if (p == std::string::npos) return {};
+  p = readme.find("\n\n", p);
+  std::vector<std::string> linhas;
+  for (p += 2; p < readme.size() && readme.compare(p, 4, "    ") == 0;) {
+    const size_t fim = readme.find('\n', p);
+    linhas.push_back(readme.substr(p + 4, fim - p - 4));
+    p = fim + 1;
+  }
+  return linhas;
+}
+
+TEST_F(Importacoes, BrasindiceExampleOfTheReadmeImports) {
+  const std::vector<std::string> exemplo = ExemploDoReadme("The first line names a laboratory whose name");
+  ASSERT_EQ(exemplo.size(), 2u);
+  std::string arquivo;
+  for (const std::string& l : exemplo) arquivo += Utf8ToWin1252(l) + "\r\n";
+  test::WriteFile(dir_ / "brasindice.txt", arquivo);
+  Executa(*banco_, {"DELETE FROM BRASINDICE"});
+  auto c = Abre<TfrmAtualiza_Brasindice_Txt>();
+  Envia<TfrmAtualiza_Brasindice_Txt>(*c, dir_ / "brasindice.txt", "brasindice.txt");
+  c->Click("btnTestarConexao");
+  ASSERT_TRUE(c->WaitIdle());
+  EXPECT_TRUE(Mensagens(*c).empty()) << Mensagens(*c)[0];
+  ASSERT_TRUE(ClicaEConfirma(*c, "btnIniciar"));
+  EXPECT_EQ(test::Linhas(*banco_, "SELECT CD_LABO, CD_MEDI, CD_APRE, DE_MEDI, DE_LABO, QTD_EMB, VALOR, VALOR_UNT, "
+                                  "CD_TISS, CD_TUSS FROM BRASINDICE ORDER BY CD_LABO"),
+            (std::vector<std::vector<std::string>>{
+                {"001", "00010", "0001", "DIPIRONA SODICA 500 MG COM CT BL X 10", "ALFA QUIMICA", "10", "12.30", "1.23",
+                 "90001111", "90001112"},
+                {"002", "00020", "0002", "AMOXICILINA 250 MG/5 ML SUS OR FR 150 ML", "BETA FARMA", "1", "20.00", "20.00",
+                 "90002221", "90002222"}}));
+  EXPECT_EQ(c->Text("lbFim"), "Atualização Realizada Com Sucesso!");
+}
+
+TEST_F(Importacoes, ABCFarmaExampleOfTheReadmeOnTheDemoProduct) {
+  // The README's rows as a dBase table of numeric prices, the columns named on its first line.
+  const std::vector<std::string> exemplo = ExemploDoReadme("listed at the end. Two rows, the columns named");
+  ASSERT_EQ(exemplo.size(), 3u);
+  auto campos = [](const std::string& linha) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    for (size_t p; (p = linha.find(';', i)) != std::string::npos; i = p + 1) out.push_back(linha.substr(i, p - i));
+    out.push_back(linha.substr(i));
+    return out;
+  };
+  const std::vector<std::string> colunas = campos(exemplo[0]);
+  ASSERT_EQ(colunas.size(), 1 + TfrmAtualiza_ABCFarma::Precos().size());
+  for (size_t k = 0; k < TfrmAtualiza_ABCFarma::Precos().size(); ++k)
+    EXPECT_EQ(colunas[k + 1], TfrmAtualiza_ABCFarma::Precos()[k].second) << "the README names the columns offered";
+  DBFHandle h = DBFCreate((dir_ / "abcfarma.dbf").string().c_str());
+  ASSERT_NE(h, nullptr);
+  DBFAddField(h, colunas[0].c_str(), FTString, 9, 0);
+  for (size_t k = 1; k < colunas.size(); ++k) DBFAddField(h, colunas[k].c_str(), FTDouble, 12, 2);
+  for (int r = 0; r < 2; ++r) {
+    std::vector<std::string> v = campos(exemplo[r + 1]);
+    ASSERT_EQ(v.size(), colunas.size());
+    DBFWriteStringAttribute(h, r, 0, v[0].c_str());
+    for (size_t k = 1; k < v.size(); ++k) {
+      std::replace(v[k].begin(), v[k].end(), ',', '.');
+      DBFWriteDoubleAttribute(h, r, static_cast<int>(k), std::stod(v[k]));
+    }
+  }
+  DBFClose(h);
+  // The product `orvalune init` links to ABCFarma, on this suite's database.
+  Executa(*banco_, {"DELETE FROM ESTOQUE WHERE CADPRO = '00101'", "DELETE FROM CADEST WHERE CADPRO = '00101'"});
+  {
+    auto att = banco_->Open();
+    for (const auto& [nome, texto] : schema::BillingDemoScripts())
+      if (nome == "040_abcfarma.sql") schema::ApplyScript(*att, texto);
+  }
+  ASSERT_EQ(Valor(*banco_, "SELECT CD_CADEST_ABCFARMA FROM CADEST WHERE CADPRO = '00101'"), "0000101");
+  auto c = Abre<TfrmAtualiza_ABCFarma>();
+  Envia<TfrmAtualiza_ABCFarma>(*c, dir_ / "abcfarma.dbf", "abcfarma.dbf");
+  c->Run([&] {
+    auto& f = test::Formulario<TfrmAtualiza_ABCFarma>(*c);
+    f.cbPreco->SetItemIndex(0);
+    f.cbUnidade->SetItemIndex(1);
+  });
+  ASSERT_TRUE(ClicaEConfirma(*c, "btnAtualizar"));
+  EXPECT_EQ(test::Linhas(*banco_, "SELECT CD_UNIDADE, VAUNVEN FROM ESTOQUE WHERE CADPRO = '00101' ORDER BY 1"),
+            (std::vector<std::vector<std::string>>{{"1", "2.50"}, {"2", "2.50"}}));
+  EXPECT_EQ(c->Prop("lbFim", "hidden"), nullptr);
 }
 
 // ---- CID-10 ----

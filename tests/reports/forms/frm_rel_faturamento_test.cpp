@@ -374,7 +374,7 @@ TEST_F(FormRelFaturamento, QuantitiesPerProcedureOverBothKinds) {
   Competencia("edRefer", "01/2025");
   const std::string t = test::Espacos(Imprime());
   for (const char* linha : {"Relação de Procedimentos - BPA - Competência: 01/2025",
-                            "9990011:HOSPITAL MUNICIPAL SÃO JOSÉ - 9990022:UBS JARDIM DAS FLORES -",
+                            "9990011:HOSPITAL MUNICIPAL SÃO JOSÉ - 9990022:UBS JARDIM DAS FLORES\n",
                             "0214010015 GLICEMIA CAPILAR 7", "0301010072 CONSULTA MEDICA 7", "0999999999 4",
                             "Total de Procedimentos: 18"})
     EXPECT_NE(t.find(linha), std::string::npos) << linha << "\n" << t;
@@ -391,13 +391,145 @@ TEST_F(FormRelFaturamento, ComparisonWithTheThreeCompetencesBefore) {
   Competencia("edRefer", "01/2025");
   const std::string t = test::Espacos(Imprime());
   for (const char* linha : {"Comparativo de Produção da Competência 01/2025 com as anteriores",
-                            "HOSPITAL MUNICIPAL SÃO JOSÉ - UBS JARDIM DAS FLORES -",
+                            "HOSPITAL MUNICIPAL SÃO JOSÉ - UBS JARDIM DAS FLORES\n",
                             "01/2025 12/2024 11/2024 10/2024", "0202010473 DOSAGEM DE GLICOSE 0 0 0 7",
                             "0214010015 GLICEMIA CAPILAR 7 0 0 2", "0301010072 CONSULTA MEDICA 7 6 0 0",
                             "0999999999 4 0 0 0", "Total de Procedimentos: 18"})
     EXPECT_NE(t.find(linha), std::string::npos) << linha << "\n" << t;
   EXPECT_EQ(t.find(" 9\n"), std::string::npos) << "09/2024 is not compared";
   EXPECT_EQ(test::SomaColuna(t, R"(^\d{10} .*?(\d+) \d+ \d+ \d+$)"), "18");
+}
+
+// The comparison's layout package goes out and comes back: exported in a fresh form before any print, the
+// package imported unchanged as a new layout, made the default and printed gives the pages of the
+// built-in design; "Original" brings the built-in design back at once, in the same form.
+TEST_F(FormRelFaturamento, TheComparisonsPackageGoesOutAndComesBackAndPrintsAsBefore) {
+  if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  namespace fs = std::filesystem;
+  const std::string senha = "senhadospacotes";
+  config_.senha_pacote_layout = senha;
+  SetUp();
+  c_->Run([] { dm().AbreLogo(); });
+  auto downloads = [&] {
+    std::vector<std::string> out;
+    for (const auto& op : c_->Ops())
+      if (op.value("op", "") == "download") out.push_back(op.value("name", ""));
+    return out;
+  };
+  // The last error the session told as a notice.
+  auto aviso = [&] {
+    std::string t;
+    for (const auto& op : c_->Ops())
+      if (op.value("op", "") == "notice") t = op.value("text", "");
+    return t;
+  };
+  auto gerenciador = [&] {
+    c_->Click("btnLayout");
+    ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("dbgModelos"); }));
+    ASSERT_TRUE(c_->WaitIdle());
+  };
+  auto sai = [&] {
+    c_->Click("btnSair");
+    ASSERT_TRUE(c_->WaitFor([&] { return !c_->Has("dbgModelos"); }));
+    ASSERT_TRUE(c_->WaitIdle());
+  };
+  Abre("TfrmRel_Amb_Fatura_Comparativo", "edRefer");
+  Competencia("edRefer", "01/2025");
+  gerenciador();
+  const size_t mensagens = NumMensagens();
+  c_->Send(c_->Id("btnOpcoes"), "item", "0");
+  ASSERT_TRUE(c_->WaitFor([&] { return !downloads().empty() || NumMensagens() > mensagens || !aviso().empty(); }));
+  ASSERT_EQ(downloads().size(), 1u) << Ultima() << aviso();
+  const fs::path pacote = c_->session().CacheDir() / downloads()[0];
+  test::TempDir dir("orv-pacote-comparativo");
+  const fs::path copia = dir / "comparativo.7z";
+  fs::copy_file(pacote, copia);
+  // The data file of the report's dataset names the comparison's columns.
+  ASSERT_TRUE(Descompacta7z(copia, dir / "pacote", senha));
+  const std::string dados = test::ReadFile(dir / "pacote" / "CDSREL.XML");
+  for (const char* coluna : {"CD_PROCED", "NOME", "QTD_1", "QTD_2", "QTD_3", "SOMA"})
+    EXPECT_NE(dados.find(coluna), std::string::npos) << coluna;
+
+  // Imported as it went out, as a new layout, then the default.
+  c_->Send(c_->Id("btnOpcoes"), "item", "1");
+  ASSERT_TRUE(c_->WaitIdle());
+  const std::string envio = c_->Id("UniFileUpload1");
+  c_->session().Post([this, envio, copia] {
+    const fs::path destino = c_->session().CacheDir() / copia.filename();
+    fs::copy_file(copia, destino, fs::copy_options::overwrite_existing);
+    dynamic_cast<web::FileUpload*>(c_->session().FindControl(envio))->OnCompleted(copia.filename().string(), destino);
+  });
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("edValor"); }));
+  c_->Send(c_->Id("btnInputOK"), "click", "", {{c_->Id("edValor"), "Ida e Volta"}});
+  ASSERT_TRUE(c_->WaitFor([&] { return Ultima() == "Modelo importado com Sucesso!!!"; })) << Ultima();
+  c_->Click("btnPadrao");
+  ASSERT_TRUE(c_->WaitIdle());
+  sai();
+  const std::string importado = test::Espacos(Imprime());
+  ASSERT_FALSE(importado.empty()) << aviso();
+  for (const char* linha : {"Comparativo de Produção da Competência 01/2025 com as anteriores",
+                            "01/2025 12/2024 11/2024 10/2024", "0301010072 CONSULTA MEDICA 7 6 0 0",
+                            "Total de Procedimentos: 18"})
+    EXPECT_NE(importado.find(linha), std::string::npos) << linha << "\n" << importado;
+
+  // "Original": the built-in design at once, the same pages.
+  gerenciador();
+  c_->Click("btnOriginal");
+  ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("btnSim"); }));
+  c_->Click("btnSim");
+  ASSERT_TRUE(c_->WaitFor([&] { return !c_->Has("btnSim"); }));
+  ASSERT_TRUE(c_->WaitIdle());
+  sai();
+  const std::string original = test::Espacos(Imprime());
+  ASSERT_FALSE(original.empty()) << aviso();
+  auto sem_hora = [](std::string t) { return std::regex_replace(t, std::regex(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)"), ""); };
+  EXPECT_EQ(sem_hora(importado), sem_hora(original));
+  EXPECT_NE(original.find("Total de Procedimentos: 18"), std::string::npos) << original;
+  auto att = main_->Open();
+  auto tx = att->Start();
+  att->Execute(*tx, "DELETE FROM RELATORIO WHERE ORIGEM = 'OVLU_COMPPROD'");
+  tx->Commit();
+}
+
+// Every design-only form exports its layout package before its first print, its filters as they open.
+TEST_F(FormRelFaturamento, EveryDesignOnlyFormExportsItsPackageBeforeAnyPrint) {
+  config_.senha_pacote_layout = "senhadospacotes";
+  SetUp();
+  c_->Run([] { dm().AbreLogo(); });
+  auto downloads = [&] {
+    size_t n = 0;
+    for (const auto& op : c_->Ops()) n += op.value("op", "") == "download";
+    return n;
+  };
+  auto aviso = [&] {
+    std::string t;
+    for (const auto& op : c_->Ops())
+      if (op.value("op", "") == "notice") t = op.value("text", "");
+    return t;
+  };
+  size_t formas = 0;
+  for (const TDefinicaoRelatorio& d : DefinicoesRelatorios()) {
+    if (d.layout != VarianteLayout::SoDesenho) continue;
+    SCOPED_TRACE(d.classe);
+    ++formas;
+    Abre(d.classe, "btnImprimir");
+    if (d.relatorios.size() > 1 || *d.relatorios[0].menu)
+      c_->Send(c_->Id("btnLayout"), "item", "0");
+    else
+      c_->Click("btnLayout");
+    ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("dbgModelos"); }));
+    ASSERT_TRUE(c_->WaitIdle());
+    const size_t antes = downloads();
+    const std::string aviso_antes = aviso();
+    c_->Send(c_->Id("btnOpcoes"), "item", "0");
+    ASSERT_TRUE(c_->WaitFor([&] { return downloads() > antes || aviso() != aviso_antes; }));
+    EXPECT_EQ(downloads(), antes + 1) << aviso();
+    c_->Click("btnSair");
+    ASSERT_TRUE(c_->WaitFor([&] { return !c_->Has("dbgModelos"); }));
+    c_->Click("btnCancelar");
+    ASSERT_TRUE(c_->WaitFor([&] { return !c_->Has("btnImprimir"); }));
+  }
+  EXPECT_GT(formas, 0u);
 }
 
 // The hooks no report of these forms uses, on a definition of the test's own: a detail dataset read

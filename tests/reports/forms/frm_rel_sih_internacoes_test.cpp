@@ -102,13 +102,15 @@ TEST_F(FormRelSihInternacoes, AdmissionsByInsurerWithTheirAih) {
   } casos[] = {
       {"SUS by default, open ones and copies left out",
        {},
-       {"RELATÓRIO DE INTERNAÇÕES x AIH", "(Período: Dt.Internação: à ) (Convênio: SUS)", "Convênio: 1 SUS",
+       {"RELATÓRIO DE INTERNAÇÕES x AIH", "(Período: Dt.Internação: todas as datas) (Convênio: SUS)", "Convênio: 1 SUS",
         "41 3525100000401 07/2025 PACIENTE TRES PROCED 10/07/2025 12/07/2025", "Total Convênio: 1", "Total Geral: 1"},
        {"PACIENTE EM ABERTO", "3525100000403", "PLANO BOM"}},
       {"open ones shown", {{"cbEmAberto", "true"}}, {"PACIENTE EM ABERTO", "Total Geral: 2"}, {"3525100000403"}},
       {"every insurer", {{"edConvenio", ""}}, {"Convênio: 902 PLANO BOM", "PACIENTE DO PLANO", "Total Geral: 2"}, {}},
       {"exit dates", {{"cbData", "Data da Alta"}, {"edData1", "14/07/2025"}, {"edData2", "31/07/2025"}, {"edConvenio", ""}},
        {"(Período: Dt.Saída: 14/07/2025 à 31/07/2025)", "PACIENTE DO PLANO", "Total Geral: 1"}, {"PACIENTE TRES"}},
+      {"from a date on", {{"edData1", "01/07/2025"}}, {"(Período: Dt.Internação: a partir de 01/07/2025) (Convênio"}, {}},
+      {"up to a date", {{"edData2", "31/07/2025"}}, {"(Período: Dt.Internação: até 31/07/2025) (Convênio"}, {}},
       {"admission numbers", {{"edInternaDe", "42"}, {"edInternaAte", "43"}, {"edConvenio", ""}, {"cbEmAberto", "true"}},
        {"(Internação de: 42) (Internação até: 43)", "Total Geral: 2"}, {"PACIENTE TRES"}},
   };

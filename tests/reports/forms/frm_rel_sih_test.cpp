@@ -15,8 +15,11 @@ namespace {
 // 06/2025 at unit 1: admission 31 (elective, principal procedure 0303010010) with three realised
 // procedures (10,0050, 10,0050 and 5,00), a drug launched twice (1 and 3 at 2,00, selling price 2,50)
 // and a material (2 at 5,00, stock price 6,00); admission 32 (urgency) without procedures. Unit 2 has
-// an admission of its own.
+// an admission of its own. Admission 33 is an insurer's: its APRESENTACAO is its CIHA month, and no SIH
+// report lists it.
 const char* const kFixtureFrmRelSihTest[] = {
+    "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, ABRV_CONVENIO, TIPO_CIH) VALUES (97, 'SERRA TESTE', 'SERRA', '1')",
+    "INSERT INTO CADSOCIAL (NMATRICULA, NOME, CD_MUNICIPIO) VALUES (9823, 'PACIENTE CONVENIO', '3100002')",
     "INSERT INTO CLINICA (CD_CLINICA, DE_CLINICA) VALUES ('97', 'CLINICA MEDICA')",
     "INSERT INTO CARATER_INTERNA (CD_CARATER_INTERNA, DE_CARATER_INTERNA, CD_CARATER_INTERNA_TISS) VALUES ('97', "
     "'ELETIVO', 'E')",
@@ -48,6 +51,11 @@ const char* const kFixtureFrmRelSihTest[] = {
     "9303, 5)",
     "INSERT INTO INTER_PROCED_REALIZADO (ID_INTERNACAO, ID_ITEM, ID_PROCED, VAL_SH_DIRETO_PROPRIO) VALUES (8203, 1, "
     "9301, 999)",
+    "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, APRESENTACAO, NMATRICULA, CD_CLINICA, "
+    "CD_CARATER_INTERNA, CD_CONVENIO, DT_INTERNA, DT_SAIDA) VALUES (8204, 1, 33, '06/2025', 9823, '97', '97', 97, "
+    "'2025-06-05', '2025-06-06')",
+    "INSERT INTO INTER_PROCED_REALIZADO (ID_INTERNACAO, ID_ITEM, ID_PROCED, QTD_ATO, VAL_SP_DIRETO_PROPRIO) "
+    "VALUES (8204, 1, 9302, 1, 777)",
     "INSERT INTO CADEST (CADPRO, DISC1, UNID1, TIPOPRO) VALUES ('MED02', 'DIPIRONA', 'CP', 'P')",
     "INSERT INTO CADEST (CADPRO, DISC1, UNID1, TIPOPRO) VALUES ('MAT02', 'GAZE', 'PC', 'M')",
     "INSERT INTO ESTOQUE (CD_UNIDADE, CADPRO, VAUN1, VAUNVEN) VALUES (1, 'MED02', 2.00, 2.50)",
@@ -85,7 +93,7 @@ TEST_F(FormRelSih, BilledProceduresByPrefixListsAndCharacter) {
        {},
        {"Relatório de Procedimentos Faturados [Mês: 06/2025]", "PARTO CESARIANO 0411010010 1 10,01",
         "TRATAMENTO CLINICO 0303010010 1 10,01", "PARTO NORMAL 0310010012 1 5,00", "TOTAL: 3 25,02"},
-       {"999"}},
+       {"999", "777"}},
       {"two prefixes", {{"edProced", "0310,0411"}}, {"[Procedimento(s): 0310,0411%]", "TOTAL: 2 15,01"}, {"TRATAMENTO"}},
       {"an empty item is dropped", {{"edProced", "0310,,0411"}}, {"TOTAL: 2 15,01"}, {"TRATAMENTO"}},
       {"the principal procedure", {{"edProcedPrincipal", "0303"}}, {"[Proc. Principal: 0303]", "TOTAL: 3 25,02"}, {}},
@@ -135,7 +143,7 @@ TEST_F(FormRelSih, BilledAdmissionsInThreeModels) {
        {"RELATÓRIO DE INTERNAÇÕES FATURADAS [AIH/SUS] [MÊS: 06/2025]", "Município: 3100002 CIDADE DO SIH MG",
         "PACIENTE ELETIVO 31 01/06/2025 04/06/2025 25,02", "PACIENTE URGENTE 32 02/06/2025 03/06/2025 0,00",
         "Totais Município: 2 25,02", "Total Geral 2 25,02"},
-       {"999"}},
+       {"999", "PACIENTE CONVENIO", "777"}},
       {"shared values at the launch price",
        {{"cbModeloRel", "Com valores rateados"}, {"cbTipoPreco", "Preço do Lançamento"}},
        {"Medicamento", "PACIENTE ELETIVO 31 15,01 0,00 10,01 0,00 0,00 0,00 8,00 10,00 43,02", "Total Geral 2"}, {}},

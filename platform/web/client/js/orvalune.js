@@ -508,7 +508,7 @@ const makers = {
       const pages = node.parent;
       if (!pages) return;
       if (e.target === node.closer) { send(node.id, 'tabclose'); return; }
-      if (pages.p.active === node.id) return;
+      if (pages.p.active === node.id || node.p.disabled) return;
       pages.p.active = node.id;
       showActivePage(pages);
       send(pages.id, 'tabchange', node.id);
@@ -548,7 +548,10 @@ function update(node, p) {
   const e = node.el;
   e.style.display = p.hidden ? 'none' : '';
   e.classList.toggle('orv-hidden', !!p.hidden);
-  if (node.head && node.k === 'tab') node.head.style.display = p.hidden || p.notab ? 'none' : '';
+  if (node.head && node.k === 'tab') {
+    node.head.style.display = p.hidden || p.notab ? 'none' : '';
+    node.head.classList.toggle('orv-disabled', !!p.disabled);
+  }
   e.title = p.hint || '';
   e.style.backgroundColor = p.color || '';
   e.style.width = p.w ? `${p.w}px` : '';

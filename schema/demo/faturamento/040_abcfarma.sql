@@ -1,0 +1,6 @@
+-- A stock product linked to the ABCFarma price table, so that "06.03" can be tried: sold by the tablet
+-- out of a box of 10, with stock in both units.
+INSERT INTO CADEST (CADPRO, DISC1, UNID1, TIPOPRO, DIV_FRACAO, CD_CADEST_ABCFARMA, FLG_ATIVO)
+VALUES ('00101', 'DIPIRONA SÓDICA 500 MG COMPRIMIDO', 'COMP', 'P', 10, '0000101', 'S');
+INSERT INTO ESTOQUE (CD_UNIDADE, CADPRO, VAUNVEN) VALUES (1, '00101', 0.20);
+INSERT INTO ESTOQUE (CD_UNIDADE, CADPRO, VAUNVEN) VALUES (2, '00101', 0.20);
