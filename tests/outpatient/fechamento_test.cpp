@@ -36,6 +36,11 @@ std::string CabecalhoFechamentoTest(const char* contagem, const char* controle) 
                        "MZAVWEB    \r\n");
 }
 
+// How many lines of `l` begin with `inicio`.
+size_t Conta(const Lista& l, const std::string& inicio) {
+  return static_cast<size_t>(std::count_if(l.begin(), l.end(), [&](const std::string& x) { return x.rfind(inicio, 0) == 0; }));
+}
+
 struct ExecucaoFechamentoTest {
   ResultadoFechamento r;
   Lista log;
@@ -203,11 +208,22 @@ TEST_F(Fechamento, AFailedRunKeepsEveryRowAndLeavesNoFile) {
   }
 }
 
-TEST_F(Fechamento, WithoutBilledUnitsTheFileHoldsTheHeaderAlone) {
-  ExecucaoFechamentoTest e = Fecha({});
-  ASSERT_TRUE(e.r.Concluido) << e.r.Erro;
-  EXPECT_EQ(test::ReadFile(e.r.Arquivos.at(0)), CabecalhoFechamentoTest("000000000000", "1111"));
-  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9"}));
+// A run where no ticked unit has production closes nothing: no file, no success, the rows unchanged.
+TEST_F(Fechamento, WithoutProductionNothingIsClosedOrWritten) {
+  b_->Executa("DELETE FROM PROCEDFICHA WHERE CD_UNIDADE = 21");
+  for (bool raas : {false, true}) {
+    SCOPED_TRACE(raas ? "RAAS" : "BPA");
+    ExecucaoFechamentoTest e = raas ? FechaRaas({k21, k22}) : Fecha({k21});
+    EXPECT_FALSE(e.r.Concluido);
+    EXPECT_TRUE(e.r.SemProducao);
+    EXPECT_EQ(e.r.Erro, "Não existe produção na competência especificada!");
+    EXPECT_TRUE(e.r.Arquivos.empty());
+    EXPECT_EQ(Arquivos(e.pasta), Lista{});
+    EXPECT_EQ(Arquivos(e.pasta / "RAAS"), Lista{});
+    EXPECT_EQ(Conta(e.log, "Não existe produção"), raas ? 2u : 1u);
+    EXPECT_EQ(e.log.back(), kFechamentoCancelado);
+    EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9"}));
+  }
 }
 
 TEST_F(Fechamento, ACompetenceMissingFromTheTableIsRefused) {
@@ -373,9 +389,6 @@ Lista LinhasDoArquivo(const std::string& texto) {
   return r;
 }
 
-size_t Conta(const Lista& l, const std::string& inicio) {
-  return static_cast<size_t>(std::count_if(l.begin(), l.end(), [&](const std::string& x) { return x.rfind(inicio, 0) == 0; }));
-}
 
 // Ordinary data closes; each act reaches one bulletin once; what does not fit is cut and told or
 // refused naming its place; a run without the institution's row stops before the first unit.
@@ -505,6 +518,19 @@ TEST_F(Fechamento, OrdinaryDataClosesAndEachActIsBilledOnce) {
            if (x.rfind("16", 0) == 0) codigos.push_back(x.substr(40, 10));
          std::sort(codigos.begin(), codigos.end());
          EXPECT_EQ(codigos, (Lista{"0301080208", "0301080232", "0301080240"}));
+       }},
+      {"a RAAS sheet whose only line is of register 'CC'",
+       {kRaas21[0], kRaas21[1],
+        "INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (21, 5020, 1, '0301080232')"},
+       true,
+       {k21},
+       [&](const ExecucaoFechamentoTest& e) {
+         ASSERT_TRUE(e.r.Concluido) << e.r.Erro;
+         EXPECT_EQ(Conta(e.log, "Não existe produção"), 0u);
+         EXPECT_EQ(b_->Linhas("SELECT CD_UNIDADE, CD_PROCED, QTD FROM FATURA_RAAS_TU"), Lista{"21|0301080232|1"});
+         const Lista l = LinhasDoArquivo(test::ReadFile(e.r.Arquivos.at(0)));
+         ASSERT_EQ(Conta(l, "16"), 1u);
+         EXPECT_EQ(l.back().substr(40, 10), "0301080232");
        }},
       {"BPA without the institution's row",
        {"DELETE FROM DADOSMUNICIPIOS"},
