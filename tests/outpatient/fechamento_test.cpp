@@ -896,6 +896,19 @@ TEST_F(FormFechamento, AFailedRunShowsItsCauseAndNoSuccessText) {
   EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9"}));
 }
 
+TEST_F(FormFechamento, NothingToCloseOffersNoFileAndNoSuccess) {
+  b_->Executa("DELETE FROM PROCEDFICHA WHERE CD_UNIDADE = 21");
+  Competencia("11/2025");
+  test::Clica(*c_, "btnAtual");
+  EXPECT_EQ(Gera(), "");
+  const Lista m = test::MensagensDaSessao(*c_);
+  EXPECT_EQ(std::find(m.begin(), m.end(), "Fechamento e Exportação concluídos com sucesso!"), m.end());
+  EXPECT_EQ(test::UltimaMensagemDaSessao(*c_), "Não existe produção na competência especificada!");
+  EXPECT_EQ(c_->Text("lblStatus"), "Não existe produção na competência especificada!");
+  EXPECT_EQ(c_->Text("mmLog").find("Exportação concluída com sucesso!"), std::string::npos);
+  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9"}));
+}
+
 // The page is pushed right after each "Faturando a unidade" line: the browser sees unit 22 starting
 // while the bar stands at 1.
 TEST_F(FormFechamento, ThePageShowsEachUnitAsItsBillingStarts) {
