@@ -100,8 +100,10 @@ class TfrmLancar_AIH : public TfrmLancar_AIHDados, public web::Form {
   void LigaRealizados();
   // The surgical team dialog of the procedure in the entry fields and its rows.
   void LancaEquipe();
-  // Deletes the role rows of procedure `IdProced` without asking.
-  void ExcluiEquipe(const std::string& IdProced);
+  // The items of the team of the current realised row (none for a row without role).
+  std::vector<int> EquipeAtual();
+  // Deletes the rows of `itens` without asking.
+  void ExcluiEquipe(const std::vector<int>& itens);
   // Posts the row being appended; false (the row dropped) when a posting rule refuses it.
   bool PostaRealizado();
   // The competence field back to the admission's month.
@@ -141,6 +143,8 @@ class TfrmLancar_AIH : public TfrmLancar_AIHDados, public web::Form {
     std::string codigo;
   };
   std::optional<Retirada> retirada_;
+  // The team a double click took back for re-editing: its own rows, replaced when the dialog ends OK.
+  std::vector<int> equipe_editada_;
   // No realised row but the one taken back.
   bool SemRealizados();
   // While an import runs, the datasets of its lookups by text and values.

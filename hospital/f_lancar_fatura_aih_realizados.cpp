@@ -1,5 +1,6 @@
 // The realised procedures' tab of the AIH entry form: the entry fields, their SIGTAP checks, the surgical
 // team's rows and the valuation of each row.
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 
@@ -244,6 +245,8 @@ void TfrmLancar_AIH::LimpaCampos() {
                        edCD_CLASS})
     e->SetText("");
   proced_recusado_.clear();
+  // Cleared fields end a take-back: the row stays as it was, and no later "Incluir" removes it.
+  retirada_.reset();
 }
 
 void TfrmLancar_AIH::ValidaProfissional(web::Edit& Codigo, web::Edit& Nome, web::Edit& Documento, web::Edit& CBO) {
@@ -326,17 +329,27 @@ bool TfrmLancar_AIH::PostaRealizado() {
   return false;
 }
 
-void TfrmLancar_AIH::ExcluiEquipe(const std::string& IdProced) {
+std::vector<int> TfrmLancar_AIH::EquipeAtual() {
+  TClientDataSet& rea = IntPRea();
+  if (!rea.Active() || rea.IsEmpty()) return {};
+  const int atual = rea.FieldByName("ID_ITEM").AsInteger();
+  std::vector<aih::LinhaEquipe> linhas;
+  const data::TBookmark marca = rea.GetBookmark();
+  rea.DisableControls();
+  for (rea.First(); !rea.Eof(); rea.Next())
+    linhas.push_back({rea.FieldByName("ID_ITEM").AsInteger(), data::RowText(rea, "ID_PROCED"),
+                      data::RowText(rea, "CD_EQUIPE")});
+  if (rea.BookmarkValid(marca)) rea.GotoBookmark(marca);
+  rea.EnableControls();
+  return aih::ItensDaEquipe(std::move(linhas), atual);
+}
+
+void TfrmLancar_AIH::ExcluiEquipe(const std::vector<int>& itens) {
   TClientDataSet& rea = IntPRea();
   SemPerguntar silencio(rea);
   rea.DisableControls();
-  for (rea.First(); !rea.Eof();) {
-    if (data::RowText(rea, "ID_PROCED") == IdProced &&
-        !data::RowText(rea, "CD_EQUIPE").empty())
-      rea.Delete();
-    else
-      rea.Next();
-  }
+  for (int item : itens)
+    if (rea.Locate("ID_ITEM", Variant(static_cast<int64_t>(item)))) rea.Delete();
   rea.EnableControls();
 }
 
@@ -346,13 +359,22 @@ void TfrmLancar_AIH::LancaEquipe() {
   const std::string id = Trim(edID_PROCED->Text()), codigo = Trim(edCD_PROCED->Text());
   f.edCMPT->SetText(edCMPT->Text());
   f.cdsAux.Close();
-  // A re-edited team's stored rows, given back as they were when the new ones are not all posted.
+  // A re-edited team's stored rows, given back as they were when the new ones are not all posted. The
+  // dialog gets that team's own rows, not every team of the code.
   std::optional<data::TDataPacket> guardada;
   if (edID_PROCED->Tag() == 1) {
     guardada = rea.Data();
     f.cdsAux.SetData(*guardada);
-    ExcluiEquipe(id);
+    for (f.cdsAux.First(); !f.cdsAux.Eof();) {
+      const int item = f.cdsAux.FieldByName("ID_ITEM").AsInteger();
+      if (std::find(equipe_editada_.begin(), equipe_editada_.end(), item) == equipe_editada_.end())
+        f.cdsAux.Delete();
+      else
+        f.cdsAux.Next();
+    }
+    ExcluiEquipe(equipe_editada_);
   }
+  equipe_editada_.clear();
   f.cdProced->SetCaption(codigo);
   f.deProced->SetCaption(edDE_PROCED->Text());
   const int resultado = f.ShowModal();
@@ -360,6 +382,7 @@ void TfrmLancar_AIH::LancaEquipe() {
   edCMPT->SetText(f.edCMPT->Text());
   if (resultado != web::mrOk) {
     if (guardada) rea.SetData(*guardada);
+    // The fields are cleared: a row taken back stays as it was.
     LimpaCampos();
     edID_PROCED->SetFocus();
     return;
@@ -418,10 +441,13 @@ void TfrmLancar_AIH::LancaEquipe() {
       rea.SetData(*guardada);
       return;
     }
-    SemPerguntar silencio(rea);
-    for (int item : postadas)
-      if (rea.Locate("ID_ITEM", Variant(static_cast<int64_t>(item)))) rea.Delete();
+    ExcluiEquipe(postadas);
     return;
+  }
+  // A team typed over a row taken back is that row's edit: the row goes now that the team is in.
+  if (retirada_ && rea.Locate("ID_ITEM", Variant(static_cast<int64_t>(retirada_->item)))) {
+    SemPerguntar silencio(rea);
+    rea.Delete();
   }
   LimpaCampos();
   edID_PROCED->SetFocus();
@@ -537,8 +563,9 @@ void TfrmLancar_AIH::btnBusca_ExcProcClick() {
     }
     return;
   }
+  // Only the current row's team: another team of the same code stays.
   if (rea.Tag > 99998 || MostraPergunta("Confirma exclusão do Lançamento?", 3, 3, false) == 6)
-    ExcluiEquipe(data::RowText(rea, "ID_PROCED"));
+    ExcluiEquipe(EquipeAtual());
 }
 
 void TfrmLancar_AIH::dbgProcedimentosRealizadosDblClick() {
@@ -548,6 +575,7 @@ void TfrmLancar_AIH::dbgProcedimentosRealizadosDblClick() {
   retirada_.reset();
   edID_PROCED->SetText(data::RowText(rea, "ID_PROCED"));
   if (!data::RowText(rea, "CD_EQUIPE").empty()) {
+    equipe_editada_ = EquipeAtual();
     edID_PROCED->SetTag(1);
     edID_PROCEDExit();
     edID_PROCED->SetTag(0);

@@ -109,6 +109,18 @@ V NumeroCasa(const ContextoIndividual& c) {
   }
   return V(n);
 }
+// A CEP longer than its field is contact data: cut to 8 digits and told once per attendance.
+V CepPaciente(const ContextoIndividual& c) {
+  std::string n = SomenteNumeros(c.Texto("CEP"));
+  if (n.size() > 8) {
+    const std::string cortado = n.substr(0, 8);
+    const std::string aviso = AvisoCorteCadastro(DonoIndividual(c), "CEP", 8, n, cortado);
+    if (c.Avisos && std::find(c.Avisos->begin(), c.Avisos->end(), aviso) == c.Avisos->end())
+      c.Avisos->push_back(aviso);
+    n = cortado;
+  }
+  return V(n);
+}
 V Nascidos(const ContextoIndividual& c) {
   return V(Internacao(c) ? Inteiro(c.Coluna("NRO_VIVOS")) + Inteiro(c.Coluna("NRO_MORTOS")) : int64_t{0});
 }
@@ -189,7 +201,7 @@ const LayoutSaida<ContextoIndividual>& RegistroI() {
         {"ENDERECO", 285, 25, T::Texto, ' ', false, nullptr, nullptr, true},
         {"NUMERO", 310, 5, T::Texto, ' ', false, &NumeroCasa},
         {"COMPLEMENTO", 315, 15, T::Texto, ' ', false, nullptr, nullptr, true},
-        {"CEP", 330, 8, T::Digitos, ' ', false},
+        {"CEP", 330, 8, T::Digitos, ' ', false, &CepPaciente},
         {"CD_MUNICIPIO", 338, 6, T::Texto, ' ', false, nullptr, nullptr, true},
         {"UF", 344, 2, T::Texto, ' ', false},
         {kBirths, 346, 1, T::Inteiro, '0', true, &Nascidos},
@@ -234,7 +246,7 @@ const LayoutSaida<ContextoIndividual>& RegistroPaciente() {
           {"COMPLEMENTO", 129, 15, T::Texto, ' ', false, nullptr, nullptr, true},
           {"CD_MUNICIPIO", 144, 6, T::Texto, ' ', false, nullptr, nullptr, true},
           {"UF", 150, 2, T::Texto, ' ', false},
-          {"CEP", 152, 8, T::Digitos, ' ', false},
+          {"CEP", 152, 8, T::Digitos, ' ', false, &CepPaciente},
       }};
   return layout;
 }

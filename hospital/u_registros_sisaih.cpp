@@ -171,9 +171,16 @@ V MunicipioPaciente(const ContextoAih& a) {
   std::string m = Utf8Left(a.Texto("CD_MUNICIPIO"), 6);
   return V(Trim(m).empty() ? a.Exec->MunicipioUnidade : m);
 }
+// A patient's CEP longer than its field is contact data: cut to 8 digits and told, the AIH goes out.
 V Cep(const ContextoAih& a) {
   std::string c = SomenteNumeros(a.Texto("CEP"));
-  return V(c.empty() ? SomenteNumeros(a.Exec->CepUnidade) : c);
+  if (c.empty()) return V(SomenteNumeros(a.Exec->CepUnidade));
+  if (c.size() > 8) {
+    std::string cortado = c.substr(0, 8);
+    Avisa(a, AvisoCorteCadastro(DonoAih(a), "CEP", 8, c, cortado));
+    c = std::move(cortado);
+  }
+  return V(c);
 }
 
 std::vector<Campo> Paciente() {

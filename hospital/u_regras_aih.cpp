@@ -1,5 +1,6 @@
 #include "hospital/u_regras_aih.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/base/text.h"
@@ -65,6 +66,22 @@ std::vector<int> NumeracaoPrincipalPrimeiro(const std::vector<bool>& principal) 
 
 bool PrecisaRenumerar(const std::vector<bool>& principal) {
   return principal.size() > 1 && !principal.front();
+}
+
+std::vector<int> ItensDaEquipe(std::vector<LinhaEquipe> linhas, int item) {
+  std::sort(linhas.begin(), linhas.end(), [](const LinhaEquipe& a, const LinhaEquipe& b) { return a.item < b.item; });
+  auto alvo = std::find_if(linhas.begin(), linhas.end(), [item](const LinhaEquipe& l) { return l.item == item; });
+  if (alvo == linhas.end() || alvo->papel.empty()) return {};
+  // The row before continues the team when it is of the same procedure with a lower role.
+  auto segue = [](const LinhaEquipe& antes, const LinhaEquipe& depois) {
+    return !antes.papel.empty() && antes.proced == depois.proced && antes.papel < depois.papel;
+  };
+  auto inicio = alvo, fim = alvo + 1;
+  while (inicio != linhas.begin() && segue(*(inicio - 1), *inicio)) --inicio;
+  while (fim != linhas.end() && !fim->papel.empty() && segue(*(fim - 1), *fim)) ++fim;
+  std::vector<int> r;
+  for (auto i = inicio; i != fim; ++i) r.push_back(i->item);
+  return r;
 }
 
 }  // namespace orv::aih

@@ -43,4 +43,18 @@ std::vector<int> NumeracaoPrincipalPrimeiro(const std::vector<bool>& principal);
 // while some later row is).
 bool PrecisaRenumerar(const std::vector<bool>& principal);
 
+// One realised row as the team rule reads it.
+struct LinhaEquipe {
+  int item = 0;          // ID_ITEM
+  std::string proced;    // ID_PROCED
+  std::string papel;     // CD_EQUIPE, empty for a row without team role
+};
+
+// The items of the team that row `item` belongs to, ascending; empty when that row has no role. A team
+// is told by its own lines, not by its procedure: the dialog writes a team's roles in ascending order on
+// consecutive items, so a team is a run of rows, in item order, of one procedure with a role each and
+// rising roles. Two teams of one code stay apart however they were written, except one written right
+// after the other and beginning with a role above the first one's last.
+std::vector<int> ItensDaEquipe(std::vector<LinhaEquipe> linhas, int item);
+
 }  // namespace orv::aih

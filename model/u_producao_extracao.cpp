@@ -429,7 +429,22 @@ std::string RaasConferencia() {
   return "SELECT PFI.CD_PROCED, E.CD_CBO, F.IDADE, COUNT(*) AS QTD " + RaasConferidas() + Agrupa(3);
 }
 
-std::string RaasExistencia() { return "SELECT FIRST 1 PFI.CD_PROCED " + RaasConferidas(); }
+namespace {
+
+// The sheet lines the RAAS bills, from the joins on: the existence test reads the same lines as the
+// detail, so a unit whose only psychosocial line is of register 'CC' is still billed.
+std::string RaasTomadas() {
+  const Origem& o = DaFonte(Fonte::Ficha);
+  return producao_extracao::Periodo(o) + "AND F.FLG_RAAS = 'S' AND COALESCE(CO.TIPO_CIH, '0') = '0' AND " +
+         Registro("PFI.CD_PROCED", "'AA', 'CC'");
+}
+
+}  // namespace
+
+std::string RaasExistencia() {
+  const Origem& o = DaFonte(Fonte::Ficha);
+  return std::string("SELECT FIRST 1 PFI.CD_PROCED ") + o.de + o.convenio + RaasTomadas();
+}
 
 std::string RaasDetalhe() {
   const Origem& o = DaFonte(Fonte::Ficha);
@@ -457,8 +472,7 @@ std::string RaasDetalhe() {
          "LEFT JOIN CADUNI_PSF US ON US.SEGMENTO = P.SEGMENTO AND US.AREA = P.AREA AND US.CD_UNIDADE = "
          "(SELECT MIN(X.CD_UNIDADE) FROM CADUNI_PSF X WHERE X.SEGMENTO = P.SEGMENTO AND X.AREA = P.AREA) "
          "LEFT JOIN CADUNI U ON U.CD_UNIDADE = US.CD_UNIDADE " +
-         producao_extracao::Periodo(o) + "AND F.FLG_RAAS = 'S' AND COALESCE(CO.TIPO_CIH, '0') = '0' AND " +
-         Registro("PFI.CD_PROCED", "'AA', 'CC'") + Agrupa(47);
+         RaasTomadas() + Agrupa(47);
 }
 
 std::string ListaRaas(ConsultaRaas consulta, const FiltroRaas& filtro) {

@@ -61,8 +61,8 @@ struct FiltroRaas {
 };
 std::string ListaRaas(ConsultaRaas consulta, const FiltroRaas& filtro);
 
-// Whether the check (26) has a row: its first line, ungrouped, which the engine finds without reading
-// the others.
+// Whether the RAAS detail (27) has a line: its first one, ungrouped, which the engine finds without
+// reading the others. The check (26) counts 'AA' lines only; billing follows the detail.
 std::string RaasExistencia();
 // Insurer communication: detail lines of one presentation month (sheets 19/20, orders 7/8) and
 // counts per month of a period (21/22, 10/11, 11/12); `por_unidade` adds :CD_UNIDADE.

@@ -232,9 +232,9 @@ void TfrmFechamento::btnGerarClick() {
            : FechamentoBPA(s.CacheDir(), chIgnorar_CID->Checked());
   const ResultadoFechamento r = ExecutaFechamento(definicao, c.mes, c.ano, unidades, ev);
   if (!r.Concluido) {
-    lblStatus->SetCaption(kFechamentoCancelado);
+    lblStatus->SetCaption(r.SemProducao ? r.Erro : std::string(kFechamentoCancelado));
     s.Synchronize();
-    MostraMensagem(r.Erro, 0);
+    MostraMensagem(r.Erro, r.SemProducao ? 2 : 0);
     return;
   }
   s.SendFile(r.Arquivos.front());

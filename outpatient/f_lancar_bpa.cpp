@@ -363,6 +363,10 @@ static bool Posta(TClientDataSet& ds) {
 
 bool TfrmLancar_BPA::SalvaFicha() {
   TClientDataSet& r = dmOvlu().cdsPos;
+  if (const std::string falta = SemTipoFicha(r); !falta.empty()) {
+    MostraMensagem(falta, 0);
+    return false;
+  }
   if (TextoLinha(r, "CD_MEDICO").empty()) {
     MostraMensagem("Informe o profissional que realizou o atendimento!", 0);
     Foca("CD_MEDICO");

@@ -344,6 +344,10 @@ bool TfrmAmb_Lancar_RAAS::Salva() {
     Foca(ds, campo);
     return false;
   };
+  if (const std::string falta = SemTipoFicha(ficha); !falta.empty()) {
+    MostraMensagem(falta, 0);
+    return false;
+  }
   if (TextoLinha(ficha, "CD_MEDICO").empty())
     return recusa("Informe o profissional que realizou o atendimento!", ficha, "CD_MEDICO");
   if (generico_ == "S") return recusa("O profissional não pode ser um genérico! Verifique.", ficha, "CD_MEDICO");

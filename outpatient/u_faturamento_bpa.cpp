@@ -220,8 +220,7 @@ std::string RecusaFaturamento(const std::string& unidade, const std::string& ond
 
 std::string AvisoCorte(const std::string& unidade, const std::string& onde, const std::string& campo, size_t largura,
                        const std::string& valor, const std::string& gravado) {
-  return "Unidade " + unidade + " (" + onde + "): o campo " + campo + " aceita " + std::to_string(largura) +
-         " caracteres; \"" + valor + "\" foi gravado como \"" + gravado + "\". Corrija o cadastro do paciente.";
+  return AvisoCorteCadastro("Unidade " + unidade + " (" + onde + ")", campo, largura, valor, gravado);
 }
 
 void AvisaFaturamento(const std::string& aviso) {

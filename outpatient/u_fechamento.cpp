@@ -266,7 +266,7 @@ ResultadoFechamento ExecutaFechamento(const DefinicaoFechamento& definicao, cons
         eventos.Log("Faturando a unidade: " + codigo + " - " + u.Nome);
         eventos.Mostra();
         if (!definicao.Existe(codigo, ini, fim)) {
-          eventos.Log("Não existe produção na competência especificada!");
+          eventos.Log(kSemProducao);
           eventos.Log("");
         } else {
           // The writers read every unit of a CNES: the list names it once.
@@ -282,6 +282,15 @@ ResultadoFechamento ExecutaFechamento(const DefinicaoFechamento& definicao, cons
           eventos.Log("");
         }
         eventos.Progresso(++posicao, maximo);
+      }
+
+      // Nothing to close: no file, no success, and the rows as they were.
+      if (r.Cnes.empty()) {
+        d.Conexao.Rollback();
+        r.SemProducao = true;
+        r.Erro = kSemProducao;
+        eventos.Log(kFechamentoCancelado);
+        return r;
       }
 
       eventos.Status(definicao.TextoArquivo);

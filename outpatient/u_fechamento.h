@@ -51,6 +51,7 @@ struct EventosFechamento {
 struct ResultadoFechamento {
   bool Concluido = false;
   std::string Erro;  // the message shown when the run failed
+  bool SemProducao = false;  // no ticked unit had production: nothing was closed or written
   std::vector<std::filesystem::path> Arquivos;
   std::string Cnes;  // the billed units' CNES, joined with ","
 };
@@ -59,13 +60,16 @@ inline const char* const kSemDadosMunicipio =
     "Dados do município não cadastrados: informe o nome do órgão, o CNPJ e o município antes de fechar a "
     "competência.";
 
+inline const char* const kSemProducao = "Não existe produção na competência especificada!";
+
 inline const char* const kFechamentoCancelado =
     "Fechamento cancelado: nenhuma unidade foi fechada e nenhum arquivo foi gerado.";
 
 // Runs the closing of `Mes`/`Ano` for `unidades` in the session's main connection. Throws nothing for a
 // failure of a step: the result carries its message, with the writer's preceded by "Erro na exportação:".
 // Without the institution's row (DADOSMUNICIPIOS) the run stops before the first unit. A CNES shared by
-// several units enters the list once, where its first unit is billed.
+// several units enters the list once, where its first unit is billed. When no unit has production the
+// run writes no file and ends without success (SemProducao, Erro kSemProducao).
 ResultadoFechamento ExecutaFechamento(const DefinicaoFechamento& definicao, const std::string& Mes,
                                       const std::string& Ano, std::vector<UnidadeFechamento> unidades,
                                       const EventosFechamento& eventos);

@@ -119,4 +119,11 @@ void LigaComboCodigo(web::ComboBox* combo, std::vector<std::string> itens, std::
   ligacoes.push_back(std::move(ligacao));
 }
 
+std::string SemTipoFicha(const data::TClientDataSet& ficha) {
+  if (!TextoLinha(ficha, "CD_TIPOFICHA").empty()) return "";
+  return "A ficha " + TextoLinha(ficha, "NFICHA") + " da unidade " + TextoLinha(ficha, "CD_UNIDADE") +
+         " não tem o tipo de ficha (CD_TIPOFICHA) e não pode ser conferida. O tipo é dado pelo atendimento que "
+         "registrou a ficha: corrija-a lá.";
+}
+
 }  // namespace orv

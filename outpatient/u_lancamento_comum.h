@@ -37,4 +37,8 @@ void LigaComboCodigo(web::ComboBox* combo, std::vector<std::string> itens, std::
 // A text field's value, trimmed; a row being inserted counts ("" when closed or the field is absent).
 std::string TextoLinha(const data::TClientDataSet& ds, const char* campo);
 
+// The refusal of a stored sheet without its type (CD_TIPOFICHA, which the care module gives every sheet
+// and the save requires), naming the sheet; "" when the sheet has one.
+std::string SemTipoFicha(const data::TClientDataSet& ficha);
+
 }  // namespace orv

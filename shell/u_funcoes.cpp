@@ -468,4 +468,10 @@ std::string ClausulaFiltro(std::string_view Texto) {
   return UpperAscii(Texto).find("WHERE") != std::string::npos ? " AND " : " WHERE ";
 }
 
+std::string AvisoCorteCadastro(const std::string& dono, const std::string& campo, size_t largura,
+                               const std::string& valor, const std::string& gravado) {
+  return dono + ": o campo " + campo + " aceita " + std::to_string(largura) + " caracteres; \"" + valor +
+         "\" foi gravado como \"" + gravado + "\". Corrija o cadastro do paciente.";
+}
+
 }  // namespace orv

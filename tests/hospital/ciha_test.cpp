@@ -184,54 +184,75 @@ TEST_F(ArquivosCiha, Version1IsThreeFilesEqualToTheOnesMadeByHand) {
   EXPECT_EQ(Arquivos(*c), (std::vector<std::string>{kRemessa, kPacientes, kIndividualizado, kConsolidado}));
 }
 
-TEST_F(ArquivosCiha, AHouseNumberTooWideKeepsItsFirstDigitsAndIsToldInBothVersions) {
-  b_.Executa("UPDATE CADSOCIAL SET NUMERO = '123456' WHERE NMATRICULA = 2");
-  auto c = Abre(b_);
-  // Patient 2's records with "12345" in the number: the "I" records (patient at 179) and the patients file's;
-  // version 1 writes the number only there, once per patient.
-  struct Arquivo {
+// Contact data wider than its field keeps its first digits, is told in both versions and never stops
+// the month: the house number and the CEP.
+TEST_F(ArquivosCiha, ContactDataTooWideIsCutAndToldInBothVersions) {
+  struct Caso {
     const char* nome;
-    size_t matricula, numero;
+    const char* sql;
+    const char* gravado;
+    size_t no_i, no_paciente;  // where the I record and the patients file write it
+    std::vector<std::string> avisos;  // of an internment, then of the SADT of the same patient
   };
-  auto esperado = [](const Arquivo& a) {
-    const std::string feito = EsperadoCihaTest(a.nome);
-    std::string e;
-    size_t inicio = 0;
-    while (inicio < feito.size()) {
-      size_t fim = feito.find("\r\n", inicio);
-      if (fim == std::string::npos) fim = feito.size();
-      std::string registro = feito.substr(inicio, fim - inicio);
-      if (registro.size() > a.numero + 4 && registro.substr(a.matricula - 1, 12) == "000000000002" &&
-          (a.matricula == 1 || registro[13] == 'I'))
-        registro.replace(a.numero - 1, 5, "12345");
-      e += registro + (fim < feito.size() ? "\r\n" : "");
-      inicio = fim + 2;
-    }
-    return e;
+  const Caso casos[] = {
+      {"house number of six digits", "UPDATE CADSOCIAL SET NUMERO = '123456' WHERE NMATRICULA = 2", "12345", 310, 124,
+       {"Internação 72: NUMERO com 6 posições, o campo tem 5; gravadas as 5 primeiras.",
+        "SADT 901 (CNES 12345): NUMERO com 6 posições, o campo tem 5; gravadas as 5 primeiras."}},
+      {"CEP of nine digits", "UPDATE CADSOCIAL SET CEP = '13870-0001' WHERE NMATRICULA = 2", "13870000", 330, 152,
+       {"Internação 72: o campo CEP aceita 8 caracteres; \"138700001\" foi gravado como \"13870000\". Corrija o "
+        "cadastro do paciente.",
+        "SADT 901 (CNES 12345): o campo CEP aceita 8 caracteres; \"138700001\" foi gravado como \"13870000\". "
+        "Corrija o cadastro do paciente."}},
   };
-  const std::vector<std::string> avisos = {
-      "Internação 72: NUMERO com 6 posições, o campo tem 5; gravadas as 5 primeiras."};
-  auto lidos = [&] {
-    std::vector<std::string> v;
-    c->Run([&] { v = frmConv_Exporta_CIH().mmAvisos->Lines(); });
-    return v;
-  };
-  EXPECT_EQ(Exporta(*c, "10/2025", "2"), std::vector<std::string>{kRemessa}) << UltimaMensagemDaSessao(*c);
-  EXPECT_EQ(UltimaMensagemDaSessao(*c), kSucesso);
-  ComparaBytes(Lido(*c, kRemessa), esperado({kRemessa, 179, 310}), kRemessa);
-  // Version 2 writes the number in every attendance's record: the SADT of the same patient too.
-  EXPECT_EQ(lidos(), (std::vector<std::string>{
-                         avisos[0], "SADT 901 (CNES 12345): NUMERO com 6 posições, o campo tem 5; gravadas as 5 "
-                                    "primeiras."}));
-  EXPECT_EQ(Exporta(*c, "10/2025", "1"), (std::vector<std::string>{kPacientes, kIndividualizado, kConsolidado}));
-  EXPECT_EQ(UltimaMensagemDaSessao(*c), kSucesso);
-  ComparaBytes(Lido(*c, kPacientes), esperado({kPacientes, 1, 124}), kPacientes);
-  ComparaBytes(Lido(*c, kIndividualizado), EsperadoCihaTest(kIndividualizado), kIndividualizado);
-  EXPECT_EQ(lidos(), avisos);
-  // A run without a cut empties the list.
-  b_.Executa("UPDATE CADSOCIAL SET NUMERO = 'S/N' WHERE NMATRICULA = 2");
-  EXPECT_EQ(Exporta(*c, "10/2025", "2"), std::vector<std::string>{kRemessa});
-  EXPECT_TRUE(lidos().empty());
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.nome);
+    BancosTabelas b;
+    for (const std::string& sql : kMesCiha) b.Executa(sql);
+    b.Executa(k.sql);
+    auto c = Abre(b);
+    const std::string gravado = k.gravado;
+    // Patient 2's records with the cut value: the "I" records (patient at 179) and the patients file's;
+    // version 1 writes the address only there, once per patient.
+    struct Arquivo {
+      const char* nome;
+      size_t matricula, posicao;
+    };
+    auto esperado = [&](const Arquivo& a) {
+      const std::string feito = EsperadoCihaTest(a.nome);
+      std::string e;
+      size_t inicio = 0;
+      while (inicio < feito.size()) {
+        size_t fim = feito.find("\r\n", inicio);
+        if (fim == std::string::npos) fim = feito.size();
+        std::string registro = feito.substr(inicio, fim - inicio);
+        if (registro.size() >= a.posicao - 1 + gravado.size() && registro.substr(a.matricula - 1, 12) == "000000000002" &&
+            (a.matricula == 1 || registro[13] == 'I'))
+          registro.replace(a.posicao - 1, gravado.size(), gravado);
+        e += registro + (fim < feito.size() ? "\r\n" : "");
+        inicio = fim + 2;
+      }
+      return e;
+    };
+    auto lidos = [&] {
+      std::vector<std::string> v;
+      c->Run([&] { v = frmConv_Exporta_CIH().mmAvisos->Lines(); });
+      return v;
+    };
+    EXPECT_EQ(Exporta(*c, "10/2025", "2"), std::vector<std::string>{kRemessa}) << UltimaMensagemDaSessao(*c);
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), kSucesso);
+    ComparaBytes(Lido(*c, kRemessa), esperado({kRemessa, 179, k.no_i}), kRemessa);
+    // Version 2 writes the address in every attendance's record: the SADT of the same patient too.
+    EXPECT_EQ(lidos(), k.avisos);
+    EXPECT_EQ(Exporta(*c, "10/2025", "1"), (std::vector<std::string>{kPacientes, kIndividualizado, kConsolidado}));
+    EXPECT_EQ(UltimaMensagemDaSessao(*c), kSucesso);
+    ComparaBytes(Lido(*c, kPacientes), esperado({kPacientes, 1, k.no_paciente}), kPacientes);
+    ComparaBytes(Lido(*c, kIndividualizado), EsperadoCihaTest(kIndividualizado), kIndividualizado);
+    EXPECT_EQ(lidos(), std::vector<std::string>{k.avisos[0]});
+    // A run without a cut empties the list.
+    b.Executa("UPDATE CADSOCIAL SET NUMERO = 'S/N', CEP = NULL WHERE NMATRICULA = 2");
+    EXPECT_EQ(Exporta(*c, "10/2025", "2"), std::vector<std::string>{kRemessa});
+    EXPECT_TRUE(lidos().empty());
+  }
 }
 
 TEST_F(ArquivosCiha, TheBoxesDecideWhichFilesAreOffered) {
@@ -326,11 +347,6 @@ TEST_F(ArquivosCiha, RefusalsLeaveTheMonthsFilesAndTablesAsTheyWere) {
        v1,
        "Internação 71: MES_ANT_UTI + MES_INI_UTI + MES_ALTA_UTI com 4 posições, o campo tem 3. Nenhum arquivo foi "
        "gerado."},
-      {"a nine-digit CEP",
-       "btnAbre",
-       {"UPDATE CADSOCIAL SET CEP = '135600001' WHERE NMATRICULA = 2"},
-       v1,
-       "Internação 72: CEP com 9 posições, o campo tem 8. Nenhum arquivo foi gerado."},
   };
   const std::vector<std::string> mes = {kRemessa, kPacientes, kIndividualizado, kConsolidado, kUnidade};
   for (const Caso& k : casos) {

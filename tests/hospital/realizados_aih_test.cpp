@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <optional>
+#include <random>
 
 #include "billing/u_dm_ovlu.h"
 #include "hospital/f_lancar_fatura_aih.h"
@@ -652,6 +655,181 @@ TEST_F(RealizadosAIH, ANewTeamFindsTheMembersOfTheLastOne) {
   for (const std::string& l : Linhas(*c))
     if (l.starts_with("0405050380")) segunda.push_back(l.substr(0, l.find('|', 13)));
   EXPECT_EQ(segunda, (Lista{"0405050380|1|902", "0405050380|2|903"}));
+}
+
+// --- The grid against a plain model: seeded sequences of include, take back, team entry, re-edit, delete,
+// save and reopen over a procedure without team and teams of one code ---
+
+// What the model keeps of a grid entry: a row without role, or a team (role -> professional) of the laparotomy.
+struct EntradaModelo {
+  bool equipe = false;
+  std::string medico;  // a row without role
+  int qtd = 1;
+  std::map<int, std::string> membros;
+};
+
+const char* const kSemEquipeModelo = "0802010040";
+const char* const kEquipeModelo = "0407040161";
+
+// The rows the entries stand for, in order, as "code|role|professional|quantity"; a team's rows in role order.
+Lista LinhasDoModelo(const std::vector<EntradaModelo>& m) {
+  Lista v;
+  for (const EntradaModelo& e : m) {
+    if (!e.equipe) {
+      v.push_back(std::string(kSemEquipeModelo) + "||" + e.medico + "|" + std::to_string(e.qtd));
+      continue;
+    }
+    for (const auto& [papel, medico] : e.membros)
+      v.push_back(std::string(kEquipeModelo) + "|" + std::to_string(papel) + "|" + medico + "|1");
+  }
+  return v;
+}
+
+// The first grid row of entry `k`.
+int LinhaDaEntrada(const std::vector<EntradaModelo>& m, size_t k) {
+  int linha = 0;
+  for (size_t i = 0; i < k; ++i) linha += m[i].equipe ? static_cast<int>(m[i].membros.size()) : 1;
+  return linha;
+}
+
+TEST_F(RealizadosAIH, TheGridFollowsAPlainModelThroughSeededSequences) {
+  // Seeds that failed once stay in the table.
+  const unsigned sementes[] = {3, 11, 2026};
+  const int passos = 200;
+  const char* const medicos[] = {"902", "903", "904", "905"};
+  // The dialog's member of each role written for the laparotomy.
+  const std::pair<int, const char*> papeis[] = {{1, "Cirurgiao"}, {2, "Aux1"}, {3, "Aux2"}, {6, "Anestesista"}};
+  int admissao = 740;
+  for (unsigned semente : sementes) {
+    SCOPED_TRACE("seed " + std::to_string(semente));
+    std::mt19937 g(semente);
+    auto sorteia = [&g](int n) { return static_cast<int>(g() % static_cast<unsigned>(n)); };
+    const int id = admissao++;
+    auto c = Abre(id, "0415010012");
+    std::vector<EntradaModelo> modelo;
+    std::optional<size_t> retirada;  // the entry taken back into the entry fields
+    auto grade = [&] {
+      Lista v;
+      c->Run([&] {
+        TClientDataSet& rea = dmOvlu().cdsIntPRea;
+        for (rea.First(); !rea.Eof(); rea.Next())
+          v.push_back(rea.FieldByName("CD_PROCED").AsString() + "|" + rea.FieldByName("CD_EQUIPE").AsString() + "|" +
+                      rea.FieldByName("CD_MEDICO").AsString() + "|" +
+                      std::to_string(rea.FieldByName("QTD_ATO").AsInteger()));
+      });
+      return v;
+    };
+    auto gravados = [&] {
+      return b_->Linhas("SELECT P.CD_PROCED || '|' || COALESCE(R.CD_EQUIPE, '') || '|' || R.CD_MEDICO || '|' || "
+                        "CAST(R.QTD_ATO AS INTEGER) FROM INTER_PROCED_REALIZADO R JOIN PROCEDIMENTO P ON "
+                        "P.ID_PROCED = R.ID_PROCED WHERE R.ID_INTERNACAO = " + std::to_string(id) + " ORDER BY R.ID_ITEM");
+    };
+    // A team with its surgeon and any of the first two auxiliaries and the anaesthetist.
+    auto sorteiaEquipe = [&] {
+      EntradaModelo e;
+      e.equipe = true;
+      for (const auto& [papel, campo] : papeis)
+        if (papel == 1 || sorteia(2) == 0) e.membros[papel] = medicos[sorteia(4)];
+      return e;
+    };
+    // Fills every role of the open dialog as `e` has it and saves it.
+    auto preencheEquipe = [&](const EntradaModelo& e) {
+      std::vector<Membro> membros;
+      for (const auto& [papel, campo] : papeis) {
+        auto m = e.membros.find(papel);
+        membros.push_back({campo, m == e.membros.end() ? std::string() : m->second, ""});
+      }
+      Equipe(*c, membros);
+    };
+    auto remove = [&](size_t k) {
+      modelo.erase(modelo.begin() + static_cast<long>(k));
+      if (retirada && *retirada == k) retirada.reset();
+      else if (retirada && *retirada > k) --*retirada;
+    };
+    auto entradas = [&](bool equipe) {
+      std::vector<size_t> r;
+      for (size_t k = 0; k < modelo.size(); ++k)
+        if (modelo[k].equipe == equipe) r.push_back(k);
+      return r;
+    };
+    for (int passo = 0; passo < passos; ++passo) {
+      const int acao = sorteia(100);
+      std::string feito;
+      if (acao < 25) {
+        // "Incluir" of a row without role: it replaces the row taken back, if any.
+        EntradaModelo e{false, medicos[sorteia(4)], 1 + sorteia(3), {}};
+        feito = "include " + e.medico + " x" + std::to_string(e.qtd);
+        Procedimento(*c, kSemEquipeModelo);
+        Inclui(*c, {{"edCD_MEDICO", e.medico}, {"edQUANTIDADE", std::to_string(e.qtd)}});
+        if (retirada) remove(*retirada);
+        modelo.push_back(e);
+      } else if (acao < 42) {
+        const std::vector<size_t> simples = entradas(false);
+        if (simples.empty()) continue;
+        const size_t k = simples[static_cast<size_t>(sorteia(static_cast<int>(simples.size())))];
+        feito = "take back entry " + std::to_string(k);
+        DuploClique(*c, LinhaDaEntrada(modelo, k));
+        retirada = k;
+      } else if (acao < 62) {
+        // A team typed in the procedure field: over a row taken back it is that row's edit.
+        const EntradaModelo e = sorteiaEquipe();
+        feito = "team entry";
+        Procedimento(*c, kEquipeModelo);
+        ASSERT_NO_FATAL_FAILURE(preencheEquipe(e)) << "step " << passo;
+        if (retirada) remove(*retirada);
+        modelo.push_back(e);
+      } else if (acao < 77) {
+        // Re-edit of one team: the dialog shows that team's members; its rows are replaced.
+        const std::vector<size_t> equipes = entradas(true);
+        if (equipes.empty()) continue;
+        const size_t k = equipes[static_cast<size_t>(sorteia(static_cast<int>(equipes.size())))];
+        const int linha = LinhaDaEntrada(modelo, k) + sorteia(static_cast<int>(modelo[k].membros.size()));
+        feito = "re-edit entry " + std::to_string(k);
+        DuploClique(*c, linha);
+        ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSalvarEquipe"); })) << "step " << passo;
+        for (const auto& [papel, campo] : papeis) {
+          auto m = modelo[k].membros.find(papel);
+          EXPECT_EQ(c->Text(std::string("ed") + campo), m == modelo[k].membros.end() ? "" : m->second)
+              << "step " << passo << ": " << campo << " of the re-edited team";
+        }
+        const EntradaModelo e = sorteia(3) == 0 ? modelo[k] : sorteiaEquipe();
+        ASSERT_NO_FATAL_FAILURE(preencheEquipe(e)) << "step " << passo;
+        retirada.reset();
+        remove(k);
+        modelo.push_back(e);
+      } else if (acao < 92) {
+        // "Excluir", confirmed: a row without role, or the one team of the row.
+        if (modelo.empty()) continue;
+        const size_t k = static_cast<size_t>(sorteia(static_cast<int>(modelo.size())));
+        const int linha = LinhaDaEntrada(modelo, k) + (modelo[k].equipe ? sorteia(static_cast<int>(modelo[k].membros.size())) : 0);
+        feito = "delete entry " + std::to_string(k);
+        c->Run([&] {
+          TClientDataSet& rea = dmOvlu().cdsIntPRea;
+          rea.First();
+          for (int i = 0; i < linha; ++i) rea.Next();
+        });
+        Clica(*c, "btnExcluirRea");
+        ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSim"); })) << "step " << passo;
+        Clica(*c, "btnSim");
+        c->WaitIdle();
+        remove(k);
+      } else {
+        // Save (a row taken back is kept as it was) and open the admission again.
+        if (modelo.empty()) continue;
+        feito = "save and reopen";
+        Clica(*c, "btnSalvar");
+        if (retirada) {
+          ASSERT_TRUE(c->WaitFor([&] { return c->Has("btnSim"); })) << "step " << passo;
+          Clica(*c, "btnSim");
+        }
+        ASSERT_NO_FATAL_FAILURE(Responde(*c)) << "step " << passo;
+        retirada.reset();
+        ASSERT_EQ(gravados(), LinhasDoModelo(modelo)) << "step " << passo << " (" << feito << ")";
+        c = Reabre(6000 + id);
+      }
+      ASSERT_EQ(grade(), LinhasDoModelo(modelo)) << "step " << passo << " (" << feito << ")";
+    }
+  }
 }
 
 TEST_F(RealizadosAIH, AMarkThatFailsFailsTheSaveAndKeepsTheForm) {

@@ -287,6 +287,13 @@ TEST_F(ArquivoSisaih, ContactDataAndBirthsAreCutOrLeftOutAndToldNeverStoppingThe
        {"AIH 3525100000011 (internação 12): COMPLEMENTO com 20 posições, o campo tem 15; gravadas as 15 primeiras.",
         "AIH 3525100000033 (internação 14): COMPLEMENTO com 20 posições, o campo tem 15; gravadas as 15 "
         "primeiras."}},
+      {"a CEP of nine digits",
+       {"UPDATE CADSOCIAL SET CEP = '13870-0001' WHERE NMATRICULA = 1"},
+       {{aih12.c_str(), {"01", "03"}, 633, "13870000"}, {aih14.c_str(), {"01"}, 633, "13870000"}},
+       {"AIH 3525100000011 (internação 12): o campo CEP aceita 8 caracteres; \"138700001\" foi gravado como "
+        "\"13870000\". Corrija o cadastro do paciente.",
+        "AIH 3525100000033 (internação 14): o campo CEP aceita 8 caracteres; \"138700001\" foi gravado como "
+        "\"13870000\". Corrija o cadastro do paciente."}},
       {"a birth registration of 33 digits",
        {"UPDATE INTERNACAO SET NRO_MATRICULA_RN = '123456789012345678901234567890123' WHERE ID_INTERNACAO = 105"},
        {{aih13.c_str(), {"04"}, 105 + 133, "12345678901234567890123456789012"}},

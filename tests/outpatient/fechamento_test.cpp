@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <map>
+#include <random>
+#include <set>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -34,6 +37,11 @@ std::string CabecalhoFechamentoTest(const char* contagem, const char* controle) 
   return Utf8ToWin1252(std::string("01#BPA#202511") + contagem + controle +
                        "PREFEITURA MUNICIPAL DE SÃO PAPM    46395000000139SECRETARIA MUNICIPAL DE SAÚDE           "
                        "MZAVWEB    \r\n");
+}
+
+// How many lines of `l` begin with `inicio`.
+size_t Conta(const Lista& l, const std::string& inicio) {
+  return static_cast<size_t>(std::count_if(l.begin(), l.end(), [&](const std::string& x) { return x.rfind(inicio, 0) == 0; }));
 }
 
 struct ExecucaoFechamentoTest {
@@ -203,11 +211,22 @@ TEST_F(Fechamento, AFailedRunKeepsEveryRowAndLeavesNoFile) {
   }
 }
 
-TEST_F(Fechamento, WithoutBilledUnitsTheFileHoldsTheHeaderAlone) {
-  ExecucaoFechamentoTest e = Fecha({});
-  ASSERT_TRUE(e.r.Concluido) << e.r.Erro;
-  EXPECT_EQ(test::ReadFile(e.r.Arquivos.at(0)), CabecalhoFechamentoTest("000000000000", "1111"));
-  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9"}));
+// A run where no ticked unit has production closes nothing: no file, no success, the rows unchanged.
+TEST_F(Fechamento, WithoutProductionNothingIsClosedOrWritten) {
+  b_->Executa("DELETE FROM PROCEDFICHA WHERE CD_UNIDADE = 21");
+  for (bool raas : {false, true}) {
+    SCOPED_TRACE(raas ? "RAAS" : "BPA");
+    ExecucaoFechamentoTest e = raas ? FechaRaas({k21, k22}) : Fecha({k21});
+    EXPECT_FALSE(e.r.Concluido);
+    EXPECT_TRUE(e.r.SemProducao);
+    EXPECT_EQ(e.r.Erro, "Não existe produção na competência especificada!");
+    EXPECT_TRUE(e.r.Arquivos.empty());
+    EXPECT_EQ(Arquivos(e.pasta), Lista{});
+    EXPECT_EQ(Arquivos(e.pasta / "RAAS"), Lista{});
+    EXPECT_EQ(Conta(e.log, "Não existe produção"), raas ? 2u : 1u);
+    EXPECT_EQ(e.log.back(), kFechamentoCancelado);
+    EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9"}));
+  }
 }
 
 TEST_F(Fechamento, ACompetenceMissingFromTheTableIsRefused) {
@@ -373,9 +392,6 @@ Lista LinhasDoArquivo(const std::string& texto) {
   return r;
 }
 
-size_t Conta(const Lista& l, const std::string& inicio) {
-  return static_cast<size_t>(std::count_if(l.begin(), l.end(), [&](const std::string& x) { return x.rfind(inicio, 0) == 0; }));
-}
 
 // Ordinary data closes; each act reaches one bulletin once; what does not fit is cut and told or
 // refused naming its place; a run without the institution's row stops before the first unit.
@@ -506,6 +522,19 @@ TEST_F(Fechamento, OrdinaryDataClosesAndEachActIsBilledOnce) {
          std::sort(codigos.begin(), codigos.end());
          EXPECT_EQ(codigos, (Lista{"0301080208", "0301080232", "0301080240"}));
        }},
+      {"a RAAS sheet whose only line is of register 'CC'",
+       {kRaas21[0], kRaas21[1],
+        "INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (21, 5020, 1, '0301080232')"},
+       true,
+       {k21},
+       [&](const ExecucaoFechamentoTest& e) {
+         ASSERT_TRUE(e.r.Concluido) << e.r.Erro;
+         EXPECT_EQ(Conta(e.log, "Não existe produção"), 0u);
+         EXPECT_EQ(b_->Linhas("SELECT CD_UNIDADE, CD_PROCED, QTD FROM FATURA_RAAS_TU"), Lista{"21|0301080232|1"});
+         const Lista l = LinhasDoArquivo(test::ReadFile(e.r.Arquivos.at(0)));
+         ASSERT_EQ(Conta(l, "16"), 1u);
+         EXPECT_EQ(l.back().substr(40, 10), "0301080232");
+       }},
       {"BPA without the institution's row",
        {"DELETE FROM DADOSMUNICIPIOS"},
        false,
@@ -583,6 +612,206 @@ TEST_F(Fechamento, AFailedRaasRunKeepsEveryRowAndLeavesNoFile) {
     if (c.ocupado != Ocupado::Nota) {
       EXPECT_EQ(test::ReadFile(pasta / "AA202511X_CONTEUDO.TXT"), "anterior");
     }
+  }
+}
+
+// --- Every SUS act in exactly one bulletin: sheets generated from fixed seeds, closed by both runs ---
+
+// The codes the generator launches and their registers: 'AA', 'CC' without rules, 'AA' with '01', '01', '02'.
+const char* const kAaPropriedade = "0301080208";
+const char* const kCcPropriedade = "0301080232";
+const char* const kAa01Propriedade = "0301080240";
+const char* const k01Propriedade = "0301010064";
+const char* const k02Propriedade = "0202010503";
+
+// One launched act: where it was launched and what the plain rule says it reaches ("C", "I", "R" or none).
+struct AtoPropriedade {
+  std::string fonte;  // FA, SADT, PROD (free entry), FA* (entry on a sheet), VISA
+  int unidade = 0, numero = 0, linha = 0;
+  std::string codigo;
+  int qtd = 1;
+  std::string destino;
+  std::string Nome() const {
+    return "unidade " + std::to_string(unidade) + ", " + fonte + " " + std::to_string(numero) + ", linha " +
+           std::to_string(linha) + " (" + codigo + " x" + std::to_string(qtd) + ")";
+  }
+};
+
+// The plain rule: an insured act reaches none; a psychosocial sheet's 'AA' or 'CC' line the RAAS; an 'AA'
+// line elsewhere none (it waits for its psychosocial data, FLG_RAAS 'N'); 'CC' without rules and '01' the
+// BPA-C; '02' the BPA-I. Surveillance takes '01' and 'CC' to the BPA-C.
+std::string DestinoPropriedade(const std::string& fonte, bool segurado, bool raas, const std::string& codigo) {
+  if (segurado) return "";
+  const bool psicossocial = codigo == kAaPropriedade || codigo == kCcPropriedade || codigo == kAa01Propriedade;
+  if (fonte == "FA" && raas && psicossocial) return "R";
+  if (codigo == kAaPropriedade) return "";
+  return codigo == k02Propriedade ? "I" : "C";
+}
+
+struct GeradoPropriedade {
+  std::vector<std::string> sql;
+  std::vector<AtoPropriedade> atos;
+};
+
+// Sheets of every kind over units 21 and 23 (one CNES) and 22: attendance sheets of the SUS, of an
+// insurer of the SUS kind, without insurer and of a private insurer, psychosocial or not; SADT orders;
+// free production entries and entries on a sheet; surveillance.
+GeradoPropriedade GeraPropriedade(unsigned semente) {
+  std::mt19937 g(semente);
+  auto sorteia = [&g](int n) { return static_cast<int>(g() % static_cast<unsigned>(n)); };
+  const int unidades[] = {21, 22, 23};
+  // Insurer: none, the SUS's (TIPO_CIH '0'), one with TIPO_CIH null (also SUS), a private one ('1').
+  const char* const convenios[] = {"NULL", "901", "903", "902"};
+  const char* const codigos_ficha[] = {kAaPropriedade, kCcPropriedade, kAa01Propriedade, k01Propriedade,
+                                       k02Propriedade};
+  const char* const codigos_outros[] = {k01Propriedade, k02Propriedade, kCcPropriedade, kAaPropriedade};
+  GeradoPropriedade r;
+  struct FichaGerada {
+    int unidade, numero;
+    bool segurado;
+  };
+  std::vector<FichaGerada> fichas;
+  int procedficha = 0, procedsadt = 0;
+  const int total = 8 + sorteia(8);
+  for (int k = 0; k < total; ++k) {
+    const int unidade = unidades[sorteia(3)];
+    const std::string u = std::to_string(unidade), dia = "'2025-11-" + std::to_string(10 + sorteia(18)) + "'";
+    const int tipo = sorteia(10);
+    if (tipo < 4) {  // attendance sheet
+      const int numero = 5100 + k;
+      const int c = sorteia(4);
+      const bool raas = sorteia(2) == 0, segurado = c == 3;
+      const std::string n = std::to_string(numero);
+      r.sql.push_back("INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, IDADE, CD_ESPEC, CD_MEDICO, "
+                      "CD_CONVENIO, FLG_RAAS, DT_ADMISSAO_RAAS) VALUES (" + u + ", " + n + ", 4711, " + dia +
+                      ", 17, 'F51', 'F1', " + convenios[c] + ", '" + (raas ? "S" : "N") + "', '2025-11-01')");
+      fichas.push_back({unidade, numero, segurado});
+      const int linhas = 1 + sorteia(3);
+      for (int l = 1; l <= linhas; ++l) {
+        const std::string codigo = codigos_ficha[sorteia(5)];
+        ++procedficha;
+        r.sql.push_back("INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED) VALUES (" + u + ", " + n +
+                        ", " + std::to_string(procedficha) + ", '" + codigo + "')");
+        r.atos.push_back({"FA", unidade, numero, l, codigo, 1, DestinoPropriedade("FA", segurado, raas, codigo)});
+      }
+    } else if (tipo < 6) {  // SADT order
+      const int numero = 6100 + k, c = sorteia(4);
+      const std::string n = std::to_string(numero);
+      r.sql.push_back("INSERT INTO SADT (CD_UNIDADE, NFICHA, NMATRICULA, DATA, IDADE, CD_ESPEC, CD_MEDICO, CD_CONVENIO) "
+                      "VALUES (" + u + ", " + n + ", 8101, " + dia + ", 30, 'F51', 'F1', " + convenios[c] + ")");
+      const int linhas = 1 + sorteia(3);
+      for (int l = 1; l <= linhas; ++l) {
+        const std::string codigo = codigos_outros[sorteia(4)];
+        const int qtd = 1 + sorteia(3);
+        ++procedsadt;
+        r.sql.push_back("INSERT INTO PROCEDSADT (CODIGO, CD_UNIDADE, NFICHA, CD_PROCED, QTD) VALUES (" +
+                        std::to_string(procedsadt) + ", " + u + ", " + n + ", '" + codigo + "', " + std::to_string(qtd) + ")");
+        r.atos.push_back({"SADT", unidade, numero, l, codigo, qtd, DestinoPropriedade("SADT", c == 3, false, codigo)});
+      }
+    } else if (tipo < 9) {  // production entry: free, or on a sheet of its unit (its insurer is the sheet's)
+      const FichaGerada* ficha = nullptr;
+      if (tipo == 8)
+        for (const FichaGerada& f : fichas)
+          if (f.unidade == unidade) ficha = &f;
+      const int numero = 7100 + k, qtd = 1 + sorteia(3);
+      const std::string codigo = codigos_outros[sorteia(4)];
+      r.sql.push_back("INSERT INTO PRODUCAO (CD_UNIDADE, NPRODUCAO, NFICHA, DATA, IDADE, CD_ESPEC, CD_MEDICO, NMATRICULA, "
+                      "CD_PROCED, QTD) VALUES (" + u + ", " + std::to_string(numero) + ", " +
+                      (ficha ? std::to_string(ficha->numero) : std::string("NULL")) + ", " + dia +
+                      ", 30, 'F51', 'F1', 8101, '" + codigo + "', " + std::to_string(qtd) + ")");
+      const std::string fonte = ficha ? "FA*" : "PROD";
+      r.atos.push_back({fonte, unidade, numero, 1, codigo, qtd,
+                        DestinoPropriedade(fonte, ficha && ficha->segurado, false, codigo)});
+    } else {  // surveillance: its table maps 31 to the '01' code and 32 to the 'CC' one
+      const bool cc = sorteia(2) == 0;
+      const int numero = 8100 + k, qtd = 1 + sorteia(3);
+      r.sql.push_back("INSERT INTO VS_PRODUCAO (CD_UNIDADE, NPRODUCAO, DATA, CD_PROCEDIMENTO, QTD) VALUES (" + u + ", " +
+                      std::to_string(numero) + ", " + dia + ", " + (cc ? "32" : "31") + ", " + std::to_string(qtd) + ")");
+      const std::string codigo = cc ? kCcPropriedade : k01Propriedade;
+      r.atos.push_back({"VISA", unidade, numero, 1, codigo, qtd, DestinoPropriedade("VISA", false, false, codigo)});
+    }
+  }
+  return r;
+}
+
+// Quantities by "bulletin|place|code", the place a unit (result tables) or a CNES (files).
+using SomasPropriedade = std::map<std::string, int>;
+
+std::string CnesPropriedade(int unidade) { return unidade == 22 ? "3456789" : "2345678"; }
+
+// The bulletin lines of the BPA file ("02" consolidated, "03" individual) and of the RAAS file ("16").
+void SomaArquivoPropriedade(const std::string& texto, SomasPropriedade& s) {
+  for (const std::string& l : LinhasDoArquivo(texto)) {
+    if (l.rfind("02", 0) == 0) s["C|" + l.substr(2, 7) + "|" + l.substr(26, 10)] += std::stoi(l.substr(39, 6));
+    if (l.rfind("03", 0) == 0) s["I|" + l.substr(2, 7) + "|" + l.substr(49, 10)] += std::stoi(l.substr(88, 6));
+    if (l.rfind("16", 0) == 0) s["R|" + l.substr(10, 7) + "|" + l.substr(40, 10)] += std::stoi(l.substr(85, 6));
+  }
+}
+
+TEST_F(Fechamento, EverySusActReachesExactlyOneBulletin) {
+  // Seeds that failed once stay in the table.
+  const unsigned sementes[] = {1, 7, 19, 42, 77, 2025};
+  for (unsigned semente : sementes) {
+    SCOPED_TRACE("seed " + std::to_string(semente));
+    c_.reset();
+    b_.reset();
+    SetUp();
+    for (const char* sql : {
+             "DELETE FROM PROCEDFICHA", "DELETE FROM FICHAATENDIMENTO", "DELETE FROM FATURA_BPA_TU",
+             "UPDATE CADUNI SET CD_MUNICIPIO = '3106200'",
+             "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, TIPO_CIH) VALUES (901, 'SUS', '0')",
+             "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, TIPO_CIH) VALUES (902, 'PARTICULAR', '1')",
+             "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, TIPO_CIH) VALUES (903, 'SEM TIPO', NULL)",
+             "INSERT INTO VS_TBPROC (PR_CODIGO, PR_DESCRI, CD_PROCED, CD_ESPEC) VALUES (31, 'INSPECAO', '0301010064', 'F51')",
+             "INSERT INTO VS_TBPROC (PR_CODIGO, PR_DESCRI, CD_PROCED, CD_ESPEC) VALUES (32, 'ACOLHIMENTO', '0301080232', "
+             "'F51')",
+         })
+      b_->Executa(sql);
+    const GeradoPropriedade gerado = GeraPropriedade(semente);
+    for (const std::string& sql : gerado.sql) b_->Executa(sql);
+    c_ = b_->Abre("1");
+    c_->Run([] { dm().AbreUnidadeAtual(21); });
+
+    const std::vector<UnidadeFechamento> unidades = {k21, k22, k23};
+    const ExecucaoFechamentoTest bpa = Fecha(unidades), raas = FechaRaas(unidades);
+    SomasPropriedade esperado_tabela, esperado_arquivo, tabela, arquivo;
+    std::map<std::string, std::vector<const AtoPropriedade*>> de_onde;
+    for (const AtoPropriedade& a : gerado.atos) {
+      if (a.destino.empty()) continue;
+      const std::string t = a.destino + "|" + std::to_string(a.unidade) + "|" + a.codigo,
+                        f = a.destino + "|" + CnesPropriedade(a.unidade) + "|" + a.codigo;
+      esperado_tabela[t] += a.qtd;
+      esperado_arquivo[f] += a.qtd;
+      de_onde[t].push_back(&a);
+      de_onde[f].push_back(&a);
+    }
+    for (const std::string& l : b_->Linhas("SELECT TIPO_BPA, CD_UNIDADE, CD_PROCED, SUM(QTD) FROM FATURA_BPA_TU "
+                                           "WHERE ANO = '2025' AND MES = '11' GROUP BY 1, 2, 3"))
+      tabela[l.substr(0, l.rfind('|'))] += std::stoi(l.substr(l.rfind('|') + 1));
+    for (const std::string& l : b_->Linhas("SELECT 'R', CD_UNIDADE, CD_PROCED, SUM(QTD) FROM FATURA_RAAS_TU "
+                                           "WHERE ANO = '2025' AND MES = '11' GROUP BY 1, 2, 3"))
+      tabela[l.substr(0, l.rfind('|'))] += std::stoi(l.substr(l.rfind('|') + 1));
+    for (const ExecucaoFechamentoTest* e : {&bpa, &raas}) {
+      // A run without production is right only when nothing was to reach its bulletins.
+      if (e->r.SemProducao) continue;
+      ASSERT_TRUE(e->r.Concluido) << e->r.Erro;
+      SomaArquivoPropriedade(test::ReadFile(e->r.Arquivos.at(0)), arquivo);
+    }
+    // A missing or doubled act, named by unit, sheet and line.
+    auto confere = [&](const SomasPropriedade& esperado, const SomasPropriedade& lido, const char* onde) {
+      std::set<std::string> chaves;
+      for (const auto& [k, v] : esperado) chaves.insert(k);
+      for (const auto& [k, v] : lido) chaves.insert(k);
+      for (const std::string& k : chaves) {
+        const int e = esperado.count(k) ? esperado.at(k) : 0, l = lido.count(k) ? lido.at(k) : 0;
+        if (e == l) continue;
+        std::string atos;
+        for (const AtoPropriedade* a : de_onde[k]) atos += "\n  " + a->Nome();
+        ADD_FAILURE() << onde << " " << k << ": " << l << " where the acts launched make " << e << atos;
+      }
+    };
+    confere(esperado_tabela, tabela, "result tables");
+    confere(esperado_arquivo, arquivo, "files");
   }
 }
 
@@ -664,6 +893,19 @@ TEST_F(FormFechamento, AFailedRunShowsItsCauseAndNoSuccessText) {
   EXPECT_EQ(std::find(m.begin(), m.end(), "Fechamento e Exportação concluídos com sucesso!"), m.end());
   EXPECT_NE(test::UltimaMensagemDaSessao(*c_).find("CD_PROCED deve ter 10 dígitos (03010100641)"), std::string::npos);
   EXPECT_NE(c_->Text("mmLog").find(kFechamentoCancelado), std::string::npos);
+  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9"}));
+}
+
+TEST_F(FormFechamento, NothingToCloseOffersNoFileAndNoSuccess) {
+  b_->Executa("DELETE FROM PROCEDFICHA WHERE CD_UNIDADE = 21");
+  Competencia("11/2025");
+  test::Clica(*c_, "btnAtual");
+  EXPECT_EQ(Gera(), "");
+  const Lista m = test::MensagensDaSessao(*c_);
+  EXPECT_EQ(std::find(m.begin(), m.end(), "Fechamento e Exportação concluídos com sucesso!"), m.end());
+  EXPECT_EQ(test::UltimaMensagemDaSessao(*c_), "Não existe produção na competência especificada!");
+  EXPECT_EQ(c_->Text("lblStatus"), "Não existe produção na competência especificada!");
+  EXPECT_EQ(c_->Text("mmLog").find("Exportação concluída com sucesso!"), std::string::npos);
   EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9"}));
 }
 

@@ -212,6 +212,21 @@ TEST_F(LancarBpa, SheetSaveWritesTheSheetAndBothGrids) {
             (Lista{"Q6|0|F", "Q6|0|F"}));
 }
 
+// A sheet stored without its type is refused naming the sheet and the type, and nothing is written.
+TEST_F(LancarBpa, ASheetWithoutItsTypeIsRefusedNamingIt) {
+  b_->Executa("INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, HORA, CD_ESPEC, CD_MEDICO) VALUES "
+              "(31, 3199, 8001, '2024-03-05', '08:00', '301', 'Q1')");
+  auto c = Abre(3199, TfrmLancar_BPA::kFicha);
+  EXPECT_EQ(Linha(*c, &TfrmLancar_BPADados::cdsProFic, {{"CD_PROCED", "P01"}}), "");
+  Clica(*c, "btnSalvar");
+  EXPECT_EQ(test::UltimaMensagemDaSessao(*c),
+            "A ficha 3199 da unidade 31 não tem o tipo de ficha (CD_TIPOFICHA) e não pode ser conferida. O tipo é "
+            "dado pelo atendimento que registrou a ficha: corrija-a lá.");
+  EXPECT_TRUE(c->Has("btnSalvar"));
+  EXPECT_EQ(Uma("SELECT COALESCE(POSCONSULTA, '-') FROM FICHAATENDIMENTO WHERE CD_UNIDADE = 31 AND NFICHA = 3199"), "-");
+  EXPECT_EQ(Uma("SELECT COUNT(*) FROM PROCEDFICHA WHERE CD_UNIDADE = 31 AND NFICHA = 3199"), "0");
+}
+
 TEST_F(LancarBpa, ClosedCompetenceOpensWithItsMessageAndSaveDisabled) {
   struct Caso {
     int ficha, tipo;

@@ -278,5 +278,19 @@ TEST_F(ResumoRaas, NonPsychosocialSheetKeepsItsFlagAndCancelWritesNothing) {
   EXPECT_EQ(Uma("SELECT POSCONSULTA || FLG_RAAS FROM FICHAATENDIMENTO WHERE CD_UNIDADE = 31 AND NFICHA = 3508"), "SS");
 }
 
+// The psychosocial launch refuses a sheet stored without its type in the same words.
+TEST_F(ResumoRaas, ASheetWithoutItsTypeIsRefusedNamingIt) {
+  b_->Executa("INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, HORA, CD_ESPEC, CD_MEDICO, FLG_RAAS) "
+              "VALUES (31, 3599, 8001, '2024-03-19', '08:00', '301', 'Q1', 'N')");
+  b_->Executa("INSERT INTO PROCEDFICHA (CD_UNIDADE, NFICHA, CODIGO, CD_PROCED, VALOR) VALUES (31, 3599, 1, 'PAA', 0)");
+  auto c = Abre(3599);
+  Clica(*c, "btnSalvar");
+  EXPECT_EQ(test::UltimaMensagemDaSessao(*c),
+            "A ficha 3599 da unidade 31 não tem o tipo de ficha (CD_TIPOFICHA) e não pode ser conferida. O tipo é "
+            "dado pelo atendimento que registrou a ficha: corrija-a lá.");
+  EXPECT_TRUE(c->Has("btnSalvar"));
+  EXPECT_EQ(Uma("SELECT COALESCE(POSCONSULTA, '-') FROM FICHAATENDIMENTO WHERE CD_UNIDADE = 31 AND NFICHA = 3599"), "-");
+}
+
 }  // namespace
 }  // namespace orv

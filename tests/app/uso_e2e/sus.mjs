@@ -2,7 +2,8 @@
 // data, in headless Chromium against the real program: the discharged SUS admission picked in "03.01" opens
 // in the AIH entry form, its AIH is entered with a surgical team and saved, and "03.04" writes the month's
 // SISAIH01 file with it; "04.04" opens, the insurer admission's CIH row is saved, and "04.05" writes the
-// month's file; the psychosocial care is in the RAAS production of the day's competence.
+// month's file; the psychosocial care is in the RAAS production of the day's competence; a sheet conferred
+// in "02.02" and one in "02.04" reach the day's BPA closing once, which "02.01" lists and "05.01.02" finds.
 import assert from 'node:assert/strict';
 import { digitaMascara, downloadContents, launchBrowser, runner } from '../../support/browser.mjs';
 import { abaAtiva as aba, escolheNoMenu, paginaNoHospital, startProgram } from '../../support/programa.mjs';
@@ -153,6 +154,99 @@ try {
     await producao.locator('.orv-grid tbody tr', { hasText: 'MARTA REGINA FONSECA' }).filter({ hasText: '0301080208' })
       .first().waitFor();
     assert.equal(await page.getByText('Competência não encontrada').count(), 0);
+    await page.context().close();
+  });
+
+  await test('a demo sheet conferred in 02.02 and one in 02.04 reach the closing of the competence once, and the '
+    + 'register, the closing and the report agree on it', async () => {
+    const page = await novaPagina();
+    const mes = mesAno(new Date());
+    // The CID lookup of the launch open on top: "I10" chosen by its description.
+    const cid = async () => {
+      const dlg = janela(page);
+      await dlg.getByText('Localizando CIDs').first().waitFor();
+      await dlg.locator('input[type="text"]').first().fill('HIPERTENS');
+      await dlg.getByRole('button', { name: 'Pesquisa', exact: true }).click();
+      await dlg.locator('.orv-grid tbody tr').getByText('I10', { exact: true }).click();
+      await dlg.locator('.orv-grid tbody tr.orv-cur').getByText('I10', { exact: true }).dblclick();
+      await page.getByText('Localizando CIDs').first().waitFor({ state: 'detached' });
+    };
+    const confere = async (caminho, tabTexto, paciente, titulo) => {
+      await escolhe(page, caminho, tabTexto);
+      const lista = aba(page);
+      await lista.getByRole('button', { name: 'Pesquisa', exact: true }).last().click();
+      const grade = lista.locator('.orv-grid').first();
+      await grade.locator('tbody tr', { hasText: paciente }).first().waitFor();
+      await escolheLinha(grade, paciente);
+      await lista.getByRole('button', { name: 'Lançar/Conferir', exact: true }).last().click();
+      const w = page.locator('.orv-window', { hasText: titulo }).last();
+      await w.getByRole('button', { name: 'Salvar', exact: true }).waitFor();
+      return w;
+    };
+
+    // 02.02: the SUS consultation of RAIMUNDO gets a blood count with its CID.
+    const bpa = await confere(['02. Ambulatorial-SUS', '02.02. Produção BPA'], 'Orvalune Amb.', 'RAIMUNDO ALVES TEIXEIRA',
+      '.: Produção Ambulatorial');
+    const proc = bpa.locator('.orv-grid:visible').first();
+    await proc.getByText('Procedim.', { exact: true }).waitFor();
+    await bpa.getByRole('button', { name: '[Insert] - Incluir', exact: true }).first().click();
+    await proc.locator('tbody tr.orv-cur').waitFor();
+    await proc.focus();
+    await page.keyboard.type('0202020380');
+    await page.keyboard.press('Tab');
+    await proc.locator('tbody tr', { hasText: 'HEMOGRAMA COMPLETO' }).waitFor();
+    await bpa.getByRole('button', { name: '[F4] - CID', exact: true }).first().click();
+    await cid();
+    await proc.locator('tbody tr', { hasText: 'HEMOGRAMA COMPLETO' }).filter({ hasText: 'I10' }).waitFor();
+    await bpa.getByRole('button', { name: 'Salvar', exact: true }).click();
+    await bpa.waitFor({ state: 'detached' });
+
+    // 02.04: MARTA's psychosocial sheet takes the blood count as its procedure.
+    const raas = await confere(['02. Ambulatorial-SUS', '02.04. Produção RAAS'], 'Produção RAAS', 'MARTA REGINA FONSECA',
+      '.: Produção Psicossocial');
+    const procedimento = raas.getByLabel('Procedimento', { exact: true });
+    await procedimento.fill('0202020380');
+    await procedimento.press('Tab');
+    await page.waitForFunction(() => [...document.querySelectorAll('input')].some((i) => i.value === 'HEMOGRAMA COMPLETO'));
+    await raas.locator('.orv-panel.orv-row', { has: page.getByLabel('CID - Hipótese Diagnóstica', { exact: true }) })
+      .getByRole('button', { name: '...', exact: true }).click();
+    await cid();
+    await page.waitForFunction(() => [...document.querySelectorAll('input')].some((i) => i.value === 'I10'));
+    await raas.getByRole('button', { name: 'Salvar', exact: true }).click();
+    await raas.waitFor({ state: 'detached' });
+
+    // 02.01 lists the competence the closing reads.
+    await escolhe(page, ['02. Ambulatorial-SUS', '02.01. Competências'], 'Cad. Competências');
+    const registro = aba(page);
+    await registro.getByRole('button', { name: 'Pesquisa', exact: true }).click();
+    const [m, a] = mes.split('/');
+    await registro.locator('.orv-grid tbody tr').filter({ hasText: `01/${m}/${a}` }).first().waitFor();
+
+    // 02.03 closes the working unit's competence: each conferred blood count is in the file once.
+    await escolhe(page, ['02. Ambulatorial-SUS', '02.03. Fechamento + Exportação BPAMAG'], 'Exp. BPA');
+    const fechamento = aba(page);
+    await digitaMascara(rotulo(fechamento, 'Competência'), m + a, mes);
+    await rotulo(fechamento, 'Competência').press('Tab');
+    await fechamento.getByRole('button', { name: 'Somente Atual', exact: true }).click();
+    const gerar = fechamento.getByRole('button', { name: 'Faturar e Exportar Produção', exact: true });
+    await page.waitForFunction((b) => b && !b.disabled, await gerar.elementHandle());
+    const baixado = page.waitForEvent('download');
+    await gerar.click();
+    const arquivo = (await downloadContents(await baixado)).toString('latin1');
+    await ok(page, 'Fechamento e Exportação concluídos com sucesso!');
+    // Consolidated lines: code at 27, quantity at 40.
+    const linhas = arquivo.split('\r\n').filter((l) => l.startsWith('02') && l.substring(26, 36) === '0202020380');
+    assert.equal(linhas.reduce((n, l) => n + Number(l.substring(39, 45)), 0), 2, arquivo);
+
+    // 05.01.02 finds the closed competence and its unit.
+    await escolheNoMenu(page, ['05. Relatórios', '05.01. Ambulatorial-SUS', '05.01.02. Procedimentos Faturados']);
+    const relatorio = page.locator('.orv-window', { hasText: '.: Relatório de Procedimentos x Quantidade' }).last();
+    await relatorio.waitFor();
+    const refer = rotulo(relatorio, 'Competência / Apresentação');
+    await digitaMascara(refer, m + a, mes);
+    await refer.press('Tab');
+    await relatorio.locator('.orv-grid tbody tr', { hasText: 'HOSPITAL MUNICIPAL' }).first().waitFor();
+    assert.equal(await page.getByText('Competência do BPA não encontrada').count(), 0);
     await page.context().close();
   });
 } finally {
