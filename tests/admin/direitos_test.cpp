@@ -95,6 +95,10 @@ TEST_F(Direitos, TheListHoldsEachActionOfTheMenuOnce) {
       "05. Relatórios|N",
       "9|07. Utilitários - 07.01. Usuários|F_Usuario|07. Utilitários|S",
       "10|07. Utilitários - 07.02. Perfis de Usuários|Ovlu_Atualizacao|07. Utilitários|S",
+      // The module's rights that no menu entry gives: the patient search's buttons.
+      "11|Pacientes - Cadastro de Pacientes|Cad_Pacientes|Pacientes|S",
+      "12|Pacientes - Cadastro de População Flutuante|Cad_Pacientes_Flutuante|Pacientes|S",
+      "13|Pacientes - Unificar Cadastros|Cad_Troca_Prontuario|Pacientes|N",
   };
   test::AbreCadastro(*c, "btnUsuarios");
   EXPECT_EQ(ListaDireitos(*c, "CODIGO|ACAO|ACTION|MENU|MANUTENCAO"), esperado);
