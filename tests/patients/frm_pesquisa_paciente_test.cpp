@@ -220,6 +220,7 @@ TEST_F(FormPesquisaPaciente, TheRegistersButtonsFollowTheUsersRights) {
     };
   });
   Abre();
+  ASSERT_TRUE(c_->WaitIdle());
   const std::pair<const char*, bool> botoes[] = {
       {"btnNovo", true}, {"btnNovoFlutuante", false}, {"btnFichaCadastral", false}, {"btnTrocarProntuario", true}};
   for (const auto& [botao, visivel] : botoes) EXPECT_EQ(c_->Prop(botao, "hidden") == true, !visivel) << botao;
@@ -238,7 +239,7 @@ TEST_F(FormPesquisaPaciente, TheRegistersButtonsFollowTheUsersRights) {
   c_->Click("btnCancelar");
   ASSERT_TRUE(c_->WaitFor([&] { return Resultado() == "fechada"; }));
   Abre();
-  EXPECT_TRUE(c_->Prop("btnFichaCadastral", "hidden").is_null() || c_->Prop("btnFichaCadastral", "hidden") == false);
+  EXPECT_TRUE(c_->WaitFor([&] { return c_->Prop("btnFichaCadastral", "hidden") != true; }));
   Busca("Nome", "Começando", "MARIA SOUZA");
   executa("UPDATE PERMISSAO SET ALT = 'N' WHERE CODIGO = 3 AND OPCAO = 'Cad_Pacientes'");
   c_->Click("btnFichaCadastral");
