@@ -3,8 +3,8 @@
 // "04.01. Lançar Conta" shows the register's buttons; "Editar Cadastro" corrects a patient's CEP, which
 // the record shows when opened again; "Novo Paciente" saves a patient with the chart number typed, which
 // the search lists at the registration unit; "Unificar Cadastros" merges two marked rows into the one
-// clicked last; and the record's "Família" opens the patient's household, which saves. Each window and
-// its buttons lie inside the browser's window.
+// clicked last; the record's "Família" opens the patient's household, which saves, and its printouts,
+// histories and documents open on the listed patient. Each window's buttons lie inside the browser's window.
 import assert from 'node:assert/strict';
 import { launchBrowser, runner } from '../../support/browser.mjs';
 import { abaAtiva, escolheNoMenu, paginaNoHospital, startProgram } from '../../support/programa.mjs';
@@ -182,6 +182,28 @@ try {
         }
         await domicilio.getByRole('button', { name: 'Sair', exact: true }).click();
         await page.locator('.orv-window').getByText('.: Manutenção de Famílias').waitFor({ state: 'detached' });
+      }
+      // The record's other windows open on the listed patient and close again.
+      for (const [menu, item, titulo] of [
+        ['Imprimir', 'Ficha Cadastral', '.: Emissão de Ficha Cadastral'],
+        ['Imprimir', 'Ficha Familiar', '.: Emissão de Ficha Familiar'],
+        ['Imprimir', 'Listagem', '.: Listagem de Pacientes'],
+        ['Historico', 'Agendamentos', '.: Histórico de Agendamentos do Paciente'],
+        [null, 'Anexos', '.: Documentos Anexos do Paciente'],
+      ]) {
+        if (menu) {
+          await f.getByRole('button', { name: menu, exact: true }).click();
+          await f.locator('.orv-menubutton.orv-open .orv-sub').getByText(item, { exact: true }).click();
+        } else {
+          await f.getByRole('button', { name: item, exact: true }).click();
+        }
+        const w = page.locator('.orv-overlay.orv-modal .orv-window', { hasText: titulo });
+        await w.waitFor();
+        await ocioso(page);
+        const fecha = w.locator('.orv-form-close').first();
+        await dentroDaJanela(page, fecha, `${titulo}: ×`);
+        await fecha.click();
+        await w.waitFor({ state: 'detached' });
       }
       await fechaCadastro(page, f);
       await pesquisa.getByRole('button', { name: 'Cancelar', exact: true }).click();
