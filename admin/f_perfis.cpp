@@ -89,7 +89,7 @@ void TfrmPerfis::UniFormShow() {
   if (!DireitoAlterar()) btnAlterar->SetVisible(false);
   pnNavegar->SetVisible(false);
   pgcPrincipal->SetActivePage(tsVisualizar);
-  if (vMenuPrincipal) AbreListaDireitos(*vMenuPrincipal);
+  if (vMenuPrincipal) AbreListaDireitos(*vMenuPrincipal, vModulo);
   DesabilitaCampos(this);
 }
 

@@ -239,7 +239,7 @@ void TfrmUsuarios::UniFormShow() {
   btnBloquear->SetVisible(btnAlterar->Visible());
   pnNavegar->SetVisible(false);
   pgcPrincipal->SetActivePage(tsVisualizar);
-  if (vMenuPrincipal) AbreListaDireitos(*vMenuPrincipal);
+  if (vMenuPrincipal) AbreListaDireitos(*vMenuPrincipal, vModulo);
   data::TClientDataSet& perfis = dmLista().Lista("cdsLisPerf");
   if (!perfis.Active()) dm().AbreConsulta(perfis, TUsuario::Classe().Get_SQL(kSGBD, 6));
   dblCD_PERFIL->SetItems({});

@@ -8,6 +8,7 @@
 #include "platform/web/grid.h"
 #include "platform/web/menus.h"
 #include "shell/u_mensagens.h"
+#include "shell/u_permissoes.h"
 #include "shell/u_sessao.h"
 
 namespace orv {
@@ -52,15 +53,20 @@ std::string Legenda(const web::MenuItem& item) {
 }
 
 void Acrescenta(data::TClientDataSet& lista, int& codigo, const std::string& menu, const std::string& acao,
-                const web::TAction& action) {
+                const std::string& nome, bool manutencao) {
   lista.Append();
   lista.FieldByName("CODIGO").SetAsInteger(++codigo);
   for (const char* m : kMarcas) lista.FieldByName(m).SetAsString("N");
   lista.FieldByName("MENU").SetAsString(menu);
   lista.FieldByName("ACAO").SetAsString(Utf8Left(acao, kLarguraTexto));
-  lista.FieldByName("ACTION").SetAsString(Utf8Left(action.Name(), kLarguraTexto));
-  lista.FieldByName("MANUTENCAO").SetAsString(action.Tag() == 0 ? "S" : "N");
+  lista.FieldByName("ACTION").SetAsString(Utf8Left(nome, kLarguraTexto));
+  lista.FieldByName("MANUTENCAO").SetAsString(manutencao ? "S" : "N");
   lista.Post();
+}
+
+void Acrescenta(data::TClientDataSet& lista, int& codigo, const std::string& menu, const std::string& acao,
+                const web::TAction& action) {
+  Acrescenta(lista, codigo, menu, acao, action.Name(), action.Tag() == 0);
 }
 
 void Marca(data::TClientDataSet& lista, const std::string& acesso, const std::string& inc, const std::string& alt,
@@ -79,7 +85,7 @@ bool Marcado(const data::TClientDataSet& lista, const char* campo) {
 
 }  // namespace
 
-void MontaListaDireitos(data::TClientDataSet& lista, const web::MenuItem& menu) {
+void MontaListaDireitos(data::TClientDataSet& lista, const web::MenuItem& menu, const std::string& modulo) {
   lista.DisableControls();
   lista.EmptyDataSet();
   int codigo = 0;
@@ -94,6 +100,9 @@ void MontaListaDireitos(data::TClientDataSet& lista, const web::MenuItem& menu) 
       }
     }
   }
+  for (const OpcaoSemMenu& o : OpcoesSemMenu())
+    if (!modulo.empty() && UpperAscii(modulo) == UpperAscii(o.modulo))
+      Acrescenta(lista, codigo, o.menu, o.acao, o.nome, o.manutencao);
   lista.SetIndexFieldNames("CODIGO");
   lista.First();
   lista.EnableControls();
@@ -222,10 +231,10 @@ void TAbaDireitos::dbgPermissoesCellClick(const web::GridColumn& coluna) {
 void TAbaDireitos::btnTodasAcoesClick() { MarcaTodos(dmLista().Lista("cdsLisAcao"), true); }
 void TAbaDireitos::btnNenhumaAcaoClick() { MarcaTodos(dmLista().Lista("cdsLisAcao"), false); }
 
-void AbreListaDireitos(const web::MenuItem& menu) {
+void AbreListaDireitos(const web::MenuItem& menu, const std::string& modulo) {
   data::TClientDataSet& lista = dmLista().Lista("cdsLisAcao");
   if (!lista.Active()) dm().AbreConsulta(lista, TPermissao::Classe().Get_SQL(kSGBD, 8));
-  MontaListaDireitos(lista, menu);
+  MontaListaDireitos(lista, menu, modulo);
 }
 
 void MarcaDireitosDono(int dono, const std::string& modulo) {

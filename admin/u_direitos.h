@@ -38,8 +38,9 @@ enum class MarcaDireito { Acesso, Incluir, Alterar, Excluir };
 
 // Empties `lista` and fills it with one row per action of the menu: a second-level entry with entries
 // gives a row for each of its entries with an action, one without entries a row for its own action.
-// Captions lose "&" and blanks around them and are cut to 80 characters.
-void MontaListaDireitos(data::TClientDataSet& lista, const web::MenuItem& menu);
+// Captions lose "&" and blanks around them and are cut to 80 characters. The rights of `modulo` that no
+// menu entry gives (OpcoesSemMenu) follow the menu's rows.
+void MontaListaDireitos(data::TClientDataSet& lista, const web::MenuItem& menu, const std::string& modulo = "");
 // Clears every mark, then marks the rows whose action names a rights row of `direitos` (OPCAO, INC,
 // ALT, EXC), without regard to case. The list ends on its first row in CODIGO order.
 void MarcaDireitos(data::TClientDataSet& lista, data::TClientDataSet& direitos);
@@ -76,8 +77,8 @@ struct TAbaDireitos {
 };
 
 // --- the session's datasets ---
-// The session's rights list (dmLista's cdsLisAcao) built from the menu.
-void AbreListaDireitos(const web::MenuItem& menu);
+// The session's rights list (dmLista's cdsLisAcao) built from the menu, for `modulo`.
+void AbreListaDireitos(const web::MenuItem& menu, const std::string& modulo);
 // Marks the session's rights list for the owner's rows of the module.
 void MarcaDireitosDono(int dono, const std::string& modulo);
 // Reads the owner's rows of the module and those without module into the session's cdsUsuPerm.

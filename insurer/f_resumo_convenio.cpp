@@ -286,8 +286,7 @@ void TfrmResumo_Convenio::btnBusca_ContaClick() {
 
 void TfrmResumo_Convenio::btnBusca_PacienteClick() {
   TfrmPesq_Paciente& f = frmPesq_Paciente();
-  for (web::Button* b : {f.btnNovo, f.btnNovoFlutuante, f.btnFichaCadastral, f.btnTrocarProntuario})
-    b->SetVisible(false);
+  f.MostraBotoesCadastro();
   if (f.ShowModal() == web::mrOk && f.cdsLista.Active() && !f.cdsLista.IsEmpty())
     edPaciente->SetText(f.cdsLista.FieldByName("NMATRICULA").AsString());
 }

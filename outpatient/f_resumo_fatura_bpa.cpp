@@ -306,6 +306,7 @@ void TfrmResumo_BPA::btnBusca_ProfissionalClick() {
 void TfrmResumo_BPA::btnBusca_PacienteClick() {
   edPaciente->SetFocus();
   TfrmPesq_Paciente& f = frmPesq_Paciente();
+  f.MostraBotoesCadastro();
   if (f.ShowModal() == web::mrOk && f.cdsLista.Active() && !f.cdsLista.IsEmpty())
     edPaciente->SetText(f.cdsLista.FieldByName("NMATRICULA").AsString());
 }

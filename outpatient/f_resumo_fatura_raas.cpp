@@ -104,6 +104,7 @@ TfrmAmb_Resumo_RAAS::TfrmAmb_Resumo_RAAS() : web::Form("frmAmb_Resumo_RAAS") {
   };
   btnBusca_Paciente->OnClick = [this] {
     TfrmPesq_Paciente& f = frmPesq_Paciente();
+    f.MostraBotoesCadastro();
     if (f.ShowModal() == web::mrOk && f.cdsLista.Active() && !f.cdsLista.IsEmpty())
       edPaciente->SetText(f.cdsLista.FieldByName("NMATRICULA").AsString());
     else

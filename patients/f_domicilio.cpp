@@ -766,12 +766,7 @@ void TfrmDomicilio::dbeQT_GATOSChange() {
 void TfrmDomicilio::sbMembros_IncluirClick() {
   if (!cdsMembros.Active() || !Editando()) return;
   TfrmPesq_Paciente& f = frmPesq_Paciente();
-  Tdm& d = dm();
-  const int usuario = StrToIntSeguro(d.UniMainModule.US_CODIGO);
-  f.btnNovo->SetEnabled(d.VerificaPermissaoBotao("Cad_Pacientes", usuario, "INC"));
-  f.btnNovoFlutuante->SetEnabled(d.VerificaPermissaoBotao("Cad_Pacientes_Flutuante", usuario, "INC"));
-  f.btnFichaCadastral->SetEnabled(d.VerificaPermissaoBotao("Cad_Pacientes", usuario, "ALT"));
-  f.btnTrocarProntuario->SetEnabled(d.VerificaPermissaoBotao("Cad_Troca_Prontuario", usuario, "VIS"));
+  f.HabilitaBotoesCadastro();
   if (f.ShowModal() != web::mrOk || !f.cdsLista.Active() || f.cdsLista.IsEmpty()) return;
   data::TClientDataSet& escolhido = f.cdsLista;
   const data::Variant matricula = escolhido.FieldByName("NMATRICULA").Value();

@@ -1134,10 +1134,15 @@ bool TfrmPaciente::Salva() {
 void TfrmPaciente::btnSalvarClick() {
   if (!cdsPaciente.Active()) return;
   const bool renumerou = renumerar_;
+  const bool novo = Novo();
   if (!Salva()) return;
   const std::string nome = cdsPaciente.FieldByName("NOME").AsString();
   Estado(false);
-  if (!cdsLista.Active() || cdsLista.IsEmpty()) edNome->SetText(nome);
+  // The search that follows lists the patient saved: a new one is in no list of an earlier search.
+  if (!cdsLista.Active() || cdsLista.IsEmpty() || novo) {
+    for (web::Edit* e : {edNascimento, edMae, edMunicipal, edSegmento, edArea, edMicroarea, edFamilia}) e->SetText("");
+    edNome->SetText(nome);
+  }
   MostraMensagem("Registro salvo com sucesso!", kInformacao);
   if (Tag() == 2 || Tag() == 3) {
     Close();

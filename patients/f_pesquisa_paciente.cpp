@@ -202,11 +202,38 @@ void TfrmPesq_Paciente::btnPesquisaClick() {
 }
 
 void TfrmPesq_Paciente::MostraBotoesCadastro() {
-  const int usuario = StrToIntSeguro(UniMainModule().US_CODIGO);
-  btnNovo->SetVisible(dm().VerificaPermissaoBotao("Cad_Pacientes", usuario, "INC"));
-  btnNovoFlutuante->SetVisible(dm().VerificaPermissaoBotao("Cad_Pacientes_Flutuante", usuario, "INC"));
-  btnFichaCadastral->SetVisible(dm().VerificaPermissaoBotao("Cad_Pacientes", usuario, "ALT"));
-  btnTrocarProntuario->SetVisible(dm().VerificaPermissaoBotao("Cad_Troca_Prontuario", usuario, "VIS"));
+  for (const TBotaoCadastro& b : BotoesCadastro()) {
+    b.botao->SetVisible(Permitido(b));
+    b.botao->SetEnabled(true);
+  }
+}
+
+void TfrmPesq_Paciente::HabilitaBotoesCadastro() {
+  for (const TBotaoCadastro& b : BotoesCadastro()) {
+    b.botao->SetVisible(true);
+    b.botao->SetEnabled(Permitido(b));
+  }
+}
+
+std::vector<TfrmPesq_Paciente::TBotaoCadastro> TfrmPesq_Paciente::BotoesCadastro() const {
+  return {{btnNovo, "Cad_Pacientes", "INC"},
+          {btnNovoFlutuante, "Cad_Pacientes_Flutuante", "INC"},
+          {btnFichaCadastral, "Cad_Pacientes", "ALT"},
+          {btnTrocarProntuario, "Cad_Troca_Prontuario", "VIS"}};
+}
+
+bool TfrmPesq_Paciente::Permitido(const TBotaoCadastro& b) const {
+  return dm().VerificaPermissaoBotao(b.opcao, StrToIntSeguro(UniMainModule().US_CODIGO), b.tipo);
+}
+
+// The button's right read again at its click: a button shown before a right was taken away opens nothing.
+bool TfrmPesq_Paciente::PodeUsar(const web::Button* botao) const {
+  for (const TBotaoCadastro& b : BotoesCadastro())
+    if (b.botao == botao && !Permitido(b)) {
+      MostraMensagem("Você não tem permissão para acessar esta opção.", 2);
+      return false;
+    }
+  return true;
 }
 
 // Opens the patient record in `modo`; a record already open is refused.
@@ -224,7 +251,9 @@ void TfrmPesq_Paciente::AbreCadastro(int modo, const std::string& matricula) {
   if (!Trim(edConteudo->Text()).empty()) btnPesquisaClick();
 }
 
-void TfrmPesq_Paciente::btnNovoClick() { AbreCadastro(1, ""); }
+void TfrmPesq_Paciente::btnNovoClick() {
+  if (PodeUsar(btnNovo)) AbreCadastro(1, "");
+}
 
 // Opens the short register of floating patients in `modo`; a register already open is refused.
 void TfrmPesq_Paciente::AbreFlutuante(int modo, const std::string& matricula) {
@@ -241,6 +270,7 @@ void TfrmPesq_Paciente::AbreFlutuante(int modo, const std::string& matricula) {
 }
 
 void TfrmPesq_Paciente::btnNovoFlutuanteClick() {
+  if (!PodeUsar(btnNovoFlutuante)) return;
   AbreFlutuante(1, "");
   // The patient just registered is looked for by his name.
   if (dm().cdsFlutuante.Active()) edConteudo->SetText(dm().cdsFlutuante.FieldByName("NOME").AsString());
@@ -248,6 +278,7 @@ void TfrmPesq_Paciente::btnNovoFlutuanteClick() {
 }
 
 void TfrmPesq_Paciente::btnFichaCadastralClick() {
+  if (!PodeUsar(btnFichaCadastral)) return;
   if (!cdsLista.Active() || cdsLista.IsEmpty()) return;
   const std::string matricula = cdsLista.FieldByName("NMATRICULA").AsString();
   // Floating patients have a register of their own.
@@ -260,6 +291,7 @@ void TfrmPesq_Paciente::btnFichaCadastralClick() {
 }
 
 void TfrmPesq_Paciente::btnTrocarProntuarioClick() {
+  if (!PodeUsar(btnTrocarProntuario)) return;
   const std::vector<data::TBookmark> marcados = dbgFixo->SelectedRows();
   if (marcados.size() != 2) {
     MostraMensagem("Para realizar a unificação, você precisa escolher dois pacientes!\r\r\r"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/data/dataset.h"
 #include "platform/web/controls.h"
@@ -44,10 +45,21 @@ class TfrmPesq_Paciente : public TfrmPesq_PacienteDados, public web::Form {
   void btnNovoClick();
   void btnNovoFlutuanteClick();
   void btnFichaCadastralClick();
-  // The buttons a form of the register shows, by the signed-in user's rights.
+  // The register's buttons, each shown by the signed-in user's right, as every caller but the register's
+  // own pickers shows them.
   void MostraBotoesCadastro();
+  // The register's buttons shown, each enabled by the user's right (the household's member search).
+  void HabilitaBotoesCadastro();
 
  private:
+  struct TBotaoCadastro {
+    web::Button* botao;
+    const char* opcao;
+    const char* tipo;
+  };
+  std::vector<TBotaoCadastro> BotoesCadastro() const;
+  bool Permitido(const TBotaoCadastro& b) const;
+  bool PodeUsar(const web::Button* botao) const;
   void Confirma();
   void AbreCadastro(int modo, const std::string& matricula);
   void AbreFlutuante(int modo, const std::string& matricula);

@@ -13,6 +13,7 @@
 #include "platform/base/text.h"
 #include "shell/u_dm_principal.h"
 #include "shell/u_funcoes.h"
+#include "shell/u_permissoes.h"
 #include "shell/u_valida_procedimento.h"
 
 namespace orv {
@@ -113,6 +114,9 @@ bool Tdm::VerificaPermissaoBotao(const std::string& vOpcao, int vUsuario_Codigo,
       break;
     }
   }
+  // An option of the register's buttons names no module: its rows are those of the module it belongs to.
+  if (const OpcaoSemMenu* sem_menu = modulo.empty() ? ProcuraOpcaoSemMenu(vOpcao) : nullptr)
+    modulo = UpperAscii(sem_menu->modulo);
   if (vUsuario_Codigo == 0) return !bloqueio;
 
   // Neither the user nor the profile has rights in the module: everything is open.

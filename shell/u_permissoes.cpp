@@ -14,6 +14,24 @@ void AplicaPermissoes(std::vector<AcaoPermissao>& acoes, const std::set<std::str
   }
 }
 
+const std::vector<OpcaoSemMenu>& OpcoesSemMenu() {
+  // The suite's patient register module is not installed beside this one: the search's buttons for the
+  // register follow rights of this module.
+  static const std::vector<OpcaoSemMenu> opcoes = {
+      {"Cad_Pacientes", "OVLU", "Pacientes", "Pacientes - Cadastro de Pacientes", true},
+      {"Cad_Pacientes_Flutuante", "OVLU", "Pacientes", "Pacientes - Cadastro de População Flutuante", true},
+      {"Cad_Troca_Prontuario", "OVLU", "Pacientes", "Pacientes - Unificar Cadastros", false},
+  };
+  return opcoes;
+}
+
+const OpcaoSemMenu* ProcuraOpcaoSemMenu(const std::string& opcao) {
+  const std::string procurada = UpperAscii(Trim(opcao));
+  for (const OpcaoSemMenu& o : OpcoesSemMenu())
+    if (UpperAscii(o.nome) == procurada) return &o;
+  return nullptr;
+}
+
 namespace {
 
 void SegueAcoes(std::vector<EntradaMenu>& entradas, const std::vector<AcaoPermissao>& acoes) {

@@ -34,6 +34,20 @@ struct EntradaMenu {
 // an action ("Sobre", "Sair") keeps its action's.
 void AjustaMenus(std::vector<EntradaMenu>& menus, const std::vector<AcaoPermissao>& acoes);
 
+// A right of the module that no menu entry gives, followed by buttons of the register's forms (the patient
+// search's): the rights grid offers it after the menu's actions, and the button rights read its rows as
+// those of `modulo`, which its name does not contain.
+struct OpcaoSemMenu {
+  const char* nome;    // the option of PERMISSAO ("Cad_Pacientes")
+  const char* modulo;  // "OVLU"
+  const char* menu;    // the rights grid's group and text
+  const char* acao;
+  bool manutencao;  // its insert, alter and delete marks are offered
+};
+const std::vector<OpcaoSemMenu>& OpcoesSemMenu();
+// The row of `opcao`, in any case, or nullptr.
+const OpcaoSemMenu* ProcuraOpcaoSemMenu(const std::string& opcao);
+
 // The code whose rows decide: the user's profile when it has one, else the user's own code.
 int CodigoDasPermissoes(int usuario, const std::string& cd_perfil);
 

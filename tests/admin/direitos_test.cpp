@@ -2,6 +2,8 @@
 // and a user with a profile, the toggles, and the rights rows written at a save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "admin/f_perfis.h"
 #include "admin/f_usuarios.h"
 #include "admin/u_direitos.h"
@@ -95,6 +97,10 @@ TEST_F(Direitos, TheListHoldsEachActionOfTheMenuOnce) {
       "05. Relatórios|N",
       "9|07. Utilitários - 07.01. Usuários|F_Usuario|07. Utilitários|S",
       "10|07. Utilitários - 07.02. Perfis de Usuários|Ovlu_Atualizacao|07. Utilitários|S",
+      // The module's rights that no menu entry gives: the patient search's buttons.
+      "11|Pacientes - Cadastro de Pacientes|Cad_Pacientes|Pacientes|S",
+      "12|Pacientes - Cadastro de População Flutuante|Cad_Pacientes_Flutuante|Pacientes|S",
+      "13|Pacientes - Unificar Cadastros|Cad_Troca_Prontuario|Pacientes|N",
   };
   test::AbreCadastro(*c, "btnUsuarios");
   EXPECT_EQ(ListaDireitos(*c, "CODIGO|ACAO|ACTION|MENU|MANUTENCAO"), esperado);
@@ -189,7 +195,8 @@ TEST_F(Direitos, TogglesOfTheGrid) {
        [&] { Clica(*c, "btnTodasAcoes"); },
        {"F_Convenios|S|S|S", "F_Procedimentos|S|S|S", "F_CID|S|S|S", "F_CBO|S|S|S", "F_Competencia|S|S|S",
         "F_Resumo_BPA|S|S|S", "F_Orvalune_SIA|S|S|S", "F_Rel_Fatura_BPAMAG|S|S|S", "F_Usuario|S|S|S",
-        "Ovlu_Atualizacao|S|S|S"}},
+        "Ovlu_Atualizacao|S|S|S", "Cad_Pacientes|S|S|S", "Cad_Pacientes_Flutuante|S|S|S",
+        "Cad_Troca_Prontuario|S|S|S"}},
       {"Nenhuma", [&] { Clica(*c, "btnNenhumaAcao"); }, {}},
   };
   for (const Caso& k : casos) {
@@ -264,6 +271,34 @@ TEST_F(Direitos, TheProfileRegisterWritesTheProfilesRows) {
   Clica(*c, "btnSalvar", {{"dbeNOME", " "}});
   EXPECT_EQ(UltimaMensagemDaSessao(*c), "A descrição do perfil é obrigatória!");
   EXPECT_EQ(b_.Linhas("SELECT NOME FROM USUARIOS WHERE CODIGO = 3"), Linhas{"FATURAMENTO"});
+}
+
+// The rights of the patient search's buttons, which no menu entry gives, are granted and revoked in the
+// profile's grid like the menu's, as rows of the module.
+TEST_F(Direitos, TheProfileGrantsAndRevokesThePatientRegistersRights) {
+  auto c = test::AbreAdmin(b_);
+  test::AbreCadastro(*c, "btnPerfis");
+  Clica(*c, "btnPesquisa");
+  SelecionaDireitosTest(*c, &frmPerfis, "FATURAMENTO");
+  const auto pacientes = [this] {
+    return b_.Linhas("SELECT OPCAO, COALESCE(MODULO, '-'), INC, ALT, EXC FROM PERMISSAO WHERE CODIGO = 3 "
+                     "AND OPCAO LIKE 'Cad_%' ORDER BY OPCAO");
+  };
+  Clica(*c, "btnAlterar");
+  ClicaCelula(*c, 11, "PERMISSAO");   // Cad_Pacientes
+  ClicaCelula(*c, 11, "ALTERAR");     // without "ALT"
+  ClicaCelula(*c, 13, "PERMISSAO");   // Cad_Troca_Prontuario
+  Clica(*c, "btnSalvar");
+  EXPECT_EQ(UltimaMensagemDaSessao(*c), "Registro salvo com sucesso!");
+  EXPECT_EQ(pacientes(), (Linhas{"Cad_Pacientes|OVLU|S|N|S", "Cad_Troca_Prontuario|OVLU|S|S|S"}));
+  SelecionaDireitosTest(*c, &frmPerfis, "FATURAMENTO");
+  const Linhas marcados = Marcados(*c);
+  EXPECT_NE(std::find(marcados.begin(), marcados.end(), "Cad_Pacientes|S|N|S"), marcados.end());
+  EXPECT_NE(std::find(marcados.begin(), marcados.end(), "Cad_Troca_Prontuario|S|S|S"), marcados.end());
+  Clica(*c, "btnAlterar");
+  ClicaCelula(*c, 13, "PERMISSAO");
+  Clica(*c, "btnSalvar");
+  EXPECT_EQ(pacientes(), (Linhas{"Cad_Pacientes|OVLU|S|N|S"}));
 }
 
 // The profile register follows the row of its own action, "07.02. Perfis de Usuários": with Alterar

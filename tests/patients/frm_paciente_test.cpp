@@ -249,6 +249,28 @@ TEST_F(FormPaciente, ANewPatientIsSavedWithItsChartRowUnderTheRegisterUnitAndIts
   EXPECT_TRUE(Linhas(main_, "SELECT NMATRICULA FROM CADSOCIAL_CADUNI").empty());
 }
 
+// The search after a new patient's save lists him, also for the second patient registered in one
+// opening after another: the list of the first is no search of the second's.
+TEST_F(FormPaciente, EachNewPatientSavedIsListed) {
+  Abre(1);
+  for (const char* nome : {"ANA PRIMEIRA", "BEATRIZ SEGUNDA"}) {
+    NovoBasico(nome);
+    Clica("btnSalvar");
+    EXPECT_EQ(Ultima(), "Registro salvo com sucesso!") << nome;
+    std::string listado;
+    c_->Run([&] {
+      const data::TClientDataSet& l = frmPaciente().cdsLista;
+      listado = l.Active() && !l.IsEmpty() ? l.FieldByName("NOME").AsString() : "<vazia>";
+    });
+    EXPECT_EQ(listado, nome);
+    Clica("btnSair");
+    ASSERT_TRUE(c_->WaitFor([&] { return !c_->Has("dbeNOME"); }));
+    c_->Click("btnAcao");
+    ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("dbeNOME"); }));
+    ASSERT_TRUE(c_->WaitIdle());
+  }
+}
+
 TEST_F(FormPaciente, SituationAndTerritoryAreCheckedAtSave) {
   Executa(main_, "INSERT INTO CADUNI_PSF (CD_UNIDADE, SEGMENTO, AREA) VALUES (1, '01', '0007')");
   struct Caso {

@@ -5,9 +5,11 @@
 #include "patients/f_pesquisa_paciente.h"
 #include "platform/web/session.h"
 #include "shell/u_fonetica.h"
+#include "shell/u_sessao.h"
 #include "tests/platform/web/test_client.h"
 #include "tests/shell/mensagens_sessao.h"
 #include "tests/shell/sessao_busca.h"
+#include "tests/support/linhas_banco.h"
 #include "tests/support/test_database.h"
 
 namespace orv {
@@ -165,6 +167,88 @@ TEST_F(FormPesquisaPaciente, TheCriterionAndModeComeBackAtTheNextOpening) {
   EXPECT_TRUE(c_->Prop("edConteudo", "mask").is_null());
   c_->Click("btnCancelar");
   ASSERT_TRUE(c_->WaitIdle());
+}
+
+// The register's buttons follow the signed-in user's rights, rows of this module that no menu entry gives:
+// FATURISTA's profile holds rights of the module, among them "Cad_Pacientes" without "ALT", so "Editar
+// Cadastro" is hidden, and neither a forged click on it nor a click after the right was taken away opens
+// the record or writes anything.
+TEST_F(FormPesquisaPaciente, TheRegistersButtonsFollowTheUsersRights) {
+  auto executa = [](const std::string& sql) {
+    auto att = main_->Open();
+    auto tx = att->Start();
+    att->Execute(*tx, sql);
+    tx->Commit();
+  };
+  executa("INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) VALUES (3, 'Cad_Pacientes', 'OVLU', 'S', 'N', 'N')");
+  executa("INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) "
+          "VALUES (3, 'Cad_Troca_Prontuario', 'OVLU', 'N', 'N', 'N')");
+  const auto gravado = [] {
+    return test::LinhasDe(*main_, "SELECT NMATRICULA, NOME, FLG_REVISAO, DT_ALTEROU FROM CADSOCIAL ORDER BY 1");
+  };
+  const std::vector<std::string> antes = gravado();
+  c_->Run([] {
+    UniMainModule().US_CODIGO = "4";  // FATURISTA, of the FATURAMENTO profile
+    UniMainModule().CodigoUsuario = 4;
+  });
+
+  // What each button asks, for FATURISTA and for the administrator, whose profile holds no row of the module.
+  struct Caso {
+    const char* opcao;
+    const char* tipo;
+    bool faturista;
+  };
+  const Caso casos[] = {{"Cad_Pacientes", "INC", true},          {"Cad_Pacientes", "ALT", false},
+                        {"CAD_PACIENTES", "ALT", false},         {"Cad_Pacientes_Flutuante", "INC", false},
+                        {"Cad_Troca_Prontuario", "VIS", true},   {"Cad_Troca_Prontuario", "ALT", false}};
+  for (const Caso& k : casos) {
+    bool faturista = false, administrador = false;
+    c_->Run([&] {
+      faturista = dm().VerificaPermissaoBotao(k.opcao, 4, k.tipo);
+      administrador = dm().VerificaPermissaoBotao(k.opcao, 1, k.tipo);
+    });
+    EXPECT_EQ(faturista, k.faturista) << k.opcao << " " << k.tipo;
+    EXPECT_TRUE(administrador) << k.opcao << " " << k.tipo;
+  }
+
+  c_->Run([&] {
+    form_->Acao = [] {
+      TfrmPesq_Paciente& f = frmPesq_Paciente();
+      f.MostraBotoesCadastro();
+      f.ShowModal();
+      return std::string("fechada");
+    };
+  });
+  Abre();
+  ASSERT_TRUE(c_->WaitIdle());
+  const std::pair<const char*, bool> botoes[] = {
+      {"btnNovo", true}, {"btnNovoFlutuante", false}, {"btnFichaCadastral", false}, {"btnTrocarProntuario", true}};
+  for (const auto& [botao, visivel] : botoes) EXPECT_EQ(c_->Prop(botao, "hidden") == true, !visivel) << botao;
+  Busca("Nome", "Começando", "MARIA SOUZA");
+  int recusados = 0;
+  c_->Run([&] { recusados = web::Session::Current().RefusedEvents(); });
+  c_->Click("btnFichaCadastral");
+  ASSERT_TRUE(c_->WaitIdle());
+  int depois = 0;
+  c_->Run([&] { depois = web::Session::Current().RefusedEvents(); });
+  EXPECT_EQ(depois - recusados, 1) << "the forged click is refused";
+  EXPECT_FALSE(c_->Has("frmPaciente"));
+
+  // A button shown before its right was taken away reads the right again at its click.
+  executa("UPDATE PERMISSAO SET ALT = 'S' WHERE CODIGO = 3 AND OPCAO = 'Cad_Pacientes'");
+  c_->Click("btnCancelar");
+  ASSERT_TRUE(c_->WaitFor([&] { return Resultado() == "fechada"; }));
+  Abre();
+  EXPECT_TRUE(c_->WaitFor([&] { return c_->Prop("btnFichaCadastral", "hidden") != true; }));
+  Busca("Nome", "Começando", "MARIA SOUZA");
+  executa("UPDATE PERMISSAO SET ALT = 'N' WHERE CODIGO = 3 AND OPCAO = 'Cad_Pacientes'");
+  c_->Click("btnFichaCadastral");
+  ASSERT_TRUE(c_->WaitFor([&] { return Ultima() == "Você não tem permissão para acessar esta opção."; })) << Ultima();
+  EXPECT_FALSE(c_->Has("frmPaciente"));
+  c_->Click("btnCancelar");
+  ASSERT_TRUE(c_->WaitFor([&] { return Resultado() == "fechada"; }));
+  EXPECT_EQ(gravado(), antes);
+  executa("DELETE FROM PERMISSAO WHERE CODIGO = 3 AND OPCAO IN ('Cad_Pacientes', 'Cad_Troca_Prontuario')");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // An instance of the module as `orvalune serve` runs one, on the databases of ORVALUNE_CONFIG, whose
 // menu has the patient register: its entry shows the patient search with the register's buttons, as the
-// register's own forms show it (the billing forms only pick patients). Serves until SIGTERM.
+// billing forms show it. Serves until SIGTERM.
 #include <memory>
 
 #include "patients/f_pesquisa_paciente.h"
