@@ -113,6 +113,7 @@ TfrmPesq_Paciente::TfrmPesq_Paciente() : web::Form("frmPesq_Paciente") {
   btnOk->SetEnabled(false);
   btnCancelar = rodape->Add<web::Button>("btnCancelar", "Cancelar");
   btnCancelar->SetModalResult(web::mrCancel);
+  btnCancelar->AddCls("orv-cancel");  // Esc presses it
   // Callers that only pick a patient keep these hidden; the register shows them by the user's rights.
   for (web::Button* b : {btnNovo, btnNovoFlutuante, btnFichaCadastral, btnTrocarProntuario}) b->SetVisible(false);
 

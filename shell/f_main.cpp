@@ -335,6 +335,9 @@ void TMainForm::UniFormCreate() {
   pmnTopo->ItemsChanged();
   MontaMenuLateral();
   FM = std::make_unique<web::TFormManager>(this, pgcFrame);
+  // The figures are read again each time the start page shows: its last tab closed, or the tab reloaded.
+  FM->OnInicio = [this] { AtualizaDashBoard(); };
+  GetSession().SetOnPageRenewed([this] { AtualizaDashBoard(); });
 }
 
 void TMainForm::MontaMenuLateral() {
@@ -451,6 +454,11 @@ void TMainForm::IniciaDashBoard(bool animar) {
         });
   }
   calculoDashBoard_->Calcula(++pedidoDashBoard_, paramsDashBoard_, animarDashBoard_);
+}
+
+void TMainForm::AtualizaDashBoard() {
+  // Before the unit is chosen there is nothing to read; the first reading animates, the later ones do not.
+  if (unidade_ != 0) IniciaDashBoard(false);
 }
 
 void TMainForm::MostraDashBoard(uint64_t pedido, const std::optional<std::string>& texto) {

@@ -72,6 +72,8 @@ class TMainForm : private TMainFormAcoes, public web::Form {
   void AbreFormulario(const std::string& acao, const std::string& titulo);
   // The dashboard of the working unit, computed on the form's own thread and shown when it arrives.
   void IniciaDashBoard(bool animar);
+  // Reads the figures again for the start page shown anew (after the first reading).
+  void AtualizaDashBoard();
   void MostraDashBoard(uint64_t pedido, const std::optional<std::string>& texto);
   void htmlDashBoardAjaxEvent(const std::string& evento, const std::map<std::string, std::string>& params);
 

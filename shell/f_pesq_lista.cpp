@@ -25,6 +25,7 @@ TfrmPesq_Lista::TfrmPesq_Lista() : Form("frmPesq_Lista") {
   btnOk->SetEnabled(false);
   btnCancelar = rodape->Add<web::Button>("btnCancelar", "Cancelar");
   btnCancelar->SetModalResult(web::mrCancel);
+  btnCancelar->AddCls("orv-cancel");  // Esc presses it
 
   dbgLista->OnEnterKey = [this] { Confirma(); };
   dbgLista->OnDblClick = [this] { Confirma(); };

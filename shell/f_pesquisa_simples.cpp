@@ -50,6 +50,7 @@ TfrmPesquisa_Simples::TfrmPesquisa_Simples() : Form("frmPesquisa_Simples") {
   btnOk->SetModalResult(web::mrOk);
   btnCancelar = rodape->Add<web::Button>("btnCancelar", "Cancelar");
   btnCancelar->SetModalResult(web::mrCancel);
+  btnCancelar->AddCls("orv-cancel");  // Esc presses it
 
   btnPesquisa->OnClick = [this] { btnPesquisaClick(); };
   edConteudo->OnEnterKey = [this] { btnPesquisaClick(); };

@@ -36,6 +36,8 @@ TfrmPesquisa::TfrmPesquisa(Definicao def) : web::Form(def.nome), def_(std::move(
   pnAdicional = Add<web::Panel>("pnAdicional", web::Panel::Direction::kRow);
 
   dbgLista = Add<web::DBGrid>("dbgLista");
+  // The list takes the dialog's height left between the filters and the buttons, scrolling inside it.
+  dbgLista->SetAlign(web::Align::Client);
   dbgLista->SetReadOnly(true);
   for (const auto& [campo, titulo] : def_.colunas) dbgLista->AddColumn(campo, titulo);
   dbgLista->SetDataSet(&cdsPesquisa);
@@ -45,6 +47,7 @@ TfrmPesquisa::TfrmPesquisa(Definicao def) : web::Form(def.nome), def_(std::move(
   btnok = pnBotoes->Add<web::Button>("btnok", "Ok");
   btnok->SetEnabled(false);
   btncancel = pnBotoes->Add<web::Button>("btncancel", "Cancelar");
+  btncancel->AddCls("orv-cancel");  // Esc presses it
 
   btnPesquisa->OnClick = [this] { btnPesquisaClick(); };
   edConteudo->OnEnterKey = [this] { btnPesquisaClick(); };

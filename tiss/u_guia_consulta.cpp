@@ -59,7 +59,8 @@ void GuiaConsultaTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTi
   pugi::xml_node g = m.NovaGuia(cd_conta, numero);
   if (const int lancados = itens.RecordCount(); lancados > 1)
     m.Lista(g, "dadosAtendimento/procedimento",
-            "a conta tem " + std::to_string(lancados) + " procedimentos lançados; a guia de consulta leva um só.");
+            "a conta tem " + std::to_string(lancados) + " procedimentos lançados; a guia de consulta leva um só. " +
+                kFichasComoSadt);
   m.Escreve(g, "cabecalhoConsulta/registroANS", Trim(data::FieldText(conta, "REGISTRO_ANS")));
   m.Escreve(g, "cabecalhoConsulta/numeroGuiaPrestador", numero);
   if (const std::string guia_operadora = Trim(data::FieldText(conta, "CD_GUIA_SOLICITACAO")); !guia_operadora.empty())

@@ -9,6 +9,12 @@
 
 namespace orv {
 
+// Said after a sheet's account is refused for holding more than one procedure: the way on. The switch lives
+// in the institution's settings, not on the insurer register: it turns every sheet into an SP/SADT guide.
+inline constexpr const char* kFichasComoSadt =
+    "Para enviá-la, deixe na conta uma só consulta, ou ligue o parâmetro da instituição que fatura as fichas "
+    "de atendimento como SP/SADT (DADOSMUNICIPIOS.FLG_FA_TISS = 'S').";
+
 // What one version writes differently.
 struct TConfigConsultaTiss {
   std::string versao;

@@ -85,12 +85,18 @@ void TFormManager::TabClose(TabSheet* tab, bool& allow) {
     break;
   }
   // The tab itself is freed by the page control once this returns.
-  if (PageCount() <= 2) FPageControl->SetVisible(false);
+  if (PageCount() <= 2) MostraInicio();
 }
 
 void TFormManager::HideWhenEmpty() {
   // Only the start page left: the dashboard under the page control shows again.
-  if (PageCount() <= 1) FPageControl->SetVisible(false);
+  if (PageCount() <= 1) MostraInicio();
+}
+
+void TFormManager::MostraInicio() {
+  if (!FPageControl->Visible()) return;
+  FPageControl->SetVisible(false);
+  if (OnInicio) OnInicio();
 }
 
 }  // namespace orv::web

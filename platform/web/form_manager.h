@@ -2,6 +2,7 @@
 // control, at most one tab per form name; asking again for an open form brings its tab forward.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -31,11 +32,14 @@ class TFormManager {
   int PageCount() const;
   // True when another form would pass the limit of open pages.
   bool LimiteExcedido() const { return PageCount() >= kLimitePaginas; }
+  // Runs when the last form's tab goes and the start page under the page control shows again.
+  std::function<void()> OnInicio;
 
  private:
   void FormClose(Form* form, CloseAction& action);
   void TabClose(TabSheet* tab, bool& allow);
   void HideWhenEmpty();
+  void MostraInicio();
 
   Form* FOwner;
   PageControl* FPageControl;

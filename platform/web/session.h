@@ -146,6 +146,8 @@ class Session {
   // Runs each time the worker has served everything queued and is about to wait (the session lets go
   // of what it only needs while it works, such as database attachments).
   void SetOnIdle(std::function<void()> fn);
+  // Runs each time a new page of the tab (a reload) has been given the forms again.
+  void SetOnPageRenewed(std::function<void()> fn);
 
   Form* MainForm() const { return main_form_.get(); }
   // Forms shown modally, innermost last.
@@ -302,6 +304,7 @@ class Session {
   int refused_ = 0;
   std::function<void(const std::exception&)> exception_handler_;
   std::function<void()> on_idle_;
+  std::function<void()> on_page_renewed_;
   friend class Form;
   void ForgetForm(Form* form);
 };

@@ -190,4 +190,6 @@ void Session::SetExceptionHandler(std::function<void(const std::exception&)> han
 
 void Session::SetOnIdle(std::function<void()> fn) { on_idle_ = std::move(fn); }
 
+void Session::SetOnPageRenewed(std::function<void()> fn) { on_page_renewed_ = std::move(fn); }
+
 }  // namespace orv::web

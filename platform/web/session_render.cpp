@@ -94,6 +94,7 @@ void Session::RenderAgain() {
   // The new page numbers its events from 1.
   ack_seq_ = 0;
   acked_ = 0;
+  if (on_page_renewed_) on_page_renewed_();
 }
 
 void Session::OpenUrl(const std::string& url, const std::string& target) {

@@ -6,7 +6,7 @@
 
 namespace orv::test {
 
-int ServeForTests(web::ServerOptions options, web::AppFactory factory) {
+int ServeForTests(web::ServerOptions options, web::AppFactory factory, LinhaDeTeste linha) {
   options.host = "127.0.0.1";
   options.port = 0;
   web::Server server(options, std::move(factory));
@@ -16,6 +16,9 @@ int ServeForTests(web::ServerOptions options, web::AppFactory factory) {
   // The test closes stdin when it is done (or dies): the server stops with it.
   std::string line;
   while (std::getline(std::cin, line)) {
+    if (!linha) continue;
+    std::printf("%s\n", linha(line).c_str());
+    std::fflush(stdout);
   }
   server.Stop();
   return 0;

@@ -226,7 +226,8 @@ TEST_F(GuiaConsulta, ASheetOfSeveralLaunchesIsListed) {
   EXPECT_EQ(r.recusas[0].conta, 507);
   EXPECT_EQ(r.recusas[0].guia, "507");
   EXPECT_EQ(r.recusas[0].elemento, "dadosAtendimento/procedimento");
-  EXPECT_EQ(r.recusas[0].motivo, "a conta tem 3 procedimentos lançados; a guia de consulta leva um só.");
+  EXPECT_EQ(r.recusas[0].motivo, std::string("a conta tem 3 procedimentos lançados; a guia de consulta leva um só. ") +
+                  kFichasComoSadt);
   EXPECT_EQ(t_->Linhas("SELECT LOTE_ENVIO_TISS FROM CONTAS WHERE CD_CONTA = 507"), std::vector<std::string>{""});
   pugi::xml_document doc;
   ASSERT_TRUE(doc.load_string(LeGuiaConsultaTest(ArquivoConsulta(r)).c_str()));

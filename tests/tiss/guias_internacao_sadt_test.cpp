@@ -705,7 +705,8 @@ TEST_F(GuiasInternacaoSadt, SheetGoesToSadtOnlyWhenBilledAsService) {
       EXPECT_TRUE(Arquivo(v, r, TTipoPasso::Consulta).empty());
       if (!servico) {
         ASSERT_EQ(r.recusas.size(), 1u);
-        EXPECT_EQ(r.recusas[0].motivo, "a conta tem 2 procedimentos lançados; a guia de consulta leva um só.");
+        EXPECT_EQ(r.recusas[0].motivo, std::string("a conta tem 2 procedimentos lançados; a guia de consulta leva um só. ") +
+                  kFichasComoSadt);
         continue;
       }
       ASSERT_TRUE(r.recusas.empty()) << r.recusas[0].elemento << ": " << r.recusas[0].motivo;

@@ -78,12 +78,12 @@ INSERT INTO TU_CHECK (CD_PROCED, CD_CHECK) VALUES ('0407040161', 10008);
 INSERT INTO PR (CD_PROCED, CD_REGISTRO) VALUES ('0407040161', '03');
 INSERT INTO PR (CD_PROCED, CD_REGISTRO) VALUES ('0301080208', 'AA');
 
--- The CIHA rules of the demo procedures: the individualised register (02) of the consultations, exams and
--- treatments the insurers' attendances record.
+-- The CIHA rules of the demo procedures: the consolidated register (01) of the laboratory exams, the
+-- individualised one (02) of the consultations, imaging, ECG and treatments the insurers' attendances record.
 INSERT INTO PR_CIH (CD_REGISTRO, CD_PROCED) VALUES ('02', '0301010072');
 INSERT INTO PR_CIH (CD_REGISTRO, CD_PROCED) VALUES ('02', '0301060029');
-INSERT INTO PR_CIH (CD_REGISTRO, CD_PROCED) VALUES ('02', '0202020380');
-INSERT INTO PR_CIH (CD_REGISTRO, CD_PROCED) VALUES ('02', '0202010317');
+INSERT INTO PR_CIH (CD_REGISTRO, CD_PROCED) VALUES ('01', '0202020380');
+INSERT INTO PR_CIH (CD_REGISTRO, CD_PROCED) VALUES ('01', '0202010317');
 INSERT INTO PR_CIH (CD_REGISTRO, CD_PROCED) VALUES ('02', '0204030153');
 INSERT INTO PR_CIH (CD_REGISTRO, CD_PROCED) VALUES ('02', '0211020036');
 INSERT INTO PR_CIH (CD_REGISTRO, CD_PROCED) VALUES ('02', '0401010015');

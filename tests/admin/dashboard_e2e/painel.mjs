@@ -111,6 +111,55 @@ try {
     });
     assert.equal(await page.locator('#zav_legenda_pbpa').isChecked(), true);
   });
+
+  // A statement run on the server's main database while the pages are open.
+  const executa = (sql) => new Promise((resolve, reject) => {
+    const resposta = (d) => {
+      const linha = String(d).split('\n').find((l) => l.startsWith('FEITO') || l.startsWith('ERRO'));
+      if (!linha) return;
+      server.proc.stdout.off('data', resposta);
+      if (linha.startsWith('FEITO')) resolve(); else reject(new Error(linha));
+    };
+    server.proc.stdout.on('data', resposta);
+    server.proc.stdin.write(`${sql}\n`);
+  });
+  let conta = 100;
+  for (const [largura, altura] of [[1366, 768], [1920, 1080]]) {
+    await test(`at ${largura} x ${altura} the figures are read again each time the start page shows`, async () => {
+      const context = await browser.newContext({ viewport: { width: largura, height: altura } });
+      const pagina = await context.newPage();
+      pagina.setDefaultTimeout(20000);
+      await pagina.goto(`${server.url}?user=${encodeURIComponent(usuario)}`);
+      const unidades = pagina.locator('.orv-overlay.orv-modal .orv-window');
+      await unidades.getByText('HOSPITAL MUNICIPAL SÃO JOSÉ', { exact: true }).click();
+      await unidades.getByRole('button', { name: 'Ok', exact: true }).click();
+      const contas = () => pagina.locator('.orv-dashboard .card').filter({ hasText: 'Convênios' }).first().innerText()
+        .then((t) => Number((t.match(/Contas:\s*(\d+)/) || [])[1]));
+      const esperaContas = (n) => pagina.waitForFunction((n) => [...document.querySelectorAll('.orv-dashboard .card')]
+        .some((c) => c.innerText.includes('Convênios') && new RegExp(`Contas:\\s*${n}\\b`).test(c.innerText)), n);
+      await pagina.locator('.orv-dashboard .card', { hasText: 'Convênios' }).first().waitFor();
+      const antes = await contas();
+      assert.ok(antes >= 3, `contas: ${antes}`);
+      // An account of the last month presented, saved elsewhere: the reload shows it.
+      await executa(`INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, APRESENTACAO) VALUES (${++conta}, 1, '05/2025')`);
+      await pagina.reload();
+      await pagina.locator('.orv-menubar').getByText('01. Cadastros', { exact: true }).waitFor();
+      await esperaContas(antes + 1);
+      // Another one while a form's tab hides the start page: closing the tab shows it.
+      const bar = pagina.locator('.orv-menubar');
+      await bar.getByText('01. Cadastros', { exact: true }).hover();
+      await bar.getByText('01.05. Tabelas Auxiliares', { exact: true }).hover();
+      await bar.getByText('01.05.02. CBO (Ocupações/Especialidades)', { exact: true }).click();
+      const aba = pagina.locator('.orv-tab.orv-active', { hasText: 'Cad. CBOs' });
+      await aba.waitFor();
+      await executa(`INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, APRESENTACAO) VALUES (${++conta}, 1, '05/2025')`);
+      await aba.locator('.orv-tab-close').click();
+      await aba.waitFor({ state: 'detached' });
+      await esperaContas(antes + 2);
+      assert.equal(await contas(), antes + 2);
+      await context.close();
+    });
+  }
 } finally {
   if (server) await server.stop();
   await browser.close();

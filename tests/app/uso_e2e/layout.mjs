@@ -3,11 +3,18 @@
 // top, the working area starts right of the left panel and under the menu bar, also after the working
 // area is scrolled to its end, the page itself never scrolls, and no part of a form is drawn over another. A chosen menu entry closes its menu
 // with the pointer still over it. The start page's chart keeps its height through a reload with a form's tab
-// open. ORV_SCREENSHOTS names a folder for a picture of each form.
+// open. The working unit's name shows whole in the top bar. The lookups of "02.02. Produção BPA" (over the
+// SIGTAP 2025-12 registers imported first, when the reference files are there: 2,718 occupations) and a
+// list-pick of the account form keep their lists scrolling inside the dialog between the search bar and
+// the buttons, filter by what is typed and close on Escape; the CIHA admission form is drawn without
+// overlaps. ORV_SCREENSHOTS names a folder for a picture of each form.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { launchBrowser, runner } from '../../support/browser.mjs';
-import { entraNoHospital, escolheNoMenu, startProgram } from '../../support/programa.mjs';
+import { abaAtiva, entraNoHospital, escolheNoMenu, startProgram } from '../../support/programa.mjs';
 
 const formularios = [
   { menu: ['01. Cadastros', '01.03. Procedimentos'], aba: 'Cad. Procedimentos' },
@@ -45,7 +52,10 @@ function geometria(page) {
       return r.width && r.height ? { left: r.left, top: r.top, right: r.right, bottom: r.bottom } : null;
     };
     const raiz = document.scrollingElement;
+    const nome = document.querySelector('.orv-topo-unidade');
     return {
+      unidade: { texto: nome.textContent, right: nome.getBoundingClientRect().right,
+        cortado: nome.scrollWidth > nome.clientWidth + 1 || nome.scrollHeight > nome.clientHeight + 1 },
       barra: caixa('.orv-menubar'), painel: caixa('.orv-menu-fundo'), area: caixa('.orv-area-trabalho'),
       rolagem: [window.scrollX, window.scrollY, raiz.scrollLeft, raiz.scrollTop],
       largura: raiz.scrollWidth - raiz.clientWidth, altura: raiz.scrollHeight - raiz.clientHeight,
@@ -67,17 +77,22 @@ function confere(g, onde) {
     // Never wider than the window: the working area is the window less the left panel.
     assert.ok(Math.abs(g.area.right - g.larguraJanela) <= 1, `${onde}: área até ${g.area.right} de ${g.larguraJanela}`);
   }
+  // The unit's name whole, inside the window.
+  assert.equal(g.unidade.texto, 'HOSPITAL MUNICIPAL SÃO JOSÉ', `${onde}: nome da unidade`);
+  assert.ok(!g.unidade.cortado && g.unidade.right <= g.larguraJanela + 1, `${onde}: nome da unidade cortado`);
   // A sideways swipe or wheel past the edge never navigates the browser back out of the session.
   assert.deepEqual(g.overscroll, ['none', 'none'], `${onde}: overscroll-behavior-x`);
   assert.deepEqual(g.rolagem, [0, 0, 0, 0], `${onde}: a página rolou`);
   assert.ok(g.largura <= 0 && g.altura <= 0, `${onde}: a página pode rolar (${g.largura} x ${g.altura})`);
 }
 
-// The parts of the open form whose boxes, as far as they show through the boxes that clip them, overlap a
-// part that is neither inside nor around them: panels, grids, tab sets, fields, buttons, labels, checks.
-function sobreposicoes(page) {
-  return page.evaluate(() => {
-    const pagina = document.querySelector('.orv-area-trabalho > .orv-pagebody > .orv-page.orv-active');
+// The parts of the open form (or of the dialog in front, with `janela`) whose boxes, as far as they show
+// through the boxes that clip them, overlap a part that is neither inside nor around them: panels, grids,
+// tab sets, fields, buttons, labels, checks.
+function sobreposicoes(page, janela = false) {
+  return page.evaluate((janela) => {
+    const pagina = janela ? [...document.querySelectorAll('.orv-overlay.orv-modal .orv-window')].at(-1)
+      : document.querySelector('.orv-area-trabalho > .orv-pagebody > .orv-page.orv-active');
     if (!pagina) return [];
     const nome = (e) => `${e.className.split(' ')[0]} "${e.textContent.trim().replace(/\s+/g, ' ').slice(0, 24)}"`;
     const corta = (a, b) => ({ left: Math.max(a.left, b.left), top: Math.max(a.top, b.top),
@@ -107,7 +122,7 @@ function sobreposicoes(page) {
       }
     }
     return achadas;
-  });
+  }, janela);
 }
 
 // Scrolls every scrolling box of the working area to its end; how many there were.
@@ -125,7 +140,100 @@ function rolaAteOFim(page) {
   });
 }
 
+// The dialog in front: inside the window, its search box over its list, its list over its buttons, its
+// "Ok" and "Cancelar" in view with nothing over them, no part drawn over another.
+async function confereDialogo(page, onde) {
+  const g = await page.evaluate(() => {
+    const janela = [...document.querySelectorAll('.orv-overlay.orv-modal .orv-window')].at(-1);
+    const caixa = (e) => {
+      const r = e.getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+    };
+    const busca = janela.querySelector('.orv-form-body input[type=text]:not([readonly])');
+    const grade = janela.querySelector('.orv-grid');
+    const botoes = [...janela.querySelectorAll('button.orv-button')]
+      .filter((b) => ['Ok', 'Cancelar'].includes(b.textContent.trim()) && b.checkVisibility());
+    return {
+      janela: caixa(janela), largura: window.innerWidth, altura: window.innerHeight,
+      busca: busca && caixa(busca), grade: caixa(grade),
+      botoes: botoes.map((b) => {
+        const c = caixa(b);
+        const topo = document.elementFromPoint((c.left + c.right) / 2, (c.top + c.bottom) / 2);
+        return { texto: b.textContent.trim(), caixa: c, livre: !!topo && b.contains(topo) };
+      }),
+    };
+  });
+  const { janela } = g;
+  assert.ok(janela.left >= 0 && janela.top >= 0 && janela.right <= g.largura && janela.bottom <= g.altura,
+    `${onde}: diálogo fora da janela ${JSON.stringify(janela)}`);
+  assert.deepEqual(g.botoes.map((b) => b.texto).sort(), ['Cancelar', 'Ok'], `${onde}: botões`);
+  for (const b of g.botoes) {
+    assert.ok(b.livre && b.caixa.bottom <= janela.bottom, `${onde}: "${b.texto}" fora de vista ${JSON.stringify(b.caixa)}`);
+    assert.ok(g.grade.bottom <= b.caixa.top + 1, `${onde}: a lista cobre "${b.texto}"`);
+  }
+  if (g.busca) assert.ok(g.busca.bottom <= g.grade.top + 1, `${onde}: a lista cobre a busca`);
+  assert.deepEqual(await sobreposicoes(page, true), [], `${onde}: partes sobrepostas`);
+}
+
+// Escape closes the dialog in front as its "Cancelar" does (a search of a plain box then says nothing was
+// chosen).
+async function fechaComEsc(page, titulo, onde) {
+  const dialogo = page.locator('.orv-overlay.orv-modal .orv-window', { has: page.locator('.orv-form-title', { hasText: titulo }) });
+  await page.keyboard.press('Escape');
+  await dialogo.waitFor({ state: 'detached', timeout: 5000 }).catch(() => assert.fail(`${onde}: Esc não fechou`));
+  const aviso = page.locator('.orv-overlay .orv-window', { hasText: 'Nenhum Registro foi Selecionado!' });
+  await page.waitForFunction(() => !document.body.classList.contains('orv-busy'));
+  if (await aviso.count()) {
+    await aviso.getByRole('button', { name: 'OK', exact: true }).click();
+    await aviso.waitFor({ state: 'detached' });
+  }
+}
+
+// The lookups of the production list's filter boxes: the box's label, the dialog's title, a text to search
+// and whether the whole list is asked for first (an empty search).
+const consultas = [
+  { rotulo: 'Profissional', titulo: 'Localizando Profissional', texto: 'MARINA' },
+  { rotulo: 'CBO', titulo: '.: Pesquisando CBO', texto: 'ENFERMEIRO', tudo: true },
+];
+
+const fixtures = process.env.ORVALUNE_FIXTURES;
+const pacote2025 = fixtures ? path.join(fixtures, 'sigtap', '202512') : null;
+
 try {
+  if (pacote2025 && existsSync(pacote2025)) {
+    // The SIGTAP registers: the lookups then hold lists of thousands of rows.
+    await test('the SIGTAP 2025-12 registers are imported', async () => {
+      const pasta = mkdtempSync(path.join(tmpdir(), 'orv-layout-sigtap-'));
+      try {
+        const zip = path.join(pasta, 'TabelaUnificada_202512.zip');
+        execFileSync(process.env.ORV_ZIP || 'zip', ['-j', '-q', zip, ...readdirSync(pacote2025).map((n) => path.join(pacote2025, n))]);
+        const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
+        const page = await context.newPage();
+        page.setDefaultTimeout(20000);
+        await entraNoHospital(page, program.urls['1']);
+        await escolheNoMenu(page, ['06. Atualizações', '06.01. Tabela Unificada de Procedimentos (SUS)']);
+        await page.locator('.orv-tab.orv-active', { hasText: 'Atualida Tabelas SIGTAP' }).waitFor();
+        await page.getByRole('button', { name: 'Procurar...', exact: true }).first().click();
+        const envio = page.locator('.orv-upload');
+        await envio.locator('input[type=file]').setInputFiles(zip);
+        await envio.getByRole('button', { name: 'Upload', exact: true }).click();
+        await envio.waitFor({ state: 'detached', timeout: 60000 });
+        await page.locator('select').filter({ visible: true }).first().selectOption('Somente Cadastros da Unificada');
+        await page.getByRole('button', { name: 'Iniciar', exact: true }).click();
+        const mensagem = (texto) => page.locator('.orv-overlay .orv-window', { hasText: texto }).last();
+        await mensagem('Confirma Atualização da Tabela Unificada?').getByRole('button', { name: 'Sim', exact: true }).click();
+        const feito = mensagem('Atualização Realizada com Sucesso!');
+        await feito.waitFor({ timeout: 600000 });
+        await feito.getByRole('button', { name: 'OK', exact: true }).click();
+        await context.close();
+      } finally {
+        rmSync(pasta, { recursive: true, force: true });
+      }
+    });
+  } else {
+    console.log('sem ORVALUNE_FIXTURES: as pesquisas abrem sobre os dados de demonstração');
+  }
+
   for (const [largura, altura] of [[1366, 768], [1920, 1080]]) {
     await test(`at ${largura} x ${altura} the menu, the left panel and the working area keep their places`, async () => {
       const context = await browser.newContext({ viewport: { width: largura, height: altura } });
@@ -183,6 +291,89 @@ try {
       const botao = await iniciar.boundingBox();
       assert.ok(botao.y + botao.height <= altura, `Iniciar em ${botao.y}`);
       confere(await geometria(page), 'Iniciar à vista');
+      await context.close();
+    });
+  }
+
+  for (const [largura, altura] of [[1366, 768], [1920, 1080]]) {
+    await test(`at ${largura} x ${altura} each lookup and list-pick fits its dialog, filters by what is typed and closes on Esc`, async () => {
+      const context = await browser.newContext({ viewport: { width: largura, height: altura } });
+      const page = await context.newPage();
+      page.setDefaultTimeout(20000);
+      await entraNoHospital(page, program.urls['1']);
+      await escolhe(page, ['02. Ambulatorial-SUS', '02.02. Produção BPA']);
+      await page.locator('.orv-tab.orv-active', { hasText: 'Orvalune Amb.' }).waitFor();
+      const producao = abaAtiva(page);
+      const dialogo = page.locator('.orv-overlay.orv-modal .orv-window').last();
+      for (const c of consultas) {
+        const onde = `${largura}: ${c.titulo}`;
+        await producao.getByLabel(c.rotulo, { exact: true })
+          .locator('xpath=ancestor::div[contains(@class,"orv-field")][1]/following-sibling::button[1]').click();
+        await dialogo.getByText(c.titulo).first().waitFor();
+        const busca = dialogo.locator('.orv-form-body input[type=text]:not([readonly])').first();
+        const linhas = dialogo.locator('.orv-grid tbody tr');
+        if (c.tudo) {
+          await dialogo.getByRole('button', { name: 'Pesquisa', exact: true }).click();
+          await linhas.first().waitFor();
+          await page.waitForFunction(() => !document.body.classList.contains('orv-busy'));
+          await confereDialogo(page, `${onde}, lista inteira`);
+        }
+        await busca.fill(c.texto);
+        await dialogo.getByRole('button', { name: 'Pesquisa', exact: true }).click();
+        // Only the rows of what was typed.
+        await page.waitForFunction(({ texto }) => {
+          const w = [...document.querySelectorAll('.orv-overlay.orv-modal .orv-window')].at(-1);
+          const tr = [...w.querySelectorAll('.orv-grid tbody tr')];
+          return tr.length > 0 && tr.every((t) => t.innerText.toUpperCase().includes(texto));
+        }, { texto: c.texto });
+        await confereDialogo(page, `${onde}, "${c.texto}"`);
+        await busca.click();
+        await fechaComEsc(page, c.titulo, onde);
+      }
+      await page.locator('.orv-tab.orv-active', { hasText: 'Orvalune Amb.' }).locator('.orv-tab-close').click();
+
+      // A list-pick of the account form's guide header.
+      await escolhe(page, ['04. Convênios', '04.01. Lançar Conta']);
+      await page.locator('.orv-tab.orv-active', { hasText: 'Ovl. Convênios' }).waitFor();
+      const resumo = abaAtiva(page);
+      await resumo.getByRole('button', { name: 'Pesquisa', exact: true }).click();
+      const linha = resumo.locator('.orv-grid tbody tr', { hasText: 'OTÁVIO RIBEIRO LIMA' }).filter({ hasText: 'INTER' });
+      await linha.click();
+      await resumo.locator('.orv-grid tbody tr.orv-cur', { hasText: 'OTÁVIO RIBEIRO LIMA' }).waitFor();
+      await resumo.getByRole('button', { name: 'Lançar/Abrir Conta', exact: true }).click();
+      const conta = page.locator('.orv-window', { hasText: '.: Lançar Orvalune de Convênio' }).last();
+      await conta.getByText('Valor:', { exact: true }).waitFor();
+      await conta.locator('.orv-tab', { hasText: 'Internação' }).first().click();
+      await conta.locator('button[title=".: Pesquisa Tipo de Internação"]:visible').click();
+      await dialogo.getByText('CLINICA', { exact: true }).waitFor();
+      await confereDialogo(page, `${largura}: Tipo de Internação`);
+      await fechaComEsc(page, '.: Pesquisa Tipo de Internação', `${largura}: Tipo de Internação`);
+      await conta.waitFor();
+      await context.close();
+    });
+
+    await test(`at ${largura} x ${altura} the CIHA admission form is drawn without overlaps`, async () => {
+      const context = await browser.newContext({ viewport: { width: largura, height: altura } });
+      const page = await context.newPage();
+      page.setDefaultTimeout(20000);
+      await entraNoHospital(page, program.urls['1']);
+      await escolhe(page, ['04. Convênios', '04.04. Lançar CIHA ']);
+      await page.locator('.orv-tab.orv-active', { hasText: 'Lançamento CIHA' }).waitFor();
+      const lista = abaAtiva(page);
+      await lista.getByRole('button', { name: 'Pesquisa', exact: true }).click();
+      const grade = lista.locator('.orv-grid:visible').first();
+      await grade.locator('tbody tr', { hasText: 'OTÁVIO RIBEIRO LIMA' }).filter({ hasText: 'INTER' }).click();
+      await grade.locator('tbody tr.orv-cur', { hasText: 'OTÁVIO RIBEIRO LIMA' }).waitFor();
+      await lista.getByRole('button', { name: 'Lançar/Abrir AIH', exact: true }).click();
+      const form = page.locator('.orv-window', { hasText: '.: Lançar CIH Individualizado - Internações' }).last();
+      await form.getByLabel('Apresentação', { exact: true }).waitFor();
+      await page.waitForFunction(() => !document.body.classList.contains('orv-busy'));
+      assert.deepEqual(await sobreposicoes(page, true), [], `${largura}: partes sobrepostas`);
+      // Its last buttons in reach, scrolled to inside the form.
+      const salvar = form.getByRole('button', { name: 'Salvar', exact: true });
+      await salvar.scrollIntoViewIfNeeded();
+      await salvar.click({ trial: true });
+      confere(await geometria(page), 'CIHA');
       await context.close();
     });
   }

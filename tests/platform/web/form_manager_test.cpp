@@ -76,7 +76,10 @@ TEST_F(FormHost, AskingTwiceActivatesTheSameTabAndKeepsWhatWasTyped) {
 }
 
 TEST_F(FormHost, ClosingOneOfTwoKeepsThePagesClosingTheLastHidesThem) {
+  // The start page is told once, when the last tab goes.
+  int inicios = 0;
   c.Run([&] {
+    main->FM->OnInicio = [&] { ++inicios; };
     main->FM->ShowForm(&frmCadastroA(), "Cad. A");
     main->FM->ShowForm(&frmCadastroB(), "Cad. B");
   });
@@ -86,14 +89,21 @@ TEST_F(FormHost, ClosingOneOfTwoKeepsThePagesClosingTheLastHidesThem) {
   ASSERT_TRUE(c.WaitIdle());
   EXPECT_TRUE(c.Prop("pgcFrame", "hidden").is_null());
   EXPECT_EQ(Pages(), 2);
+  int vistos = -1;
+  c.Run([&] { vistos = inicios; });
+  EXPECT_EQ(vistos, 0);
   c.Send(c.Id("UniTabSheetfrmCadastroA"), "tabclose");
   ASSERT_TRUE(c.WaitFor([&] { return c.Prop("pgcFrame", "hidden") == true; }));
   EXPECT_EQ(Pages(), 1);
+  c.Run([&] { vistos = inicios; });
+  EXPECT_EQ(vistos, 1);
 }
 
 TEST_F(FormHost, AFormThatClosesItselfTakesItsTabAndComesBackFresh) {
   TfrmCadastroA* first = nullptr;
+  int inicios = 0;
   c.Run([&] {
+    main->FM->OnInicio = [&] { ++inicios; };
     first = &frmCadastroA();
     first->edtBusca->SetText("antigo");
     main->FM->ShowForm(first, "Cad. A");
@@ -103,10 +113,13 @@ TEST_F(FormHost, AFormThatClosesItselfTakesItsTabAndComesBackFresh) {
   ASSERT_TRUE(c.WaitFor([&] { return !c.Has("UniTabSheetfrmCadastroA") && !c.Has("btnFecharA"); }));
   ASSERT_TRUE(c.WaitFor([&] { return c.Prop("pgcFrame", "hidden") == true; }));
   std::string text = "?";
+  int vistos = -1;
   c.Run([&] {
+    vistos = inicios;
     main->FM->ShowForm(&frmCadastroA(), "Cad. A");
     text = frmCadastroA().edtBusca->Text();
   });
+  EXPECT_EQ(vistos, 1);
   EXPECT_EQ(text, "");
   ASSERT_TRUE(c.WaitFor([&] { return c.Has("btnFecharA"); }));
   EXPECT_EQ(Pages(), 2);
