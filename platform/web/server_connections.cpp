@@ -441,16 +441,19 @@ class HttpConn : public std::enable_shared_from_this<HttpConn<Stream>> {
     }
     upload_session_->CloseUploadSlot(upload_control_);
     auto* s = upload_session_.get();
-    s->Post([s, control = upload_control_, name = upload_name_, bytes, apaga] {
-      auto* up = dynamic_cast<FileUpload*>(s->FindControl(control));
-      try {
-        if (up && up->OnReceived) up->OnReceived(name, *bytes);
-      } catch (...) {
-        apaga(*bytes);
-        throw;
-      }
-      apaga(*bytes);
-    });
+    // For the upload's control: held with its form's events while another form works alone.
+    s->Post(
+        [s, control = upload_control_, name = upload_name_, bytes, apaga] {
+          auto* up = dynamic_cast<FileUpload*>(s->FindControl(control));
+          try {
+            if (up && up->OnReceived) up->OnReceived(name, *bytes);
+          } catch (...) {
+            apaga(*bytes);
+            throw;
+          }
+          apaga(*bytes);
+        },
+        upload_control_);
     upload_session_.reset();
     Text(http::status::ok, "ok", false);
   }
@@ -496,10 +499,12 @@ class HttpConn : public std::enable_shared_from_this<HttpConn<Stream>> {
     }
     upload_session_->CloseUploadSlot(upload_control_);
     auto* s = upload_session_.get();
-    s->Post([s, control = upload_control_, name = upload_name_, final_path] {
-      auto* up = dynamic_cast<FileUpload*>(s->FindControl(control));
-      if (up && up->OnCompleted) up->OnCompleted(name, final_path);
-    });
+    s->Post(
+        [s, control = upload_control_, name = upload_name_, final_path] {
+          auto* up = dynamic_cast<FileUpload*>(s->FindControl(control));
+          if (up && up->OnCompleted) up->OnCompleted(name, final_path);
+        },
+        upload_control_);
     upload_session_.reset();
     Text(http::status::ok, "ok", false);
   }
