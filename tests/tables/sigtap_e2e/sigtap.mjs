@@ -46,8 +46,10 @@ try {
     await envio.locator('input[type=file]').setInputFiles(arquivo);
     await envio.getByRole('button', { name: 'Upload', exact: true }).click();
     await envio.waitFor({ state: 'detached' });
-    const fim = page.locator('.orv-overlay .orv-window', { hasText: 'Atualização Realizada com Sucesso!' }).last();
-    await fim.waitFor({ timeout: 300000 });
+    // The run's closing message: its success, or the step's failure.
+    const fim = page.locator('.orv-overlay .orv-window', { hasText: /Atualização Realizada com Sucesso!|Erro na etapa/ }).last();
+    await fim.waitFor({ timeout: 120000 });
+    assert.match(await fim.textContent(), /Atualização Realizada com Sucesso!/);
     await fim.getByRole('button', { name: 'OK', exact: true }).click();
     await page.locator('.orv-tab', { hasText: 'Outra aba' }).click();
     await visivel(page.getByText(/^(depois|durante):/)).waitFor();
