@@ -1,7 +1,8 @@
-// `orvalune serve` as a child process: off loopback it serves only with a launcher key of its own; on
-// loopback, or with its own key, it serves. With cert.pem and key.pem beside its settings it serves
-// HTTPS (a test authority made here with the openssl program); one of them alone, or a key of another
-// certificate, stops the start naming the file.
+// `orvalune serve` as a child process: off loopback it serves only with a launcher key of its own (not one
+// that scrambles as the default does); on loopback (localhost too), or with its own key, it serves. With
+// cert.pem and key.pem beside its settings it serves HTTPS (a test authority made here with the openssl
+// program); one of them alone, a key of another certificate, or a root.pem that is not certificates
+// alone, stops the start naming the file.
 #include <gtest/gtest.h>
 
 #include <signal.h>
