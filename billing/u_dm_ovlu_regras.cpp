@@ -273,7 +273,7 @@ void TdmOvlu::CriaRegras() {
   DefineAposAtualizar("dspInterna", [this](TDeltaRecord& delta, UpdateKind kind) {
     if (kind == UpdateKind::Delete) return;
     if (DefineTexto(delta, "NRO_DECL_OBITO"))
-      Posterior("CADSOCIAL", "UPDATE CADSOCIAL SET OBITO = 'S', CERTOBITO = :CERTOBITO WHERE NMATRICULA = :NMATRICULA",
+      Posterior("CADSOCIAL", "UPDATE CADSOCIAL SET OBITO = 'T', CERTOBITO = :CERTOBITO WHERE NMATRICULA = :NMATRICULA",
                 {{"CERTOBITO", Variant(delta.FieldByName("NRO_DECL_OBITO").NewValue.AsString())},
                  {"NMATRICULA", Valor(delta, "NMATRICULA")}});
     data::TDeltaField* reap = delta.FindField("FLG_REAPRESENTACAO");
@@ -290,7 +290,7 @@ void TdmOvlu::CriaRegras() {
     const Variant numero(delta.FieldByName("NR_DEC_OBTIO").NewValue.AsString());
     Posterior("INTERNACAO", "UPDATE INTERNACAO SET NRO_DECL_OBITO = :NUMERO WHERE ID_INTERNACAO = :ID_INTERNACAO",
               {{"NUMERO", numero}, {"ID_INTERNACAO", Valor(delta, "ID_INTERNACAO")}});
-    Posterior("CADSOCIAL", "UPDATE CADSOCIAL SET OBITO = 'S', CERTOBITO = :NUMERO WHERE NMATRICULA = :NMATRICULA",
+    Posterior("CADSOCIAL", "UPDATE CADSOCIAL SET OBITO = 'T', CERTOBITO = :NUMERO WHERE NMATRICULA = :NMATRICULA",
               {{"NUMERO", numero}, {"NMATRICULA", Valor(delta, "NMATRICULA")}});
   });
 

@@ -101,7 +101,7 @@ void Abre(data::TClientDataSet& leitor, data::TClientDataSet& destino, const std
 
 std::string MarcaLinhaPaciente(const std::string& obito, const std::string& gestante, const std::string& ativo,
                                const std::string& situacao) {
-  if (obito == "T") return "Falecido";
+  if (ObitoMarcado(obito)) return "Falecido";
   if (gestante == "T") return "Gestante";
   if (ativo == "T" && situacao == "M") return "Mudou de Município";
   if (ativo == "F") return "Inativo";
@@ -564,7 +564,7 @@ void TfrmPaciente::MontaVisualizar() {
   dbgLista->OnCellColor = [](data::TClientDataSet& d, const web::GridColumn& col, int& fundo, int& fonte) {
     if (col.FieldName != "ICONE") return;
     auto v = [&](const char* c) { return d.FieldByName(c).AsString(); };
-    if (v("OBITO") == "T") fundo = 0x0000FF, fonte = 0xFFFFFF;
+    if (ObitoMarcado(v("OBITO"))) fundo = 0x0000FF, fonte = 0xFFFFFF;
     else if (v("GESTANTE") == "T") fundo = 4227327, fonte = 0xFFFFFF;
     else if (v("ATIVO") == "T" && v("ESUS_SITUACAO") == "M") fundo = 0xF0CAA6, fonte = 0xFFFFFF;
     else if (v("ATIVO") == "F") fundo = 0xFFFFFF, fonte = 0x808080;

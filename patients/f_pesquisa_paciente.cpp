@@ -1,5 +1,6 @@
 #include "patients/f_pesquisa_paciente.h"
 
+#include "model/u_classe_cadsocial.h"
 #include "patients/f_paciente.h"
 #include "patients/f_paciente_flutuante.h"
 #include "patients/f_unifica_pacientes.h"
@@ -65,7 +66,7 @@ TfrmPesq_Paciente::TfrmPesq_Paciente() : web::Form("frmPesq_Paciente") {
   cdsLista.OnCalcFields = [](data::TClientDataSet& d) {
     int i = 0;
     if (d.Tag != 1) {
-      if (d.FieldByName("OBITO").AsString() == "T") i = 1;
+      if (ObitoMarcado(d.FieldByName("OBITO").AsString())) i = 1;
       else if (d.FieldByName("GESTANTE").AsString() == "T") i = 2;
     }
     d.FieldByName("ICONE").SetAsInteger(i);
@@ -95,7 +96,7 @@ TfrmPesq_Paciente::TfrmPesq_Paciente() : web::Form("frmPesq_Paciente") {
   dbgFixo->OnRowColor = [](data::TClientDataSet& d, int& fundo, int& fonte) {
     if (d.Tag == 1) return;
     auto marcado = [&](const char* campo, const char* valor) { return d.FieldByName(campo).AsString() == valor; };
-    if (marcado("OBITO", "T")) fundo = 0x0000FF, fonte = 0xFFFFFF;
+    if (ObitoMarcado(d.FieldByName("OBITO").AsString())) fundo = 0x0000FF, fonte = 0xFFFFFF;
     else if (marcado("GESTANTE", "T")) fundo = 0x4080FF, fonte = 0xFFFFFF;
     else if (marcado("ESUS_SITUACAO", "M")) fundo = 0xF0CAA6, fonte = 0xFFFFFF;
     else if (marcado("FLG_FLUTUANTE", "T")) fundo = 0xB0FFFF, fonte = 0x000000;

@@ -27,7 +27,7 @@ const CondicaoLista kCondicoesListas[] = {
     {&TEscolhasRelPacientes::situacao, "Ativos", "((P.ATIVO = 'T') or (P.ATIVO IS NULL))", " Pacientes ativos "},
     {&TEscolhasRelPacientes::situacao, "Inativos", "(P.ATIVO = 'F')", " Pacientes inativos "},
     {&TEscolhasRelPacientes::obito, "Vivos", "((P.OBITO = 'F') or (P.OBITO IS NULL))", " Pacientes vivos "},
-    {&TEscolhasRelPacientes::obito, "Mortos", "(P.OBITO = 'T')", " Pacientes mortos "},
+    {&TEscolhasRelPacientes::obito, "Mortos", "(P.OBITO IN ('T', 'S'))", " Pacientes mortos "},
     {&TEscolhasRelPacientes::tipo, "Residente", "((P.FLG_FLUTUANTE = 'F') or (P.FLG_FLUTUANTE IS NULL))",
      " Pacientes residentes "},
     {&TEscolhasRelPacientes::tipo, "Flutuante", "(P.FLG_FLUTUANTE = 'T')", " Pacientes flutuantes "},

@@ -447,10 +447,13 @@ void TMainForm::IniciaDashBoard(bool animar) {
     std::weak_ptr<int> vivo = vivo_;
     // The page reaches the session between its events; a session ended meanwhile drops it.
     calculoDashBoard_ = std::make_unique<TCalculoDashBoard>(
-        registro->DashBoard(), [this, sessao, vivo](uint64_t pedido, std::optional<std::string> texto) {
-          sessao->Post([this, vivo, pedido, texto = std::move(texto)] {
-            if (vivo.lock()) MostraDashBoard(pedido, texto);
-          });
+        registro->DashBoard(),
+        [this, sessao, vivo, painel = htmlDashBoard->Id()](uint64_t pedido, std::optional<std::string> texto) {
+          sessao->Post(
+              [this, vivo, pedido, texto = std::move(texto)] {
+                if (vivo.lock()) MostraDashBoard(pedido, texto);
+              },
+              painel);
         });
   }
   calculoDashBoard_->Calcula(++pedidoDashBoard_, paramsDashBoard_, animarDashBoard_);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
 #include <random>
 #include <stdexcept>
 
@@ -128,6 +129,16 @@ void TEvCriptografa::SetCriptoHex(std::string_view hex) {
   cripto_hex_ = hex;
   text_ = CriptoHexToText(cripto_hex_);
   cripto_bin_ = TextToCriptoBin(text_);
+}
+
+bool TEvCriptografa::MesmaMistura(std::string_view chave) const {
+  const std::u16string a = ToUnits(key_), b = ToUnits(chave);
+  if (a.empty() || b.empty()) return a.empty() == b.empty();
+  // Position n mixes with character n mod L: the two agree everywhere when they agree over one common cycle.
+  const size_t ciclo = std::lcm(a.size(), b.size());
+  for (size_t n = 0; n < ciclo; ++n)
+    if ((a[n % a.size()] & 0xFF) != (b[n % b.size()] & 0xFF)) return false;
+  return true;
 }
 
 std::string TEvCriptografa::TextToCriptoBin(std::string_view text) const {

@@ -32,6 +32,10 @@ class TEvCriptografa {
   const std::string& CriptoHex() const { return cripto_hex_; }
   void SetCriptoHex(std::string_view hex);
 
+  // Whether `chave` gives every text the same binary and hexadecimal forms as this key: only the low byte
+  // of each key character counts, and a key repeated scrambles as the key once does.
+  bool MesmaMistura(std::string_view chave) const;
+
   // The binary and hexadecimal forms need a key: std::invalid_argument when it is empty.
   std::string TextToCriptoBin(std::string_view text) const;
   std::string CriptoBinToText(std::string_view bin) const;

@@ -120,7 +120,12 @@ Tdm::Tdm(TuMM& mm, const Configuracao& config, std::shared_ptr<db::AttachmentPoo
     try {
       escritor_.Confirma();
     } catch (const std::exception& ex) {
-      Log_Erro_Local(std::to_string(n) + " entradas de LOG não gravadas: " + ex.what());
+      if (escritor_.Pendente()) {
+        Log_Erro_Local(std::to_string(n) + " entradas de LOG aguardam, preparadas, a confirmação na próxima conexão ao banco de LOG: " +
+                       ex.what());
+      } else {
+        Log_Erro_Local(std::to_string(n) + " entradas de LOG não gravadas: " + ex.what());
+      }
       RevisaGravacoesInterrompidas(CnxLog);
     }
   };

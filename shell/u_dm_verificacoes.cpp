@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "model/u_classe_Unidade_prof_espec.h"
+#include "model/u_classe_cadsocial.h"
 #include "model/u_classe_chamadas.h"
 #include "model/u_classe_permissao.h"
 #include "model/u_classe_regiao.h"
@@ -97,7 +98,7 @@ bool Tdm::Validar_Paciente_Ativo(const std::string& Matricula) {
   if (IsBlank(Matricula)) return true;
   AbreLeitor(cdsGet_Values, kSituacaoPaciente, {{"NMATRICULA", data::Variant(Trim(Matricula))}});
   const bool inativo = !cdsGet_Values.IsEmpty() && cdsGet_Values.FieldByName("ATIVO").AsString() == "F";
-  const bool falecido = !cdsGet_Values.IsEmpty() && cdsGet_Values.FieldByName("OBITO").AsString() == "T";
+  const bool falecido = !cdsGet_Values.IsEmpty() && ObitoMarcado(cdsGet_Values.FieldByName("OBITO").AsString());
   FechaLeitor(cdsGet_Values);
   if (inativo) Mensagem("Paciente INATIVO! A operação será cancelada!", TipoMensagem::Alerta);
   if (falecido) Mensagem("Paciente FALECIDO! A operação será cancelada!", TipoMensagem::Alerta);

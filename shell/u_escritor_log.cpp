@@ -115,6 +115,7 @@ void EscritorLog::Laco() {
 }
 
 void EscritorLog::Executa() {
+  pendente_ = false;
   try {
     // Rolled back when the save is dropped or a write fails.
     data::TTransactionScope transacao(cnx_);
@@ -161,7 +162,10 @@ void EscritorLog::Executa() {
         transacao.Commit();
       } catch (...) {
         // The save committed: its log waits, prepared, for the recovery.
-        if (preparada) cnx_.LeavePrepared();
+        if (preparada) {
+          cnx_.LeavePrepared();
+          pendente_ = true;
+        }
         throw;
       }
     } else if (deixar && preparada) {

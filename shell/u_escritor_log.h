@@ -64,6 +64,8 @@ class EscritorLog {
   void Descarta();
   // Ends the thread leaving its prepared transaction as it is: the save's outcome is not known.
   void Abandona();
+  // Whether the last Confirma that failed left the entries prepared, for the recovery to commit them.
+  bool Pendente() const { return pendente_; }
   // Whether the save in progress has handed entries to the thread.
   bool Ativo() const { return ativo_; }
   size_t Enviadas() const { return enviadas_; }
@@ -101,6 +103,7 @@ class EscritorLog {
   std::string grupo_;
   std::string principal_;
   std::exception_ptr erro_;
+  bool pendente_ = false;  // written by the thread, read once it has ended the save
   size_t enviadas_ = 0;
 };
 

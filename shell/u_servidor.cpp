@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/base/text.h"
 #include "platform/web/formats.h"
 #include "platform/web/server.h"
 #include "platform/web/settings.h"
+#include "shell/u_criptografa.h"
 
 namespace orv {
 
@@ -15,7 +17,7 @@ namespace {
 
 // 127.x.x.x, ::1 or localhost: reached only from this machine.
 bool Loopback(const std::string& host) {
-  if (host == "localhost" || host == "::1") return true;
+  if (UpperAscii(host) == "LOCALHOST" || host == "::1") return true;
   unsigned char ipv4[4];
   return ::inet_pton(AF_INET, host.c_str(), ipv4) == 1 && ipv4[0] == 127;
 }
@@ -39,9 +41,10 @@ ArquivosTls LeArquivosTls(const Configuracao& config) {
 
 int Atende(const Configuracao& config, web::AppFactory fabrica) {
   auto endereco = web::ParseListenAddress(config.endereco);
-  // The default launcher key is public: whoever reaches the port could write a user record with it.
-  if (!Loopback(endereco.host) && config.chave_launcher == Configuracao{}.chave_launcher) {
-    std::fprintf(stderr, "orvalune: defina [chaves] launcher (ainda a padrão) antes de atender em %s.\n",
+  // The default launcher key is public: whoever reaches the port could write a user record with it, or
+  // with any key that scrambles as it does.
+  if (!Loopback(endereco.host) && TEvCriptografa(config.chave_launcher).MesmaMistura(Configuracao{}.chave_launcher)) {
+    std::fprintf(stderr, "orvalune: defina [chaves] launcher (ainda a padrão, ou equivalente a ela) antes de atender em %s.\n",
                  config.endereco.c_str());
     return 1;
   }

@@ -302,7 +302,7 @@ void TfrmAtualiza_SIGTAP::Atualiza() {
   s.Synchronize();
   // The events already sent (a click on "Cancelar") are served before the step goes on.
   bool servidos = false;
-  if (s.Post([&servidos] { servidos = true; })) s.RunUntil([&servidos] { return servidos; });
+  if (s.Post([&servidos] { servidos = true; }, Id())) s.RunUntil([&servidos] { return servidos; });
 }
 
 bool TfrmAtualiza_SIGTAP::IniciaPasso(size_t i) {

@@ -73,9 +73,11 @@ void Form::Display(const char* mode) {
   }
   if (OnAfterShow) {
     auto guard = Guard();
-    GetSession().Post([this, guard] {
-      if (!guard.expired() && showing_ && OnAfterShow) OnAfterShow();
-    });
+    GetSession().Post(
+        [this, guard] {
+          if (!guard.expired() && showing_ && OnAfterShow) OnAfterShow();
+        },
+        Id());
   }
 }
 

@@ -12,6 +12,7 @@
 #include <boost/asio/strand.hpp>
 
 #include "platform/base/datetime.h"
+#include "platform/base/text.h"
 #include "platform/web/files.h"
 #include "platform/web/server_impl.h"
 
@@ -160,7 +161,9 @@ void Server::Start() {
   std::filesystem::create_directories(impl_->options.cache_dir);
   RemoveStaleSessionFolders(impl_->options.cache_dir);
   boost::system::error_code ec;
-  auto address = net::ip::make_address(impl_->options.host, ec);
+  // localhost is this machine's loopback address, whatever a resolver would make of the name.
+  const bool local = UpperAscii(impl_->options.host) == "LOCALHOST";
+  auto address = local ? net::ip::address(net::ip::address_v4::loopback()) : net::ip::make_address(impl_->options.host, ec);
   if (ec) throw std::runtime_error("Endereço do servidor inválido: " + impl_->options.host);
   tcp::endpoint endpoint(address, impl_->options.port);
   auto& acc = impl_->acceptor;

@@ -17,7 +17,10 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include "platform/web/controls.h"
 #include "platform/web/files.h"
@@ -441,16 +444,19 @@ class HttpConn : public std::enable_shared_from_this<HttpConn<Stream>> {
     }
     upload_session_->CloseUploadSlot(upload_control_);
     auto* s = upload_session_.get();
-    s->Post([s, control = upload_control_, name = upload_name_, bytes, apaga] {
-      auto* up = dynamic_cast<FileUpload*>(s->FindControl(control));
-      try {
-        if (up && up->OnReceived) up->OnReceived(name, *bytes);
-      } catch (...) {
-        apaga(*bytes);
-        throw;
-      }
-      apaga(*bytes);
-    });
+    // For the upload's control: held with its form's events while another form works alone.
+    s->Post(
+        [s, control = upload_control_, name = upload_name_, bytes, apaga] {
+          auto* up = dynamic_cast<FileUpload*>(s->FindControl(control));
+          try {
+            if (up && up->OnReceived) up->OnReceived(name, *bytes);
+          } catch (...) {
+            apaga(*bytes);
+            throw;
+          }
+          apaga(*bytes);
+        },
+        upload_control_);
     upload_session_.reset();
     Text(http::status::ok, "ok", false);
   }
@@ -496,10 +502,12 @@ class HttpConn : public std::enable_shared_from_this<HttpConn<Stream>> {
     }
     upload_session_->CloseUploadSlot(upload_control_);
     auto* s = upload_session_.get();
-    s->Post([s, control = upload_control_, name = upload_name_, final_path] {
-      auto* up = dynamic_cast<FileUpload*>(s->FindControl(control));
-      if (up && up->OnCompleted) up->OnCompleted(name, final_path);
-    });
+    s->Post(
+        [s, control = upload_control_, name = upload_name_, final_path] {
+          auto* up = dynamic_cast<FileUpload*>(s->FindControl(control));
+          if (up && up->OnCompleted) up->OnCompleted(name, final_path);
+        },
+        upload_control_);
     upload_session_.reset();
     Text(http::status::ok, "ok", false);
   }
@@ -589,6 +597,23 @@ class HttpConn : public std::enable_shared_from_this<HttpConn<Stream>> {
   bool head_ = false;
 };
 
+// Whether `pem` holds certificates and nothing else: the chain's reader would skip anything else in it
+// without a word.
+bool SoCertificados(const std::string& pem) {
+  size_t blocos = 0;
+  for (size_t p = pem.find("-----BEGIN "); p != std::string::npos; p = pem.find("-----BEGIN ", p + 1)) ++blocos;
+  BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+  if (!bio) return false;
+  size_t lidos = 0;
+  while (X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
+    X509_free(cert);
+    ++lidos;
+  }
+  BIO_free(bio);
+  ERR_clear_error();
+  return lidos > 0 && lidos == blocos;
+}
+
 }  // namespace
 
 std::shared_ptr<ssl::context> TlsContext(const ServerOptions& options) {
@@ -604,7 +629,12 @@ std::shared_ptr<ssl::context> TlsContext(const ServerOptions& options) {
                    ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
   // The certificate first, then the chain's certificates.
   std::string cadeia = ler(options.tls_certificate);
-  if (!options.tls_chain.empty()) cadeia += "\n" + ler(options.tls_chain);
+  if (!options.tls_chain.empty()) {
+    const std::string raiz = ler(options.tls_chain);
+    if (!SoCertificados(raiz))
+      throw std::runtime_error("A cadeia " + options.tls_chain.string() + " não pôde ser lida: ela deve conter só certificados PEM.");
+    cadeia += "\n" + raiz;
+  }
   beast::error_code ec;
   ctx->use_certificate_chain(net::buffer(cadeia), ec);
   if (ec) {

@@ -84,7 +84,7 @@ void Session::Attach(std::shared_ptr<Channel> channel, bool fresh_page) {
     for (auto& frame : outbox_) channel_->Send(std::move(frame));
     outbox_.clear();
     if (ended) end_delivered_ = true;
-    if (fresh_page && !ended) queue_.push_back(Item{std::nullopt, [this] { RenderAgain(); }});
+    if (fresh_page && !ended) queue_.push_back(Item{std::nullopt, [this] { RenderAgain(); }, {}, true});
   }
   wake_.notify_all();
   Touch();
@@ -131,7 +131,7 @@ bool Session::Deliver(std::string_view frame) {
       end_delivered_ = true;
       on_ended = on_ended_;
     } else {
-      queue_.push_back(Item{std::move(*ev), {}});
+      queue_.push_back(Item{std::move(*ev), {}, {}, false});
     }
   }
   wake_.notify_all();
@@ -145,11 +145,11 @@ std::chrono::steady_clock::time_point Session::LastActivity() const {
   return std::chrono::steady_clock::time_point(std::chrono::milliseconds(last_activity_.load()));
 }
 
-bool Session::Post(std::function<void()> work) {
+bool Session::Post(std::function<void()> work, std::string control) {
   {
     std::lock_guard lk(mutex_);
     if (ended_) return false;
-    queue_.push_back(Item{std::nullopt, std::move(work)});
+    queue_.push_back(Item{std::nullopt, std::move(work), std::move(control), false});
   }
   wake_.notify_all();
   return true;

@@ -106,8 +106,11 @@ class Session {
   bool Deliver(std::string_view frame);
   void Touch();
   std::chrono::steady_clock::time_point LastActivity() const;
-  // Runs `work` on the session's worker, between events; false when the session has ended.
-  bool Post(std::function<void()> work);
+  // Runs `work` on the session's worker, between events; false when the session has ended. `control` names
+  // the control the work is for (an upload's, a form's), as its events do: while the worker is held to a
+  // part of the session (ServeOnlyWithin), work for a control outside it, and work for none, waits with
+  // the events held.
+  bool Post(std::function<void()> work, std::string control = {});
   // Ends the session because it timed out: the browser shows the invalid-session text.
   void Expire();
   // Ends a session whose tab is gone: nobody is left to tell, so it can be disposed of once its worker left.
@@ -206,6 +209,8 @@ class Session {
   struct Item {
     std::optional<ClientEvent> event;
     std::function<void()> work;
+    std::string control;  // the work's control; empty: none
+    bool own = false;     // the session's own (a page drawn again): served whatever part holds the loops
   };
   struct Timer {
     std::chrono::milliseconds interval;
@@ -252,6 +257,8 @@ class Session {
   void Execute(Item& item);
   void Dispatch(const ClientEvent& ev);
   bool InModalScope(const Control* control) const;
+  // Whether the loops held to `scope` serve what is for the control `id`.
+  bool ServedWithin(const std::string& id, const Control& scope) const;
   void Flush(bool with_ack);
   void SendFrame(std::string frame);
   // `tell`: the end text waits for a socket to come, when none is attached.

@@ -68,13 +68,10 @@ Session::Item Session::WaitNext() {
   auto servable = [this]() {
     if (!t_serve_only) return queue_.begin();
     return std::find_if(queue_.begin(), queue_.end(), [this](const Item& item) {
-      if (!item.event) return true;
-      const Control* c = FindControl(item.event->target);
-      for (; c; c = c->Parent()) {
-        if (c == t_serve_only) return true;
-        if (!c->Parent()) return c != MainForm();
-      }
-      return true;  // refused by Dispatch
+      if (item.own) return true;
+      if (item.event) return ServedWithin(item.event->target, *t_serve_only);
+      // Work for no control may belong to any form.
+      return !item.control.empty() && ServedWithin(item.control, *t_serve_only);
     });
   };
   std::unique_lock lk(mutex_);
@@ -89,7 +86,7 @@ Session::Item Session::WaitNext() {
     Timer* next = t_serve_only ? nullptr : NextTimer();
     if (next && next->due <= now) {
       next->due = now + next->interval;
-      return Item{std::nullopt, next->tick};
+      return Item{std::nullopt, next->tick, {}, false};
     }
     // Idle: the browser gets what changed and the answer to its last event.
     lk.unlock();
@@ -129,6 +126,23 @@ void Session::Execute(Item& item) {
   } catch (...) {
     ShowNotice("Erro desconhecido no servidor.");
   }
+}
+
+bool Session::ServedWithin(const std::string& id, const Control& scope) const {
+  const Control* c = FindControl(id);
+  while (c) {
+    if (c == &scope) return true;
+    if (c->Parent()) {
+      c = c->Parent();
+      continue;
+    }
+    if (c == MainForm()) return false;
+    // A window standing on its own is served, one that goes with a form is held as that form is.
+    const auto* window = dynamic_cast<const Form*>(c);
+    c = window && !window->owner_alive_.expired() ? window->owner_ : nullptr;
+    if (!c) return true;
+  }
+  return true;  // gone: refused by Dispatch, dropped by the work
 }
 
 bool Session::InModalScope(const Control* control) const {

@@ -7,8 +7,9 @@ class Control;
 
 // While it lives, the worker's nested loops (RunUntil behind modal waits, questions and progress
 // pushes) serve only the events of controls within `scope` and of the forms standing on their own
-// (dialogs, messages, windows); the other events of the session (its other tabs) and its timers wait,
-// in their order, until it goes. Posted work still runs.
+// (dialogs, messages, windows) but for those that go with a form outside `scope`; the other events of the
+// session (its other tabs), the work posted for them (an upload's completion) or for no control, and its
+// timers wait, in their order, until it goes.
 class ServeOnlyWithin {
  public:
   explicit ServeOnlyWithin(const Control& scope);

@@ -128,7 +128,7 @@ TEST_F(OvluRegras, AdmissionsDeliveriesAndAihNumbers) {
   o.cdsInterna.FieldByName("NRO_DECL_OBITO").SetAsString("12'45");
   ASSERT_TRUE(Posta(o.cdsInterna)) << ::testing::PrintToString(t->mensagens);
   ASSERT_EQ(t->dm().GravaDados({&o.cdsInterna}), 0) << ::testing::PrintToString(t->mensagens);
-  EXPECT_EQ(t->Linhas("SELECT OBITO, CERTOBITO FROM CADSOCIAL WHERE NMATRICULA = 100"), Lista{"S|12'45"});
+  EXPECT_EQ(t->Linhas("SELECT OBITO, CERTOBITO FROM CADSOCIAL WHERE NMATRICULA = 100"), Lista{"T|12'45"});
   EXPECT_TRUE(t->mensagens.empty()) << ::testing::PrintToString(t->mensagens);
 }
 
@@ -283,7 +283,7 @@ TEST_F(OvluRegras, AccountHeaderChecksAndDeathDeclaration) {
     const char* numero;  // "" clears it
     const char* internacao, *paciente;
   };
-  const Obito obitos[] = {{"777", "777", "S|777"}, {"", "777", "S|777"}};
+  const Obito obitos[] = {{"777", "777", "T|777"}, {"", "777", "T|777"}};
   for (const Obito& c : obitos) {
     SCOPED_TRACE(std::string("number '") + c.numero + "'");
     t->Abre(o.cdsConta, TContas::Classe(), 2, {{"CD_CONTA", I(50)}});

@@ -468,7 +468,8 @@ const char* const kLimbo = "SELECT COUNT(*) FROM RDB$TRANSACTIONS WHERE RDB$TRAN
 // The children of the crash tests below, on the parent's databases: "preparado" and "decidido" save a row
 // in each database, with its change log, and die between the two phases of the commit or just after the
 // main database's commit; "foto_morta" and "principal_morto" lose the photo database's attachment after
-// the main commit, or the main one's before it, and check what the save reported; "foto_revista" is
+// the main commit, or the main one's before it, and check what the save reported; "log_morto" loses the
+// log database's after the main commit, before the change log commits; "foto_revista" is
 // "foto_morta" followed by another session of the same process connecting; "inicio" is the
 // module's next start, reading from the main and photo databases.
 TEST_F(DmPrincipalTest, FilhoDoTesteDeQueda) {
@@ -508,9 +509,9 @@ TEST_F(DmPrincipalTest, FilhoDoTesteDeQueda) {
   foto.FieldByName("ID").SetAsInteger(77);
   foto.FieldByName("NOME").SetAsString("interrompida");
   foto.Post();
-  if (etapa == "foto_morta" || etapa == "foto_revista" || etapa == "principal_morto") {
+  if (etapa == "foto_morta" || etapa == "foto_revista" || etapa == "principal_morto" || etapa == "log_morto") {
     const bool foto_morta = etapa != "principal_morto";
-    const std::string alvo = foto_morta ? config_.banco_fotos : config_.banco;
+    const std::string alvo = etapa == "log_morto" ? config_.banco_log : foto_morta ? config_.banco_fotos : config_.banco;
     db::Transaction::SetCommitHookForTests([foto_morta, alvo](bool d) {
       if (d == foto_morta) DerrubaConexoes(alvo);
     });
@@ -638,12 +639,26 @@ TEST_F(DmPrincipalTest, ASaveThatLosesADatabaseInItsCommitReportsWhatTheMainData
     bool revista;  // the pair is connected again in the same process
   };
   for (Caso c : {Caso{"foto_morta", true, false}, Caso{"foto_revista", true, true},
-                 Caso{"principal_morto", false, false}}) {
+                 Caso{"principal_morto", false, false}, Caso{"log_morto", true, false}}) {
     SCOPED_TRACE(c.etapa);
     const auto tamanho = std::filesystem::exists(arquivo) ? std::filesystem::file_size(arquivo) : 0;
     const int64_t log_antes = Conta("SELECT COUNT(*) FROM LOG", log.get());
     ASSERT_EQ(CorreFilho(Pedido(*principal, *log, *foto, c.etapa, true)), 0);
-    if (c.gravada) {
+    const bool log_morto = std::string_view(c.etapa) == "log_morto";
+    if (log_morto) {
+      EXPECT_EQ(Conta(kLimbo, principal.get()), 0);
+      EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS WHERE NOME = 'interrompida'", principal.get()), 1);
+      EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_FOTO WHERE ID = 77", foto.get()), 1);
+      // Its rows cannot be read while their transaction is in limbo.
+      EXPECT_EQ(Conta(kLimbo, log.get()), 1) << "the change log waits, prepared";
+      std::ifstream in(arquivo, std::ios::binary);
+      in.seekg(static_cast<std::streamoff>(tamanho));
+      const std::string novo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_NE(novo.find("2 entradas de LOG aguardam, preparadas, a confirmação na próxima conexão ao banco de LOG: "),
+                std::string::npos)
+          << novo;
+      EXPECT_EQ(novo.find("não gravadas"), std::string::npos) << novo;
+    } else if (c.gravada) {
       EXPECT_EQ(Conta(kLimbo, principal.get()), 0);
       EXPECT_EQ(Conta("SELECT COUNT(*) FROM TESTE_CONTAS WHERE NOME = 'interrompida'", principal.get()), 1);
       EXPECT_EQ(Conta("SELECT COUNT(*) FROM LOG", log.get()), log_antes + 2) << "the change log committed with the save";

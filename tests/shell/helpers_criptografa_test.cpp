@@ -61,6 +61,34 @@ TEST(TEvCriptografa, BinaryFormMixesOnlyTheLowByteFromTheSecondKeyCharacter) {
   EXPECT_EQ(c.TextToCriptoBin("€"), "\u20EF");
 }
 
+// Two keys are the same key to the binary and hex forms when every text scrambles alike under both
+// (Ŗ, U+0156, has the low byte of 'V'); MesmaMistura says so without scrambling, checked here against the
+// forms of texts of every length up to a few cycles.
+TEST(TEvCriptografa, KeysThatScrambleAlikeAreTheSameKey) {
+  struct Caso {
+    const char* chave;
+    bool mesma;
+  };
+  const Caso casos[] = {
+      {"VANTAREL", true},          {"VANTARELVANTAREL", true},  {"VANTARELVANTARELVANTAREL", true},
+      {"VANTARELVANTARE", false},  {"vantarel", false},         {"VANTAREL ", false},
+      {"ŖANTAREL", true},          {"VANTARELX", false},
+      {"", false},                 {"QWERTYUI", false},
+  };
+  const TEvCriptografa padrao(Configuracao{}.chave_launcher);
+  for (const Caso& c : casos) {
+    EXPECT_EQ(padrao.MesmaMistura(c.chave), c.mesma) << c.chave;
+    if (!*c.chave) continue;
+    const TEvCriptografa outra(c.chave);
+    bool alike = true;
+    std::string texto;
+    for (int n = 0; n < 60; ++n, texto.push_back(static_cast<char>('a' + n % 26)))
+      alike = alike && outra.TextToCriptoHex(texto) == padrao.TextToCriptoHex(texto);
+    EXPECT_EQ(alike, c.mesma) << c.chave;
+  }
+  EXPECT_TRUE(TEvCriptografa("").MesmaMistura(""));
+}
+
 TEST(TEvCriptografa, HexFormHasTwoUpperCaseDigitsPerCodeUnit) {
   TEvCriptografa c(kKey);
   const struct {

@@ -71,25 +71,30 @@ std::string LinhaProcedimento(const Procedimento& p) {
                                {331, "202512"}});
 }
 
-// Another tab of the session: its Salvar writes a row and runs the session's save, as a register's does,
-// and notes whether the SIGTAP run in its own tab was over by then.
+// Another tab of the session: its Salvar, and the completion of an upload to it (as the layout manager's
+// "Substituir" does), write a row and run the session's save, as a register's does, and note whether
+// the SIGTAP run in its own tab was over by then.
 class TfrmOutraAba : public web::Form {
  public:
   TfrmOutraAba() : web::Form("frmOutraAba") {
     lblGravacoes = Add<web::Label>("lblGravacoes");
-    Add<web::Button>("btnSalvarOutra", "Salvar")->OnClick = [this] {
-      Tdm& d = dm();
-      const bool depois = frmAtualiza_SIGTAP().btnCancelar->Caption() == "&Sair";
-      d.ExecutaSQLComExcecao("INSERT INTO TABELAS (CD_TABELA, DE_TABELA) VALUES ('ABA" + std::to_string(++gravacoes_) +
-                             "', 'OUTRA ABA')");
-      const int falhas = d.GravaDados({});
-      const std::string nota = (depois ? "depois:" : "durante:") + std::to_string(falhas);
-      lblGravacoes->SetCaption(lblGravacoes->Caption().empty() ? nota : lblGravacoes->Caption() + " " + nota);
-    };
+    Add<web::Button>("btnSalvarOutra", "Salvar")->OnClick = [this] { Grava(); };
+    uplOutra = Add<web::FileUpload>("uplOutra");
+    uplOutra->OnCompleted = [this](const std::string&, const std::filesystem::path&) { Grava(); };
   }
   web::Label* lblGravacoes;
+  web::FileUpload* uplOutra;
 
  private:
+  void Grava() {
+    Tdm& d = dm();
+    const bool depois = frmAtualiza_SIGTAP().btnCancelar->Caption() == "&Sair";
+    d.ExecutaSQLComExcecao("INSERT INTO TABELAS (CD_TABELA, DE_TABELA) VALUES ('ABA" + std::to_string(++gravacoes_) +
+                           "', 'OUTRA ABA')");
+    const int falhas = d.GravaDados({});
+    const std::string nota = (depois ? "depois:" : "durante:") + std::to_string(falhas);
+    lblGravacoes->SetCaption(lblGravacoes->Caption().empty() ? nota : lblGravacoes->Caption() + " " + nota);
+  }
   int gravacoes_ = 0;
 };
 
@@ -395,7 +400,7 @@ TEST_F(SIGTAP, AnotherTabsSaveSentMidStepRunsAfterTheRunAndTheCancelIsServed) {
   const char* const kLinhasPC = "81391";
   // Starts the run holding a lock on a row of PC, which the CID step empties first: the run cannot end
   // before the lock goes. Once the CID step shows, `cliques` are sent, then the lock goes.
-  auto roda = [&](TestClient& c, const std::vector<std::string>& cliques) {
+  auto roda = [&](TestClient& c, const std::vector<std::string>& cliques, const std::function<void()>& durante = {}) {
     Executa(*banco_, {"UPDATE OR INSERT INTO PC (CD_PROCED, CD_CID) VALUES ('0201010046', 'C21.1') "
                       "MATCHING (CD_PROCED, CD_CID)"});
     auto att = banco_->Open();
@@ -403,6 +408,7 @@ TEST_F(SIGTAP, AnotherTabsSaveSentMidStepRunsAfterTheRunAndTheCancelIsServed) {
     att->Execute(*tx, "UPDATE PC SET CD_CID = CD_CID WHERE CD_PROCED = '0201010046' AND CD_CID = 'C21.1'");
     ASSERT_TRUE(ClicaEConfirmaSemEsperar(c));
     ASSERT_TRUE(c.WaitFor([&] { return c.Text("lbTabela") == cid; }, 300s));
+    if (durante) durante();
     for (const std::string& b : cliques) c.Click(b);
     std::this_thread::sleep_for(300ms);
     tx->Rollback();
@@ -423,6 +429,30 @@ TEST_F(SIGTAP, AnotherTabsSaveSentMidStepRunsAfterTheRunAndTheCancelIsServed) {
     EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM PC"), kLinhasPC);
     EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM PC WHERE CD_PROCED = '0201010046' AND CD_CID = 'C21.1'"), "1")
         << "the row held is one the step writes back";
+    EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM TABELAS WHERE CD_TABELA = 'ABA1'"), "1");
+  }
+  {
+    // The server posts an upload's completion for its control, between the session's events.
+    SCOPED_TRACE("another tab's upload completed mid step");
+    auto c = abre();
+    marca(*c, {"cbProced_CID"});
+    const size_t antes = Mensagens(*c).size();
+    roda(*c, {}, [&] {
+      const std::string id = c->Id("uplOutra");
+      ASSERT_TRUE(c->session().Post(
+          [&c, id] {
+            auto* up = dynamic_cast<web::FileUpload*>(c->session().FindControl(id));
+            if (up && up->OnCompleted) up->OnCompleted("layout.xml", c->session().CacheDir() / "layout.xml");
+          },
+          id));
+    });
+    ASSERT_TRUE(c->WaitFor([&] { return !c->Text("lblGravacoes").empty(); }, 900s));
+    ASSERT_TRUE(c->WaitIdle());
+    auto m = Mensagens(*c);
+    ASSERT_GT(m.size(), antes);
+    EXPECT_EQ(m[antes], "Atualização Realizada com Sucesso!");
+    EXPECT_EQ(c->Text("lblGravacoes"), "depois:0") << "the upload's save ran after the run, and saved";
+    EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM PC"), kLinhasPC);
     EXPECT_EQ(Valor(*banco_, "SELECT COUNT(*) FROM TABELAS WHERE CD_TABELA = 'ABA1'"), "1");
   }
   {

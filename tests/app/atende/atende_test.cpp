@@ -1,7 +1,8 @@
-// `orvalune serve` as a child process: off loopback it serves only with a launcher key of its own; on
-// loopback, or with its own key, it serves. With cert.pem and key.pem beside its settings it serves
-// HTTPS (a test authority made here with the openssl program); one of them alone, or a key of another
-// certificate, stops the start naming the file.
+// `orvalune serve` as a child process: off loopback it serves only with a launcher key of its own (not one
+// that scrambles as the default does); on loopback (localhost too), or with its own key, it serves. With
+// cert.pem and key.pem beside its settings it serves HTTPS (a test authority made here with the openssl
+// program); one of them alone, a key of another certificate, or a root.pem that is not certificates
+// alone, stops the start naming the file.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -89,9 +90,11 @@ TEST(AtendeTest, TheDefaultLauncherKeyServesOnlyOnLoopback) {
       {"0.0.0.0:0", nullptr, false},
       {"[::]:0", nullptr, false},
       {"0.0.0.0:0", "QWERTYUI", true},
+      {"0.0.0.0:0", "VANTARELVANTAREL", false},  // scrambles as the default does
       {"127.0.0.1:0", nullptr, true},
       {"127.0.0.2:0", nullptr, true},
       {"[::1]:0", nullptr, true},
+      {"localhost:0", nullptr, true},  // served on 127.0.0.1
   };
   for (const auto& c : casos) {
     test::TempDir pasta{"orv-atende"};
@@ -104,7 +107,7 @@ TEST(AtendeTest, TheDefaultLauncherKeyServesOnlyOnLoopback) {
     EXPECT_EQ(s.atendeu, c.atende) << c.endereco << ": " << s.texto;
     if (!c.atende) {
       EXPECT_NE(s.codigo, 0) << c.endereco;
-      EXPECT_NE(s.texto.find(std::string("orvalune: defina [chaves] launcher (ainda a padrão) antes de atender em ") +
+      EXPECT_NE(s.texto.find(std::string("orvalune: defina [chaves] launcher (ainda a padrão, ou equivalente a ela) antes de atender em ") +
                              c.endereco + "."),
                 std::string::npos)
           << s.texto;
@@ -150,10 +153,16 @@ TEST(AtendeTest, TheTlsFilesBesideTheSettingsServeHttpsOrStopTheStart) {
       {"cert.pem sozinho", {{"cert.pem", "cert.pem"}}, "cert.pem"},
       {"key.pem sozinho", {{"key.pem", "key.pem"}}, "key.pem"},
       {"chave de outro certificado", {{"cert.pem", "cert.pem"}, {"outra-key.pem", "key.pem"}}, "key.pem"},
+      {"raiz que é uma chave", {{"cert.pem", "cert.pem"}, {"key.pem", "key.pem"}, {"ca-key.pem", "root.pem"}}, "root.pem"},
+      {"raiz que é texto", {{"cert.pem", "cert.pem"}, {"key.pem", "key.pem"}, {"ext.cnf", "root.pem"}}, "root.pem"},
+      {"raiz com uma chave atrás",
+       {{"cert.pem", "cert.pem"}, {"key.pem", "key.pem"}, {"ca-mais-chave.pem", "root.pem"}},
+       "root.pem"},
       {"certificado, chave e raiz",
        {{"cert.pem", "cert.pem"}, {"key.pem", "key.pem"}, {"ca.pem", "root.pem"}},
        nullptr},
   };
+  test::WriteFile(autoridade / "ca-mais-chave.pem", test::ReadFile(autoridade / "ca.pem") + test::ReadFile(autoridade / "outra-key.pem"));
   for (const auto& c : casos) {
     test::TempDir pasta{"orv-atende"};
     Configuracao config;

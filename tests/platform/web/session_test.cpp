@@ -133,6 +133,41 @@ TEST(Session, AStepHeldToItsPartServesItsCancelAndLeavesTheRestForAfter) {
   EXPECT_EQ(c.Text("lblOrdem"), "inicio cancela fim outra");
 }
 
+// Posted work waits like the events: work for a control outside the step's part (another tab's upload
+// completion) or for no control runs after it, work for a control inside runs at once; a window that
+// goes with a form outside the part is held as that form is, one standing on its own is served.
+TEST(Session, AStepHeldToItsPartHoldsTheWorkAndWindowsOfTheRest) {
+  TfrmPasso* form = nullptr;
+  TestClient c([&form](Session&, const QueryParams&) {
+    auto f = std::make_unique<TfrmPasso>();
+    form = f.get();
+    return f;
+  });
+  ASSERT_TRUE(c.WaitFor([&] { return c.Has("btnOutra"); }));
+  c.Run([&] {
+    Session& s = Session::Current();
+    for (auto [nome, dona] : {std::pair{"frmDona", true}, std::pair{"frmLivre", false}}) {
+      Form* janela = s.Adopt(std::make_unique<Form>(nome));
+      if (dona) janela->SetOwner(form);
+      janela->Add<Button>(std::string("btn") + nome)->OnClick = [form, nome] { form->Anota(nome); };
+      janela->Show();
+    }
+  });
+  ASSERT_TRUE(c.WaitFor([&] { return c.Has("btnfrmDona") && c.Has("btnfrmLivre"); }));
+  c.Click("btnPasso");
+  ASSERT_TRUE(c.WaitFor([&] { return c.Text("lblOrdem") == "inicio"; }));
+  auto anota = [&](const char* o) { return [&form, o] { form->Anota(o); }; };
+  ASSERT_TRUE(c.session().Post(anota("outra"), c.Id("btnOutra")));
+  ASSERT_TRUE(c.session().Post(anota("semdono")));
+  c.Click("btnfrmDona");
+  c.Click("btnfrmLivre");
+  ASSERT_TRUE(c.session().Post(anota("passo"), c.Id("btnCancela")));
+  c.Click("btnCancela");
+  const std::string esperado = "inicio frmLivre passo cancela fim outra semdono frmDona";
+  ASSERT_TRUE(c.WaitFor([&] { return c.Text("lblOrdem").size() >= esperado.size(); }));
+  EXPECT_EQ(c.Text("lblOrdem"), esperado);
+}
+
 TEST(Session, MainFormArrivesAndTypedValuesReachTheClick) {
   TestClient c(MakeTeste());
   ASSERT_TRUE(c.WaitFor([&] { return c.Has("btnCopiar"); }));
