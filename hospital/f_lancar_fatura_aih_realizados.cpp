@@ -444,8 +444,9 @@ void TfrmLancar_AIH::LancaEquipe() {
     ExcluiEquipe(postadas);
     return;
   }
-  // A team typed over a row taken back is that row's edit: the row goes now that the team is in.
-  if (retirada_ && rea.Locate("ID_ITEM", Variant(static_cast<int64_t>(retirada_->item)))) {
+  // A team typed over a row taken back is that row's edit: the row goes now that the team is in. A dialog
+  // saved empty (it cannot be cancelled) writes no team, and the row stays as it was.
+  if (retirada_ && !postadas.empty() && rea.Locate("ID_ITEM", Variant(static_cast<int64_t>(retirada_->item)))) {
     SemPerguntar silencio(rea);
     rea.Delete();
   }

@@ -171,13 +171,17 @@ V MunicipioPaciente(const ContextoAih& a) {
   std::string m = Utf8Left(a.Texto("CD_MUNICIPIO"), 6);
   return V(Trim(m).empty() ? a.Exec->MunicipioUnidade : m);
 }
-// A patient's CEP longer than its field is contact data: cut to 8 digits and told, the AIH goes out.
+// A CEP longer than its field is contact data: cut to 8 digits and told, the AIH goes out. A patient
+// without one takes the unit's, whose cut is told once, for the unit.
 V Cep(const ContextoAih& a) {
   std::string c = SomenteNumeros(a.Texto("CEP"));
-  if (c.empty()) return V(SomenteNumeros(a.Exec->CepUnidade));
+  const bool unidade = c.empty();
+  if (unidade) c = SomenteNumeros(a.Exec->CepUnidade);
   if (c.size() > 8) {
     std::string cortado = c.substr(0, 8);
-    Avisa(a, AvisoCorteCadastro(DonoAih(a), "CEP", 8, c, cortado));
+    Avisa(a, unidade ? AvisoCorteCadastro("Unidade de CNES " + Trim(a.Exec->CnesUnidade), "CEP", 8, c, cortado,
+                                          "da unidade")
+                     : AvisoCorteCadastro(DonoAih(a), "CEP", 8, c, cortado));
     c = std::move(cortado);
   }
   return V(c);

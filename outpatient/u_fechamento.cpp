@@ -194,6 +194,8 @@ DefinicaoFechamento FechamentoBPA(std::filesystem::path pasta, bool IgnorarCID) 
     BPA_Faturar_OUTROS(u, di, df, mes, ano);
     BPA_Faturar_Vigilancia(u, di, df, mes, ano);
     BPA_Salvar_Producao();
+    const data::TClientDataSet& s = dmOvlu().cdsBPA_Salvar;
+    return s.Active() ? static_cast<size_t>(s.RecordCount()) : size_t{0};
   };
   f.Exporta = [pasta, IgnorarCID](const std::string& cnes, const std::string& mes, const std::string& ano) {
     return BPA_Exportar_Producao(cnes, mes, ano, IgnorarCID, pasta);
@@ -215,6 +217,8 @@ DefinicaoFechamento FechamentoRAAS(std::filesystem::path pasta, int Versao, Date
     RAAS_Preparar_Orvalune(u, mes, ano);
     RAAS_Faturar_FA(u, di, df, mes, ano);
     RAAS_Salvar_Producao();
+    const data::TClientDataSet& s = dmOvlu().cdsRAAS_Salvar;
+    return s.Active() ? static_cast<size_t>(s.RecordCount()) : size_t{0};
   };
   f.Exporta = [pasta, Versao, dia](const std::string& cnes, const std::string& mes, const std::string& ano) {
     return RAAS_Exportar_Producao(cnes.empty() ? "0" : cnes, mes, ano, Versao, pasta, dia);
@@ -269,16 +273,25 @@ ResultadoFechamento ExecutaFechamento(const DefinicaoFechamento& definicao, cons
           eventos.Log(kSemProducao);
           eventos.Log("");
         } else {
-          // The writers read every unit of a CNES: the list names it once.
-          const std::string cnes = Trim(u.Cnes);
-          if (std::find(cnes_faturados.begin(), cnes_faturados.end(), cnes) == cnes_faturados.end()) {
-            cnes_faturados.push_back(cnes);
-            if (!r.Cnes.empty()) r.Cnes += ",";
-            r.Cnes += cnes;
-          }
-          definicao.Fatura(codigo, ini, fim, Mes, Ano);
+          // The test reads lines no bulletin may take (insured, left to the other bulletin): a unit whose
+          // billing saves no row has no production, and gets its earlier rows back.
+          d.Conexao.ExecuteDirect("SAVEPOINT FECHAMENTO_UNIDADE");
+          const size_t linhas = definicao.Fatura(codigo, ini, fim, Mes, Ano);
           for (const std::string& aviso : TomaAvisosFaturamento()) eventos.Log(aviso);
-          eventos.Log(definicao.TextoUnidadeConcluida);
+          if (linhas == 0) {
+            d.Conexao.ExecuteDirect("ROLLBACK TO SAVEPOINT FECHAMENTO_UNIDADE");
+            eventos.Log(kSemProducao);
+          } else {
+            d.Conexao.ExecuteDirect("RELEASE SAVEPOINT FECHAMENTO_UNIDADE");
+            // The writers read every unit of a CNES: the list names it once.
+            const std::string cnes = Trim(u.Cnes);
+            if (std::find(cnes_faturados.begin(), cnes_faturados.end(), cnes) == cnes_faturados.end()) {
+              cnes_faturados.push_back(cnes);
+              if (!r.Cnes.empty()) r.Cnes += ",";
+              r.Cnes += cnes;
+            }
+            eventos.Log(definicao.TextoUnidadeConcluida);
+          }
           eventos.Log("");
         }
         eventos.Progresso(++posicao, maximo);

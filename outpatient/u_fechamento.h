@@ -22,9 +22,9 @@ struct UnidadeFechamento {
 struct DefinicaoFechamento {
   // Whether the unit has production in the period ("dd/mm/yyyy").
   std::function<bool(const std::string& Unidade, const std::string& DataIni, const std::string& DataFim)> Existe;
-  // Clears the unit's earlier rows of the competence, bills and saves them.
-  std::function<void(const std::string& Unidade, const std::string& DataIni, const std::string& DataFim,
-                     const std::string& Mes, const std::string& Ano)>
+  // Clears the unit's earlier rows of the competence, bills and saves them; the number of rows saved.
+  std::function<size_t(const std::string& Unidade, const std::string& DataIni, const std::string& DataFim,
+                       const std::string& Mes, const std::string& Ano)>
       Fatura;
   // Writes the file of the CNES list (joined with ","); the files made, the one to send first.
   std::function<std::vector<std::filesystem::path>(const std::string& CNES, const std::string& Mes,
@@ -68,8 +68,10 @@ inline const char* const kFechamentoCancelado =
 // Runs the closing of `Mes`/`Ano` for `unidades` in the session's main connection. Throws nothing for a
 // failure of a step: the result carries its message, with the writer's preceded by "Erro na exportação:".
 // Without the institution's row (DADOSMUNICIPIOS) the run stops before the first unit. A CNES shared by
-// several units enters the list once, where its first unit is billed. When no unit has production the
-// run writes no file and ends without success (SemProducao, Erro kSemProducao).
+// several units enters the list once, where its first unit is billed. A unit that passes the existence
+// test but whose lines reach no bulletin row has no production either: what its billing cleared is put
+// back. When no unit has production the run writes no file and ends without success (SemProducao, Erro
+// kSemProducao).
 ResultadoFechamento ExecutaFechamento(const DefinicaoFechamento& definicao, const std::string& Mes,
                                       const std::string& Ano, std::vector<UnidadeFechamento> unidades,
                                       const EventosFechamento& eventos);

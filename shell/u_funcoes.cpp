@@ -469,9 +469,9 @@ std::string ClausulaFiltro(std::string_view Texto) {
 }
 
 std::string AvisoCorteCadastro(const std::string& dono, const std::string& campo, size_t largura,
-                               const std::string& valor, const std::string& gravado) {
+                               const std::string& valor, const std::string& gravado, const std::string& cadastro) {
   return dono + ": o campo " + campo + " aceita " + std::to_string(largura) + " caracteres; \"" + valor +
-         "\" foi gravado como \"" + gravado + "\". Corrija o cadastro do paciente.";
+         "\" foi gravado como \"" + gravado + "\". Corrija o cadastro " + cadastro + ".";
 }
 
 }  // namespace orv

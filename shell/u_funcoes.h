@@ -128,10 +128,11 @@ std::string ClausulaFiltro(std::string_view Texto);
 inline std::string AdicionaFiltro(std::string_view Texto) { return std::string(Texto) + ClausulaFiltro(Texto); }
 inline std::string AdicionaFiltro2(std::string_view Texto) { return AdicionaFiltro(Texto); }
 
-// The notice of a patient's register value cut to its column, the same words in every billing file:
+// The notice of a register value cut to its column, the same words in every billing file:
 // "<dono>: o campo <campo> aceita N caracteres; "<valor>" foi gravado como "<gravado>". Corrija o
-// cadastro do paciente."
+// cadastro <cadastro>." (the patient's, or the unit's where the file takes the unit's value).
 std::string AvisoCorteCadastro(const std::string& dono, const std::string& campo, size_t largura,
-                               const std::string& valor, const std::string& gravado);
+                               const std::string& valor, const std::string& gravado,
+                               const std::string& cadastro = "do paciente");
 
 }  // namespace orv

@@ -607,6 +607,22 @@ TEST_F(RealizadosAIH, ARowTakenBackStaysUntilItsReplacementIsIncluded) {
     c->WaitIdle();
     EXPECT_EQ(UltimaMensagemDaSessao(*c).find("foi retirado para edição"), std::string::npos);
   }
+  {
+    // The team dialog has no way out but "Salvar": emptied, it is how a clerk backs out of a team code
+    // typed by mistake.
+    SCOPED_TRACE("a team code typed over the row taken back, its dialog saved empty: the row stays");
+    auto c = Abre(712, "0415010012");
+    Procedimento(*c, "0802010040");
+    Inclui(*c, {{"edCD_MEDICO", "902"}});
+    const Lista linha = Linhas(*c);
+    DuploClique(*c, 0);
+    Procedimento(*c, "0407040161");
+    ASSERT_NO_FATAL_FAILURE(Equipe(*c, {}));
+    EXPECT_EQ(Linhas(*c), linha);
+    // The take-back ended with it: Salvar does not ask, and stores the row as it was.
+    ASSERT_NO_FATAL_FAILURE(Salva(*c));
+    EXPECT_EQ(Gravados(712), Lista{"0802010040||902|0|5|40.0000|0.0000|0.0000||03/2025"});
+  }
 }
 
 TEST_F(RealizadosAIH, ARefusedReEditPutsTheStoredTeamBack) {

@@ -294,6 +294,14 @@ TEST_F(ArquivoSisaih, ContactDataAndBirthsAreCutOrLeftOutAndToldNeverStoppingThe
         "\"13870000\". Corrija o cadastro do paciente.",
         "AIH 3525100000033 (internação 14): o campo CEP aceita 8 caracteres; \"138700001\" foi gravado como "
         "\"13870000\". Corrija o cadastro do paciente."}},
+      // Patients without a CEP take the unit's: cut the same way, told once for the unit.
+      {"a unit CEP of nine digits",
+       {"UPDATE CADSOCIAL SET CEP = NULL WHERE NMATRICULA = 1", "UPDATE CADUNI SET CEP = '13870-0001'"},
+       {{aih12.c_str(), {"01", "03"}, 633, "13870000"},
+        {aih13.c_str(), {"01"}, 633, "13870000"},
+        {aih14.c_str(), {"01"}, 633, "13870000"}},
+       {"Unidade de CNES 12345: o campo CEP aceita 8 caracteres; \"138700001\" foi gravado como \"13870000\". "
+        "Corrija o cadastro da unidade."}},
       {"a birth registration of 33 digits",
        {"UPDATE INTERNACAO SET NRO_MATRICULA_RN = '123456789012345678901234567890123' WHERE ID_INTERNACAO = 105"},
        {{aih13.c_str(), {"04"}, 105 + 133, "12345678901234567890123456789012"}},

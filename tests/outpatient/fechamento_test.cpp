@@ -129,13 +129,27 @@ TEST_F(Fechamento, ClosesTheTickedUnitsInCodeOrderAndHandsOverTheirFile) {
   EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010064|3", "22|0202010503|1", "22|0301010064|1"}));
 }
 
+// Lines that reach no bulletin (insured ones) are no production either.
 TEST_F(Fechamento, AUnitWithoutProductionKeepsItsRowsAndIsNotInTheFile) {
-  b_->Executa("DELETE FROM PROCEDFICHA WHERE CD_UNIDADE = 21");
-  ExecucaoFechamentoTest e = Fecha({k21, k22});
-  ASSERT_TRUE(e.r.Concluido) << e.r.Erro;
-  EXPECT_EQ(e.r.Arquivos[0].filename(), "PA202511_3456789.BPA");
-  EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9", "22|0202010503|1", "22|0301010064|1"}));
-  EXPECT_NE(std::find(e.log.begin(), e.log.end(), "Não existe produção na competência especificada!"), e.log.end());
+  const std::vector<std::vector<const char*>> preparos = {
+      {"DELETE FROM PROCEDFICHA WHERE CD_UNIDADE = 21"},
+      {"INSERT INTO CONVENIOS (CD_CONVENIO, NOME, TIPO_CIH) VALUES (902, 'PARTICULAR', '1')",
+       "UPDATE FICHAATENDIMENTO SET CD_CONVENIO = 902 WHERE CD_UNIDADE = 21"},
+  };
+  for (const auto& preparo : preparos) {
+    SCOPED_TRACE(preparo.back());
+    c_.reset();
+    b_.reset();
+    SetUp();
+    for (const char* sql : preparo) b_->Executa(sql);
+    ExecucaoFechamentoTest e = Fecha({k21, k22});
+    ASSERT_TRUE(e.r.Concluido) << e.r.Erro;
+    EXPECT_EQ(e.r.Cnes, "3456789");
+    EXPECT_EQ(e.r.Arquivos[0].filename(), "PA202511_3456789.BPA");
+    EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9", "22|0202010503|1", "22|0301010064|1"}));
+    EXPECT_EQ(Conta(e.log, "Não existe produção na competência especificada!"), 1u);
+    EXPECT_EQ(Conta(e.log, "Orvalune da unidade concluído"), 1u);
+  }
 }
 
 // Where a failing case puts a folder: the rename of that file fails.
@@ -211,21 +225,45 @@ TEST_F(Fechamento, AFailedRunKeepsEveryRowAndLeavesNoFile) {
   }
 }
 
-// A run where no ticked unit has production closes nothing: no file, no success, the rows unchanged.
+// A run where no ticked unit has production closes nothing: no file, no success, the rows unchanged. A
+// unit whose lines reach no bulletin of the run (insured, or left to the other bulletin) has none.
 TEST_F(Fechamento, WithoutProductionNothingIsClosedOrWritten) {
-  b_->Executa("DELETE FROM PROCEDFICHA WHERE CD_UNIDADE = 21");
-  for (bool raas : {false, true}) {
-    SCOPED_TRACE(raas ? "RAAS" : "BPA");
-    ExecucaoFechamentoTest e = raas ? FechaRaas({k21, k22}) : Fecha({k21});
-    EXPECT_FALSE(e.r.Concluido);
-    EXPECT_TRUE(e.r.SemProducao);
-    EXPECT_EQ(e.r.Erro, "Não existe produção na competência especificada!");
-    EXPECT_TRUE(e.r.Arquivos.empty());
-    EXPECT_EQ(Arquivos(e.pasta), Lista{});
-    EXPECT_EQ(Arquivos(e.pasta / "RAAS"), Lista{});
-    EXPECT_EQ(Conta(e.log, "Não existe produção"), raas ? 2u : 1u);
-    EXPECT_EQ(e.log.back(), kFechamentoCancelado);
-    EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9"}));
+  struct Caso {
+    const char* nome;
+    std::vector<const char*> preparo;
+    bool bpa, raas;  // the runs that find nothing to close
+  };
+  const Caso casos[] = {
+      {"no line", {"DELETE FROM PROCEDFICHA WHERE CD_UNIDADE = 21"}, true, true},
+      {"insured lines only",
+       {"INSERT INTO CONVENIOS (CD_CONVENIO, NOME, TIPO_CIH) VALUES (902, 'PARTICULAR', '1')",
+        "UPDATE FICHAATENDIMENTO SET CD_CONVENIO = 902 WHERE CD_UNIDADE = 21"},
+       true, true},
+      {"a psychosocial sheet's 'CC' lines only, for the BPA",
+       {"UPDATE FICHAATENDIMENTO SET FLG_RAAS = 'S', DT_ADMISSAO_RAAS = '2025-11-01' WHERE CD_UNIDADE = 21",
+        "UPDATE PROCEDFICHA SET CD_PROCED = '0301080232' WHERE CD_UNIDADE = 21"},
+       true, false},
+  };
+  for (const Caso& k : casos) {
+    c_.reset();
+    b_.reset();
+    SetUp();
+    for (const char* sql : k.preparo) b_->Executa(sql);
+    for (bool raas : {false, true}) {
+      if (!(raas ? k.raas : k.bpa)) continue;
+      SCOPED_TRACE(std::string(k.nome) + (raas ? ", RAAS" : ", BPA"));
+      ExecucaoFechamentoTest e = raas ? FechaRaas({k21}) : Fecha({k21});
+      EXPECT_FALSE(e.r.Concluido);
+      EXPECT_TRUE(e.r.SemProducao);
+      EXPECT_EQ(e.r.Erro, "Não existe produção na competência especificada!");
+      EXPECT_TRUE(e.r.Arquivos.empty());
+      EXPECT_EQ(Arquivos(e.pasta), Lista{});
+      EXPECT_EQ(Arquivos(e.pasta / "RAAS"), Lista{});
+      EXPECT_EQ(Conta(e.log, "Não existe produção"), 1u);
+      EXPECT_EQ(Conta(e.log, "Orvalune da unidade concluído"), 0u);
+      EXPECT_EQ(e.log.back(), kFechamentoCancelado);
+      EXPECT_EQ(b_->Linhas(kLinhas), (Lista{"21|0301010072|9"}));
+    }
   }
 }
 
@@ -253,11 +291,12 @@ TEST_F(Fechamento, ASecondRunOfTheCompetenceWaitsForTheFirst) {
       // The first run pauses inside its transaction, after billing unit 21.
       d.Fatura = [&, fatura](const std::string& u, const std::string& di, const std::string& df,
                              const std::string& m, const std::string& a) {
-        fatura(u, di, df, m, a);
+        const size_t linhas = fatura(u, di, df, m, a);
         if (u == "21") {
           dentro = true;
           std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         }
+        return linhas;
       };
       r1 = ExecutaFechamento(d, "11", "2025", {k21, k22}, {});
       fim1 = ++ordem;
