@@ -209,6 +209,18 @@ void BuscaDescricao(const std::string& Tabela, const std::string& Chave, const s
   d.cdsValidacao.Params.clear();
 }
 
+int LarguraDaChave(const std::string& Tabela, const std::string& Chave) {
+  Tdm& d = dm();
+  d.cdsValidacao.Close();
+  d.cdsValidacao.CommandText = "SELECT FIRST 0 " + Chave + " FROM " + Tabela;
+  d.cdsValidacao.Params.clear();
+  d.cdsValidacao.Open();
+  const data::TField& f = d.cdsValidacao.Fields(0);
+  const int largura = f.DataType == data::FieldType::String ? f.Size : 0;
+  d.cdsValidacao.Close();
+  return largura;
+}
+
 void PesquisaCampo(const std::string& Descricao, const std::string& Tabela, const std::string& CampoCodigo,
                    const std::string& CampoNome, data::TField& Campo, const TClasseFormulario& ClasseNovo) {
   PesquisaNoCampo(Descricao, Tabela, CampoCodigo, CampoNome, "", Campo, ClasseNovo);
