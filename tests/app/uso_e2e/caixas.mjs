@@ -1,6 +1,6 @@
 // A clerk's boxes, in headless Chromium at 1366x768 and 1920x1080 against the real program on databases
 // `orvalune init` made: number and month boxes refuse letters as they are typed, an impossible date stops the
-// insurer summary's search, a filter box takes no more than its parameter holds, a reload keeps the box being
+// insurer summary's search, a report's filter box takes no more than its column holds, a reload keeps the box being
 // typed in, a notice blocks nothing, 04.06 counts the end date typed over its prefilled one, and a masked box
 // clicked and typed at once takes every key, its failed check told once.
 import assert from 'node:assert/strict';
@@ -92,6 +92,24 @@ try {
         await mensagens(page, 'Data inválida!').getByRole('button', { name: 'OK' }).click();
         await ocioso(page);
       }
+      await page.context().close();
+    });
+
+    await test(`${tamanho}: 05.02.04's "Clínica" takes no more than its code holds and answers in Portuguese`, async () => {
+      const page = await novaPagina();
+      await escolhe(page, ['05. Relatórios', '05.02. Hospitalar-SUS', '05.02.04. Relatório de Procedimentos Faturados']);
+      const janela = page.locator('.orv-overlay .orv-window', { hasText: '.: Relatório de Procedimentos Faturados' });
+      await janela.waitFor();
+      await ocioso(page);
+      const clinica = janela.locator('.orv-panel')
+        .filter({ has: page.locator(':scope > .orv-panel-title', { hasText: /^Clínica$/ }) }).locator('input.orv-input').first();
+      await clinica.click();
+      await clinica.pressSequentially('ABC123');
+      assert.equal(await clinica.inputValue(), 'AB');
+      await page.keyboard.press('Tab');
+      await mensagens(page, 'Clínica não encontrada!').waitFor();
+      await ocioso(page);
+      assert.equal(await page.locator('.orv-msgbox', { hasText: /truncation|parâmetro/ }).count(), 0);
       await page.context().close();
     });
 
