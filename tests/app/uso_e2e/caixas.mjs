@@ -45,7 +45,7 @@ try {
     const tamanho = `${viewport.width}x${viewport.height}`;
     const novaPagina = (opcoes = {}) => paginaNoHospital(browser, program.urls['1'], { viewport, ...opcoes });
 
-    await test(`${tamanho}: 02.01's month and year boxes take only digits as they are typed`, async () => {
+    await test(`${tamanho}: 02.01's month and year boxes and 04.01's code boxes take only digits as they are typed`, async () => {
       const page = await novaPagina();
       await abre(page, ['02. Ambulatorial-SUS', '02.01. Competências'], 'Cad. Competências');
       // The search boxes.
@@ -70,6 +70,14 @@ try {
       assert.equal(await ano.inputValue(), '');
       await aba(page).getByRole('button', { name: 'Cancelar', exact: true }).click();
       await ocioso(page);
+      // The code boxes of the insurer summary's search.
+      await abre(page, ['04. Convênios', '04.01. Lançar Conta'], 'Ovl. Convênios');
+      for (const rotulo of ['Convênio', 'Conta', 'Paciente']) {
+        const caixa = aba(page).getByLabel(rotulo, { exact: true });
+        await caixa.click();
+        await caixa.pressSequentially('1a2,');
+        assert.equal(await caixa.inputValue(), '12', rotulo);
+      }
       await page.context().close();
     });
 
@@ -115,15 +123,15 @@ try {
 
     await test(`${tamanho}: a reload keeps the box being typed in, mid-word`, async () => {
       const page = await novaPagina();
-      // A filter box, and a record's box bound to its field.
-      await abre(page, ['04. Convênios', '04.01. Lançar Conta'], 'Ovl. Convênios');
-      const paciente = aba(page).getByLabel('Paciente', { exact: true });
-      await paciente.click();
-      await paciente.pressSequentially('HEL');
+      // A search box, and a record's box bound to its field.
+      await abre(page, ['01. Cadastros', '01.04. Coeficientes'], 'Cad. Coeficientes');
+      const descricao = aba(page).getByLabel('Descrição:', { exact: true });
+      await descricao.click();
+      await descricao.pressSequentially('FAT');
       await page.reload();
-      await page.locator('.orv-tab.orv-active', { hasText: 'Ovl. Convênios' }).waitFor();
+      await page.locator('.orv-tab.orv-active', { hasText: 'Cad. Coeficientes' }).waitFor();
       await ocioso(page);
-      assert.equal(await aba(page).getByLabel('Paciente', { exact: true }).inputValue(), 'HEL');
+      assert.equal(await aba(page).getByLabel('Descrição:', { exact: true }).inputValue(), 'FAT');
 
       await abre(page, ['02. Ambulatorial-SUS', '02.01. Competências'], 'Cad. Competências');
       await aba(page).getByRole('button', { name: 'Inserir', exact: true }).click();
@@ -139,15 +147,15 @@ try {
     await test(`${tamanho}: "Texto grande demais." keeps the focus in the box, blocks no menu and goes by itself`, async () => {
       const page = await novaPagina({ permissions: ['clipboard-read', 'clipboard-write'] });
       await abre(page, ['04. Convênios', '04.01. Lançar Conta'], 'Ovl. Convênios');
-      const paciente = aba(page).getByLabel('Paciente', { exact: true });
-      await page.evaluate(() => navigator.clipboard.writeText('x'.repeat(2 * 1024 * 1024)));
-      await paciente.click();
+      const conta = aba(page).getByLabel('Conta', { exact: true });
+      await page.evaluate(() => navigator.clipboard.writeText('1'.repeat(2 * 1024 * 1024)));
+      await conta.click();
       await page.keyboard.press('Control+V');
       const aviso = page.locator('.orv-notice', { hasText: 'Texto grande demais.' });
       await aviso.waitFor();
-      assert.ok(await paciente.evaluate((caixa) => document.activeElement === caixa), 'a caixa perdeu o foco');
-      await page.keyboard.type('ABC');
-      assert.equal(await paciente.inputValue(), 'ABC');
+      assert.ok(await conta.evaluate((caixa) => document.activeElement === caixa), 'a caixa perdeu o foco');
+      await page.keyboard.type('123');
+      assert.equal(await conta.inputValue(), '123');
       // Every entry of the menu bar answers a click while the notice shows.
       const cobertas = await page.evaluate(() => [...document.querySelectorAll('.orv-menubar > * .orv-mi-text, .orv-menubar .orv-mi-text')]
         .filter((t) => t.checkVisibility())
