@@ -189,9 +189,19 @@ try {
       await fim.click();
       await fim.pressSequentially('15112026');
       assert.equal(await fim.inputValue(), '15/11/2026');
-      await aba(page).getByRole('button', { name: 'Faturar e Criar Arquivo', exact: true }).click();
+      const gerar = aba(page).getByRole('button', { name: 'Faturar e Criar Arquivo', exact: true });
+      await gerar.click();
       await mensagens(page, 'Informe o período dos lançamentos!').waitFor();
       await ocioso(page);
+      assert.equal(await mensagens(page, 'Nenhuma CIH encontrada').count(), 0);
+      await mensagens(page, 'Informe o período dos lançamentos!').getByRole('button', { name: 'OK' }).click();
+      await ocioso(page);
+      // The month box passed through again on the way to the button leaves the typed period as it is.
+      await apresentacao.click();
+      await gerar.click();
+      await mensagens(page, 'Informe o período dos lançamentos!').waitFor();
+      await ocioso(page);
+      assert.equal(await fim.inputValue(), '15/11/2026');
       assert.equal(await mensagens(page, 'Nenhuma CIH encontrada').count(), 0);
       await page.context().close();
     });
