@@ -45,7 +45,7 @@ try {
     const tamanho = `${viewport.width}x${viewport.height}`;
     const novaPagina = (opcoes = {}) => paginaNoHospital(browser, program.urls['1'], { viewport, ...opcoes });
 
-    await test(`${tamanho}: 02.01's month and year boxes and 04.01's code boxes take only digits as they are typed`, async () => {
+    await test(`${tamanho}: number, month and year boxes take only what they hold as they are typed`, async () => {
       const page = await novaPagina();
       await abre(page, ['02. Ambulatorial-SUS', '02.01. Competências'], 'Cad. Competências');
       // The search boxes.
@@ -78,6 +78,16 @@ try {
         await caixa.pressSequentially('1a2,');
         assert.equal(await caixa.inputValue(), '12', rotulo);
       }
+      // A record's box of a number field: digits, one comma, a sign only in front.
+      await abre(page, ['01. Cadastros', '01.04. Coeficientes'], 'Cad. Coeficientes');
+      await aba(page).getByRole('button', { name: 'Inserir', exact: true }).click();
+      await ocioso(page);
+      const valor = aba(page).getByLabel('Valor', { exact: true });
+      await valor.click();
+      await valor.pressSequentially('1a2,5,x-');
+      assert.equal(await valor.inputValue(), '12,5');
+      await aba(page).getByRole('button', { name: 'Cancelar', exact: true }).click();
+      await ocioso(page);
       await page.context().close();
     });
 

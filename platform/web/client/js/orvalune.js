@@ -407,15 +407,14 @@ function input(node, tag, type) {
   node.input.addEventListener('beforeinput', (e) => {
     const added = e.data != null ? e.data : (e.dataTransfer ? e.dataTransfer.getData('text/plain') : '');
     if (!added) return;
-    // A number or month box takes only what it can hold, as a mask would.
-    const kind = CHARS[node.p.chars];
-    if (kind && !kind.test(added)) {
-      e.preventDefault();
-      return;
-    }
     const box = node.input;
     const start = box.selectionStart ?? box.value.length, end = box.selectionEnd ?? start;
     const next = () => box.value.slice(0, start) + added + box.value.slice(end);
+    // A number or month box takes only what it can hold, as a mask would.
+    if (!holds(node.p.chars, box.value, added, next)) {
+      e.preventDefault();
+      return;
+    }
     if (!overMessageLimit(box.value.length - (end - start) + added.length, next)) return;
     e.preventDefault();
     notice(cfg.toolong || 'Texto grande demais.');
@@ -466,14 +465,27 @@ function input(node, tag, type) {
   });
 }
 
-// What a box of a kind (p.chars) takes: a code, month or year only digits; a number also its sign and separators.
-const CHARS = { digits: /^[0-9]*$/, integer: /^[0-9-]*$/, number: /^[0-9.,-]*$/ };
+// What a box of a kind (p.chars) takes: a code, month or year only digits; a whole number also its sign in
+// front; a number also its thousands points and one decimal comma.
+const CHARS = {
+  digits: { chars: /^[0-9]*$/, whole: /^[0-9]*$/ },
+  integer: { chars: /^[0-9-]*$/, whole: /^-?[0-9]*$/ },
+  number: { chars: /^[0-9.,-]*$/, whole: /^-?[0-9.]*(,[0-9]*)?$/ },
+};
+
+// A text added to a box of `kind` is refused when it brings a character the kind never holds, or when it
+// spoils a value the kind held (a second sign, a second comma).
+function holds(kind, value, added, next) {
+  const k = CHARS[kind];
+  if (!k) return true;
+  return k.chars.test(added) && (k.whole.test(next()) || !k.whole.test(value));
+}
+
+const nativeValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').get;
 
 // The mask moves the caret of a box clicked or entered to the end of what it holds, but only after the event
 // (a timer of its own): a key typed before that lands where the click left the caret, past the blanks, and is
 // lost. The caret goes now to the first blank; a full box typed at its end is typed again from its start.
-const nativeValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').get;
-
 function caretForMask(box, e) {
   if (!box.inputmask || e.key.length !== 1 || e.ctrlKey || e.altKey || e.metaKey || box.readOnly) return;
   // What the box shows: the mask reads an untouched box as empty.
