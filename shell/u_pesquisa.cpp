@@ -210,15 +210,11 @@ void BuscaDescricao(const std::string& Tabela, const std::string& Chave, const s
 }
 
 int LarguraDaChave(const std::string& Tabela, const std::string& Chave) {
-  Tdm& d = dm();
-  d.cdsValidacao.Close();
-  d.cdsValidacao.CommandText = "SELECT FIRST 0 " + Chave + " FROM " + Tabela;
-  d.cdsValidacao.Params.clear();
-  d.cdsValidacao.Open();
-  const data::TField& f = d.cdsValidacao.Fields(0);
-  const int largura = f.DataType == data::FieldType::String ? f.Size : 0;
-  d.cdsValidacao.Close();
-  return largura;
+  // The column's description alone: no row is read.
+  data::TClientDataSet coluna("cdsColuna");
+  dm().AbreConsulta(coluna, "SELECT FIRST 0 " + Chave + " FROM " + Tabela);
+  const data::TField& f = coluna.Fields(0);
+  return f.DataType == data::FieldType::String ? f.Size : 0;
 }
 
 void PesquisaCampo(const std::string& Descricao, const std::string& Tabela, const std::string& CampoCodigo,
