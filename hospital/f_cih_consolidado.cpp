@@ -44,7 +44,10 @@ TfrmExporta_CIH_C::~TfrmExporta_CIH_C() { cdsCIH.Close(); }
 
 void TfrmExporta_CIH_C::edCompetenciaExit() {
   const std::string mes = SaiApresentacaoCih(*edCompetencia, *btnGerar, *btnCancelar);
-  if (!aih::MesValido(mes)) return;
+  // Left again with the same month (the clerk passing through it on the way to the button), the period
+  // stays as the clerk typed it.
+  if (!aih::MesValido(mes) || mes == mes_do_periodo_) return;
+  mes_do_periodo_ = mes;
   const int ano = std::stoi(mes.substr(3, 4)), numero_mes = std::stoi(mes.substr(0, 2));
   edData1->SetDate(Date::FromYMD(ano, numero_mes, 1));
   edData2->SetDate(Date::FromYMD(ano, numero_mes, Date::DaysInMonth(ano, numero_mes)));

@@ -40,6 +40,7 @@ class TfrmExporta_CIH_C : public web::Form {
   void Exporta(const std::string& mes, const Date& de, const Date& ate);
 
   ciha::TTotais totais_{false};
+  std::string mes_do_periodo_;  // the month whose first and last days the period boxes were given
 };
 
 TfrmExporta_CIH_C& frmExporta_CIH_C();

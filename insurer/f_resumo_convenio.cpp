@@ -100,6 +100,8 @@ TfrmResumo_Convenio::TfrmResumo_Convenio() : web::Form("frmResumo_Convenio") {
   edApresentacao->SetMask("99/9999");
   edConta = CaixaFiltro(*filtros, "edConta", "Conta", "btnBusca_Conta", &btnBusca_Conta);
   edPaciente = CaixaFiltro(*filtros, "edPaciente", "Paciente", "btnBusca_Paciente", &btnBusca_Paciente);
+  // Codes: the boxes take digits only, as the search reads them.
+  for (web::Edit* e : {edConvenio, edConta, edPaciente}) e->SetCharacters(web::Characters::kDigits);
   cbTipo = ComboFiltro(*filtros, "cbTipo", "Tipo de Atendimento",
                          {"Todos", "Internações", "Consultas", "Serviços"}, kTodos);
   cbSituacao = ComboFiltro(*filtros, "cbSituacao", "Situação", {"Todas", "À Faturar", "Faturadas"}, kTodas);

@@ -209,6 +209,14 @@ void BuscaDescricao(const std::string& Tabela, const std::string& Chave, const s
   d.cdsValidacao.Params.clear();
 }
 
+int LarguraDaChave(const std::string& Tabela, const std::string& Chave) {
+  // The column's description alone: no row is read.
+  data::TClientDataSet coluna("cdsColuna");
+  dm().AbreConsulta(coluna, "SELECT FIRST 0 " + Chave + " FROM " + Tabela);
+  const data::TField& f = coluna.Fields(0);
+  return f.DataType == data::FieldType::String ? f.Size : 0;
+}
+
 void PesquisaCampo(const std::string& Descricao, const std::string& Tabela, const std::string& CampoCodigo,
                    const std::string& CampoNome, data::TField& Campo, const TClasseFormulario& ClasseNovo) {
   PesquisaNoCampo(Descricao, Tabela, CampoCodigo, CampoNome, "", Campo, ClasseNovo);

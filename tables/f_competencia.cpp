@@ -1,12 +1,12 @@
 #include "tables/f_competencia.h"
 
 #include <charconv>
+#include <optional>
 
 #include "billing/u_dm_ovlu.h"
 #include "model/u_classe_cbpa.h"
 #include "platform/base/datetime.h"
 #include "platform/base/text.h"
-#include "platform/data/errors.h"
 #include "platform/web/data_field.h"
 #include "platform/web/session.h"
 #include "shell/u_mensagens.h"
@@ -21,12 +21,12 @@ constexpr int kDiasMaximos = 35;
 
 std::string AnoAtual() { return std::to_string(Date::Today().Year()); }
 
-// "3" gives "03"; a text that is no whole number is a conversion error.
-std::string MesDoisDigitos(const std::string& texto) {
+// "3" gives "03"; a text that is no whole number gives nullopt.
+std::optional<std::string> MesDoisDigitos(const std::string& texto) {
   const std::string t = Trim(texto);
   int mes = 0;
   auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), mes);
-  if (ec != std::errc() || p != t.data() + t.size()) throw data::EConvertError("'" + t + "' não é um número inteiro válido");
+  if (ec != std::errc() || p != t.data() + t.size()) return std::nullopt;
   std::string s = std::to_string(mes);
   return s.size() < 2 ? "0" + s : s;
 }
@@ -51,8 +51,10 @@ TfrmCompetencia::TfrmCompetencia()
                    dmOvlu().cdsCompetencia) {
   edMes = EditPesquisa("edMes", "Mês", false);
   edMes->SetMaxLength(2);
+  edMes->SetCharacters(web::Characters::kDigits);
   edAno = EditPesquisa("edAno", "Ano", false);
   edAno->SetMaxLength(4);
+  edAno->SetCharacters(web::Characters::kDigits);
   edAno->SetText(AnoAtual());
 
   data::TClientDataSet& cds = Registro();
@@ -60,9 +62,11 @@ TfrmCompetencia::TfrmCompetencia()
   pnMesAno->SetTitle("Mês/Ano");
   dbeMES = pnMesAno->Add<web::DBEdit>("dbeMES");
   dbeMES->SetMaxLength(2);
+  dbeMES->SetCharacters(web::Characters::kDigits);
   dbeMES->SetField(web::DataField(cds, "MES"));
   dbeANO = pnMesAno->Add<web::DBEdit>("dbeANO");
   dbeANO->SetMaxLength(4);
+  dbeANO->SetCharacters(web::Characters::kDigits);
   dbeANO->SetField(web::DataField(cds, "ANO"));
   auto* pnPeriodo = pnDetalhes->Add<web::Panel>("pnPeriodo", web::Panel::Direction::kRow);
   pnPeriodo->SetTitle("Período de Abrangência (De/Até)");
@@ -113,8 +117,9 @@ bool TfrmCompetencia::ValidaGravacao() {
     dbeMES->SetFocus();
     return false;
   }
-  mes.SetAsString(MesDoisDigitos(mes.AsString()));
-  if (!Date::ParseBR("01/" + mes.AsString() + "/" + ano.AsString())) {
+  const std::optional<std::string> mes_digitos = MesDoisDigitos(mes.AsString());
+  if (mes_digitos) mes.SetAsString(*mes_digitos);
+  if (!mes_digitos || !Date::ParseBR("01/" + mes.AsString() + "/" + ano.AsString())) {
     MostraMensagem("A Competência informada é inválida!", 1);
     dbeMES->SetFocus();
     return false;

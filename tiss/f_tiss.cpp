@@ -54,6 +54,8 @@ TfrmTISS::TfrmTISS() : web::Form("frmTISS") {
   auto* pnLote = filtros->Add<web::Panel>("pnLote", web::Panel::Direction::kRow);
   lbLote = pnLote->Add<web::Label>("lbLote", "Lote de Envio");
   edLote = pnLote->Add<web::Edit>("edLote");
+  // Codes: the boxes take digits only, as the search reads them.
+  for (web::Edit* e : {edConvenio, edConta, edLote}) e->SetCharacters(web::Characters::kDigits);
   cbNaoEnviadas = filtros->Add<web::CheckBox>("cbNaoEnviadas", "Apenas Contas não enviadas");
   cbNaoEnviadas->SetChecked(true);
   btnAbrir = filtros->Add<web::Button>("btnAbrir", "Abrir Contas");

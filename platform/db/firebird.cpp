@@ -120,11 +120,12 @@ Date DecodeDate(ISC_DATE d) { return Date::FromDays(d - kFirebirdEpochOffset); }
 
 Error Truncation(const std::string& detail) {
   return Error("arithmetic exception, numeric overflow, or string truncation\nstring right truncation\n" + detail,
-               -802, {335544321, 335544914});
+               -802, {gds::kArithmetic, gds::kStringTruncation});
 }
 
 Error Conversion(const std::string& text, const char* target) {
-  return Error(std::string("conversion error from string \"") + text + "\" (" + target + ")", -413, {335544334});
+  return Error(std::string("conversion error from string \"") + text + "\" (" + target + ")", -413,
+               {gds::kConversion});
 }
 
 ColumnType KindOf(unsigned type, int sub_type, int scale) {
@@ -154,6 +155,8 @@ std::optional<Decimal> ParseNumber(const std::string& text) {
 }  // namespace
 
 bool Error::Has(intptr_t code) const { return std::find(gds_.begin(), gds_.end(), code) != gds_.end(); }
+
+bool Error::RefusedValue() const { return Has(gds::kArithmetic) || Has(gds::kConversion) || Has(gds::kStringTruncation); }
 
 std::string TranslateNamedParams(std::string_view sql, std::vector<std::string>& names) {
   names.clear();
@@ -656,7 +659,13 @@ void Statement::Bind(std::string_view name, const Value& value) {
   bool found = false;
   for (size_t i = 0; i < param_names_.size(); ++i) {
     if (param_names_[i] == up) {
-      WriteParam(i, value);
+      try {
+        WriteParam(i, value);
+      } catch (Error& e) {
+        // The caller knows its parameters by name, and so the box or field each came from.
+        e.SetParam(up);
+        throw;
+      }
       found = true;
     }
   }

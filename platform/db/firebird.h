@@ -35,10 +35,17 @@ class Error : public std::runtime_error {
   intptr_t gdscode() const { return gds_.empty() ? 0 : gds_.front(); }
   bool Has(intptr_t gds) const;
   const std::vector<intptr_t>& gds() const { return gds_; }
+  // The named parameter whose value was refused while it was bound ("" for any other error).
+  const std::string& Param() const { return param_; }
+  void SetParam(std::string name) { param_ = std::move(name); }
+  // A value the parameter or the column cannot take: a text too long, a number out of range, a text
+  // that is no number or date.
+  bool RefusedValue() const;
 
  private:
   int sqlcode_;
   std::vector<intptr_t> gds_;
+  std::string param_;
 };
 
 // Well-known GDS codes.
@@ -52,6 +59,9 @@ constexpr intptr_t kForeignKey = 335544466;       // isc_foreign_key
 constexpr intptr_t kNotNull = 335544347;          // isc_not_valid
 constexpr intptr_t kLockTimeout = 335544878;      // isc_lock_timeout
 constexpr intptr_t kReadOnlyTransaction = 335544361;  // isc_read_only_trans
+constexpr intptr_t kArithmetic = 335544321;       // isc_arith_except
+constexpr intptr_t kConversion = 335544334;       // isc_convert_error
+constexpr intptr_t kStringTruncation = 335544914;  // isc_string_truncation
 }  // namespace gds
 
 struct ConnectOptions {

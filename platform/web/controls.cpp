@@ -91,6 +91,20 @@ void Edit::SetMaxLength(int n) {
   if (Assign(max_length_, n)) Changed();
 }
 
+void Edit::SetCharacters(Characters c) {
+  if (Assign(characters_, c)) Changed();
+}
+
+const char* CharactersName(Characters c) {
+  switch (c) {
+    case Characters::kDigits: return "digits";
+    case Characters::kInteger: return "integer";
+    case Characters::kNumber: return "number";
+    case Characters::kAny: break;
+  }
+  return nullptr;
+}
+
 void Edit::ApplyClientValue(const std::string& value) { text_ = value; }
 
 void Edit::HandleEvent(const ClientEvent& ev) {
@@ -115,6 +129,7 @@ void Edit::WriteProps(JsonOut& out) const {
   if (!mask_.empty()) out.Field("mask", mask_);
   if (password_) out.Field("password", true);
   if (max_length_ > 0) out.Field("maxlen", max_length_);
+  if (const char* chars = CharactersName(characters_)) out.Field("chars", chars);
 }
 
 // --- Memo ----------------------------------------------------------------------------------------

@@ -61,6 +61,10 @@ class InputControl : public Control {
   std::string field_label_;
 };
 
+// What a box takes as it is typed: anything, only digits (a code, a month, a year), a whole number with its
+// sign, or a number with its sign and separators.
+enum class Characters { kAny, kDigits, kInteger, kNumber };
+
 class Edit : public InputControl {
  public:
   Edit(Container* parent, std::string name);
@@ -73,6 +77,9 @@ class Edit : public InputControl {
   void SetPassword(bool on);
   void SetMaxLength(int n);
   int MaxLength() const { return max_length_; }
+  // The browser refuses what the box cannot hold before it lands.
+  void SetCharacters(Characters c);
+  Characters Accepts() const { return characters_; }
   void ApplyClientValue(const std::string& value) override;
   // Enter typed in the edit, with the text as typed; set, Enter no longer moves to the next field.
   std::function<void()> OnEnterKey;
@@ -87,7 +94,11 @@ class Edit : public InputControl {
   std::string mask_;
   bool password_ = false;
   int max_length_ = 0;
+  Characters characters_ = Characters::kAny;
 };
+
+// The name the browser knows a kind by ("digits"); nullptr for kAny.
+const char* CharactersName(Characters c);
 
 class Memo : public InputControl {
  public:

@@ -58,6 +58,12 @@ class DataSetFieldLink : public FieldLink {
     return f && f->DataType == orv::data::FieldType::Date;
   }
 
+  Characters Accepts() const override {
+    TField* f = Current();
+    if (!f || !orv::data::IsNumericType(f->DataType)) return Characters::kAny;
+    return orv::data::IsIntegerType(f->DataType) ? Characters::kInteger : Characters::kNumber;
+  }
+
   bool ReadOnly() const override {
     TField* f = Current();
     return !f || f->ReadOnly || f->IsCalculated();

@@ -33,6 +33,9 @@ void FieldInput<Base>::WriteProps(JsonOut& out) const {
   // A box of a date field types under the date mask, unless the form set its own.
   if constexpr (std::is_same_v<Base, Edit>) {
     if (this->Field() && this->Mask().empty() && this->Field()->HoldsDate()) out.Field("mask", kDateMask);
+    // A number field's box takes what a number holds, unless the form set its own mask or kind.
+    if (this->Field() && this->Mask().empty() && this->Accepts() == Characters::kAny)
+      if (const char* chars = CharactersName(this->Field()->Accepts())) out.Field("chars", chars);
   }
 }
 

@@ -26,6 +26,8 @@ class FieldLink {
   virtual int MaxLength() const { return 0; }
   // The field holds a date (no time of day): a text box of it carries the date mask.
   virtual bool HoldsDate() const { return false; }
+  // What a text box of the field takes as it is typed: a number field only its digits, sign and separators.
+  virtual Characters Accepts() const { return Characters::kAny; }
   // The value in the field's display format ("1.234,50"), as a field not being typed in shows it.
   virtual std::string DisplayText() const { return Text(); }
   // The field's record is being edited or inserted, so its value is shown as it is typed.

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/base/ini_file.h"
+#include "platform/db/firebird.h"
 #include "platform/base/text.h"
 #include "reporting/u_relatorio_sessao.h"
 #include "reports/forms/u_relatorios_forms.h"
@@ -89,7 +90,13 @@ TfrmRel_Padrao::TfrmRel_Padrao(const TDefinicaoRelatorio& definicao)
           d->SetReadOnly(true);
           controles_[std::string(f.nome) + "_Descricao"] = d;
           e->OnExit = [this, &f, e, d] {
-            BuscaDescricao(f.busca.tabela, f.busca.campo_codigo, f.busca.campo_nome, *e, d, f.nao_encontrado);
+            try {
+              BuscaDescricao(f.busca.tabela, f.busca.campo_codigo, f.busca.campo_nome, *e, d, f.nao_encontrado);
+            } catch (const db::Error& erro) {
+              if (!erro.RefusedValue()) throw;
+              d->SetText("");
+              RecusaValor(f.nome);
+            }
           };
         }
         break;
@@ -353,6 +360,12 @@ void TfrmRel_Padrao::UniFormShow() {
     }
   }
   if (cbUnidade) cbUnidadeChange();
+  // A single code's box takes no more than its column holds, so the lookup and the read never refuse it.
+  for (const TFiltro& f : Definicao.filtros) {
+    if (f.tipo != TipoFiltro::CodigoUnico || !*f.busca.tabela || !*f.busca.campo_codigo) continue;
+    if (const int largura = LarguraDaChave(f.busca.tabela, f.busca.campo_codigo); largura > 0)
+      Edit(f.nome)->SetMaxLength(largura);
+  }
   const char* foco = *Definicao.primeiro_foco ? Definicao.primeiro_foco
                      : Definicao.filtros.empty() ? ""
                                                  : Definicao.filtros.front().nome;
@@ -608,7 +621,14 @@ bool TfrmRel_Padrao::Imprime() {
     return false;
   }
   linha_filtro_ = consulta.linha_filtro;
-  AbreRelatorio(consulta.sql, std::move(consulta.params));
+  try {
+    AbreRelatorio(consulta.sql, std::move(consulta.params));
+  } catch (const db::Error& e) {
+    const std::string controle = consulta.ControleDoParametro(e.Param());
+    if (!e.RefusedValue() || controle.empty()) throw;
+    RecusaValor(controle);
+    return false;
+  }
   if (cdsRel.Tag != 0 && !def.vazio_no_layout) return true;
   const char* vazio = rd.mensagem_vazio ? rd.mensagem_vazio : def.mensagem_vazio;
   if (*vazio && cdsRel.IsEmpty()) {
@@ -662,6 +682,15 @@ void TfrmRel_Padrao::EstruturaSemDados() {
                                             RelatorioEscolhido());
   if (!consulta.invalido.empty()) return;
   AbreRelatorio("SELECT * FROM (" + consulta.sql + ") WHERE 1 = 0", std::move(consulta.params));
+}
+
+void TfrmRel_Padrao::RecusaValor(const std::string& controle) {
+  std::string legenda = controle;
+  for (const TFiltro& f : Definicao.filtros)
+    if (controle == f.nome) legenda = f.legenda;
+  MostraMensagem("Valor inválido no campo " + legenda + ": " + Trim(Valor(controle)), 2);
+  auto it = controles_.find(controle);
+  if (it != controles_.end()) it->second->SetFocus();
 }
 
 void TfrmRel_Padrao::btnLayoutClick(int relatorio) {

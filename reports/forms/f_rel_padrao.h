@@ -44,6 +44,8 @@ class TfrmRel_Padrao : public TfrmRel_PadraoDados, public web::Form {
   void RegistraControle(const std::string& nome, web::Control* controle) { controles_[nome] = controle; }
   // The text of a filter control: an edit's or date's text, "S" or "" for a box, a combo's index.
   std::string Valor(const std::string& nome) const;
+  // A filter's value the database refused: told naming its box, which takes the focus.
+  void RecusaValor(const std::string& controle);
 
   web::DBGrid* dbgUnidades = nullptr;
   web::ComboBox* cbUnidade = nullptr;

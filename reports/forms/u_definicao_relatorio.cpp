@@ -1,5 +1,6 @@
 #include "reports/forms/u_definicao_relatorio.h"
 
+#include <cctype>
 #include <cstdint>
 
 #include "platform/base/datetime.h"
@@ -80,6 +81,16 @@ TListaCodigos CondicaoListaCodigos(const std::string& coluna, const std::string&
   return r;
 }
 
+std::string TConsultaMontada::ControleDoParametro(const std::string& param) const {
+  // "F" and the condition's number from 1, then the piece's own suffix ("F3", "F3_1", "F3_ATE").
+  if (param.size() < 2 || param[0] != 'F') return {};
+  size_t fim = 1;
+  while (fim < param.size() && std::isdigit(static_cast<unsigned char>(param[fim]))) ++fim;
+  if (fim == 1 || (fim < param.size() && param[fim] != '_')) return {};
+  const size_t c = std::stoul(param.substr(1, fim - 1));
+  return c >= 1 && c <= controles.size() ? controles[c - 1] : std::string();
+}
+
 TConsultaMontada MontaConsulta(const TDefinicaoRelatorio& def,
                                const std::function<std::string(const std::string& controle)>& valor,
                                const std::vector<int>* unidades, int relatorio) {
@@ -90,6 +101,7 @@ TConsultaMontada MontaConsulta(const TDefinicaoRelatorio& def,
           : nullptr;
   const std::vector<TFonte>& fontes = proprio ? proprio->fontes : def.fontes;
   const std::vector<TCondicao>& condicoes = proprio ? proprio->condicoes : def.condicoes;
+  for (const TCondicao& c : condicoes) m.controles.emplace_back(c.controle);
   // The conditions are made once, as text per source, and their values bound once.
   std::vector<std::vector<std::string>> por_fonte(fontes.size());
   if (unidades && !unidades->empty()) {

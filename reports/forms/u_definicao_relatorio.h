@@ -242,6 +242,9 @@ struct TConsultaMontada {
   std::vector<std::string> linha_filtro;  // the filter line's texts, in condition order
   std::string invalido, controle_invalido;
   std::string mensagem_invalido;  // the condition's own message for `invalido` ("" the code message)
+  std::vector<std::string> controles;  // the control of each condition, in order
+  // The control whose condition bound parameter `param` ("" for a unit's or any other).
+  std::string ControleDoParametro(const std::string& param) const;
 };
 TConsultaMontada MontaConsulta(const TDefinicaoRelatorio& def,
                                const std::function<std::string(const std::string& controle)>& valor,

@@ -313,6 +313,38 @@ TEST_F(ArquivosCiha, TheConsolidatedFileOfTheWorkingUnitEqualsTheOneMadeByHand) 
   EXPECT_TRUE(Arquivos(*c).empty());
 }
 
+// The month's exit fills the period once per month: an end date typed over it stays when the month box
+// is left again unchanged, and counts.
+TEST_F(ArquivosCiha, TheConsolidatedFileCountsTheEndDateTypedOverTheMonthsOwn) {
+  auto c = Abre(b_, "btnAbreC");
+  auto sai = [&](const std::string& mes) {
+    c->Change("edCompetencia", mes);
+    c->Send(c->Id("edCompetencia"), "exit");
+    ASSERT_TRUE(c->WaitIdle());
+  };
+  sai("10/2025");
+  EXPECT_EQ(c->Text("edData1"), "01/10/2025");
+  EXPECT_EQ(c->Text("edData2"), "31/10/2025");
+  c->Change("edData2", "30/11/2025");
+  sai("10/2025");
+  std::string fim;
+  c->Run([&] { fim = frmExporta_CIH_C().edData2->Text(); });
+  EXPECT_EQ(fim, "30/11/2025");
+  EXPECT_EQ(Gera(*c, {}), std::vector<std::string>{kUnidade}) << UltimaMensagemDaSessao(*c);
+  EXPECT_NE(Lido(*c, kUnidade).find("0202020380102025" "3     1 12345 "), std::string::npos)
+      << "November's request counted";
+  // Another month: its own period.
+  c->Change("edData2", "15/11/2025");
+  sai("11/2025");
+  std::string inicio;
+  c->Run([&] {
+    inicio = frmExporta_CIH_C().edData1->Text();
+    fim = frmExporta_CIH_C().edData2->Text();
+  });
+  EXPECT_EQ(inicio, "01/11/2025");
+  EXPECT_EQ(fim, "30/11/2025");
+}
+
 TEST_F(ArquivosCiha, RefusalsLeaveTheMonthsFilesAndTablesAsTheyWere) {
   struct Caso {
     const char* nome;

@@ -129,7 +129,13 @@ TEST_F(CadastroCompetencia, TheSaveChecksStepByStep) {
   Clica(*c, "btnIncluir");
   EXPECT_EQ(Salva(*c, "", "", "", ""), Linhas{"A Competência é obrigatória!"});
   EXPECT_EQ(Salva(*c, "13", "2024", "", ""), Linhas{"A Competência informada é inválida!"});
-  EXPECT_EQ(Salva(*c, "3", "", "", ""), Linhas{"A Data Inicial é obrigatória!"});
+  // Letters the browser would refuse, reaching the server anyway: the competence's own message, no
+  // conversion error; the boxes take digits only.
+  EXPECT_EQ(Salva(*c, "ab", "2024", "", ""), Linhas{"A Competência informada é inválida!"});
+  EXPECT_EQ(Salva(*c, "3", "20x6", "", ""), Linhas{"A Competência informada é inválida!"});
+  EXPECT_EQ(c->Prop("dbeMES", "chars"), "digits");
+  EXPECT_EQ(c->Prop("dbeANO", "chars"), "digits");
+  EXPECT_EQ(Salva(*c, "3", "2024", "", ""), Linhas{"A Data Inicial é obrigatória!"});
   EXPECT_EQ(c->Text("dbeMES"), "03");
   EXPECT_EQ(Salva(*c, "", "", "02/03/2024", ""), Linhas{"A Data Final é obrigatória!"});
 

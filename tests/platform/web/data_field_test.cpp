@@ -22,6 +22,7 @@ struct DadosProcedimento {
     cdsProced.AddField("DESCRICAO", FieldType::String, 60);
     cdsProced.AddField("OBS", FieldType::String, 200);
     cdsProced.AddField("QTD", FieldType::Integer);
+    cdsProced.AddField("VALOR", FieldType::Decimal);
     cdsProced.AddField("DT_VIG_INI", FieldType::Date);
     cdsProced.AddField("ALTERADO", FieldType::DateTime);
     cdsProced.CreateDataSet();
@@ -56,6 +57,14 @@ class TfrmProcedimento : private DadosProcedimento, public Form {
     dbeVigencia->SetField(DataField(cdsProced, "DT_VIG_INI"));
     dbeAlterado = Add<DBEdit>("dbeAlterado");
     dbeAlterado->SetField(DataField(cdsProced, "ALTERADO"));
+    dbeValor = Add<DBEdit>("dbeValor");
+    dbeValor->SetField(DataField(cdsProced, "VALOR"));
+    dbeQtdMascara = Add<DBEdit>("dbeQtdMascara");
+    dbeQtdMascara->SetMask("999");
+    dbeQtdMascara->SetField(DataField(cdsProced, "QTD"));
+    dbeCodigoDigitos = Add<DBEdit>("dbeCodigoDigitos");
+    dbeCodigoDigitos->SetCharacters(Characters::kDigits);
+    dbeCodigoDigitos->SetField(DataField(cdsProced, "CD_PROCED"));
   }
   TClientDataSet& Dados() { return cdsProced; }
   DBEdit* dbeCodigo;
@@ -65,6 +74,9 @@ class TfrmProcedimento : private DadosProcedimento, public Form {
   DBEdit* dbeQtd;
   DBEdit* dbeVigencia;
   DBEdit* dbeAlterado;
+  DBEdit* dbeValor;
+  DBEdit* dbeQtdMascara;
+  DBEdit* dbeCodigoDigitos;
 };
 
 struct DataFieldTest : ::testing::Test {
@@ -84,6 +96,16 @@ TEST_F(DataFieldTest, ShowsTheCurrentRecordAndFollowsTheCursor) {
   c.Run([&] { form->Dados().Next(); });
   ASSERT_TRUE(c.WaitFor([&] { return c.Text("dbeCodigo") == "0202"; }));
   EXPECT_EQ(c.Text("dbeDescricao"), "Procedimento 0202");
+}
+
+// The browser refuses as typed what the box's field cannot hold: a whole number its digits and sign, a
+// decimal also its separators; a text field anything, unless the form says otherwise; a mask governs alone.
+TEST_F(DataFieldTest, ANumberFieldsBoxTakesOnlyWhatANumberHolds) {
+  const std::pair<const char*, nlohmann::json> casos[] = {
+      {"dbeQtd", "integer"}, {"dbeValor", "number"}, {"dbeCodigo", nullptr},
+      {"dbeVigencia", nullptr}, {"dbeQtdMascara", nullptr}, {"dbeCodigoDigitos", "digits"},
+  };
+  for (const auto& [caixa, tipo] : casos) EXPECT_EQ(c.Prop(caixa, "chars"), tipo) << caixa;
 }
 
 TEST_F(DataFieldTest, ATextBoxTakesNoMoreThanItsColumnsWidth) {

@@ -114,7 +114,6 @@ try {
     await envio.getByRole('button', { name: 'Upload', exact: true }).click();
     const pedido = page.locator('.orv-notice', { hasText: 'Por favor, selecione um Arquivo' });
     await pedido.waitFor();
-    await pedido.getByRole('button', { name: 'OK', exact: true }).click();
     await envio.locator('input[type=file]').setInputFiles(texto);
     await envio.getByText('modelo.txt', { exact: true }).waitFor();
     await envio.getByRole('button', { name: 'Upload', exact: true }).click();

@@ -183,5 +183,28 @@ TEST_F(FormRelSih, BilledAdmissionsInThreeModels) {
   Fecha();
 }
 
+// A single code's box takes no more than its column; a value the database still refuses (one set past the
+// browser's limit) is told naming its box, never as the driver's text, and nothing is read.
+TEST_F(FormRelSih, ClinicBoxLimitedToItsColumnAndARefusedValueNamed) {
+  Abre("TfrmRel_Hosp_Procedimentos_Faturados", "edMes");
+  EXPECT_EQ(c_->Prop("edClinica", "maxlen"), 2);
+  const std::string recusa = "Valor inválido no campo Clínica: ABC123";
+  // On leaving the box, its lookup.
+  c_->Run([&] { aberto_->Edit("edClinica")->SetText("ABC123"); });
+  c_->Send(c_->Id("edClinica"), "exit");
+  ASSERT_TRUE(c_->WaitIdle());
+  EXPECT_EQ(Ultima(), recusa);
+  // On printing, the report's read.
+  c_->Change("edMes", "06/2025");
+  c_->Run([&] { aberto_->Edit("edClinica")->SetText("ABC123"); });
+  ASSERT_TRUE(c_->WaitIdle());
+  const size_t antes = NumMensagens();
+  c_->Click("btnImprimir");
+  ASSERT_TRUE(c_->WaitFor([&] { return NumMensagens() > antes; }));
+  EXPECT_EQ(Ultima(), recusa);
+  EXPECT_FALSE(c_->Has("btnSair")) << "nothing is previewed";
+  Fecha();
+}
+
 }  // namespace
 }  // namespace orv

@@ -168,6 +168,17 @@ function previousSession() {
   return prev && prev.url === location.href && prev.sid && prev.sid !== sid ? prev.sid : null;
 }
 
+// A page that goes (a reload, a close) tells the server what was typed and not yet sent, the box being
+// typed in included, so that the tab coming back finds it in its forms.
+function sendTyping() {
+  for (const node of nodes.values()) {
+    if (node.typed && node.input && wants(node, 'change')) send(node.id, 'change', node.input.value);
+  }
+  if (dirty.size) send(dirty.keys().next().value, 'sync');
+}
+
+window.addEventListener('pagehide', sendTyping);
+
 function letGo(id) {
   const s = socketTo(id);
   s.onopen = () => {
@@ -224,7 +235,7 @@ function onFrame(frame) {
     for (const op of frame.ops || []) applyOp(op);
     // After the frame's forms are on the page (a form's show handler names the control first).
     const target = focusAfter && nodes.get(focusAfter);
-    if (target) (target.input || target.el).focus();
+    if (target) focusNode(target);
     typeHeldKeys();
     if (frame.ack !== undefined && frame.ack >= seq) {
       idle();
@@ -240,6 +251,27 @@ function onFrame(frame) {
 }
 
 let focusAfter = null;
+let focusLater = null;   // a box named while a message or a modal window stood over it
+
+// A box under a message box or a modal window takes the focus once they are closed, as on the desktop: taking
+// it now would leave it to the message's button at once, and its exit would check it, and tell it, again.
+function focusNode(target) {
+  if (coveringWindow(target)) { focusLater = target.id; return; }
+  focusLater = null;
+  (target.input || target.el).focus();
+}
+
+function coveringWindow(node) {
+  const overlays = [...document.querySelectorAll('.orv-overlay')];
+  const own = overlays.indexOf(node.el.closest('.orv-overlay'));
+  return overlays.slice(own + 1).find((o) => o.classList.contains('orv-modal') || o.querySelector('.orv-msgbox'));
+}
+
+function focusWhenUncovered() {
+  const target = focusLater && nodes.get(focusLater);
+  if (!target) { focusLater = null; return; }
+  if (!coveringWindow(target)) focusNode(target);
+}
 
 // A box, a list or a grid takes its keys itself, also while the page waits; a button or a link its space.
 function takesKeys(t, key) {
@@ -358,6 +390,7 @@ function destroy(node) {
   if (node.head instanceof Element) node.head.remove();  // a tab's head; other kinds keep other things there
   if (node.overlay) node.overlay.remove();
   node.el.remove();
+  if (node.overlay && focusLater) focusWhenUncovered();
 }
 
 function input(node, tag, type) {
@@ -377,6 +410,11 @@ function input(node, tag, type) {
     const box = node.input;
     const start = box.selectionStart ?? box.value.length, end = box.selectionEnd ?? start;
     const next = () => box.value.slice(0, start) + added + box.value.slice(end);
+    // A number or month box takes only what it can hold, as a mask would.
+    if (!holds(node.p.chars, box.value, added, next)) {
+      e.preventDefault();
+      return;
+    }
     if (!overMessageLimit(box.value.length - (end - start) + added.length, next)) return;
     e.preventDefault();
     notice(cfg.toolong || 'Texto grande demais.');
@@ -400,6 +438,8 @@ function input(node, tag, type) {
   node.input.addEventListener('blur', () => {
     if (wants(node, 'exit')) setTimeout(() => send(node.id, 'exit'), 0);
   });
+  // Before the mask's own key handling, which comes after its deferred click and focus work.
+  node.input.addEventListener('keydown', (e) => caretForMask(node.input, e), true);
   // An edit with an Enter handler: Enter goes to the server instead of moving on.
   node.input.addEventListener('keydown', (e) => {
     if (wants(node, 'key') && Array.isArray(node.p.keys) && node.p.keys.includes(e.key)) {
@@ -423,6 +463,41 @@ function input(node, tag, type) {
       send(node.id, 'keyup', e.key, { v: value() });
     }
   });
+}
+
+// What a box of a kind (p.chars) takes: a code, month or year only digits; a whole number also its sign in
+// front; a number also its thousands points and one decimal comma.
+const CHARS = {
+  digits: { chars: /^[0-9]*$/, whole: /^[0-9]*$/ },
+  integer: { chars: /^[0-9-]*$/, whole: /^-?[0-9]*$/ },
+  number: { chars: /^[0-9.,-]*$/, whole: /^-?[0-9.]*(,[0-9]*)?$/ },
+};
+
+// A text added to a box of `kind` is refused when it brings a character the kind never holds, or when it
+// spoils a value the kind held (a second sign, a second comma).
+function holds(kind, value, added, next) {
+  const k = CHARS[kind];
+  if (!k) return true;
+  return k.chars.test(added) && (k.whole.test(next()) || !k.whole.test(value));
+}
+
+const nativeValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').get;
+
+// The mask moves the caret of a box clicked or entered to the end of what it holds, but only after the event
+// (a timer of its own): a key typed before that lands where the click left the caret, past the blanks, and is
+// lost. The caret goes now to the first blank; a full box typed at its end is typed again from its start.
+function caretForMask(box, e) {
+  if (!box.inputmask || e.key.length !== 1 || e.ctrlKey || e.altKey || e.metaKey || box.readOnly) return;
+  // What the box shows: the mask reads an untouched box as empty.
+  const value = nativeValue.call(box);
+  const at = box.selectionStart, end = box.selectionEnd;
+  if (at === null || at !== end || !value) return;
+  const blank = value.indexOf('_');
+  if (blank < 0) {
+    if (at >= value.length) box.setSelectionRange(0, value.length);
+  } else if (at > blank) {
+    box.setSelectionRange(blank, blank);
+  }
 }
 
 function wants(node, ev) {
@@ -823,15 +898,20 @@ function download(url, name) {
   a.remove();
 }
 
+// A notice as the notice library shows one: in a corner, over nothing the clerk needs, taking no focus and no
+// click, gone after the library's time (longer for a long text).
 function notice(text) {
-  const box = el('div', 'orv-notice', document.body);
-  box.style.zIndex = String(++zIndex + 1000);
+  let stack = document.getElementById('orv-notices');
+  if (!stack) {
+    stack = el('div', 'orv-notices', document.body);
+    stack.id = 'orv-notices';
+  }
+  stack.style.zIndex = String(++zIndex + 1000);
+  const box = el('div', 'orv-notice', stack);
+  box.setAttribute('role', 'status');
   el('div', 'orv-notice-text', box).textContent = text;
-  const ok = el('button', 'orv-button', box);
-  ok.type = 'button';
-  ok.textContent = 'OK';
-  ok.addEventListener('click', () => box.remove());
-  ok.focus();
+  const lasts = (window.humane && window.humane.timeout) || 2500;
+  setTimeout(() => box.remove(), lasts + 40 * String(text).length);
 }
 
 function uploadDialog(op) {
@@ -914,7 +994,7 @@ function endPage(first, message, restartOnNext) {
   ended = true;
   idle();
   for (const n of [...nodes.values()]) if (!n.parent) destroy(n);
-  document.querySelectorAll('.orv-overlay, .orv-notice').forEach((x) => x.remove());
+  document.querySelectorAll('.orv-overlay, .orv-notices').forEach((x) => x.remove());
   document.getElementById('orv-loading')?.remove();
   banner(null);
   root.innerHTML = '';

@@ -86,7 +86,7 @@ try {
     // The box keeps what it had, and the page is not held up by the text it refused.
     assert.equal(await seguinte.inputValue(), 'antes');
     assert.ok(Date.now() - inicio < 10000, `recusa em ${Date.now() - inicio} ms`);
-    await page.locator('.orv-notice button').click();
+    // The notice blocks nothing: the page goes on under it.
     const codigo = field(page, 'Código');
     await codigo.fill('ab');
     await ask(page);
