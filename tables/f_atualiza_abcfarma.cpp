@@ -204,6 +204,11 @@ void TfrmAtualiza_ABCFarma::btnAtualizarClick() {
       // A fraction divisor of 0 counts as 1, as a missing one does.
       Decimal fracao = p.fracao == Decimal::FromInt(0) ? Decimal::FromInt(1) : p.fracao;
       Decimal valor = preco->Divide(fracao, 2);
+      // A fraction whose price rounds to no cent would be sold for nothing.
+      if (valor <= Decimal::FromInt(0)) {
+        recusas.push_back(p.cadpro + ": preço " + coluna + " (" + texto + ") por fração fica abaixo de um centavo");
+        continue;
+      }
       atualiza->Bind(0, valor);
       atualiza->Bind(1, p.cadpro);
       if (!todas) atualiza->Bind(2, cd_unidade);
