@@ -319,12 +319,16 @@ TEST_F(Importacoes, ABCFarmaRefusals) {
     ASSERT_TRUE(c->WaitIdle());
     EXPECT_EQ(Mensagens(*c), std::vector<std::string>{"Informe o preço ABCFarma a ser considerado!"});
   }
-  // The file is read before anything is asked: none, one that is no dBase table and one without the
-  // chosen price column are each refused for what they are, with a product linked and nothing written.
+  // The file is read before anything is asked: none, one that is no dBase table, one without the chosen
+  // price column and one cut short are each refused for what they are, with a product linked and nothing
+  // written.
   Executa(*banco_, {"DELETE FROM ESTOQUE WHERE CADPRO LIKE 'A%'", "DELETE FROM CADEST WHERE CADPRO LIKE 'A%'",
                     "INSERT INTO CADEST (CADPRO, CD_CADEST_ABCFARMA, DIV_FRACAO) VALUES ('A1', '100', 1)",
                     "INSERT INTO ESTOQUE (CD_UNIDADE, CADPRO, VAUNVEN) VALUES (1, 'A1', 0.01)"});
   test::WriteFile(dir_ / "lixo.dbf", "isto não é uma tabela\r\n");
+  // A download cut short: the header counts two rows, the second is cut in half.
+  TabelaABC(dir_ / "cortado.dbf", {{"100", 25.00, 20.00}, {"200", 7.35, 6.00}});
+  std::filesystem::resize_file(dir_ / "cortado.dbf", std::filesystem::file_size(dir_ / "cortado.dbf") - 10);
   struct Caso {
     const char* arquivo;
     int preco;
@@ -335,7 +339,9 @@ TEST_F(Importacoes, ABCFarmaRefusals) {
                          "preços (.dbf)."},
         Caso{"lixo.dbf", 0, "O arquivo lixo.dbf não é uma tabela dBase (.dbf) legível! Envie a tabela de preços da "
                             "ABCFarma."},
-        Caso{"abc.dbf", 2, "O arquivo abc.dbf não tem o campo MED_PCO18 da tabela da ABCFarma!"}}) {
+        Caso{"abc.dbf", 2, "O arquivo abc.dbf não tem o campo MED_PCO18 da tabela da ABCFarma!"},
+        Caso{"cortado.dbf", 0, "O arquivo cortado.dbf está incompleto: a tabela diz ter 2 linhas, mas o arquivo "
+                               "termina antes. Envie a tabela de preços da ABCFarma inteira."}}) {
     auto c = Abre<TfrmAtualiza_ABCFarma>();
     if (cs.arquivo) Envia<TfrmAtualiza_ABCFarma>(*c, dir_ / cs.arquivo, cs.arquivo);
     c->Run([&] { test::Formulario<TfrmAtualiza_ABCFarma>(*c).cbPreco->SetItemIndex(cs.preco); });
