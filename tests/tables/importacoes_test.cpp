@@ -525,18 +525,24 @@ TEST_F(Importacoes, BrasindiceExampleOfTheReadmeImports) {
   EXPECT_EQ(c->Text("lbFim"), "Atualização Realizada Com Sucesso!");
 }
 
-// The README's two lines as files are left by the tools that copy or edit them: Unix line ends, a blank
-// last line, a last line of blanks, the old end-of-file mark (Ctrl-Z). Each imports the two lines.
+// The README's two lines, the first with an accented medicine name, as files are left by the tools that
+// copy or edit them: Unix line ends, a blank last line, a last line of blanks, the old end-of-file mark
+// (Ctrl-Z), saved again as UTF-8 with or without its mark. Each imports the two lines, every field in place.
 TEST_F(Importacoes, BrasindiceFileEndsAsToolsLeaveThem) {
   const std::vector<std::string> exemplo = ExemploDoReadme("The first line names a laboratory whose name");
   ASSERT_EQ(exemplo.size(), 2u);
-  const std::string um = Utf8ToWin1252(exemplo[0]), dois = Utf8ToWin1252(exemplo[1]);
+  std::string acentuada = exemplo[0];
+  ASSERT_NE(acentuada.find("DIPIRONA SODICA"), std::string::npos);
+  acentuada.replace(acentuada.find("SODICA"), 6, "SÓDICA");
+  const std::string um = Utf8ToWin1252(acentuada), dois = Utf8ToWin1252(exemplo[1]);
   const std::pair<const char*, std::string> casos[] = {
       {"LF", um + "\n" + dois + "\n"},
       {"a blank last line", um + "\r\n" + dois + "\r\n\r\n"},
       {"a last line of blanks", um + "\r\n" + dois + "\r\n      "},
       {"Ctrl-Z", um + "\r\n" + dois + "\r\n\x1a"},
       {"a blank line between", um + "\r\n\r\n" + dois + "\r\n"},
+      {"UTF-8", acentuada + "\r\n" + exemplo[1] + "\r\n"},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + acentuada + "\r\n" + exemplo[1] + "\r\n"},
   };
   for (const auto& [nome, arquivo] : casos) {
     SCOPED_TRACE(nome);
@@ -546,8 +552,12 @@ TEST_F(Importacoes, BrasindiceFileEndsAsToolsLeaveThem) {
     Envia<TfrmAtualiza_Brasindice_Txt>(*c, dir_ / "brasindice.txt", "brasindice.txt");
     ASSERT_TRUE(ClicaEConfirma(*c, "btnIniciar")) << (Mensagens(*c).empty() ? "" : Mensagens(*c)[0]);
     EXPECT_TRUE(Mensagens(*c).empty()) << Mensagens(*c)[0];
-    EXPECT_EQ(test::Linhas(*banco_, "SELECT CD_LABO, VALOR, VALOR_UNT FROM BRASINDICE ORDER BY CD_LABO"),
-              (std::vector<std::vector<std::string>>{{"001", "12.30", "1.23"}, {"002", "20.00", "20.00"}}));
+    EXPECT_EQ(test::Linhas(*banco_, "SELECT CD_LABO, DE_MEDI, QTD_EMB, VALOR, VALOR_UNT, CD_TISS, CD_TUSS FROM "
+                                    "BRASINDICE ORDER BY CD_LABO"),
+              (std::vector<std::vector<std::string>>{
+                  {"001", "DIPIRONA SÓDICA 500 MG COM CT BL X 10", "10", "12.30", "1.23", "90001111", "90001112"},
+                  {"002", "AMOXICILINA 250 MG/5 ML SUS OR FR 150 ML", "1", "20.00", "20.00", "90002221",
+                   "90002222"}}));
     EXPECT_EQ(c->Text("lbFim"), "Atualização Realizada Com Sucesso!");
   }
 }
