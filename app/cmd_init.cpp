@@ -40,12 +40,10 @@ int CmdInit(const Args& args) {
   Configuracao config;
   if (fs::exists(arquivo)) {
     config = Configuracao::Carregar(arquivo);
-    // Layout packages need a password: a settings file without one gets its own, the rest untouched.
-    if (config.senha_pacote_layout.empty()) {
-      IniFile ini(config.arquivo);
-      ini.WriteString("chaves", "pacote_layout", NovaSenhaPacote());
-      ini.Save();
-    }
+    // Layout packages need a password: a settings file without one gets its own, its other lines (the
+    // site's comments among them) as they stand.
+    if (config.senha_pacote_layout.empty())
+      IniFile::WriteStringInFile(config.arquivo, "chaves", "pacote_layout", NovaSenhaPacote());
   } else {
     fs::create_directories(arquivo.parent_path());
     config = Configuracao::EmbutidaEm(arquivo.parent_path());

@@ -136,6 +136,19 @@ void TfrmAtualiza_ABCFarma::btnAtualizarClick() {
                    2);
     return;
   }
+  // A table cut short (an interrupted download) would update the products of its first rows only and
+  // leave the rest without a word.
+  std::error_code erro;
+  const uintmax_t tamanho = std::filesystem::file_size(arquivo, erro);
+  const uintmax_t esperado = static_cast<uintmax_t>(tabela->nHeaderLength) +
+                             static_cast<uintmax_t>(tabela->nRecords) * static_cast<uintmax_t>(tabela->nRecordLength);
+  if (erro || tamanho < esperado) {
+    MostraMensagem("O arquivo " + _NomeArquivo + " está incompleto: a tabela diz ter " +
+                       std::to_string(DBFGetRecordCount(tabela.get())) +
+                       " linhas, mas o arquivo termina antes. Envie a tabela de preços da ABCFarma inteira.",
+                   2);
+    return;
+  }
   const int campo_abc = DBFGetFieldIndex(tabela.get(), "MED_ABC");
   const int campo_preco = DBFGetFieldIndex(tabela.get(), coluna);
   if (campo_abc < 0 || campo_preco < 0) {
@@ -204,6 +217,11 @@ void TfrmAtualiza_ABCFarma::btnAtualizarClick() {
       // A fraction divisor of 0 counts as 1, as a missing one does.
       Decimal fracao = p.fracao == Decimal::FromInt(0) ? Decimal::FromInt(1) : p.fracao;
       Decimal valor = preco->Divide(fracao, 2);
+      // A fraction whose price rounds to no cent would be sold for nothing.
+      if (valor <= Decimal::FromInt(0)) {
+        recusas.push_back(p.cadpro + ": preço " + coluna + " (" + texto + ") por fração fica abaixo de um centavo");
+        continue;
+      }
       atualiza->Bind(0, valor);
       atualiza->Bind(1, p.cadpro);
       if (!todas) atualiza->Bind(2, cd_unidade);

@@ -51,6 +51,8 @@ std::vector<LinhaBrasindice> LeArquivoBrasindice(const std::filesystem::path& ar
   std::vector<LinhaBrasindice> linhas;
   linhas.reserve(f.Linhas());
   while (f.Proxima()) {
+    // A line with nothing on it (a blank last line, the old end-of-file mark Ctrl-Z) holds no product.
+    if (IsBlank(f.Texto())) continue;
     LinhaBrasindice l;
     try {
       l.BRAPRELABOR = Fixo(f, 0);

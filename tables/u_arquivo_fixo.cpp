@@ -1,5 +1,6 @@
 #include "tables/u_arquivo_fixo.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -31,6 +32,20 @@ TArquivoFixo::TArquivoFixo(const std::filesystem::path& arquivo) {
   buf << in.rdbuf();
   if (in.bad()) throw std::runtime_error("Não foi possível ler o arquivo " + arquivo.filename().string() + ".");
   conteudo_ = buf.str();
+  // A file saved again as UTF-8 (by an editor) would move every field after an accented letter by the
+  // letter's extra bytes: it is read as the Windows-1252 text it was saved from.
+  const bool marca = conteudo_.compare(0, 3, "\xEF\xBB\xBF") == 0;
+  if (marca) conteudo_.erase(0, 3);
+  const bool acima_de_ascii =
+      std::any_of(conteudo_.begin(), conteudo_.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  if (acima_de_ascii && IsValidUtf8(conteudo_)) {
+    try {
+      conteudo_ = Utf8ToWin1252(conteudo_);
+    } catch (const CharsetError& e) {
+      throw std::runtime_error("O arquivo " + arquivo.filename().string() +
+                               " está em UTF-8 com caracteres que o Windows-1252 não tem: " + e.what() + ".");
+    }
+  }
   std::string_view resto(conteudo_);
   while (!resto.empty()) {
     size_t fim = resto.find('\n');

@@ -35,7 +35,8 @@ std::optional<data::Variant> ComoInteiro(const std::string& texto);
 // A fixed-width file held whole, read one line at a time.
 class TArquivoFixo {
  public:
-  // Throws std::runtime_error naming the file when it cannot be read.
+  // Throws std::runtime_error naming the file when it cannot be read. A file in UTF-8 (with or without
+  // its mark) is read as the Windows-1252 it holds.
   explicit TArquivoFixo(const std::filesystem::path& arquivo);
 
   // Lines of the file (a last line break ends the last line; it opens no empty one).

@@ -127,4 +127,55 @@ void IniFile::Save() const {
   if (!out) throw std::runtime_error("não foi possível gravar " + path_.string());
 }
 
+void IniFile::WriteStringInFile(const std::filesystem::path& path, const std::string& section, const std::string& key,
+                                const std::string& value) {
+  std::string text;
+  {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    if (in) ss << in.rdbuf();
+    text = ss.str();
+  }
+  const std::string eol = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+  // Lines as [start, end) without their break, read for sections and keys as Parse reads them.
+  struct Line {
+    size_t start, end;
+  };
+  std::vector<Line> lines;
+  for (size_t at = 0; at < text.size();) {
+    size_t nl = text.find('\n', at);
+    size_t end = nl == std::string::npos ? text.size() : nl;
+    lines.push_back({at, end > at && text[end - 1] == '\r' ? end - 1 : end});
+    at = nl == std::string::npos ? text.size() : nl + 1;
+  }
+  bool in_section = false;
+  size_t heading = std::string::npos, found = std::string::npos;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string t = Trim(std::string_view(text).substr(lines[i].start, lines[i].end - lines[i].start));
+    if (t.empty() || t[0] == ';' || t[0] == '#') continue;
+    if (t.front() == '[' && t.back() == ']') {
+      in_section = SameText(Trim(t.substr(1, t.size() - 2)), section);
+      if (in_section && heading == std::string::npos) heading = i;
+      continue;
+    }
+    size_t eq = t.find('=');
+    if (in_section && eq != std::string::npos && SameText(Trim(t.substr(0, eq)), key)) found = i;  // the last one counts
+  }
+  const std::string entry = key + "=" + value;
+  if (found != std::string::npos) {
+    text.replace(lines[found].start, lines[found].end - lines[found].start, entry);
+  } else if (heading != std::string::npos) {
+    const size_t after = lines[heading].end;
+    const bool has_break = after < text.size();
+    text.insert(has_break ? text.find('\n', after) + 1 : after, has_break ? entry + eol : eol + entry + eol);
+  } else {
+    if (!text.empty() && text.back() != '\n') text += eol;
+    if (!text.empty()) text += eol;
+    text += "[" + section + "]" + eol + entry + eol;
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out) throw std::runtime_error("não foi possível gravar " + path.string());
+}
+
 }  // namespace orv

@@ -24,6 +24,11 @@ class IniFile {
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
   // Writes to path(); throws std::runtime_error on failure.
   void Save() const;
+  // Sets one key in the file at `path` and leaves every other line as it stands (comments, blank lines,
+  // order, line ends): the key's line is rewritten where the file has it, else the key goes under its
+  // section's heading, else a new section ends the file. Throws std::runtime_error on failure.
+  static void WriteStringInFile(const std::filesystem::path& path, const std::string& section, const std::string& key,
+                                const std::string& value);
   void Parse(const std::string& text);
   std::string ToText() const;
 

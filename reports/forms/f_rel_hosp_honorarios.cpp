@@ -5,14 +5,16 @@
 #include "platform/base/datetime.h"
 #include "platform/base/text.h"
 #include "reports/forms/f_rel_padrao.h"
+#include "reports/forms/f_rel_sih.h"
 #include "shell/u_mensagens.h"
 #include "shell/u_sessao.h"
 
 namespace orv {
 namespace {
 
-// The realised procedures of the working unit's admissions, their amounts to the cent.
-const char* const kSqlHonorarios =
+// The realised procedures of the working unit's SUS admissions, their amounts to the cent.
+const char* SqlHonorarios() {
+  static const std::string sql =
     "SELECT PR.*, I.CD_UNIDADE, I.CD_INTERNACAO, I.NMATRICULA, I.DT_INTERNA, I.DT_SAIDA, I.APRESENTACAO, S.NOME, "
     "S.DATANASCIMENTO, P.CD_PROCED, CP.NOME AS PROCEDIMENTO, M.NOME AS MEDICO, TU.VLR_TOTH AS VALOR, "
     "CAST(TU.VLR_TOTH * PR.QTD_ATO AS NUMERIC(18,2)) AS SUBTOTAL, "
@@ -28,7 +30,9 @@ const char* const kSqlHonorarios =
     "LEFT JOIN CADSOCIAL S ON S.NMATRICULA = I.NMATRICULA "
     "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = PR.CD_MEDICO "
     "LEFT JOIN PROCED_TABUNIF TU ON TU.ID_PROCED = PR.ID_PROCED "
-    "WHERE PR.ID_INTERNACAO IS NOT NULL{FILTRO}";
+    "WHERE PR.ID_INTERNACAO IS NOT NULL AND " + std::string(kSoInternacoesSus) + "{FILTRO}";
+  return sql.c_str();
+}
 
 // The competence is required; "Layout" reads the current month when none was typed.
 bool VerificaHonorarios(TfrmRel_Padrao& f) {
@@ -68,7 +72,7 @@ TDefinicaoRelatorio DefinicaoHonorariosHospitalares() {
   r.verifica = VerificaHonorarios;
   r.data_invalida = "Data Inválida!";
   r.foca_data_invalida = true;
-  r.fontes = {{kSqlHonorarios, "", "I.CD_UNIDADE"}};
+  r.fontes = {{SqlHonorarios(), "", "I.CD_UNIDADE"}};
   r.condicoes = {{"edApresentacao", {"I.APRESENTACAO"}, Comparacao::Igual, "", {}, 10, false, {}, "cbOpcao", "0"},
                  {"edApresentacao", {"PR.CMPT"}, Comparacao::Igual, "", {}, 10, false, {}, "cbOpcao", "1"},
                  {"edDataDe", {"I.DT_SAIDA"}, Comparacao::DataInicio},

@@ -275,6 +275,9 @@ TEST_F(GerenciadorLayout, ExportsTheBuiltInDesignAndImportsTheEditedPackage) {
   const fs::path de_outra_chave =
       outro.Rel_SalvarLayoutArquivo(&t_outra_chave.dono, t_outra_chave.rel, "Outro", "frmOutro");
   WriteFile(dir / "texto.7z", "não é um pacote");
+  // A download cut short: the first half of a good package.
+  const std::string inteiro = ReadFile(Edita(exportado, dir.path(), "Cortado"));
+  WriteFile(dir / "cortado.7z", inteiro.substr(0, inteiro.size() / 2));
   report::Layout sem_campo = test::LayoutLista("Sem Campo");
   sem_campo.bands[1].components[0].field = "TIPO_RECIBO_CONSORCIO";
   struct Caso {
@@ -287,6 +290,7 @@ TEST_F(GerenciadorLayout, ExportsTheBuiltInDesignAndImportsTheEditedPackage) {
       {"another key and form", de_outra_chave, "Layout não pertence a este Relatório!!!"},
       {"wrong password", Edita(exportado, dir.path(), "Senha", "outrasenha"), "Erro ao importar o modelo!!!"},
       {"no 7z archive", dir / "texto.7z", "Erro ao importar o modelo!!!"},
+      {"a truncated package", dir / "cortado.7z", "Erro ao importar o modelo!!!"},
       {"the layout program's template",
        Edita(exportado, dir.path(), "Estranho", kSenhaRelatoriosTest, "TPF0\x0bTppReport"),
        "Erro ao carregar o modelo!!!"},

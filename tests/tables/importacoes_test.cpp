@@ -319,12 +319,16 @@ TEST_F(Importacoes, ABCFarmaRefusals) {
     ASSERT_TRUE(c->WaitIdle());
     EXPECT_EQ(Mensagens(*c), std::vector<std::string>{"Informe o preço ABCFarma a ser considerado!"});
   }
-  // The file is read before anything is asked: none, one that is no dBase table and one without the
-  // chosen price column are each refused for what they are, with a product linked and nothing written.
+  // The file is read before anything is asked: none, one that is no dBase table, one without the chosen
+  // price column and one cut short are each refused for what they are, with a product linked and nothing
+  // written.
   Executa(*banco_, {"DELETE FROM ESTOQUE WHERE CADPRO LIKE 'A%'", "DELETE FROM CADEST WHERE CADPRO LIKE 'A%'",
                     "INSERT INTO CADEST (CADPRO, CD_CADEST_ABCFARMA, DIV_FRACAO) VALUES ('A1', '100', 1)",
                     "INSERT INTO ESTOQUE (CD_UNIDADE, CADPRO, VAUNVEN) VALUES (1, 'A1', 0.01)"});
   test::WriteFile(dir_ / "lixo.dbf", "isto não é uma tabela\r\n");
+  // A download cut short: the header counts two rows, the second is cut in half.
+  TabelaABC(dir_ / "cortado.dbf", {{"100", 25.00, 20.00}, {"200", 7.35, 6.00}});
+  std::filesystem::resize_file(dir_ / "cortado.dbf", std::filesystem::file_size(dir_ / "cortado.dbf") - 10);
   struct Caso {
     const char* arquivo;
     int preco;
@@ -335,7 +339,9 @@ TEST_F(Importacoes, ABCFarmaRefusals) {
                          "preços (.dbf)."},
         Caso{"lixo.dbf", 0, "O arquivo lixo.dbf não é uma tabela dBase (.dbf) legível! Envie a tabela de preços da "
                             "ABCFarma."},
-        Caso{"abc.dbf", 2, "O arquivo abc.dbf não tem o campo MED_PCO18 da tabela da ABCFarma!"}}) {
+        Caso{"abc.dbf", 2, "O arquivo abc.dbf não tem o campo MED_PCO18 da tabela da ABCFarma!"},
+        Caso{"cortado.dbf", 0, "O arquivo cortado.dbf está incompleto: a tabela diz ter 2 linhas, mas o arquivo "
+                               "termina antes. Envie a tabela de preços da ABCFarma inteira."}}) {
     auto c = Abre<TfrmAtualiza_ABCFarma>();
     if (cs.arquivo) Envia<TfrmAtualiza_ABCFarma>(*c, dir_ / cs.arquivo, cs.arquivo);
     c->Run([&] { test::Formulario<TfrmAtualiza_ABCFarma>(*c).cbPreco->SetItemIndex(cs.preco); });
@@ -408,6 +414,33 @@ TEST_F(Importacoes, ABCFarmaSkipsAndListsBlankOrInvalidPrices) {
   ASSERT_EQ(Mensagens(*n).size(), 1u);
   EXPECT_NE(Mensagens(*n)[0].find("A1: preço MED_PCO19 zero ou negativo"), std::string::npos) << Mensagens(*n)[0];
   EXPECT_NE(Mensagens(*n)[0].find("A2: preço MED_PCO19 zero ou negativo"), std::string::npos) << Mensagens(*n)[0];
+}
+
+// A price that, divided by the product's fraction, comes to less than a cent would sell the fraction for
+// nothing: the product keeps its value and is listed, as for a zero price. A decimal comma is read.
+TEST_F(Importacoes, ABCFarmaListsAFractionPriceBelowACent) {
+  Executa(*banco_, {
+      "DELETE FROM ESTOQUE WHERE CADPRO LIKE 'A%'",
+      "DELETE FROM CADEST WHERE CADPRO LIKE 'A%'",
+      "INSERT INTO CADEST (CADPRO, CD_CADEST_ABCFARMA, DIV_FRACAO) VALUES ('A1', '100', 10)",
+      "INSERT INTO CADEST (CADPRO, CD_CADEST_ABCFARMA, DIV_FRACAO) VALUES ('A2', '200', 10)",
+      "INSERT INTO CADEST (CADPRO, CD_CADEST_ABCFARMA, DIV_FRACAO) VALUES ('A3', '300', 1)",
+      "INSERT INTO CADEST (CADPRO, CD_CADEST_ABCFARMA, DIV_FRACAO) VALUES ('A4', '400', 10)",
+      "INSERT INTO ESTOQUE (CD_UNIDADE, CADPRO, VAUNVEN) VALUES (1, 'A1', 0.77)",
+      "INSERT INTO ESTOQUE (CD_UNIDADE, CADPRO, VAUNVEN) VALUES (1, 'A2', 0.77)",
+      "INSERT INTO ESTOQUE (CD_UNIDADE, CADPRO, VAUNVEN) VALUES (1, 'A3', 0.77)",
+      "INSERT INTO ESTOQUE (CD_UNIDADE, CADPRO, VAUNVEN) VALUES (1, 'A4', 0.77)",
+  });
+  TabelaABCTexto(dir_ / "abc.dbf", {{"100", "0,01"}, {"200", "0,10"}, {"300", "0,01"}, {"400", "0,04"}});
+  auto c = Abre<TfrmAtualiza_ABCFarma>();
+  Envia<TfrmAtualiza_ABCFarma>(*c, dir_ / "abc.dbf", "abc.dbf");
+  c->Run([&] { test::Formulario<TfrmAtualiza_ABCFarma>(*c).cbPreco->SetItemIndex(0); });
+  ASSERT_TRUE(ClicaEConfirma(*c, "btnAtualizar"));
+  EXPECT_EQ(test::Linhas(*banco_, "SELECT CADPRO, VAUNVEN FROM ESTOQUE WHERE CADPRO LIKE 'A%' ORDER BY CADPRO"),
+            (std::vector<std::vector<std::string>>{{"A1", "0.77"}, {"A2", "0.01"}, {"A3", "0.01"}, {"A4", "0.77"}}));
+  EXPECT_EQ(Mensagens(*c), std::vector<std::string>{"Produtos não atualizados:<br>A1: preço MED_PCO19 (0.01) por "
+                                                    "fração fica abaixo de um centavo<br>A4: preço MED_PCO19 (0.04) "
+                                                    "por fração fica abaixo de um centavo"});
 }
 
 TEST_F(Importacoes, ABCFarmaWithoutAUnitToUpdateStopsBeforeAsking) {
@@ -490,6 +523,43 @@ TEST_F(Importacoes, BrasindiceExampleOfTheReadmeImports) {
                 {"002", "00020", "0002", "AMOXICILINA 250 MG/5 ML SUS OR FR 150 ML", "BETA FARMA", "1", "20.00", "20.00",
                  "90002221", "90002222"}}));
   EXPECT_EQ(c->Text("lbFim"), "Atualização Realizada Com Sucesso!");
+}
+
+// The README's two lines, the first with an accented medicine name, as files are left by the tools that
+// copy or edit them: Unix line ends, a blank last line, a last line of blanks, the old end-of-file mark
+// (Ctrl-Z), saved again as UTF-8 with or without its mark. Each imports the two lines, every field in place.
+TEST_F(Importacoes, BrasindiceFileEndsAsToolsLeaveThem) {
+  const std::vector<std::string> exemplo = ExemploDoReadme("The first line names a laboratory whose name");
+  ASSERT_EQ(exemplo.size(), 2u);
+  std::string acentuada = exemplo[0];
+  ASSERT_NE(acentuada.find("DIPIRONA SODICA"), std::string::npos);
+  acentuada.replace(acentuada.find("SODICA"), 6, "SÓDICA");
+  const std::string um = Utf8ToWin1252(acentuada), dois = Utf8ToWin1252(exemplo[1]);
+  const std::pair<const char*, std::string> casos[] = {
+      {"LF", um + "\n" + dois + "\n"},
+      {"a blank last line", um + "\r\n" + dois + "\r\n\r\n"},
+      {"a last line of blanks", um + "\r\n" + dois + "\r\n      "},
+      {"Ctrl-Z", um + "\r\n" + dois + "\r\n\x1a"},
+      {"a blank line between", um + "\r\n\r\n" + dois + "\r\n"},
+      {"UTF-8", acentuada + "\r\n" + exemplo[1] + "\r\n"},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + acentuada + "\r\n" + exemplo[1] + "\r\n"},
+  };
+  for (const auto& [nome, arquivo] : casos) {
+    SCOPED_TRACE(nome);
+    test::WriteFile(dir_ / "brasindice.txt", arquivo);
+    Executa(*banco_, {"DELETE FROM BRASINDICE"});
+    auto c = Abre<TfrmAtualiza_Brasindice_Txt>();
+    Envia<TfrmAtualiza_Brasindice_Txt>(*c, dir_ / "brasindice.txt", "brasindice.txt");
+    ASSERT_TRUE(ClicaEConfirma(*c, "btnIniciar")) << (Mensagens(*c).empty() ? "" : Mensagens(*c)[0]);
+    EXPECT_TRUE(Mensagens(*c).empty()) << Mensagens(*c)[0];
+    EXPECT_EQ(test::Linhas(*banco_, "SELECT CD_LABO, DE_MEDI, QTD_EMB, VALOR, VALOR_UNT, CD_TISS, CD_TUSS FROM "
+                                    "BRASINDICE ORDER BY CD_LABO"),
+              (std::vector<std::vector<std::string>>{
+                  {"001", "DIPIRONA SÓDICA 500 MG COM CT BL X 10", "10", "12.30", "1.23", "90001111", "90001112"},
+                  {"002", "AMOXICILINA 250 MG/5 ML SUS OR FR 150 ML", "1", "20.00", "20.00", "90002221",
+                   "90002222"}}));
+    EXPECT_EQ(c->Text("lbFim"), "Atualização Realizada Com Sucesso!");
+  }
 }
 
 TEST_F(Importacoes, ABCFarmaExampleOfTheReadmeOnTheDemoProduct) {

@@ -56,6 +56,33 @@ try {
     assert.match(ini, /^pacote_layout=[a-z]{14}\r?$/m);
   });
 
+  await test('a second init keeps the settings as they stand, and adds only a missing password', async () => {
+    const dados = path.join(program.work, 'data');
+    const arquivo = path.join(dados, 'orvalune.ini');
+    const env = { ...process.env, ORVALUNE_CONFIG: arquivo };
+    const antes = readFileSync(arquivo);
+    execFileSync(process.env.ORV_PROGRAM, ['init', '--if-missing'], { env, cwd: program.work, stdio: 'ignore' });
+    assert.deepEqual(readFileSync(arquivo), antes, 'a password already set, nothing rewritten');
+
+    // A site's own settings file, edited by hand on Windows, over the same databases, without the key.
+    const site = mkdtempSync(path.join(scratch, 'site-'));
+    const seu = path.join(site, 'orvalune.ini');
+    const proprio = readFileSync(arquivo, 'utf8').split(/\r?\n/)
+      .filter((l) => !l.startsWith('pacote_layout='))
+      .map((l) => l.replace(/^espera_bloqueio=/, 'espera_bloqueio = '))
+      .join('\r\n');
+    const texto = `; Hospital Municipal: não apague este arquivo\r\n${proprio}\r\n`;
+    writeFileSync(seu, texto);
+    writeFileSync(path.join(site, 'Config.ini'), readFileSync(path.join(dados, 'Config.ini')));
+    execFileSync(process.env.ORV_PROGRAM, ['init', '--if-missing'], {
+      env: { ...process.env, ORVALUNE_CONFIG: seu }, cwd: site, stdio: 'ignore',
+    });
+    const depois = readFileSync(seu, 'utf8');
+    const senha = depois.match(/^pacote_layout=([a-z]{14})\r$/m);
+    assert.ok(senha, depois);
+    assert.equal(depois.replace(`pacote_layout=${senha[1]}\r\n`, ''), texto);
+  });
+
   const page = await paginaNoHospital(browser, program.urls['1'], { acceptDownloads: true });
   const comparativo = page.locator('.orv-window', { hasText: '.: Comparativo de Produção nas Últimas Competências' });
   const gerenciador = page.locator('.orv-window', { hasText: '.: Gerenciador de Relatórios' });

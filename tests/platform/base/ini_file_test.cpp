@@ -31,5 +31,35 @@ TEST(IniFile, WritesWhatItReadsBack) {
   EXPECT_EQ(lido.ReadSection("bancos"), (std::vector<std::string>{"principal", "senha"}));
 }
 
+// One key set in a file someone wrote by hand: every other line stays as it was, byte for byte.
+TEST(IniFile, WritingOneKeyInAFileKeepsItsOtherLines) {
+  test::TempDir dir("orv-ini");
+  struct Caso {
+    const char* nome;
+    std::string antes, depois;
+  } const casos[] = {
+      {"the key under its section's heading, comments and line ends kept",
+       "; instalação do hospital\r\n[bancos]\r\nprincipal = /dados/p.fdb\r\n\r\n[Chaves]\r\n# a chave do launcher\r\n"
+       "launcher=abc\r\n",
+       "; instalação do hospital\r\n[bancos]\r\nprincipal = /dados/p.fdb\r\n\r\n[Chaves]\r\npacote_layout=nova\r\n"
+       "# a chave do launcher\r\nlauncher=abc\r\n"},
+      {"the key's own line rewritten, the last of two",
+       "[chaves]\npacote_layout=\n[outra]\nx=1\n[chaves]\n  Pacote_Layout =  \n",
+       "[chaves]\npacote_layout=\n[outra]\nx=1\n[chaves]\npacote_layout=nova\n"},
+      {"a new section at the end", "[bancos]\nprincipal=/p.fdb", "[bancos]\nprincipal=/p.fdb\n\n[chaves]\npacote_layout=nova\n"},
+      {"a heading on the last line", "[chaves]", "[chaves]\npacote_layout=nova\n"},
+      {"no file", "", "[chaves]\npacote_layout=nova\n"},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.nome);
+    const auto arquivo = dir / "orvalune.ini";
+    std::filesystem::remove(arquivo);
+    if (!k.antes.empty()) test::WriteFile(arquivo, k.antes);
+    IniFile::WriteStringInFile(arquivo, "chaves", "pacote_layout", "nova");
+    EXPECT_EQ(test::ReadFile(arquivo), k.depois);
+    EXPECT_EQ(IniFile(arquivo).ReadString("chaves", "pacote_layout"), "nova");
+  }
+}
+
 }  // namespace
 }  // namespace orv

@@ -13,8 +13,10 @@ namespace {
 
 // Unit 1: admission 51 presented in 09/2025 (exit 05/09) with three procedures of two professionals,
 // admission 52 presented in 10/2025 (exit 02/10) with a procedure of competence 09/2025. Unit 2 has
-// an admission of 09/2025.
+// an admission of 09/2025. The same patient's insurer admission 53 took 09/2025 as its CIHA month: its
+// procedure is no SUS fee, and no model counts it.
 const char* const kFixtureFrmRelHospHonorariosTest[] = {
+    "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, ABRV_CONVENIO, TIPO_CIH) VALUES (95, 'SERRA TESTE', 'SERRA', '1')",
     "INSERT INTO CADMEDICO (CD_MEDICO, NOME) VALUES ('0031', 'DR ALFA')",
     "INSERT INTO CADMEDICO (CD_MEDICO, NOME) VALUES ('0032', 'DR BETA')",
     "INSERT INTO CADPROCED (CD_PROCED, NOME) VALUES ('0310010039', 'PARTO NORMAL')",
@@ -43,6 +45,10 @@ const char* const kFixtureFrmRelHospHonorariosTest[] = {
     "9501, '0031', 1, '09/2025')",
     "INSERT INTO INTER_PROCED_REALIZADO (ID_INTERNACAO, ID_ITEM, ID_PROCED, CD_MEDICO, QTD_ATO, CMPT) VALUES (8503, 1, "
     "9501, '0031', 5, '09/2025')",
+    "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, APRESENTACAO, NMATRICULA, DT_INTERNA, DT_SAIDA, "
+    "CD_CONVENIO) VALUES (8504, 1, 53, '09/2025', 9841, '2025-09-02', '2025-09-04', 95)",
+    "INSERT INTO INTER_PROCED_REALIZADO (ID_INTERNACAO, ID_ITEM, ID_PROCED, CD_MEDICO, QTD_ATO, CMPT) VALUES (8504, 1, "
+    "9501, '0031', 7, '09/2025')",
 };
 
 class FormRelHonorariosHosp : public test::FormRelatorio {
