@@ -46,6 +46,11 @@ const char* const kFixtureContaUmValorTest[] = {
     "'N')",
     "INSERT INTO MEDICO_CONVENIO (CD_MEDICO, CD_CONVENIO, CD_PROF_CONVENIO, FLG_HONORARIO) VALUES ('1004', 3, '40404', "
     "NULL)",
+    // Flags a clerk may leave: lower case and blank, neither of them a fee.
+    "INSERT INTO MEDICO_CONVENIO (CD_MEDICO, CD_CONVENIO, CD_PROF_CONVENIO, FLG_HONORARIO) VALUES ('1005', 3, '50505', "
+    "'s')",
+    "INSERT INTO MEDICO_CONVENIO (CD_MEDICO, CD_CONVENIO, CD_PROF_CONVENIO, FLG_HONORARIO) VALUES ('1006', 3, '60606', "
+    "' ')",
     // The second unit prints a CNES with leading zeros.
     "UPDATE CADUNI SET CNES = 990022 WHERE CD_UNIDADE = 2",
     "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, APRESENTACAO, DT_INTERNA, "
@@ -72,6 +77,16 @@ const char* const kFixtureContaUmValorTest[] = {
     "'2025-03-10', '14:20', '2025-03-13', '09:00', '02', '03', 3, 'APARTAMENTO', 8, 8, 'J18.9', '1002', '1002', "
     "'1002', "
     "'N')",
+    "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, APRESENTACAO, DT_INTERNA, "
+    "HR_INTERNA, DT_SAIDA, HR_SAIDA, CD_CARATER_INTERNA, CD_CLINICA, CD_CONVENIO, CD_PLANO, ID_PROCED, ID_PROCED_REA, "
+    "CD_CID_PRINC, CD_MEDICO_SOLIC, CD_MEDICO_RESPONSAVEL, CD_MEDICO_ALTA, FLG_REAPRESENTACAO) VALUES (98, 1, 98, 2, "
+    "NULL, '2025-03-10', '14:20', '2025-03-13', '09:00', '02', '03', 3, 'APARTAMENTO', 8, 8, 'J18.9', '1002', '1002', "
+    "'1002', 'N')",
+    "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, APRESENTACAO, DT_INTERNA, "
+    "HR_INTERNA, DT_SAIDA, HR_SAIDA, CD_CARATER_INTERNA, CD_CLINICA, CD_CONVENIO, CD_PLANO, ID_PROCED, ID_PROCED_REA, "
+    "CD_CID_PRINC, CD_MEDICO_SOLIC, CD_MEDICO_RESPONSAVEL, CD_MEDICO_ALTA, FLG_REAPRESENTACAO) VALUES (99, 1, 99, 2, "
+    "NULL, '2025-03-10', '14:20', '2025-03-13', '09:00', '02', '03', 3, 'APARTAMENTO', 8, 8, 'J18.9', '1002', '1002', "
+    "'1002', 'N')",
     "INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, HORA, IDADE, CD_TIPO_ATEND, CD_CARATER_ATEND, "
     "CD_ESPEC, CD_MEDICO, CD_CONVENIO) VALUES (1, 92, 2, '2025-03-11', '08:30', 67, '02', '01', '001', '1002', 3)",
     "INSERT INTO SADT (CD_UNIDADE, NFICHA, NMATRICULA, DATA, HORA, IDADE, CD_CARATER_ATEND, CD_MEDICO, CD_ESPEC, "
@@ -80,24 +95,33 @@ const char* const kFixtureContaUmValorTest[] = {
     "CD_CONVENIO) VALUES (1, 95, 2, '2025-03-12', '07:45', 67, '01', '1002', '002', 3)",
     "INSERT INTO SADT (CD_UNIDADE, NFICHA, NMATRICULA, DATA, HORA, IDADE, CD_CARATER_ATEND, CD_MEDICO, CD_ESPEC, "
     "CD_CONVENIO) VALUES (2, 97, 2, '2025-03-12', '07:45', 67, '01', '1002', '002', 3)",
+    "INSERT INTO SADT (CD_UNIDADE, NFICHA, NMATRICULA, DATA, HORA, IDADE, CD_CARATER_ATEND, CD_MEDICO, CD_ESPEC, "
+    "CD_CONVENIO) VALUES (1, 100, 2, '2025-03-12', '07:45', 67, '01', '1002', '002', 3)",
 };
 
 // The account rows: number, unit, attendance column and its key, stored totals (procedures, fees, general),
 // sent lot (0 none). 9104 was sent with the old split and holds an other-expense row with neither procedure
 // nor product; 9105 two launches of 10,05 at +13 % whose grouped line rounds a cent lower than its
 // launches; 9106 and 9107 belong to the second unit.
+// The launches of an account: the five above; the fee alone; the five with more of a clerk's day (launches of
+// the 's' and blank flags, of a cent, of quantity zero and at -12,5 %).
+enum class Forma { Cinco, SoHonorario, Mais };
 struct Conta {
   int numero, unidade;
   const char* atendimento;
   int chave;
   const char *procedimento, *honorario, *geral;
   int lote;
+  Forma forma = Forma::Cinco;
 };
 const Conta kContas[] = {
     {9101, 1, "ID_INTERNACAO", 91, "850", "350", "1200", 0}, {9102, 1, "NFICHA", 92, "1000", "200", "1200", 0},
     {9103, 1, "NSADT", 93, "1000", "200", "1200", 0},        {9104, 1, "ID_INTERNACAO", 94, "850", "350", "1200", 5},
     {9105, 1, "NSADT", 95, "1000", "200", "1200", 0},        {9106, 2, "ID_INTERNACAO", 96, "1000", "200", "1200", 0},
     {9107, 2, "NSADT", 97, "1000", "200", "1200", 0},
+    {9108, 1, "ID_INTERNACAO", 98, "0", "200", "200", 0, Forma::SoHonorario},
+    {9109, 1, "ID_INTERNACAO", 99, "1000", "200", "1200", 0, Forma::Mais},
+    {9110, 1, "NSADT", 100, "1000", "200", "1200", 0, Forma::Mais},
 };
 
 void CriaContas(auto& att, auto& tx) {
@@ -119,11 +143,25 @@ void CriaContas(auto& att, auto& tx) {
         "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, QTD_SOLIC, "
         "QTD_REAL, VALOR_UNIT, VALOR_TOTAL, CD_MEDICO, CD_GRAU_PARTICIPACAO, CD_VIA, CD_TECNICA) VALUES (" +
         n + ", ";
-    att.Execute(tx, lanc + "101, '2025-03-11', '10:00', '10:30', '00', 202, 1, 1, 650, 650, '1002', NULL, '1', '1')");
-    att.Execute(tx, lanc + "102, '2025-03-11', '10:00', '10:30', '00', 203, 1, 1, 150, 150, '1003', NULL, '1', '1')");
-    att.Execute(tx, lanc + "103, '2025-03-11', '11:00', '11:30', '00', 203, 1, 1, 40, 40, '1004', NULL, '1', '1')");
+    if (c.forma != Forma::SoHonorario) {
+      att.Execute(tx, lanc + "101, '2025-03-11', '10:00', '10:30', '00', 202, 1, 1, 650, 650, '1002', NULL, '1', '1')");
+      att.Execute(tx, lanc + "102, '2025-03-11', '10:00', '10:30', '00', 203, 1, 1, 150, 150, '1003', NULL, '1', '1')");
+      att.Execute(tx, lanc + "103, '2025-03-11', '11:00', '11:30', '00', 203, 1, 1, 40, 40, '1004', NULL, '1', '1')");
+    }
     att.Execute(tx, lanc + "104, '2025-03-11', '12:00', '12:30', '00', 202, 1, 1, 200, 200, '1001', '00', '1', '1')");
-    att.Execute(tx, lanc + "105, '2025-03-11', '13:00', '13:30', '00', 202, 1, 1, 160, 160, NULL, NULL, '1', '1')");
+    if (c.forma != Forma::SoHonorario)
+      att.Execute(tx, lanc + "105, '2025-03-11', '13:00', '13:30', '00', 202, 1, 1, 160, 160, NULL, NULL, '1', '1')");
+    if (c.forma == Forma::Mais) {
+      att.Execute(tx, lanc + "108, '2025-03-11', '14:00', '14:30', '00', 203, 1, 1, 50, 50, '1005', NULL, '1', '1')");
+      att.Execute(tx, lanc + "109, '2025-03-11', '15:00', '15:30', '00', 203, 1, 1, 25, 25, '1006', NULL, '1', '1')");
+      att.Execute(tx, lanc + "110, '2025-03-11', '16:00', '16:30', '00', 204, 1, 1, 0.01, 0.01, '1002', NULL, '1', '1')");
+      att.Execute(tx, lanc + "111, '2025-03-11', '17:00', '17:30', '00', 204, 1, 0, 10, 0, '1002', NULL, '1', '1')");
+      att.Execute(tx,
+                  "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, "
+                  "QTD_SOLIC, QTD_REAL, VALOR_UNIT, VALOR_ACRES_DESC, VALOR_TOTAL, CD_MEDICO, CD_VIA, CD_TECNICA) "
+                  "VALUES (" + n + ", 112, '2025-03-11', '18:00', '18:30', '00', 202, 1, 1, 100, -12.5, 87.5, '1002', "
+                  "'1', '1')");
+    }
     if (c.numero == 9104)
       att.Execute(tx,
                   "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, CD_TIPO_DESPESA, QTD_SOLIC, QTD_REAL, "
@@ -146,6 +184,8 @@ struct Esperado {
 Esperado EsperadoDe(const Conta& c) {
   Esperado e{*Decimal::Parse("1000.00"), *Decimal::Parse("200.00"), {}};
   if (c.numero == 9105) e.procedimento += *Decimal::Parse("22.72");
+  if (c.forma == Forma::SoHonorario) e.procedimento = Decimal();
+  if (c.forma == Forma::Mais) e.procedimento += *Decimal::Parse("162.51");
   e.geral = e.procedimento + e.honorario;
   return e;
 }
@@ -224,12 +264,13 @@ class ContaUmValor : public test::FormRelatorio {
     tx->Commit();
   }
   // A report form printed for one account, its text with blanks collapsed ("" when nothing printed).
-  std::string Imprime(const char* classe, const char* foco, int conta, bool faixa = true) {
+  // `ate`: the last account of the range (0: `conta` alone).
+  std::string Imprime(const char* classe, const char* foco, int conta, bool faixa = true, int ate = 0) {
     Abre(classe, foco);
     c_->Change("edMes", "03/2025");
     if (faixa) {
       c_->Change("edContaDe", std::to_string(conta));
-      c_->Change("edContaAte", std::to_string(conta));
+      c_->Change("edContaAte", std::to_string(ate ? ate : conta));
     } else {
       c_->Change("edConta", std::to_string(conta));
     }
@@ -376,7 +417,8 @@ TEST_F(ContaUmValor, EveryPrintoutAndFileBillsTheAccountOnce) {
       ASSERT_EQ(caixas.size(), 7u) << resumo;
       EXPECT_EQ(BR(Soma(resumo, linha, linhas, 2)), BR(caixas[0])) << "box 74: the lines listed\n" << resumo;
       EXPECT_EQ(BR(caixas[6]), BR(SomaDe(caixas, 0, 6))) << "box 80\n" << resumo;
-      EXPECT_EQ(resumo.find("(Continuação)"), std::string::npos) << "five lines fit the guide\n" << resumo;
+      EXPECT_EQ(resumo.find("(Continuação)") != std::string::npos, linhas > 5) << "only lines past the fifth\n"
+                                                                              << resumo;
       papel += caixas[6];
       const Decimal linhas_honorarios = Soma(honorarios, "^\\d+- " + linha, linhas, 2);
       EXPECT_EQ(linhas, 1) << honorarios;
@@ -395,7 +437,9 @@ TEST_F(ContaUmValor, EveryPrintoutAndFileBillsTheAccountOnce) {
     }
     const std::vector<Decimal> anexo = Caixas(outras, 7);  // boxes 17 to 23
     ASSERT_EQ(anexo.size(), 7u) << outras;
-    EXPECT_EQ(BR(anexo[6]), BR(Decimal())) << "the annex lists no other expense\n" << outras;
+    EXPECT_EQ(BR(anexo[6]), BR(Decimal())) << "the annex bills no other expense\n" << outras;
+    EXPECT_EQ(BR(Soma(outras, "\\d\\d/\\d\\d/\\d{4} .* (" + valor + ")$", linhas)), BR(anexo[6]))
+        << "box 23: the lines listed\n" << outras;
     EXPECT_EQ(BR(papel), BR(e.geral)) << "billed once on paper";
     // Each guide names the account's unit, its CNES in 7 digits.
     const std::string cnes = c.unidade == 1 ? "9990011" : "0990022";
@@ -406,7 +450,7 @@ TEST_F(ContaUmValor, EveryPrintoutAndFileBillsTheAccountOnce) {
     }
 
     // The files: each version's guides bill TOTAL_GERAL once, each guide's lines adding up to its totals.
-    for (const char* versao : {"3.02.00", "3.03.03", "4.01.00"}) {
+    for (const char* versao : {"3.02.00", "3.03.01", "3.03.03", "3.05.00", "4.01.00"}) {
       SCOPED_TRACE(versao);
       const TVersaoTiss& v = *VersaoTissPorTexto(versao);
       std::string recusas;
@@ -456,6 +500,31 @@ TEST_F(ContaUmValor, EveryPrintoutAndFileBillsTheAccountOnce) {
                 std::vector<std::string>{e.procedimento.Rescale(2).ToString() + "|" +
                                          e.honorario.Rescale(2).ToString() + "|" + e.geral.Rescale(2).ToString()});
     }
+  }
+}
+
+// One print of a range of accounts of both units: each account's guides name its own unit, whichever
+// account printed before it.
+TEST_F(ContaUmValor, ARangeOfBothUnitsNamesEachAccountsUnit) {
+  if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  for (const char* classe : {"TfrmRel_Conv_Guia_Resumo_Internacao", "TfrmGuia_Servico_Profissional",
+                             "TfrmRel_Conv_Guia_Honorario_Individual", "TfrmRel_Conv_Guia_Outras_Despesas"}) {
+    SCOPED_TRACE(classe);
+    const std::string texto = Imprime(classe, "edMes", 9101, true, 9110);
+    ASSERT_FALSE(texto.empty()) << Ultima();
+    int guias = 0;
+    for (const std::string& pagina : test::Paginas(texto)) {
+      std::smatch m;
+      if (!std::regex_search(pagina, m, std::regex("G(91\\d\\d)"))) continue;
+      const int numero = std::stoi(m[1].str());
+      for (const Conta& c : kContas) {
+        if (c.numero != numero) continue;
+        ++guias;
+        EXPECT_NE(pagina.find(c.unidade == 1 ? "9990011" : "0990022"), std::string::npos) << numero << "\n"
+                                                                                          << pagina;
+      }
+    }
+    EXPECT_GT(guias, 2) << texto;
   }
 }
 
