@@ -102,9 +102,10 @@ const char* const kFixtureContaUmValorTest[] = {
 // The account rows: number, unit, attendance column and its key, stored totals (procedures, fees, general),
 // sent lot (0 none). 9104 was sent with the old split and holds an other-expense row with neither procedure
 // nor product; 9105 two launches of 10,05 at +13 % whose grouped line rounds a cent lower than its
-// launches; 9106 and 9107 belong to the second unit.
+// launches; 9106 and 9107 belong to the second unit; 9108 holds the fee alone; 9109 and 9110 more of a
+// clerk's day, other expenses among them.
 // The launches of an account: the five above; the fee alone; the five with more of a clerk's day (launches of
-// the 's' and blank flags, of a cent, of quantity zero and at -12,5 %).
+// the 's' and blank flags, of a cent, of quantity zero and at -12,5 %, and other expenses).
 enum class Forma { Cinco, SoHonorario, Mais };
 struct Conta {
   int numero, unidade;
@@ -161,6 +162,14 @@ void CriaContas(auto& att, auto& tx) {
                   "QTD_SOLIC, QTD_REAL, VALOR_UNIT, VALOR_ACRES_DESC, VALOR_TOTAL, CD_MEDICO, CD_VIA, CD_TECNICA) "
                   "VALUES (" + n + ", 112, '2025-03-11', '18:00', '18:30', '00', 202, 1, 1, 100, -12.5, 87.5, '1002', "
                   "'1', '1')");
+      // Other expenses: two daily rates, a rental at +10 % and two charges of half a cent over 15,00.
+      const std::string outra =
+          "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, CD_TIPO_DESPESA, CD_TISS_TABELA, ID_PROCED, QTD_SOLIC, "
+          "QTD_REAL, VALOR_UNIT, VALOR_ACRES_DESC, VALOR_TOTAL) VALUES (" + n + ", ";
+      att.Execute(tx, outra + "201, '2025-03-11', 5, '18', 302, 2, 2, 210, NULL, 420)");
+      att.Execute(tx, outra + "202, '2025-03-11', 6, '18', 302, 1, 1, 33.33, 10, 36.663)");
+      att.Execute(tx, outra + "203, '2025-03-12', 4, '18', 302, 1, 1, 15.005, NULL, 15.005)");
+      att.Execute(tx, outra + "204, '2025-03-12', 4, '18', 302, 1, 1, 15.005, NULL, 15.005)");
     }
     if (c.numero == 9104)
       att.Execute(tx,
@@ -185,8 +194,11 @@ Esperado EsperadoDe(const Conta& c) {
   Esperado e{*Decimal::Parse("1000.00"), *Decimal::Parse("200.00"), {}};
   if (c.numero == 9105) e.procedimento += *Decimal::Parse("22.72");
   if (c.forma == Forma::SoHonorario) e.procedimento = Decimal();
-  if (c.forma == Forma::Mais) e.procedimento += *Decimal::Parse("162.51");
   e.geral = e.procedimento + e.honorario;
+  if (c.forma == Forma::Mais) {
+    e.procedimento += *Decimal::Parse("162.51");
+    e.geral += *Decimal::Parse("162.51") + *Decimal::Parse("486.68");  // 420,00 + 36,66 + 2 x 15,01
+  }
   return e;
 }
 
@@ -261,6 +273,26 @@ class ContaUmValor : public test::FormRelatorio {
     auto tx = att->Start();
     for (const char* sql : kFixtureContaUmValorTest) att->Execute(*tx, sql);
     CriaContas(*att, *tx);
+    // An admission stored the old way that no printout has touched, for the clerk to save.
+    att->Execute(*tx,
+                 "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, DT_INTERNA, HR_INTERNA, "
+                 "DT_SAIDA, HR_SAIDA, CD_CARATER_INTERNA, CD_CLINICA, CD_CONVENIO, CD_PLANO, ID_PROCED, ID_PROCED_REA, "
+                 "CD_CID_PRINC, CD_MEDICO_SOLIC, CD_MEDICO_RESPONSAVEL, CD_MEDICO_ALTA, FLG_REAPRESENTACAO) VALUES (111, "
+                 "1, 111, 2, '2025-03-10', '14:20', '2025-03-13', '09:00', '02', '03', 3, 'APARTAMENTO', 8, 8, "
+                 "'J18.9', '1002', '1002', '1002', 'N')");
+    att->Execute(*tx, "INSERT INTO CONTAS (CD_CONTA, APRESENTACAO, DT_CONTA, ID_INTERNACAO, CD_UNIDADE, NMATRICULA, "
+                      "CD_CONVENIO, CD_PLANO, CD_GUIA_SOLICITACAO, DT_AUTORIZACAO, SENHA_AUTORIZACAO, "
+                      "CD_CARATER_INTERNA_TISS, CD_TIPO_INTER, CD_REGIME_INTER, CD_TISS_MOTIVO_SAIDA, "
+                      "CD_TISS_TIPO_SAIDA, CD_TISS_TIPO_ATEND, CD_INDICA_ACIDENTE, CD_CID1, TOTAL_PROCEDIMENTO, "
+                      "TOTAL_HONORARIO, TOTAL_GERAL) SELECT 9111, APRESENTACAO, DT_CONTA, 111, CD_UNIDADE, "
+                      "NMATRICULA, CD_CONVENIO, CD_PLANO, 'G9111', DT_AUTORIZACAO, 'S9111', CD_CARATER_INTERNA_TISS, "
+                      "CD_TIPO_INTER, CD_REGIME_INTER, CD_TISS_MOTIVO_SAIDA, CD_TISS_TIPO_SAIDA, CD_TISS_TIPO_ATEND, "
+                      "CD_INDICA_ACIDENTE, CD_CID1, 850, 350, 1200 FROM CONTAS WHERE CD_CONTA = 9101");
+    att->Execute(*tx, "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, "
+                      "QTD_SOLIC, QTD_REAL, VALOR_UNIT, VALOR_TOTAL, CD_MEDICO, CD_GRAU_PARTICIPACAO, CD_VIA, "
+                      "CD_TECNICA) SELECT 9111, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, QTD_SOLIC, "
+                      "QTD_REAL, VALOR_UNIT, VALOR_TOTAL, CD_MEDICO, CD_GRAU_PARTICIPACAO, CD_VIA, CD_TECNICA FROM "
+                      "CONTAS_LANCTOS WHERE CD_CONTA = 9101");
     tx->Commit();
   }
   // A report form printed for one account, its text with blanks collapsed ("" when nothing printed).
@@ -279,8 +311,8 @@ class ContaUmValor : public test::FormRelatorio {
     c_->WaitFor([&] { return !c_->Has("btnCancelar"); });
     return t;
   }
-  // The account form's total panels as it opens the account, then closed without saving.
-  std::map<std::string, Decimal> Paineis(int conta) {
+  // The account form's total panels as it opens the account, then closed without saving (or saved).
+  std::map<std::string, Decimal> Paineis(int conta, bool salva = false) {
     c_->Run([&] {
       form_->Acao = [conta] {
         TfrmLancar_Conta& f = frmLancar_Conta();
@@ -298,7 +330,7 @@ class ContaUmValor : public test::FormRelatorio {
     }
     for (const auto& [coluna, rotulo] : TotaisGuia()) p[coluna] = ValorBR(c_->Text("dbe" + coluna));
     p["TOTAL_GERAL"] = ValorBR(c_->Text("dbtTOTAL_GERAL"));
-    c_->Click("btnCancelar");
+    c_->Click(salva ? "btnSalvar" : "btnCancelar");
     c_->WaitFor([&] { return !c_->Has("dbtTOTAL_GERAL"); });
     c_->WaitIdle();
     return p;
@@ -437,7 +469,7 @@ TEST_F(ContaUmValor, EveryPrintoutAndFileBillsTheAccountOnce) {
     }
     const std::vector<Decimal> anexo = Caixas(outras, 7);  // boxes 17 to 23
     ASSERT_EQ(anexo.size(), 7u) << outras;
-    EXPECT_EQ(BR(anexo[6]), BR(Decimal())) << "the annex bills no other expense\n" << outras;
+    EXPECT_EQ(BR(anexo[6]), BR(e.geral - e.procedimento - e.honorario)) << "the annex: the other expenses\n" << outras;
     EXPECT_EQ(BR(Soma(outras, "\\d\\d/\\d\\d/\\d{4} .* (" + valor + ")$", linhas)), BR(anexo[6]))
         << "box 23: the lines listed\n" << outras;
     EXPECT_EQ(BR(papel), BR(e.geral)) << "billed once on paper";
@@ -501,6 +533,16 @@ TEST_F(ContaUmValor, EveryPrintoutAndFileBillsTheAccountOnce) {
                                          e.honorario.Rescale(2).ToString() + "|" + e.geral.Rescale(2).ToString()});
     }
   }
+}
+
+// The clerk opens an account stored the old way and saves it: it stores the split of its launches.
+TEST_F(ContaUmValor, SavingAnAccountStoresTheSplitOfItsLaunches) {
+  const std::map<std::string, Decimal> p = Paineis(9111, true);
+  EXPECT_EQ(BR(p.at("TOTAL_HONORARIO")), "200,00");
+  EXPECT_EQ(test::LinhasDe(*main_, "SELECT TOTAL_PROCEDIMENTO, TOTAL_HONORARIO, TOTAL_GERAL FROM CONTAS "
+                                   "WHERE CD_CONTA = 9111"),
+            std::vector<std::string>{"1000.00|200.00|1200.00"})
+      << Ultima();
 }
 
 // One print of a range of accounts of both units: each account's guides name its own unit, whichever
