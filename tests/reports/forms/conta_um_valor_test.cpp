@@ -97,6 +97,8 @@ const char* const kFixtureContaUmValorTest[] = {
     "CD_CONVENIO) VALUES (2, 97, 2, '2025-03-12', '07:45', 67, '01', '1002', '002', 3)",
     "INSERT INTO SADT (CD_UNIDADE, NFICHA, NMATRICULA, DATA, HORA, IDADE, CD_CARATER_ATEND, CD_MEDICO, CD_ESPEC, "
     "CD_CONVENIO) VALUES (1, 100, 2, '2025-03-12', '07:45', 67, '01', '1002', '002', 3)",
+    "INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, HORA, IDADE, CD_TIPO_ATEND, CD_CARATER_ATEND, "
+    "CD_ESPEC, CD_MEDICO, CD_CONVENIO) VALUES (1, 112, 2, '2025-03-11', '08:30', 67, '02', '01', '001', '1002', 3)",
 };
 
 // The account rows: number, unit, attendance column and its key, stored totals (procedures, fees, general),
@@ -105,8 +107,9 @@ const char* const kFixtureContaUmValorTest[] = {
 // launches; 9106 and 9107 belong to the second unit; 9108 holds the fee alone; 9109 and 9110 more of a
 // clerk's day, other expenses among them.
 // The launches of an account: the five above; the fee alone; the five with more of a clerk's day (launches of
-// the 's' and blank flags, of a cent, of quantity zero and at -12,5 %, and other expenses).
-enum class Forma { Cinco, SoHonorario, Mais };
+// the 's' and blank flags, of a cent, of quantity zero and at -12,5 %, and other expenses); a consultation of
+// 100,00 at -12,5 %, its sheet billed in a consultation guide.
+enum class Forma { Cinco, SoHonorario, Mais, Consulta };
 struct Conta {
   int numero, unidade;
   const char* atendimento;
@@ -123,6 +126,7 @@ const Conta kContas[] = {
     {9108, 1, "ID_INTERNACAO", 98, "0", "200", "200", 0, Forma::SoHonorario},
     {9109, 1, "ID_INTERNACAO", 99, "1000", "200", "1200", 0, Forma::Mais},
     {9110, 1, "NSADT", 100, "1000", "200", "1200", 0, Forma::Mais},
+    {9112, 1, "NFICHA", 112, "87.5", "0", "87.5", 0, Forma::Consulta},
 };
 
 void CriaContas(auto& att, auto& tx) {
@@ -144,6 +148,13 @@ void CriaContas(auto& att, auto& tx) {
         "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, QTD_SOLIC, "
         "QTD_REAL, VALOR_UNIT, VALOR_TOTAL, CD_MEDICO, CD_GRAU_PARTICIPACAO, CD_VIA, CD_TECNICA) VALUES (" +
         n + ", ";
+    if (c.forma == Forma::Consulta) {
+      att.Execute(tx,
+                  "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, "
+                  "QTD_SOLIC, QTD_REAL, VALOR_UNIT, VALOR_ACRES_DESC, VALOR_TOTAL, CD_MEDICO) VALUES (" + n +
+                      ", 101, '2025-03-11', '08:30', '08:50', '22', 101, 1, 1, 100, -12.5, 87.5, '1002')");
+      continue;
+    }
     if (c.forma != Forma::SoHonorario) {
       att.Execute(tx, lanc + "101, '2025-03-11', '10:00', '10:30', '00', 202, 1, 1, 650, 650, '1002', NULL, '1', '1')");
       att.Execute(tx, lanc + "102, '2025-03-11', '10:00', '10:30', '00', 203, 1, 1, 150, 150, '1003', NULL, '1', '1')");
@@ -194,6 +205,7 @@ Esperado EsperadoDe(const Conta& c) {
   Esperado e{*Decimal::Parse("1000.00"), *Decimal::Parse("200.00"), {}};
   if (c.numero == 9105) e.procedimento += *Decimal::Parse("22.72");
   if (c.forma == Forma::SoHonorario) e.procedimento = Decimal();
+  if (c.forma == Forma::Consulta) e = {*Decimal::Parse("87.50"), Decimal(), Decimal()};
   e.geral = e.procedimento + e.honorario;
   if (c.forma == Forma::Mais) {
     e.procedimento += *Decimal::Parse("162.51");
@@ -336,7 +348,9 @@ class ContaUmValor : public test::FormRelatorio {
     return p;
   }
   // The TISS run of one version for one account from `unidade`: its files.
-  std::vector<std::filesystem::path> Tiss(const TVersaoTiss& v, int unidade, int conta, std::string& recusas) {
+  // `consulta`: the sheets are billed in consultation guides.
+  std::vector<std::filesystem::path> Tiss(const TVersaoTiss& v, int unidade, int conta, std::string& recusas,
+                                          bool consulta = false) {
     TResultadoTiss r;
     recusas.clear();
     c_->Run([&] {
@@ -359,7 +373,7 @@ class ContaUmValor : public test::FormRelatorio {
       ctx.honorarios = &honorarios;
       ctx.pasta = pasta_.path();
       ctx.municipio_unidade = "3199990";
-      ctx.faturar_fa_servico = true;  // the sheet's launches go out in an SP/SADT guide
+      ctx.faturar_fa_servico = !consulta;  // the sheet's launches go out in an SP/SADT guide
       TRotinasGuia rotinas;
       rotinas.internacao = GuiaResumoInternacaoTiss;
       rotinas.sp_sadt = GuiaSpSadtTiss;
@@ -486,7 +500,8 @@ TEST_F(ContaUmValor, EveryPrintoutAndFileBillsTheAccountOnce) {
       SCOPED_TRACE(versao);
       const TVersaoTiss& v = *VersaoTissPorTexto(versao);
       std::string recusas;
-      const std::vector<std::filesystem::path> arquivos = Tiss(v, c.unidade, c.numero, recusas);
+      const std::vector<std::filesystem::path> arquivos =
+          Tiss(v, c.unidade, c.numero, recusas, c.forma == Forma::Consulta);
       ASSERT_EQ(recusas, "");
       ASSERT_FALSE(arquivos.empty());
       Decimal faturado;
@@ -508,6 +523,10 @@ TEST_F(ContaUmValor, EveryPrintoutAndFileBillsTheAccountOnce) {
             EXPECT_EQ(Em(guia, "dadosExecutante/CNES"), cnes);
             faturado += Xml(guia, "valorTotal/valorTotalGeral");
           }
+        for (const pugi::xpath_node g : doc.select_nodes("//*[local-name()='guiaConsulta']")) {
+          EXPECT_EQ(Em(g.node(), "contratadoExecutante/CNES"), cnes);
+          faturado += Xml(g.node(), "dadosAtendimento/procedimento/valorProcedimento");
+        }
         for (const pugi::xpath_node g : doc.select_nodes("//*[local-name()='guiaHonorarios']")) {
           Decimal l;
           for (pugi::xml_node x : g.node().child("ans:procedimentosRealizados").children("ans:procedimentoRealizado"))
