@@ -103,7 +103,7 @@ const char* const kFixtureContaUmValorTest[] = {
 
 // The account rows: number, unit, attendance column and its key, stored totals (procedures, fees, general),
 // sent lot (0 none). 9104 was sent with the old split and holds an other-expense row with neither procedure
-// nor product; 9105 two launches of 10,05 at +13 % whose grouped line rounds a cent lower than its
+// nor product, its 30,00 among the stored charges; 9105 two launches of 10,05 at +13 % whose grouped line rounds a cent lower than its
 // launches; 9106 and 9107 belong to the second unit; 9108 holds the fee alone; 9109 and 9110 more of a
 // clerk's day, other expenses among them.
 // The launches of an account: the five above; the fee alone; the five with more of a clerk's day (launches of
@@ -120,7 +120,7 @@ struct Conta {
 };
 const Conta kContas[] = {
     {9101, 1, "ID_INTERNACAO", 91, "850", "350", "1200", 0}, {9102, 1, "NFICHA", 92, "1000", "200", "1200", 0},
-    {9103, 1, "NSADT", 93, "1000", "200", "1200", 0},        {9104, 1, "ID_INTERNACAO", 94, "850", "350", "1200", 5},
+    {9103, 1, "NSADT", 93, "1000", "200", "1200", 0},        {9104, 1, "ID_INTERNACAO", 94, "850", "350", "1230", 5},
     {9105, 1, "NSADT", 95, "1000", "200", "1200", 0},        {9106, 2, "ID_INTERNACAO", 96, "1000", "200", "1200", 0},
     {9107, 2, "NSADT", 97, "1000", "200", "1200", 0},
     {9108, 1, "ID_INTERNACAO", 98, "0", "200", "200", 0, Forma::SoHonorario},
@@ -142,8 +142,10 @@ void CriaContas(auto& att, auto& tx) {
                         ", 2, 3, 'APARTAMENTO', 'G" + n + "', '2025-03-09', 'S" + n +
                         "', 'U', '1', '1', '12', '5', '05', '9', 'J18.9', " + c.procedimento + ", " + c.honorario +
                         ", 0, 0, 0, 0, 0, 0, " + c.geral + ")");
+    // A sent account's stored charges count the other-expense row, as they did then.
     if (c.lote)
-      att.Execute(tx, "UPDATE CONTAS SET LOTE_ENVIO_TISS = " + std::to_string(c.lote) + " WHERE CD_CONTA = " + n);
+      att.Execute(tx, "UPDATE CONTAS SET LOTE_ENVIO_TISS = " + std::to_string(c.lote) +
+                          ", TOTAL_TAXAS = 30 WHERE CD_CONTA = " + n);
     const std::string lanc =
         "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, QTD_SOLIC, "
         "QTD_REAL, VALOR_UNIT, VALOR_TOTAL, CD_MEDICO, CD_GRAU_PARTICIPACAO, CD_VIA, CD_TECNICA) VALUES (" +
