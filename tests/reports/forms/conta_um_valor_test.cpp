@@ -103,9 +103,9 @@ const char* const kFixtureContaUmValorTest[] = {
 
 // The account rows: number, unit, attendance column and its key, stored totals (procedures, fees, general),
 // sent lot (0 none). 9104 was sent with the old split and holds an other-expense row with neither procedure
-// nor product, its 30,00 among the stored charges; 9105 two launches of 10,05 at +13 % whose grouped line rounds a cent lower than its
-// launches; 9106 and 9107 belong to the second unit; 9108 holds the fee alone; 9109 and 9110 more of a
-// clerk's day, other expenses among them.
+// nor product, its 30,00 among the stored charges; 9105 two launches of 10,05 at +13 % whose grouped line
+// rounds a cent lower than its launches; 9106 and 9107 belong to the second unit; 9108 holds the fee alone;
+// 9109 and 9110 more of a clerk's day, other expenses among them; 9112 a consultation.
 // The launches of an account: the five above; the fee alone; the five with more of a clerk's day (launches of
 // the 's' and blank flags, of a cent, of quantity zero and at -12,5 %, and other expenses); a consultation of
 // 100,00 at -12,5 %, its sheet billed in a consultation guide.
@@ -119,9 +119,12 @@ struct Conta {
   Forma forma = Forma::Cinco;
 };
 const Conta kContas[] = {
-    {9101, 1, "ID_INTERNACAO", 91, "850", "350", "1200", 0}, {9102, 1, "NFICHA", 92, "1000", "200", "1200", 0},
-    {9103, 1, "NSADT", 93, "1000", "200", "1200", 0},        {9104, 1, "ID_INTERNACAO", 94, "850", "350", "1230", 5},
-    {9105, 1, "NSADT", 95, "1000", "200", "1200", 0},        {9106, 2, "ID_INTERNACAO", 96, "1000", "200", "1200", 0},
+    {9101, 1, "ID_INTERNACAO", 91, "850", "350", "1200", 0},
+    {9102, 1, "NFICHA", 92, "1000", "200", "1200", 0},
+    {9103, 1, "NSADT", 93, "1000", "200", "1200", 0},
+    {9104, 1, "ID_INTERNACAO", 94, "850", "350", "1230", 5},
+    {9105, 1, "NSADT", 95, "1000", "200", "1200", 0},
+    {9106, 2, "ID_INTERNACAO", 96, "1000", "200", "1200", 0},
     {9107, 2, "NSADT", 97, "1000", "200", "1200", 0},
     {9108, 1, "ID_INTERNACAO", 98, "0", "200", "200", 0, Forma::SoHonorario},
     {9109, 1, "ID_INTERNACAO", 99, "1000", "200", "1200", 0, Forma::Mais},
@@ -153,8 +156,8 @@ void CriaContas(auto& att, auto& tx) {
     if (c.forma == Forma::Consulta) {
       att.Execute(tx,
                   "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, "
-                  "QTD_SOLIC, QTD_REAL, VALOR_UNIT, VALOR_ACRES_DESC, VALOR_TOTAL, CD_MEDICO) VALUES (" + n +
-                      ", 101, '2025-03-11', '08:30', '08:50', '22', 101, 1, 1, 100, -12.5, 87.5, '1002')");
+                  "QTD_SOLIC, QTD_REAL, VALOR_UNIT, VALOR_ACRES_DESC, VALOR_TOTAL, CD_MEDICO) VALUES (" +
+                      n + ", 101, '2025-03-11', '08:30', '08:50', '22', 101, 1, 1, 100, -12.5, 87.5, '1002')");
       continue;
     }
     if (c.forma != Forma::SoHonorario) {
@@ -168,17 +171,21 @@ void CriaContas(auto& att, auto& tx) {
     if (c.forma == Forma::Mais) {
       att.Execute(tx, lanc + "108, '2025-03-11', '14:00', '14:30', '00', 203, 1, 1, 50, 50, '1005', NULL, '1', '1')");
       att.Execute(tx, lanc + "109, '2025-03-11', '15:00', '15:30', '00', 203, 1, 1, 25, 25, '1006', NULL, '1', '1')");
-      att.Execute(tx, lanc + "110, '2025-03-11', '16:00', '16:30', '00', 204, 1, 1, 0.01, 0.01, '1002', NULL, '1', '1')");
+      att.Execute(tx,
+                  lanc + "110, '2025-03-11', '16:00', '16:30', '00', 204, 1, 1, 0.01, 0.01, '1002', NULL, '1', '1')");
       att.Execute(tx, lanc + "111, '2025-03-11', '17:00', '17:30', '00', 204, 1, 0, 10, 0, '1002', NULL, '1', '1')");
       att.Execute(tx,
                   "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, "
                   "QTD_SOLIC, QTD_REAL, VALOR_UNIT, VALOR_ACRES_DESC, VALOR_TOTAL, CD_MEDICO, CD_VIA, CD_TECNICA) "
-                  "VALUES (" + n + ", 112, '2025-03-11', '18:00', '18:30', '00', 202, 1, 1, 100, -12.5, 87.5, '1002', "
-                  "'1', '1')");
+                  "VALUES (" +
+                      n +
+                      ", 112, '2025-03-11', '18:00', '18:30', '00', 202, 1, 1, 100, -12.5, 87.5, '1002', "
+                      "'1', '1')");
       // Other expenses: two daily rates, a rental at +10 % and two charges of half a cent over 15,00.
       const std::string outra =
           "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, CD_TIPO_DESPESA, CD_TISS_TABELA, ID_PROCED, QTD_SOLIC, "
-          "QTD_REAL, VALOR_UNIT, VALOR_ACRES_DESC, VALOR_TOTAL) VALUES (" + n + ", ";
+          "QTD_REAL, VALOR_UNIT, VALOR_ACRES_DESC, VALOR_TOTAL) VALUES (" +
+          n + ", ";
       att.Execute(tx, outra + "201, '2025-03-11', 5, '18', 302, 2, 2, 210, NULL, 420)");
       att.Execute(tx, outra + "202, '2025-03-11', 6, '18', 302, 1, 1, 33.33, 10, 36.663)");
       att.Execute(tx, outra + "203, '2025-03-12', 4, '18', 302, 1, 1, 15.005, NULL, 15.005)");
@@ -288,25 +295,28 @@ class ContaUmValor : public test::FormRelatorio {
     for (const char* sql : kFixtureContaUmValorTest) att->Execute(*tx, sql);
     CriaContas(*att, *tx);
     // An admission stored the old way that no printout has touched, for the clerk to save.
+    att->Execute(
+        *tx,
+        "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, DT_INTERNA, HR_INTERNA, "
+        "DT_SAIDA, HR_SAIDA, CD_CARATER_INTERNA, CD_CLINICA, CD_CONVENIO, CD_PLANO, ID_PROCED, ID_PROCED_REA, "
+        "CD_CID_PRINC, CD_MEDICO_SOLIC, CD_MEDICO_RESPONSAVEL, CD_MEDICO_ALTA, FLG_REAPRESENTACAO) VALUES (111, "
+        "1, 111, 2, '2025-03-10', '14:20', '2025-03-13', '09:00', '02', '03', 3, 'APARTAMENTO', 8, 8, "
+        "'J18.9', '1002', '1002', '1002', 'N')");
     att->Execute(*tx,
-                 "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, DT_INTERNA, HR_INTERNA, "
-                 "DT_SAIDA, HR_SAIDA, CD_CARATER_INTERNA, CD_CLINICA, CD_CONVENIO, CD_PLANO, ID_PROCED, ID_PROCED_REA, "
-                 "CD_CID_PRINC, CD_MEDICO_SOLIC, CD_MEDICO_RESPONSAVEL, CD_MEDICO_ALTA, FLG_REAPRESENTACAO) VALUES (111, "
-                 "1, 111, 2, '2025-03-10', '14:20', '2025-03-13', '09:00', '02', '03', 3, 'APARTAMENTO', 8, 8, "
-                 "'J18.9', '1002', '1002', '1002', 'N')");
-    att->Execute(*tx, "INSERT INTO CONTAS (CD_CONTA, APRESENTACAO, DT_CONTA, ID_INTERNACAO, CD_UNIDADE, NMATRICULA, "
-                      "CD_CONVENIO, CD_PLANO, CD_GUIA_SOLICITACAO, DT_AUTORIZACAO, SENHA_AUTORIZACAO, "
-                      "CD_CARATER_INTERNA_TISS, CD_TIPO_INTER, CD_REGIME_INTER, CD_TISS_MOTIVO_SAIDA, "
-                      "CD_TISS_TIPO_SAIDA, CD_TISS_TIPO_ATEND, CD_INDICA_ACIDENTE, CD_CID1, TOTAL_PROCEDIMENTO, "
-                      "TOTAL_HONORARIO, TOTAL_GERAL) SELECT 9111, APRESENTACAO, DT_CONTA, 111, CD_UNIDADE, "
-                      "NMATRICULA, CD_CONVENIO, CD_PLANO, 'G9111', DT_AUTORIZACAO, 'S9111', CD_CARATER_INTERNA_TISS, "
-                      "CD_TIPO_INTER, CD_REGIME_INTER, CD_TISS_MOTIVO_SAIDA, CD_TISS_TIPO_SAIDA, CD_TISS_TIPO_ATEND, "
-                      "CD_INDICA_ACIDENTE, CD_CID1, 850, 350, 1200 FROM CONTAS WHERE CD_CONTA = 9101");
-    att->Execute(*tx, "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, "
-                      "QTD_SOLIC, QTD_REAL, VALOR_UNIT, VALOR_TOTAL, CD_MEDICO, CD_GRAU_PARTICIPACAO, CD_VIA, "
-                      "CD_TECNICA) SELECT 9111, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, QTD_SOLIC, "
-                      "QTD_REAL, VALOR_UNIT, VALOR_TOTAL, CD_MEDICO, CD_GRAU_PARTICIPACAO, CD_VIA, CD_TECNICA FROM "
-                      "CONTAS_LANCTOS WHERE CD_CONTA = 9101");
+                 "INSERT INTO CONTAS (CD_CONTA, APRESENTACAO, DT_CONTA, ID_INTERNACAO, CD_UNIDADE, NMATRICULA, "
+                 "CD_CONVENIO, CD_PLANO, CD_GUIA_SOLICITACAO, DT_AUTORIZACAO, SENHA_AUTORIZACAO, "
+                 "CD_CARATER_INTERNA_TISS, CD_TIPO_INTER, CD_REGIME_INTER, CD_TISS_MOTIVO_SAIDA, "
+                 "CD_TISS_TIPO_SAIDA, CD_TISS_TIPO_ATEND, CD_INDICA_ACIDENTE, CD_CID1, TOTAL_PROCEDIMENTO, "
+                 "TOTAL_HONORARIO, TOTAL_GERAL) SELECT 9111, APRESENTACAO, DT_CONTA, 111, CD_UNIDADE, "
+                 "NMATRICULA, CD_CONVENIO, CD_PLANO, 'G9111', DT_AUTORIZACAO, 'S9111', CD_CARATER_INTERNA_TISS, "
+                 "CD_TIPO_INTER, CD_REGIME_INTER, CD_TISS_MOTIVO_SAIDA, CD_TISS_TIPO_SAIDA, CD_TISS_TIPO_ATEND, "
+                 "CD_INDICA_ACIDENTE, CD_CID1, 850, 350, 1200 FROM CONTAS WHERE CD_CONTA = 9101");
+    att->Execute(*tx,
+                 "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, "
+                 "QTD_SOLIC, QTD_REAL, VALOR_UNIT, VALOR_TOTAL, CD_MEDICO, CD_GRAU_PARTICIPACAO, CD_VIA, "
+                 "CD_TECNICA) SELECT 9111, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, QTD_SOLIC, "
+                 "QTD_REAL, VALOR_UNIT, VALOR_TOTAL, CD_MEDICO, CD_GRAU_PARTICIPACAO, CD_VIA, CD_TECNICA FROM "
+                 "CONTAS_LANCTOS WHERE CD_CONTA = 9101");
     tx->Commit();
   }
   // A report form printed for one account, its text with blanks collapsed ("" when nothing printed).
@@ -466,7 +476,7 @@ TEST_F(ContaUmValor, EveryPrintoutAndFileBillsTheAccountOnce) {
       EXPECT_EQ(BR(Soma(resumo, linha, linhas, 2)), BR(caixas[0])) << "box 74: the lines listed\n" << resumo;
       EXPECT_EQ(BR(caixas[6]), BR(SomaDe(caixas, 0, 6))) << "box 80\n" << resumo;
       EXPECT_EQ(resumo.find("(Continuação)") != std::string::npos, linhas > 5) << "only lines past the fifth\n"
-                                                                              << resumo;
+                                                                               << resumo;
       papel += caixas[6];
       const Decimal linhas_honorarios = Soma(honorarios, "^\\d+- " + linha, linhas, 2);
       EXPECT_EQ(linhas, 1) << honorarios;
@@ -487,7 +497,8 @@ TEST_F(ContaUmValor, EveryPrintoutAndFileBillsTheAccountOnce) {
     ASSERT_EQ(anexo.size(), 7u) << outras;
     EXPECT_EQ(BR(anexo[6]), BR(e.geral - e.procedimento - e.honorario)) << "the annex: the other expenses\n" << outras;
     EXPECT_EQ(BR(Soma(outras, "\\d\\d/\\d\\d/\\d{4} .* (" + valor + ")$", linhas)), BR(anexo[6]))
-        << "box 23: the lines listed\n" << outras;
+        << "box 23: the lines listed\n"
+        << outras;
     EXPECT_EQ(BR(papel), BR(e.geral)) << "billed once on paper";
     // Each guide names the account's unit, its CNES in 7 digits.
     const std::string cnes = c.unidade == 1 ? "9990011" : "0990022";
@@ -560,8 +571,9 @@ TEST_F(ContaUmValor, EveryPrintoutAndFileBillsTheAccountOnce) {
 TEST_F(ContaUmValor, SavingAnAccountStoresTheSplitOfItsLaunches) {
   const std::map<std::string, Decimal> p = Paineis(9111, true);
   EXPECT_EQ(BR(p.at("TOTAL_HONORARIO")), "200,00");
-  EXPECT_EQ(test::LinhasDe(*main_, "SELECT TOTAL_PROCEDIMENTO, TOTAL_HONORARIO, TOTAL_GERAL FROM CONTAS "
-                                   "WHERE CD_CONTA = 9111"),
+  EXPECT_EQ(test::LinhasDe(*main_,
+                           "SELECT TOTAL_PROCEDIMENTO, TOTAL_HONORARIO, TOTAL_GERAL FROM CONTAS "
+                           "WHERE CD_CONTA = 9111"),
             std::vector<std::string>{"1000.00|200.00|1200.00"})
       << Ultima();
 }
@@ -583,8 +595,7 @@ TEST_F(ContaUmValor, ARangeOfBothUnitsNamesEachAccountsUnit) {
       for (const Conta& c : kContas) {
         if (c.numero != numero) continue;
         ++guias;
-        EXPECT_NE(pagina.find(c.unidade == 1 ? "9990011" : "0990022"), std::string::npos) << numero << "\n"
-                                                                                          << pagina;
+        EXPECT_NE(pagina.find(c.unidade == 1 ? "9990011" : "0990022"), std::string::npos) << numero << "\n" << pagina;
       }
     }
     EXPECT_GT(guias, 2) << texto;
