@@ -523,6 +523,7 @@ TEST_F(ContaUmValor, EveryPrintoutAndFileBillsTheAccountOnce) {
         EXPECT_TRUE(test::ValidaXmllintTeste(v, a, saida)) << a.filename() << "\n" << saida;
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_file(a.c_str()));
+        Decimal no_arquivo;  // what the file's guides bill
         for (const char* tipo : {"guiaResumoInternacao", "guiaSP-SADT"})
           for (const pugi::xpath_node g : doc.select_nodes(("//*[local-name()='" + std::string(tipo) + "']").c_str())) {
             const pugi::xml_node guia = g.node();
@@ -534,19 +535,28 @@ TEST_F(ContaUmValor, EveryPrintoutAndFileBillsTheAccountOnce) {
             EXPECT_EQ(l.Rescale(2).ToString(), Xml(guia, "valorTotal/valorProcedimentos").Rescale(2).ToString());
             EXPECT_EQ((l + d).Rescale(2).ToString(), Xml(guia, "valorTotal/valorTotalGeral").Rescale(2).ToString());
             EXPECT_EQ(Em(guia, "dadosExecutante/CNES"), cnes);
-            faturado += Xml(guia, "valorTotal/valorTotalGeral");
+            no_arquivo += Xml(guia, "valorTotal/valorTotalGeral");
           }
         for (const pugi::xpath_node g : doc.select_nodes("//*[local-name()='guiaConsulta']")) {
           EXPECT_EQ(Em(g.node(), "contratadoExecutante/CNES"), cnes);
-          faturado += Xml(g.node(), "dadosAtendimento/procedimento/valorProcedimento");
+          no_arquivo += Xml(g.node(), "dadosAtendimento/procedimento/valorProcedimento");
         }
         for (const pugi::xpath_node g : doc.select_nodes("//*[local-name()='guiaHonorarios']")) {
           Decimal l;
           for (pugi::xml_node x : g.node().child("ans:procedimentosRealizados").children("ans:procedimentoRealizado"))
             l += Xml(x, "valorTotal");
           EXPECT_EQ(l.Rescale(2).ToString(), Xml(g.node(), "valorTotalHonorarios").Rescale(2).ToString());
-          faturado += Xml(g.node(), "valorTotalHonorarios");
+          no_arquivo += Xml(g.node(), "valorTotalHonorarios");
         }
+        // 3.03.01 writes its pass's total after the suffix of the file's name, in cents.
+        if (v.total_no_nome) {
+          std::smatch m;
+          const std::string nome = a.filename().string();
+          ASSERT_TRUE(std::regex_search(nome, m, std::regex("_(\\d+)\\.XML$"))) << nome;
+          EXPECT_EQ(m[1].str(), no_arquivo.Rescale(2).ToString().erase(no_arquivo.Rescale(2).ToString().find('.'), 1))
+              << nome;
+        }
+        faturado += no_arquivo;
       }
       EXPECT_EQ(faturado.Rescale(2).ToString(), e.geral.Rescale(2).ToString()) << "billed once in the files";
     }
