@@ -458,6 +458,22 @@ TEST_F(ContaUmValor, EveryPrintoutAndFileBillsTheAccountOnce) {
     EXPECT_EQ(BR(ValorBR(m[1].str())), BR(e.geral)) << conferencia;
     EXPECT_EQ(BR(Soma(conferencia, "^(?!Total:).* (" + valor + ")$", linhas)), BR(e.geral)) << conferencia;
 
+    // The closing (of the working unit's accounts): the account's row of groups adds up to its total, which is
+    // the account's.
+    c_->Run([&] { dm().AbreUnidadeAtual(c.unidade); });
+    const std::string fechamento = Imprime("TfrmRel_Conv_Fechamento", "edMes", c.numero);
+    c_->Run([&] { dm().AbreUnidadeAtual(1); });
+    ASSERT_FALSE(fechamento.empty()) << Ultima();
+    {
+      std::string p = "^1";
+      for (int i = 0; i < 9; ++i) p += " (" + valor + ")";
+      ASSERT_TRUE(std::regex_search(fechamento, m, std::regex(p + "$", std::regex::multiline))) << fechamento;
+      Decimal grupos;
+      for (int i = 1; i <= 8; ++i) grupos += ValorBR(m[i].str());
+      EXPECT_EQ(BR(grupos), BR(ValorBR(m[9].str()))) << fechamento;
+      EXPECT_EQ(BR(ValorBR(m[9].str())), BR(e.geral)) << fechamento;
+    }
+
     // The paper set: the summary (admissions) or the SP/SADT guide (the others), the fees guides and the
     // other-expenses annex; their totals bill TOTAL_GERAL once.
     Decimal papel;
