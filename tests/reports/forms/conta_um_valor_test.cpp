@@ -604,8 +604,8 @@ TEST_F(ContaUmValor, SavingAnAccountStoresTheSplitOfItsLaunches) {
       << Ultima();
 }
 
-// One print of a range of accounts of both units: each account's guides name its own unit, whichever
-// account printed before it.
+// One print of a range of accounts of both units: each account's guides name its own unit, and carry a
+// continuation only for their own overflowing lines, whichever account printed before them.
 TEST_F(ContaUmValor, ARangeOfBothUnitsNamesEachAccountsUnit) {
   if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
   for (const char* classe : {"TfrmRel_Conv_Guia_Resumo_Internacao", "TfrmGuia_Servico_Profissional",
@@ -614,8 +614,12 @@ TEST_F(ContaUmValor, ARangeOfBothUnitsNamesEachAccountsUnit) {
     const std::string texto = Imprime(classe, "edMes", 9101, true, 9110);
     ASSERT_FALSE(texto.empty()) << Ultima();
     int guias = 0;
+    std::vector<int> continuacoes;
     for (const std::string& pagina : test::Paginas(texto)) {
       std::smatch m;
+      if (pagina.find("(Continuação)") != std::string::npos &&
+          std::regex_search(pagina, m, std::regex("Nº (91\\d\\d)")))
+        continuacoes.push_back(std::stoi(m[1].str()));
       if (!std::regex_search(pagina, m, std::regex("G(91\\d\\d)"))) continue;
       const int numero = std::stoi(m[1].str());
       for (const Conta& c : kContas) {
@@ -625,6 +629,12 @@ TEST_F(ContaUmValor, ARangeOfBothUnitsNamesEachAccountsUnit) {
       }
     }
     EXPECT_GT(guias, 2) << texto;
+    // A continuation page only for the accounts whose lines overflow the guide, whichever printed before.
+    const std::string guia = classe;
+    std::vector<int> com_continuacao;
+    if (guia == "TfrmRel_Conv_Guia_Resumo_Internacao") com_continuacao = {9109};
+    if (guia == "TfrmGuia_Servico_Profissional") com_continuacao = {9105, 9110};
+    EXPECT_EQ(continuacoes, com_continuacao) << texto;
   }
 }
 
