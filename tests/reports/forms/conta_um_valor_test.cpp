@@ -51,6 +51,11 @@ const char* const kFixtureContaUmValorTest[] = {
     "'s')",
     "INSERT INTO MEDICO_CONVENIO (CD_MEDICO, CD_CONVENIO, CD_PROF_CONVENIO, FLG_HONORARIO) VALUES ('1006', 3, '60606', "
     "' ')",
+    // A drug and a material of the stock register.
+    "INSERT INTO CADEST (CADPRO, ID, DISC1, UNID1, TIPOPRO, CD_CADEST_TISS) VALUES ('0000901', '0000901', "
+    "'DIPIRONA 500MG', 'CP', 'M', '90000001')",
+    "INSERT INTO CADEST (CADPRO, ID, DISC1, UNID1, TIPOPRO, CD_CADEST_TISS) VALUES ('0000902', '0000902', "
+    "'SERINGA 5ML', 'UN', 'T', '90000002')",
     // The second unit prints a CNES with leading zeros.
     "UPDATE CADUNI SET CNES = 990022 WHERE CD_UNIDADE = 2",
     "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, APRESENTACAO, DT_INTERNA, "
@@ -181,7 +186,8 @@ void CriaContas(auto& att, auto& tx) {
                       n +
                       ", 112, '2025-03-11', '18:00', '18:30', '00', 202, 1, 1, 100, -12.5, 87.5, '1002', "
                       "'1', '1')");
-      // Other expenses: two daily rates, a rental at +10 % and two charges of half a cent over 15,00.
+      // Other expenses: two daily rates, a rental at +10 %, two charges of half a cent over 15,00, a drug and a
+      // material.
       const std::string outra =
           "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, CD_TIPO_DESPESA, CD_TISS_TABELA, ID_PROCED, QTD_SOLIC, "
           "QTD_REAL, VALOR_UNIT, VALOR_ACRES_DESC, VALOR_TOTAL) VALUES (" +
@@ -190,6 +196,12 @@ void CriaContas(auto& att, auto& tx) {
       att.Execute(tx, outra + "202, '2025-03-11', 6, '18', 302, 1, 1, 33.33, 10, 36.663)");
       att.Execute(tx, outra + "203, '2025-03-12', 4, '18', 302, 1, 1, 15.005, NULL, 15.005)");
       att.Execute(tx, outra + "204, '2025-03-12', 4, '18', 302, 1, 1, 15.005, NULL, 15.005)");
+      const std::string produto =
+          "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, CD_TIPO_DESPESA, CD_TISS_TABELA, CADPRO, QTD_SOLIC, "
+          "QTD_REAL, VALOR_UNIT, VALOR_TOTAL) VALUES (" +
+          n + ", ";
+      att.Execute(tx, produto + "205, '2025-03-12', 2, '20', '0000901', 3, 3, 1.335, 4.005)");
+      att.Execute(tx, produto + "206, '2025-03-12', 3, '19', '0000902', 2, 2, 2.5, 5)");
     }
     if (c.numero == 9104)
       att.Execute(tx,
@@ -218,7 +230,8 @@ Esperado EsperadoDe(const Conta& c) {
   e.geral = e.procedimento + e.honorario;
   if (c.forma == Forma::Mais) {
     e.procedimento += *Decimal::Parse("162.51");
-    e.geral += *Decimal::Parse("162.51") + *Decimal::Parse("486.68");  // 420,00 + 36,66 + 2 x 15,01
+    // 420,00 + 36,66 + 2 x 15,01 of charges, 4,01 of drugs and 5,00 of materials
+    e.geral += *Decimal::Parse("162.51") + *Decimal::Parse("495.69");
   }
   return e;
 }
