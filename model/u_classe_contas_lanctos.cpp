@@ -85,6 +85,7 @@ const std::string kProdutos =
     kJoinProcedimento + "INNER JOIN CADEST C ON C.CADPRO = CL.CADPRO " + kJoinsFinais +
     Onde({kConta, kOutraDespesa});
 
+// The other-expense lines of the guides, grouped: the rows the other-expenses grid loads.
 const std::string kAgrupadas =
     "SELECT CL.CD_CONTA, CL.DATA, CL.HR_INI, CL.HR_FIM, CL.CD_TIPO_DESPESA, CL.CD_TISS_TABELA, CL.CD_MEDICO, "
     "CL.CD_GRAU_PARTICIPACAO, CL.ID_PROCED, CL.VALOR_CH, CL.QTD_CH, CL.CADPRO, CL.CD_VIA, CL.CD_TECNICA, "
@@ -96,7 +97,7 @@ const std::string kAgrupadas =
     ", SUM(CL.QTD_SOLIC) AS QTD_SOLIC, SUM(CL.QTD_REAL) AS QTD_REAL, SUM(VALOR_ACRES_DESC) AS VALOR_ACRES_DESC, " +
     kSomaLinhas + " FROM CONTAS_LANCTOS CL " +
     kJoinConta + kJoinMedico + kJoinProcedimento + "LEFT JOIN CADEST C ON C.CADPRO = CL.CADPRO " + kJoinsFinais +
-    Onde({kConta, kOutraDespesa}) +
+    Onde({kConta, kDaGradeOutras}) +
     " GROUP BY 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,"
     "37,38,39,40,41";
 

@@ -126,7 +126,8 @@ void GuiaConsultaTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTi
             "código do procedimento do lançamento " + data::FieldText(itens, "CD_ITEM") + " não informado.");
   else
     m.Escreve(g, "dadosAtendimento/procedimento/codigoProcedimento", proced);
-  const data::TField& valor = itens.FieldByName("VALOR_UNIT");
+  // The launch's value as the account counts it (its reduction or surcharge applied), not its unit price.
+  const data::TField& valor = itens.FieldByName("VALOR_TOTAL");
   m.Escreve(g, "dadosAtendimento/procedimento/valorProcedimento",
             ValorTiss(valor.IsNull() ? std::nullopt : std::optional<Decimal>(valor.AsDecimal())));
   if (!cfg->observacao.empty()) m.Escreve(g, "observacao", cfg->observacao);

@@ -177,11 +177,9 @@ void GuiaSpSadtTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTiss
     // A sheet's line names its professional as the clinician; a line without one has no team to name.
     if (!grau && ficha && cfg->equipe_ficha && !Trim(TextoColuna(linha.medico)).empty()) grau = "12";
     if (grau) EscreveMembroEquipe(m, p.append_child("ans:equipeSadt"), linha, *grau, local);
-    guias.total += NumeroColuna(linha.total).value_or(Decimal());
   }
 
-  guias.total +=
-      EscreveOutrasDespesas(m, g, AbreOutrasDespesas(*ctx.dm, cd_conta), conta, TTipoPasso::SpSadt, escritos).total;
+  EscreveOutrasDespesas(m, g, AbreOutrasDespesas(*ctx.dm, cd_conta), conta, TTipoPasso::SpSadt, escritos);
   ctx.dm->FechaLeitor(ctx.dm->cdsGet_Data);
   if (!forma.observacao.empty()) m.Escreve(g, "observacao", forma.observacao);
 
@@ -195,6 +193,8 @@ void GuiaSpSadtTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTiss
   t.medicamentos = CentavosTiss(NumeroGuia(conta, "TOTAL_MEDICAMENTO"));
   t.gases = CentavosTiss(NumeroGuia(conta, "TOTAL_GASES"));
   EscreveTotais(m, g, t);
+  // The pass's total (3.03.01 names its file with it) is what the guide bills, its lines each at cents.
+  guias.total += t.Geral();
 }
 
 }  // namespace orv

@@ -345,12 +345,19 @@ TDefinicaoRelatorio Guia(const char* classe, const char* nome, const char* capti
   return r;
 }
 
+// The launches L the account's totals count: every row of the procedure grid, and the rows of the
+// other-expenses grid with a procedure or a product and an expense group.
+const std::string kGradeProcedimentos = "SUBSTRING(CAST(L.CD_ITEM AS VARCHAR(5)) FROM 1 FOR 1) = '1'";
+const std::string kGradeInsumos =
+    "SUBSTRING(CAST(L.CD_ITEM AS VARCHAR(5)) FROM 1 FOR 1) = '2' AND (L.ID_PROCED IS NOT NULL OR L.CADPRO IS NOT "
+    "NULL) AND L.CD_TIPO_DESPESA BETWEEN 1 AND 6";
+
 // --- Closing ---
 
 // The terms of the closing's sums, over a launch L of the account C of unit U with its professional M
 // and his row MC with the account's insurer. A professional's launch is the institution's only when his
 // CPF is the unit's CNES; any other (different or missing) is an outside professional's.
-const std::string kProcedimento = "(L.CD_TIPO_DESPESA IS NULL)";
+const std::string kProcedimento = "(" + kGradeProcedimentos + ")";
 const std::string kInstituicao = "(L.CD_MEDICO IS NOT NULL AND M.CPF = CAST(U.CNES AS VARCHAR(14)))";
 const std::string kFora =
     "(L.CD_MEDICO IS NOT NULL AND COALESCE(M.CPF, '') <> COALESCE(CAST(U.CNES AS VARCHAR(14)), '-'))";
@@ -399,8 +406,9 @@ std::string SqlFechamento(const TipoProfissional& t) {
                                                         {"3", "TOTAL_MATERIAL"}, {"4", "TOTAL_TAXAS"},
                                                         {"5", "TOTAL_DIARIA"},   {"6", "TOTAL_ALUGUEL"}};
   for (const auto& [tipo, nome] : grupos)
-    sql += ", " + Soma("L.CD_TIPO_DESPESA = " + std::string(tipo) + (t.grupos.empty() ? "" : " AND " + t.grupos), nome,
-                       false);
+    sql += ", " + Soma("(" + kGradeInsumos + ") AND L.CD_TIPO_DESPESA = " + std::string(tipo) +
+                           (t.grupos.empty() ? "" : " AND " + t.grupos),
+                       nome, false);
   return sql + " FROM CONTAS C LEFT JOIN CADSOCIAL P ON P.NMATRICULA = C.NMATRICULA "
                "LEFT JOIN CONVENIOS CV ON CV.CD_CONVENIO = C.CD_CONVENIO "
                "LEFT JOIN CADUNI U ON U.CD_UNIDADE = C.CD_UNIDADE WHERE C.CD_CONTA IS NOT NULL{FILTRO}) X";
@@ -440,13 +448,6 @@ const std::string kJuncoesConferencia =
     "LEFT JOIN CADSOCIAL P ON P.NMATRICULA = C.NMATRICULA "
     "LEFT JOIN CONVENIOS CO ON CO.CD_CONVENIO = C.CD_CONVENIO "
     "LEFT JOIN PROCEDIMENTO PR ON PR.ID_PROCED = L.ID_PROCED ";
-
-// The launches the account's totals count: every row of the procedure grid, and the rows of the
-// other-expenses grid with a procedure or a product and an expense group.
-const std::string kGradeProcedimentos = "SUBSTRING(CAST(L.CD_ITEM AS VARCHAR(5)) FROM 1 FOR 1) = '1'";
-const std::string kGradeInsumos =
-    "SUBSTRING(CAST(L.CD_ITEM AS VARCHAR(5)) FROM 1 FOR 1) = '2' AND (L.ID_PROCED IS NOT NULL OR L.CADPRO IS NOT "
-    "NULL) AND L.CD_TIPO_DESPESA BETWEEN 1 AND 6";
 
 // The account's procedures, with a professional or without, summed per professional, procedure and degree,
 // lines at cents.

@@ -46,6 +46,16 @@ const char* const kFixtureContaUmValorTest[] = {
     "'N')",
     "INSERT INTO MEDICO_CONVENIO (CD_MEDICO, CD_CONVENIO, CD_PROF_CONVENIO, FLG_HONORARIO) VALUES ('1004', 3, '40404', "
     "NULL)",
+    // Flags a clerk may leave: lower case and blank, neither of them a fee.
+    "INSERT INTO MEDICO_CONVENIO (CD_MEDICO, CD_CONVENIO, CD_PROF_CONVENIO, FLG_HONORARIO) VALUES ('1005', 3, '50505', "
+    "'s')",
+    "INSERT INTO MEDICO_CONVENIO (CD_MEDICO, CD_CONVENIO, CD_PROF_CONVENIO, FLG_HONORARIO) VALUES ('1006', 3, '60606', "
+    "' ')",
+    // A drug and a material of the stock register.
+    "INSERT INTO CADEST (CADPRO, ID, DISC1, UNID1, TIPOPRO, CD_CADEST_TISS) VALUES ('0000901', '0000901', "
+    "'DIPIRONA 500MG', 'CP', 'M', '90000001')",
+    "INSERT INTO CADEST (CADPRO, ID, DISC1, UNID1, TIPOPRO, CD_CADEST_TISS) VALUES ('0000902', '0000902', "
+    "'SERINGA 5ML', 'UN', 'T', '90000002')",
     // The second unit prints a CNES with leading zeros.
     "UPDATE CADUNI SET CNES = 990022 WHERE CD_UNIDADE = 2",
     "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, APRESENTACAO, DT_INTERNA, "
@@ -72,6 +82,16 @@ const char* const kFixtureContaUmValorTest[] = {
     "'2025-03-10', '14:20', '2025-03-13', '09:00', '02', '03', 3, 'APARTAMENTO', 8, 8, 'J18.9', '1002', '1002', "
     "'1002', "
     "'N')",
+    "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, APRESENTACAO, DT_INTERNA, "
+    "HR_INTERNA, DT_SAIDA, HR_SAIDA, CD_CARATER_INTERNA, CD_CLINICA, CD_CONVENIO, CD_PLANO, ID_PROCED, ID_PROCED_REA, "
+    "CD_CID_PRINC, CD_MEDICO_SOLIC, CD_MEDICO_RESPONSAVEL, CD_MEDICO_ALTA, FLG_REAPRESENTACAO) VALUES (98, 1, 98, 2, "
+    "NULL, '2025-03-10', '14:20', '2025-03-13', '09:00', '02', '03', 3, 'APARTAMENTO', 8, 8, 'J18.9', '1002', '1002', "
+    "'1002', 'N')",
+    "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, APRESENTACAO, DT_INTERNA, "
+    "HR_INTERNA, DT_SAIDA, HR_SAIDA, CD_CARATER_INTERNA, CD_CLINICA, CD_CONVENIO, CD_PLANO, ID_PROCED, ID_PROCED_REA, "
+    "CD_CID_PRINC, CD_MEDICO_SOLIC, CD_MEDICO_RESPONSAVEL, CD_MEDICO_ALTA, FLG_REAPRESENTACAO) VALUES (99, 1, 99, 2, "
+    "NULL, '2025-03-10', '14:20', '2025-03-13', '09:00', '02', '03', 3, 'APARTAMENTO', 8, 8, 'J18.9', '1002', '1002', "
+    "'1002', 'N')",
     "INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, HORA, IDADE, CD_TIPO_ATEND, CD_CARATER_ATEND, "
     "CD_ESPEC, CD_MEDICO, CD_CONVENIO) VALUES (1, 92, 2, '2025-03-11', '08:30', 67, '02', '01', '001', '1002', 3)",
     "INSERT INTO SADT (CD_UNIDADE, NFICHA, NMATRICULA, DATA, HORA, IDADE, CD_CARATER_ATEND, CD_MEDICO, CD_ESPEC, "
@@ -80,24 +100,41 @@ const char* const kFixtureContaUmValorTest[] = {
     "CD_CONVENIO) VALUES (1, 95, 2, '2025-03-12', '07:45', 67, '01', '1002', '002', 3)",
     "INSERT INTO SADT (CD_UNIDADE, NFICHA, NMATRICULA, DATA, HORA, IDADE, CD_CARATER_ATEND, CD_MEDICO, CD_ESPEC, "
     "CD_CONVENIO) VALUES (2, 97, 2, '2025-03-12', '07:45', 67, '01', '1002', '002', 3)",
+    "INSERT INTO SADT (CD_UNIDADE, NFICHA, NMATRICULA, DATA, HORA, IDADE, CD_CARATER_ATEND, CD_MEDICO, CD_ESPEC, "
+    "CD_CONVENIO) VALUES (1, 100, 2, '2025-03-12', '07:45', 67, '01', '1002', '002', 3)",
+    "INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, HORA, IDADE, CD_TIPO_ATEND, CD_CARATER_ATEND, "
+    "CD_ESPEC, CD_MEDICO, CD_CONVENIO) VALUES (1, 112, 2, '2025-03-11', '08:30', 67, '02', '01', '001', '1002', 3)",
 };
 
 // The account rows: number, unit, attendance column and its key, stored totals (procedures, fees, general),
 // sent lot (0 none). 9104 was sent with the old split and holds an other-expense row with neither procedure
-// nor product; 9105 two launches of 10,05 at +13 % whose grouped line rounds a cent lower than its
-// launches; 9106 and 9107 belong to the second unit.
+// nor product, its 30,00 among the stored charges; 9105 two launches of 10,05 at +13 % whose grouped line
+// rounds a cent lower than its launches; 9106 and 9107 belong to the second unit; 9108 holds the fee alone;
+// 9109 and 9110 more of a clerk's day, other expenses among them; 9112 a consultation.
+// The launches of an account: the five above; the fee alone; the five with more of a clerk's day (launches of
+// the 's' and blank flags, of a cent, of quantity zero and at -12,5 %, and other expenses); a consultation of
+// 100,00 at -12,5 %, its sheet billed in a consultation guide.
+enum class Forma { Cinco, SoHonorario, Mais, Consulta };
 struct Conta {
   int numero, unidade;
   const char* atendimento;
   int chave;
   const char *procedimento, *honorario, *geral;
   int lote;
+  Forma forma = Forma::Cinco;
 };
 const Conta kContas[] = {
-    {9101, 1, "ID_INTERNACAO", 91, "850", "350", "1200", 0}, {9102, 1, "NFICHA", 92, "1000", "200", "1200", 0},
-    {9103, 1, "NSADT", 93, "1000", "200", "1200", 0},        {9104, 1, "ID_INTERNACAO", 94, "850", "350", "1200", 5},
-    {9105, 1, "NSADT", 95, "1000", "200", "1200", 0},        {9106, 2, "ID_INTERNACAO", 96, "1000", "200", "1200", 0},
+    {9101, 1, "ID_INTERNACAO", 91, "850", "350", "1200", 0},
+    {9102, 1, "NFICHA", 92, "1000", "200", "1200", 0},
+    {9103, 1, "NSADT", 93, "1000", "200", "1200", 0},
+    {9104, 1, "ID_INTERNACAO", 94, "850", "350", "1230", 5},
+    {9105, 1, "NSADT", 95, "1000", "200", "1200", 0},
+    {9106, 2, "ID_INTERNACAO", 96, "1000", "200", "1200", 0},
     {9107, 2, "NSADT", 97, "1000", "200", "1200", 0},
+    {9108, 1, "ID_INTERNACAO", 98, "0", "200", "200", 0, Forma::SoHonorario},
+    {9109, 1, "ID_INTERNACAO", 99, "1000", "200", "1200", 0, Forma::Mais},
+    {9110, 1, "NSADT", 100, "1000", "200", "1200", 0, Forma::Mais},
+    {9112, 1, "NFICHA", 112, "87.5", "0", "87.5", 0, Forma::Consulta},
 };
 
 void CriaContas(auto& att, auto& tx) {
@@ -113,17 +150,59 @@ void CriaContas(auto& att, auto& tx) {
                         ", 2, 3, 'APARTAMENTO', 'G" + n + "', '2025-03-09', 'S" + n +
                         "', 'U', '1', '1', '12', '5', '05', '9', 'J18.9', " + c.procedimento + ", " + c.honorario +
                         ", 0, 0, 0, 0, 0, 0, " + c.geral + ")");
+    // A sent account's stored charges count the other-expense row, as they did then.
     if (c.lote)
-      att.Execute(tx, "UPDATE CONTAS SET LOTE_ENVIO_TISS = " + std::to_string(c.lote) + " WHERE CD_CONTA = " + n);
+      att.Execute(tx, "UPDATE CONTAS SET LOTE_ENVIO_TISS = " + std::to_string(c.lote) +
+                          ", TOTAL_TAXAS = 30 WHERE CD_CONTA = " + n);
     const std::string lanc =
         "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, QTD_SOLIC, "
         "QTD_REAL, VALOR_UNIT, VALOR_TOTAL, CD_MEDICO, CD_GRAU_PARTICIPACAO, CD_VIA, CD_TECNICA) VALUES (" +
         n + ", ";
-    att.Execute(tx, lanc + "101, '2025-03-11', '10:00', '10:30', '00', 202, 1, 1, 650, 650, '1002', NULL, '1', '1')");
-    att.Execute(tx, lanc + "102, '2025-03-11', '10:00', '10:30', '00', 203, 1, 1, 150, 150, '1003', NULL, '1', '1')");
-    att.Execute(tx, lanc + "103, '2025-03-11', '11:00', '11:30', '00', 203, 1, 1, 40, 40, '1004', NULL, '1', '1')");
+    if (c.forma == Forma::Consulta) {
+      att.Execute(tx,
+                  "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, "
+                  "QTD_SOLIC, QTD_REAL, VALOR_UNIT, VALOR_ACRES_DESC, VALOR_TOTAL, CD_MEDICO) VALUES (" +
+                      n + ", 101, '2025-03-11', '08:30', '08:50', '22', 101, 1, 1, 100, -12.5, 87.5, '1002')");
+      continue;
+    }
+    if (c.forma != Forma::SoHonorario) {
+      att.Execute(tx, lanc + "101, '2025-03-11', '10:00', '10:30', '00', 202, 1, 1, 650, 650, '1002', NULL, '1', '1')");
+      att.Execute(tx, lanc + "102, '2025-03-11', '10:00', '10:30', '00', 203, 1, 1, 150, 150, '1003', NULL, '1', '1')");
+      att.Execute(tx, lanc + "103, '2025-03-11', '11:00', '11:30', '00', 203, 1, 1, 40, 40, '1004', NULL, '1', '1')");
+    }
     att.Execute(tx, lanc + "104, '2025-03-11', '12:00', '12:30', '00', 202, 1, 1, 200, 200, '1001', '00', '1', '1')");
-    att.Execute(tx, lanc + "105, '2025-03-11', '13:00', '13:30', '00', 202, 1, 1, 160, 160, NULL, NULL, '1', '1')");
+    if (c.forma != Forma::SoHonorario)
+      att.Execute(tx, lanc + "105, '2025-03-11', '13:00', '13:30', '00', 202, 1, 1, 160, 160, NULL, NULL, '1', '1')");
+    if (c.forma == Forma::Mais) {
+      att.Execute(tx, lanc + "108, '2025-03-11', '14:00', '14:30', '00', 203, 1, 1, 50, 50, '1005', NULL, '1', '1')");
+      att.Execute(tx, lanc + "109, '2025-03-11', '15:00', '15:30', '00', 203, 1, 1, 25, 25, '1006', NULL, '1', '1')");
+      att.Execute(tx,
+                  lanc + "110, '2025-03-11', '16:00', '16:30', '00', 204, 1, 1, 0.01, 0.01, '1002', NULL, '1', '1')");
+      att.Execute(tx, lanc + "111, '2025-03-11', '17:00', '17:30', '00', 204, 1, 0, 10, 0, '1002', NULL, '1', '1')");
+      att.Execute(tx,
+                  "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, "
+                  "QTD_SOLIC, QTD_REAL, VALOR_UNIT, VALOR_ACRES_DESC, VALOR_TOTAL, CD_MEDICO, CD_VIA, CD_TECNICA) "
+                  "VALUES (" +
+                      n +
+                      ", 112, '2025-03-11', '18:00', '18:30', '00', 202, 1, 1, 100, -12.5, 87.5, '1002', "
+                      "'1', '1')");
+      // Other expenses: two daily rates, a rental at +10 %, two charges of half a cent over 15,00, a drug and a
+      // material.
+      const std::string outra =
+          "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, CD_TIPO_DESPESA, CD_TISS_TABELA, ID_PROCED, QTD_SOLIC, "
+          "QTD_REAL, VALOR_UNIT, VALOR_ACRES_DESC, VALOR_TOTAL) VALUES (" +
+          n + ", ";
+      att.Execute(tx, outra + "201, '2025-03-11', 5, '18', 302, 2, 2, 210, NULL, 420)");
+      att.Execute(tx, outra + "202, '2025-03-11', 6, '18', 302, 1, 1, 33.33, 10, 36.663)");
+      att.Execute(tx, outra + "203, '2025-03-12', 4, '18', 302, 1, 1, 15.005, NULL, 15.005)");
+      att.Execute(tx, outra + "204, '2025-03-12', 4, '18', 302, 1, 1, 15.005, NULL, 15.005)");
+      const std::string produto =
+          "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, CD_TIPO_DESPESA, CD_TISS_TABELA, CADPRO, QTD_SOLIC, "
+          "QTD_REAL, VALOR_UNIT, VALOR_TOTAL) VALUES (" +
+          n + ", ";
+      att.Execute(tx, produto + "205, '2025-03-12', 2, '20', '0000901', 3, 3, 1.335, 4.005)");
+      att.Execute(tx, produto + "206, '2025-03-12', 3, '19', '0000902', 2, 2, 2.5, 5)");
+    }
     if (c.numero == 9104)
       att.Execute(tx,
                   "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, CD_TIPO_DESPESA, QTD_SOLIC, QTD_REAL, "
@@ -146,7 +225,14 @@ struct Esperado {
 Esperado EsperadoDe(const Conta& c) {
   Esperado e{*Decimal::Parse("1000.00"), *Decimal::Parse("200.00"), {}};
   if (c.numero == 9105) e.procedimento += *Decimal::Parse("22.72");
+  if (c.forma == Forma::SoHonorario) e.procedimento = Decimal();
+  if (c.forma == Forma::Consulta) e = {*Decimal::Parse("87.50"), Decimal(), Decimal()};
   e.geral = e.procedimento + e.honorario;
+  if (c.forma == Forma::Mais) {
+    e.procedimento += *Decimal::Parse("162.51");
+    // 420,00 + 36,66 + 2 x 15,01 of charges, 4,01 of drugs and 5,00 of materials
+    e.geral += *Decimal::Parse("162.51") + *Decimal::Parse("495.69");
+  }
   return e;
 }
 
@@ -221,15 +307,39 @@ class ContaUmValor : public test::FormRelatorio {
     auto tx = att->Start();
     for (const char* sql : kFixtureContaUmValorTest) att->Execute(*tx, sql);
     CriaContas(*att, *tx);
+    // An admission stored the old way that no printout has touched, for the clerk to save.
+    att->Execute(
+        *tx,
+        "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, DT_INTERNA, HR_INTERNA, "
+        "DT_SAIDA, HR_SAIDA, CD_CARATER_INTERNA, CD_CLINICA, CD_CONVENIO, CD_PLANO, ID_PROCED, ID_PROCED_REA, "
+        "CD_CID_PRINC, CD_MEDICO_SOLIC, CD_MEDICO_RESPONSAVEL, CD_MEDICO_ALTA, FLG_REAPRESENTACAO) VALUES (111, "
+        "1, 111, 2, '2025-03-10', '14:20', '2025-03-13', '09:00', '02', '03', 3, 'APARTAMENTO', 8, 8, "
+        "'J18.9', '1002', '1002', '1002', 'N')");
+    att->Execute(*tx,
+                 "INSERT INTO CONTAS (CD_CONTA, APRESENTACAO, DT_CONTA, ID_INTERNACAO, CD_UNIDADE, NMATRICULA, "
+                 "CD_CONVENIO, CD_PLANO, CD_GUIA_SOLICITACAO, DT_AUTORIZACAO, SENHA_AUTORIZACAO, "
+                 "CD_CARATER_INTERNA_TISS, CD_TIPO_INTER, CD_REGIME_INTER, CD_TISS_MOTIVO_SAIDA, "
+                 "CD_TISS_TIPO_SAIDA, CD_TISS_TIPO_ATEND, CD_INDICA_ACIDENTE, CD_CID1, TOTAL_PROCEDIMENTO, "
+                 "TOTAL_HONORARIO, TOTAL_GERAL) SELECT 9111, APRESENTACAO, DT_CONTA, 111, CD_UNIDADE, "
+                 "NMATRICULA, CD_CONVENIO, CD_PLANO, 'G9111', DT_AUTORIZACAO, 'S9111', CD_CARATER_INTERNA_TISS, "
+                 "CD_TIPO_INTER, CD_REGIME_INTER, CD_TISS_MOTIVO_SAIDA, CD_TISS_TIPO_SAIDA, CD_TISS_TIPO_ATEND, "
+                 "CD_INDICA_ACIDENTE, CD_CID1, 850, 350, 1200 FROM CONTAS WHERE CD_CONTA = 9101");
+    att->Execute(*tx,
+                 "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, "
+                 "QTD_SOLIC, QTD_REAL, VALOR_UNIT, VALOR_TOTAL, CD_MEDICO, CD_GRAU_PARTICIPACAO, CD_VIA, "
+                 "CD_TECNICA) SELECT 9111, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, QTD_SOLIC, "
+                 "QTD_REAL, VALOR_UNIT, VALOR_TOTAL, CD_MEDICO, CD_GRAU_PARTICIPACAO, CD_VIA, CD_TECNICA FROM "
+                 "CONTAS_LANCTOS WHERE CD_CONTA = 9101");
     tx->Commit();
   }
   // A report form printed for one account, its text with blanks collapsed ("" when nothing printed).
-  std::string Imprime(const char* classe, const char* foco, int conta, bool faixa = true) {
+  // `ate`: the last account of the range (0: `conta` alone).
+  std::string Imprime(const char* classe, const char* foco, int conta, bool faixa = true, int ate = 0) {
     Abre(classe, foco);
     c_->Change("edMes", "03/2025");
     if (faixa) {
       c_->Change("edContaDe", std::to_string(conta));
-      c_->Change("edContaAte", std::to_string(conta));
+      c_->Change("edContaAte", std::to_string(ate ? ate : conta));
     } else {
       c_->Change("edConta", std::to_string(conta));
     }
@@ -238,8 +348,8 @@ class ContaUmValor : public test::FormRelatorio {
     c_->WaitFor([&] { return !c_->Has("btnCancelar"); });
     return t;
   }
-  // The account form's total panels as it opens the account, then closed without saving.
-  std::map<std::string, Decimal> Paineis(int conta) {
+  // The account form's total panels as it opens the account, then closed without saving (or saved).
+  std::map<std::string, Decimal> Paineis(int conta, bool salva = false) {
     c_->Run([&] {
       form_->Acao = [conta] {
         TfrmLancar_Conta& f = frmLancar_Conta();
@@ -257,13 +367,15 @@ class ContaUmValor : public test::FormRelatorio {
     }
     for (const auto& [coluna, rotulo] : TotaisGuia()) p[coluna] = ValorBR(c_->Text("dbe" + coluna));
     p["TOTAL_GERAL"] = ValorBR(c_->Text("dbtTOTAL_GERAL"));
-    c_->Click("btnCancelar");
+    c_->Click(salva ? "btnSalvar" : "btnCancelar");
     c_->WaitFor([&] { return !c_->Has("dbtTOTAL_GERAL"); });
     c_->WaitIdle();
     return p;
   }
   // The TISS run of one version for one account from `unidade`: its files.
-  std::vector<std::filesystem::path> Tiss(const TVersaoTiss& v, int unidade, int conta, std::string& recusas) {
+  // `consulta`: the sheets are billed in consultation guides.
+  std::vector<std::filesystem::path> Tiss(const TVersaoTiss& v, int unidade, int conta, std::string& recusas,
+                                          bool consulta = false) {
     TResultadoTiss r;
     recusas.clear();
     c_->Run([&] {
@@ -286,7 +398,7 @@ class ContaUmValor : public test::FormRelatorio {
       ctx.honorarios = &honorarios;
       ctx.pasta = pasta_.path();
       ctx.municipio_unidade = "3199990";
-      ctx.faturar_fa_servico = true;  // the sheet's launches go out in an SP/SADT guide
+      ctx.faturar_fa_servico = !consulta;  // the sheet's launches go out in an SP/SADT guide
       TRotinasGuia rotinas;
       rotinas.internacao = GuiaResumoInternacaoTiss;
       rotinas.sp_sadt = GuiaSpSadtTiss;
@@ -359,6 +471,22 @@ TEST_F(ContaUmValor, EveryPrintoutAndFileBillsTheAccountOnce) {
     EXPECT_EQ(BR(ValorBR(m[1].str())), BR(e.geral)) << conferencia;
     EXPECT_EQ(BR(Soma(conferencia, "^(?!Total:).* (" + valor + ")$", linhas)), BR(e.geral)) << conferencia;
 
+    // The closing (of the working unit's accounts): the account's row of groups adds up to its total, which is
+    // the account's.
+    c_->Run([&] { dm().AbreUnidadeAtual(c.unidade); });
+    const std::string fechamento = Imprime("TfrmRel_Conv_Fechamento", "edMes", c.numero);
+    c_->Run([&] { dm().AbreUnidadeAtual(1); });
+    ASSERT_FALSE(fechamento.empty()) << Ultima();
+    {
+      std::string p = "^1";
+      for (int i = 0; i < 9; ++i) p += " (" + valor + ")";
+      ASSERT_TRUE(std::regex_search(fechamento, m, std::regex(p + "$", std::regex::multiline))) << fechamento;
+      Decimal grupos;
+      for (int i = 1; i <= 8; ++i) grupos += ValorBR(m[i].str());
+      EXPECT_EQ(BR(grupos), BR(ValorBR(m[9].str()))) << fechamento;
+      EXPECT_EQ(BR(ValorBR(m[9].str())), BR(e.geral)) << fechamento;
+    }
+
     // The paper set: the summary (admissions) or the SP/SADT guide (the others), the fees guides and the
     // other-expenses annex; their totals bill TOTAL_GERAL once.
     Decimal papel;
@@ -376,7 +504,8 @@ TEST_F(ContaUmValor, EveryPrintoutAndFileBillsTheAccountOnce) {
       ASSERT_EQ(caixas.size(), 7u) << resumo;
       EXPECT_EQ(BR(Soma(resumo, linha, linhas, 2)), BR(caixas[0])) << "box 74: the lines listed\n" << resumo;
       EXPECT_EQ(BR(caixas[6]), BR(SomaDe(caixas, 0, 6))) << "box 80\n" << resumo;
-      EXPECT_EQ(resumo.find("(Continuação)"), std::string::npos) << "five lines fit the guide\n" << resumo;
+      EXPECT_EQ(resumo.find("(Continuação)") != std::string::npos, linhas > 5) << "only lines past the fifth\n"
+                                                                               << resumo;
       papel += caixas[6];
       const Decimal linhas_honorarios = Soma(honorarios, "^\\d+- " + linha, linhas, 2);
       EXPECT_EQ(linhas, 1) << honorarios;
@@ -395,7 +524,10 @@ TEST_F(ContaUmValor, EveryPrintoutAndFileBillsTheAccountOnce) {
     }
     const std::vector<Decimal> anexo = Caixas(outras, 7);  // boxes 17 to 23
     ASSERT_EQ(anexo.size(), 7u) << outras;
-    EXPECT_EQ(BR(anexo[6]), BR(Decimal())) << "the annex lists no other expense\n" << outras;
+    EXPECT_EQ(BR(anexo[6]), BR(e.geral - e.procedimento - e.honorario)) << "the annex: the other expenses\n" << outras;
+    EXPECT_EQ(BR(Soma(outras, "\\d\\d/\\d\\d/\\d{4} .* (" + valor + ")$", linhas)), BR(anexo[6]))
+        << "box 23: the lines listed\n"
+        << outras;
     EXPECT_EQ(BR(papel), BR(e.geral)) << "billed once on paper";
     // Each guide names the account's unit, its CNES in 7 digits.
     const std::string cnes = c.unidade == 1 ? "9990011" : "0990022";
@@ -406,11 +538,12 @@ TEST_F(ContaUmValor, EveryPrintoutAndFileBillsTheAccountOnce) {
     }
 
     // The files: each version's guides bill TOTAL_GERAL once, each guide's lines adding up to its totals.
-    for (const char* versao : {"3.02.00", "3.03.03", "4.01.00"}) {
+    for (const char* versao : {"3.02.00", "3.03.01", "3.03.03", "3.05.00", "4.01.00"}) {
       SCOPED_TRACE(versao);
       const TVersaoTiss& v = *VersaoTissPorTexto(versao);
       std::string recusas;
-      const std::vector<std::filesystem::path> arquivos = Tiss(v, c.unidade, c.numero, recusas);
+      const std::vector<std::filesystem::path> arquivos =
+          Tiss(v, c.unidade, c.numero, recusas, c.forma == Forma::Consulta);
       ASSERT_EQ(recusas, "");
       ASSERT_FALSE(arquivos.empty());
       Decimal faturado;
@@ -419,6 +552,7 @@ TEST_F(ContaUmValor, EveryPrintoutAndFileBillsTheAccountOnce) {
         EXPECT_TRUE(test::ValidaXmllintTeste(v, a, saida)) << a.filename() << "\n" << saida;
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_file(a.c_str()));
+        Decimal no_arquivo;  // what the file's guides bill
         for (const char* tipo : {"guiaResumoInternacao", "guiaSP-SADT"})
           for (const pugi::xpath_node g : doc.select_nodes(("//*[local-name()='" + std::string(tipo) + "']").c_str())) {
             const pugi::xml_node guia = g.node();
@@ -430,15 +564,28 @@ TEST_F(ContaUmValor, EveryPrintoutAndFileBillsTheAccountOnce) {
             EXPECT_EQ(l.Rescale(2).ToString(), Xml(guia, "valorTotal/valorProcedimentos").Rescale(2).ToString());
             EXPECT_EQ((l + d).Rescale(2).ToString(), Xml(guia, "valorTotal/valorTotalGeral").Rescale(2).ToString());
             EXPECT_EQ(Em(guia, "dadosExecutante/CNES"), cnes);
-            faturado += Xml(guia, "valorTotal/valorTotalGeral");
+            no_arquivo += Xml(guia, "valorTotal/valorTotalGeral");
           }
+        for (const pugi::xpath_node g : doc.select_nodes("//*[local-name()='guiaConsulta']")) {
+          EXPECT_EQ(Em(g.node(), "contratadoExecutante/CNES"), cnes);
+          no_arquivo += Xml(g.node(), "dadosAtendimento/procedimento/valorProcedimento");
+        }
         for (const pugi::xpath_node g : doc.select_nodes("//*[local-name()='guiaHonorarios']")) {
           Decimal l;
           for (pugi::xml_node x : g.node().child("ans:procedimentosRealizados").children("ans:procedimentoRealizado"))
             l += Xml(x, "valorTotal");
           EXPECT_EQ(l.Rescale(2).ToString(), Xml(g.node(), "valorTotalHonorarios").Rescale(2).ToString());
-          faturado += Xml(g.node(), "valorTotalHonorarios");
+          no_arquivo += Xml(g.node(), "valorTotalHonorarios");
         }
+        // 3.03.01 writes its pass's total after the suffix of the file's name, in cents.
+        if (v.total_no_nome) {
+          std::smatch m;
+          const std::string nome = a.filename().string();
+          ASSERT_TRUE(std::regex_search(nome, m, std::regex("_(\\d+)\\.XML$"))) << nome;
+          EXPECT_EQ(m[1].str(), no_arquivo.Rescale(2).ToString().erase(no_arquivo.Rescale(2).ToString().find('.'), 1))
+              << nome;
+        }
+        faturado += no_arquivo;
       }
       EXPECT_EQ(faturado.Rescale(2).ToString(), e.geral.Rescale(2).ToString()) << "billed once in the files";
     }
@@ -456,6 +603,51 @@ TEST_F(ContaUmValor, EveryPrintoutAndFileBillsTheAccountOnce) {
                 std::vector<std::string>{e.procedimento.Rescale(2).ToString() + "|" +
                                          e.honorario.Rescale(2).ToString() + "|" + e.geral.Rescale(2).ToString()});
     }
+  }
+}
+
+// The clerk opens an account stored the old way and saves it: it stores the split of its launches.
+TEST_F(ContaUmValor, SavingAnAccountStoresTheSplitOfItsLaunches) {
+  const std::map<std::string, Decimal> p = Paineis(9111, true);
+  EXPECT_EQ(BR(p.at("TOTAL_HONORARIO")), "200,00");
+  EXPECT_EQ(test::LinhasDe(*main_,
+                           "SELECT TOTAL_PROCEDIMENTO, TOTAL_HONORARIO, TOTAL_GERAL FROM CONTAS "
+                           "WHERE CD_CONTA = 9111"),
+            std::vector<std::string>{"1000.00|200.00|1200.00"})
+      << Ultima();
+}
+
+// One print of a range of accounts of both units: each account's guides name its own unit, and carry a
+// continuation only for their own overflowing lines, whichever account printed before them.
+TEST_F(ContaUmValor, ARangeOfBothUnitsNamesEachAccountsUnit) {
+  if (!report::test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  for (const char* classe : {"TfrmRel_Conv_Guia_Resumo_Internacao", "TfrmGuia_Servico_Profissional",
+                             "TfrmRel_Conv_Guia_Honorario_Individual", "TfrmRel_Conv_Guia_Outras_Despesas"}) {
+    SCOPED_TRACE(classe);
+    const std::string texto = Imprime(classe, "edMes", 9101, true, 9110);
+    ASSERT_FALSE(texto.empty()) << Ultima();
+    int guias = 0;
+    std::vector<int> continuacoes;
+    for (const std::string& pagina : test::Paginas(texto)) {
+      std::smatch m;
+      if (pagina.find("(Continuação)") != std::string::npos &&
+          std::regex_search(pagina, m, std::regex("Nº (91\\d\\d)")))
+        continuacoes.push_back(std::stoi(m[1].str()));
+      if (!std::regex_search(pagina, m, std::regex("G(91\\d\\d)"))) continue;
+      const int numero = std::stoi(m[1].str());
+      for (const Conta& c : kContas) {
+        if (c.numero != numero) continue;
+        ++guias;
+        EXPECT_NE(pagina.find(c.unidade == 1 ? "9990011" : "0990022"), std::string::npos) << numero << "\n" << pagina;
+      }
+    }
+    EXPECT_GT(guias, 2) << texto;
+    // A continuation page only for the accounts whose lines overflow the guide, whichever printed before.
+    const std::string guia = classe;
+    std::vector<int> com_continuacao;
+    if (guia == "TfrmRel_Conv_Guia_Resumo_Internacao") com_continuacao = {9109};
+    if (guia == "TfrmGuia_Servico_Profissional") com_continuacao = {9105, 9110};
+    EXPECT_EQ(continuacoes, com_continuacao) << texto;
   }
 }
 

@@ -14,9 +14,10 @@ namespace {
 
 // Unit 1 (CNES 9990011), 03/2025. Insurer 90, account 9001: a procedure by the professional whose CPF is
 // the unit's CNES 100,00; by a credentialed outside professional 110,0055; by one not credentialed 72,00;
-// without professional 10,005; by a professional without CPF 33,33; a drug 2,675; a daily rate 150,00.
-// Insurer 91, account 9002 (an admission's) of patient "ANA" with a daily rate 50,00; account 9003 of
-// 04/2025 and account 9004 of unit 2 count nowhere.
+// without professional 10,005; by a professional without CPF 33,33; a drug 2,675; a daily rate 150,00; a
+// charge of 30,00 with neither procedure nor product (a row the account form never loads, which counts
+// nowhere). Insurer 91, account 9002 (an admission's) of patient "ANA" with a daily rate 50,00; account 9003
+// of 04/2025 and account 9004 of unit 2 count nowhere.
 const char* const kFixtureFrmRelFechamentoConvenioTest[] = {
     "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, ABRV_CONVENIO) VALUES (90, 'CONVENIO FECHAMENTO', 'CONV FECH')",
     "INSERT INTO CONVENIOS (CD_CONVENIO, NOME, ABRV_CONVENIO) VALUES (91, 'SEGUNDO CONVENIO', 'SEGUNDO')",
@@ -46,16 +47,18 @@ const char* const kFixtureFrmRelFechamentoConvenioTest[] = {
     "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, QTD_REAL, VALOR_TOTAL) VALUES (9001, 10004, 1, 10.005)",
     "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, CD_MEDICO, QTD_REAL, VALOR_TOTAL) VALUES (9001, 10005, 'M904', 1, "
     "33.33)",
-    "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, CD_TIPO_DESPESA, QTD_REAL, VALOR_TOTAL) VALUES (9001, 20001, 2, 5, "
-    "2.675)",
-    "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, CD_TIPO_DESPESA, QTD_REAL, VALOR_TOTAL) VALUES (9001, 20002, 5, 1, "
-    "150)",
-    "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, CD_TIPO_DESPESA, QTD_REAL, VALOR_TOTAL) VALUES (9002, 20001, 5, 1, "
-    "50)",
-    "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, CD_TIPO_DESPESA, QTD_REAL, VALOR_TOTAL) VALUES (9003, 20001, 5, 1, "
-    "999)",
-    "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, CD_TIPO_DESPESA, QTD_REAL, VALOR_TOTAL) VALUES (9004, 20001, 5, 1, "
-    "888)",
+    "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, CD_TIPO_DESPESA, CADPRO, QTD_REAL, VALOR_TOTAL) VALUES (9001, "
+    "20001, 2, '0000901', 5, 2.675)",
+    "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, CD_TIPO_DESPESA, ID_PROCED, QTD_REAL, VALOR_TOTAL) VALUES (9001, "
+    "20002, 5, 9901, 1, 150)",
+    "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, CD_TIPO_DESPESA, QTD_REAL, VALOR_TOTAL) VALUES (9001, 20003, 4, 1, "
+    "30)",
+    "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, CD_TIPO_DESPESA, ID_PROCED, QTD_REAL, VALOR_TOTAL) VALUES (9002, "
+    "20001, 5, 9901, 1, 50)",
+    "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, CD_TIPO_DESPESA, ID_PROCED, QTD_REAL, VALOR_TOTAL) VALUES (9003, "
+    "20001, 5, 9901, 1, 999)",
+    "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, CD_TIPO_DESPESA, ID_PROCED, QTD_REAL, VALOR_TOTAL) VALUES (9004, "
+    "20001, 5, 9901, 1, 888)",
 };
 
 class FormRelFechamento : public test::FormRelatorio {
