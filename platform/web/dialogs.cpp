@@ -141,6 +141,7 @@ int MessageDlg(Session& session, const std::string& texto, int tipo, int botoes,
     auto* b = bar->Add<Button>(std::string("btn") + o.legenda, o.legenda);
     b->SetModalResult(o.resultado);
     if (position == botao_padrao) b->AddCls("orv-default");
+    if (o.resultado == mrCancel) b->AddCls("orv-cancel");  // Esc presses it
   }
   return dlg.ShowModal();
 }
@@ -194,6 +195,8 @@ TFormDialog::TFormDialog(const std::string& titulo, const std::string& texto, in
     b->SetHeight(24);
     b->SetWaitText("Processando...");
     b->SetModalResult(tipo.resultado);
+    // Esc presses "Cancelar"; a question without one waits for its answer.
+    if (tipo.resultado == mrCancel) b->AddCls("orv-cancel");
     Botoes.push_back(b);
   }
 }

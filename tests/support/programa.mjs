@@ -99,3 +99,19 @@ export async function pesquisaResumoConvenio(page, paciente = 'HELENA CASTRO MOR
   const linha = resumo.locator('.orv-grid tbody tr', { hasText: paciente }).filter({ hasText: tipo });
   return { resumo, linha };
 }
+
+// Waits until the start page's card `titulo` ("Convênios", "Ambulatorial - SUS") reads `padrao`, its lines
+// joined by single spaces, and gives that text; on a timeout the card's text is in the error.
+export async function esperaCartao(page, titulo, padrao) {
+  const cartao = ({ titulo, fonte, marcas }) => {
+    const card = [...document.querySelectorAll('.orv-dashboard .card')].find((c) => c.innerText.includes(titulo));
+    const texto = card ? card.innerText.replace(/\s+/g, ' ').trim() : '';
+    return fonte === undefined ? texto : new RegExp(fonte, marcas).test(texto);
+  };
+  try {
+    await page.waitForFunction(cartao, { titulo, fonte: padrao.source, marcas: padrao.flags });
+    return await page.evaluate(cartao, { titulo });
+  } catch {
+    throw new Error(`o cartão "${titulo}" mostra "${await page.evaluate(cartao, { titulo })}", esperado ${padrao}`);
+  }
+}

@@ -3,11 +3,11 @@
 // top, the working area starts right of the left panel and under the menu bar, also after the working
 // area is scrolled to its end, the page itself never scrolls, and no part of a form is drawn over another. A chosen menu entry closes its menu
 // with the pointer still over it. The start page's chart keeps its height through a reload with a form's tab
-// open. The working unit's name shows whole in the top bar. The lookups of "02.02. Produção BPA" (over the
-// SIGTAP 2025-12 registers imported first, when the reference files are there: 2,718 occupations) and a
-// list-pick of the account form keep their lists scrolling inside the dialog between the search bar and
-// the buttons, filter by what is typed and close on Escape; the CIHA admission form is drawn without
-// overlaps. ORV_SCREENSHOTS names a folder for a picture of each form.
+// open. The working unit's name shows whole in the top bar. The lookups of "02.02. Produção BPA" and of the
+// AIH form's "Equipe Médica" (over the SIGTAP 2025-12 registers imported first, when the reference files
+// are there: 2,718 occupations), each of the team's opened twice, and a list-pick of the account form keep
+// their lists scrolling inside the dialog between the search bar and the buttons, filter by what is typed
+// and close on Escape, alone; the CIHA admission form is drawn without overlaps. ORV_SCREENSHOTS names a folder for a picture of each form.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
@@ -141,8 +141,22 @@ function rolaAteOFim(page) {
 }
 
 // The dialog in front: inside the window, its search box over its list, its list over its buttons, its
-// "Ok" and "Cancelar" in view with nothing over them, no part drawn over another.
-async function confereDialogo(page, onde) {
+// "Ok" and "Cancelar" in view with nothing over them, no part drawn over another. With `rola`, the list is
+// longer than its box: it scrolls inside it to its last row, and the buttons stay where they were.
+async function confereDialogo(page, onde, { rola = false } = {}) {
+  if (rola) {
+    const r = await page.evaluate(() => {
+      const janela = [...document.querySelectorAll('.orv-overlay.orv-modal .orv-window')].at(-1);
+      const caixa = janela.querySelector('.orv-grid .orv-grid-scroll');
+      const antes = caixa.scrollHeight > caixa.clientHeight + 1;
+      caixa.scrollTop = caixa.scrollHeight;
+      const ultima = [...caixa.querySelectorAll('tbody tr')].at(-1).getBoundingClientRect();
+      const c = caixa.getBoundingClientRect();
+      return { antes, rolou: caixa.scrollTop > 0, ultimaVisivel: ultima.bottom <= c.bottom + 1 && ultima.top >= c.top - 1 };
+    });
+    assert.ok(r.antes && r.rolou, `${onde}: a lista não rola dentro da sua caixa`);
+    assert.ok(r.ultimaVisivel, `${onde}: a última linha não aparece na lista rolada`);
+  }
   const g = await page.evaluate(() => {
     const janela = [...document.querySelectorAll('.orv-overlay.orv-modal .orv-window')].at(-1);
     const caixa = (e) => {
@@ -198,9 +212,11 @@ const consultas = [
 
 const fixtures = process.env.ORVALUNE_FIXTURES;
 const pacote2025 = fixtures ? path.join(fixtures, 'sigtap', '202512') : null;
+// With the SIGTAP registers imported, the whole CBO list is longer than any dialog.
+const sigtap = !!pacote2025 && existsSync(pacote2025);
 
 try {
-  if (pacote2025 && existsSync(pacote2025)) {
+  if (sigtap) {
     // The SIGTAP registers: the lookups then hold lists of thousands of rows.
     await test('the SIGTAP 2025-12 registers are imported', async () => {
       const pasta = mkdtempSync(path.join(tmpdir(), 'orv-layout-sigtap-'));
@@ -316,7 +332,7 @@ try {
           await dialogo.getByRole('button', { name: 'Pesquisa', exact: true }).click();
           await linhas.first().waitFor();
           await page.waitForFunction(() => !document.body.classList.contains('orv-busy'));
-          await confereDialogo(page, `${onde}, lista inteira`);
+          await confereDialogo(page, `${onde}, lista inteira`, { rola: sigtap });
         }
         await busca.fill(c.texto);
         await dialogo.getByRole('button', { name: 'Pesquisa', exact: true }).click();
@@ -349,6 +365,64 @@ try {
       await confereDialogo(page, `${largura}: Tipo de Internação`);
       await fechaComEsc(page, '.: Pesquisa Tipo de Internação', `${largura}: Tipo de Internação`);
       await conta.waitFor();
+      await context.close();
+    });
+
+    // The lookups of the AIH form's "Equipe Médica", each opened twice: Esc closes the lookup alone.
+    await test(`at ${largura} x ${altura} the lookups of the AIH team's dialog fit, filter, scroll and close on Esc`, async () => {
+      const context = await browser.newContext({ viewport: { width: largura, height: altura } });
+      const page = await context.newPage();
+      page.setDefaultTimeout(20000);
+      await entraNoHospital(page, program.urls['1']);
+      const dialogo = page.locator('.orv-overlay.orv-modal .orv-window').last();
+      await escolhe(page, ['03. Hospitalar-SUS', "03.01. Lançar AIH's"]);
+      await page.locator('.orv-tab.orv-active', { hasText: 'Ovl. Internações' }).waitFor();
+      const internacoes = abaAtiva(page);
+      await internacoes.getByRole('button', { name: 'Pesquisa', exact: true }).click();
+      const lista = internacoes.locator('.orv-grid:visible').first();
+      await lista.locator('tbody tr', { hasText: 'JOAQUIM PEREIRA SANTOS' }).click();
+      await lista.locator('tbody tr.orv-cur', { hasText: 'JOAQUIM PEREIRA SANTOS' }).waitFor();
+      await internacoes.getByRole('button', { name: 'Lançar/Abrir AIH', exact: true }).click();
+      const aih = page.locator('.orv-window', { hasText: '.: Lançar Orvalune de AIH' }).last();
+      await aih.getByText('.: Lançar Orvalune de AIH').waitFor();
+      await aih.locator('.orv-tab-caption', { hasText: 'Procedimentos Realizados' }).click();
+      const procedimento = aih.getByLabel('Procedimento:', { exact: true });
+      await procedimento.fill('0407040161');
+      await procedimento.press('Tab');
+      const equipe = page.locator('.orv-overlay.orv-modal .orv-window', { hasText: '.: Equipe Médica' });
+      await equipe.getByText('Anestesísta:', { exact: true }).waitFor();
+      const cirurgiao = equipe.locator('.orv-panel.orv-row', { has: page.getByText('Cirurgião:', { exact: true }) }).last();
+      const daEquipe = [
+        { botao: 0, titulo: '.: Pesquisando Profissional', texto: 'MARINA' },
+        { botao: 1, titulo: '.: Pesquisando CBO', texto: 'ENFERMEIRO', tudo: true },
+      ];
+      for (const c of daEquipe) {
+        for (const vez of [1, 2]) {
+          const onde = `${largura}: Equipe Médica, ${c.titulo} (${vez}ª vez)`;
+          await cirurgiao.getByRole('button', { name: '...', exact: true }).nth(c.botao).click();
+          await dialogo.getByText(c.titulo).first().waitFor();
+          const busca = dialogo.locator('.orv-form-body input[type=text]:not([readonly])').first();
+          if (c.tudo) {
+            await busca.fill('');
+            await dialogo.getByRole('button', { name: 'Pesquisa', exact: true }).click();
+            await dialogo.locator('.orv-grid tbody tr').first().waitFor();
+            await page.waitForFunction(() => !document.body.classList.contains('orv-busy'));
+            await confereDialogo(page, `${onde}, lista inteira`, { rola: sigtap });
+          }
+          await busca.fill(c.texto);
+          await dialogo.getByRole('button', { name: 'Pesquisa', exact: true }).click();
+          await page.waitForFunction(({ texto }) => {
+            const w = [...document.querySelectorAll('.orv-overlay.orv-modal .orv-window')].at(-1);
+            const tr = [...w.querySelectorAll('.orv-grid tbody tr')];
+            return tr.length > 0 && tr.every((t) => t.innerText.toUpperCase().includes(texto));
+          }, { texto: c.texto });
+          await confereDialogo(page, `${onde}, "${c.texto}"`);
+          await busca.click();
+          await fechaComEsc(page, c.titulo, onde);
+          // The team's dialog stays, in front again.
+          assert.equal(await equipe.count(), 1, `${onde}: Esc fechou a equipe`);
+        }
+      }
       await context.close();
     });
 

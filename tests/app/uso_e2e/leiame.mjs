@@ -2,7 +2,8 @@
 // each on databases a fresh `orvalune init` made: CECÍLIA MATOS DUARTE's sheet (one consultation) billed on
 // its account and sent in the month's TISS batch, whose consultation file validates against the published
 // 4.01.00 schema; HELENA CASTRO MOREIRA's sheet (a consultation and a blood count), sent in the same batch,
-// is listed as not sent, with the way to send it.
+// is listed as not sent, with the way to send it. After each account saved and its tab closed, the start
+// page's insurer card counts the month's accounts.
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -10,7 +11,7 @@ import path from 'node:path';
 import assert from 'node:assert/strict';
 import { digitaMascara, downloadContents, launchBrowser, runner } from '../../support/browser.mjs';
 import {
-  abaAtiva as aba, escolheNoMenu as escolhe, paginaNoHospital, pesquisaResumoConvenio, startProgram,
+  abaAtiva as aba, escolheNoMenu as escolhe, esperaCartao, paginaNoHospital, pesquisaResumoConvenio, startProgram,
 } from '../../support/programa.mjs';
 
 const fixtures = process.env.ORVALUNE_FIXTURES;
@@ -45,14 +46,22 @@ async function faturaFicha(page, paciente) {
   await page.locator('.orv-tab.orv-active', { hasText: 'Ovl. Convênios' }).locator('.orv-tab-close').click();
 }
 
+// The start page, shown again once the tab closed, counts the month's accounts saved so far.
+const cartaoDoMes = (contas) => new RegExp(`Útima Apres\\.: ${mes}\\b.*Contas: ${contas}\\b.*Consultas: ${contas}\\b`);
+const contasDoMes = (page, contas) => esperaCartao(page, 'Convênios', cartaoDoMes(contas));
+
 try {
   for (const [largura, altura] of [[1366, 768], [1920, 1080]]) {
     await test(`at ${largura} x ${altura} the README's insurer path ends in a TISS file that validates`, async () => {
       const program = await startProgram(process.env.ORV_PROGRAM, { prefix: 'orv-leiame-e2e-' });
       try {
         const page = await paginaNoHospital(browser, program.urls['1'], { viewport: { width: largura, height: altura } });
+        // No account of the demo is presented in the month yet.
+        assert.doesNotMatch(await esperaCartao(page, 'Convênios', /Contas: \d+/), cartaoDoMes('[1-9]'));
         await faturaFicha(page, 'CECÍLIA MATOS DUARTE');
+        await contasDoMes(page, 1);
         await faturaFicha(page, 'HELENA CASTRO MOREIRA');
+        await contasDoMes(page, 2);
 
         // "04.02. Gerar Arquivos TISS": the month, the insurer, "Abrir Contas", the version, "Gerar Arquivos".
         await escolhe(page, ['04. Convênios', '04.02. Gerar Arquivos TISS']);

@@ -3,10 +3,11 @@
 // in the AIH entry form, its AIH is entered with a surgical team and saved, and "03.04" writes the month's
 // SISAIH01 file with it; "04.04" opens, the insurer admission's CIH row is saved, and "04.05" writes the
 // month's file; the psychosocial care is in the RAAS production of the day's competence; a sheet conferred
-// in "02.02" and one in "02.04" reach the day's BPA closing once, which "02.01" lists and "05.01.02" finds.
+// in "02.02" and one in "02.04" reach the day's BPA closing once, which "02.01" lists, the start page shows
+// once the tabs are closed, and "05.01.02" finds.
 import assert from 'node:assert/strict';
 import { digitaMascara, downloadContents, launchBrowser, runner } from '../../support/browser.mjs';
-import { abaAtiva as aba, escolheNoMenu, paginaNoHospital, startProgram } from '../../support/programa.mjs';
+import { abaAtiva as aba, escolheNoMenu, esperaCartao, paginaNoHospital, startProgram } from '../../support/programa.mjs';
 
 const browser = await launchBrowser();
 const program = await startProgram(process.env.ORV_PROGRAM, { prefix: 'orv-sus-e2e-' });
@@ -161,6 +162,8 @@ try {
     + 'register, the closing and the report agree on it', async () => {
     const page = await novaPagina();
     const mes = mesAno(new Date());
+    const antes = await esperaCartao(page, 'Ambulatorial - SUS', /Último BPA: \S+/);
+    assert.ok(!antes.includes(`Último BPA: ${mes}`), antes);
     // The CID lookup of the launch open on top: "I10" chosen by its description.
     const cid = async () => {
       const dlg = janela(page);
@@ -237,6 +240,14 @@ try {
     // Consolidated lines: code at 27, quantity at 40.
     const linhas = arquivo.split('\r\n').filter((l) => l.startsWith('02') && l.substring(26, 36) === '0202020380');
     assert.equal(linhas.reduce((n, l) => n + Number(l.substring(39, 45)), 0), 2, arquivo);
+    // Every tab closed, the start page shows the month just closed.
+    const fechar = page.locator('.orv-tab .orv-tab-close:visible');
+    for (let n = await fechar.count(); n > 0; n = await fechar.count()) {
+      await fechar.first().click();
+      await page.waitForFunction((n) => [...document.querySelectorAll('.orv-tab .orv-tab-close')]
+        .filter((e) => e.checkVisibility()).length < n, n);
+    }
+    await esperaCartao(page, 'Ambulatorial - SUS', new RegExp(`Último BPA: ${mes}\\b`));
 
     // 05.01.02 finds the closed competence and its unit.
     await escolheNoMenu(page, ['05. Relatórios', '05.01. Ambulatorial-SUS', '05.01.02. Procedimentos Faturados']);

@@ -162,8 +162,10 @@ try {
     // A double click takes the row back into the fields; it stays in the grid and the save asks about it.
     await linhas.first().click();
     await linhas.first().dblclick();
-    await form.getByLabel('Qtd:', { exact: true }).and(page.locator(':visible')).waitFor();
-    assert.equal(await form.getByLabel('Qtd:', { exact: true }).and(page.locator(':visible')).inputValue(), '2');
+    // The box is there before the double click's answer fills it: wait for its value, not for the box.
+    const qtd = form.getByLabel('Qtd:', { exact: true }).and(page.locator(':visible'));
+    await page.waitForFunction((e) => e.value === '2', await qtd.elementHandle()).catch(() => {});
+    assert.equal(await qtd.inputValue(), '2');
     assert.equal(await linhas.count(), 1);
     await form.getByRole('button', { name: 'Salvar', exact: true }).click();
     const retirado = 'foi retirado para edição e não foi incluído novamente.';

@@ -1,7 +1,7 @@
 // The layout manager in headless Chromium: a test report form's "Layout" button opens it on one stored
 // layout; the layout is copied, marked default and renamed, exported as a package that is downloaded,
-// the package is uploaded back as a new layout, a refused upload shows its error, a layout is deleted,
-// and the link opens the layout tool's download in a window of 600 by 300.
+// the package is uploaded back as a new layout, Esc cancels the import's question and leaves the delete's
+// yes/no question open, a refused upload shows its error, a layout is deleted, and the link opens the layout tool's download in a window of 600 by 300.
 import { createServer } from 'node:http';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -100,6 +100,30 @@ try {
     await responde('Importado');
     await mensagem('Modelo importado com Sucesso!!!');
     await linha('IMPORTADO').waitFor();
+    assert.deepEqual(await descricoes(), ['ALFA', 'BETA', 'IMPORTADO']);
+  });
+
+  // Esc answers a question as its "Cancelar" does; a question without one stays until it is answered.
+  await test('Esc cancels the import\'s question and leaves a yes/no question open', async () => {
+    await opcao('Importar layout alterado');
+    const pergunta = page.locator('.orv-overlay.orv-modal .orv-window', { has: page.locator('.orv-form-title', { hasText: 'Carregar Layout' }) });
+    await pergunta.waitFor();
+    await pergunta.getByRole('button', { name: 'Novo', exact: true }).focus();
+    await page.keyboard.press('Escape');
+    await pergunta.waitFor({ state: 'detached', timeout: 5000 }).catch(() => assert.fail('Esc não fechou "Carregar Layout"'));
+    await page.waitForFunction(() => !document.body.classList.contains('orv-busy'));
+    assert.equal(await page.locator('.orv-upload').count(), 0, 'Esc abriu o envio');
+    assert.deepEqual(await descricoes(), ['ALFA', 'BETA', 'IMPORTADO']);
+
+    await linha('BETA').locator('td').first().click();
+    await opcao('Excluir');
+    const exclusao = topo().filter({ hasText: 'Deseja realmente excluir o Modelo: BETA ?' });
+    await exclusao.waitFor();
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.body.classList.contains('orv-busy'));
+    assert.equal(await exclusao.count(), 1, 'Esc respondeu à pergunta');
+    await exclusao.getByRole('button', { name: 'Não', exact: true }).click();
+    await exclusao.waitFor({ state: 'detached' });
     assert.deepEqual(await descricoes(), ['ALFA', 'BETA', 'IMPORTADO']);
   });
 
