@@ -12,6 +12,7 @@
 #include "platform/web/session.h"
 #include "shell/u_fonetica.h"
 #include "shell/u_mensagens.h"
+#include "shell/u_sessao.h"
 #include "shell/u_trata_erros.h"
 #include "tests/platform/web/test_client.h"
 #include "tests/shell/mensagens_sessao.h"
@@ -535,6 +536,102 @@ TEST_F(FormFlutuante, ThePatientSearchOpensTheRegister) {
     return !achado.empty();
   });
   EXPECT_EQ(achado, "1000001") << "the search lists him";
+}
+
+// The record and the short register are reached from buttons, never from a menu: in a module where the
+// user's profile holds rights, a form's Inserir, Alterar and Excluir follow the rows of its own option,
+// none without its row. FATURISTA's profile (FATURAMENTO) holds rights of the module.
+TEST_F(FormFlutuante, TheRegistersFollowTheRightsOfTheirOwnOptions) {
+  Paciente(1000003, "PAULA REMANEJADA", "T", ", SEXO, DATANASCIMENTO", ", 'F', '1980-01-01'");
+  const auto direitos = [](const std::vector<std::string>& linhas) {
+    Executa("DELETE FROM PERMISSAO WHERE CODIGO = 3 AND OPCAO STARTING WITH 'Cad_Pacientes'");
+    for (const std::string& l : linhas)
+      Executa("INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) VALUES (3, " + l + ")");
+  };
+  struct Caso {
+    std::vector<std::string> linhas;
+    const char* flutuante;  // Inserir, Alterar, Excluir shown: "IAE", "-A-"
+    const char* cadastro;
+  };
+  const Caso casos[] = {
+      {{"'Cad_Pacientes_Flutuante', 'OVLU', 'S', 'S', 'S'"}, "IAE", "---"},
+      {{"'Cad_Pacientes', 'OVLU', 'N', 'S', 'N'"}, "---", "-A-"},
+      {{"'Cad_Pacientes', 'OVLU', 'S', 'N', 'S'", "'Cad_Pacientes_Flutuante', 'OVLU', 'N', 'N', 'S'"}, "--E", "I-E"},
+      {{}, "---", "---"},
+  };
+  const auto mostrados = [](web::Button* i, web::Button* a, web::Button* e) {
+    return std::string(i->Visible() ? "I" : "-") + (a->Visible() ? "A" : "-") + (e->Visible() ? "E" : "-");
+  };
+  for (const Caso& k : casos) {
+    direitos(k.linhas);
+    Executa("UPDATE CADSOCIAL SET FLG_FLUTUANTE = 'T', DT_ALTEROU = NULL WHERE NMATRICULA = 1000003");
+    Sessao([] {
+      TfrmPaciente_Flutuante& f = frmPaciente_Flutuante();
+      f.SetTag(0);
+      f.ShowModal();
+      return std::string("fechou");
+    });
+    c_->Run([] {
+      UniMainModule().US_CODIGO = "4";
+      UniMainModule().CodigoUsuario = 4;
+    });
+    Clica("btnAcao");
+    ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("dbeNOME"); }));
+    c_->WaitIdle();
+    std::string flutuante;
+    c_->Run([&] {
+      TfrmPaciente_Flutuante& f = frmPaciente_Flutuante();
+      flutuante = mostrados(f.btnIncluir, f.btnAlterar, f.btnExcluir);
+    });
+    EXPECT_EQ(flutuante, k.flutuante) << k.linhas.size();
+    const auto clica = [&](auto botao) {
+      std::string id;
+      c_->Run([&] { id = botao()->Id(); });
+      c_->Send(id, "click");
+      c_->WaitIdle();
+    };
+    const char* const recusa = "Você não tem permissão para acessar esta opção.";
+    Pesquisa("1000003");
+    if (flutuante[1] == 'A') {
+      // A right taken away after Alterar: the save is refused.
+      clica([] { return frmPaciente_Flutuante().btnAlterar; });
+      ASSERT_TRUE(Editando());
+      direitos({});
+      clica([] { return frmPaciente_Flutuante().btnSalvar; });
+      EXPECT_TRUE(Viu(recusa)) << Ultima();
+      EXPECT_EQ(Banco("SELECT IIF(DT_ALTEROU IS NULL, 'N', 'S') FROM CADSOCIAL WHERE NMATRICULA = 1000003"), (Linhas{"N"}));
+      clica([] { return frmPaciente_Flutuante().btnCancelar; });
+      direitos(k.linhas);
+    }
+
+    // "&Paciente" opens the record in mode 3, which edits him only with the right to.
+    Clica("btnPaciente");
+    Responde("btnSim");
+    ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("dbcESUS_SITUACAO"); }));
+    c_->WaitIdle();
+    std::string cadastro;
+    bool editando = false;
+    c_->Run([&] {
+      TfrmPaciente& f = frmPaciente();
+      cadastro = mostrados(f.btnIncluir, f.btnAlterar, f.btnExcluir);
+      editando = f.cdsPaciente.Active() && f.cdsPaciente.State() != data::dsBrowse;
+    });
+    EXPECT_EQ(cadastro, k.cadastro) << k.linhas.size();
+    EXPECT_EQ(editando, cadastro[1] == 'A') << k.linhas.size();
+    // A forged save, or one after the right was taken away, writes nothing.
+    if (editando) direitos({});
+    clica([] { return frmPaciente().btnSalvar; });
+    if (editando) {
+      EXPECT_TRUE(Viu(recusa)) << Ultima();
+    }
+    EXPECT_EQ(Banco("SELECT FLG_FLUTUANTE FROM CADSOCIAL WHERE NMATRICULA = 1000003"), (Linhas{"T"}));
+    c_->Run([] {
+      frmPaciente().btnCancelarClick();
+      frmPaciente().Close();
+    });
+    c_->WaitIdle();
+  }
+  direitos({});
 }
 
 }  // namespace
