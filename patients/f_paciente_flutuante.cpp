@@ -560,6 +560,8 @@ void TfrmPaciente_Flutuante::btnExcluirClick() {
 
 void TfrmPaciente_Flutuante::btnPacienteClick() {
   if (!cdsLista.Active() || cdsLista.IsEmpty()) return;
+  // The record edits him there: without its Alterar the move would open a record it cannot save.
+  if (!PermissaoAtual("Cad_Pacientes", "ALT")) return;
   if (MostraPergunta("Deseja remanejar esse paciente flutuante para o cadastro de pacientes do sistema?", 3, 3,
                      false) != kSimPacienteFlutuante)
     return;

@@ -540,7 +540,8 @@ TEST_F(FormFlutuante, ThePatientSearchOpensTheRegister) {
 
 // The record and the short register are reached from buttons, never from a menu: in a module where the
 // user's profile holds rights, a form's Inserir, Alterar and Excluir follow the rows of its own option,
-// none without its row. FATURISTA's profile (FATURAMENTO) holds rights of the module.
+// none without its row, and each save reads its right again. "&Paciente" edits the patient in the record,
+// so it asks for the record's Alterar. FATURISTA's profile (FATURAMENTO) holds rights of the module.
 TEST_F(FormFlutuante, TheRegistersFollowTheRightsOfTheirOwnOptions) {
   Paciente(1000003, "PAULA REMANEJADA", "T", ", SEXO, DATANASCIMENTO", ", 'F', '1980-01-01'");
   const auto direitos = [](const std::vector<std::string>& linhas) {
@@ -562,35 +563,54 @@ TEST_F(FormFlutuante, TheRegistersFollowTheRightsOfTheirOwnOptions) {
   const auto mostrados = [](web::Button* i, web::Button* a, web::Button* e) {
     return std::string(i->Visible() ? "I" : "-") + (a->Visible() ? "A" : "-") + (e->Visible() ? "E" : "-");
   };
-  for (const Caso& k : casos) {
-    direitos(k.linhas);
-    Executa("UPDATE CADSOCIAL SET FLG_FLUTUANTE = 'T', DT_ALTEROU = NULL WHERE NMATRICULA = 1000003");
-    Sessao([] {
-      TfrmPaciente_Flutuante& f = frmPaciente_Flutuante();
-      f.SetTag(0);
-      f.ShowModal();
-      return std::string("fechou");
-    });
+  // A session of FATURISTA showing `acao`'s form.
+  const auto abre = [&](std::function<std::string()> acao, const char* espera) {
+    Sessao(acao);
     c_->Run([] {
       UniMainModule().US_CODIGO = "4";
       UniMainModule().CodigoUsuario = 4;
     });
     Clica("btnAcao");
-    ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("dbeNOME"); }));
+    ASSERT_TRUE(c_->WaitFor([&] { return c_->Has(espera); }));
     c_->WaitIdle();
+  };
+  const auto clica = [&](auto botao) {
+    std::string id;
+    c_->Run([&] { id = botao()->Id(); });
+    c_->Send(id, "click");
+    c_->WaitIdle();
+  };
+  const char* const recusa = "Você não tem permissão para acessar esta opção.";
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.flutuante + std::string(" ") + k.cadastro);
+    direitos(k.linhas);
+    Executa("UPDATE CADSOCIAL SET FLG_FLUTUANTE = 'T', DT_ALTEROU = NULL WHERE NMATRICULA = 1000003");
+    abre(
+        [] {
+          TfrmPaciente& f = frmPaciente();
+          f.SetTag(0);
+          f.ShowModal();
+          return std::string("fechou");
+        },
+        "dbcESUS_SITUACAO");
+    std::string cadastro;
+    c_->Run([&] { cadastro = mostrados(frmPaciente().btnIncluir, frmPaciente().btnAlterar, frmPaciente().btnExcluir); });
+    EXPECT_EQ(cadastro, k.cadastro);
+
+    abre(
+        [] {
+          TfrmPaciente_Flutuante& f = frmPaciente_Flutuante();
+          f.SetTag(0);
+          f.ShowModal();
+          return std::string("fechou");
+        },
+        "dbeNOME");
     std::string flutuante;
     c_->Run([&] {
       TfrmPaciente_Flutuante& f = frmPaciente_Flutuante();
       flutuante = mostrados(f.btnIncluir, f.btnAlterar, f.btnExcluir);
     });
-    EXPECT_EQ(flutuante, k.flutuante) << k.linhas.size();
-    const auto clica = [&](auto botao) {
-      std::string id;
-      c_->Run([&] { id = botao()->Id(); });
-      c_->Send(id, "click");
-      c_->WaitIdle();
-    };
-    const char* const recusa = "Você não tem permissão para acessar esta opção.";
+    EXPECT_EQ(flutuante, k.flutuante);
     Pesquisa("1000003");
     if (flutuante[1] == 'A') {
       // A right taken away after Alterar: the save is refused.
@@ -604,32 +624,32 @@ TEST_F(FormFlutuante, TheRegistersFollowTheRightsOfTheirOwnOptions) {
       direitos(k.linhas);
     }
 
-    // "&Paciente" opens the record in mode 3, which edits him only with the right to.
+    // "&Paciente" without the record's Alterar asks nothing and opens nothing; with it, the record edits
+    // him, and a right taken away before the save writes nothing.
     Clica("btnPaciente");
-    Responde("btnSim");
-    ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("dbcESUS_SITUACAO"); }));
-    c_->WaitIdle();
-    std::string cadastro;
-    bool editando = false;
-    c_->Run([&] {
-      TfrmPaciente& f = frmPaciente();
-      cadastro = mostrados(f.btnIncluir, f.btnAlterar, f.btnExcluir);
-      editando = f.cdsPaciente.Active() && f.cdsPaciente.State() != data::dsBrowse;
-    });
-    EXPECT_EQ(cadastro, k.cadastro) << k.linhas.size();
-    EXPECT_EQ(editando, cadastro[1] == 'A') << k.linhas.size();
-    // A forged save, or one after the right was taken away, writes nothing.
-    if (editando) direitos({});
-    clica([] { return frmPaciente().btnSalvar; });
-    if (editando) {
+    if (k.cadastro[1] != 'A') {
       EXPECT_TRUE(Viu(recusa)) << Ultima();
+      EXPECT_EQ(Perguntas(), 0u);
+      bool aberto = true;
+      c_->Run([&] { aberto = frmPaciente().Showing(); });
+      EXPECT_FALSE(aberto);
+    } else {
+      Responde("btnSim");
+      ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("dbcESUS_SITUACAO"); }));
+      c_->WaitIdle();
+      bool editando = false;
+      c_->Run([&] { editando = frmPaciente().cdsPaciente.Active() && frmPaciente().cdsPaciente.State() != data::dsBrowse; });
+      EXPECT_TRUE(editando);
+      direitos({});
+      clica([] { return frmPaciente().btnSalvar; });
+      EXPECT_TRUE(Viu(recusa)) << Ultima();
+      c_->Run([] {
+        frmPaciente().btnCancelarClick();
+        frmPaciente().Close();
+      });
+      c_->WaitIdle();
     }
     EXPECT_EQ(Banco("SELECT FLG_FLUTUANTE FROM CADSOCIAL WHERE NMATRICULA = 1000003"), (Linhas{"T"}));
-    c_->Run([] {
-      frmPaciente().btnCancelarClick();
-      frmPaciente().Close();
-    });
-    c_->WaitIdle();
   }
   direitos({});
 }
