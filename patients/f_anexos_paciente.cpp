@@ -25,6 +25,7 @@
 namespace orv {
 namespace {
 
+constexpr const char* kOpcaoAnexos = "Cad_Anexos_Paciente";
 constexpr int64_t kTamanhoMaximo = 5120000;
 const char* const kFormatoInvalido =
     "O formato do arquivo escolhido não é suportado! \rEscolha arquivos JPG, JPEG, PNG ou PDF.";
@@ -148,7 +149,7 @@ TfrmAnexos_Paciente::TfrmAnexos_Paciente() : web::Form("frmAnexos_Paciente") {
 }
 
 void TfrmAnexos_Paciente::UniFormShow() {
-  ConfiguraFormulario(this, "Cad_Anexos_Paciente");
+  ConfiguraFormulario(this, kOpcaoAnexos);
   uplAnexo->SetMaxSizeMessage("Arquivo ultrapassa o tamanho máximo permitido! ");
   pnNavegar->SetVisible(false);
   pgcPrincipal->SetActivePage(tsCadastro);
@@ -303,6 +304,7 @@ void TfrmAnexos_Paciente::MostraPDF(const std::string& bytes) {
 void TfrmAnexos_Paciente::Navega(int passo) { MoveLista(cdsLista, passo); }
 
 void TfrmAnexos_Paciente::btnIncluirClick() {
+  if (!PermissaoAtual(kOpcaoAnexos, "INC")) return;
   // A document always belongs to a patient of the register.
   const std::optional<int> paciente = PacienteValido(*edPaciente);
   if (!paciente) return;
@@ -328,6 +330,7 @@ void TfrmAnexos_Paciente::btnAlterarClick() {
     MostraMensagem("Nenhum registro foi selecionado!", 2);
     return;
   }
+  if (!PermissaoAtual(kOpcaoAnexos, "ALT")) return;
   try {
     dm().cdsAnexo.Edit();
     Estado(true);
@@ -399,6 +402,9 @@ void TfrmAnexos_Paciente::btnLimparClick() {
 
 void TfrmAnexos_Paciente::btnSalvarClick() {
   Tdm& d = dm();
+  // A right taken away since Inserir or Alterar: nothing is written, the edits stay on screen.
+  if (d.cdsAnexo.Active() && !PermissaoAtual(kOpcaoAnexos, d.cdsAnexo.State() == data::dsInsert ? "INC" : "ALT"))
+    return;
   if (Editando(d.cdsAnexo) && Trim(d.cdsAnexo.FieldByName("ID_TIPO_ANEXO").AsString()).empty()) {
     MostraMensagem("Informe o tipo do documento anexo!", 2);
     dblID_TIPO_ANEXO->SetFocus();
@@ -436,6 +442,7 @@ void TfrmAnexos_Paciente::btnExcluirClick() {
     MostraMensagem("Nenhum registro foi selecionado!", 2);
     return;
   }
+  if (!PermissaoAtual(kOpcaoAnexos, "EXC")) return;
   try {
     if (MostraPergunta("Deseja excluir o documento anexado " + d.cdsAnexo.FieldByName("ID_ANEXO").AsString() + " ?",
                        3, 3, false) != web::mrYes)

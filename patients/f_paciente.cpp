@@ -62,6 +62,8 @@ namespace {
 constexpr int64_t kTamanhoFoto = 5120000;
 constexpr int kAlertaPaciente = 0, kErro = 1, kInformacao = 2;
 constexpr int kSimPaciente = 6;
+// The record's rights: it is opened by the patient search's buttons, which follow the same option.
+constexpr const char* kOpcaoPaciente = "Cad_Pacientes";
 
 // The search list: the patient, the chart number of the register unit (bound) and the marks.
 const char* const kLista =
@@ -623,7 +625,7 @@ bool TfrmPaciente::Novo() const { return inclusao_ && cdsPaciente.Active(); }
 
 void TfrmPaciente::UniFormShow() {
   Tdm& d = dm();
-  ConfiguraFormulario(this, "Cad_Pacientes");
+  ConfiguraFormulario(this, kOpcaoPaciente);
   d.AtualizaParametros();
   auto conf = [&](const char* campo) {
     data::TField* f = d.cdsConf.Active() && !d.cdsConf.IsEmpty() ? d.cdsConf.FindField(campo) : nullptr;
@@ -817,6 +819,7 @@ bool TfrmPaciente::ProntuarioDeOutro(const std::string& numero) {
 }
 
 void TfrmPaciente::btnIncluirClick() {
+  if (!PermissaoAtual(kOpcaoPaciente, "INC")) return;
   Tdm& d = dm();
   try {
     d.NMatricula_Cadpac = "0";
@@ -868,6 +871,7 @@ void TfrmPaciente::btnAlterarClick() {
     MostraMensagem("Nenhum registro foi selecionado!", kInformacao);
     return;
   }
+  if (!PermissaoAtual(kOpcaoPaciente, "ALT")) return;
   try {
     cdsPaciente.Edit();
     RegraNacionalidade();
@@ -1135,6 +1139,8 @@ void TfrmPaciente::btnSalvarClick() {
   if (!cdsPaciente.Active()) return;
   const bool renumerou = renumerar_;
   const bool novo = Novo();
+  // A right taken away since Inserir or Alterar: nothing is written, the edits stay on screen.
+  if (!PermissaoAtual(kOpcaoPaciente, novo ? "INC" : "ALT")) return;
   if (!Salva()) return;
   const std::string nome = cdsPaciente.FieldByName("NOME").AsString();
   Estado(false);
@@ -1249,6 +1255,7 @@ void TfrmPaciente::btnExcluirClick() {
     MostraMensagem("Nenhum registro foi selecionado!", kInformacao);
     return;
   }
+  if (!PermissaoAtual(kOpcaoPaciente, "EXC")) return;
   if (MostraPergunta("Deseja excluir o paciente " + cdsPaciente.FieldByName("NOME").AsString() + " ?", 3, 3, false) !=
       kSimPaciente)
     return;

@@ -38,6 +38,7 @@ namespace {
 
 constexpr int kAlertaPacienteFlutuante = 0, kErroPacienteFlutuante = 1, kInformacaoPacienteFlutuante = 2;
 constexpr int kSimPacienteFlutuante = 6;
+constexpr const char* kOpcaoFlutuante = "Cad_Pacientes_Flutuante";
 
 using T = TTipoCaixa;
 
@@ -353,7 +354,7 @@ void TfrmPaciente_Flutuante::UniFormShow() {
   if (cdsLista.Active()) cdsLista.Close();
   if (dm().cdsFlutuante.Active()) dm().cdsFlutuante.Close();
   inclusao_ = false;
-  ConfiguraFormulario(this, "Cad_Pacientes_Flutuante");
+  ConfiguraFormulario(this, kOpcaoFlutuante);
   pnNavegar->SetVisible(false);
   pgcPrincipal->SetActivePage(tsVisualizar);
   AjustaPaginacaoGrid(dbgLista, false);
@@ -442,6 +443,7 @@ void TfrmPaciente_Flutuante::CarregaPaciente() {
 }
 
 void TfrmPaciente_Flutuante::btnIncluirClick() {
+  if (!PermissaoAtual(kOpcaoFlutuante, "INC")) return;
   data::TClientDataSet& r = dm().cdsFlutuante;
   try {
     dm().AbreConsulta(r, TCadsocial::Classe().Get_SQL(kSGBD, 1));
@@ -464,6 +466,7 @@ void TfrmPaciente_Flutuante::btnAlterarClick() {
     MostraMensagem("Nenhum registro foi selecionado!", kInformacaoPacienteFlutuante);
     return;
   }
+  if (!PermissaoAtual(kOpcaoFlutuante, "ALT")) return;
   try {
     r.Edit();
     r.FieldByName("DT_ALTEROU").SetAsDate(dm().Relogio().date);
@@ -485,6 +488,8 @@ void TfrmPaciente_Flutuante::btnSalvarClick() {
   Tdm& d = dm();
   data::TClientDataSet& r = d.cdsFlutuante;
   if (!r.Active()) return;
+  // A right taken away since Inserir or Alterar: nothing is written, the edits stay on screen.
+  if (!PermissaoAtual(kOpcaoFlutuante, inclusao_ ? "INC" : "ALT")) return;
   auto* nome_caixa = dynamic_cast<web::Edit*>(Caixa("dbeNOME"));
   if (IsBlank(nome_caixa->Text()) && data::FieldBlank(r.FieldByName("NOME"))) {
     MostraMensagem("O nome do paciente é obrigatório!", kAlertaPacienteFlutuante);
@@ -540,6 +545,7 @@ void TfrmPaciente_Flutuante::btnExcluirClick() {
     MostraMensagem("Nenhum registro foi selecionado!", kInformacaoPacienteFlutuante);
     return;
   }
+  if (!PermissaoAtual(kOpcaoFlutuante, "EXC")) return;
   if (MostraPergunta("Deseja excluir o paciente " + r.FieldByName("NOME").AsString() + " ?", 3, 3, false) !=
       kSimPacienteFlutuante)
     return;
@@ -554,6 +560,8 @@ void TfrmPaciente_Flutuante::btnExcluirClick() {
 
 void TfrmPaciente_Flutuante::btnPacienteClick() {
   if (!cdsLista.Active() || cdsLista.IsEmpty()) return;
+  // The record edits him there: without its Alterar the move would open a record it cannot save.
+  if (!PermissaoAtual("Cad_Pacientes", "ALT")) return;
   if (MostraPergunta("Deseja remanejar esse paciente flutuante para o cadastro de pacientes do sistema?", 3, 3,
                      false) != kSimPacienteFlutuante)
     return;

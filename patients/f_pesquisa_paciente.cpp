@@ -231,10 +231,7 @@ bool TfrmPesq_Paciente::Permitido(const TBotaoCadastro& b) const {
 // The button's right read again at its click: a button shown before a right was taken away opens nothing.
 bool TfrmPesq_Paciente::PodeUsar(const web::Button* botao) const {
   for (const TBotaoCadastro& b : BotoesCadastro())
-    if (b.botao == botao && !Permitido(b)) {
-      MostraMensagem("Você não tem permissão para acessar esta opção.", 2);
-      return false;
-    }
+    if (b.botao == botao) return PermissaoAtual(b.opcao, b.tipo);
   return true;
 }
 

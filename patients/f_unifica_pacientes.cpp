@@ -11,6 +11,7 @@
 #include "platform/data/transaction_scope.h"
 #include "platform/web/data_field.h"
 #include "platform/web/session.h"
+#include "shell/u_configura_form.h"
 #include "shell/u_dataset_geral.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_mensagens.h"
@@ -313,6 +314,8 @@ void TfrmUnifica_Pacientes::btnConfirmarClick() {
     (origem ? edPara : edDe)->SetFocus();
     return;
   }
+  // The search's button read the right when clicked; it may have been taken away since.
+  if (!PermissaoAtual("Cad_Troca_Prontuario", "VIS")) return;
   if (MostraPergunta("Deseja realmente unificar os registros informados?", 3, 3, false) == 6) {
     if (!Unifica(*origem, *destino)) return;
   }

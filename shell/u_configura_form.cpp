@@ -12,6 +12,8 @@
 #include "platform/web/session.h"
 #include "platform/web/vantarel_controls.h"
 #include "platform/base/text.h"
+#include "shell/u_mensagens.h"
+#include "shell/u_permissoes.h"
 #include "shell/u_sessao.h"
 
 namespace orv {
@@ -255,9 +257,23 @@ void PermissaoBotoes(Container* Formulario, const std::string& Opcao) {
   TSessaoOrvalune& s = SessaoAtual();
   int usuario = s.mm.CodigoUsuario;
   bool inc = true, alt = true, exc = true;
-  if (!s.dm || !s.dm->DireitosTela(usuario, Opcao, inc, alt, exc)) return;
+  if (!s.dm) return;
+  if (ProcuraOpcaoSemMenu(Opcao)) {
+    inc = s.dm->VerificaPermissaoBotao(Opcao, usuario, "INC");
+    alt = s.dm->VerificaPermissaoBotao(Opcao, usuario, "ALT");
+    exc = s.dm->VerificaPermissaoBotao(Opcao, usuario, "EXC");
+  } else if (!s.dm->DireitosTela(usuario, Opcao, inc, alt, exc)) {
+    return;
+  }
   for (const auto& [nome, pode] : {std::pair{"btnIncluir", inc}, {"btnAlterar", alt}, {"btnExcluir", exc}})
     if (Control* c = Formulario->FindComponent(nome)) c->SetVisible(pode);
+}
+
+bool PermissaoAtual(const std::string& Opcao, const std::string& Tipo) {
+  TSessaoOrvalune& s = SessaoAtual();
+  if (!s.dm || s.dm->VerificaPermissaoBotao(Opcao, s.mm.CodigoUsuario, Tipo)) return true;
+  MostraMensagem("Você não tem permissão para acessar esta opção.", 2);
+  return false;
 }
 
 void ConfiguraFormulario(Container* Formulario, const std::string& Opcao, bool Organizar) {

@@ -28,8 +28,13 @@ inline constexpr int kCorBranca = 16777215;
 void ConfiguraFormulario(web::Container* Formulario, const std::string& Opcao = "", bool Organizar = false);
 
 // Shows btnIncluir, btnAlterar and btnExcluir by the INC, ALT and EXC of the user's (or profile's) row for
-// the screen option; without a row the buttons stay as they are.
+// the screen option; without a row the buttons stay as they are. An option that no menu entry gives
+// (OpcoesSemMenu) follows Tdm::VerificaPermissaoBotao instead: its form is opened by buttons, not by a menu
+// that the missing row would close, so there no row is no right once the module has rights.
 void PermissaoBotoes(web::Container* Formulario, const std::string& Opcao);
+// The signed-in user's right `Tipo` ("INC", "ALT", "EXC", "VIS") on `Opcao` read again when a button shown
+// earlier is used (Tdm::VerificaPermissaoBotao); refused, it says so.
+bool PermissaoAtual(const std::string& Opcao, const std::string& Tipo);
 // View state.
 void DesabilitaCampos(web::Container* Formulario);
 // Edit state.

@@ -21,6 +21,7 @@ const std::vector<OpcaoSemMenu>& OpcoesSemMenu() {
       {"Cad_Pacientes", "OVLU", "Pacientes", "Pacientes - Cadastro de Pacientes", true},
       {"Cad_Pacientes_Flutuante", "OVLU", "Pacientes", "Pacientes - Cadastro de População Flutuante", true},
       {"Cad_Troca_Prontuario", "OVLU", "Pacientes", "Pacientes - Unificar Cadastros", false},
+      {"Cad_Anexos_Paciente", "OVLU", "Pacientes", "Pacientes - Documentos Anexos do Paciente", true},
   };
   return opcoes;
 }

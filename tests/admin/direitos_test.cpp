@@ -101,6 +101,7 @@ TEST_F(Direitos, TheListHoldsEachActionOfTheMenuOnce) {
       "11|Pacientes - Cadastro de Pacientes|Cad_Pacientes|Pacientes|S",
       "12|Pacientes - Cadastro de População Flutuante|Cad_Pacientes_Flutuante|Pacientes|S",
       "13|Pacientes - Unificar Cadastros|Cad_Troca_Prontuario|Pacientes|N",
+      "14|Pacientes - Documentos Anexos do Paciente|Cad_Anexos_Paciente|Pacientes|S",
   };
   test::AbreCadastro(*c, "btnUsuarios");
   EXPECT_EQ(ListaDireitos(*c, "CODIGO|ACAO|ACTION|MENU|MANUTENCAO"), esperado);
@@ -196,7 +197,7 @@ TEST_F(Direitos, TogglesOfTheGrid) {
        {"F_Convenios|S|S|S", "F_Procedimentos|S|S|S", "F_CID|S|S|S", "F_CBO|S|S|S", "F_Competencia|S|S|S",
         "F_Resumo_BPA|S|S|S", "F_Orvalune_SIA|S|S|S", "F_Rel_Fatura_BPAMAG|S|S|S", "F_Usuario|S|S|S",
         "Ovlu_Atualizacao|S|S|S", "Cad_Pacientes|S|S|S", "Cad_Pacientes_Flutuante|S|S|S",
-        "Cad_Troca_Prontuario|S|S|S"}},
+        "Cad_Troca_Prontuario|S|S|S", "Cad_Anexos_Paciente|S|S|S"}},
       {"Nenhuma", [&] { Clica(*c, "btnNenhumaAcao"); }, {}},
   };
   for (const Caso& k : casos) {

@@ -88,17 +88,17 @@ class AnexosPaciente : public ::testing::Test {
     tx->Commit();
   }
 
-  std::unique_ptr<TestClient> Abre(const std::string& paciente) {
+  std::unique_ptr<TestClient> Abre(const std::string& paciente, int usuario = 0) {
     Configuracao config;
     config.banco = principal_.options().location;
     config.usuario = principal_.options().user;
     config.banco_log = log_.options().location;
     config.banco_fotos = foto_.options().location;
-    auto c = std::make_unique<TestClient>([config](web::Session& session, const web::QueryParams&) {
+    auto c = std::make_unique<TestClient>([config, usuario](web::Session& session, const web::QueryParams&) {
       TSessaoOrvalune& s = session.Single<TSessaoOrvalune>();
       s.config = config;
-      s.mm.US_CODIGO = "0";
-      s.mm.CodigoUsuario = 0;
+      s.mm.US_CODIGO = std::to_string(usuario);
+      s.mm.CodigoUsuario = usuario;
       s.mm.US_LOGIN = "TESTE";
       s.mm.CAM_SESSAO = session.CacheDir();
       s.dm = std::make_unique<Tdm>(s.mm, s.config);
@@ -310,6 +310,43 @@ TEST(TipoArquivoAnexo, TheNameAndTheContentMustAgree) {
       {"a.png", "", ""},
   };
   for (const Caso& k : casos) EXPECT_EQ(TipoArquivoAnexo(k.nome, k.bytes), k.tipo) << k.nome;
+}
+
+// The documents follow their own right, which the profile's grid offers: a user whose profile holds rights
+// of the module but no row of the documents has no Inserir, Alterar or Excluir; one whose right is taken
+// away after Alterar saves nothing.
+TEST_F(AnexosPaciente, TheDocumentsFollowTheirOwnRight) {
+  for (const char* sql : {
+           "INSERT INTO USUARIOS (CODIGO, NOME, NOMECOMPLETO, FLG_PERFIL) VALUES (3, 'FATURAMENTO', 'P', 'S')",
+           "INSERT INTO USUARIOS (CODIGO, NOME, NOMECOMPLETO, FLG_PERFIL, CD_PERFIL) VALUES (4, 'FATURISTA', 'F', 'N', 3)",
+           "INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) VALUES (3, 'F_Resumo_BPA', 'OVLU', 'S', 'S', 'S')",
+       })
+    Executa(principal_, sql);
+  const auto mostrados = [](TestClient& c) {
+    std::string m;
+    c.Run([&] {
+      TfrmAnexos_Paciente& f = frmAnexos_Paciente();
+      m = std::string(f.btnIncluir->Visible() ? "I" : "-") + (f.btnAlterar->Visible() ? "A" : "-") +
+          (f.btnExcluir->Visible() ? "E" : "-");
+    });
+    return m;
+  };
+  EXPECT_EQ(mostrados(*Abre("100", 4)), "---");
+  Executa(principal_, "INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) "
+                      "VALUES (3, 'Cad_Anexos_Paciente', 'OVLU', 'N', 'S', 'N')");
+  auto c = Abre("100", 4);
+  EXPECT_EQ(mostrados(*c), "-A-");
+  const auto documentos = [this] {
+    return test::LinhasDe(principal_, "SELECT ID_ANEXO, ID_TIPO_ANEXO FROM DOCUMENTO_ANEXO ORDER BY 1");
+  };
+  const Linhas antes = documentos();
+  Clica(*c, "btnUltimo");  // document 7
+  Clica(*c, "btnAlterar");
+  c->Run([] { dm().cdsAnexo.FieldByName("ID_TIPO_ANEXO").SetAsInteger(3); });
+  Executa(principal_, "UPDATE PERMISSAO SET ALT = 'N' WHERE CODIGO = 3 AND OPCAO = 'Cad_Anexos_Paciente'");
+  Clica(*c, "btnSalvar");
+  EXPECT_EQ(UltimaMensagem(*c), "Você não tem permissão para acessar esta opção.");
+  EXPECT_EQ(documentos(), antes);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/web/session.h"
 #include "shell/u_fonetica.h"
 #include "shell/u_mensagens.h"
+#include "shell/u_sessao.h"
 #include "shell/u_trata_erros.h"
 #include "tests/platform/web/test_client.h"
 #include "tests/shell/mensagens_sessao.h"
@@ -535,6 +536,122 @@ TEST_F(FormFlutuante, ThePatientSearchOpensTheRegister) {
     return !achado.empty();
   });
   EXPECT_EQ(achado, "1000001") << "the search lists him";
+}
+
+// The record and the short register are reached from buttons, never from a menu: in a module where the
+// user's profile holds rights, a form's Inserir, Alterar and Excluir follow the rows of its own option,
+// none without its row, and each save reads its right again. "&Paciente" edits the patient in the record,
+// so it asks for the record's Alterar. FATURISTA's profile (FATURAMENTO) holds rights of the module.
+TEST_F(FormFlutuante, TheRegistersFollowTheRightsOfTheirOwnOptions) {
+  Paciente(1000003, "PAULA REMANEJADA", "T", ", SEXO, DATANASCIMENTO", ", 'F', '1980-01-01'");
+  const auto direitos = [](const std::vector<std::string>& linhas) {
+    Executa("DELETE FROM PERMISSAO WHERE CODIGO = 3 AND OPCAO STARTING WITH 'Cad_Pacientes'");
+    for (const std::string& l : linhas)
+      Executa("INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) VALUES (3, " + l + ")");
+  };
+  struct Caso {
+    std::vector<std::string> linhas;
+    const char* flutuante;  // Inserir, Alterar, Excluir shown: "IAE", "-A-"
+    const char* cadastro;
+  };
+  const Caso casos[] = {
+      {{"'Cad_Pacientes_Flutuante', 'OVLU', 'S', 'S', 'S'"}, "IAE", "---"},
+      {{"'Cad_Pacientes', 'OVLU', 'N', 'S', 'N'"}, "---", "-A-"},
+      {{"'Cad_Pacientes', 'OVLU', 'S', 'N', 'S'", "'Cad_Pacientes_Flutuante', 'OVLU', 'N', 'N', 'S'"}, "--E", "I-E"},
+      {{}, "---", "---"},
+  };
+  const auto mostrados = [](web::Button* i, web::Button* a, web::Button* e) {
+    return std::string(i->Visible() ? "I" : "-") + (a->Visible() ? "A" : "-") + (e->Visible() ? "E" : "-");
+  };
+  // A session of FATURISTA showing `acao`'s form.
+  const auto abre = [&](std::function<std::string()> acao, const char* espera) {
+    Sessao(acao);
+    c_->Run([] {
+      UniMainModule().US_CODIGO = "4";
+      UniMainModule().CodigoUsuario = 4;
+    });
+    Clica("btnAcao");
+    ASSERT_TRUE(c_->WaitFor([&] { return c_->Has(espera); }));
+    c_->WaitIdle();
+  };
+  const auto clica = [&](auto botao) {
+    std::string id;
+    c_->Run([&] { id = botao()->Id(); });
+    c_->Send(id, "click");
+    c_->WaitIdle();
+  };
+  const char* const recusa = "Você não tem permissão para acessar esta opção.";
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.flutuante + std::string(" ") + k.cadastro);
+    direitos(k.linhas);
+    Executa("UPDATE CADSOCIAL SET FLG_FLUTUANTE = 'T', DT_ALTEROU = NULL WHERE NMATRICULA = 1000003");
+    abre(
+        [] {
+          TfrmPaciente& f = frmPaciente();
+          f.SetTag(0);
+          f.ShowModal();
+          return std::string("fechou");
+        },
+        "dbcESUS_SITUACAO");
+    std::string cadastro;
+    c_->Run([&] { cadastro = mostrados(frmPaciente().btnIncluir, frmPaciente().btnAlterar, frmPaciente().btnExcluir); });
+    EXPECT_EQ(cadastro, k.cadastro);
+
+    abre(
+        [] {
+          TfrmPaciente_Flutuante& f = frmPaciente_Flutuante();
+          f.SetTag(0);
+          f.ShowModal();
+          return std::string("fechou");
+        },
+        "dbeNOME");
+    std::string flutuante;
+    c_->Run([&] {
+      TfrmPaciente_Flutuante& f = frmPaciente_Flutuante();
+      flutuante = mostrados(f.btnIncluir, f.btnAlterar, f.btnExcluir);
+    });
+    EXPECT_EQ(flutuante, k.flutuante);
+    Pesquisa("1000003");
+    if (flutuante[1] == 'A') {
+      // A right taken away after Alterar: the save is refused.
+      clica([] { return frmPaciente_Flutuante().btnAlterar; });
+      ASSERT_TRUE(Editando());
+      direitos({});
+      clica([] { return frmPaciente_Flutuante().btnSalvar; });
+      EXPECT_TRUE(Viu(recusa)) << Ultima();
+      EXPECT_EQ(Banco("SELECT IIF(DT_ALTEROU IS NULL, 'N', 'S') FROM CADSOCIAL WHERE NMATRICULA = 1000003"), (Linhas{"N"}));
+      clica([] { return frmPaciente_Flutuante().btnCancelar; });
+      direitos(k.linhas);
+    }
+
+    // "&Paciente" without the record's Alterar asks nothing and opens nothing; with it, the record edits
+    // him, and a right taken away before the save writes nothing.
+    Clica("btnPaciente");
+    if (k.cadastro[1] != 'A') {
+      EXPECT_TRUE(Viu(recusa)) << Ultima();
+      EXPECT_EQ(Perguntas(), 0u);
+      bool aberto = true;
+      c_->Run([&] { aberto = frmPaciente().Showing(); });
+      EXPECT_FALSE(aberto);
+    } else {
+      Responde("btnSim");
+      ASSERT_TRUE(c_->WaitFor([&] { return c_->Has("dbcESUS_SITUACAO"); }));
+      c_->WaitIdle();
+      bool editando = false;
+      c_->Run([&] { editando = frmPaciente().cdsPaciente.Active() && frmPaciente().cdsPaciente.State() != data::dsBrowse; });
+      EXPECT_TRUE(editando);
+      direitos({});
+      clica([] { return frmPaciente().btnSalvar; });
+      EXPECT_TRUE(Viu(recusa)) << Ultima();
+      c_->Run([] {
+        frmPaciente().btnCancelarClick();
+        frmPaciente().Close();
+      });
+      c_->WaitIdle();
+    }
+    EXPECT_EQ(Banco("SELECT FLG_FLUTUANTE FROM CADSOCIAL WHERE NMATRICULA = 1000003"), (Linhas{"T"}));
+  }
+  direitos({});
 }
 
 }  // namespace

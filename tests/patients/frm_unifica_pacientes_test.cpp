@@ -688,6 +688,25 @@ TEST_F(FormUnificaPacientes, OneOrThreeMarkedRowsShowTheSteps) {
   }
 }
 
+// "Unificar Cadastros" shown to a user with the right, which is then taken away in another tab: the merge's
+// confirmation reads it again and merges nothing. FATURISTA's profile holds rights of the module.
+TEST_F(FormUnificaPacientes, ARightTakenAwayBeforeTheConfirmationMergesNothing) {
+  Executa(main_, "INSERT INTO PERMISSAO (CODIGO, OPCAO, MODULO, INC, ALT, EXC) "
+                 "VALUES (3, 'Cad_Troca_Prontuario', 'OVLU', 'N', 'N', 'N')");
+  c_->Run([] {
+    UniMainModule().US_CODIGO = "4";
+    UniMainModule().CodigoUsuario = 4;
+  });
+  AbreUnificacao();
+  const Tabela antes = Estado();
+  Executa(main_, "DELETE FROM PERMISSAO WHERE CODIGO = 3 AND OPCAO = 'Cad_Troca_Prontuario'");
+  c_->Click("btnConfirmar");
+  ASSERT_TRUE(c_->WaitIdle());
+  EXPECT_EQ(Ultima(), "Você não tem permissão para acessar esta opção.");
+  EXPECT_FALSE(c_->Has("MessageDlg")) << "no question is asked";
+  EXPECT_EQ(Estado(), antes);
+}
+
 // Every patient column of the main schema is re-pointed by the merge or left out for a reason.
 TEST(UnificacaoTabelas, EveryPatientColumnIsRepointedOrExempt) {
   const std::map<std::string, std::string> isentas = {
