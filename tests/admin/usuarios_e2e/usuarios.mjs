@@ -1,9 +1,9 @@
 // The user and profile registers in headless Chromium (admin_usuarios_e2e_server), as a new user would
 // work them: a user searched, picked and altered (a wrong then a right CPF, rights ticked one by one and
 // with "Todas", the A1 certificate uploaded through the password prompt), saved, with the list's colour
-// marker and tooltip; a profile altered and saved; a reload shows what was saved; a profile whose own
-// register's Alterar is taken away has no Alterar, and a forged Alterar and Salvar run nothing, until it
-// is given back.
+// marker and tooltip; a profile altered and saved; a reload brings its window back and shows what was
+// saved; a profile whose own register's Alterar is taken away has no Alterar, and a forged Alterar and
+// Salvar run nothing, until it is given back.
 import assert from 'node:assert/strict';
 import { mkdtempSync } from 'node:fs';
 import os from 'node:os';
@@ -126,6 +126,15 @@ try {
   await test('a reload shows what was saved', async () => {
     await page.reload();
     await page.getByRole('button', { name: 'Perfis', exact: true }).waitFor();
+    // The tab comes back to its session: the profile's window, left open after its save, is there as it
+    // was, over the host's buttons, and is closed before they are used.
+    await perfis.waitFor();
+    await ocioso();
+    assert.equal(await perfis.getByLabel('Descrição*', { exact: true }).inputValue(), 'FATURAMENTO');
+    assert.doesNotMatch(await imagem(direitos(perfis).nth(2), 0).getAttribute('src'), /desmarcado/);
+    await botao(perfis, 'Sair').click();
+    await perfis.waitFor({ state: 'detached' });
+
     await abre('Perfis', perfis);
     await botao(perfis, 'Pesquisa').click();
     await ocioso();
