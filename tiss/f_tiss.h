@@ -33,6 +33,8 @@ class TfrmTISS : public TfrmTISSDados, public web::Form {
   bool AtualizarLista();
   // Marks the next lot: up to `limite` rows in list order not yet tried in this run; the rows marked.
   int Selecionar(int limite);
+  // After a lot: its accounts in `enviadas` leave the list in memory, the others stay marked 'S'.
+  void TiraEnviadas(const std::set<int>& enviadas);
   // Clears the sent mark of every listed account in one transaction; false after showing the error.
   bool ReenviarTodas();
   void btnGerarClick();
@@ -58,7 +60,9 @@ class TfrmTISS : public TfrmTISSDados, public web::Form {
   bool Reenvia(const std::vector<int>& contas);
   void AlternaMarca();
   void MarcaTodos(const char* marca);
-  std::set<int> tentadas_;
+  // The run's place in the list: the rows at its front tried and kept, and the current lot's rows.
+  int guardadas_ = 0, lote_primeira_ = 0, lote_linhas_ = 0;
+  bool marcou_ = false;
 };
 
 TfrmTISS& frmTISS();
