@@ -231,23 +231,18 @@ void TfrmTISS::MarcaTodos(const char* marca) {
 
 int TfrmTISS::Selecionar(int limite) {
   // The rows before the lot were tried in this run and stay listed, marked 'S'; the lot is the next
-  // `limite` rows. Only the marks that change are posted.
+  // `limite` rows, marked 'N' where the user's own mark said otherwise. The rows after it are not
+  // walked: the generator reads only the lot's rows, and each row's mark is set when its lot comes.
   cdsContas.DisableControls();
   const int fim = std::min(cdsContas.RecordCount(), guardadas_ + limite);
-  const auto marca = [this](const char* m) {
-    if (cdsContas.FieldByName("IGNORAR").AsString() == m) return;
-    cdsContas.Edit();
-    cdsContas.FieldByName("IGNORAR").SetAsString(m);
-    cdsContas.Post();
-  };
-  if (!marcou_) {
-    // The first lot replaces the user's own marks on every row.
-    int linha = 0;
-    for (cdsContas.First(); !cdsContas.Eof(); cdsContas.Next()) marca(++linha <= fim ? "N" : "S");
-    marcou_ = true;
-  } else if (guardadas_ < fim) {
+  if (guardadas_ < fim) {
     cdsContas.SetRecNo(guardadas_ + 1);
-    for (int k = guardadas_; k < fim && !cdsContas.Eof(); ++k, cdsContas.Next()) marca("N");
+    for (int k = guardadas_; k < fim && !cdsContas.Eof(); ++k, cdsContas.Next()) {
+      if (cdsContas.FieldByName("IGNORAR").AsString() == "N") continue;
+      cdsContas.Edit();
+      cdsContas.FieldByName("IGNORAR").SetAsString("N");
+      cdsContas.Post();
+    }
   }
   cdsContas.EnableControls();
   cdsContas.First();
@@ -367,7 +362,6 @@ void TfrmTISS::btnGerarClick() {
   if (!versao) return;
   Lotes_Gerados.clear();
   guardadas_ = lote_primeira_ = lote_linhas_ = 0;
-  marcou_ = false;
   const int listadas = cdsContas.RecordCount();
   const int limite = cbLote->ItemIndex() == kAte100 ? 99 : cbLote->ItemIndex() == kAte50 ? 49 : listadas + 10;
   Mais_Que_Limite = limite < listadas;

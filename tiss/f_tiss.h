@@ -31,7 +31,8 @@ class TfrmTISS : public TfrmTISSDados, public web::Form {
   void UniFormClose();
   // Reads the list again with the current filters; false (after telling the user) when a filter is missing.
   bool AtualizarLista();
-  // Marks the next lot: up to `limite` rows in list order not yet tried in this run; the rows marked.
+  // Marks the next lot: up to `limite` rows in list order not yet tried in this run (the run's lot is
+  // those rows); the rows marked.
   int Selecionar(int limite);
   // After a lot: its accounts in `enviadas` leave the list in memory, the others stay marked 'S'.
   void TiraEnviadas(const std::set<int>& enviadas);
@@ -62,7 +63,6 @@ class TfrmTISS : public TfrmTISSDados, public web::Form {
   void MarcaTodos(const char* marca);
   // The run's place in the list: the rows at its front tried and kept, and the current lot's rows.
   int guardadas_ = 0, lote_primeira_ = 0, lote_linhas_ = 0;
-  bool marcou_ = false;
 };
 
 TfrmTISS& frmTISS();
