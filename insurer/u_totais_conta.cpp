@@ -21,17 +21,21 @@ valoracao::LinhaTotal LinhaTotalDe(const data::TClientDataSet& lancamentos, bool
   return l;
 }
 
-valoracao::Totais TotaisDaConta(Tdm& dm, int cd_conta) {
+valoracao::Totais TotaisDasSomas(data::TClientDataSet& somas) {
   // A row per grid, professional, fee flag and expense type, its lines summed.
   std::vector<valoracao::LinhaTotal> linhas;
+  const data::TField& grade = somas.FieldByName("GRADE");
+  for (somas.First(); !somas.Eof(); somas.Next()) linhas.push_back(LinhaTotalDe(somas, grade.AsString() == "1"));
+  return valoracao::TotaisDosGrupos(linhas);
+}
+
+valoracao::Totais TotaisDaConta(Tdm& dm, int cd_conta) {
   data::TClientDataSet& lancamentos = dm.cdsGet_Data;
   dm.AbreLeitor(lancamentos, TContas_lanctos::Classe().Get_SQL(kSGBD, 46),
                 {data::TParam{"CD_CONTA", data::Variant(cd_conta)}});
-  const data::TField& grade = lancamentos.FieldByName("GRADE");
-  for (lancamentos.First(); !lancamentos.Eof(); lancamentos.Next())
-    linhas.push_back(LinhaTotalDe(lancamentos, grade.AsString() == "1"));
+  const valoracao::Totais t = TotaisDasSomas(lancamentos);
   Tdm::FechaLeitor(lancamentos);
-  return valoracao::TotaisDosGrupos(linhas);
+  return t;
 }
 
 namespace {
@@ -43,9 +47,11 @@ struct TotalConta {
 
 // The recomputed totals of the current row of `conta` that differ from the row's (an empty stored total
 // counting zero, as the guides read it); none for an account already sent.
-std::vector<TotalConta> TotaisQueMudam(Tdm& dm, const data::TClientDataSet& conta, std::vector<TotalConta>& todos) {
+// `lidos`: the account's totals already worked out, else read here.
+std::vector<TotalConta> TotaisQueMudam(Tdm& dm, const data::TClientDataSet& conta, std::vector<TotalConta>& todos,
+                                       const valoracao::Totais* lidos = nullptr) {
   if (!data::FieldEmpty(conta, "LOTE_ENVIO_TISS")) return {};
-  const valoracao::Totais t = TotaisDaConta(dm, conta.FieldByName("CD_CONTA").AsInteger());
+  const valoracao::Totais t = lidos ? *lidos : TotaisDaConta(dm, conta.FieldByName("CD_CONTA").AsInteger());
   todos = {
       {"TOTAL_PROCEDIMENTO", t.procedimento}, {"TOTAL_DIARIA", t.diaria},     {"TOTAL_TAXAS", t.taxas},
       {"TOTAL_MATERIAL", t.material},         {"TOTAL_MEDICAMENTO", t.medicamento}, {"TOTAL_GASES", t.gases},
@@ -69,10 +75,18 @@ void PoeTotais(data::TClientDataSet& conta, const std::vector<TotalConta>& todos
 }  // namespace
 
 bool RecalculaTotaisConta(Tdm& dm, data::TClientDataSet& conta) {
+  if (!data::FieldEmpty(conta, "LOTE_ENVIO_TISS")) return false;
   // The launches are read in the transaction that writes the totals.
   data::TTransactionScope transacao(dm.Conexao);
+  const bool mudou = RecalculaTotaisConta(dm, conta, TotaisDaConta(dm, conta.FieldByName("CD_CONTA").AsInteger()));
+  transacao.Commit();
+  return mudou;
+}
+
+bool RecalculaTotaisConta(Tdm& dm, data::TClientDataSet& conta, const valoracao::Totais& totais) {
+  data::TTransactionScope transacao(dm.Conexao);
   std::vector<TotalConta> todos;
-  const std::vector<TotalConta> mudam = TotaisQueMudam(dm, conta, todos);
+  const std::vector<TotalConta> mudam = TotaisQueMudam(dm, conta, todos, &totais);
   if (mudam.empty()) return false;
   std::string sets;
   std::vector<data::TParam> params;

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "insurer/u_totais_conta.h"
+#include "model/u_classe_contas_lanctos.h"
 #include "platform/base/text.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field_values.h"
@@ -164,6 +165,15 @@ class QuadroTiss {
  public:
   QuadroTiss(const TVersaoTiss& versao, TContextoTiss& ctx, const TRotinasGuia& rotinas, TResultadoTiss& r)
       : versao_(versao), ctx_(ctx), rotinas_(rotinas), r_(r), contas_(*ctx.contas) {}
+  // The datasets the lot's launches filled are closed, whatever way the run ends.
+  ~QuadroTiss() {
+    try {
+      ctx_.lancamentos.Lote({});
+    } catch (...) {
+    }
+  }
+  QuadroTiss(const QuadroTiss&) = delete;
+  QuadroTiss& operator=(const QuadroTiss&) = delete;
 
   // (1) The chosen accounts, in list order, their totals recomputed in one transaction; the header from
   // the first.
@@ -200,6 +210,8 @@ class QuadroTiss {
   };
   // Where each chosen account is taken into the run.
   void TomaConta();
+  // Where each chosen account's totals are brought up to date, from the lot's launches.
+  void Totais(Conta& c);
   // Calls `f` on each row the run walks, as the current row of the list.
   void Percorre(const std::function<void()>& f);
   // The lot's messages, one per pass and maximum of guides: with the lot's numbers and hash when
@@ -214,6 +226,7 @@ class QuadroTiss {
   const TRotinasGuia& rotinas_;
   TResultadoTiss& r_;
   data::TClientDataSet& contas_;
+  data::TClientDataSet somas_{"cdsSomasLote"};  // an account's launches summed as its totals read them
   TCabecalhoTiss cabecalho_;
   std::vector<Conta> escolhidas_;
   std::map<int, size_t> indice_;
@@ -241,15 +254,20 @@ void QuadroTiss::TomaConta() {
   Conta c;
   c.cd_conta = contas_.FieldByName("CD_CONTA").AsInteger();
   if (!contas_.FieldByName("LOTE_ENVIO_TISS").IsNull()) c.lote_lido = contas_.FieldByName("LOTE_ENVIO_TISS").AsInteger();
-  if (!c.lote_lido) RecalculaTotaisConta(*ctx_.dm, contas_);  // an unsent account's guides read today's totals
   c.guias.resize(versao_.passos.size());
   c.totais.resize(versao_.passos.size());
   indice_[c.cd_conta] = escolhidas_.size();
   escolhidas_.push_back(std::move(c));
 }
 
+void QuadroTiss::Totais(Conta& c) {
+  // An unsent account's guides read today's totals.
+  if (c.lote_lido) return;
+  ctx_.lancamentos.Abre(*ctx_.dm, somas_, TContas_lanctos::Classe().Get_SQL(kSGBD, 49), c.cd_conta);
+  RecalculaTotaisConta(*ctx_.dm, contas_, TotaisDasSomas(somas_));
+}
+
 void QuadroTiss::EscolheContas() {
-  data::TTransactionScope totais(ctx_.dm->Conexao);
   Percorre([&] {
     if (data::FieldText(contas_, "IGNORAR") != "N") return;
     if (escolhidas_.empty()) {
@@ -259,6 +277,13 @@ void QuadroTiss::EscolheContas() {
       cabecalho_.registro_ans = data::FieldText(contas_, "REGISTRO_ANS");
     }
     TomaConta();
+  });
+  std::vector<int> codigos;
+  for (const Conta& c : escolhidas_) codigos.push_back(c.cd_conta);
+  ctx_.lancamentos.Lote(std::move(codigos));
+  data::TTransactionScope totais(ctx_.dm->Conexao);
+  Percorre([&] {
+    if (data::FieldText(contas_, "IGNORAR") == "N") Totais(escolhidas_[indice_[contas_.FieldByName("CD_CONTA").AsInteger()]]);
   });
   totais.Commit();
 }
@@ -272,9 +297,6 @@ void QuadroTiss::RodaPassos() {
     if (p.tipo == TTipoPasso::Honorarios && rotinas_.honorarios) ctx_.honorarios_em_guia = true;
 
   data::TTransactionScope leitura(ctx_.dm->Conexao);
-  std::vector<int> codigos;
-  for (const Conta& c : escolhidas_) codigos.push_back(c.cd_conta);
-  ctx_.lancamentos.Lote(std::move(codigos));
   for (size_t p = 0; p < versao_.passos.size(); ++p) {
     const TPassoTiss& passo = versao_.passos[p];
     const TRotinaGuia& rotina = rotinas_.Da(passo.tipo);

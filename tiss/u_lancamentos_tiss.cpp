@@ -7,6 +7,7 @@ namespace {
 
 constexpr std::string_view kUmaConta = "(CL.CD_CONTA = :CD_CONTA)";
 constexpr std::string_view kOrdem = " ORDER BY CL.CD_ITEM";
+constexpr std::string_view kAgrupado = " GROUP BY ";
 // Accounts bound to one statement; a lot of the batch form's sizes goes in one.
 constexpr size_t kContasPorLeitura = 100;
 
@@ -16,26 +17,50 @@ size_t Ocorrencias(const std::string& texto, std::string_view parte) {
   return n;
 }
 
-bool EndsWith(const std::string& texto, std::string_view fim) {
+bool TerminaCom(const std::string& texto, std::string_view fim) {
   return texto.size() >= fim.size() && texto.compare(texto.size() - fim.size(), fim.size(), fim) == 0;
 }
 
 }  // namespace
 
-void TLancamentosTiss::Lote(std::vector<int> contas) {
-  contas_ = std::move(contas);
-  no_lote_.clear();
-  for (int c : contas_) no_lote_[c] = true;
+TLancamentosTiss::~TLancamentosTiss() {
+  try {
+    Encerra();
+  } catch (...) {
+  }
+}
+
+void TLancamentosTiss::Encerra() {
+  for (auto& [destino, aberto] : abertos_) {
+    destino->Close();
+    destino->SetFiltered(false);
+    destino->SetFilter("");
+  }
+  abertos_.clear();
   lidos_.clear();
 }
 
-const TLancamentosTiss::Lidos* TLancamentosTiss::LeLote(Tdm& dm, const std::string& sql) {
+void TLancamentosTiss::Lote(std::vector<int> contas) {
+  Encerra();
+  contas_ = std::move(contas);
+  no_lote_ = std::set<int>(contas_.begin(), contas_.end());
+}
+
+TLancamentosTiss::Lidos* TLancamentosTiss::LeLote(Tdm& dm, const std::string& sql) {
   if (auto it = lidos_.find(sql); it != lidos_.end()) return &it->second;
-  // Only a text whose one account condition is the fixed clause, and whose rows carry their account.
-  if (Ocorrencias(sql, ":CD_CONTA") != 1 || Ocorrencias(sql, kUmaConta) != 1 || !EndsWith(sql, kOrdem)) return nullptr;
+  if (outras_formas_.count(sql)) return nullptr;
+  // Only a text whose one account condition is the fixed clause, its rows in launch order or grouped.
+  const bool ordenado = TerminaCom(sql, kOrdem);
+  if (Ocorrencias(sql, ":CD_CONTA") != 1 || Ocorrencias(sql, kUmaConta) != 1 ||
+      (!ordenado && (Ocorrencias(sql, kAgrupado) != 1 || Ocorrencias(sql, " ORDER BY ") != 0))) {
+    outras_formas_.insert(sql);
+    return nullptr;
+  }
   const size_t onde = sql.find(kUmaConta);
   const std::string antes = sql.substr(0, onde);
-  const std::string depois = sql.substr(onde + kUmaConta.size(), sql.size() - onde - kUmaConta.size() - kOrdem.size());
+  const std::string depois =
+      sql.substr(onde + kUmaConta.size(), sql.size() - onde - kUmaConta.size() - (ordenado ? kOrdem.size() : 0));
+  const std::string ordem = ordenado ? " ORDER BY CL.CD_CONTA, CL.CD_ITEM" : " ORDER BY CL.CD_CONTA";
   Lidos lidos;
   data::TClientDataSet linhas("cdsLancamentosLote");
   for (size_t inicio = 0; inicio < contas_.size(); inicio += kContasPorLeitura) {
@@ -45,39 +70,60 @@ const TLancamentosTiss::Lidos* TLancamentosTiss::LeLote(Tdm& dm, const std::stri
       const std::string nome = "C" + std::to_string(k - inicio);
       lista += (lista.empty() ? ":" : ", :") + nome;
       params.push_back({nome, data::Variant(contas_[k])});
+      lidos.parte_da_conta[contas_[k]] = lidos.partes.size();
     }
-    const data::TDataPacket todas =
-        dm.Conexao.Query(antes + "(CL.CD_CONTA IN (" + lista + "))" + depois + " ORDER BY CL.CD_CONTA, CL.CD_ITEM",
-                         params);
-    if (lidos.vazio.Empty()) lidos.vazio = todas.EmptyCopy();
+    lidos.partes.push_back(dm.Conexao.Query(antes + "(CL.CD_CONTA IN (" + lista + "))" + depois + ordem, params));
     linhas.Close();
-    linhas.SetData(todas);
-    const data::TField* conta = linhas.FindField("CD_CONTA");
-    if (!conta) return nullptr;
-    std::vector<data::Variant> valores(linhas.FieldCount());
-    for (linhas.First(); !linhas.Eof(); linhas.Next()) {
-      for (size_t i = 0; i < valores.size(); ++i) valores[i] = linhas.Fields(i).Value();
-      auto [it, nova] = lidos.por_conta.try_emplace(conta->AsInteger());
-      if (nova) it->second = todas.EmptyCopy();
-      it->second.AppendRow(valores);
+    linhas.SetData(lidos.partes.back());
+    if (!linhas.FindField("CD_CONTA")) {
+      outras_formas_.insert(sql);
+      return nullptr;
     }
   }
-  linhas.Close();
   return &lidos_.emplace(sql, std::move(lidos)).first->second;
 }
 
 void TLancamentosTiss::Abre(Tdm& dm, data::TClientDataSet& destino, const std::string& sql, int cd_conta) {
   const bool leitor = &destino == &dm.cdsGet_Data;
-  const Lidos* lidos = no_lote_.count(cd_conta) ? LeLote(dm, sql) : nullptr;
+  Lidos* lidos = no_lote_.count(cd_conta) ? LeLote(dm, sql) : nullptr;
   if (!lidos) {
     std::vector<data::TParam> params = {data::TParam{"CD_CONTA", data::Variant(cd_conta)}};
     if (leitor) dm.AbreLeitor(destino, sql, std::move(params));
     else dm.AbreConsulta(destino, sql, std::move(params));
     return;
   }
-  auto it = lidos->por_conta.find(cd_conta);
-  destino.Close();
-  destino.SetData(it == lidos->por_conta.end() ? lidos->vazio : it->second);
+  const size_t parte = lidos->parte_da_conta.at(cd_conta);
+  if (leitor) {
+    // The shared reader serves other reads between these: it gets the account's rows alone.
+    auto [it, nova] = lidos->por_conta.try_emplace(cd_conta);
+    if (nova) {
+      data::TClientDataSet linhas("cdsLancamentosConta");
+      linhas.SetData(lidos->partes[parte]);
+      it->second = lidos->partes[parte].EmptyCopy();
+      const data::TField& conta = linhas.FieldByName("CD_CONTA");
+      std::vector<data::Variant> valores(linhas.FieldCount());
+      for (linhas.First(); !linhas.Eof(); linhas.Next()) {
+        if (conta.AsInteger() != cd_conta) continue;
+        for (size_t i = 0; i < valores.size(); ++i) valores[i] = linhas.Fields(i).Value();
+        it->second.AppendRow(valores);
+      }
+    }
+    destino.Close();
+    destino.SetData(it->second);
+    return;
+  }
+  const std::string filtro = "CD_CONTA = " + std::to_string(cd_conta);
+  auto [it, novo] = abertos_.try_emplace(&destino);
+  if (novo || !destino.Active() || it->second.lidos != lidos || it->second.parte != parte) {
+    destino.Close();
+    destino.SetFiltered(false);
+    destino.SetData(lidos->partes[parte]);
+    it->second = {lidos, parte};
+    destino.SetFilter(filtro);
+    destino.SetFiltered(true);
+    return;
+  }
+  destino.SetFilter(filtro);
 }
 
 }  // namespace orv
