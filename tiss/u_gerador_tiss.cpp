@@ -194,8 +194,8 @@ class QuadroTiss {
   bool ValidaLote(const std::vector<Conta*>& lote);
   // (6) The numbers of a valid lot: the transaction, then one lot number per message, in pass order.
   void TomaNumeros(const std::vector<Conta*>& lote);
-  // (7) The lot's messages, each with its number, hashed and serialised.
-  void MontaMensagens(const std::vector<Conta*>& lote);
+  // (7) The lot's messages as validated, each given its numbers, hashed and serialised.
+  void MontaMensagens();
   // (8) The files; false after a failure (the run stops).
   bool GravaArquivos();
   // (9) Marks each account with its first message's number, in one transaction, then sends the files.
@@ -214,10 +214,9 @@ class QuadroTiss {
   void Totais(Conta& c);
   // Calls `f` on each row the run walks, as the current row of the list.
   void Percorre(const std::function<void()>& f);
-  // The lot's messages, one per pass and maximum of guides: with the lot's numbers and hash when
-  // `numeradas`, else placeholders of their form; `f` gets each message with its number.
-  void Mensagens(const std::vector<Conta*>& lote, bool numeradas,
-                 const std::function<void(TMensagemTiss&, const TPassoTiss&, int, const Decimal&)>& f);
+  // The lot's messages, one per pass and maximum of guides, with placeholders of the numbers' and the
+  // hash's form, each with its pass and file-name total.
+  void Mensagens(const std::vector<Conta*>& lote);
   // The schema's errors on the account's own messages, as its problems.
   void ValidaConta(Conta& c);
 
@@ -237,6 +236,12 @@ class QuadroTiss {
   TLoteTiss gerado_;
   std::map<int, int> lote_da_conta_;  // the number of the account's first message
   std::vector<TProblemaTiss> erros_lote_;
+  struct Mensagem {
+    std::unique_ptr<TMensagemTiss> m;
+    const TPassoTiss* passo;
+    Decimal total;
+  };
+  std::vector<Mensagem> mensagens_;
   std::vector<Arquivo> arquivos_;
   std::vector<std::filesystem::path> escritos_, envios_;
 };
@@ -385,41 +390,37 @@ std::vector<Conta*> QuadroTiss::ProximoLote() {
 
 void QuadroTiss::Saem(const std::vector<Conta*>& lote) { enviadas_ += lote.size(); }
 
-void QuadroTiss::Mensagens(const std::vector<Conta*>& lote, bool numeradas,
-                           const std::function<void(TMensagemTiss&, const TPassoTiss&, int, const Decimal&)>& f) {
-  const auto sem_hash = [](const std::string&) { return std::string(32, '0'); };
+void QuadroTiss::Mensagens(const std::vector<Conta*>& lote) {
   const int maximo = versao_.maximo_guias;
-  size_t k = 0;
+  mensagens_.clear();
   for (size_t p = 0; p < versao_.passos.size(); ++p) {
     const TPassoTiss& passo = versao_.passos[p];
     std::vector<std::pair<Conta*, int>> guias;  // account, guide index in its message
     for (Conta* c : lote)
       for (int i = 0; i < c->Guias(p); ++i) guias.push_back({c, i});
-    for (size_t inicio = 0; inicio < guias.size(); inicio += maximo, ++k) {
+    for (size_t inicio = 0; inicio < guias.size(); inicio += maximo) {
       TCabecalhoTiss cab = cabecalho_;
-      cab.transacao = numeradas ? transacao_ : 0;
       cab.momento = ctx_.dm->Relogio();
-      const int numero = numeradas ? gerado_.lotes[k] : 0;
-      TMensagemTiss m(versao_, passo, cab, std::to_string(numero));
+      auto m = std::make_unique<TMensagemTiss>(versao_, passo, cab, "0");
       Decimal total;
       Conta* anterior = nullptr;
       for (size_t j = inicio; j < std::min(guias.size(), inicio + maximo); ++j) {
         Conta* c = guias[j].first;
-        CopiaGuia(*c->guias[p], guias[j].second, m);
+        CopiaGuia(*c->guias[p], guias[j].second, *m);
         if (c != anterior) total += c->totais[p];
         anterior = c;
-        if (numeradas) lote_da_conta_.emplace(c->cd_conta, numero);
       }
-      if (numeradas) m.Fecha(ctx_.calcula_hash);
-      else m.Fecha(sem_hash);
-      f(m, passo, numero, total);
+      m->FechaProvisoria();
+      mensagens_.push_back({std::move(m), &passo, total});
     }
   }
 }
 
 bool QuadroTiss::ValidaLote(const std::vector<Conta*>& lote) {
   erros_lote_.clear();
-  Mensagens(lote, false, [&](TMensagemTiss& m, const TPassoTiss&, int, const Decimal&) {
+  Mensagens(lote);
+  for (const Mensagem& mensagem : mensagens_) {
+    const TMensagemTiss& m = *mensagem.m;
     for (const TErroValidacaoTiss& e : ValidaMensagemTiss(versao_, m.Serializa())) {
       TProblemaTiss pr;
       if (e.guia >= 0 && e.guia < m.Guias()) {
@@ -430,7 +431,7 @@ bool QuadroTiss::ValidaLote(const std::vector<Conta*>& lote) {
       pr.motivo = e.motivo;
       erros_lote_.push_back(std::move(pr));
     }
-  });
+  }
   if (erros_lote_.empty()) return true;
   // Account by account, as each would go out alone; the faulty ones leave the accounts still to be sent.
   std::vector<Conta*> boas;
@@ -466,14 +467,20 @@ void QuadroTiss::TomaNumeros(const std::vector<Conta*>& lote) {
   for (int k = 0; k < mensagens; ++k) gerado_.lotes.push_back(ctx_.dm->GeraID("TISS_LOTE_GUIAS"));
 }
 
-void QuadroTiss::MontaMensagens(const std::vector<Conta*>& lote) {
+void QuadroTiss::MontaMensagens() {
   arquivos_.clear();
   lote_da_conta_.clear();
-  Mensagens(lote, true, [&](TMensagemTiss& m, const TPassoTiss& passo, int numero, const Decimal& total) {
-    arquivos_.push_back({ctx_.pasta / NomeArquivoTiss(versao_, passo, cabecalho_.cd_convenio_tiss,
-                                                       cabecalho_.cd_hosp_convenio, numero, total),
+  for (size_t k = 0; k < mensagens_.size(); ++k) {
+    TMensagemTiss& m = *mensagens_[k].m;
+    const int numero = gerado_.lotes[k];
+    m.Numera(transacao_, std::to_string(numero));
+    m.Fecha(ctx_.calcula_hash);
+    for (const TGuiaMensagem& g : m.GuiasDaMensagem()) lote_da_conta_.emplace(g.conta, numero);
+    arquivos_.push_back({ctx_.pasta / NomeArquivoTiss(versao_, *mensagens_[k].passo, cabecalho_.cd_convenio_tiss,
+                                                       cabecalho_.cd_hosp_convenio, numero, mensagens_[k].total),
                          m.Serializa()});
-  });
+  }
+  mensagens_.clear();
 }
 
 bool QuadroTiss::GravaArquivos() {
@@ -564,7 +571,7 @@ TResultadoTiss GeraTiss(const TVersaoTiss& versao, TContextoTiss& ctx, const TRo
   for (std::vector<Conta*> lote = quadro.ProximoLote(); !lote.empty(); lote = quadro.ProximoLote()) {
     if (!quadro.ValidaLote(lote)) continue;
     quadro.TomaNumeros(lote);
-    quadro.MontaMensagens(lote);
+    quadro.MontaMensagens();
     if (!quadro.GravaArquivos() || !quadro.Marca(lote)) return r;
     quadro.Saem(lote);
   }
