@@ -83,13 +83,15 @@ TLancamentosTiss::Lidos* TLancamentosTiss::LeLote(Tdm& dm, const std::string& sq
   return &lidos_.emplace(sql, std::move(lidos)).first->second;
 }
 
-void TLancamentosTiss::Abre(Tdm& dm, data::TClientDataSet& destino, const std::string& sql, int cd_conta) {
+void TLancamentosTiss::Abre(Tdm& dm, data::TClientDataSet& destino, const std::string& sql, int cd_conta,
+                            const std::string* sozinha) {
   const bool leitor = &destino == &dm.cdsGet_Data;
   Lidos* lidos = no_lote_.count(cd_conta) ? LeLote(dm, sql) : nullptr;
   if (!lidos) {
     std::vector<data::TParam> params = {data::TParam{"CD_CONTA", data::Variant(cd_conta)}};
-    if (leitor) dm.AbreLeitor(destino, sql, std::move(params));
-    else dm.AbreConsulta(destino, sql, std::move(params));
+    const std::string& texto = sozinha ? *sozinha : sql;
+    if (leitor) dm.AbreLeitor(destino, texto, std::move(params));
+    else dm.AbreConsulta(destino, texto, std::move(params));
     return;
   }
   const size_t parte = lidos->parte_da_conta.at(cd_conta);

@@ -28,8 +28,9 @@ class TLancamentosTiss {
   void Lote(std::vector<int> contas);
   // Opens `destino` on the rows of `sql` for `cd_conta`, as dm.AbreConsulta would (the shared reader
   // dm.cdsGet_Data as dm.AbreLeitor opens it). A dataset of the lot's own holds the lot's rows, filtered
-  // to the account's.
-  void Abre(Tdm& dm, data::TClientDataSet& destino, const std::string& sql, int cd_conta);
+  // to the account's. `sozinha`: the text that reads an account alone better, when there is one.
+  void Abre(Tdm& dm, data::TClientDataSet& destino, const std::string& sql, int cd_conta,
+            const std::string* sozinha = nullptr);
 
  private:
   struct Lidos {
