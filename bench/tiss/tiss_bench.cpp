@@ -12,6 +12,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -328,9 +329,14 @@ Medida Mede(int contas) {
 }  // namespace
 }  // namespace orv
 
-int main() {
+int main(int argc, char** argv) {
   using namespace orv;
   constexpr int kPequeno = 5000, kGrande = 20000;
+  // One size given on the command line, for a quick look: its figures only, no target.
+  if (argc > 1) {
+    Mede(std::max(1, std::atoi(argv[1])));
+    return 0;
+  }
   const Medida pequeno = Mede(kPequeno);
   const Medida grande = Mede(kGrande);
   const double crescimento = grande.form.tempo / pequeno.form.tempo;
