@@ -212,6 +212,10 @@ class QuadroTiss {
   void TomaConta();
   // Where each chosen account's totals are brought up to date, from the lot's launches.
   void Totais(Conta& c);
+  // Marks one account, or several of one number and mark as read; an account another session marked
+  // meanwhile fails the lot, named.
+  void MarcaUma(const Conta& c, int numero, const Date& hoje);
+  void MarcaJuntas(const std::vector<Conta*>& contas, int numero, const Date& hoje);
   // Calls `f` on each row the run walks, as the current row of the list.
   void Percorre(const std::function<void()>& f);
   // The lot's messages, one per pass and maximum of guides, with placeholders of the numbers' and the
@@ -508,38 +512,94 @@ bool QuadroTiss::GravaArquivos() {
   return true;
 }
 
+namespace {
+
+bool ConflitoDeMarca(const std::exception& e) {
+  // Another session's open mark of the same row.
+  const std::string m = UpperAscii(e.what());
+  return m.find("UPDATE CONFLICTS") != std::string::npos || m.find("DEADLOCK") != std::string::npos ||
+         m.find("LOCK CONFLICT") != std::string::npos;
+}
+
+std::string MarcadaPorOutra(int conta) {
+  return "A conta " + std::to_string(conta) + " foi marcada por outra sessão durante a geração; o lote não foi gravado.";
+}
+
+// Accounts bound to one marking statement.
+constexpr size_t kContasPorMarca = 100;
+
+}  // namespace
+
+void QuadroTiss::MarcaUma(const Conta& c, int numero, const Date& hoje) {
+  std::vector<data::TParam> params = {{"LOTE", Variant(numero)}, {"DATA", Variant(hoje)}, {"CD_CONTA", Variant(c.cd_conta)}};
+  std::string sql = "UPDATE CONTAS SET LOTE_ENVIO_TISS = :LOTE, LOTE_ENVIO_TISS_DATA = :DATA WHERE CD_CONTA = :CD_CONTA";
+  if (c.lote_lido) {
+    sql += " AND LOTE_ENVIO_TISS = :LIDO";
+    params.push_back({"LIDO", Variant(*c.lote_lido)});
+  } else {
+    sql += " AND LOTE_ENVIO_TISS IS NULL";
+  }
+  int64_t linhas = 0;
+  try {
+    linhas = ctx_.dm->Conexao.ExecuteDirect(sql, params);
+  } catch (const std::exception& e) {
+    if (ConflitoDeMarca(e)) throw ErroMarcacao(MarcadaPorOutra(c.cd_conta));
+    throw;
+  }
+  if (linhas != 1) throw ErroMarcacao(MarcadaPorOutra(c.cd_conta));
+}
+
+void QuadroTiss::MarcaJuntas(const std::vector<Conta*>& contas, int numero, const Date& hoje) {
+  std::string lista;
+  std::vector<data::TParam> params = {{"LOTE", Variant(numero)}, {"DATA", Variant(hoje)}};
+  for (size_t k = 0; k < contas.size(); ++k) {
+    const std::string nome = "C" + std::to_string(k);
+    lista += (lista.empty() ? ":" : ", :") + nome;
+    params.push_back({nome, Variant(contas[k]->cd_conta)});
+  }
+  std::string sql =
+      "UPDATE CONTAS SET LOTE_ENVIO_TISS = :LOTE, LOTE_ENVIO_TISS_DATA = :DATA WHERE CD_CONTA IN (" + lista + ")";
+  if (const std::optional<int> lido = contas.front()->lote_lido) {
+    sql += " AND LOTE_ENVIO_TISS = :LIDO";
+    params.push_back({"LIDO", Variant(*lido)});
+  } else {
+    sql += " AND LOTE_ENVIO_TISS IS NULL";
+  }
+  int64_t linhas = 0;
+  try {
+    linhas = ctx_.dm->Conexao.ExecuteDirect(sql, params);
+  } catch (const std::exception& e) {
+    if (!ConflitoDeMarca(e)) throw;
+    // The statement left nothing: account by account, the one another session holds is named.
+    for (const Conta* c : contas) MarcaUma(*c, numero, hoje);
+    return;
+  }
+  if (linhas == static_cast<int64_t>(contas.size())) return;
+  // The first account, in list order, that did not take the mark is named.
+  for (const Conta* c : contas) {
+    const std::vector<data::TParam> uma = {{"LOTE", Variant(numero)}, {"CD_CONTA", Variant(c->cd_conta)}};
+    if (ctx_.dm->Conexao.Query("SELECT 1 FROM CONTAS WHERE CD_CONTA = :CD_CONTA AND LOTE_ENVIO_TISS = :LOTE", uma)
+            .RowCount() == 0)
+      throw ErroMarcacao(MarcadaPorOutra(c->cd_conta));
+  }
+  throw ErroMarcacao(MarcadaPorOutra(contas.front()->cd_conta));
+}
+
 bool QuadroTiss::Marca(const std::vector<Conta*>& lote) {
   try {
     data::TTransactionScope escopo(ctx_.dm->Conexao);
     const Date hoje = ctx_.dm->Relogio().date;
+    // One statement for the accounts of one number and one mark as the list read it.
+    std::map<std::pair<int, std::optional<int>>, std::vector<Conta*>> grupos;
+    for (Conta* c : lote) grupos[{lote_da_conta_.at(c->cd_conta), c->lote_lido}].push_back(c);
+    for (const auto& [chave, contas] : grupos)
+      for (size_t inicio = 0; inicio < contas.size(); inicio += kContasPorMarca)
+        MarcaJuntas(std::vector<Conta*>(contas.begin() + static_cast<long>(inicio),
+                                        contas.begin() + static_cast<long>(std::min(contas.size(), inicio + kContasPorMarca))),
+                    chave.first, hoje);
     for (Conta* c : lote) {
-      const int numero = lote_da_conta_.at(c->cd_conta);
-      std::vector<data::TParam> params = {
-          {"LOTE", Variant(numero)}, {"DATA", Variant(hoje)}, {"CD_CONTA", Variant(c->cd_conta)}};
-      std::string sql =
-          "UPDATE CONTAS SET LOTE_ENVIO_TISS = :LOTE, LOTE_ENVIO_TISS_DATA = :DATA WHERE CD_CONTA = :CD_CONTA";
-      if (c->lote_lido) {
-        sql += " AND LOTE_ENVIO_TISS = :LIDO";
-        params.push_back({"LIDO", Variant(*c->lote_lido)});
-      } else {
-        sql += " AND LOTE_ENVIO_TISS IS NULL";
-      }
-      const std::string outra = "A conta " + std::to_string(c->cd_conta) +
-                                " foi marcada por outra sessão durante a geração; o lote não foi gravado.";
-      int64_t linhas = 0;
-      try {
-        linhas = ctx_.dm->Conexao.ExecuteDirect(sql, params);
-      } catch (const std::exception& e) {
-        // Another session's open mark of the same row.
-        const std::string m = UpperAscii(e.what());
-        if (m.find("UPDATE CONFLICTS") != std::string::npos || m.find("DEADLOCK") != std::string::npos ||
-            m.find("LOCK CONFLICT") != std::string::npos)
-          throw ErroMarcacao(outra);
-        throw;
-      }
-      if (linhas != 1) throw ErroMarcacao(outra);
       gerado_.contas.push_back(c->cd_conta);
-      gerado_.lotes_contas.push_back(numero);
+      gerado_.lotes_contas.push_back(lote_da_conta_.at(c->cd_conta));
     }
     escopo.Commit();
   } catch (const ErroMarcacao& e) {
