@@ -15,7 +15,7 @@ valoracao::LinhaTotal LinhaTotalDe(const data::TClientDataSet& lancamentos, bool
 
 // The group totals of account `cd_conta` from the launches the account form loads (through dm.cdsGet_Data).
 valoracao::Totais TotaisDaConta(Tdm& dm, int cd_conta);
-// The group totals of the rows of text 46 (or 49, the same sums with their account) in `somas`.
+// The group totals of the rows of text 46 (or 49, the same lines one by one with their account) in `somas`.
 valoracao::Totais TotaisDasSomas(data::TClientDataSet& somas);
 
 // For the current row of `conta` (CD_CONTA and the TOTAL_ columns, an account not yet sent): the group totals

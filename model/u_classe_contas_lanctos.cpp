@@ -248,12 +248,13 @@ std::map<int, std::string> Textos() {
       {47, kResumoInternacaoContas + Onde({kConta, kProcedimento, kProcedOuProduto}) + " ORDER BY CL.CD_ITEM"},
       {48, kResumoInternacaoContas + Onde({kConta, kProcedimento, kProcedOuProduto, kNaoHonorario}) +
                " ORDER BY CL.CD_ITEM"},
-      // 46 with each sum's account, the insurer joined through it, for the totals of a lot.
+      // The lines 46 sums, each with its account and at two decimals, the insurer joined through the
+      // account: the totals of a lot's accounts read in one statement, without a sort.
       {49, "SELECT CL.CD_CONTA, SUBSTRING(CAST(CL.CD_ITEM AS VARCHAR(5)) FROM 1 FOR 1) AS GRADE, CL.CD_MEDICO, "
-           "MC.FLG_HONORARIO AS CREDENCIADO, CL.CD_TIPO_DESPESA, SUM(ROUND(CL.VALOR_TOTAL, 2)) AS VALOR_TOTAL "
+           "MC.FLG_HONORARIO AS CREDENCIADO, CL.CD_TIPO_DESPESA, ROUND(CL.VALOR_TOTAL, 2) AS VALOR_TOTAL "
            "FROM CONTAS_LANCTOS CL " + kJoinConta + kJoinMedicoConvenio +
                Onde({kConta, "(" + kProcedimento + " OR (" + kProcedOuProduto + " AND " + kOutraDespesa + "))"}) +
-               " GROUP BY 1, 2, 3, 4, 5"},
+               " ORDER BY CL.CD_ITEM"},
   };
 }
 }  // namespace classe_contas_lanctos
