@@ -60,7 +60,9 @@ TLancamentosTiss::Lidos* TLancamentosTiss::LeLote(Tdm& dm, const std::string& sq
   const std::string antes = sql.substr(0, onde);
   const std::string depois =
       sql.substr(onde + kUmaConta.size(), sql.size() - onde - kUmaConta.size() - (ordenado ? kOrdem.size() : 0));
-  const std::string ordem = ordenado ? " ORDER BY CL.CD_CONTA, CL.CD_ITEM" : " ORDER BY CL.CD_CONTA";
+  // Ordered by expressions: the engine sorts the lot's few rows instead of walking the launches' whole key
+  // index in its order, which grows with the table.
+  const std::string ordem = ordenado ? " ORDER BY CL.CD_CONTA + 0, CL.CD_ITEM + 0" : " ORDER BY CL.CD_CONTA + 0";
   Lidos lidos;
   data::TClientDataSet linhas("cdsLancamentosLote");
   for (size_t inicio = 0; inicio < contas_.size(); inicio += kContasPorLeitura) {
