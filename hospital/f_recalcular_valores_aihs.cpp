@@ -7,6 +7,7 @@
 #include "model/u_classe_Proced_tabunif.h"
 #include "model/u_classe_logica_fatura_aih.h"
 #include "platform/base/text.h"
+#include "platform/data/transaction_scope.h"
 #include "platform/web/session.h"
 #include "shell/u_funcoes.h"
 #include "shell/u_mensagens.h"
@@ -51,8 +52,10 @@ void AbreDuasVezes(data::TClientDataSet& cds, const std::string& sql, const std:
 
 }  // namespace
 
-TRegrasDesligadas::TRegrasDesligadas(data::TClientDataSet& cds) : cds_(cds), regras_(cds.BeforePost) {
+TRegrasDesligadas::TRegrasDesligadas(data::TClientDataSet& cds)
+    : cds_(cds), regras_(cds.BeforePost), calcula_(cds.AutoCalcFields) {
   cds_.BeforePost = nullptr;
+  cds_.AutoCalcFields = false;
 }
 
 TRegrasDesligadas::~TRegrasDesligadas() { Religa(); }
@@ -60,6 +63,7 @@ TRegrasDesligadas::~TRegrasDesligadas() { Religa(); }
 void TRegrasDesligadas::Religa() {
   if (ligado_) return;
   cds_.BeforePost = regras_;
+  cds_.AutoCalcFields = calcula_;
   ligado_ = true;
 }
 
@@ -139,6 +143,9 @@ void TfrmRecalcular_Valores_AIH::btnAtualizarClick() {
   tabela_.clear();
   int atualizadas = 0, n = 0;
   const int total = cdsAIH.RecordCount();
+  // The admissions' rows are read in one read-only transaction, each read seeing what the saves before it
+  // committed, instead of one transaction started and ended per read.
+  data::TReadScope leituras(d.Conexao);
   for (cdsAIH.First(); !cdsAIH.Eof(); cdsAIH.Next()) {
     const std::vector<data::TParam> params = {{"ID_INTERNACAO", cdsAIH.FieldByName("ID_INTERNACAO").Value()}};
     prea.Close();

@@ -13,7 +13,9 @@
 
 namespace orv {
 
-// Switches the posting rules of a dataset off while it lives, back on when it goes (end, error, close).
+// Switches the posting rules of a dataset off while it lives, back on when it goes (end, error, close);
+// meanwhile its calculated fields are worked out when a row is posted or reached, not again for each
+// value the revaluation sets.
 class TRegrasDesligadas {
  public:
   explicit TRegrasDesligadas(data::TClientDataSet& cds);
@@ -25,6 +27,7 @@ class TRegrasDesligadas {
  private:
   data::TClientDataSet& cds_;
   data::TClientDataSet::Event regras_;
+  bool calcula_ = true;
   bool ligado_ = false;
 };
 

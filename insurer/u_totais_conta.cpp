@@ -21,17 +21,21 @@ valoracao::LinhaTotal LinhaTotalDe(const data::TClientDataSet& lancamentos, bool
   return l;
 }
 
-valoracao::Totais TotaisDaConta(Tdm& dm, int cd_conta) {
+valoracao::Totais TotaisDasSomas(data::TClientDataSet& somas) {
   // A row per grid, professional, fee flag and expense type, its lines summed.
   std::vector<valoracao::LinhaTotal> linhas;
+  const data::TField& grade = somas.FieldByName("GRADE");
+  for (somas.First(); !somas.Eof(); somas.Next()) linhas.push_back(LinhaTotalDe(somas, grade.AsString() == "1"));
+  return valoracao::TotaisDosGrupos(linhas);
+}
+
+valoracao::Totais TotaisDaConta(Tdm& dm, int cd_conta) {
   data::TClientDataSet& lancamentos = dm.cdsGet_Data;
   dm.AbreLeitor(lancamentos, TContas_lanctos::Classe().Get_SQL(kSGBD, 46),
                 {data::TParam{"CD_CONTA", data::Variant(cd_conta)}});
-  const data::TField& grade = lancamentos.FieldByName("GRADE");
-  for (lancamentos.First(); !lancamentos.Eof(); lancamentos.Next())
-    linhas.push_back(LinhaTotalDe(lancamentos, grade.AsString() == "1"));
+  const valoracao::Totais t = TotaisDasSomas(lancamentos);
   Tdm::FechaLeitor(lancamentos);
-  return valoracao::TotaisDosGrupos(linhas);
+  return t;
 }
 
 namespace {
@@ -42,9 +46,10 @@ struct TotalConta {
 };
 
 // The recomputed totals of the current row of `conta` that differ from the row's (an empty stored total
-// counting zero, as the guides read it).
-std::vector<TotalConta> TotaisQueMudam(Tdm& dm, const data::TClientDataSet& conta, std::vector<TotalConta>& todos) {
-  const valoracao::Totais t = TotaisDaConta(dm, conta.FieldByName("CD_CONTA").AsInteger());
+// counting zero, as the guides read it). `lidos`: the account's totals already worked out, else read here.
+std::vector<TotalConta> TotaisQueMudam(Tdm& dm, const data::TClientDataSet& conta, std::vector<TotalConta>& todos,
+                                       const valoracao::Totais* lidos = nullptr) {
+  const valoracao::Totais t = lidos ? *lidos : TotaisDaConta(dm, conta.FieldByName("CD_CONTA").AsInteger());
   todos = {
       {"TOTAL_PROCEDIMENTO", t.procedimento}, {"TOTAL_DIARIA", t.diaria},     {"TOTAL_TAXAS", t.taxas},
       {"TOTAL_MATERIAL", t.material},         {"TOTAL_MEDICAMENTO", t.medicamento}, {"TOTAL_GASES", t.gases},
@@ -70,11 +75,19 @@ void PoeTotais(data::TClientDataSet& conta, const std::vector<TotalConta>& todos
 }  // namespace
 
 bool RecalculaTotaisConta(Tdm& dm, data::TClientDataSet& conta) {
+  if (Enviada(conta)) return false;
   // The launches are read in the transaction that writes the totals.
   data::TTransactionScope transacao(dm.Conexao);
+  const bool mudou = RecalculaTotaisConta(dm, conta, TotaisDaConta(dm, conta.FieldByName("CD_CONTA").AsInteger()));
+  transacao.Commit();
+  return mudou;
+}
+
+bool RecalculaTotaisConta(Tdm& dm, data::TClientDataSet& conta, const valoracao::Totais& totais) {
   if (Enviada(conta)) return false;
+  data::TTransactionScope transacao(dm.Conexao);
   std::vector<TotalConta> todos;
-  const std::vector<TotalConta> mudam = TotaisQueMudam(dm, conta, todos);
+  const std::vector<TotalConta> mudam = TotaisQueMudam(dm, conta, todos, &totais);
   if (mudam.empty()) return false;
   std::string sets;
   std::vector<data::TParam> params;
@@ -90,15 +103,19 @@ bool RecalculaTotaisConta(Tdm& dm, data::TClientDataSet& conta) {
   return true;
 }
 
-bool MostraTotaisRecalculados(Tdm& dm, data::TClientDataSet& conta) {
+bool MostraTotaisRecalculados(Tdm& dm, data::TClientDataSet& conta, const valoracao::Totais* lidos) {
   std::vector<TotalConta> todos;
-  if (TotaisQueMudam(dm, conta, todos).empty()) return false;
+  if (TotaisQueMudam(dm, conta, todos, lidos).empty()) return false;
   PoeTotais(conta, todos);
   return true;
 }
 
 bool TotaisParaGuias(Tdm& dm, data::TClientDataSet& conta) {
   return Enviada(conta) ? MostraTotaisRecalculados(dm, conta) : RecalculaTotaisConta(dm, conta);
+}
+
+bool TotaisParaGuias(Tdm& dm, data::TClientDataSet& conta, const valoracao::Totais& totais) {
+  return Enviada(conta) ? MostraTotaisRecalculados(dm, conta, &totais) : RecalculaTotaisConta(dm, conta, totais);
 }
 
 }  // namespace orv

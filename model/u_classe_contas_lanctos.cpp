@@ -131,13 +131,19 @@ std::string Somadas(bool com_honorarios) {
 const std::string kSomadas = Somadas(false);
 
 // The procedure launches of the hospitalisation summary with their professional.
-const std::string kResumoInternacao =
-    "SELECT CL.CD_ITEM, CL.DATA, CL.HR_INI, CL.HR_FIM, CL.CD_TISS_TABELA, CL.ID_PROCED, CL.QTD_REAL, CL.CD_VIA, "
+const std::string kColunasResumoInternacao =
+    "CL.CD_ITEM, CL.DATA, CL.HR_INI, CL.HR_FIM, CL.CD_TISS_TABELA, CL.ID_PROCED, CL.QTD_REAL, CL.CD_VIA, "
     "CL.CD_TECNICA, CL.VALOR_ACRES_DESC, CL.VALOR_UNIT, CL.VALOR_TOTAL, CL.CD_GRAU_PARTICIPACAO, "
     "P.CD_PROCED, P.DE_PROCED, P.CD_TISS_TABELA_PROCED, MC.CD_PROF_CONVENIO, M.NOME AS MEDICO, M.NUMEROCR, "
     "M.CPF AS MEDICO_CPF, M.TIPCODIGO, M.UFCR, M.FLG_TIPO, E.CD_CBO, " +
-    kPercentFator + " FROM CONTAS_LANCTOS CL " + kJoinConvenioDaConta + kJoinMedicoConvenioDaConta + kJoinMedico +
-    kJoinEspecialidade + kJoinProcedimento;
+    kPercentFator;
+const std::string kResumoInternacao = "SELECT " + kColunasResumoInternacao + " FROM CONTAS_LANCTOS CL " +
+                                      kJoinConvenioDaConta + kJoinMedicoConvenioDaConta + kJoinMedico +
+                                      kJoinEspecialidade + kJoinProcedimento;
+// The same lines with their account, the insurer joined through it: a lot's accounts read in one statement.
+const std::string kResumoInternacaoContas = "SELECT CL.CD_CONTA, " + kColunasResumoInternacao +
+                                            " FROM CONTAS_LANCTOS CL " + kJoinConta + kJoinConvenio +
+                                            kJoinMedicoConvenio + kJoinMedico + kJoinEspecialidade + kJoinProcedimento;
 
 // The fee guide rows: the patient, insurer, bed and account of a fee-credentialed professional's
 // launches, one row per account, professional and degree of participation.
@@ -247,6 +253,17 @@ std::map<int, std::string> Textos() {
            "FROM CONTAS_LANCTOS CL " + kJoinMedicoConvenioDaConta +
                Onde({kConta, "(" + kProcedimento + " OR (" + kProcedOuProduto + " AND " + kOutraDespesa + "))"}) +
                " GROUP BY 1, 2, 3, 4"},
+      // 23 and 37 with each line's account, for the guides of a lot.
+      {47, kResumoInternacaoContas + Onde({kConta, kProcedimento, kProcedOuProduto}) + " ORDER BY CL.CD_ITEM"},
+      {48, kResumoInternacaoContas + Onde({kConta, kProcedimento, kProcedOuProduto, kNaoHonorario}) +
+               " ORDER BY CL.CD_ITEM"},
+      // The lines 46 sums, each with its account and at two decimals, the insurer joined through the
+      // account: the totals of a lot's accounts read in one statement, without a sort.
+      {49, "SELECT CL.CD_CONTA, SUBSTRING(CAST(CL.CD_ITEM AS VARCHAR(5)) FROM 1 FOR 1) AS GRADE, CL.CD_MEDICO, "
+           "MC.FLG_HONORARIO AS CREDENCIADO, CL.CD_TIPO_DESPESA, ROUND(CL.VALOR_TOTAL, 2) AS VALOR_TOTAL "
+           "FROM CONTAS_LANCTOS CL " + kJoinConta + kJoinMedicoConvenio +
+               Onde({kConta, "(" + kProcedimento + " OR (" + kProcedOuProduto + " AND " + kOutraDespesa + "))"}) +
+               " ORDER BY CL.CD_ITEM"},
   };
 }
 }  // namespace classe_contas_lanctos

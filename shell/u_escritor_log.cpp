@@ -65,22 +65,27 @@ void EscritorLog::Envia(EntradaLog entrada) {
   if (preparar_) throw std::logic_error("entrada de LOG depois do fim da gravação");
   lote_.push_back(std::move(entrada));
   ++enviadas_;
-  if (!ativo_) {
-    ativo_ = true;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      fim_ = false;
-      confirmar_ = false;
-      deixar_ = false;
-      preparou_ = false;
-      terminou_ = false;
-      erro_ = nullptr;
-      iniciar_ = true;
-    }
-    if (thread_.joinable()) cv_.notify_one();
-    else thread_ = std::thread([this] { Laco(); });
+  ativo_ = true;
+  if (lote_.size() >= kLote) {
+    if (!na_thread_) IniciaThread();
+    Entrega();
   }
-  if (lote_.size() >= kLote) Entrega();
+}
+
+void EscritorLog::IniciaThread() {
+  na_thread_ = true;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    fim_ = false;
+    confirmar_ = false;
+    deixar_ = false;
+    preparou_ = false;
+    terminou_ = false;
+    erro_ = nullptr;
+    iniciar_ = true;
+  }
+  if (thread_.joinable()) cv_.notify_one();
+  else thread_ = std::thread([this] { Laco(); });
 }
 
 void EscritorLog::Entrega() {
@@ -183,6 +188,20 @@ void EscritorLog::Executa() {
 
 void EscritorLog::Prepara(const std::string& grupo, const std::string& principal) {
   if (!ativo_) return;
+  if (!na_thread_) {
+    preparar_ = true;
+    try {
+      direta_ = std::make_unique<data::TTransactionScope>(cnx_);
+      InsereLog(cnx_, lote_);
+      lote_.clear();
+      direta_->Transaction().Prepare(grupo, kMembroLog, principal);
+      direta_preparada_ = true;
+    } catch (...) {
+      direta_.reset();
+      throw;
+    }
+    return;
+  }
   Entrega();
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -196,8 +215,41 @@ void EscritorLog::Prepara(const std::string& grupo, const std::string& principal
   if (erro_) std::rethrow_exception(erro_);
 }
 
+void EscritorLog::TerminaDireta(bool confirmar, bool deixar) {
+  try {
+    if (confirmar) {
+      if (!direta_) {
+        direta_ = std::make_unique<data::TTransactionScope>(cnx_);
+        InsereLog(cnx_, lote_);
+      }
+      try {
+        direta_->Commit();
+      } catch (...) {
+        // The save committed: its log waits, prepared, for the recovery.
+        if (direta_preparada_) cnx_.LeavePrepared();
+        throw;
+      }
+    } else if (deixar && direta_preparada_) {
+      cnx_.LeavePrepared();
+    }
+  } catch (...) {
+    erro_ = std::current_exception();
+  }
+  direta_.reset();
+  direta_preparada_ = false;
+  lote_.clear();
+  ativo_ = false;
+  enviadas_ = 0;
+  preparar_ = false;
+  preparou_ = false;
+}
+
 void EscritorLog::Termina(bool confirmar, bool deixar) {
   if (!ativo_) return;
+  if (!na_thread_) {
+    TerminaDireta(confirmar, deixar);
+    return;
+  }
   if (confirmar) Entrega();
   lote_.clear();
   {
@@ -213,6 +265,7 @@ void EscritorLog::Termina(bool confirmar, bool deixar) {
     terminou_cv_.wait(lock, [&] { return terminou_; });
   }
   ativo_ = false;
+  na_thread_ = false;
   enviadas_ = 0;
   preparar_ = false;
   preparou_ = false;

@@ -1,7 +1,9 @@
 // Writes the change-log entries of a save on the log connection, in a thread of its own while the
 // save goes on. They become permanent only when the save itself has committed, and go with its rollback.
 // The thread outlives the save: the next save hands it its entries again, so that a run of many small
-// saves does not start and end a thread for each.
+// saves does not start and end a thread for each. A save with fewer entries than one handing-over writes
+// them on its own thread when it prepares or commits: waking the thread and waiting for it, three times
+// a save, costs more than writing them, and far more on a busy machine.
 #pragma once
 
 #include <condition_variable>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "platform/data/sql_connection.h"
+#include "platform/data/transaction_scope.h"
 
 namespace orv {
 
@@ -78,6 +81,10 @@ class EscritorLog {
   void Termina(bool confirmar, bool deixar = false);
   // Hands the entries gathered so far to the thread.
   void Entrega();
+  // The thread takes the save in progress.
+  void IniciaThread();
+  // The save's end when it kept its entries on its own thread.
+  void TerminaDireta(bool confirmar, bool deixar);
 
   // Entries handed to the thread at a time: waking it, and taking the lock, for each one costs more than
   // writing it.
@@ -91,7 +98,10 @@ class EscritorLog {
   bool preparou_ = false;  // the thread took the first phase, or failed
   std::vector<EntradaLog> lote_;  // gathered by the save, not yet handed over
   std::vector<EntradaLog> fila_;  // handed over, not yet taken by the thread
-  bool ativo_ = false;     // the save in progress has entries with the thread
+  bool ativo_ = false;     // the save in progress has entries
+  bool na_thread_ = false;  // ... and handed them to the thread
+  std::unique_ptr<data::TTransactionScope> direta_;  // the log transaction of a save written on its own thread
+  bool direta_preparada_ = false;
   bool iniciar_ = false;   // a save handed over, not yet taken by the thread
   bool terminou_ = false;  // the thread ended the save it took
   bool encerrar_ = false;  // the writer goes: the thread ends

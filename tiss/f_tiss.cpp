@@ -1,5 +1,6 @@
 #include "tiss/f_tiss.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "billing/u_dm_ovlu.h"
@@ -231,19 +232,45 @@ void TfrmTISS::MarcaTodos(const char* marca) {
 }
 
 int TfrmTISS::Selecionar(int limite) {
-  int marcadas = 0;
+  // The rows before the lot were tried in this run and stay listed, marked 'S'; the lot is the next
+  // `limite` rows, marked 'N' where the user's own mark said otherwise. The rows after it are not
+  // walked: the generator reads only the lot's rows, and each row's mark is set when its lot comes.
   cdsContas.DisableControls();
-  for (cdsContas.First(); !cdsContas.Eof(); cdsContas.Next()) {
-    // An account already tried in this run (a refused lot, no guide) is not tried again.
-    const bool vez = marcadas < limite && !tentadas_.count(cdsContas.FieldByName("CD_CONTA").AsInteger());
-    if (vez) ++marcadas;
-    cdsContas.Edit();
-    cdsContas.FieldByName("IGNORAR").SetAsString(vez ? "N" : "S");
-    cdsContas.Post();
+  const int fim = std::min(cdsContas.RecordCount(), guardadas_ + limite);
+  if (guardadas_ < fim) {
+    cdsContas.SetRecNo(guardadas_ + 1);
+    for (int k = guardadas_; k < fim && !cdsContas.Eof(); ++k, cdsContas.Next()) {
+      if (cdsContas.FieldByName("IGNORAR").AsString() == "N") continue;
+      cdsContas.Edit();
+      cdsContas.FieldByName("IGNORAR").SetAsString("N");
+      cdsContas.Post();
+    }
   }
   cdsContas.EnableControls();
   cdsContas.First();
-  return marcadas;
+  lote_primeira_ = guardadas_ + 1;
+  lote_linhas_ = std::max(0, fim - guardadas_);
+  return lote_linhas_;
+}
+
+void TfrmTISS::TiraEnviadas(const std::set<int>& enviadas) {
+  if (!cdsContas.Active() || lote_linhas_ == 0) return;
+  cdsContas.DisableControls();
+  cdsContas.SetRecNo(lote_primeira_);
+  for (int k = 0; k < lote_linhas_ && !cdsContas.Eof(); ++k) {
+    if (enviadas.count(cdsContas.FieldByName("CD_CONTA").AsInteger())) {
+      cdsContas.Delete();  // the next row takes its place
+      continue;
+    }
+    // Left out (faulty, without a guide, refused): listed and unsent, not taken again in this run.
+    cdsContas.Edit();
+    cdsContas.FieldByName("IGNORAR").SetAsString("S");
+    cdsContas.Post();
+    ++guardadas_;
+    cdsContas.Next();
+  }
+  cdsContas.EnableControls();
+  lote_linhas_ = 0;
 }
 
 bool TfrmTISS::Reenvia(const std::vector<int>& contas) {
@@ -294,8 +321,8 @@ bool TfrmTISS::Gera(const TVersaoTiss& versao, std::vector<TLoteTiss>& lotes, st
     s.Synchronize();
   };
   ctx.envia = [&s](const std::filesystem::path& p) { s.SendFile(p); };
-  for (cdsContas.First(); !cdsContas.Eof(); cdsContas.Next())
-    if (cdsContas.FieldByName("IGNORAR").AsString() == "N") tentadas_.insert(cdsContas.FieldByName("CD_CONTA").AsInteger());
+  ctx.primeira_linha = lote_primeira_;
+  ctx.linhas = lote_linhas_;
   TResultadoTiss r;
   try {
     r = GeraTiss(versao, ctx);
@@ -336,7 +363,7 @@ void TfrmTISS::btnGerarClick() {
   const TVersaoTiss* versao = VersaoTiss(cbTiss->ItemIndex());
   if (!versao) return;
   Lotes_Gerados.clear();
-  tentadas_.clear();
+  guardadas_ = lote_primeira_ = lote_linhas_ = 0;
   const int listadas = cdsContas.RecordCount();
   const int limite = cbLote->ItemIndex() == kAte100 ? 99 : cbLote->ItemIndex() == kAte50 ? 49 : listadas + 10;
   Mais_Que_Limite = limite < listadas;
@@ -356,13 +383,17 @@ void TfrmTISS::btnGerarClick() {
   cdsContas.DisableControls();
   try {
     if (Mais_Que_Limite) {
+      // The list is read again only at the end: a lot's sent accounts leave it in memory.
       while (cdsContas.Active() && Selecionar(limite) > 0) {
-        if (!Gera(*versao, lotes, sem_guia, avisos)) {
+        const size_t antes = lotes.size();
+        const bool seguiu = Gera(*versao, lotes, sem_guia, avisos);
+        std::set<int> enviadas;
+        for (size_t k = antes; k < lotes.size(); ++k) enviadas.insert(lotes[k].contas.begin(), lotes[k].contas.end());
+        TiraEnviadas(enviadas);
+        if (!seguiu) {
           completo = false;
           break;
         }
-        if (!AtualizarLista()) break;
-        cdsContas.DisableControls();
       }
     } else {
       completo = Gera(*versao, lotes, sem_guia, avisos);

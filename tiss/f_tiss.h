@@ -31,8 +31,11 @@ class TfrmTISS : public TfrmTISSDados, public web::Form {
   void UniFormClose();
   // Reads the list again with the current filters; false (after telling the user) when a filter is missing.
   bool AtualizarLista();
-  // Marks the next lot: up to `limite` rows in list order not yet tried in this run; the rows marked.
+  // Marks the next lot: up to `limite` rows in list order not yet tried in this run (the run's lot is
+  // those rows); the rows marked.
   int Selecionar(int limite);
+  // After a lot: its accounts in `enviadas` leave the list in memory, the others stay marked 'S'.
+  void TiraEnviadas(const std::set<int>& enviadas);
   // Clears the sent mark of every listed account in one transaction; false after showing the error.
   bool ReenviarTodas();
   void btnGerarClick();
@@ -58,7 +61,8 @@ class TfrmTISS : public TfrmTISSDados, public web::Form {
   bool Reenvia(const std::vector<int>& contas);
   void AlternaMarca();
   void MarcaTodos(const char* marca);
-  std::set<int> tentadas_;
+  // The run's place in the list: the rows at its front tried and kept, and the current lot's rows.
+  int guardadas_ = 0, lote_primeira_ = 0, lote_linhas_ = 0;
 };
 
 TfrmTISS& frmTISS();

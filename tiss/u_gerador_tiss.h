@@ -1,9 +1,10 @@
 // One TISS run over the chosen accounts of the batch form's list, for every version: the passes build
-// each account's guides, each account's messages are validated on their own and an account with a
-// problem is left out whole, the rest is cut into lots that no message overflows, and per lot the numbers
-// are taken (one lot number per message), every message hashed, serialised and validated again, the
-// files written only when all are valid, the accounts marked in one transaction and the files sent after
-// it commits.
+// each account's guides (the launches of the run's accounts read in one statement per text), an account
+// whose guide lacks data is left out whole, the rest is cut into lots that no message overflows, and per
+// lot its messages are validated once; a lot the schema refuses is validated account by account, its
+// faulty accounts left out and the lot cut again. A valid lot takes its numbers (one lot number per
+// message), every message is hashed and serialised, the files written, the accounts marked in one
+// transaction and the files sent after it commits.
 #pragma once
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/base/decimal.h"
+#include "tiss/u_lancamentos_tiss.h"
 #include "tiss/u_mensagem_tiss.h"
 #include "tiss/u_versao_tiss.h"
 
@@ -27,6 +29,9 @@ struct TContextoTiss {
   Tdm* dm = nullptr;
   std::function<std::string(const std::string&)> calcula_hash;  // TdmOvlu::CalcHASH
   data::TClientDataSet* contas = nullptr;      // cdsContas: rows marked IGNORAR 'N' are the lot
+  // The rows of `contas` the run walks: from record number `primeira_linha`, `linhas` of them (the form's
+  // lot); 0: the whole list.
+  int primeira_linha = 0, linhas = 0;
   data::TClientDataSet* procr = nullptr;       // cdsProcR
   data::TClientDataSet* honorarios = nullptr;  // cdsHonorarios
   bool zipar = false;
@@ -36,6 +41,7 @@ struct TContextoTiss {
   std::string municipio_unidade;               // CADUNI.CD_MUNICIPIO of the working unit
   std::function<void(const std::string&)> progresso;
   std::function<void(const std::filesystem::path&)> envia;
+  TLancamentosTiss lancamentos;  // the launches of the run's accounts, set by the run
 };
 
 // What a guide routine gives back for one account: the 3.03.01 file-name total of its guides and the

@@ -50,8 +50,7 @@ void GuiaConsultaTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTi
   const data::TClientDataSet& unidade = ctx.dm->cdsUA;
   data::TClientDataSet& itens = *ctx.procr;
   const int cd_conta = conta.FieldByName("CD_CONTA").AsInteger();
-  ctx.dm->AbreConsulta(itens, TContas_lanctos::Classe().Get_SQL(kSGBD, 41) + " ORDER BY CL.CD_ITEM",
-                       {data::TParam{"CD_CONTA", data::Variant(cd_conta)}});
+  ctx.lancamentos.Abre(*ctx.dm, itens, TContas_lanctos::Classe().Get_SQL(kSGBD, 41) + " ORDER BY CL.CD_ITEM", cd_conta);
   itens.First();
   if (itens.Eof()) return;
 

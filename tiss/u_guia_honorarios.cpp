@@ -49,8 +49,8 @@ void GuiaHonorariosTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagem
   const data::TClientDataSet& unidade = ctx.dm->cdsUA;
   data::TClientDataSet& lancs = *ctx.honorarios;
   const int cd_conta = conta.FieldByName("CD_CONTA").AsInteger();
-  ctx.dm->AbreConsulta(lancs, TContas_lanctos::Classe().Get_SQL(kSGBD, 8) + kSoDaConta + " ORDER BY CL.CD_ITEM",
-                       {data::TParam{"CD_CONTA", data::Variant(cd_conta)}});
+  ctx.lancamentos.Abre(*ctx.dm, lancs, TContas_lanctos::Classe().Get_SQL(kSGBD, 8) + kSoDaConta + " ORDER BY CL.CD_ITEM",
+                       cd_conta);
 
   const std::string numero = std::to_string(cd_conta);
   const std::string guia_operadora =

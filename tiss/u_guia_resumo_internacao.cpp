@@ -64,8 +64,10 @@ void GuiaResumoInternacaoTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMe
   data::TClientDataSet& linhas = *ctx.procr;
   const int cd_conta = conta.FieldByName("CD_CONTA").AsInteger();
   const bool sem_honorarios = ctx.honorarios_em_guia;
-  ctx.dm->AbreConsulta(linhas, TContas_lanctos::Classe().Get_SQL(kSGBD, sem_honorarios ? 37 : 23),
-                       {data::TParam{"CD_CONTA", data::Variant(cd_conta)}});
+  // 47 and 48 read a lot's accounts at once; 23 and 37 an account alone.
+  const std::string sozinha = TContas_lanctos::Classe().Get_SQL(kSGBD, sem_honorarios ? 37 : 23);
+  ctx.lancamentos.Abre(*ctx.dm, linhas, TContas_lanctos::Classe().Get_SQL(kSGBD, sem_honorarios ? 48 : 47), cd_conta,
+                       &sozinha);
 
   const std::string numero = std::to_string(cd_conta);
   pugi::xml_node g = m.NovaGuia(cd_conta, numero);
@@ -149,7 +151,7 @@ void GuiaResumoInternacaoTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMe
   EscreveTotais(m, g, t);
   guias.total += t.Geral();
 
-  EscreveOutrasDespesas(m, g, AbreOutrasDespesas(*ctx.dm, cd_conta), conta, TTipoPasso::Internacao, escritos);
+  EscreveOutrasDespesas(m, g, AbreOutrasDespesas(*ctx.dm, cd_conta, ctx.lancamentos), conta, TTipoPasso::Internacao, escritos);
   ctx.dm->FechaLeitor(ctx.dm->cdsGet_Data);
   if (!forma.observacao.empty()) m.Escreve(g, "observacao", forma.observacao);
 }

@@ -63,8 +63,7 @@ void GuiaSpSadtTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTiss
   const data::TClientDataSet& unidade = ctx.dm->cdsUA;
   data::TClientDataSet& linhas = *ctx.procr;
   const int cd_conta = conta.FieldByName("CD_CONTA").AsInteger();
-  ctx.dm->AbreConsulta(linhas, TContas_lanctos::Classe().Get_SQL(kSGBD, 42) + " ORDER BY CL.CD_ITEM",
-                       {data::TParam{"CD_CONTA", data::Variant(cd_conta)}});
+  ctx.lancamentos.Abre(*ctx.dm, linhas, TContas_lanctos::Classe().Get_SQL(kSGBD, 42) + " ORDER BY CL.CD_ITEM", cd_conta);
   linhas.First();
   if (linhas.Eof()) return;
   const bool ficha = !data::FieldBlank(conta, "NFICHA");
@@ -179,7 +178,8 @@ void GuiaSpSadtTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTiss
     if (grau) EscreveMembroEquipe(m, p.append_child("ans:equipeSadt"), linha, *grau, local);
   }
 
-  EscreveOutrasDespesas(m, g, AbreOutrasDespesas(*ctx.dm, cd_conta), conta, TTipoPasso::SpSadt, escritos);
+  EscreveOutrasDespesas(m, g, AbreOutrasDespesas(*ctx.dm, cd_conta, ctx.lancamentos), conta, TTipoPasso::SpSadt,
+                        escritos);
   ctx.dm->FechaLeitor(ctx.dm->cdsGet_Data);
   if (!forma.observacao.empty()) m.Escreve(g, "observacao", forma.observacao);
 

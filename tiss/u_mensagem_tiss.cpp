@@ -144,6 +144,22 @@ void TMensagemTiss::Fecha(const std::function<std::string(const std::string&)>& 
   raiz.append_child("ans:epilogo").append_child("ans:hash").text().set(hash_.c_str());
 }
 
+void TMensagemTiss::FechaProvisoria() {
+  pugi::xml_node raiz = doc_->child("ans:mensagemTISS");
+  raiz.remove_child("ans:epilogo");
+  hash_ = std::string(32, '0');
+  raiz.append_child("ans:epilogo").append_child("ans:hash").text().set(hash_.c_str());
+}
+
+void TMensagemTiss::Numera(int64_t transacao, std::string numero_lote) {
+  pugi::xml_node raiz = doc_->child("ans:mensagemTISS");
+  raiz.child("ans:cabecalho").child("ans:identificacaoTransacao").child("ans:sequencialTransacao").text().set(
+      std::to_string(transacao).c_str());
+  numero_lote_ = std::move(numero_lote);
+  if (pugi::xml_node lote = raiz.child("ans:prestadorParaOperadora").child("ans:loteGuias"))
+    lote.child("ans:numeroLote").text().set(numero_lote_.c_str());
+}
+
 std::string TMensagemTiss::Serializa() const {
   std::ostringstream out;
   doc_->save(out, "  ", pugi::format_indent, pugi::encoding_latin1);

@@ -72,6 +72,10 @@ class TMensagemTiss {
 
   // Hashes the message (LimpaXML, then `calcula_hash`) and writes the epilogue; an empty hash stops it.
   void Fecha(const std::function<std::string(const std::string&)>& calcula_hash);
+  // The epilogue with a placeholder of the hash's form, for a message validated before its numbers exist.
+  void FechaProvisoria();
+  // Puts the run's numbers into a message built with placeholders; Fecha hashes it again.
+  void Numera(int64_t transacao, std::string numero_lote);
   const std::string& Hash() const { return hash_; }
   // The message in ISO-8859-1, indented, with its declaration.
   std::string Serializa() const;

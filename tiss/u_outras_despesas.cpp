@@ -8,6 +8,7 @@
 #include "platform/data/field_values.h"
 #include "shell/u_dm_principal.h"
 #include "shell/u_funcoes.h"
+#include "tiss/u_lancamentos_tiss.h"
 #include "tiss/u_mensagem_tiss.h"
 #include "tiss/u_regras_guias.h"
 #include "tiss/u_valores_tiss.h"
@@ -71,8 +72,8 @@ void LeOutrasDespesas(Tdm& dm, int cd_conta, data::TClientDataSet& destino) {
   dm.AbreConsulta(destino, SqlOutrasDespesas(), {data::TParam{"CD_CONTA", data::Variant(cd_conta)}});
 }
 
-data::TClientDataSet& AbreOutrasDespesas(Tdm& dm, int cd_conta) {
-  dm.AbreLeitor(dm.cdsGet_Data, SqlOutrasDespesas(), {data::TParam{"CD_CONTA", data::Variant(cd_conta)}});
+data::TClientDataSet& AbreOutrasDespesas(Tdm& dm, int cd_conta, TLancamentosTiss& lancamentos) {
+  lancamentos.Abre(dm, dm.cdsGet_Data, SqlOutrasDespesas(), cd_conta);
   return dm.cdsGet_Data;
 }
 

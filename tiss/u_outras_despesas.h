@@ -15,6 +15,7 @@ class xml_node;
 namespace orv {
 
 class Tdm;
+class TLancamentosTiss;
 class TMensagemTiss;
 namespace data {
 class TClientDataSet;
@@ -38,9 +39,9 @@ TCodigoDespesaTiss CadeiaCodigoDespesa(const TVersaoTiss& versao, TTipoPasso tip
 
 // Opens `destino` with the account's other-expense launches in CD_ITEM order.
 void LeOutrasDespesas(Tdm& dm, int cd_conta, data::TClientDataSet& destino);
-// The same launches read in place in the shared reader dm.cdsGet_Data, which it returns; the caller
-// closes it (FechaLeitor).
-data::TClientDataSet& AbreOutrasDespesas(Tdm& dm, int cd_conta);
+// The same launches in the shared reader dm.cdsGet_Data, which it returns, from the lot's reading in
+// `lancamentos`; the caller closes it (FechaLeitor).
+data::TClientDataSet& AbreOutrasDespesas(Tdm& dm, int cd_conta, TLancamentosTiss& lancamentos);
 
 // Appends outrasDespesas to `guia` with one despesa per row of `despesas` (when it has rows), from the
 // account row `conta` (its insurer's settings); 4.01.00 numbers the items on from

@@ -3,9 +3,10 @@
 // of them, printed through the form in a session driven by the web layer's test client: "Imprimir" until
 // the viewer shows the PDF. Beside it, the form's statement by a prepared statement of platform/db, its
 // rows held and sorted in memory and rendered with the same layout to PDF. Three runs, each over a month
-// of its own, so that no row prints twice. Targets: the plain path's layout and PDF at least 250 pages/s;
-// the form path at most 1.5 times the plain one (median of the runs' ratios). It also prints the raw
-// query's time and the form path's ratio to it.
+// of its own, so that no row prints twice. Target: the form path at most 1.5 times the plain one (median
+// of the runs' ratios). It also prints the plain path's layout and PDF rate in pages/s (a figure, not a
+// target: an absolute rate on a shared machine judges the machine), the raw query's time and the form
+// path's ratio to it.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -41,7 +42,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kLinhas = 200000;  // over the four origins and three months
 constexpr int kUnidade = 1;
 constexpr double kRazao = 1.5;
-constexpr double kPaginasPorSegundo = 250;
 
 double Segundos(Clock::time_point desde) { return std::chrono::duration<double>(Clock::now() - desde).count(); }
 
@@ -318,8 +318,8 @@ int main() {
   std::printf("  form path  %.2f s, plain path %.2f s, raw query %.2f s (medians)\n", Mediana(forma), Mediana(plana),
               Mediana(consultas));
   std::printf("  form / raw query per run %.2f\n", Mediana(razoes_consulta));
+  std::printf("  plain layout and pdf %.0f pages/s (median)\n", Mediana(paginas_s));
   bench::Targets alvos;
-  alvos.AtLeast("layout and pdf, pages/s (median)", Mediana(paginas_s), kPaginasPorSegundo);
   alvos.AtMost("form / plain, median of the runs", Mediana(razoes), kRazao);
   return alvos.Finish();
 }

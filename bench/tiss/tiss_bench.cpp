@@ -1,15 +1,18 @@
-// 5,000 attendance sheets sent in lots of 99 through the batch form's run in a session with a connected
-// client: the accounts' totals checked, the consultation guide routine over each account, each account's
-// message validated on its own, lots cut, numbers taken, each lot's message hashed, serialised and
-// validated again, files written, accounts marked, progress pushed. Against the plain way of the same
-// guides: per lot, one read transaction and one prepared statement over the lot's accounts (patient,
-// sheet, professional, launch, procedure), the header and the same guide elements appended with pugixml,
-// hashed and serialised. Each side on a fresh embedded database in the same run; the guides of both
-// sides are compared. Prints both times, the ratio and the share of the form's time the schema
-// validations take; exits non-zero above 2.
+// Attendance sheets sent in lots of 99 through the batch form's run in a session with a connected client,
+// at 5,000 and at 20,000 accounts: the accounts' totals checked, the consultation guide routine over each
+// account, each lot's message validated, numbers taken, hashed, serialised, files written, accounts
+// marked, progress pushed, the list read again at the end. Against the plain way of the same lots: per
+// lot, the numbers taken, its rows read once by a prepared statement in one transaction (patient, sheet,
+// professional, launch, procedure), the header and the same guide elements appended with pugixml, hashed,
+// serialised, the message validated once against its schemas, the file written and the lot's accounts
+// marked sent in one transaction. Each side on a fresh embedded database in the same run; the guides of
+// both sides are compared. Prints both times at both sizes, the ratio, the growth from 5,000 to 20,000
+// and the share the schema validation takes of each side; exits non-zero when the form takes more than
+// twice the plain way at 5,000 or more than 4.5 times its own time at 20,000.
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -36,7 +39,6 @@
 namespace orv {
 namespace {
 
-constexpr int kContas = 5000;
 constexpr int kLote = 99;
 
 using Clock = std::chrono::steady_clock;
@@ -45,7 +47,7 @@ namespace fs = std::filesystem;
 // The fixture of both sides: a unit, an insurer, a professional, a patient and the attendance sheets,
 // each billed with one consultation.
 template <class Banco>
-void Preenche(Banco& b) {
+void Preenche(Banco& b, int contas) {
   b.Executa("INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA, RAZAOSOCIAL, CGC, CNES, CD_MUNICIPIO) VALUES "
             "(1, 'HOSPITAL DEMO', 'HOSPITAL DEMO LTDA', '12.345.678/0002-90', 234567, '3550308')");
   b.Executa("INSERT INTO CONVENIOS (CD_CONVENIO, NOME, REGISTRO_ANS, CD_HOSP_CONVENIO, CD_CONVENIO_TISS) "
@@ -56,7 +58,7 @@ void Preenche(Banco& b) {
   b.Executa("INSERT INTO PROCEDIMENTO (ID_PROCED, CD_PROCED, DE_PROCED) VALUES (1, '10101012', 'CONSULTA')");
   b.Executa("INSERT INTO CADSOCIAL (NMATRICULA, NOME, NCARTAO, CONV_CARTEIRA) "
             "VALUES (1, 'JOÃO DA SILVA', '898001234567', '0012345678901')");
-  b.Executa("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + std::to_string(kContas) +
+  b.Executa("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + std::to_string(contas) +
             ") DO BEGIN "
             "INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, DATA, CD_MEDICO) VALUES (1, :I, '2025-03-05', 'D1'); "
             "INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NMATRICULA, NFICHA, "
@@ -95,20 +97,24 @@ bool Mostrou(web::test::TestClient& c, const std::string& inicio) {
   return false;
 }
 
-struct Formulario {
+struct Lado {
   double tempo = 0;
-  double validacao = 0;  // the same validations done again off the clock
-  int lotes = 0, quadros = 0;
+  double validacao = 0;
+  int lotes = 0;
   Guias guias;
 };
 
+struct Formulario : Lado {
+  int quadros = 0;
+};
+
 // The form's run: "Com até 100 Contas" over the listed accounts, from the click to its closing message.
-Formulario RodaFormulario() {
+Formulario RodaFormulario(int contas) {
   Formulario f;
   TRegistroFormularios registro;
   RegistraTiss(registro);  // the program's guide routines
   test::BancosTabelas b;
-  Preenche(b);
+  Preenche(b, contas);
   auto c = b.Abre("1", [] { return std::unique_ptr<web::Form>(std::make_unique<TfrmHospedeiroTiss>()); });
   c->WaitFor([&] { return c->Has("btnAbre"); });
   c->Click("btnAbre");
@@ -141,8 +147,7 @@ Formulario RodaFormulario() {
     std::fprintf(stderr, "accounts left unsent\n");
     std::exit(2);
   }
-  // The run validated each account's message (its header and its one guide) and then each lot's: the
-  // same validations again, timed, give their share.
+  // The run validated each lot's message once: the same validations again, timed, give their share.
   for (const auto& e : fs::recursive_directory_iterator(c->session().CacheDir())) {
     if (UpperAscii(e.path().extension().string()) != ".XML") continue;
     const std::string bytes = test::ReadFile(e.path());
@@ -152,35 +157,20 @@ Formulario RodaFormulario() {
     const auto v0 = Clock::now();
     if (!ValidaMensagemTiss(Versao(), bytes).empty()) std::exit(2);
     f.validacao += std::chrono::duration<double>(Clock::now() - v0).count();
-    const size_t guias = std::distance(doc.select_node("//ans:guiasTISS").node().children().begin(),
-                                       doc.select_node("//ans:guiasTISS").node().children().end());
-    for (size_t i = 0; i < guias; ++i) {
-      pugi::xml_document so;
-      so.reset(doc);
-      pugi::xml_node lista = so.select_node("//ans:guiasTISS").node();
-      size_t k = 0;
-      for (pugi::xml_node g = lista.first_child(); g;) {
-        pugi::xml_node proxima = g.next_sibling();
-        if (k++ != i) lista.remove_child(g);
-        g = proxima;
-      }
-      std::ostringstream out;
-      so.save(out, "  ", pugi::format_indent, pugi::encoding_latin1);
-      const std::string um = out.str();
-      const auto v1 = Clock::now();
-      if (!ValidaMensagemTiss(Versao(), um).empty()) std::exit(2);
-      f.validacao += std::chrono::duration<double>(Clock::now() - v1).count();
-    }
   }
   return f;
 }
 
-// The plain way: per lot, its rows read once by a prepared statement in one transaction and the same
-// guides built as plain pugixml elements, hashed and serialised.
-double Base(int& lotes, Guias& guias) {
+// The plain way: per lot, the numbers taken, its rows read once by a prepared statement in one
+// transaction, the same guides built as plain pugixml elements, hashed, serialised, validated once,
+// written, and the lot's accounts marked sent in one transaction.
+Lado Base(int contas) {
+  Lado r;
   auto t = test::OvluTeste::Cria(false);
-  Preenche(*t);
+  Preenche(*t, contas);
+  test::TempDir pasta("tiss-base");
   const TVersaoTiss& v = Versao();
+  PreparaEsquemaTiss(v);
   auto att = t->principal().Open();
   auto tx = att->Start();
   auto st = att->Prepare(
@@ -194,11 +184,14 @@ double Base(int& lotes, Guias& guias) {
            "LEFT JOIN CADMEDICO M ON M.CD_MEDICO = FA.CD_MEDICO LEFT JOIN ESPECIALIDADES E ON E.CD_ESPEC = M.CARGO "
            "JOIN CONTAS_LANCTOS CL ON CL.CD_CONTA = C.CD_CONTA LEFT JOIN PROCEDIMENTO PR ON PR.ID_PROCED = CL.ID_PROCED "
            "WHERE C.CD_CONTA BETWEEN ? AND ? AND C.LOTE_ENVIO_TISS IS NULL ORDER BY C.CD_CONTA");
+  auto marca = att->Prepare(*tx, "UPDATE CONTAS SET LOTE_ENVIO_TISS = ?, LOTE_ENVIO_TISS_DATA = ? WHERE CD_CONTA = ?");
   tx->Commit();
   const auto texto = [&st](size_t k) { return st->IsNull(k) ? std::string() : Trim(st->GetText(k)); };
-  Clock::duration tempo{};
-  for (int primeira = 1; primeira <= kContas; primeira += kLote) {
+  Clock::duration tempo{}, validacao{};
+  for (int primeira = 1; primeira <= contas; primeira += kLote) {
     const auto inicio = Clock::now();
+    const int transacao = t->dm().GeraID("TISS_TRANSACAO");
+    const int numero = t->dm().GeraID("TISS_LOTE_GUIAS");
     auto leitura = att->Start();
     st->Bind(0, db::Value(int64_t{primeira}));
     st->Bind(1, db::Value(int64_t{primeira + kLote - 1}));
@@ -216,16 +209,19 @@ double Base(int& lotes, Guias& guias) {
     pugi::xml_node id = cab.append_child("ans:identificacaoTransacao");
     const DateTime agora = t->dm().Relogio();
     id.append_child("ans:tipoTransacao").text().set("ENVIO_LOTE_GUIAS");
-    id.append_child("ans:sequencialTransacao").text().set(std::to_string(primeira).c_str());
+    id.append_child("ans:sequencialTransacao").text().set(std::to_string(transacao).c_str());
     id.append_child("ans:dataRegistroTransacao").text().set(DataTiss(agora.date).c_str());
     id.append_child("ans:horaRegistroTransacao").text().set(HoraTiss(agora.time).c_str());
     pugi::xml_node lote = raiz.append_child("ans:prestadorParaOperadora").append_child("ans:loteGuias");
-    lote.append_child("ans:numeroLote").text().set(std::to_string(lotes + 1).c_str());
+    lote.append_child("ans:numeroLote").text().set(std::to_string(numero).c_str());
     pugi::xml_node lista = lote.append_child("ans:guiasTISS");
-    bool primeira_linha = true;
+    std::vector<int64_t> do_lote;
+    std::string cd_convenio_tiss, cd_hosp_convenio;
     while (st->Fetch()) {
       const auto contratado = IdentificaContratado(texto(2), texto(3), texto(4));
-      if (primeira_linha) {
+      if (do_lote.empty()) {
+        cd_convenio_tiss = texto(2);
+        cd_hosp_convenio = texto(3);
         pugi::xml_node origem = cab.insert_child_after("ans:origem", id).append_child("ans:identificacaoPrestador");
         if (contratado && contratado->elemento == "codigoPrestadorNaOperadora")
           origem.append_child("ans:codigoPrestadorNaOperadora").text().set(contratado->valor.c_str());
@@ -234,8 +230,8 @@ double Base(int& lotes, Guias& guias) {
         cab.insert_child_after("ans:destino", cab.child("ans:origem"))
             .append_child("ans:registroANS").text().set(texto(1).c_str());
         cab.append_child(("ans:" + v.elemento_versao).c_str()).text().set(v.versao.c_str());
-        primeira_linha = false;
       }
+      do_lote.push_back(st->GetInt(0));
       const auto poe = [](pugi::xml_node pai, const char* nome, const std::string& valor) {
         pai.append_child(nome).text().set(valor.c_str());
       };
@@ -271,47 +267,88 @@ double Base(int& lotes, Guias& guias) {
     raiz.append_child("ans:epilogo").append_child("ans:hash").text().set(hash.c_str());
     std::ostringstream out;
     doc.save(out, "  ", pugi::format_indent, pugi::encoding_latin1);
-    if (out.str().empty()) std::exit(2);
+    const std::string bytes = out.str();
+    const auto v0 = Clock::now();
+    if (!ValidaMensagemTiss(v, bytes).empty()) std::exit(2);
+    validacao += Clock::now() - v0;
+    test::WriteFile(pasta / ("TISS_" + cd_convenio_tiss + cd_hosp_convenio + "_LOTE_" + std::to_string(numero) +
+                             "_CONSULTA.XML"),
+                    bytes);
+    auto escrita = att->Start();
+    for (int64_t conta : do_lote) {
+      marca->Bind(0, db::Value(int64_t{numero}));
+      marca->Bind(1, db::Value(agora.date));
+      marca->Bind(2, db::Value(conta));
+      marca->Execute(*escrita);
+    }
+    escrita->Commit();
     tempo += Clock::now() - inicio;
-    JuntaGuias(doc, guias);
-    ++lotes;
+    JuntaGuias(doc, r.guias);
+    ++r.lotes;
   }
-  return std::chrono::duration<double>(tempo).count();
+  r.tempo = std::chrono::duration<double>(tempo).count();
+  r.validacao = std::chrono::duration<double>(validacao).count();
+  return r;
+}
+
+struct Medida {
+  Lado base;
+  Formulario form;
+  size_t iguais = 0;
+};
+
+Medida Mede(int contas) {
+  Medida m;
+  m.base = Base(contas);
+  m.form = RodaFormulario(contas);
+  std::printf("tiss: %d attendance sheets in lots of %d, 4.01.00\n", contas, kLote);
+  std::printf("  baseline (numbers, one read per lot, plain elements, hash, serialise, validation, file, "
+              "marking): %d lots in %.3f s\n",
+              m.base.lotes, m.base.tempo);
+  std::printf("  form's run (totals, guide routine, validation, numbers, files, marking, progress, list): "
+              "%d lots in %.3f s, %d frames pushed\n",
+              m.form.lotes, m.form.tempo, m.form.quadros);
+  std::printf("  schema validation: baseline %.3f s (%.0f%% of it), form's lots again %.3f s (%.0f%% of its run)\n",
+              m.base.validacao, 100 * m.base.validacao / m.base.tempo, m.form.validacao,
+              100 * m.form.validacao / m.form.tempo);
+  bool mostrou = false;
+  for (const auto& [numero, guia] : m.form.guias) {
+    auto b = m.base.guias.find(numero);
+    if (b != m.base.guias.end() && b->second == guia) {
+      ++m.iguais;
+    } else if (!mostrou) {
+      std::printf("  guide %s differs:\n    form:     %s\n    baseline: %s\n", numero.c_str(), guia.c_str(),
+                  b == m.base.guias.end() ? "(none)" : b->second.c_str());
+      mostrou = true;
+    }
+  }
+  std::printf("  ratio %.2f\n", m.form.tempo / m.base.tempo);
+  return m;
 }
 
 }  // namespace
 }  // namespace orv
 
-int main() {
+int main(int argc, char** argv) {
   using namespace orv;
-  int lotes_base = 0;
-  Guias guias_base;
-  const double base = Base(lotes_base, guias_base);
-  const Formulario f = RodaFormulario();
-  std::printf("tiss: %d attendance sheets in lots of %d, 4.01.00\n", kContas, kLote);
-  std::printf("  baseline (one read per lot, plain elements, hash, serialise): %d lots in %.3f s\n", lotes_base,
-              base);
-  std::printf("  form's run (totals, guide routine, validation, numbers, files, marking): %d lots in %.3f s, "
-              "%d frames pushed\n",
-              f.lotes, f.tempo, f.quadros);
-  std::printf("  schema validation: %.3f s, %.0f%% of the form's run\n", f.validacao, 100 * f.validacao / f.tempo);
-  size_t iguais = 0;
-  bool mostrou = false;
-  for (const auto& [numero, guia] : f.guias) {
-    auto b = guias_base.find(numero);
-    if (b != guias_base.end() && b->second == guia) {
-      ++iguais;
-    } else if (!mostrou) {
-      std::printf("  guide %s differs:\n    form:     %s\n    baseline: %s\n", numero.c_str(), guia.c_str(),
-                  b == guias_base.end() ? "(none)" : b->second.c_str());
-      mostrou = true;
-    }
+  constexpr int kPequeno = 5000, kGrande = 20000;
+  // One size given on the command line, for a quick look: its figures only, no target.
+  if (argc > 1) {
+    Mede(std::max(1, std::atoi(argv[1])));
+    return 0;
   }
-  const double razao = f.tempo / base;
-  std::printf("  ratio %.2f\n", razao);
+  const Medida pequeno = Mede(kPequeno);
+  const Medida grande = Mede(kGrande);
+  const double crescimento = grande.form.tempo / pequeno.form.tempo;
+  std::printf("  form's run at %d over its run at %d: %.2f (baseline %.2f)\n", kGrande, kPequeno, crescimento,
+              grande.base.tempo / pequeno.base.tempo);
   bench::Targets alvos;
-  alvos.AtMost("form run / baseline", razao, 2.0);
-  alvos.AtLeast("lots made", f.lotes, lotes_base);
-  alvos.AtLeast("guides alike on both sides", static_cast<double>(iguais), kContas);
+  alvos.AtMost("form run / baseline at 5,000", pequeno.form.tempo / pequeno.base.tempo, 2.0);
+  alvos.AtMost("form run at 20,000 / at 5,000", crescimento, 4.5);
+  for (const Medida* m : {&pequeno, &grande}) {
+    const std::string n = m == &pequeno ? " at 5,000" : " at 20,000";
+    alvos.AtLeast("lots made" + n, m->form.lotes, m->base.lotes);
+    alvos.AtLeast("guides alike on both sides" + n, static_cast<double>(m->iguais), m == &pequeno ? kPequeno : kGrande);
+  }
   return alvos.Finish();
 }

@@ -228,7 +228,7 @@ TEST_F(Atendimentos, EveryListedIndexAndKind) {
   for (int i = 0; i <= 28; ++i) internacao.insert(i);  // 28: the admission lookup's list
   internacao.insert(29);  // the CIHA export's admissions by their CIH row's month
   for (int i = 0; i <= 18; ++i) itens.insert(i);
-  for (int i = 0; i <= 46; ++i) lanctos.insert(i);
+  for (int i = 0; i <= 49; ++i) lanctos.insert(i);
   for (int i = 0; i <= 24; ++i) cadest.insert(i);
   cadest.insert(99);
   const Caso casos[] = {

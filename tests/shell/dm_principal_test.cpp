@@ -1047,28 +1047,39 @@ TEST_F(DmPrincipalTest, TheLogWriterKeepsTheOrderOfShortAndLongEntries) {
   }
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM LOG WHERE TABELA IS NULL", log_), 350) << "an empty table name is null";
 
-  EscritorLog descartado(cnx);
-  for (int i = 0; i < 300; ++i) descartado.Envia(entradas[i]);
-  descartado.Descarta();
-  EXPECT_EQ(LinhasLog().size(), entradas.size()) << "discarded entries were written";
-
-  // Prepared beside the save's commit, the entries stay only when the save has committed.
+  // A save of more entries than one hand-over goes through the thread; a small one is written on the
+  // save's own thread. Either way discarded entries leave nothing, and prepared beside the save's commit
+  // the entries stay only when the save has committed.
   size_t escritas = entradas.size();
-  for (bool confirma : {false, true, true}) {
-    SCOPED_TRACE(confirma);
+  for (int n : {300, 5}) {
+    SCOPED_TRACE(n);
+    EscritorLog descartado(cnx);
+    for (int i = 0; i < n; ++i) descartado.Envia(entradas[i]);
+    descartado.Descarta();
+    EXPECT_EQ(LinhasLog().size(), escritas) << "discarded entries were written";
     EscritorLog escritor(cnx);
-    for (int i = 0; i < 300; ++i) escritor.Envia(entradas[i]);
-    escritor.Prepara(db::Transaction::NewGroup());
-    EXPECT_THROW(escritor.Envia(entradas[0]), std::logic_error) << "an entry after the end of the save";
-    if (confirma) {
-      escritor.Confirma();
-      escritas += 300;
-    } else {
-      escritor.Descarta();
+    for (bool confirma : {false, true, true}) {
+      SCOPED_TRACE(confirma);
+      for (int i = 0; i < n; ++i) escritor.Envia(entradas[i]);
+      escritor.Prepara(db::Transaction::NewGroup());
+      EXPECT_THROW(escritor.Envia(entradas[0]), std::logic_error) << "an entry after the end of the save";
+      if (confirma) {
+        escritor.Confirma();
+        escritas += n;
+      } else {
+        escritor.Descarta();
+      }
+      ASSERT_EQ(LinhasLog().size(), escritas);
+      if (confirma) {
+        EXPECT_EQ(LinhasLog().back().second, entradas[static_cast<size_t>(n - 1)].log);
+      }
     }
+    // Committed without the first phase.
+    for (int i = 0; i < n; ++i) escritor.Envia(entradas[i]);
+    escritor.Confirma();
+    escritas += n;
     ASSERT_EQ(LinhasLog().size(), escritas);
   }
-  EXPECT_EQ(LinhasLog().back().second, entradas[299].log);
 }
 
 TEST_F(DmPrincipalTest, SharedReaderAndRunners) {

@@ -2,10 +2,13 @@
 // reported as one series, a refused account listed and left out of its lot, the attendance-sheet routing of
 // the institution switch, the re-send of every listed account and the saved version.
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
+#include <filesystem>
 #include <map>
 
 #include "shell/u_sessao.h"
+#include "tests/support/temp_dir.h"
 #include "tests/tables/sessao_tabelas.h"
 #include "tests/tiss/guia_teste.h"
 #include "tiss/f_tiss.h"
@@ -107,6 +110,84 @@ TEST_F(FormTiss, LongListsGoInLotsOf99) {
   // The list comes back without the accounts sent.
   EXPECT_EQ(test::Coluna(*c, [] () -> data::TClientDataSet& { return frmTISS().cdsContas; }, "CD_CONTA"),
             std::vector<std::string>{});
+}
+
+// The Part's loop, as a plain model: each lot the next `limite` accounts not yet tried, in account
+// order; a faulty account is tried once, stays listed and unsent.
+std::vector<std::vector<int>> LacoDaParte(int contas, const std::set<int>& faltosas, int limite) {
+  std::vector<std::vector<int>> lotes;
+  for (int inicio = 1; inicio <= contas; inicio += limite) {
+    std::vector<int> lote;
+    for (int conta = inicio; conta <= std::min(contas, inicio + limite - 1); ++conta)
+      if (!faltosas.count(conta)) lote.push_back(conta);
+    lotes.push_back(lote);
+  }
+  return lotes;
+}
+
+// 250 accounts in lots of 99 with account 150, in the second lot, refused by the schema: the lots, their
+// numbers (one transaction and one lot number each, none wasted), files and sent marks are those of the
+// Part's loop; 150 is listed and unsent, every other account sent.
+TEST_F(FormTiss, AFaultyAccountInTheSecondLotLeavesTheLotsOfThePartsLoop) {
+  Fichas(1, 250);
+  cbo_ruim_ = {150};
+  auto c = Abre();
+  AbreContas(*c);
+  c->Click("btnGerar");
+  ASSERT_TRUE(c->WaitFor([&] { return c->Has("frmTISS_Erros"); }, std::chrono::seconds(120)));
+  EXPECT_NE(c->Prop("dbgErros", "rows").dump().find("\"150\""), std::string::npos);
+  c->Click("btnFechar");
+  ASSERT_TRUE(c->WaitFor(
+      [&] {
+        for (const std::string& m : MensagensDaSessao(*c))
+          if (m.rfind("Arquivos gerados com sucesso!", 0) == 0) return true;
+        return false;
+      },
+      std::chrono::seconds(120)));
+  const std::vector<std::vector<int>> esperados = LacoDaParte(250, {150}, 99);
+  const int ultimo = std::stoi(b_.Linhas("SELECT ID FROM PK WHERE TABELA = 'TISS_LOTE_GUIAS'").at(0));
+  const int ultima_transacao = std::stoi(b_.Linhas("SELECT ID FROM PK WHERE TABELA = 'TISS_TRANSACAO'").at(0));
+  std::map<std::string, std::vector<std::string>> arquivos;  // file name: its guides
+  for (const auto& e : std::filesystem::recursive_directory_iterator(c->session().CacheDir())) {
+    if (e.path().extension() != ".XML") continue;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(test::ReadFile(e.path()).c_str()));
+    std::vector<std::string>& guias = arquivos[e.path().filename().string()];
+    for (pugi::xpath_node g : doc.select_nodes("//ans:numeroGuiaPrestador")) guias.push_back(g.node().text().get());
+  }
+  std::map<std::string, std::vector<std::string>> arquivos_esperados;
+  std::vector<std::string> marcas;
+  std::vector<std::string> mensagem;
+  for (size_t k = 0; k < esperados.size(); ++k) {
+    const int numero = ultimo - static_cast<int>(esperados.size() - 1 - k);
+    mensagem.push_back(std::to_string(numero));
+    std::vector<std::string>& guias =
+        arquivos_esperados["TISS_1234567_LOTE_" + std::to_string(numero) + "_CONSULTA.XML"];
+    for (int conta : esperados[k]) {
+      guias.push_back(std::to_string(conta));
+      marcas.push_back(std::to_string(conta) + "|" + std::to_string(numero) + "|S");
+    }
+  }
+  EXPECT_EQ(arquivos, arquivos_esperados);
+  EXPECT_EQ(b_.Linhas("SELECT CD_CONTA, LOTE_ENVIO_TISS, IIF(LOTE_ENVIO_TISS_DATA = CURRENT_DATE, 'S', 'N') "
+                      "FROM CONTAS WHERE LOTE_ENVIO_TISS IS NOT NULL ORDER BY CD_CONTA"),
+            marcas);
+  EXPECT_EQ(b_.Linhas("SELECT CD_CONTA FROM CONTAS WHERE LOTE_ENVIO_TISS IS NULL"), std::vector<std::string>{"150"});
+  EXPECT_EQ(b_.Linhas("SELECT COUNT(DISTINCT LOTE_ENVIO_TISS) FROM CONTAS"), std::vector<std::string>{"3"});
+  // Three transactions for three lots: a refused lot takes no number.
+  EXPECT_EQ(ultimo, std::stoi(b_.Linhas("SELECT MIN(LOTE_ENVIO_TISS) FROM CONTAS").at(0)) + 2);
+  EXPECT_EQ(ultima_transacao, 3);
+  const auto m = MensagensDaSessao(*c);
+  EXPECT_NE(std::find(m.begin(), m.end(),
+                      "Arquivos gerados com sucesso!<br><br>Lotes [ " + mensagem[0] + ", " + mensagem[1] + ", " +
+                          mensagem[2] + " ]"),
+            m.end())
+      << m.back();
+  std::map<std::string, int> vezes;
+  for (const auto& ch : chamadas_) EXPECT_EQ(++vezes[ch], 1) << ch;
+  c->WaitFor([&] { return !c->Has("frmTISS_Erros"); });
+  EXPECT_EQ(test::Coluna(*c, [] () -> data::TClientDataSet& { return frmTISS().cdsContas; }, "CD_CONTA"),
+            std::vector<std::string>{"150"});
 }
 
 // Account 5 refused by the schema is listed and left out of its lot; its 98 lot-mates and the next 51 go

@@ -1,0 +1,133 @@
+#include "tiss/u_lancamentos_tiss.h"
+
+#include "shell/u_dm_principal.h"
+
+namespace orv {
+namespace {
+
+constexpr std::string_view kUmaConta = "(CL.CD_CONTA = :CD_CONTA)";
+constexpr std::string_view kOrdem = " ORDER BY CL.CD_ITEM";
+constexpr std::string_view kAgrupado = " GROUP BY ";
+// Accounts bound to one statement; a lot of the batch form's sizes goes in one.
+constexpr size_t kContasPorLeitura = 100;
+
+size_t Ocorrencias(const std::string& texto, std::string_view parte) {
+  size_t n = 0;
+  for (size_t p = texto.find(parte); p != std::string::npos; p = texto.find(parte, p + parte.size())) ++n;
+  return n;
+}
+
+bool TerminaCom(const std::string& texto, std::string_view fim) {
+  return texto.size() >= fim.size() && texto.compare(texto.size() - fim.size(), fim.size(), fim) == 0;
+}
+
+}  // namespace
+
+TLancamentosTiss::~TLancamentosTiss() {
+  try {
+    Encerra();
+  } catch (...) {
+  }
+}
+
+void TLancamentosTiss::Encerra() {
+  for (auto& [destino, aberto] : abertos_) {
+    destino->Close();
+    destino->SetFiltered(false);
+    destino->SetFilter("");
+  }
+  abertos_.clear();
+  lidos_.clear();
+}
+
+void TLancamentosTiss::Lote(std::vector<int> contas) {
+  Encerra();
+  contas_ = std::move(contas);
+  no_lote_ = std::set<int>(contas_.begin(), contas_.end());
+}
+
+TLancamentosTiss::Lidos* TLancamentosTiss::LeLote(Tdm& dm, const std::string& sql) {
+  if (auto it = lidos_.find(sql); it != lidos_.end()) return &it->second;
+  if (outras_formas_.count(sql)) return nullptr;
+  // Only a text whose one account condition is the fixed clause, its rows in launch order or grouped.
+  const bool ordenado = TerminaCom(sql, kOrdem);
+  if (Ocorrencias(sql, ":CD_CONTA") != 1 || Ocorrencias(sql, kUmaConta) != 1 ||
+      (!ordenado && (Ocorrencias(sql, kAgrupado) != 1 || Ocorrencias(sql, " ORDER BY ") != 0))) {
+    outras_formas_.insert(sql);
+    return nullptr;
+  }
+  const size_t onde = sql.find(kUmaConta);
+  const std::string antes = sql.substr(0, onde);
+  const std::string depois =
+      sql.substr(onde + kUmaConta.size(), sql.size() - onde - kUmaConta.size() - (ordenado ? kOrdem.size() : 0));
+  // Ordered by expressions: the engine sorts the lot's few rows instead of walking the launches' whole key
+  // index in its order, which grows with the table.
+  const std::string ordem = ordenado ? " ORDER BY CL.CD_CONTA + 0, CL.CD_ITEM + 0" : " ORDER BY CL.CD_CONTA + 0";
+  Lidos lidos;
+  data::TClientDataSet linhas("cdsLancamentosLote");
+  for (size_t inicio = 0; inicio < contas_.size(); inicio += kContasPorLeitura) {
+    std::string lista;
+    std::vector<data::TParam> params;
+    for (size_t k = inicio; k < std::min(contas_.size(), inicio + kContasPorLeitura); ++k) {
+      const std::string nome = "C" + std::to_string(k - inicio);
+      lista += (lista.empty() ? ":" : ", :") + nome;
+      params.push_back({nome, data::Variant(contas_[k])});
+      lidos.parte_da_conta[contas_[k]] = lidos.partes.size();
+    }
+    lidos.partes.push_back(dm.Conexao.Query(antes + "(CL.CD_CONTA IN (" + lista + "))" + depois + ordem, params));
+    linhas.Close();
+    linhas.SetData(lidos.partes.back());
+    if (!linhas.FindField("CD_CONTA")) {
+      outras_formas_.insert(sql);
+      return nullptr;
+    }
+  }
+  return &lidos_.emplace(sql, std::move(lidos)).first->second;
+}
+
+void TLancamentosTiss::Abre(Tdm& dm, data::TClientDataSet& destino, const std::string& sql, int cd_conta,
+                            const std::string* sozinha) {
+  const bool leitor = &destino == &dm.cdsGet_Data;
+  Lidos* lidos = no_lote_.count(cd_conta) ? LeLote(dm, sql) : nullptr;
+  if (!lidos) {
+    std::vector<data::TParam> params = {data::TParam{"CD_CONTA", data::Variant(cd_conta)}};
+    const std::string& texto = sozinha ? *sozinha : sql;
+    if (leitor) dm.AbreLeitor(destino, texto, std::move(params));
+    else dm.AbreConsulta(destino, texto, std::move(params));
+    return;
+  }
+  const size_t parte = lidos->parte_da_conta.at(cd_conta);
+  if (leitor) {
+    // The shared reader serves other reads between these: it gets the account's rows alone.
+    auto [it, nova] = lidos->por_conta.try_emplace(cd_conta);
+    if (nova) {
+      data::TClientDataSet linhas("cdsLancamentosConta");
+      linhas.SetData(lidos->partes[parte]);
+      it->second = lidos->partes[parte].EmptyCopy();
+      const data::TField& conta = linhas.FieldByName("CD_CONTA");
+      std::vector<data::Variant> valores(linhas.FieldCount());
+      for (linhas.First(); !linhas.Eof(); linhas.Next()) {
+        if (conta.AsInteger() != cd_conta) continue;
+        for (size_t i = 0; i < valores.size(); ++i) valores[i] = linhas.Fields(i).Value();
+        it->second.AppendRow(valores);
+      }
+    }
+    destino.Close();
+    destino.SetData(it->second);
+    return;
+  }
+  const std::string filtro = "CD_CONTA = " + std::to_string(cd_conta);
+  auto [it, novo] = abertos_.try_emplace(&destino);
+  if (novo || !destino.Active() || it->second.lidos != lidos || it->second.parte != parte) {
+    destino.Close();
+    destino.SetFiltered(false);
+    destino.SetData(lidos->partes[parte]);
+    it->second = {lidos, parte};
+    destino.SetFilter(filtro);
+    destino.SetFiltered(true);
+    return;
+  }
+  destino.SetFilter(filtro);
+}
+
+}  // namespace orv
