@@ -84,7 +84,17 @@ void Session::Attach(std::shared_ptr<Channel> channel, bool fresh_page) {
     for (auto& frame : outbox_) channel_->Send(std::move(frame));
     outbox_.clear();
     if (ended) end_delivered_ = true;
-    if (fresh_page && !ended) queue_.push_back(Item{std::nullopt, [this] { RenderAgain(); }, {}, true});
+    if (fresh_page && !ended) {
+      // The old page's events still waiting (held by a step) are answered to nobody: the new page numbers
+      // its own from 1.
+      const uint64_t page = ++page_;
+      queue_.push_back(Item{std::nullopt,
+                            [this, page] {
+                              page_drawn_ = page;
+                              RenderAgain();
+                            },
+                            {}, true, 0});
+    }
   }
   wake_.notify_all();
   Touch();
@@ -131,7 +141,7 @@ bool Session::Deliver(std::string_view frame) {
       end_delivered_ = true;
       on_ended = on_ended_;
     } else {
-      queue_.push_back(Item{std::move(*ev), {}, {}, false});
+      queue_.push_back(Item{std::move(*ev), {}, {}, false, page_});
     }
   }
   wake_.notify_all();
@@ -149,7 +159,7 @@ bool Session::Post(std::function<void()> work, std::string control) {
   {
     std::lock_guard lk(mutex_);
     if (ended_) return false;
-    queue_.push_back(Item{std::nullopt, std::move(work), std::move(control), false});
+    queue_.push_back(Item{std::nullopt, std::move(work), std::move(control), false, 0});
   }
   wake_.notify_all();
   return true;

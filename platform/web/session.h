@@ -211,6 +211,7 @@ class Session {
     std::function<void()> work;
     std::string control;  // the work's control; empty: none
     bool own = false;     // the session's own (a page drawn again): served whatever part holds the loops
+    uint64_t page = 0;    // an event's: the page that sent it, counted by the pages drawn afresh
   };
   struct Timer {
     std::chrono::milliseconds interval;
@@ -255,7 +256,8 @@ class Session {
   // The timer due first, or nullptr; under mutex_.
   Timer* NextTimer();
   void Execute(Item& item);
-  void Dispatch(const ClientEvent& ev);
+  // `current`: the event comes from the page on the tab now, whose numbering the answers follow.
+  void Dispatch(const ClientEvent& ev, bool current);
   bool InModalScope(const Control* control) const;
   // Whether the loops held to `scope` serve what is for the control `id`.
   bool ServedWithin(const std::string& id, const Control& scope) const;
@@ -284,6 +286,7 @@ class Session {
   bool end_delivered_ = false;
   int64_t ended_ticks_ = 0;
   int64_t unattended_since_ = 0;  // 0 while a socket is attached
+  uint64_t page_ = 0;             // the pages drawn afresh on the tab (a reload), for stamping its events
   std::function<void()> on_ended_;
   std::map<std::string, UploadSlot> upload_slots_;
   std::atomic<int64_t> last_activity_;
@@ -307,6 +310,7 @@ class Session {
   uint64_t next_control_ = 1;
   int64_t ack_seq_ = 0;
   int64_t acked_ = 0;
+  uint64_t page_drawn_ = 0;  // the page the worker last drew afresh
   int loop_depth_ = 0;
   int refused_ = 0;
   std::function<void(const std::exception&)> exception_handler_;

@@ -86,7 +86,7 @@ Session::Item Session::WaitNext() {
     Timer* next = t_serve_only ? nullptr : NextTimer();
     if (next && next->due <= now) {
       next->due = now + next->interval;
-      return Item{std::nullopt, next->tick, {}, false};
+      return Item{std::nullopt, next->tick, {}, false, 0};
     }
     // Idle: the browser gets what changed and the answer to its last event.
     lk.unlock();
@@ -106,7 +106,7 @@ Session::Item Session::WaitNext() {
 void Session::Execute(Item& item) {
   try {
     if (item.event) {
-      Dispatch(*item.event);
+      Dispatch(*item.event, item.page == page_drawn_);
     } else if (item.work) {
       item.work();
     }
@@ -158,8 +158,8 @@ bool Session::InModalScope(const Control* control) const {
   return false;
 }
 
-void Session::Dispatch(const ClientEvent& ev) {
-  ack_seq_ = std::max(ack_seq_, ev.seq);
+void Session::Dispatch(const ClientEvent& ev, bool current) {
+  if (current) ack_seq_ = std::max(ack_seq_, ev.seq);
   for (const auto& [id, value] : ev.sync) {
     Control* c = FindControl(id);
     if (c && c->AcceptsInput() && InModalScope(c)) c->ApplyClientValue(value);

@@ -653,6 +653,26 @@ TEST_F(FormPaciente, RenumberingMovesEveryReferenceWithTheSave) {
   EXPECT_EQ(Campo("NMATRICULA"), "501");
 }
 
+// A death billing recorded ('T', or 'S' from an earlier version) stays through the record's own edit and
+// save: the register's situation says nothing of it, and its unchanged rules must not undo it.
+TEST_F(FormPaciente, ADeathRecordedByBillingSurvivesTheRecordsSave) {
+  for (auto [matricula, obito] : {std::pair{91, "T"}, std::pair{92, "S"}}) {
+    SCOPED_TRACE(obito);
+    Paciente(matricula, "OBITO DO FATURAMENTO", ", OBITO, CERTOBITO, SEXO, DATANASCIMENTO",
+             std::string(", '") + obito + "', '1111', 'F', '1950-01-01'");
+    Abre(1);
+    c_->Run([] { frmPaciente().btnCancelarClick(); });
+    c_->Change("edPaciente", std::to_string(matricula));
+    Clica("btnPesquisa");
+    Clica("btnAlterar");
+    Digita("dbeMAE", "MARIA DA SILVA");
+    Clica("btnSalvar");
+    EXPECT_FALSE(Editando());
+    EXPECT_EQ(Linhas(main_, "SELECT MAE, OBITO, CERTOBITO FROM CADSOCIAL WHERE NMATRICULA = " + std::to_string(matricula)),
+              (Tabela{{"MARIA DA SILVA", obito, "1111"}}));
+  }
+}
+
 TEST_F(FormPaciente, EachDuplicateCheckFindsItsFixturePatient) {
   const std::string nascido = "'1990-01-01'";
   auto fixtura = [&] {

@@ -28,13 +28,17 @@ TEST(ObitoFaturamento, ADeathRecordedOnAnAdmissionOrAnAccountIsSeenByTheRegister
   {
     auto att = principal.Open();
     auto tx = att->Start();
-    const std::tuple<int, const char*, const char*> pacientes[] = {
-        {9801, "OBITADO AIH", "F"}, {9802, "OBITADO CONTA", "F"}, {9803, "OBITADO ANTIGO", "S"}, {9804, "OBITADO VIVO", "F"}};
-    for (auto [matricula, nome, obito] : pacientes)
+    // 9805 was never marked either way: a living patient too.
+    const std::tuple<int, const char*, db::Value> pacientes[] = {{9801, "OBITADO AIH", db::Value("F")},
+                                                                 {9802, "OBITADO CONTA", db::Value("F")},
+                                                                 {9803, "OBITADO ANTIGO", db::Value("S")},
+                                                                 {9804, "OBITADO VIVO", db::Value("F")},
+                                                                 {9805, "OBITADO NUNCA MARCADO", db::Value()}};
+    for (const auto& [matricula, nome, obito] : pacientes)
       att->Execute(*tx,
                    "INSERT INTO CADSOCIAL (NMATRICULA, NOME, NOME_FONETICO, ATIVO, OBITO, GESTANTE) "
                    "VALUES (?, ?, ?, 'T', ?, 'F')",
-                   {matricula, nome, GeraFonetica(nome, false), obito});
+                   {db::Value(int64_t{matricula}), db::Value(nome), db::Value(GeraFonetica(nome, false)), obito});
     att->Execute(*tx, "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA) VALUES (1, 1, 1, 9801)");
     att->Execute(*tx, "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA) VALUES (2, 1, 2, 9802)");
     att->Execute(*tx, "INSERT INTO CONTAS (CD_CONTA, ID_INTERNACAO, NMATRICULA) VALUES (50, 2, 9802)");
@@ -87,15 +91,17 @@ TEST(ObitoFaturamento, ADeathRecordedOnAnAdmissionOrAnAccountIsSeenByTheRegister
       EXPECT_FALSE(dm().Validar_Paciente_Ativo(m)) << m;
       EXPECT_EQ(mensagens, Lista{"Paciente FALECIDO! A operação será cancelada!"}) << m;
     }
-    mensagens.clear();
-    EXPECT_TRUE(dm().Validar_Paciente_Ativo("9804"));
-    EXPECT_TRUE(mensagens.empty());
+    for (const char* m : {"9804", "9805"}) {
+      mensagens.clear();
+      EXPECT_TRUE(dm().Validar_Paciente_Ativo(m)) << m;
+      EXPECT_TRUE(mensagens.empty()) << m;
+    }
     dm().Mensagens = antes;
   });
 
   // The patient list's "Mortos" and "Vivos".
   c.Run([&] {
-    for (auto [escolha, esperados] : {std::pair{"Mortos", Lista{"9801", "9802", "9803"}}, std::pair{"Vivos", Lista{"9804"}}}) {
+    for (auto [escolha, esperados] : {std::pair{"Mortos", Lista{"9801", "9802", "9803"}}, std::pair{"Vivos", Lista{"9804", "9805"}}}) {
       TEscolhasRelPacientes e;
       e.obito = escolha;
       TFiltroRelPacientes f = MontaFiltroRelPacientes(e, Date::FromYMD(2026, 1, 10));
@@ -129,7 +135,7 @@ TEST(ObitoFaturamento, ADeathRecordedOnAnAdmissionOrAnAccountIsSeenByTheRegister
   c.Click("btnPesquisa");
   ASSERT_TRUE(c.WaitIdle());
   auto linhas = c.Prop("dbgFixo", "rows");
-  ASSERT_EQ(linhas.size(), 4u);
+  ASSERT_EQ(linhas.size(), 5u);
   std::map<std::string, bool> vermelho;
   for (const auto& l : linhas) {
     std::string nome;
@@ -139,7 +145,11 @@ TEST(ObitoFaturamento, ADeathRecordedOnAnAdmissionOrAnAccountIsSeenByTheRegister
     EXPECT_EQ(l["c"][0] == "imgs/pacientes/obito.svg", vermelho[nome]) << nome;
   }
   EXPECT_EQ(vermelho, (std::map<std::string, bool>{
-                          {"OBITADO AIH", true}, {"OBITADO ANTIGO", true}, {"OBITADO CONTA", true}, {"OBITADO VIVO", false}}));
+                          {"OBITADO AIH", true},
+                          {"OBITADO ANTIGO", true},
+                          {"OBITADO CONTA", true},
+                          {"OBITADO NUNCA MARCADO", false},
+                          {"OBITADO VIVO", false}}));
 }
 
 }  // namespace

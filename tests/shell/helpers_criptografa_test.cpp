@@ -73,7 +73,8 @@ TEST(TEvCriptografa, KeysThatScrambleAlikeAreTheSameKey) {
       {"VANTAREL", true},          {"VANTARELVANTAREL", true},  {"VANTARELVANTARELVANTAREL", true},
       {"VANTARELVANTARE", false},  {"vantarel", false},         {"VANTAREL ", false},
       {"ŖANTAREL", true},          {"VANTARELX", false},
-      {"", false},                 {"QWERTYUI", false},
+      {"", false},                 {"QWERTYUI", false},         {"ANTARELV", false},
+      {"LVANTARE", false},         {"Vantarel", false},
   };
   const TEvCriptografa padrao(Configuracao{}.chave_launcher);
   for (const Caso& c : casos) {

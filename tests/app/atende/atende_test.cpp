@@ -161,8 +161,17 @@ TEST(AtendeTest, TheTlsFilesBesideTheSettingsServeHttpsOrStopTheStart) {
       {"certificado, chave e raiz",
        {{"cert.pem", "cert.pem"}, {"key.pem", "key.pem"}, {"ca.pem", "root.pem"}},
        nullptr},
+      // As an editor elsewhere may leave it.
+      {"raiz com fins de linha CRLF", {{"cert.pem", "cert.pem"}, {"key.pem", "key.pem"}, {"ca-crlf.pem", "root.pem"}}, nullptr},
+      {"raiz com linhas em branco ao fim",
+       {{"cert.pem", "cert.pem"}, {"key.pem", "key.pem"}, {"ca-branca.pem", "root.pem"}},
+       nullptr},
   };
   test::WriteFile(autoridade / "ca-mais-chave.pem", test::ReadFile(autoridade / "ca.pem") + test::ReadFile(autoridade / "outra-key.pem"));
+  std::string crlf;
+  for (char ch : test::ReadFile(autoridade / "ca.pem")) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  test::WriteFile(autoridade / "ca-crlf.pem", crlf);
+  test::WriteFile(autoridade / "ca-branca.pem", test::ReadFile(autoridade / "ca.pem") + "\n\n");
   for (const auto& c : casos) {
     test::TempDir pasta{"orv-atende"};
     Configuracao config;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <semaphore>
 #include <thread>
 
@@ -166,6 +168,73 @@ TEST(Session, AStepHeldToItsPartHoldsTheWorkAndWindowsOfTheRest) {
   const std::string esperado = "inicio frmLivre passo cancela fim outra semdono frmDona";
   ASSERT_TRUE(c.WaitFor([&] { return c.Text("lblOrdem").size() >= esperado.size(); }));
   EXPECT_EQ(c.Text("lblOrdem"), esperado);
+}
+
+// The tab reloaded while a step holds the loop: the new page is drawn at once, the old page's clicks still
+// run after the step, and the new page, numbering its events from 1 again, has each of them answered.
+TEST(Session, APageReloadedDuringAStepHasEachOfItsEventsAnswered) {
+  // The reloaded tab's socket: the frames it gets.
+  class Pagina : public Channel {
+   public:
+    void Send(std::string frame) override {
+      std::lock_guard lk(mutex_);
+      frames_.push_back(nlohmann::json::parse(frame));
+      cv_.notify_all();
+    }
+    void Close() override {}
+    size_t Recebidos() {
+      std::lock_guard lk(mutex_);
+      return frames_.size();
+    }
+    // Whether a frame from the `desde`-th on meets `pred`, within five seconds.
+    bool Espera(size_t desde, const std::function<bool(const nlohmann::json&)>& pred) {
+      std::unique_lock lk(mutex_);
+      return cv_.wait_for(lk, std::chrono::seconds(5), [&] {
+        for (size_t i = desde; i < frames_.size(); ++i)
+          if (pred(frames_[i])) return true;
+        return false;
+      });
+    }
+
+   private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::vector<nlohmann::json> frames_;
+  };
+  TfrmPasso* form = nullptr;
+  TestClient c([&form](Session&, const QueryParams&) {
+    auto f = std::make_unique<TfrmPasso>();
+    form = f.get();
+    return f;
+  });
+  ASSERT_TRUE(c.WaitFor([&] { return c.Has("btnOutra"); }));
+  c.Click("btnPasso");
+  ASSERT_TRUE(c.WaitFor([&] { return c.Text("lblOrdem") == "inicio"; }));
+  for (int i = 0; i < 3; ++i) c.Click("btnOutra");
+  auto nova = std::make_shared<Pagina>();
+  c.session().Attach(nova, true);
+  auto envia = [&](int64_t seq, const std::string& botao) {
+    c.session().Deliver(nlohmann::json{{"seq", seq}, {"id", c.Id(botao)}, {"ev", "click"}, {"v", ""}}.dump());
+  };
+  auto respondido = [](int64_t seq) {
+    return [seq](const nlohmann::json& f) { return f.value("ack", int64_t{0}) >= seq; };
+  };
+  ASSERT_TRUE(nova->Espera(0, [](const nlohmann::json& f) {
+    for (const auto& op : f.value("ops", nlohmann::json::array()))
+      if (op.value("op", "") == "form") return true;
+    return false;
+  })) << "the new page is drawn while the step works";
+  envia(1, "btnCancela");
+  ASSERT_TRUE(nova->Espera(0, respondido(1)));
+  std::string ordem;
+  c.Run([&] { ordem = form->lblOrdem->Caption(); });
+  EXPECT_EQ(ordem, "inicio cancela fim outra outra outra") << "the old page's clicks ran after the step";
+  for (int64_t seq = 2; seq <= 5; ++seq) {
+    SCOPED_TRACE(seq);
+    const size_t antes = nova->Recebidos();
+    envia(seq, "btnOutra");
+    EXPECT_TRUE(nova->Espera(antes, respondido(seq))) << "the new page's event is answered";
+  }
 }
 
 TEST(Session, MainFormArrivesAndTypedValuesReachTheClick) {
