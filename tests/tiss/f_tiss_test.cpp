@@ -112,9 +112,9 @@ TEST_F(FormTiss, LongListsGoInLotsOf99) {
             std::vector<std::string>{});
 }
 
-// The Part's loop, as a plain model: each lot the next `limite` accounts not yet tried, in account
+// The form's loop as a plain model: each lot the next `limite` accounts not yet tried, in account
 // order; a faulty account is tried once, stays listed and unsent.
-std::vector<std::vector<int>> LacoDaParte(int contas, const std::set<int>& faltosas, int limite) {
+std::vector<std::vector<int>> LacoSimples(int contas, const std::set<int>& faltosas, int limite) {
   std::vector<std::vector<int>> lotes;
   for (int inicio = 1; inicio <= contas; inicio += limite) {
     std::vector<int> lote;
@@ -127,8 +127,8 @@ std::vector<std::vector<int>> LacoDaParte(int contas, const std::set<int>& falto
 
 // 250 accounts in lots of 99 with account 150, in the second lot, refused by the schema: the lots, their
 // numbers (one transaction and one lot number each, none wasted), files and sent marks are those of the
-// Part's loop; 150 is listed and unsent, every other account sent.
-TEST_F(FormTiss, AFaultyAccountInTheSecondLotLeavesTheLotsOfThePartsLoop) {
+// plain loop; 150 is listed and unsent, every other account sent.
+TEST_F(FormTiss, AFaultyAccountInTheSecondLotLeavesTheLotsOfThePlainLoop) {
   Fichas(1, 250);
   cbo_ruim_ = {150};
   auto c = Abre();
@@ -144,7 +144,7 @@ TEST_F(FormTiss, AFaultyAccountInTheSecondLotLeavesTheLotsOfThePartsLoop) {
         return false;
       },
       std::chrono::seconds(120)));
-  const std::vector<std::vector<int>> esperados = LacoDaParte(250, {150}, 99);
+  const std::vector<std::vector<int>> esperados = LacoSimples(250, {150}, 99);
   const int ultimo = std::stoi(b_.Linhas("SELECT ID FROM PK WHERE TABELA = 'TISS_LOTE_GUIAS'").at(0));
   const int ultima_transacao = std::stoi(b_.Linhas("SELECT ID FROM PK WHERE TABELA = 'TISS_TRANSACAO'").at(0));
   std::map<std::string, std::vector<std::string>> arquivos;  // file name: its guides
