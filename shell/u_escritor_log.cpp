@@ -216,6 +216,7 @@ void EscritorLog::Prepara(const std::string& grupo, const std::string& principal
 }
 
 void EscritorLog::TerminaDireta(bool confirmar, bool deixar) {
+  pendente_ = false;
   try {
     if (confirmar) {
       if (!direta_) {
@@ -226,7 +227,10 @@ void EscritorLog::TerminaDireta(bool confirmar, bool deixar) {
         direta_->Commit();
       } catch (...) {
         // The save committed: its log waits, prepared, for the recovery.
-        if (direta_preparada_) cnx_.LeavePrepared();
+        if (direta_preparada_) {
+          cnx_.LeavePrepared();
+          pendente_ = true;
+        }
         throw;
       }
     } else if (deixar && direta_preparada_) {

@@ -113,7 +113,7 @@ class EscritorLog {
   std::string grupo_;
   std::string principal_;
   std::exception_ptr erro_;
-  bool pendente_ = false;  // written by the thread, read once it has ended the save
+  bool pendente_ = false;  // written by the thread (or the direct path), read once the save has ended
   size_t enviadas_ = 0;
 };
 
