@@ -203,6 +203,32 @@ async function fechaComEsc(page, titulo, onde) {
   }
 }
 
+// The lookup in front, opened on `c.titulo`: with `c.tudo` the whole list first (an empty search, scrolled
+// through where the SIGTAP package is loaded), then the search for `c.texto`, which lists only its rows;
+// each drawn without overlaps, then closed with Esc.
+async function confereBusca(page, c, onde) {
+  const dialogo = page.locator('.orv-overlay.orv-modal .orv-window').last();
+  await dialogo.getByText(c.titulo).first().waitFor();
+  const busca = dialogo.locator('.orv-form-body input[type=text]:not([readonly])').first();
+  if (c.tudo) {
+    await busca.fill('');
+    await dialogo.getByRole('button', { name: 'Pesquisa', exact: true }).click();
+    await dialogo.locator('.orv-grid tbody tr').first().waitFor();
+    await page.waitForFunction(() => !document.body.classList.contains('orv-busy'));
+    await confereDialogo(page, `${onde}, lista inteira`, { rola: sigtap });
+  }
+  await busca.fill(c.texto);
+  await dialogo.getByRole('button', { name: 'Pesquisa', exact: true }).click();
+  await page.waitForFunction(({ texto }) => {
+    const w = [...document.querySelectorAll('.orv-overlay.orv-modal .orv-window')].at(-1);
+    const tr = [...w.querySelectorAll('.orv-grid tbody tr')];
+    return tr.length > 0 && tr.every((t) => t.innerText.toUpperCase().includes(texto));
+  }, { texto: c.texto });
+  await confereDialogo(page, `${onde}, "${c.texto}"`);
+  await busca.click();
+  await fechaComEsc(page, c.titulo, onde);
+}
+
 // The lookups of the production list's filter boxes: the box's label, the dialog's title, a text to search
 // and whether the whole list is asked for first (an empty search).
 const consultas = [
@@ -325,26 +351,7 @@ try {
         const onde = `${largura}: ${c.titulo}`;
         await producao.getByLabel(c.rotulo, { exact: true })
           .locator('xpath=ancestor::div[contains(@class,"orv-field")][1]/following-sibling::button[1]').click();
-        await dialogo.getByText(c.titulo).first().waitFor();
-        const busca = dialogo.locator('.orv-form-body input[type=text]:not([readonly])').first();
-        const linhas = dialogo.locator('.orv-grid tbody tr');
-        if (c.tudo) {
-          await dialogo.getByRole('button', { name: 'Pesquisa', exact: true }).click();
-          await linhas.first().waitFor();
-          await page.waitForFunction(() => !document.body.classList.contains('orv-busy'));
-          await confereDialogo(page, `${onde}, lista inteira`, { rola: sigtap });
-        }
-        await busca.fill(c.texto);
-        await dialogo.getByRole('button', { name: 'Pesquisa', exact: true }).click();
-        // Only the rows of what was typed.
-        await page.waitForFunction(({ texto }) => {
-          const w = [...document.querySelectorAll('.orv-overlay.orv-modal .orv-window')].at(-1);
-          const tr = [...w.querySelectorAll('.orv-grid tbody tr')];
-          return tr.length > 0 && tr.every((t) => t.innerText.toUpperCase().includes(texto));
-        }, { texto: c.texto });
-        await confereDialogo(page, `${onde}, "${c.texto}"`);
-        await busca.click();
-        await fechaComEsc(page, c.titulo, onde);
+        await confereBusca(page, c, onde);
       }
       await page.locator('.orv-tab.orv-active', { hasText: 'Orvalune Amb.' }).locator('.orv-tab-close').click();
 
@@ -374,7 +381,6 @@ try {
       const page = await context.newPage();
       page.setDefaultTimeout(20000);
       await entraNoHospital(page, program.urls['1']);
-      const dialogo = page.locator('.orv-overlay.orv-modal .orv-window').last();
       await escolhe(page, ['03. Hospitalar-SUS', "03.01. Lançar AIH's"]);
       await page.locator('.orv-tab.orv-active', { hasText: 'Ovl. Internações' }).waitFor();
       const internacoes = abaAtiva(page);
@@ -400,25 +406,7 @@ try {
         for (const vez of [1, 2]) {
           const onde = `${largura}: Equipe Médica, ${c.titulo} (${vez}ª vez)`;
           await cirurgiao.getByRole('button', { name: '...', exact: true }).nth(c.botao).click();
-          await dialogo.getByText(c.titulo).first().waitFor();
-          const busca = dialogo.locator('.orv-form-body input[type=text]:not([readonly])').first();
-          if (c.tudo) {
-            await busca.fill('');
-            await dialogo.getByRole('button', { name: 'Pesquisa', exact: true }).click();
-            await dialogo.locator('.orv-grid tbody tr').first().waitFor();
-            await page.waitForFunction(() => !document.body.classList.contains('orv-busy'));
-            await confereDialogo(page, `${onde}, lista inteira`, { rola: sigtap });
-          }
-          await busca.fill(c.texto);
-          await dialogo.getByRole('button', { name: 'Pesquisa', exact: true }).click();
-          await page.waitForFunction(({ texto }) => {
-            const w = [...document.querySelectorAll('.orv-overlay.orv-modal .orv-window')].at(-1);
-            const tr = [...w.querySelectorAll('.orv-grid tbody tr')];
-            return tr.length > 0 && tr.every((t) => t.innerText.toUpperCase().includes(texto));
-          }, { texto: c.texto });
-          await confereDialogo(page, `${onde}, "${c.texto}"`);
-          await busca.click();
-          await fechaComEsc(page, c.titulo, onde);
+          await confereBusca(page, c, onde);
           // The team's dialog stays, in front again.
           assert.equal(await equipe.count(), 1, `${onde}: Esc fechou a equipe`);
         }
