@@ -24,10 +24,6 @@
 #include "tests/support/temp_dir.h"
 #include "tests/tiss/guia_teste.h"
 #include "tiss/u_gerador_tiss.h"
-#include "tiss/u_guia_consulta.h"
-#include "tiss/u_guia_honorarios.h"
-#include "tiss/u_guia_resumo_internacao.h"
-#include "tiss/u_guia_sp_sadt.h"
 #include "tiss/u_lista_contas_tiss.h"
 
 namespace orv {
@@ -356,33 +352,17 @@ class ContaUmValor : public test::FormRelatorio {
     recusas.clear();
     c_->Run([&] {
       dm().AbreUnidadeAtual(unidade);
-      data::TClientDataSet contas("cdsContas"), procr("cdsProcR"), honorarios("cdsHonorarios");
       TFiltroContasTiss filtro;
       filtro.unidade = unidade;
       filtro.convenio = 3;
       filtro.apresentacao = "03/2025";
       filtro.conta = conta;
       filtro.nao_enviadas = false;  // a sent lot is generated again
-      std::vector<data::TParam> params;
-      const std::string sql = SqlContasTiss(filtro, params);
-      dm().AbreConsulta(contas, sql, params);
-      TContextoTiss ctx;
-      ctx.dm = &dm();
-      ctx.calcula_hash = [](const std::string& s) { return dmOvlu().CalcHASH(s); };
-      ctx.contas = &contas;
-      ctx.procr = &procr;
-      ctx.honorarios = &honorarios;
-      ctx.pasta = pasta_.path();
-      ctx.municipio_unidade = "3199990";
-      ctx.faturar_fa_servico = !consulta;  // the sheet's launches go out in an SP/SADT guide
-      TRotinasGuia rotinas;
-      rotinas.internacao = GuiaResumoInternacaoTiss;
-      rotinas.sp_sadt = GuiaSpSadtTiss;
-      rotinas.consulta = GuiaConsultaTiss;
-      rotinas.honorarios = GuiaHonorariosTiss;
-      r = GeraTiss(v, ctx, rotinas);
+      int contas = 0;
+      // Unless `consulta`, the sheet's launches go out in an SP/SADT guide.
+      r = test::GeraTissTeste(v, filtro, pasta_.path(), "3199990", !consulta, &contas);
       if (r.lotes.empty()) {
-        recusas = "nenhum lote de " + std::to_string(contas.RecordCount()) + " contas";
+        recusas = "nenhum lote de " + std::to_string(contas) + " contas";
         for (int s : r.sem_guia) recusas += "; sem guia " + std::to_string(s);
         for (const std::string& a : r.avisos) recusas += "; " + a;
         recusas += "\n";

@@ -17,10 +17,6 @@
 #include "tests/support/temp_dir.h"
 #include "tests/tiss/guia_teste.h"
 #include "tiss/u_gerador_tiss.h"
-#include "tiss/u_guia_consulta.h"
-#include "tiss/u_guia_honorarios.h"
-#include "tiss/u_guia_resumo_internacao.h"
-#include "tiss/u_guia_sp_sadt.h"
 #include "tiss/u_lista_contas_tiss.h"
 
 namespace orv {
@@ -129,28 +125,11 @@ TEST_F(DemoConvenio, TheDemoAdmissionShowsOneSetOfFiguresEverywhere) {
   ASSERT_NE(versao, nullptr);
   TResultadoTiss r;
   c_->Run([&] {
-    data::TClientDataSet contas("cdsContas"), procr("cdsProcR"), honorarios("cdsHonorarios");
     TFiltroContasTiss filtro;
     filtro.unidade = 1;
     filtro.convenio = 3;
     filtro.apresentacao = "03/2025";
-    std::vector<data::TParam> params;
-    const std::string sql = SqlContasTiss(filtro, params);
-    dm().AbreConsulta(contas, sql, params);
-    TContextoTiss ctx;
-    ctx.dm = &dm();
-    ctx.calcula_hash = [](const std::string& s) { return dmOvlu().CalcHASH(s); };
-    ctx.contas = &contas;
-    ctx.procr = &procr;
-    ctx.honorarios = &honorarios;
-    ctx.pasta = pasta.path();
-    ctx.municipio_unidade = "3199990";
-    TRotinasGuia rotinas;
-    rotinas.internacao = GuiaResumoInternacaoTiss;
-    rotinas.sp_sadt = GuiaSpSadtTiss;
-    rotinas.consulta = GuiaConsultaTiss;
-    rotinas.honorarios = GuiaHonorariosTiss;
-    r = GeraTiss(*versao, ctx, rotinas);
+    r = test::GeraTissTeste(*versao, filtro, pasta.path(), "3199990");
   });
   ASSERT_EQ(r.erro, "");
   std::string recusas;
