@@ -272,37 +272,33 @@ Decimal Xml(pugi::xml_node no, const std::string& caminho) {
 class ContaUmValor : public test::FormRelatorio {
  protected:
   static void SetUpTestSuite() {
-    main_ = new test::TestDatabase(schema::DatabaseKind::Main, true);
-    log_ = new test::TestDatabase(schema::DatabaseKind::Log);
-    auto att = main_->Open();
-    for (const auto& [nome, texto] : schema::BillingDemoScripts()) schema::ApplyScript(*att, texto);
-    auto tx = att->Start();
-    for (const char* sql : kFixtureContaUmValorTest) att->Execute(*tx, sql);
-    CriaContas(*att, *tx);
-    // An admission stored the old way that no printout has touched, for the clerk to save.
-    att->Execute(
-        *tx,
-        "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, DT_INTERNA, HR_INTERNA, "
-        "DT_SAIDA, HR_SAIDA, CD_CARATER_INTERNA, CD_CLINICA, CD_CONVENIO, CD_PLANO, ID_PROCED, ID_PROCED_REA, "
-        "CD_CID_PRINC, CD_MEDICO_SOLIC, CD_MEDICO_RESPONSAVEL, CD_MEDICO_ALTA, FLG_REAPRESENTACAO) VALUES (111, "
-        "1, 111, 2, '2025-03-10', '14:20', '2025-03-13', '09:00', '02', '03', 3, 'APARTAMENTO', 8, 8, "
-        "'J18.9', '1002', '1002', '1002', 'N')");
-    att->Execute(*tx,
-                 "INSERT INTO CONTAS (CD_CONTA, APRESENTACAO, DT_CONTA, ID_INTERNACAO, CD_UNIDADE, NMATRICULA, "
-                 "CD_CONVENIO, CD_PLANO, CD_GUIA_SOLICITACAO, DT_AUTORIZACAO, SENHA_AUTORIZACAO, "
-                 "CD_CARATER_INTERNA_TISS, CD_TIPO_INTER, CD_REGIME_INTER, CD_TISS_MOTIVO_SAIDA, "
-                 "CD_TISS_TIPO_SAIDA, CD_TISS_TIPO_ATEND, CD_INDICA_ACIDENTE, CD_CID1, TOTAL_PROCEDIMENTO, "
-                 "TOTAL_HONORARIO, TOTAL_GERAL) SELECT 9111, APRESENTACAO, DT_CONTA, 111, CD_UNIDADE, "
-                 "NMATRICULA, CD_CONVENIO, CD_PLANO, 'G9111', DT_AUTORIZACAO, 'S9111', CD_CARATER_INTERNA_TISS, "
-                 "CD_TIPO_INTER, CD_REGIME_INTER, CD_TISS_MOTIVO_SAIDA, CD_TISS_TIPO_SAIDA, CD_TISS_TIPO_ATEND, "
-                 "CD_INDICA_ACIDENTE, CD_CID1, 850, 350, 1200 FROM CONTAS WHERE CD_CONTA = 9101");
-    att->Execute(*tx,
-                 "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, "
-                 "QTD_SOLIC, QTD_REAL, VALOR_UNIT, VALOR_TOTAL, CD_MEDICO, CD_GRAU_PARTICIPACAO, CD_VIA, "
-                 "CD_TECNICA) SELECT 9111, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, QTD_SOLIC, "
-                 "QTD_REAL, VALOR_UNIT, VALOR_TOTAL, CD_MEDICO, CD_GRAU_PARTICIPACAO, CD_VIA, CD_TECNICA FROM "
-                 "CONTAS_LANCTOS WHERE CD_CONTA = 9101");
-    tx->Commit();
+    CriaBancos(true, [](db::Attachment& att, db::Transaction& tx) {
+      for (const char* sql : kFixtureContaUmValorTest) att.Execute(tx, sql);
+      CriaContas(att, tx);
+      // An admission stored the old way that no printout has touched, for the clerk to save.
+      att.Execute(
+          tx,
+          "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, DT_INTERNA, HR_INTERNA, "
+          "DT_SAIDA, HR_SAIDA, CD_CARATER_INTERNA, CD_CLINICA, CD_CONVENIO, CD_PLANO, ID_PROCED, ID_PROCED_REA, "
+          "CD_CID_PRINC, CD_MEDICO_SOLIC, CD_MEDICO_RESPONSAVEL, CD_MEDICO_ALTA, FLG_REAPRESENTACAO) VALUES (111, "
+          "1, 111, 2, '2025-03-10', '14:20', '2025-03-13', '09:00', '02', '03', 3, 'APARTAMENTO', 8, 8, "
+          "'J18.9', '1002', '1002', '1002', 'N')");
+      att.Execute(tx,
+                  "INSERT INTO CONTAS (CD_CONTA, APRESENTACAO, DT_CONTA, ID_INTERNACAO, CD_UNIDADE, NMATRICULA, "
+                  "CD_CONVENIO, CD_PLANO, CD_GUIA_SOLICITACAO, DT_AUTORIZACAO, SENHA_AUTORIZACAO, "
+                  "CD_CARATER_INTERNA_TISS, CD_TIPO_INTER, CD_REGIME_INTER, CD_TISS_MOTIVO_SAIDA, "
+                  "CD_TISS_TIPO_SAIDA, CD_TISS_TIPO_ATEND, CD_INDICA_ACIDENTE, CD_CID1, TOTAL_PROCEDIMENTO, "
+                  "TOTAL_HONORARIO, TOTAL_GERAL) SELECT 9111, APRESENTACAO, DT_CONTA, 111, CD_UNIDADE, "
+                  "NMATRICULA, CD_CONVENIO, CD_PLANO, 'G9111', DT_AUTORIZACAO, 'S9111', CD_CARATER_INTERNA_TISS, "
+                  "CD_TIPO_INTER, CD_REGIME_INTER, CD_TISS_MOTIVO_SAIDA, CD_TISS_TIPO_SAIDA, CD_TISS_TIPO_ATEND, "
+                  "CD_INDICA_ACIDENTE, CD_CID1, 850, 350, 1200 FROM CONTAS WHERE CD_CONTA = 9101");
+      att.Execute(tx,
+                  "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, "
+                  "QTD_SOLIC, QTD_REAL, VALOR_UNIT, VALOR_TOTAL, CD_MEDICO, CD_GRAU_PARTICIPACAO, CD_VIA, "
+                  "CD_TECNICA) SELECT 9111, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, QTD_SOLIC, "
+                  "QTD_REAL, VALOR_UNIT, VALOR_TOTAL, CD_MEDICO, CD_GRAU_PARTICIPACAO, CD_VIA, CD_TECNICA FROM "
+                  "CONTAS_LANCTOS WHERE CD_CONTA = 9101");
+    });
   }
   // A report form printed for one account, its text with blanks collapsed ("" when nothing printed).
   // `ate`: the last account of the range (0: `conta` alone).

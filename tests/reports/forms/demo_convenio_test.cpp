@@ -27,15 +27,11 @@ namespace {
 class DemoConvenio : public test::FormRelatorio {
  protected:
   static void SetUpTestSuite() {
-    main_ = new test::TestDatabase(schema::DatabaseKind::Main, true);
-    log_ = new test::TestDatabase(schema::DatabaseKind::Log);
-    auto att = main_->Open();
-    for (const auto& [nome, texto] : schema::BillingDemoScripts()) schema::ApplyScript(*att, texto);
     // The month and the authorisation the clerk types in the guide header before the account is billed.
-    auto tx = att->Start();
-    att->Execute(*tx, "UPDATE CONTAS SET APRESENTACAO = '03/2025', CD_GUIA_SOLICITACAO = '9001', "
+    CriaBancos(true, [](db::Attachment& att, db::Transaction& tx) {
+      att.Execute(tx, "UPDATE CONTAS SET APRESENTACAO = '03/2025', CD_GUIA_SOLICITACAO = '9001', "
                       "DT_AUTORIZACAO = CURRENT_DATE - 3, SENHA_AUTORIZACAO = 'S9001' WHERE CD_CONTA = 1");
-    tx->Commit();
+    });
   }
   std::string Imprime(const char* classe, const char* foco, bool contas) {
     Abre(classe, foco);
