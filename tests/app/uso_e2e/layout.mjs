@@ -14,7 +14,7 @@ import { existsSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { launchBrowser, runner } from '../../support/browser.mjs';
-import { abaAtiva, entraNoHospital, escolheNoMenu, startProgram } from '../../support/programa.mjs';
+import { abaAtiva, entraNoHospital, escolheNoMenu, paginaNoHospital, startProgram } from '../../support/programa.mjs';
 
 const formularios = [
   { menu: ['01. Cadastros', '01.03. Procedimentos'], aba: 'Cad. Procedimentos' },
@@ -249,10 +249,7 @@ try {
       try {
         const zip = path.join(pasta, 'TabelaUnificada_202512.zip');
         execFileSync(process.env.ORV_ZIP || 'zip', ['-j', '-q', zip, ...readdirSync(pacote2025).map((n) => path.join(pacote2025, n))]);
-        const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
-        const page = await context.newPage();
-        page.setDefaultTimeout(20000);
-        await entraNoHospital(page, program.urls['1']);
+        const page = await paginaNoHospital(browser, program.urls['1']);
         await escolheNoMenu(page, ['06. Atualizações', '06.01. Tabela Unificada de Procedimentos (SUS)']);
         await page.locator('.orv-tab.orv-active', { hasText: 'Atualida Tabelas SIGTAP' }).waitFor();
         await page.getByRole('button', { name: 'Procurar...', exact: true }).first().click();
@@ -267,7 +264,7 @@ try {
         const feito = mensagem('Atualização Realizada com Sucesso!');
         await feito.waitFor({ timeout: 600000 });
         await feito.getByRole('button', { name: 'OK', exact: true }).click();
-        await context.close();
+        await page.context().close();
       } finally {
         rmSync(pasta, { recursive: true, force: true });
       }
@@ -339,10 +336,7 @@ try {
 
   for (const [largura, altura] of [[1366, 768], [1920, 1080]]) {
     await test(`at ${largura} x ${altura} each lookup and list-pick fits its dialog, filters by what is typed and closes on Esc`, async () => {
-      const context = await browser.newContext({ viewport: { width: largura, height: altura } });
-      const page = await context.newPage();
-      page.setDefaultTimeout(20000);
-      await entraNoHospital(page, program.urls['1']);
+      const page = await paginaNoHospital(browser, program.urls['1'], { viewport: { width: largura, height: altura } });
       await escolhe(page, ['02. Ambulatorial-SUS', '02.02. Produção BPA']);
       await page.locator('.orv-tab.orv-active', { hasText: 'Orvalune Amb.' }).waitFor();
       const producao = abaAtiva(page);
@@ -372,15 +366,12 @@ try {
       await confereDialogo(page, `${largura}: Tipo de Internação`);
       await fechaComEsc(page, '.: Pesquisa Tipo de Internação', `${largura}: Tipo de Internação`);
       await conta.waitFor();
-      await context.close();
+      await page.context().close();
     });
 
     // The lookups of the AIH form's "Equipe Médica", each opened twice: Esc closes the lookup alone.
     await test(`at ${largura} x ${altura} the lookups of the AIH team's dialog fit, filter, scroll and close on Esc`, async () => {
-      const context = await browser.newContext({ viewport: { width: largura, height: altura } });
-      const page = await context.newPage();
-      page.setDefaultTimeout(20000);
-      await entraNoHospital(page, program.urls['1']);
+      const page = await paginaNoHospital(browser, program.urls['1'], { viewport: { width: largura, height: altura } });
       await escolhe(page, ['03. Hospitalar-SUS', "03.01. Lançar AIH's"]);
       await page.locator('.orv-tab.orv-active', { hasText: 'Ovl. Internações' }).waitFor();
       const internacoes = abaAtiva(page);
@@ -411,14 +402,11 @@ try {
           assert.equal(await equipe.count(), 1, `${onde}: Esc fechou a equipe`);
         }
       }
-      await context.close();
+      await page.context().close();
     });
 
     await test(`at ${largura} x ${altura} the CIHA admission form is drawn without overlaps`, async () => {
-      const context = await browser.newContext({ viewport: { width: largura, height: altura } });
-      const page = await context.newPage();
-      page.setDefaultTimeout(20000);
-      await entraNoHospital(page, program.urls['1']);
+      const page = await paginaNoHospital(browser, program.urls['1'], { viewport: { width: largura, height: altura } });
       await escolhe(page, ['04. Convênios', '04.04. Lançar CIHA ']);
       await page.locator('.orv-tab.orv-active', { hasText: 'Lançamento CIHA' }).waitFor();
       const lista = abaAtiva(page);
@@ -436,7 +424,7 @@ try {
       await salvar.scrollIntoViewIfNeeded();
       await salvar.click({ trial: true });
       confere(await geometria(page), 'CIHA');
-      await context.close();
+      await page.context().close();
     });
   }
 
