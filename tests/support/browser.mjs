@@ -1,9 +1,10 @@
 // What every end-to-end test needs: Debian's Chromium driven by playwright-core (never a downloaded
 // browser), a skip (exit 77) when either is missing, the test server started and stopped, and a small
 // runner that prints each case.
-import { spawn } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 
 export const SKIP = 77;
@@ -86,6 +87,49 @@ export function startServer(program, args = [], { ready = /PORT (\d+)/, stopSign
     });
     proc.on('exit', (code) => { if (!started) reject(new Error(`servidor saiu com ${code}`)); });
   });
+}
+
+// A page of `browser` in a context of its own, 15 s to wait for anything, at a test server's address `url`
+// as its user "teste"; the caller waits for what its page shows first.
+export async function paginaDeTeste(browser, url) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  page.setDefaultTimeout(15000);
+  await page.goto(`${url}?user=teste`);
+  return page;
+}
+
+// Leaves with SKIP where pdftotext is not installed.
+export function exigePdftotext() {
+  try {
+    execFileSync('pdftotext', ['-v'], { stdio: 'ignore' });
+  } catch {
+    console.log('pdftotext is missing');
+    process.exit(SKIP);
+  }
+}
+
+// The text of the PDF the report preview `previa` (its window) shows, read with pdftotext with runs of
+// blanks made one; then the preview's "Sair" is clicked and its frame waited out.
+export async function textoDaPrevia(previa) {
+  const visor = previa.locator('iframe').last();
+  await visor.waitFor();
+  const bytes = await visor.evaluate(async (f) => {
+    const r = await fetch(f.getAttribute('src'));
+    return Array.from(new Uint8Array(await r.arrayBuffer()));
+  });
+  const dir = mkdtempSync(path.join(tmpdir(), 'orv-previa-'));
+  let texto;
+  try {
+    const pdf = path.join(dir, 'previa.pdf');
+    writeFileSync(pdf, Buffer.from(bytes));
+    texto = execFileSync('pdftotext', ['-layout', pdf, '-']).toString().replace(/[ \t]+/g, ' ');
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+  await previa.getByRole('button', { name: 'Sair', exact: true }).click();
+  await visor.waitFor({ state: 'detached' });
+  return texto;
 }
 
 // A download's bytes, read through playwright-core (a shared browser's files are not on a path of ours).

@@ -15,10 +15,6 @@
 #include "tests/tables/sessao_tabelas.h"
 #include "tests/tiss/guia_teste.h"
 #include "tiss/u_gerador_tiss.h"
-#include "tiss/u_guia_consulta.h"
-#include "tiss/u_guia_honorarios.h"
-#include "tiss/u_guia_resumo_internacao.h"
-#include "tiss/u_guia_sp_sadt.h"
 #include "tiss/u_lista_contas_tiss.h"
 
 namespace orv {
@@ -106,28 +102,11 @@ class ContaLancada : public ::testing::Test {
     c->Run([&] {
       dm().AbreUnidadeAtual(1);
       b_->Executa("UPDATE CONTAS SET LOTE_ENVIO_TISS = NULL, LOTE_ENVIO_TISS_DATA = NULL");
-      TClientDataSet contas("cdsContas"), procr("cdsProcR"), honorarios("cdsHonorarios");
       TFiltroContasTiss f;
       f.unidade = 1;
       f.convenio = 1;
       f.apresentacao = "03/2025";
-      std::vector<data::TParam> params;
-      const std::string sql = SqlContasTiss(f, params);
-      dm().AbreConsulta(contas, sql, params);
-      TContextoTiss ctx;
-      ctx.dm = &dm();
-      ctx.calcula_hash = [](const std::string& s) { return dmOvlu().CalcHASH(s); };
-      ctx.contas = &contas;
-      ctx.procr = &procr;
-      ctx.honorarios = &honorarios;
-      ctx.pasta = pasta_.path();
-      ctx.municipio_unidade = "3106200";
-      TRotinasGuia rotinas;
-      rotinas.internacao = GuiaResumoInternacaoTiss;
-      rotinas.sp_sadt = GuiaSpSadtTiss;
-      rotinas.consulta = GuiaConsultaTiss;
-      rotinas.honorarios = GuiaHonorariosTiss;
-      r = GeraTiss(v, ctx, rotinas);
+      r = test::GeraTissTeste(v, f, pasta_.path(), "3106200");
     });
     return r;
   }

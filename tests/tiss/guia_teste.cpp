@@ -6,8 +6,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "billing/u_dm_ovlu.h"
+#include "platform/data/dataset.h"
+#include "shell/u_dm_principal.h"
+#include "shell/u_sessao.h"
 #include "tests/support/temp_dir.h"
 #include "tiss/u_codigos_tiss.h"
+#include "tiss/u_guia_consulta.h"
+#include "tiss/u_guia_honorarios.h"
+#include "tiss/u_guia_resumo_internacao.h"
+#include "tiss/u_guia_sp_sadt.h"
 #include "tiss/u_valores_tiss.h"
 #include "tiss/u_versao_tiss.h"
 
@@ -81,6 +89,30 @@ bool ValidaXmllintTeste(const TVersaoTiss& v, const std::filesystem::path& arqui
   in.close();
   fs::remove(log);
   return r == 0;
+}
+
+TResultadoTiss GeraTissTeste(const TVersaoTiss& v, const TFiltroContasTiss& filtro, const std::filesystem::path& pasta,
+                             const std::string& municipio, bool faturar_fa_servico, int* contas) {
+  data::TClientDataSet lista("cdsContas"), procr("cdsProcR"), honorarios("cdsHonorarios");
+  std::vector<data::TParam> params;
+  const std::string sql = SqlContasTiss(filtro, params);
+  dm().AbreConsulta(lista, sql, params);
+  if (contas) *contas = lista.RecordCount();
+  TContextoTiss ctx;
+  ctx.dm = &dm();
+  ctx.calcula_hash = [](const std::string& s) { return dmOvlu().CalcHASH(s); };
+  ctx.contas = &lista;
+  ctx.procr = &procr;
+  ctx.honorarios = &honorarios;
+  ctx.pasta = pasta;
+  ctx.municipio_unidade = municipio;
+  ctx.faturar_fa_servico = faturar_fa_servico;
+  TRotinasGuia rotinas;
+  rotinas.internacao = GuiaResumoInternacaoTiss;
+  rotinas.sp_sadt = GuiaSpSadtTiss;
+  rotinas.consulta = GuiaConsultaTiss;
+  rotinas.honorarios = GuiaHonorariosTiss;
+  return GeraTiss(v, ctx, rotinas);
 }
 
 }  // namespace orv::test

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "tiss/u_gerador_tiss.h"
+#include "tiss/u_lista_contas_tiss.h"
 #include "tiss/u_mensagem_tiss.h"
 #include "tiss/u_versao_tiss.h"
 
@@ -32,5 +34,12 @@ std::optional<std::filesystem::path> PastaEsquemasTeste(const TVersaoTiss& v);
 // xmllint --nonet of the message file against its version's schema; its output in `saida`. False without
 // fixtures, `saida` naming ORVALUNE_FIXTURES.
 bool ValidaXmllintTeste(const TVersaoTiss& v, const std::filesystem::path& arquivo, std::string& saida);
+
+// The run of `v` over the accounts `filtro` lists, as the batch form makes it: in the session of the caller
+// (inside a client's Run), with the four guide routines, its files in `pasta`, `municipio` the working
+// unit's town; the sheets in an SP/SADT guide where `faturar_fa_servico`. `contas`, when given, gets how many
+// accounts the list held.
+TResultadoTiss GeraTissTeste(const TVersaoTiss& v, const TFiltroContasTiss& filtro, const std::filesystem::path& pasta,
+                             const std::string& municipio, bool faturar_fa_servico = false, int* contas = nullptr);
 
 }  // namespace orv::test

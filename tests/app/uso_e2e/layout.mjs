@@ -14,7 +14,7 @@ import { existsSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { launchBrowser, runner } from '../../support/browser.mjs';
-import { abaAtiva, entraNoHospital, escolheNoMenu, startProgram } from '../../support/programa.mjs';
+import { abaAtiva, entraNoHospital, escolheNoMenu, paginaNoHospital, startProgram } from '../../support/programa.mjs';
 
 const formularios = [
   { menu: ['01. Cadastros', '01.03. Procedimentos'], aba: 'Cad. Procedimentos' },
@@ -203,6 +203,32 @@ async function fechaComEsc(page, titulo, onde) {
   }
 }
 
+// The lookup in front, opened on `c.titulo`: with `c.tudo` the whole list first (an empty search, scrolled
+// through where the SIGTAP package is loaded), then the search for `c.texto`, which lists only its rows;
+// each drawn without overlaps, then closed with Esc.
+async function confereBusca(page, c, onde) {
+  const dialogo = page.locator('.orv-overlay.orv-modal .orv-window').last();
+  await dialogo.getByText(c.titulo).first().waitFor();
+  const busca = dialogo.locator('.orv-form-body input[type=text]:not([readonly])').first();
+  if (c.tudo) {
+    await busca.fill('');
+    await dialogo.getByRole('button', { name: 'Pesquisa', exact: true }).click();
+    await dialogo.locator('.orv-grid tbody tr').first().waitFor();
+    await page.waitForFunction(() => !document.body.classList.contains('orv-busy'));
+    await confereDialogo(page, `${onde}, lista inteira`, { rola: sigtap });
+  }
+  await busca.fill(c.texto);
+  await dialogo.getByRole('button', { name: 'Pesquisa', exact: true }).click();
+  await page.waitForFunction(({ texto }) => {
+    const w = [...document.querySelectorAll('.orv-overlay.orv-modal .orv-window')].at(-1);
+    const tr = [...w.querySelectorAll('.orv-grid tbody tr')];
+    return tr.length > 0 && tr.every((t) => t.innerText.toUpperCase().includes(texto));
+  }, { texto: c.texto });
+  await confereDialogo(page, `${onde}, "${c.texto}"`);
+  await busca.click();
+  await fechaComEsc(page, c.titulo, onde);
+}
+
 // The lookups of the production list's filter boxes: the box's label, the dialog's title, a text to search
 // and whether the whole list is asked for first (an empty search).
 const consultas = [
@@ -223,10 +249,7 @@ try {
       try {
         const zip = path.join(pasta, 'TabelaUnificada_202512.zip');
         execFileSync(process.env.ORV_ZIP || 'zip', ['-j', '-q', zip, ...readdirSync(pacote2025).map((n) => path.join(pacote2025, n))]);
-        const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
-        const page = await context.newPage();
-        page.setDefaultTimeout(20000);
-        await entraNoHospital(page, program.urls['1']);
+        const page = await paginaNoHospital(browser, program.urls['1']);
         await escolheNoMenu(page, ['06. Atualizações', '06.01. Tabela Unificada de Procedimentos (SUS)']);
         await page.locator('.orv-tab.orv-active', { hasText: 'Atualida Tabelas SIGTAP' }).waitFor();
         await page.getByRole('button', { name: 'Procurar...', exact: true }).first().click();
@@ -241,7 +264,7 @@ try {
         const feito = mensagem('Atualização Realizada com Sucesso!');
         await feito.waitFor({ timeout: 600000 });
         await feito.getByRole('button', { name: 'OK', exact: true }).click();
-        await context.close();
+        await page.context().close();
       } finally {
         rmSync(pasta, { recursive: true, force: true });
       }
@@ -313,10 +336,7 @@ try {
 
   for (const [largura, altura] of [[1366, 768], [1920, 1080]]) {
     await test(`at ${largura} x ${altura} each lookup and list-pick fits its dialog, filters by what is typed and closes on Esc`, async () => {
-      const context = await browser.newContext({ viewport: { width: largura, height: altura } });
-      const page = await context.newPage();
-      page.setDefaultTimeout(20000);
-      await entraNoHospital(page, program.urls['1']);
+      const page = await paginaNoHospital(browser, program.urls['1'], { viewport: { width: largura, height: altura } });
       await escolhe(page, ['02. Ambulatorial-SUS', '02.02. Produção BPA']);
       await page.locator('.orv-tab.orv-active', { hasText: 'Orvalune Amb.' }).waitFor();
       const producao = abaAtiva(page);
@@ -325,26 +345,7 @@ try {
         const onde = `${largura}: ${c.titulo}`;
         await producao.getByLabel(c.rotulo, { exact: true })
           .locator('xpath=ancestor::div[contains(@class,"orv-field")][1]/following-sibling::button[1]').click();
-        await dialogo.getByText(c.titulo).first().waitFor();
-        const busca = dialogo.locator('.orv-form-body input[type=text]:not([readonly])').first();
-        const linhas = dialogo.locator('.orv-grid tbody tr');
-        if (c.tudo) {
-          await dialogo.getByRole('button', { name: 'Pesquisa', exact: true }).click();
-          await linhas.first().waitFor();
-          await page.waitForFunction(() => !document.body.classList.contains('orv-busy'));
-          await confereDialogo(page, `${onde}, lista inteira`, { rola: sigtap });
-        }
-        await busca.fill(c.texto);
-        await dialogo.getByRole('button', { name: 'Pesquisa', exact: true }).click();
-        // Only the rows of what was typed.
-        await page.waitForFunction(({ texto }) => {
-          const w = [...document.querySelectorAll('.orv-overlay.orv-modal .orv-window')].at(-1);
-          const tr = [...w.querySelectorAll('.orv-grid tbody tr')];
-          return tr.length > 0 && tr.every((t) => t.innerText.toUpperCase().includes(texto));
-        }, { texto: c.texto });
-        await confereDialogo(page, `${onde}, "${c.texto}"`);
-        await busca.click();
-        await fechaComEsc(page, c.titulo, onde);
+        await confereBusca(page, c, onde);
       }
       await page.locator('.orv-tab.orv-active', { hasText: 'Orvalune Amb.' }).locator('.orv-tab-close').click();
 
@@ -365,16 +366,12 @@ try {
       await confereDialogo(page, `${largura}: Tipo de Internação`);
       await fechaComEsc(page, '.: Pesquisa Tipo de Internação', `${largura}: Tipo de Internação`);
       await conta.waitFor();
-      await context.close();
+      await page.context().close();
     });
 
     // The lookups of the AIH form's "Equipe Médica", each opened twice: Esc closes the lookup alone.
     await test(`at ${largura} x ${altura} the lookups of the AIH team's dialog fit, filter, scroll and close on Esc`, async () => {
-      const context = await browser.newContext({ viewport: { width: largura, height: altura } });
-      const page = await context.newPage();
-      page.setDefaultTimeout(20000);
-      await entraNoHospital(page, program.urls['1']);
-      const dialogo = page.locator('.orv-overlay.orv-modal .orv-window').last();
+      const page = await paginaNoHospital(browser, program.urls['1'], { viewport: { width: largura, height: altura } });
       await escolhe(page, ['03. Hospitalar-SUS', "03.01. Lançar AIH's"]);
       await page.locator('.orv-tab.orv-active', { hasText: 'Ovl. Internações' }).waitFor();
       const internacoes = abaAtiva(page);
@@ -400,37 +397,16 @@ try {
         for (const vez of [1, 2]) {
           const onde = `${largura}: Equipe Médica, ${c.titulo} (${vez}ª vez)`;
           await cirurgiao.getByRole('button', { name: '...', exact: true }).nth(c.botao).click();
-          await dialogo.getByText(c.titulo).first().waitFor();
-          const busca = dialogo.locator('.orv-form-body input[type=text]:not([readonly])').first();
-          if (c.tudo) {
-            await busca.fill('');
-            await dialogo.getByRole('button', { name: 'Pesquisa', exact: true }).click();
-            await dialogo.locator('.orv-grid tbody tr').first().waitFor();
-            await page.waitForFunction(() => !document.body.classList.contains('orv-busy'));
-            await confereDialogo(page, `${onde}, lista inteira`, { rola: sigtap });
-          }
-          await busca.fill(c.texto);
-          await dialogo.getByRole('button', { name: 'Pesquisa', exact: true }).click();
-          await page.waitForFunction(({ texto }) => {
-            const w = [...document.querySelectorAll('.orv-overlay.orv-modal .orv-window')].at(-1);
-            const tr = [...w.querySelectorAll('.orv-grid tbody tr')];
-            return tr.length > 0 && tr.every((t) => t.innerText.toUpperCase().includes(texto));
-          }, { texto: c.texto });
-          await confereDialogo(page, `${onde}, "${c.texto}"`);
-          await busca.click();
-          await fechaComEsc(page, c.titulo, onde);
+          await confereBusca(page, c, onde);
           // The team's dialog stays, in front again.
           assert.equal(await equipe.count(), 1, `${onde}: Esc fechou a equipe`);
         }
       }
-      await context.close();
+      await page.context().close();
     });
 
     await test(`at ${largura} x ${altura} the CIHA admission form is drawn without overlaps`, async () => {
-      const context = await browser.newContext({ viewport: { width: largura, height: altura } });
-      const page = await context.newPage();
-      page.setDefaultTimeout(20000);
-      await entraNoHospital(page, program.urls['1']);
+      const page = await paginaNoHospital(browser, program.urls['1'], { viewport: { width: largura, height: altura } });
       await escolhe(page, ['04. Convênios', '04.04. Lançar CIHA ']);
       await page.locator('.orv-tab.orv-active', { hasText: 'Lançamento CIHA' }).waitFor();
       const lista = abaAtiva(page);
@@ -448,7 +424,7 @@ try {
       await salvar.scrollIntoViewIfNeeded();
       await salvar.click({ trial: true });
       confere(await geometria(page), 'CIHA');
-      await context.close();
+      await page.context().close();
     });
   }
 

@@ -9,7 +9,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import assert from 'node:assert/strict';
-import { digitaMascara, launchBrowser, runner } from '../../support/browser.mjs';
+import { digitaMascara, launchBrowser, runner, textoDaPrevia } from '../../support/browser.mjs';
 import { escolheNoMenu, paginaNoHospital, startProgram } from '../../support/programa.mjs';
 
 const scratch = mkdtempSync(path.join(tmpdir(), 'orv-pacotes-e2e-'));
@@ -26,20 +26,9 @@ async function mensagem(page, texto) {
   await janela.getByRole('button', { name: 'OK', exact: true }).click();
   await janela.waitFor({ state: 'detached' });
 }
-// The text of the PDF the preview shows, read with pdftotext, without the print time; the preview closes.
+// The text of the PDF the preview shows, without the print time; the preview closes.
 async function textoDoPdf(page) {
-  const visualizar = page.locator('.orv-window', { hasText: 'Visualizar Relatório' }).last();
-  const visor = visualizar.locator('iframe').last();
-  await visor.waitFor();
-  const bytes = await visor.evaluate(async (f) => {
-    const r = await fetch(f.getAttribute('src'));
-    return Array.from(new Uint8Array(await r.arrayBuffer()));
-  });
-  const pdf = path.join(scratch, 'relatorio.pdf');
-  writeFileSync(pdf, Buffer.from(bytes));
-  const texto = execFileSync('pdftotext', ['-layout', pdf, '-']).toString().replace(/[ \t]+/g, ' ');
-  await visualizar.getByRole('button', { name: 'Sair', exact: true }).click();
-  await visualizar.waitFor({ state: 'detached' });
+  const texto = await textoDaPrevia(page.locator('.orv-window', { hasText: 'Visualizar Relatório' }).last());
   return texto.replace(/\d\d\/\d\d\/\d{4} \d\d:\d\d:\d\d/g, '');
 }
 // "MM/YYYY" of the month before today's: the demo's last BPA closing.

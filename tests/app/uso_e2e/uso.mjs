@@ -12,7 +12,7 @@ import { randomBytes } from 'node:crypto';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import assert from 'node:assert/strict';
-import { digitaMascara, downloadContents, launchBrowser, runner } from '../../support/browser.mjs';
+import { digitaMascara, downloadContents, launchBrowser, runner, textoDaPrevia } from '../../support/browser.mjs';
 import {
   abaAtiva as aba, escolheNoMenu as escolhe, paginaNoHospital, pesquisaResumoConvenio, startProgram,
 } from '../../support/programa.mjs';
@@ -35,22 +35,8 @@ const browser = await launchBrowser();
 const program = await startProgram(process.env.ORV_PROGRAM, { prefix: 'orv-uso-e2e-' });
 const { test, finish } = runner();
 
-// The text of the PDF the preview shows, read with pdftotext; the preview is closed.
-async function textoDoPdf(page) {
-  const visualizar = page.locator('.orv-window', { hasText: 'Visualizar Relatório' }).last();
-  const visor = visualizar.locator('iframe').last();
-  await visor.waitFor();
-  const bytes = await visor.evaluate(async (f) => {
-    const r = await fetch(f.getAttribute('src'));
-    return Array.from(new Uint8Array(await r.arrayBuffer()));
-  });
-  const pdf = path.join(scratch, 'relatorio.pdf');
-  writeFileSync(pdf, Buffer.from(bytes));
-  const texto = execFileSync('pdftotext', ['-layout', pdf, '-']).toString().replace(/[ \t]+/g, ' ');
-  await visualizar.getByRole('button', { name: 'Sair', exact: true }).click();
-  await visualizar.waitFor({ state: 'detached' });
-  return texto;
-}
+// The text of the PDF the preview shows; the preview is closed.
+const textoDoPdf = (page) => textoDaPrevia(page.locator('.orv-window', { hasText: 'Visualizar Relatório' }).last());
 
 // A new page in its own session, entered in the hospital; `ops` collects the server's operations.
 function novaPagina() {

@@ -5,7 +5,7 @@
 // surgical team typed on the realised procedures, its split shown in the grid and stored by the save; a daily
 // entry imported twice asks the second time, and a row taken back by double click makes the save ask.
 import assert from 'node:assert/strict';
-import { launchBrowser, runner, startServer } from '../../support/browser.mjs';
+import { launchBrowser, paginaDeTeste, runner, startServer } from '../../support/browser.mjs';
 
 const browser = await launchBrowser();
 const { test, finish } = runner();
@@ -15,10 +15,7 @@ const janela = (page) => page.locator('.orv-overlay.orv-modal .orv-window').last
 
 try {
   server = await startServer(process.env.ORV_E2E_SERVER);
-  const context = await browser.newContext();
-  const page = await context.newPage();
-  page.setDefaultTimeout(15000);
-  await page.goto(`${server.url}?user=teste`);
+  const page = await paginaDeTeste(browser, server.url);
   await page.getByRole('button', { name: 'Abrir internação', exact: true }).waitFor();
 
   const aba = (form, titulo) => form.locator('.orv-tab-caption', { hasText: titulo }).click();

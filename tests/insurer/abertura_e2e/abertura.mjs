@@ -3,7 +3,7 @@
 // the daily-rate line, the blood count and the dispensed drug valued, the user completes the guide header
 // and saves, and the row reopened brings the same launches and totals back.
 import assert from 'node:assert/strict';
-import { launchBrowser, runner, startServer } from '../../support/browser.mjs';
+import { launchBrowser, paginaDeTeste, runner, startServer } from '../../support/browser.mjs';
 
 const browser = await launchBrowser();
 const { test, finish } = runner();
@@ -36,10 +36,7 @@ async function lancamentos(conta) {
 
 try {
   server = await startServer(process.env.ORV_E2E_SERVER);
-  const context = await browser.newContext();
-  const page = await context.newPage();
-  page.setDefaultTimeout(15000);
-  await page.goto(`${server.url}?user=teste`);
+  const page = await paginaDeTeste(browser, server.url);
   await page.getByText('Usuário: ').waitFor();
 
   await test('a summary row without an account starts it with its launches, saves and reopens', async () => {

@@ -2,7 +2,7 @@
 // an admission account, the character of the admission picked from its list shows its text, and the
 // save reports the account saved and closes the form.
 import assert from 'node:assert/strict';
-import { launchBrowser, runner, startServer } from '../../support/browser.mjs';
+import { launchBrowser, paginaDeTeste, runner, startServer } from '../../support/browser.mjs';
 
 const browser = await launchBrowser();
 const { test, finish } = runner();
@@ -12,10 +12,7 @@ const janela = (page) => page.locator('.orv-overlay.orv-modal .orv-window').last
 
 try {
   server = await startServer(process.env.ORV_E2E_SERVER);
-  const context = await browser.newContext();
-  const page = await context.newPage();
-  page.setDefaultTimeout(15000);
-  await page.goto(`${server.url}?user=teste`);
+  const page = await paginaDeTeste(browser, server.url);
   await page.getByRole('button', { name: 'Abrir conta', exact: true }).waitFor();
 
   await test('the character picked shows its text and the account saves', async () => {

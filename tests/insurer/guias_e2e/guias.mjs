@@ -3,18 +3,11 @@
 // guide, each PDF read with pdftotext. The summary lists the procedures without the fee, the fee guide the
 // fee, and their totals add up to the account's general total, billed once.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, writeFileSync } from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
-import { SKIP, digitaMascara, launchBrowser, runner, startServer } from '../../support/browser.mjs';
+import {
+  digitaMascara, exigePdftotext, launchBrowser, paginaDeTeste, runner, startServer, textoDaPrevia,
+} from '../../support/browser.mjs';
 
-try {
-  execFileSync('pdftotext', ['-v'], { stdio: 'ignore' });
-} catch {
-  console.log('pdftotext is missing');
-  process.exit(SKIP);
-}
+exigePdftotext();
 
 const browser = await launchBrowser();
 const { test, finish } = runner();
@@ -23,23 +16,6 @@ let server = null;
 const janela = (page) => page.locator('.orv-overlay.orv-modal .orv-window').last();
 const valor = String.raw`\d{1,3}(?:\.\d{3})*,\d\d`;
 const numero = (t) => Number(t.replace(/\./g, '').replace(',', '.'));
-
-// The text of the PDF the preview shows, read with pdftotext; the preview is closed.
-async function textoDoPdf(page) {
-  const visor = page.locator('iframe.orv-frame').last();
-  await visor.waitFor();
-  const bytes = await visor.evaluate(async (f) => {
-    const r = await fetch(f.getAttribute('src'));
-    return Array.from(new Uint8Array(await r.arrayBuffer()));
-  });
-  const dir = mkdtempSync(path.join(os.tmpdir(), 'orv-guia-'));
-  const pdf = path.join(dir, 'guia.pdf');
-  writeFileSync(pdf, Buffer.from(bytes));
-  const texto = execFileSync('pdftotext', ['-layout', pdf, '-']).toString().replace(/[ \t]+/g, ' ');
-  await janela(page).getByRole('button', { name: 'Sair', exact: true }).click();
-  await visor.waitFor({ state: 'detached' });
-  return texto;
-}
 
 // A guide form of "05.03. Convênios" for account 1 of 03/2025: the text of its PDF.
 async function imprime(page, item, titulo) {
@@ -53,7 +29,7 @@ async function imprime(page, item, titulo) {
   await form.getByLabel('De', { exact: true }).fill('1');
   await form.getByLabel('Até', { exact: true }).fill('1');
   await form.getByRole('button', { name: 'Imprimir', exact: true }).click();
-  const texto = await textoDoPdf(page);
+  const texto = await textoDaPrevia(janela(page));
   await form.getByRole('button', { name: 'Cancelar', exact: true }).click();
   await form.waitFor({ state: 'detached' });
   return texto;
@@ -61,10 +37,7 @@ async function imprime(page, item, titulo) {
 
 try {
   server = await startServer(process.env.ORV_E2E_SERVER);
-  const context = await browser.newContext();
-  const page = await context.newPage();
-  page.setDefaultTimeout(15000);
-  await page.goto(`${server.url}?user=teste`);
+  const page = await paginaDeTeste(browser, server.url);
   await page.getByText('Usuário: ').waitFor();
 
   await test('the summary and the fee guide bill the account once', async () => {

@@ -4,7 +4,7 @@
 // typed quantity, Down), Backspace empties the product cell and Delete removes the line; the totals panel
 // follows each step.
 import assert from 'node:assert/strict';
-import { launchBrowser, runner, startServer } from '../../support/browser.mjs';
+import { launchBrowser, paginaDeTeste, runner, startServer } from '../../support/browser.mjs';
 
 const browser = await launchBrowser();
 const { test, finish } = runner();
@@ -14,10 +14,7 @@ const janela = (page) => page.locator('.orv-overlay.orv-modal .orv-window').last
 
 try {
   server = await startServer(process.env.ORV_E2E_SERVER);
-  const context = await browser.newContext();
-  const page = await context.newPage();
-  page.setDefaultTimeout(15000);
-  await page.goto(`${server.url}?user=teste`);
+  const page = await paginaDeTeste(browser, server.url);
   await page.getByRole('button', { name: 'Abrir conta', exact: true }).waitFor();
 
   const total = (rotulo) => page.getByLabel(rotulo, { exact: true }).inputValue();

@@ -2,7 +2,7 @@
 // entry, "Pesquisa" lists the admission discharged today with its account, "Lançar/Abrir Conta" opens that
 // account in the account form, the save reports it and the list is searched again.
 import assert from 'node:assert/strict';
-import { launchBrowser, runner, startServer } from '../../support/browser.mjs';
+import { launchBrowser, paginaDeTeste, runner, startServer } from '../../support/browser.mjs';
 
 const browser = await launchBrowser();
 const { test, finish } = runner();
@@ -12,10 +12,7 @@ const janela = (page) => page.locator('.orv-overlay.orv-modal .orv-window').last
 
 try {
   server = await startServer(process.env.ORV_E2E_SERVER);
-  const context = await browser.newContext();
-  const page = await context.newPage();
-  page.setDefaultTimeout(15000);
-  await page.goto(`${server.url}?user=teste`);
+  const page = await paginaDeTeste(browser, server.url);
   await page.getByText('Usuário: ').waitFor();
 
   await test('the menu opens the summary, whose row opens its account', async () => {

@@ -5,7 +5,7 @@
 // record; and a psychosocial sheet from "02.04. Produção RAAS". Each path ends with the list searched
 // again, the cursor on its line.
 import assert from 'node:assert/strict';
-import { digitaMascara, launchBrowser, runner, startServer } from '../../support/browser.mjs';
+import { digitaMascara, launchBrowser, paginaDeTeste, runner, startServer } from '../../support/browser.mjs';
 
 const browser = await launchBrowser();
 const { test, finish } = runner();
@@ -15,10 +15,7 @@ const janela = (page) => page.locator('.orv-overlay.orv-modal .orv-window').last
 
 try {
   server = await startServer(process.env.ORV_E2E_SERVER);
-  const context = await browser.newContext();
-  const page = await context.newPage();
-  page.setDefaultTimeout(15000);
-  await page.goto(`${server.url}?user=teste`);
+  const page = await paginaDeTeste(browser, server.url);
   await page.getByText('Usuário: ').waitFor();
 
   const abreLista = async (item, aba) => {

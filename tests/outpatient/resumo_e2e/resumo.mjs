@@ -3,7 +3,7 @@
 // " TP" and tick columns and the CBO cell of the sheet without CBO in red, a professional filters the
 // list, and "Lista" opens the preview.
 import assert from 'node:assert/strict';
-import { digitaMascara, launchBrowser, runner, startServer } from '../../support/browser.mjs';
+import { digitaMascara, launchBrowser, paginaDeTeste, runner, startServer } from '../../support/browser.mjs';
 
 const browser = await launchBrowser();
 const { test, finish } = runner();
@@ -13,10 +13,7 @@ const VERMELHO = 'rgb(255, 0, 0)';
 
 try {
   server = await startServer(process.env.ORV_E2E_SERVER);
-  const context = await browser.newContext();
-  const page = await context.newPage();
-  page.setDefaultTimeout(15000);
-  await page.goto(`${server.url}?user=teste`);
+  const page = await paginaDeTeste(browser, server.url);
   await page.getByText('Usuário: ').waitFor();
 
   await test('the menu opens the list, which shows the kind, the ticks and a red cell', async () => {

@@ -2,7 +2,7 @@
 // "Alterar", BRUNO added through the patient search, marked family head with F4 and saved; opened again,
 // his row is drawn teal and the household's head is his number.
 import assert from 'node:assert/strict';
-import { launchBrowser, runner, startServer } from '../../support/browser.mjs';
+import { launchBrowser, paginaDeTeste, runner, startServer } from '../../support/browser.mjs';
 
 const browser = await launchBrowser();
 const { test, finish } = runner();
@@ -13,10 +13,7 @@ const TEAL = 'rgb(0, 128, 128)';
 
 try {
   server = await startServer(process.env.ORV_E2E_SERVER);
-  const context = await browser.newContext();
-  const page = await context.newPage();
-  page.setDefaultTimeout(15000);
-  await page.goto(`${server.url}?user=teste`);
+  const page = await paginaDeTeste(browser, server.url);
   await page.getByRole('button', { name: 'Família', exact: true }).waitFor();
 
   await test('a member added through the patient search and marked head is saved as the family head', async () => {

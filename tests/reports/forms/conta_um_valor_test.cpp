@@ -11,6 +11,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "billing/u_dm_ovlu.h"
@@ -23,10 +24,6 @@
 #include "tests/support/temp_dir.h"
 #include "tests/tiss/guia_teste.h"
 #include "tiss/u_gerador_tiss.h"
-#include "tiss/u_guia_consulta.h"
-#include "tiss/u_guia_honorarios.h"
-#include "tiss/u_guia_resumo_internacao.h"
-#include "tiss/u_guia_sp_sadt.h"
 #include "tiss/u_lista_contas_tiss.h"
 
 namespace orv {
@@ -58,40 +55,6 @@ const char* const kFixtureContaUmValorTest[] = {
     "'SERINGA 5ML', 'UN', 'T', '90000002')",
     // The second unit prints a CNES with leading zeros.
     "UPDATE CADUNI SET CNES = 990022 WHERE CD_UNIDADE = 2",
-    "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, APRESENTACAO, DT_INTERNA, "
-    "HR_INTERNA, "
-    "DT_SAIDA, HR_SAIDA, CD_CARATER_INTERNA, CD_CLINICA, CD_CONVENIO, CD_PLANO, ID_PROCED, ID_PROCED_REA, "
-    "CD_CID_PRINC, "
-    "CD_MEDICO_SOLIC, CD_MEDICO_RESPONSAVEL, CD_MEDICO_ALTA, FLG_REAPRESENTACAO) VALUES (91, 1, 91, 2, NULL, "
-    "'2025-03-10', '14:20', '2025-03-13', '09:00', '02', '03', 3, 'APARTAMENTO', 8, 8, 'J18.9', '1002', '1002', "
-    "'1002', "
-    "'N')",
-    "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, APRESENTACAO, DT_INTERNA, "
-    "HR_INTERNA, "
-    "DT_SAIDA, HR_SAIDA, CD_CARATER_INTERNA, CD_CLINICA, CD_CONVENIO, CD_PLANO, ID_PROCED, ID_PROCED_REA, "
-    "CD_CID_PRINC, "
-    "CD_MEDICO_SOLIC, CD_MEDICO_RESPONSAVEL, CD_MEDICO_ALTA, FLG_REAPRESENTACAO) VALUES (94, 1, 94, 2, NULL, "
-    "'2025-03-10', '14:20', '2025-03-13', '09:00', '02', '03', 3, 'APARTAMENTO', 8, 8, 'J18.9', '1002', '1002', "
-    "'1002', "
-    "'N')",
-    "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, APRESENTACAO, DT_INTERNA, "
-    "HR_INTERNA, "
-    "DT_SAIDA, HR_SAIDA, CD_CARATER_INTERNA, CD_CLINICA, CD_CONVENIO, CD_PLANO, ID_PROCED, ID_PROCED_REA, "
-    "CD_CID_PRINC, "
-    "CD_MEDICO_SOLIC, CD_MEDICO_RESPONSAVEL, CD_MEDICO_ALTA, FLG_REAPRESENTACAO) VALUES (96, 2, 96, 2, NULL, "
-    "'2025-03-10', '14:20', '2025-03-13', '09:00', '02', '03', 3, 'APARTAMENTO', 8, 8, 'J18.9', '1002', '1002', "
-    "'1002', "
-    "'N')",
-    "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, APRESENTACAO, DT_INTERNA, "
-    "HR_INTERNA, DT_SAIDA, HR_SAIDA, CD_CARATER_INTERNA, CD_CLINICA, CD_CONVENIO, CD_PLANO, ID_PROCED, ID_PROCED_REA, "
-    "CD_CID_PRINC, CD_MEDICO_SOLIC, CD_MEDICO_RESPONSAVEL, CD_MEDICO_ALTA, FLG_REAPRESENTACAO) VALUES (98, 1, 98, 2, "
-    "NULL, '2025-03-10', '14:20', '2025-03-13', '09:00', '02', '03', 3, 'APARTAMENTO', 8, 8, 'J18.9', '1002', '1002', "
-    "'1002', 'N')",
-    "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, APRESENTACAO, DT_INTERNA, "
-    "HR_INTERNA, DT_SAIDA, HR_SAIDA, CD_CARATER_INTERNA, CD_CLINICA, CD_CONVENIO, CD_PLANO, ID_PROCED, ID_PROCED_REA, "
-    "CD_CID_PRINC, CD_MEDICO_SOLIC, CD_MEDICO_RESPONSAVEL, CD_MEDICO_ALTA, FLG_REAPRESENTACAO) VALUES (99, 1, 99, 2, "
-    "NULL, '2025-03-10', '14:20', '2025-03-13', '09:00', '02', '03', 3, 'APARTAMENTO', 8, 8, 'J18.9', '1002', '1002', "
-    "'1002', 'N')",
     "INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, NMATRICULA, DATA, HORA, IDADE, CD_TIPO_ATEND, CD_CARATER_ATEND, "
     "CD_ESPEC, CD_MEDICO, CD_CONVENIO) VALUES (1, 92, 2, '2025-03-11', '08:30', 67, '02', '01', '001', '1002', 3)",
     "INSERT INTO SADT (CD_UNIDADE, NFICHA, NMATRICULA, DATA, HORA, IDADE, CD_CARATER_ATEND, CD_MEDICO, CD_ESPEC, "
@@ -140,6 +103,15 @@ const Conta kContas[] = {
 void CriaContas(auto& att, auto& tx) {
   for (const Conta& c : kContas) {
     const std::string n = std::to_string(c.numero);
+    // An admission's account: its admission of 10/03 to 13/03/2025, alike for every account.
+    if (std::string_view(c.atendimento) == "ID_INTERNACAO")
+      att.Execute(tx,
+                  "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, APRESENTACAO, "
+                  "DT_INTERNA, HR_INTERNA, DT_SAIDA, HR_SAIDA, CD_CARATER_INTERNA, CD_CLINICA, CD_CONVENIO, CD_PLANO, "
+                  "ID_PROCED, ID_PROCED_REA, CD_CID_PRINC, CD_MEDICO_SOLIC, CD_MEDICO_RESPONSAVEL, CD_MEDICO_ALTA, "
+                  "FLG_REAPRESENTACAO) VALUES (?, ?, ?, 2, NULL, '2025-03-10', '14:20', '2025-03-13', '09:00', '02', "
+                  "'03', 3, 'APARTAMENTO', 8, 8, 'J18.9', '1002', '1002', '1002', 'N')",
+                  {c.chave, c.unidade, c.chave});
     att.Execute(tx, "INSERT INTO CONTAS (CD_CONTA, APRESENTACAO, DT_CONTA, " + std::string(c.atendimento) +
                         ", CD_UNIDADE, NMATRICULA, CD_CONVENIO, CD_PLANO, CD_GUIA_SOLICITACAO, DT_AUTORIZACAO, "
                         "SENHA_AUTORIZACAO, CD_CARATER_INTERNA_TISS, CD_TIPO_INTER, CD_REGIME_INTER, "
@@ -300,37 +272,33 @@ Decimal Xml(pugi::xml_node no, const std::string& caminho) {
 class ContaUmValor : public test::FormRelatorio {
  protected:
   static void SetUpTestSuite() {
-    main_ = new test::TestDatabase(schema::DatabaseKind::Main, true);
-    log_ = new test::TestDatabase(schema::DatabaseKind::Log);
-    auto att = main_->Open();
-    for (const auto& [nome, texto] : schema::BillingDemoScripts()) schema::ApplyScript(*att, texto);
-    auto tx = att->Start();
-    for (const char* sql : kFixtureContaUmValorTest) att->Execute(*tx, sql);
-    CriaContas(*att, *tx);
-    // An admission stored the old way that no printout has touched, for the clerk to save.
-    att->Execute(
-        *tx,
-        "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, DT_INTERNA, HR_INTERNA, "
-        "DT_SAIDA, HR_SAIDA, CD_CARATER_INTERNA, CD_CLINICA, CD_CONVENIO, CD_PLANO, ID_PROCED, ID_PROCED_REA, "
-        "CD_CID_PRINC, CD_MEDICO_SOLIC, CD_MEDICO_RESPONSAVEL, CD_MEDICO_ALTA, FLG_REAPRESENTACAO) VALUES (111, "
-        "1, 111, 2, '2025-03-10', '14:20', '2025-03-13', '09:00', '02', '03', 3, 'APARTAMENTO', 8, 8, "
-        "'J18.9', '1002', '1002', '1002', 'N')");
-    att->Execute(*tx,
-                 "INSERT INTO CONTAS (CD_CONTA, APRESENTACAO, DT_CONTA, ID_INTERNACAO, CD_UNIDADE, NMATRICULA, "
-                 "CD_CONVENIO, CD_PLANO, CD_GUIA_SOLICITACAO, DT_AUTORIZACAO, SENHA_AUTORIZACAO, "
-                 "CD_CARATER_INTERNA_TISS, CD_TIPO_INTER, CD_REGIME_INTER, CD_TISS_MOTIVO_SAIDA, "
-                 "CD_TISS_TIPO_SAIDA, CD_TISS_TIPO_ATEND, CD_INDICA_ACIDENTE, CD_CID1, TOTAL_PROCEDIMENTO, "
-                 "TOTAL_HONORARIO, TOTAL_GERAL) SELECT 9111, APRESENTACAO, DT_CONTA, 111, CD_UNIDADE, "
-                 "NMATRICULA, CD_CONVENIO, CD_PLANO, 'G9111', DT_AUTORIZACAO, 'S9111', CD_CARATER_INTERNA_TISS, "
-                 "CD_TIPO_INTER, CD_REGIME_INTER, CD_TISS_MOTIVO_SAIDA, CD_TISS_TIPO_SAIDA, CD_TISS_TIPO_ATEND, "
-                 "CD_INDICA_ACIDENTE, CD_CID1, 850, 350, 1200 FROM CONTAS WHERE CD_CONTA = 9101");
-    att->Execute(*tx,
-                 "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, "
-                 "QTD_SOLIC, QTD_REAL, VALOR_UNIT, VALOR_TOTAL, CD_MEDICO, CD_GRAU_PARTICIPACAO, CD_VIA, "
-                 "CD_TECNICA) SELECT 9111, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, QTD_SOLIC, "
-                 "QTD_REAL, VALOR_UNIT, VALOR_TOTAL, CD_MEDICO, CD_GRAU_PARTICIPACAO, CD_VIA, CD_TECNICA FROM "
-                 "CONTAS_LANCTOS WHERE CD_CONTA = 9101");
-    tx->Commit();
+    CriaBancos(true, [](db::Attachment& att, db::Transaction& tx) {
+      for (const char* sql : kFixtureContaUmValorTest) att.Execute(tx, sql);
+      CriaContas(att, tx);
+      // An admission stored the old way that no printout has touched, for the clerk to save.
+      att.Execute(
+          tx,
+          "INSERT INTO INTERNACAO (ID_INTERNACAO, CD_UNIDADE, CD_INTERNACAO, NMATRICULA, DT_INTERNA, HR_INTERNA, "
+          "DT_SAIDA, HR_SAIDA, CD_CARATER_INTERNA, CD_CLINICA, CD_CONVENIO, CD_PLANO, ID_PROCED, ID_PROCED_REA, "
+          "CD_CID_PRINC, CD_MEDICO_SOLIC, CD_MEDICO_RESPONSAVEL, CD_MEDICO_ALTA, FLG_REAPRESENTACAO) VALUES (111, "
+          "1, 111, 2, '2025-03-10', '14:20', '2025-03-13', '09:00', '02', '03', 3, 'APARTAMENTO', 8, 8, "
+          "'J18.9', '1002', '1002', '1002', 'N')");
+      att.Execute(tx,
+                  "INSERT INTO CONTAS (CD_CONTA, APRESENTACAO, DT_CONTA, ID_INTERNACAO, CD_UNIDADE, NMATRICULA, "
+                  "CD_CONVENIO, CD_PLANO, CD_GUIA_SOLICITACAO, DT_AUTORIZACAO, SENHA_AUTORIZACAO, "
+                  "CD_CARATER_INTERNA_TISS, CD_TIPO_INTER, CD_REGIME_INTER, CD_TISS_MOTIVO_SAIDA, "
+                  "CD_TISS_TIPO_SAIDA, CD_TISS_TIPO_ATEND, CD_INDICA_ACIDENTE, CD_CID1, TOTAL_PROCEDIMENTO, "
+                  "TOTAL_HONORARIO, TOTAL_GERAL) SELECT 9111, APRESENTACAO, DT_CONTA, 111, CD_UNIDADE, "
+                  "NMATRICULA, CD_CONVENIO, CD_PLANO, 'G9111', DT_AUTORIZACAO, 'S9111', CD_CARATER_INTERNA_TISS, "
+                  "CD_TIPO_INTER, CD_REGIME_INTER, CD_TISS_MOTIVO_SAIDA, CD_TISS_TIPO_SAIDA, CD_TISS_TIPO_ATEND, "
+                  "CD_INDICA_ACIDENTE, CD_CID1, 850, 350, 1200 FROM CONTAS WHERE CD_CONTA = 9101");
+      att.Execute(tx,
+                  "INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, "
+                  "QTD_SOLIC, QTD_REAL, VALOR_UNIT, VALOR_TOTAL, CD_MEDICO, CD_GRAU_PARTICIPACAO, CD_VIA, "
+                  "CD_TECNICA) SELECT 9111, CD_ITEM, DATA, HR_INI, HR_FIM, CD_TISS_TABELA, ID_PROCED, QTD_SOLIC, "
+                  "QTD_REAL, VALOR_UNIT, VALOR_TOTAL, CD_MEDICO, CD_GRAU_PARTICIPACAO, CD_VIA, CD_TECNICA FROM "
+                  "CONTAS_LANCTOS WHERE CD_CONTA = 9101");
+    });
   }
   // A report form printed for one account, its text with blanks collapsed ("" when nothing printed).
   // `ate`: the last account of the range (0: `conta` alone).
@@ -380,33 +348,17 @@ class ContaUmValor : public test::FormRelatorio {
     recusas.clear();
     c_->Run([&] {
       dm().AbreUnidadeAtual(unidade);
-      data::TClientDataSet contas("cdsContas"), procr("cdsProcR"), honorarios("cdsHonorarios");
       TFiltroContasTiss filtro;
       filtro.unidade = unidade;
       filtro.convenio = 3;
       filtro.apresentacao = "03/2025";
       filtro.conta = conta;
       filtro.nao_enviadas = false;  // a sent lot is generated again
-      std::vector<data::TParam> params;
-      const std::string sql = SqlContasTiss(filtro, params);
-      dm().AbreConsulta(contas, sql, params);
-      TContextoTiss ctx;
-      ctx.dm = &dm();
-      ctx.calcula_hash = [](const std::string& s) { return dmOvlu().CalcHASH(s); };
-      ctx.contas = &contas;
-      ctx.procr = &procr;
-      ctx.honorarios = &honorarios;
-      ctx.pasta = pasta_.path();
-      ctx.municipio_unidade = "3199990";
-      ctx.faturar_fa_servico = !consulta;  // the sheet's launches go out in an SP/SADT guide
-      TRotinasGuia rotinas;
-      rotinas.internacao = GuiaResumoInternacaoTiss;
-      rotinas.sp_sadt = GuiaSpSadtTiss;
-      rotinas.consulta = GuiaConsultaTiss;
-      rotinas.honorarios = GuiaHonorariosTiss;
-      r = GeraTiss(v, ctx, rotinas);
+      int contas = 0;
+      // Unless `consulta`, the sheet's launches go out in an SP/SADT guide.
+      r = test::GeraTissTeste(v, filtro, pasta_.path(), "3199990", !consulta, &contas);
       if (r.lotes.empty()) {
-        recusas = "nenhum lote de " + std::to_string(contas.RecordCount()) + " contas";
+        recusas = "nenhum lote de " + std::to_string(contas) + " contas";
         for (int s : r.sem_guia) recusas += "; sem guia " + std::to_string(s);
         for (const std::string& a : r.avisos) recusas += "; " + a;
         recusas += "\n";

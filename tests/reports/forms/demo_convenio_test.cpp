@@ -17,10 +17,6 @@
 #include "tests/support/temp_dir.h"
 #include "tests/tiss/guia_teste.h"
 #include "tiss/u_gerador_tiss.h"
-#include "tiss/u_guia_consulta.h"
-#include "tiss/u_guia_honorarios.h"
-#include "tiss/u_guia_resumo_internacao.h"
-#include "tiss/u_guia_sp_sadt.h"
 #include "tiss/u_lista_contas_tiss.h"
 
 namespace orv {
@@ -31,15 +27,11 @@ namespace {
 class DemoConvenio : public test::FormRelatorio {
  protected:
   static void SetUpTestSuite() {
-    main_ = new test::TestDatabase(schema::DatabaseKind::Main, true);
-    log_ = new test::TestDatabase(schema::DatabaseKind::Log);
-    auto att = main_->Open();
-    for (const auto& [nome, texto] : schema::BillingDemoScripts()) schema::ApplyScript(*att, texto);
     // The month and the authorisation the clerk types in the guide header before the account is billed.
-    auto tx = att->Start();
-    att->Execute(*tx, "UPDATE CONTAS SET APRESENTACAO = '03/2025', CD_GUIA_SOLICITACAO = '9001', "
+    CriaBancos(true, [](db::Attachment& att, db::Transaction& tx) {
+      att.Execute(tx, "UPDATE CONTAS SET APRESENTACAO = '03/2025', CD_GUIA_SOLICITACAO = '9001', "
                       "DT_AUTORIZACAO = CURRENT_DATE - 3, SENHA_AUTORIZACAO = 'S9001' WHERE CD_CONTA = 1");
-    tx->Commit();
+    });
   }
   std::string Imprime(const char* classe, const char* foco, bool contas) {
     Abre(classe, foco);
@@ -129,28 +121,11 @@ TEST_F(DemoConvenio, TheDemoAdmissionShowsOneSetOfFiguresEverywhere) {
   ASSERT_NE(versao, nullptr);
   TResultadoTiss r;
   c_->Run([&] {
-    data::TClientDataSet contas("cdsContas"), procr("cdsProcR"), honorarios("cdsHonorarios");
     TFiltroContasTiss filtro;
     filtro.unidade = 1;
     filtro.convenio = 3;
     filtro.apresentacao = "03/2025";
-    std::vector<data::TParam> params;
-    const std::string sql = SqlContasTiss(filtro, params);
-    dm().AbreConsulta(contas, sql, params);
-    TContextoTiss ctx;
-    ctx.dm = &dm();
-    ctx.calcula_hash = [](const std::string& s) { return dmOvlu().CalcHASH(s); };
-    ctx.contas = &contas;
-    ctx.procr = &procr;
-    ctx.honorarios = &honorarios;
-    ctx.pasta = pasta.path();
-    ctx.municipio_unidade = "3199990";
-    TRotinasGuia rotinas;
-    rotinas.internacao = GuiaResumoInternacaoTiss;
-    rotinas.sp_sadt = GuiaSpSadtTiss;
-    rotinas.consulta = GuiaConsultaTiss;
-    rotinas.honorarios = GuiaHonorariosTiss;
-    r = GeraTiss(*versao, ctx, rotinas);
+    r = test::GeraTissTeste(*versao, filtro, pasta.path(), "3199990");
   });
   ASSERT_EQ(r.erro, "");
   std::string recusas;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,11 +29,20 @@ class FormRelatorio : public ::testing::Test {
   // Fresh main (with the demo rows) and log databases, `fixture` run on the main one.
   template <size_t N>
   static void CriaBancos(const char* const (&fixture)[N]) {
+    CriaBancos(false, [&](db::Attachment& att, db::Transaction& tx) {
+      for (const char* sql : fixture) att.Execute(tx, sql);
+    });
+  }
+  // Fresh main (with the demo rows, and the billing demo's where `faturamento`) and log databases;
+  // `preenche` adds the suite's rows to the main one in one transaction.
+  static void CriaBancos(bool faturamento, const std::function<void(db::Attachment&, db::Transaction&)>& preenche) {
     main_ = new test::TestDatabase(schema::DatabaseKind::Main, true);
     log_ = new test::TestDatabase(schema::DatabaseKind::Log);
     auto att = main_->Open();
+    if (faturamento)
+      for (const auto& [nome, texto] : schema::BillingDemoScripts()) schema::ApplyScript(*att, texto);
     auto tx = att->Start();
-    for (const char* sql : fixture) att->Execute(*tx, sql);
+    preenche(*att, *tx);
     tx->Commit();
   }
   static void TearDownTestSuite() {

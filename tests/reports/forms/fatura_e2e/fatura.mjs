@@ -4,18 +4,11 @@
 // procedure picked by its search (only that procedure's sheet printed), and the procedures performed by
 // patient with the patient picked by its search.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, writeFileSync } from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
-import { SKIP, digitaMascara, launchBrowser, runner, startServer } from '../../../support/browser.mjs';
+import {
+  digitaMascara, exigePdftotext, launchBrowser, paginaDeTeste, runner, startServer, textoDaPrevia,
+} from '../../../support/browser.mjs';
 
-try {
-  execFileSync('pdftotext', ['-v'], { stdio: 'ignore' });
-} catch {
-  console.log('pdftotext is missing');
-  process.exit(SKIP);
-}
+exigePdftotext();
 
 const browser = await launchBrowser();
 const { test, finish } = runner();
@@ -23,29 +16,9 @@ let server = null;
 
 const janela = (page) => page.locator('.orv-overlay.orv-modal .orv-window').last();
 
-// The text of the PDF the preview shows, read with pdftotext; the preview is closed.
-async function textoDoPdf(page) {
-  const visor = page.locator('iframe.orv-frame').last();
-  await visor.waitFor();
-  const bytes = await visor.evaluate(async (f) => {
-    const r = await fetch(f.getAttribute('src'));
-    return Array.from(new Uint8Array(await r.arrayBuffer()));
-  });
-  const dir = mkdtempSync(path.join(os.tmpdir(), 'orv-relatorio-'));
-  const pdf = path.join(dir, 'relatorio.pdf');
-  writeFileSync(pdf, Buffer.from(bytes));
-  const texto = execFileSync('pdftotext', ['-layout', pdf, '-']).toString().replace(/[ \t]+/g, ' ');
-  await janela(page).getByRole('button', { name: 'Sair', exact: true }).click();
-  await visor.waitFor({ state: 'detached' });
-  return texto;
-}
-
 try {
   server = await startServer(process.env.ORV_E2E_SERVER);
-  const context = await browser.newContext();
-  const page = await context.newPage();
-  page.setDefaultTimeout(15000);
-  await page.goto(`${server.url}?user=teste`);
+  const page = await paginaDeTeste(browser, server.url);
   await page.getByText('Usuário: ').waitFor();
 
   await test('the invoice of the ticked unit is printed from the menu', async () => {
@@ -66,7 +39,7 @@ try {
     await page.waitForFunction(() => [...document.querySelectorAll('.orv-grid tbody tr')]
       .some((tr) => tr.textContent.includes('UBS JARDIM') && tr.querySelector('img[src*="desmarcado"]')));
     await form.getByRole('button', { name: 'Imprimir', exact: true }).click();
-    const texto = await textoDoPdf(page);
+    const texto = await textoDaPrevia(janela(page));
     assert.match(texto, /PRODUÇÃO CONSOLIDADA/);
     assert.match(texto, /TOTAL GERAL 56,85/);
     assert.doesNotMatch(texto, /225125 050/);
@@ -92,7 +65,7 @@ try {
     await busca.getByText('.: Pesquisa Procedimento').waitFor({ state: 'detached' });
     await page.waitForFunction(() => [...document.querySelectorAll('input')].some((i) => i.value === '0301010072'));
     await form.getByRole('button', { name: 'Imprimir', exact: true }).click();
-    const texto = await textoDoPdf(page);
+    const texto = await textoDaPrevia(janela(page));
     assert.match(texto, /PRODUÇÃO ANALÍTICA/);
     assert.match(texto, /JOANA DA SILVA/);
     assert.doesNotMatch(texto, /MARCOS PEREIRA/);
@@ -123,7 +96,7 @@ try {
     await busca.getByText('.: Pesquisando Paciente - Matrícula').waitFor({ state: 'detached' });
     await page.waitForFunction(() => [...document.querySelectorAll('input')].some((i) => i.value === 'LUCAS PROCEDIMENTO'));
     await form.getByRole('button', { name: 'Imprimir', exact: true }).click();
-    const texto = await textoDoPdf(page);
+    const texto = await textoDaPrevia(janela(page));
     assert.match(texto, /Relação de Procedimentos por Paciente - Período: .* - Analítico/);
     assert.match(texto, /Paciente: 9403-LUCAS PROCEDIMENTO/);
     assert.match(texto, /9403 LUCAS PROCEDIMENTO Soma 1 10,00/);
