@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { launchBrowser, runner } from '../../support/browser.mjs';
 import {
-  abaAtiva as aba, escolheNoMenu as escolhe, paginaNoHospital, startProgram,
+  abaAtiva as aba, escolheNoMenu as escolhe, paginaNoHospital, pesquisaResumoConvenio, startProgram,
 } from '../../support/programa.mjs';
 
 const browser = await launchBrowser();
@@ -151,6 +151,38 @@ try {
       await page.locator('.orv-tab.orv-active', { hasText: 'Cad. Competências' }).waitFor();
       await ocioso(page);
       assert.equal(await caixasDoPainel(page, 'Mês/Ano').nth(0).inputValue(), '1');
+      await page.context().close();
+    });
+
+    await test(`${tamanho}: the launch grid's number cell takes only a number, and a reload keeps it mid-typing`, async () => {
+      const page = await novaPagina();
+      const { resumo, linha } = await pesquisaResumoConvenio(page);
+      await linha.click();
+      await resumo.getByRole('button', { name: 'Lançar/Abrir Conta', exact: true }).click();
+      const janela = '.: Lançar Orvalune de Convênio';
+      const celula = async () => {
+        const conta = page.locator('.orv-window', { hasText: janela }).last();
+        await conta.getByText('Procedimentos e OPM').click();
+        const grade = conta.locator('.orv-grid:visible').first();
+        await grade.locator('tbody tr').first().waitFor();
+        await ocioso(page);
+        const coluna = await grade.locator('th').evaluateAll((ths) => ths.findIndex((th) => th.textContent.trim() === 'Realizados'));
+        assert.ok(coluna >= 0, 'coluna "Realizados" ausente');
+        return { grade, celula: grade.locator(`tbody tr[data-r="1"] td[data-c="${coluna}"]`) };
+      };
+      const { grade, celula: realizados } = await celula();
+      await realizados.click();
+      await grade.locator('tr.orv-cur[data-r="1"]').waitFor();
+      await page.keyboard.type('3x');
+      assert.equal(await realizados.locator('input').inputValue(), '3');
+      await page.keyboard.insertText('abc');
+      assert.equal(await realizados.locator('input').inputValue(), '3');
+      // Gone with its editor still open: the restored account holds what was typed.
+      await page.reload();
+      await page.locator('.orv-window', { hasText: janela }).last().waitFor();
+      await ocioso(page);
+      const { celula: depois } = await celula();
+      assert.equal((await depois.textContent()).trim(), '3');
       await page.context().close();
     });
 

@@ -1028,7 +1028,7 @@ function banner(text, sub) {
 
 // Scripts of an HTML frame reach the server through orv.ajax(element, name, params).
 window.orv = {
-  send, el, formOf, setMask, zIndex: () => ++zIndex, node: (id) => nodes.get(id),
+  send, el, formOf, setMask, holds, zIndex: () => ++zIndex, node: (id) => nodes.get(id),
   ajax(element, name, params) {
     const host = element && element.closest ? element.closest('.orv-html') : null;
     if (host) send(host.dataset.orvId, 'ajax', name, params || {});
