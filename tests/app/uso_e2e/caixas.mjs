@@ -46,7 +46,15 @@ try {
     const novaPagina = (opcoes = {}) => paginaNoHospital(browser, program.urls['1'], { viewport, ...opcoes });
 
     await test(`${tamanho}: number, month and year boxes take only what they hold as they are typed`, async () => {
-      const page = await novaPagina();
+      const page = await novaPagina({ permissions: ['clipboard-read', 'clipboard-write'] });
+      // A text pasted over the box's own: a spreadsheet's cell comes with its line break.
+      const cola = async (caixa, texto) => {
+        await page.evaluate((t) => navigator.clipboard.writeText(t), texto);
+        await caixa.click();
+        await caixa.press('Control+a');
+        await page.keyboard.press('Control+V');
+        return caixa.inputValue();
+      };
       await abre(page, ['02. Ambulatorial-SUS', '02.01. Competências'], 'Cad. Competências');
       // The search boxes.
       for (const [rotulo, digitado, lido] of [['Mês', 'ab', ''], ['Ano', '20x6', '206']]) {
@@ -68,6 +76,10 @@ try {
       await ano.fill('');
       await page.keyboard.insertText('2O26');
       assert.equal(await ano.inputValue(), '');
+      for (const [caixa, colado, lido] of [[mes, ' 12 ', '12'], [ano, '2026\n', '2026'],
+        [mes, '12/2026', '12']]) {
+        assert.equal(await cola(caixa, colado), lido, JSON.stringify(colado));
+      }
       await aba(page).getByRole('button', { name: 'Cancelar', exact: true }).click();
       await ocioso(page);
       // The code boxes of the insurer summary's search.
@@ -86,6 +98,8 @@ try {
       await valor.click();
       await valor.pressSequentially('1a2,5,x-');
       assert.equal(await valor.inputValue(), '12,5');
+      for (const [colado, lido] of [['-1.400,50', '-1.400,50'], [' 7,25\t', '7,25'], ['R$ 3', '7,25']])
+        assert.equal(await cola(valor, colado), lido, JSON.stringify(colado));
       await aba(page).getByRole('button', { name: 'Cancelar', exact: true }).click();
       await ocioso(page);
       await page.context().close();

@@ -260,9 +260,7 @@ function openEditor(node, typed) {
     if (col.chars) {
       input.addEventListener('beforeinput', (e) => {
         const added = e.data != null ? e.data : (e.dataTransfer ? e.dataTransfer.getData('text/plain') : '');
-        const start = input.selectionStart ?? input.value.length, end = input.selectionEnd ?? start;
-        const next = () => input.value.slice(0, start) + added + input.value.slice(end);
-        if (added && !window.orv.holds(col.chars, input.value, added, next)) e.preventDefault();
+        if (added) window.orv.takesChars(col.chars, input, e, added);
       });
     }
     if (col.e === 'date' && window.Inputmask) {
