@@ -145,6 +145,20 @@ try {
       await page.context().close();
     });
 
+    await test(`${tamanho}: a report's code box of a whole-number column takes only its digits`, async () => {
+      const page = await novaPagina();
+      await escolhe(page, ['05. Relatórios', '05.03. Convênios', '05.03.08. Relatório de Honorários por Profissional']);
+      const janela = page.locator('.orv-overlay .orv-window').last();
+      await janela.waitFor();
+      await ocioso(page);
+      const convenio = janela.locator('.orv-panel')
+        .filter({ has: page.locator(':scope > .orv-panel-title', { hasText: /^Convênio$/ }) }).locator('input.orv-input').first();
+      await convenio.click();
+      await convenio.pressSequentially('a1b');
+      assert.equal(await convenio.inputValue(), '1');
+      await page.context().close();
+    });
+
     await test(`${tamanho}: a reload keeps the box being typed in, mid-word`, async () => {
       const page = await novaPagina();
       // A search box, and a record's box bound to its field.
