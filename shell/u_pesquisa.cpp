@@ -209,12 +209,13 @@ void BuscaDescricao(const std::string& Tabela, const std::string& Chave, const s
   d.cdsValidacao.Params.clear();
 }
 
-int LarguraDaChave(const std::string& Tabela, const std::string& Chave) {
+void LimitaCaixaDaChave(web::Edit& Caixa, const std::string& Tabela, const std::string& Chave) {
   // The column's description alone: no row is read.
   data::TClientDataSet coluna("cdsColuna");
   dm().AbreConsulta(coluna, "SELECT FIRST 0 " + Chave + " FROM " + Tabela);
   const data::TField& f = coluna.Fields(0);
-  return f.DataType == data::FieldType::String ? f.Size : 0;
+  if (f.DataType == data::FieldType::String && f.Size > 0) Caixa.SetMaxLength(f.Size);
+  if (data::IsIntegerType(f.DataType)) Caixa.SetCharacters(web::Characters::kDigits);
 }
 
 void PesquisaCampo(const std::string& Descricao, const std::string& Tabela, const std::string& CampoCodigo,

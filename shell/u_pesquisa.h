@@ -37,8 +37,9 @@ void FocaCampo(const data::TField& Campo);
 void BuscaDescricao(const std::string& Tabela, const std::string& Chave, const std::string& CampoDescricao,
                     web::Edit& EditCodigo, web::Edit* EditDescricao, const std::string& Mensagem);
 
-// The characters column `Chave` of `Tabela` holds (0: not a text column), for a box typed to look it up.
-int LarguraDaChave(const std::string& Tabela, const std::string& Chave);
+// A box typed to look up column `Chave` of `Tabela` takes no more than the column holds: as many characters
+// as a text column's width, only digits for a whole-number column.
+void LimitaCaixaDaChave(web::Edit& Caixa, const std::string& Tabela, const std::string& Chave);
 
 // The simple search dialog for a field: the chosen row's code goes into `Campo` (its dataset put into
 // edit mode). Opened while the shared dialog is showing, a second dialog serves this call.

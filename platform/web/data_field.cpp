@@ -60,8 +60,7 @@ class DataSetFieldLink : public FieldLink {
 
   Characters Accepts() const override {
     TField* f = Current();
-    if (!f || !orv::data::IsNumericType(f->DataType)) return Characters::kAny;
-    return orv::data::IsIntegerType(f->DataType) ? Characters::kInteger : Characters::kNumber;
+    return f ? CharactersOf(*f) : Characters::kAny;
   }
 
   bool ReadOnly() const override {
@@ -90,6 +89,11 @@ class DataSetFieldLink : public FieldLink {
 
 std::shared_ptr<FieldLink> DataField(orv::data::TClientDataSet& dataset, std::string field_name) {
   return std::make_shared<DataSetFieldLink>(dataset, std::move(field_name));
+}
+
+Characters CharactersOf(const TField& f) {
+  if (!orv::data::IsNumericType(f.DataType)) return Characters::kAny;
+  return orv::data::IsIntegerType(f.DataType) ? Characters::kInteger : Characters::kNumber;
 }
 
 }  // namespace orv::web

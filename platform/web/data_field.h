@@ -9,6 +9,7 @@
 
 namespace orv::data {
 class TClientDataSet;
+class TField;
 }
 
 namespace orv::web {
@@ -19,5 +20,8 @@ namespace orv::web {
 // posts typed text through TField::SetText after putting a browsing dataset in edit state, so the
 // field's set-text and change rules run. Refusals reach the session's error handler.
 std::shared_ptr<FieldLink> DataField(orv::data::TClientDataSet& dataset, std::string field_name);
+
+// What a box of `f` takes as it is typed: a number field only its digits, sign and separators.
+Characters CharactersOf(const orv::data::TField& f);
 
 }  // namespace orv::web

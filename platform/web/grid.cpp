@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/base/charset.h"
+#include "platform/web/data_field.h"
 #include "platform/web/form.h"
 #include "platform/web/json_out.h"
 #include "platform/web/menus.h"
@@ -473,6 +474,10 @@ void DBGrid::WriteProps(JsonOut& out) const {
       // A text cell takes no more than its column holds.
       if (TField* f = dataset_ ? dataset_->FindField(col.FieldName) : nullptr; f && TextWidth(*f) > 0)
         out.Field("max", TextWidth(*f));
+      // A number cell takes what a number holds, as a number box does.
+      if (TField* f = dataset_ ? dataset_->FindField(col.FieldName) : nullptr;
+          f && (col.Editor == ColumnEditor::kText || col.Editor == ColumnEditor::kNumber))
+        if (const char* chars = CharactersName(CharactersOf(*f))) out.Field("chars", chars);
     }
     if (!col.Items.empty()) out.Field("items", col.Items);
     if (col.Image) out.Field("img", true);

@@ -363,8 +363,7 @@ void TfrmRel_Padrao::UniFormShow() {
   // A single code's box takes no more than its column holds, so the lookup and the read never refuse it.
   for (const TFiltro& f : Definicao.filtros) {
     if (f.tipo != TipoFiltro::CodigoUnico || !*f.busca.tabela || !*f.busca.campo_codigo) continue;
-    if (const int largura = LarguraDaChave(f.busca.tabela, f.busca.campo_codigo); largura > 0)
-      Edit(f.nome)->SetMaxLength(largura);
+    LimitaCaixaDaChave(*Edit(f.nome), f.busca.tabela, f.busca.campo_codigo);
   }
   const char* foco = *Definicao.primeiro_foco ? Definicao.primeiro_foco
                      : Definicao.filtros.empty() ? ""

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { launchBrowser, runner } from '../../support/browser.mjs';
 import {
-  abaAtiva as aba, escolheNoMenu as escolhe, paginaNoHospital, startProgram,
+  abaAtiva as aba, escolheNoMenu as escolhe, paginaNoHospital, pesquisaResumoConvenio, startProgram,
 } from '../../support/programa.mjs';
 
 const browser = await launchBrowser();
@@ -46,7 +46,15 @@ try {
     const novaPagina = (opcoes = {}) => paginaNoHospital(browser, program.urls['1'], { viewport, ...opcoes });
 
     await test(`${tamanho}: number, month and year boxes take only what they hold as they are typed`, async () => {
-      const page = await novaPagina();
+      const page = await novaPagina({ permissions: ['clipboard-read', 'clipboard-write'] });
+      // A text pasted over the box's own: a spreadsheet's cell comes with its line break.
+      const cola = async (caixa, texto) => {
+        await page.evaluate((t) => navigator.clipboard.writeText(t), texto);
+        await caixa.click();
+        await caixa.press('Control+a');
+        await page.keyboard.press('Control+V');
+        return caixa.inputValue();
+      };
       await abre(page, ['02. Ambulatorial-SUS', '02.01. Competências'], 'Cad. Competências');
       // The search boxes.
       for (const [rotulo, digitado, lido] of [['Mês', 'ab', ''], ['Ano', '20x6', '206']]) {
@@ -68,6 +76,10 @@ try {
       await ano.fill('');
       await page.keyboard.insertText('2O26');
       assert.equal(await ano.inputValue(), '');
+      for (const [caixa, colado, lido] of [[mes, ' 12 ', '12'], [ano, '2026\n', '2026'],
+        [mes, '12/2026', '12']]) {
+        assert.equal(await cola(caixa, colado), lido, JSON.stringify(colado));
+      }
       await aba(page).getByRole('button', { name: 'Cancelar', exact: true }).click();
       await ocioso(page);
       // The code boxes of the insurer summary's search.
@@ -86,6 +98,8 @@ try {
       await valor.click();
       await valor.pressSequentially('1a2,5,x-');
       assert.equal(await valor.inputValue(), '12,5');
+      for (const [colado, lido] of [['-1.400,50', '-1.400,50'], [' 7,25\t', '7,25'], ['R$ 3', '7,25']])
+        assert.equal(await cola(valor, colado), lido, JSON.stringify(colado));
       await aba(page).getByRole('button', { name: 'Cancelar', exact: true }).click();
       await ocioso(page);
       await page.context().close();
@@ -131,6 +145,20 @@ try {
       await page.context().close();
     });
 
+    await test(`${tamanho}: a report's code box of a whole-number column takes only its digits`, async () => {
+      const page = await novaPagina();
+      await escolhe(page, ['05. Relatórios', '05.03. Convênios', '05.03.08. Relatório de Honorários por Profissional']);
+      const janela = page.locator('.orv-overlay .orv-window').last();
+      await janela.waitFor();
+      await ocioso(page);
+      const convenio = janela.locator('.orv-panel')
+        .filter({ has: page.locator(':scope > .orv-panel-title', { hasText: /^Convênio$/ }) }).locator('input.orv-input').first();
+      await convenio.click();
+      await convenio.pressSequentially('a1b');
+      assert.equal(await convenio.inputValue(), '1');
+      await page.context().close();
+    });
+
     await test(`${tamanho}: a reload keeps the box being typed in, mid-word`, async () => {
       const page = await novaPagina();
       // A search box, and a record's box bound to its field.
@@ -151,6 +179,38 @@ try {
       await page.locator('.orv-tab.orv-active', { hasText: 'Cad. Competências' }).waitFor();
       await ocioso(page);
       assert.equal(await caixasDoPainel(page, 'Mês/Ano').nth(0).inputValue(), '1');
+      await page.context().close();
+    });
+
+    await test(`${tamanho}: the launch grid's number cell takes only a number, and a reload keeps it mid-typing`, async () => {
+      const page = await novaPagina();
+      const { resumo, linha } = await pesquisaResumoConvenio(page);
+      await linha.click();
+      await resumo.getByRole('button', { name: 'Lançar/Abrir Conta', exact: true }).click();
+      const janela = '.: Lançar Orvalune de Convênio';
+      const celula = async () => {
+        const conta = page.locator('.orv-window', { hasText: janela }).last();
+        await conta.getByText('Procedimentos e OPM').click();
+        const grade = conta.locator('.orv-grid:visible').first();
+        await grade.locator('tbody tr').first().waitFor();
+        await ocioso(page);
+        const coluna = await grade.locator('th').evaluateAll((ths) => ths.findIndex((th) => th.textContent.trim() === 'Realizados'));
+        assert.ok(coluna >= 0, 'coluna "Realizados" ausente');
+        return { grade, celula: grade.locator(`tbody tr[data-r="1"] td[data-c="${coluna}"]`) };
+      };
+      const { grade, celula: realizados } = await celula();
+      await realizados.click();
+      await grade.locator('tr.orv-cur[data-r="1"]').waitFor();
+      await page.keyboard.type('3x');
+      assert.equal(await realizados.locator('input').inputValue(), '3');
+      await page.keyboard.insertText('abc');
+      assert.equal(await realizados.locator('input').inputValue(), '3');
+      // Gone with its editor still open: the restored account holds what was typed.
+      await page.reload();
+      await page.locator('.orv-window', { hasText: janela }).last().waitFor();
+      await ocioso(page);
+      const { celula: depois } = await celula();
+      assert.equal((await depois.textContent()).trim(), '3');
       await page.context().close();
     });
 

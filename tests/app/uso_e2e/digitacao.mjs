@@ -81,7 +81,9 @@ try {
     assert.ok(coluna >= 0, 'coluna "Realizados" ausente');
     await grade.locator(`tbody tr[data-r="1"] td[data-c="${coluna}"]`).click();
     await grade.locator('tr.orv-cur[data-r="1"]').waitFor();
-    await page.keyboard.type('abc');
+    // The cell refuses letters as they are typed; a browser that lets them through still gets them told.
+    await page.keyboard.type('1');
+    await grade.locator('td input').evaluate((i) => { i.value = 'abc'; });
     await page.keyboard.press('Enter');
     const aviso = page.locator('.orv-msgbox', { hasText: "'abc' não é um número válido" });
     await aviso.waitFor();

@@ -186,6 +186,20 @@ TEST_F(Grid, ArrowDownOnANewRowPostsItAndOpensTheNextUnlessThePostIsRefused) {
   EXPECT_EQ(count, 4);
 }
 
+TEST_F(Grid, ANumberCellTellsTheBrowserWhatItTakesAndATextCellItsWidth) {
+  Start(3);
+  c->Run([&] { form->grdItens->SetReadOnly(false); });
+  ASSERT_TRUE(c->WaitFor([&] { return c->Prop("grdItens", "cols")[0].contains("e"); }));
+  const nlohmann::json cols = c->Prop("grdItens", "cols");
+  ASSERT_EQ(cols.size(), 3u);
+  EXPECT_EQ(cols[0].value("chars", ""), "integer");
+  EXPECT_FALSE(cols[1].contains("chars"));
+  EXPECT_EQ(cols[1].value("max", 0), 40);
+  // A read-only cell has no editor, so nothing to refuse.
+  EXPECT_FALSE(cols[2].contains("e"));
+  EXPECT_FALSE(cols[2].contains("chars"));
+}
+
 TEST_F(Grid, ReadOnlyGridsRefuseTypedCells) {
   Start(3);
   Send("edit", "55", {{"r", "1"}, {"f", "CODIGO"}});

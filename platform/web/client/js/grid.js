@@ -228,6 +228,9 @@ function keydown(node, e) {
     send(node.id, 'selectall');
   } else if (node.p.editable && startsEditing(e) && cols[node.col] && cols[node.col].e) {
     e.preventDefault();
+    // A key a number cell does not take opens no editor.
+    const col = cols[node.col];
+    if (col.chars && !window.orv.holds(col.chars, '', e.key, () => e.key)) return;
     openEditor(node, e.key);
   }
 }
@@ -253,6 +256,13 @@ function openEditor(node, typed) {
     input.value = typed || old;
     if (col.e === 'number') input.inputMode = 'decimal';
     if (col.max) input.maxLength = col.max;
+    // A number cell takes only what its field holds, as a number box does.
+    if (col.chars) {
+      input.addEventListener('beforeinput', (e) => {
+        const added = e.data != null ? e.data : (e.dataTransfer ? e.dataTransfer.getData('text/plain') : '');
+        if (added) window.orv.takesChars(col.chars, input, e, added);
+      });
+    }
     if (col.e === 'date' && window.Inputmask) {
       window.Inputmask({ mask: '99/99/9999', placeholder: '_', showMaskOnHover: false }).mask(input);
       if (typed) input.inputmask.setValue(typed);
@@ -263,10 +273,14 @@ function openEditor(node, typed) {
   if (typed) input.dataset.typed = '1';
   input.focus();
   if (!typed && input.select) input.select();
+  // A page that goes (a reload, a close) with the editor open sends what it holds, as its Enter would.
+  const leave = () => commit();
+  window.addEventListener('pagehide', leave);
   const commit = (after) => {
     const ed = node.editor;
     if (!ed) return;
     node.editor = null;
+    window.removeEventListener('pagehide', leave);
     const value = ed.input.value === '__/__/____' ? '' : ed.input.value;
     node.el.focus();
     if (value !== ed.old) send(node.id, 'edit', value, { r: ed.r, f: ed.f });
@@ -286,6 +300,7 @@ function openEditor(node, typed) {
       e.stopPropagation();
       const ed = node.editor;
       node.editor = null;
+      window.removeEventListener('pagehide', leave);
       ed.td.textContent = ed.old;
       node.el.focus();
       if (node.stale) { node.stale = false; update(node, node.p); }

@@ -411,10 +411,7 @@ function input(node, tag, type) {
     const start = box.selectionStart ?? box.value.length, end = box.selectionEnd ?? start;
     const next = () => box.value.slice(0, start) + added + box.value.slice(end);
     // A number or month box takes only what it can hold, as a mask would.
-    if (!holds(node.p.chars, box.value, added, next)) {
-      e.preventDefault();
-      return;
-    }
+    if (!takesChars(node.p.chars, box, e, added)) return;
     if (!overMessageLimit(box.value.length - (end - start) + added.length, next)) return;
     e.preventDefault();
     notice(cfg.toolong || 'Texto grande demais.');
@@ -479,6 +476,21 @@ function holds(kind, value, added, next) {
   const k = CHARS[kind];
   if (!k) return true;
   return k.chars.test(added) && (k.whole.test(next()) || !k.whole.test(value));
+}
+
+// Whether a text about to land in a box of `kind` may: what the kind holds lands; a pasted value with the white
+// space a copied cell brings around it (a spreadsheet's line break) lands without it; anything else is refused.
+function takesChars(kind, box, e, added) {
+  if (!CHARS[kind]) return true;
+  const start = box.selectionStart ?? box.value.length, end = box.selectionEnd ?? start;
+  const joined = (text) => () => box.value.slice(0, start) + text + box.value.slice(end);
+  if (holds(kind, box.value, added, joined(added))) return true;
+  e.preventDefault();
+  const trimmed = added.trim();
+  if (trimmed && trimmed !== added && holds(kind, box.value, trimmed, joined(trimmed))) {
+    document.execCommand('insertText', false, trimmed);
+  }
+  return false;
 }
 
 const nativeValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').get;
@@ -1028,7 +1040,7 @@ function banner(text, sub) {
 
 // Scripts of an HTML frame reach the server through orv.ajax(element, name, params).
 window.orv = {
-  send, el, formOf, setMask, zIndex: () => ++zIndex, node: (id) => nodes.get(id),
+  send, el, formOf, setMask, holds, takesChars, zIndex: () => ++zIndex, node: (id) => nodes.get(id),
   ajax(element, name, params) {
     const host = element && element.closest ? element.closest('.orv-html') : null;
     if (host) send(host.dataset.orvId, 'ajax', name, params || {});
