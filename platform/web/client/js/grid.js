@@ -78,8 +78,8 @@ function make(node) {
     const col = node.p.cols.find((c) => c.f === th.dataset.f);
     if (col && col.s) send(node.id, 'sort', col.f);
   });
-  // The rows are drawn anew on every update: when one comes between a press and its release, the click
-  // lands on the body of the table, and the row is the one pressed.
+  // A click whose pressed row went meanwhile (a page of fewer rows) may land on the body of the table: the
+  // row is the one pressed.
   node.tbody.addEventListener('mousedown', (e) => {
     const tr = e.target.closest('tr');
     node.pressed = tr ? tr.dataset.r : undefined;
@@ -344,6 +344,49 @@ function destroy(node) {
   if (node.sizes) node.sizes.disconnect();
 }
 
+// One row drawn over what the row showed before; a row of another shape (a check column shown or hidden)
+// gets its cells anew.
+function drawRow(tr, row, cols, multi) {
+  const { el } = window.orv;
+  const cells = row.c || [];
+  const shape = `${multi ? 1 : 0}:${cells.length}`;
+  if (tr.dataset.shape !== shape) {
+    tr.dataset.shape = shape;
+    tr.textContent = '';
+    if (multi) {
+      const box = el('input', '', el('td', 'orv-check', tr));
+      box.type = 'checkbox';
+      box.tabIndex = -1;
+    }
+    cells.forEach((c, i) => { el('td', '', tr).dataset.c = String(i); });
+  }
+  tr.dataset.r = String(row.r);
+  tr.classList.toggle('orv-cur', !!row.cur);
+  tr.classList.toggle('orv-sel', !!row.sel);
+  if (row.hint) tr.title = row.hint; else tr.removeAttribute('title');
+  tr.style.backgroundColor = row.bg || '';
+  tr.style.color = row.fg || '';
+  if (multi) tr.cells[0].firstElementChild.checked = !!row.sel;
+  cells.forEach((c, i) => {
+    const td = tr.cells[multi ? i + 1 : i];
+    const col = cols[i] || {};
+    td.className = '';
+    td.style.textAlign = col.a || 'left';
+    const colored = c !== null && typeof c === 'object';
+    td.style.backgroundColor = (colored && c.bg) || '';
+    td.style.color = (colored && c.fg) || '';
+    const v = cellValue(c);
+    if (col.img) {
+      const img = td.childNodes.length === 1 && td.firstChild.tagName === 'IMG' ? td.firstChild : null;
+      if (!v) td.textContent = '';
+      else if (img) { if (img.getAttribute('src') !== v) img.src = v; }
+      else { td.textContent = ''; const novo = el('img', 'orv-cellimg', td); novo.src = v; novo.alt = ''; }
+    } else if (td.firstElementChild || td.textContent !== String(v ?? '')) {
+      td.textContent = v ?? '';
+    }
+  });
+}
+
 function update(node, p, old) {
   const { el } = window.orv;
   const cols = p.cols || [];
@@ -380,39 +423,12 @@ function update(node, p, old) {
   }
   // An open editor keeps its cell; the rows are drawn again once it closes.
   if (node.editor) { node.stale = true; return; }
-  node.tbody.innerHTML = '';
-  for (const row of p.rows || []) {
-    const tr = el('tr', '', node.tbody);
-    tr.dataset.r = String(row.r);
-    if (row.cur) tr.classList.add('orv-cur');
-    if (row.sel) tr.classList.add('orv-sel');
-    if (row.hint) tr.title = row.hint;
-    if (row.bg) tr.style.backgroundColor = row.bg;
-    if (row.fg) tr.style.color = row.fg;
-    if (p.multi) {
-      const td = el('td', 'orv-check', tr);
-      const box = el('input', '', td);
-      box.type = 'checkbox';
-      box.checked = !!row.sel;
-      box.tabIndex = -1;
-    }
-    (row.c || []).forEach((c, i) => {
-      const td = el('td', '', tr);
-      td.dataset.c = String(i);
-      const col = cols[i] || {};
-      td.style.textAlign = col.a || 'left';
-      if (c !== null && typeof c === 'object') {
-        if (c.bg) td.style.backgroundColor = c.bg;
-        if (c.fg) td.style.color = c.fg;
-      }
-      const v = cellValue(c);
-      if (col.img) {
-        if (v) { const img = el('img', 'orv-cellimg', td); img.src = v; img.alt = ''; }
-      } else {
-        td.textContent = v;
-      }
-    });
-  }
+  // The rows on the page are kept and given their new contents: a press on a row whose release comes
+  // after an update (the answer to the first click of a double click) would lose its click and its
+  // double click, the browser firing neither when the pressed element is gone.
+  const rows = p.rows || [];
+  while (node.tbody.rows.length > rows.length) node.tbody.lastElementChild.remove();
+  rows.forEach((row, i) => drawRow(node.tbody.rows[i] || el('tr', '', node.tbody), row, cols, p.multi));
   markCell(node);
   const cur = currentRow(node);
   if (cur && document.activeElement === node.el) cur.scrollIntoView({ block: 'nearest' });

@@ -83,6 +83,39 @@ try {
     await page.close();
   });
 
+  await test('a double click whose second press meets the first click\'s answer reaches its row', async () => {
+    // The server's frames are held from the first click until the second press is down: its answer then
+    // draws the rows between that press and its release, as on a slow server.
+    const page = await context.newPage();
+    page.setDefaultTimeout(15000);
+    let held = null;
+    let heldOne = () => {};
+    let toPage = null;
+    await page.routeWebSocket(/\/ws/, (ws) => {
+      const upstream = ws.connectToServer();
+      toPage = ws;
+      upstream.onMessage((m) => { if (held) { held.push(m); heldOne(); } else ws.send(m); });
+      ws.onMessage((m) => upstream.send(m));
+    });
+    await page.goto(`${server.url}?user=teste`);
+    const grid = gridWith(page, 'Nome');
+    const box = await cell(grid, 4, 0).boundingBox();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    held = [];
+    const answered = new Promise((done) => { heldOne = done; });
+    await page.mouse.down();
+    await page.mouse.up();
+    await answered;
+    await page.mouse.down({ clickCount: 2 });
+    const frames = held;
+    held = null;
+    for (const m of frames) toPage.send(m);
+    await grid.locator('tr.orv-cur[data-r="4"]').waitFor();
+    await page.mouse.up({ clickCount: 2 });
+    await result(page).filter({ hasText: 'Duplo clique: 4' }).waitFor();
+    await page.close();
+  });
+
   await test('typing in a cell posts through the dataset and the field rule fills the description', async () => {
     const page = await openSession(context);
     const grid = gridWith(page, 'Cód. item');
