@@ -1,16 +1,23 @@
 // The revaluation of a month of 20,000 AIHs over 20 units, five lines each (a team of three and two
 // lines without role), through the form's run with its log pushed to a connected test client, beside the
-// same rows read by one SELECT and the same values written by one prepared UPDATE per row with one commit
-// per admission, on one fresh embedded database. Prints both times and the ratio; fails above 3.
+// plain way on a fresh copy of the same month: the rows read by one SELECT, and per admission the same
+// values written by one prepared UPDATE per row, the same change-log entries inserted in the log
+// database and both committed together in two phases, as the form's per-admission save does. Checks
+// that both sides leave the same rows and the same change log; prints both times and the ratio; fails
+// above 3.
 #include <chrono>
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <array>
 #include <map>
 
 #include "bench/support/targets.h"
 #include "hospital/f_recalcular_valores_aihs.h"
 #include "hospital/u_valoracao_aih.h"
+#include "platform/data/sql_connection.h"
+#include "platform/db/firebird.h"
+#include "shell/u_funcoes.h"
 #include "shell/u_sessao.h"
 #include "tests/tables/sessao_tabelas.h"
 
@@ -64,15 +71,23 @@ void Preenche(test::BancosTabelas& b) {
 
 db::Value Valor(const Decimal& d) { return db::Value(d.Rescale(4)); }
 
-// The plain side: one SELECT of the month's rows with their table values, the same rules, one prepared
-// UPDATE per row and one commit per admission.
+// A value as the change log writes it.
+std::string Texto(data::FieldType tipo, const db::Value& v) { return ValorTexto(tipo, data::FromDbValue(v)); }
+
+// The plain side, on its own fresh copy of the month: one SELECT of the month's rows with their stored
+// values and table values, the same rules, and per admission one prepared UPDATE per row, the change
+// log's entry of each row (its key, then each column the revaluation changes, old and new) inserted in
+// the log database, and both transactions committed together in two phases, as a save does.
 void Linha_de_base(const test::BancosTabelas& b) {
   auto att = b.Principal().Open();
+  auto att_log = b.BancoLog().Open();
   auto leitura = att->Start();
   auto linhas = att->Prepare(
       *leitura,
       "SELECT PR.ID_INTERNACAO, PR.ID_ITEM, PR.ID_PROCED, PR.CD_EQUIPE, PR.QTD_ATO, PR.CMPT, T.PTOS_ATO, T.VLR_SH, "
-      "T.VLR_SP FROM INTERNACAO I JOIN INTER_PROCED_REALIZADO PR ON PR.ID_INTERNACAO = I.ID_INTERNACAO "
+      "T.VLR_SP, PR.PTOS_SP, PR.VAL_SH_DIRETO_PROPRIO, PR.VAL_SH_DIRETO_TERCEIRO, PR.VAL_SP_DIRETO_PROPRIO, "
+      "PR.VAL_SP_DIRETO_TERCEIRO, PR.VAL_SP_RATEADO_PROPRIO, PR.VAL_SP_RATEADO_TERCEIRO FROM INTERNACAO I "
+      "JOIN INTER_PROCED_REALIZADO PR ON PR.ID_INTERNACAO = I.ID_INTERNACAO "
       "LEFT JOIN PROCED_TABUNIF T ON T.ID_PROCED = PR.ID_PROCED WHERE I.APRESENTACAO = '04/2024' AND "
       "I.AIH IS NOT NULL ORDER BY I.CD_INTERNACAO, PR.ID_PROCED, PR.CD_EQUIPE");
   struct Linha {
@@ -80,22 +95,36 @@ void Linha_de_base(const test::BancosTabelas& b) {
     std::string equipe;
     int qtd;
     aih::ValoresTabela t;
+    db::Value cmpt;
+    std::array<db::Value, 7> antes;  // PTOS_SP and the six values
   };
   std::vector<Linha> todas;
   linhas->Open(*leitura);
   while (linhas->Fetch()) {
     auto dec = [&](size_t k) { return linhas->IsNull(k) ? Decimal() : *Decimal::Parse(linhas->GetText(k)); };
-    todas.push_back({linhas->GetInt(0), linhas->GetInt(1), linhas->GetInt(2), linhas->IsNull(3) ? "" : linhas->GetText(3),
-                     static_cast<int>(dec(4).Truncated()), {static_cast<int>(dec(6).Truncated()), dec(7), dec(8)}});
+    Linha l{linhas->GetInt(0), linhas->GetInt(1), linhas->GetInt(2), linhas->IsNull(3) ? "" : linhas->GetText(3),
+            static_cast<int>(dec(4).Truncated()), {static_cast<int>(dec(6).Truncated()), dec(7), dec(8)},
+            linhas->Get(5), {}};
+    for (size_t c = 0; c < l.antes.size(); ++c) l.antes[c] = linhas->Get(9 + c);
+    todas.push_back(std::move(l));
   }
   leitura->Commit();
+  static const char* const kColunas[] = {"PTOS_SP",
+                                         "VAL_SH_DIRETO_PROPRIO",
+                                         "VAL_SH_DIRETO_TERCEIRO",
+                                         "VAL_SP_DIRETO_PROPRIO",
+                                         "VAL_SP_DIRETO_TERCEIRO",
+                                         "VAL_SP_RATEADO_PROPRIO",
+                                         "VAL_SP_RATEADO_TERCEIRO"};
   size_t k = 0;
   while (k < todas.size()) {
     auto tx = att->Start();
+    auto tx_log = att_log->Start();
     auto atualiza = att->Prepare(
         *tx, "UPDATE INTER_PROCED_REALIZADO SET PTOS_SP = ?, VAL_SH_DIRETO_PROPRIO = ?, VAL_SH_DIRETO_TERCEIRO = ?, "
              "VAL_SP_DIRETO_PROPRIO = ?, VAL_SP_DIRETO_TERCEIRO = ?, VAL_SP_RATEADO_PROPRIO = ?, "
-             "VAL_SP_RATEADO_TERCEIRO = ?, CMPT = COALESCE(CMPT, '03/2024') WHERE ID_INTERNACAO = ? AND ID_ITEM = ?");
+             "VAL_SP_RATEADO_TERCEIRO = ?, CMPT = ? WHERE ID_INTERNACAO = ? AND ID_ITEM = ?");
+    db::BatchInsert log(*att_log, *tx_log, "LOG", {"USUARIO", "ACAO", "TABELA", "LOG"}, 4000);
     const int64_t internacao = todas[k].internacao;
     size_t fim = k;
     while (fim < todas.size() && todas[fim].internacao == internacao) ++fim;
@@ -111,24 +140,54 @@ void Linha_de_base(const test::BancosTabelas& b) {
           if (todas[o].proced == l.proced && !todas[o].equipe.empty()) papeis.set(std::stoul(todas[o].equipe));
         v = aih::RateiaEquipe(l.t, papeis)[std::stoul(l.equipe)];
       }
-      const std::vector<db::Value> valores = {
+      const db::Value cmpt = l.cmpt.IsNull() ? db::Value(std::string("03/2024")) : l.cmpt;
+      const std::array<db::Value, 7> novos = {
           db::Value(static_cast<int64_t>(v.Pontos)), Valor(v.ShDiretoProprio),  Valor(v.ShDiretoTerceiro),
           Valor(v.SpDiretoProprio),                   Valor(v.SpDiretoTerceiro), Valor(v.SpRateadoProprio),
-          Valor(v.SpRateadoTerceiro),                 db::Value(l.internacao),   db::Value(l.item)};
-      for (size_t p = 0; p < valores.size(); ++p) atualiza->Bind(p, valores[p]);
+          Valor(v.SpRateadoTerceiro)};
+      for (size_t p = 0; p < novos.size(); ++p) atualiza->Bind(p, novos[p]);
+      atualiza->Bind(7, cmpt);
+      atualiza->Bind(8, db::Value(l.internacao));
+      atualiza->Bind(9, db::Value(l.item));
       atualiza->Execute(*tx);
+      // The key does not change: the entry gives its old value only.
+      std::string texto = "Old PK: ID_INTERNACAO=" + Texto(data::FieldType::Integer, db::Value(l.internacao)) +
+                          " ID_ITEM=" + Texto(data::FieldType::Integer, db::Value(l.item)) +
+                          "\r\n\r\n---[ Campo(s) Alterado(s) (Web)]---\r\n\r\n";
+      const auto muda = [&](const char* coluna, data::FieldType tipo, const db::Value& antes, const db::Value& depois) {
+        const std::string a = Texto(tipo, antes), d = Texto(tipo, depois);
+        if (a == d && antes.IsNull() == depois.IsNull()) return;
+        texto += std::string(coluna) + " -> Old=" + a + " -> New=" + (depois.IsNull() ? "Apagou" : d) + "\r\n";
+      };
+      for (size_t c = 0; c < novos.size(); ++c)
+        muda(kColunas[c], data::FieldType::Decimal, l.antes[c], novos[c]);
+      muda("CMPT", data::FieldType::String, l.cmpt, cmpt);
+      log.Bind(0, db::Value(std::string("TESTE")));
+      log.Bind(1, db::Value(std::string("ALTEROU")));
+      log.Bind(2, db::Value(std::string("INTER_PROCED_REALIZADO")));
+      log.Bind(3, db::Value(texto));
+      log.AddRow();
     }
-    tx->Commit();
+    log.Flush();
+    db::Transaction::CommitTogether({tx.get(), tx_log.get()}, db::Transaction::NewGroup(), {});
     k = fim;
   }
+}
+
+// The change log's entries of the revaluation, in their order.
+std::vector<std::string> Registro(const test::BancosTabelas& b) {
+  return b.Linhas("SELECT USUARIO || '|' || ACAO || '|' || TABELA || '|' || LOG FROM LOG WHERE TABELA = "
+                  "'INTER_PROCED_REALIZADO' ORDER BY 1",
+                  true);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1) kAihs = std::max(1, std::atoi(argv[1]));
-  test::BancosTabelas b;
+  test::BancosTabelas b, plano;
   Preenche(b);
+  Preenche(plano);
 
   auto c = b.Abre("1", [] { return std::unique_ptr<web::Form>(std::make_unique<THospedeiro>()); });
   c->WaitFor([&] { return c->Has("btnAbre"); });
@@ -146,13 +205,29 @@ int main(int argc, char** argv) {
   c.reset();
 
   const auto base = std::chrono::steady_clock::now();
-  Linha_de_base(b);
+  Linha_de_base(plano);
   const double linha = Segundos(base);
   std::printf("baseline:    %.3f s\n", linha);
+  const bool mesmas = b.Linhas("SELECT ID_INTERNACAO || ' ' || ID_ITEM || ' ' || COALESCE(PTOS_SP, '') || ' ' || "
+                               "COALESCE(VAL_SH_DIRETO_PROPRIO, '') || ' ' || COALESCE(VAL_SP_RATEADO_TERCEIRO, '') "
+                               "|| ' ' || COALESCE(CMPT, '') FROM INTER_PROCED_REALIZADO ORDER BY 1") ==
+                      plano.Linhas("SELECT ID_INTERNACAO || ' ' || ID_ITEM || ' ' || COALESCE(PTOS_SP, '') || ' ' || "
+                                   "COALESCE(VAL_SH_DIRETO_PROPRIO, '') || ' ' || COALESCE(VAL_SP_RATEADO_TERCEIRO, '') "
+                                   "|| ' ' || COALESCE(CMPT, '') FROM INTER_PROCED_REALIZADO ORDER BY 1");
+  const std::vector<std::string> log_form = Registro(b), log_base = Registro(plano);
+  std::printf("rows alike on both sides: %s; change log: form %zu entries, baseline %zu, %s\n", mesmas ? "yes" : "NO",
+              log_form.size(), log_base.size(), log_form == log_base ? "alike" : "NOT alike");
+  for (size_t i = 0; i < std::min(log_form.size(), log_base.size()); ++i)
+    if (log_form[i] != log_base[i]) {
+      std::printf("  first entry that differs:\n    form:     %s\n    baseline: %s\n", log_form[i].c_str(),
+                  log_base[i].c_str());
+      break;
+    }
   const double razao = formulario / linha;
   std::printf("ratio:       %.2f\n", razao);
   bench::Targets alvos;
   alvos.AtLeast("every admission revalued through the form", terminou && todas ? 1 : 0, 1);
+  alvos.AtLeast("same rows and change log on both sides", mesmas && log_form == log_base ? 1 : 0, 1);
   alvos.AtMost("form's run / SELECT and prepared UPDATEs", razao, kLimite);
   return alvos.Finish();
 }

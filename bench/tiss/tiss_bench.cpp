@@ -127,12 +127,20 @@ Formulario RodaFormulario(int contas) {
   c->Click("btnAbrir");
   c->WaitIdle();
   const size_t antes = c->Frames().size();
-  const size_t mensagens = test::MensagensDaSessao(*c).size();
+  // The message boxes shown, counted from the names of the forms shown: reading every operation
+  // received at each frame, as the messages' texts are read, would copy them all again each time, a
+  // cost that grows with the run's frames and takes the cores the run needs.
+  const auto caixas = [&c] {
+    size_t n = 0;
+    for (const std::string& f : c->FormsShown())
+      if (f.rfind("MessageBox:", 0) == 0 || f.rfind("MessageDlg:", 0) == 0) ++n;
+    return n;
+  };
+  const size_t mensagens = caixas();
   const auto inicio = Clock::now();
   c->Click("btnGerar");
   // The run's one notice, the lots' size, is not waited on.
-  if (!c->WaitFor([&] { return test::MensagensDaSessao(*c).size() > mensagens + 1 || c->Has("frmTISS_Erros"); },
-                  std::chrono::minutes(20)) ||
+  if (!c->WaitFor([&] { return caixas() > mensagens + 1 || c->Has("frmTISS_Erros"); }, std::chrono::minutes(20)) ||
       !Mostrou(*c, "Arquivos gerados com sucesso!")) {
     const std::vector<std::string> m = test::MensagensDaSessao(*c);
     for (size_t i = mensagens; i < m.size(); ++i) std::fprintf(stderr, "message: %s\n", m[i].c_str());

@@ -22,6 +22,7 @@ class BancosTabelas {
   void Executa(const std::string& sql);
   std::vector<std::string> Linhas(const std::string& sql, bool log = false) const;
   const TestDatabase& Principal() const { return principal_; }
+  const TestDatabase& BancoLog() const { return log_; }
   // A client of a session of user `usuario` (US_CODIGO) showing the host form, or the form `principal` makes.
   std::unique_ptr<web::test::TestClient> Abre(const std::string& usuario = "1",
                                               std::function<std::unique_ptr<web::Form>()> principal = {});
