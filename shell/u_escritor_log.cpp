@@ -161,21 +161,8 @@ void EscritorLog::Executa() {
       confirmar = confirmar_;
       deixar = deixar_;
     }
-    if (confirmar) {
-      insercao.Conclui();
-      try {
-        transacao.Commit();
-      } catch (...) {
-        // The save committed: its log waits, prepared, for the recovery.
-        if (preparada) {
-          cnx_.LeavePrepared();
-          pendente_ = true;
-        }
-        throw;
-      }
-    } else if (deixar && preparada) {
-      cnx_.LeavePrepared();
-    }
+    if (confirmar) insercao.Conclui();
+    Encerra(transacao, preparada, confirmar, deixar);
   } catch (...) {
     erro_ = std::current_exception();
   }
@@ -215,27 +202,31 @@ void EscritorLog::Prepara(const std::string& grupo, const std::string& principal
   if (erro_) std::rethrow_exception(erro_);
 }
 
+void EscritorLog::Encerra(data::TTransactionScope& transacao, bool preparada, bool confirmar, bool deixar) {
+  if (confirmar) {
+    try {
+      transacao.Commit();
+    } catch (...) {
+      // The save committed: its log waits, prepared, for the recovery.
+      if (preparada) {
+        cnx_.LeavePrepared();
+        pendente_ = true;
+      }
+      throw;
+    }
+  } else if (deixar && preparada) {
+    cnx_.LeavePrepared();
+  }
+}
+
 void EscritorLog::TerminaDireta(bool confirmar, bool deixar) {
   pendente_ = false;
   try {
-    if (confirmar) {
-      if (!direta_) {
-        direta_ = std::make_unique<data::TTransactionScope>(cnx_);
-        InsereLog(cnx_, lote_);
-      }
-      try {
-        direta_->Commit();
-      } catch (...) {
-        // The save committed: its log waits, prepared, for the recovery.
-        if (direta_preparada_) {
-          cnx_.LeavePrepared();
-          pendente_ = true;
-        }
-        throw;
-      }
-    } else if (deixar && direta_preparada_) {
-      cnx_.LeavePrepared();
+    if (confirmar && !direta_) {
+      direta_ = std::make_unique<data::TTransactionScope>(cnx_);
+      InsereLog(cnx_, lote_);
     }
+    if (direta_) Encerra(*direta_, direta_preparada_, confirmar, deixar);
   } catch (...) {
     erro_ = std::current_exception();
   }

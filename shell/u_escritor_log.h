@@ -85,6 +85,9 @@ class EscritorLog {
   void IniciaThread();
   // The save's end when it kept its entries on its own thread.
   void TerminaDireta(bool confirmar, bool deixar);
+  // Commits the log's transaction, or leaves it prepared (`deixar`), as the save ended; a commit that fails
+  // after the save committed leaves it prepared for the recovery and marks it pending.
+  void Encerra(data::TTransactionScope& transacao, bool preparada, bool confirmar, bool deixar);
 
   // Entries handed to the thread at a time: waking it, and taking the lock, for each one costs more than
   // writing it.
