@@ -236,8 +236,11 @@ std::map<int, std::string> Textos() {
       {38, "SELECT SKIP 5 " + kLinhasGuia},
       {39, "SELECT SKIP 5 DISTINCT " + kSomadas},
       {40, kGuiasHonorario},
-      // 27 and 28 with the fee launches: an outpatient account's guide bills every launch.
-      {41, Curta(true, extras_27, kJoinConvenio) + Onde({kConta, kRealizado, kProcedimento, "(CT.NFICHA IS NOT NULL)"})},
+      // 27's rows with the fee launches (an outpatient account's guide bills every launch), with only the
+      // columns the consultation guide writes.
+      {41, "SELECT CL.CD_CONTA, CL.CD_ITEM, CL.CD_TISS_TABELA, CL.VALOR_TOTAL, P.CD_PROCED FROM CONTAS_LANCTOS CL " +
+               kJoinConta + kJoinProcedimento + Onde({kConta, kRealizado, kProcedimento, "(CT.NFICHA IS NOT NULL)"})},
+      // 28 with the fee launches.
       {42, Curta(true, extras_28, kJoinConvenio + kJoinEspecialidade) +
                Onde({kConta, kRealizado, kProcedimento, kProcedOuProduto})},
       // An account's launches that neither grid loads (texts 4 and 5), deleted with the account.

@@ -524,8 +524,8 @@ std::string MarcadaPorOutra(int conta) {
   return "A conta " + std::to_string(conta) + " foi marcada por outra sessão durante a geração; o lote não foi gravado.";
 }
 
-// Accounts bound to one marking statement.
-constexpr size_t kContasPorMarca = 100;
+// Accounts bound to one marking statement: a short list, as the lot's reads bind (tiss/u_lancamentos_tiss).
+constexpr size_t kContasPorMarca = 16;
 
 }  // namespace
 
@@ -549,12 +549,13 @@ void QuadroTiss::MarcaUma(const Conta& c, int numero, const Date& hoje) {
 }
 
 void QuadroTiss::MarcaJuntas(const std::vector<Conta*>& contas, int numero, const Date& hoje) {
+  // Every statement binds all the slots, the last account again in those left over: one text for all.
   std::string lista;
   std::vector<data::TParam> params = {{"LOTE", Variant(numero)}, {"DATA", Variant(hoje)}};
-  for (size_t k = 0; k < contas.size(); ++k) {
+  for (size_t k = 0; k < kContasPorMarca; ++k) {
     const std::string nome = "C" + std::to_string(k);
     lista += (lista.empty() ? ":" : ", :") + nome;
-    params.push_back({nome, Variant(contas[k]->cd_conta)});
+    params.push_back({nome, Variant(contas[std::min(k, contas.size() - 1)]->cd_conta)});
   }
   std::string sql =
       "UPDATE CONTAS SET LOTE_ENVIO_TISS = :LOTE, LOTE_ENVIO_TISS_DATA = :DATA WHERE CD_CONTA IN (" + lista + ")";

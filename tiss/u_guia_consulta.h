@@ -31,7 +31,7 @@ const std::vector<TConfigConsultaTiss>& ConfigsConsultaTiss();
 // The row of `versao`; nullptr when the version has no consultation guide.
 const TConfigConsultaTiss* ConfigConsultaTiss(const TVersaoTiss& versao);
 
-// The consultation pass's routine for the list's current account (query 27 into ctx.procr).
+// The consultation pass's routine for the list's current account (text 41 into ctx.procr).
 void GuiaConsultaTiss(const TVersaoTiss& versao, TContextoTiss& ctx, TMensagemTiss& mensagem, TGuiasConta& guias);
 
 }  // namespace orv

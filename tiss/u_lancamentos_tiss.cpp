@@ -8,8 +8,10 @@ namespace {
 constexpr std::string_view kUmaConta = "(CL.CD_CONTA = :CD_CONTA)";
 constexpr std::string_view kOrdem = " ORDER BY CL.CD_ITEM";
 constexpr std::string_view kAgrupado = " GROUP BY ";
-// Accounts bound to one statement; a lot of the batch form's sizes goes in one.
-constexpr size_t kContasPorLeitura = 100;
+// Accounts bound to one statement. The engine tries a row's account against the list's values one by one,
+// so a long list costs more per row than the statements a short one adds; every statement binds all of
+// them (the last account again in the slots left over), so one prepared text serves the whole lot.
+constexpr size_t kContasPorLeitura = 16;
 
 size_t Ocorrencias(const std::string& texto, std::string_view parte) {
   size_t n = 0;
@@ -65,16 +67,16 @@ TLancamentosTiss::Lidos* TLancamentosTiss::LeLote(Tdm& dm, const std::string& sq
   const std::string ordem = ordenado ? " ORDER BY CL.CD_CONTA + 0, CL.CD_ITEM + 0" : " ORDER BY CL.CD_CONTA + 0";
   Lidos lidos;
   data::TClientDataSet linhas("cdsLancamentosLote");
+  std::string lista;
+  for (size_t k = 0; k < kContasPorLeitura; ++k) lista += (k ? ", :C" : ":C") + std::to_string(k);
+  const std::string texto = antes + "(CL.CD_CONTA IN (" + lista + "))" + depois + ordem;
   for (size_t inicio = 0; inicio < contas_.size(); inicio += kContasPorLeitura) {
-    std::string lista;
+    const size_t fim = std::min(contas_.size(), inicio + kContasPorLeitura);
     std::vector<data::TParam> params;
-    for (size_t k = inicio; k < std::min(contas_.size(), inicio + kContasPorLeitura); ++k) {
-      const std::string nome = "C" + std::to_string(k - inicio);
-      lista += (lista.empty() ? ":" : ", :") + nome;
-      params.push_back({nome, data::Variant(contas_[k])});
-      lidos.parte_da_conta[contas_[k]] = lidos.partes.size();
-    }
-    lidos.partes.push_back(dm.Conexao.Query(antes + "(CL.CD_CONTA IN (" + lista + "))" + depois + ordem, params));
+    for (size_t k = 0; k < kContasPorLeitura; ++k)
+      params.push_back({"C" + std::to_string(k), data::Variant(contas_[std::min(inicio + k, fim - 1)])});
+    for (size_t k = inicio; k < fim; ++k) lidos.parte_da_conta[contas_[k]] = lidos.partes.size();
+    lidos.partes.push_back(dm.Conexao.Query(texto, params));
     linhas.Close();
     linhas.SetData(lidos.partes.back());
     if (!linhas.FindField("CD_CONTA")) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "model/u_classe_contas_lanctos.h"
 #include "platform/data/dataset.h"
@@ -122,6 +123,52 @@ TEST(LancamentosTiss, ALotGivesEachAccountTheRowsOfItsOwnQuery) {
     lancamentos.Abre(dm, destino, sql, conta);
     EXPECT_EQ(Linhas(destino), Linhas(sozinha)) << conta;
     EXPECT_FALSE(destino.Filtered()) << conta;
+  }
+}
+
+// Lots of every size around the accounts one statement binds, their accounts scattered, out of order, some
+// without launches or of another insurer: from fixed seeds, each account of each lot gets the rows of its
+// own query, for the consultation's and the totals' texts.
+TEST(LancamentosTiss, EveryLotShapeGivesEachAccountItsOwnRows) {
+  auto t = test::OvluTeste::Cria(false);
+  for (const char* sql : kDadosLancamentosLote) t->Executa(sql);
+  Tdm& dm = t->dm();
+  std::mt19937 gerador(2026);
+  std::vector<int> contas;
+  for (int conta = 100; conta < 400; conta += 1 + static_cast<int>(gerador() % 3)) {
+    contas.push_back(conta);
+    t->Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, NFICHA) VALUES (" + std::to_string(conta) +
+               ", 1, " + std::to_string(1 + gerador() % 2) + ", " + std::to_string(conta) + ")");
+    const int lancamentos = static_cast<int>(gerador() % 4);  // none to three
+    for (int k = 0; k < lancamentos; ++k)
+      t->Executa("INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, CD_MEDICO, ID_PROCED, QTD_REAL, VALOR_UNIT, "
+                 "VALOR_TOTAL) VALUES (" + std::to_string(conta) + ", " + std::to_string(103 - k) + ", '" +
+                 (gerador() % 2 ? "H1" : "P1") + "', " + std::to_string(1 + gerador() % 2) + ", " +
+                 std::to_string(gerador() % 3) + ", 10.25, " + std::to_string(10 + k) + ".125)");
+    if (gerador() % 3 == 0)
+      t->Executa("INSERT INTO CONTAS_LANCTOS (CD_CONTA, CD_ITEM, CADPRO, CD_TIPO_DESPESA, QTD_REAL, VALOR_UNIT, "
+                 "VALOR_TOTAL) VALUES (" + std::to_string(conta) + ", 201, 7, 2, 1, 2.005, 2.005)");
+  }
+  const auto texto = [](int i) { return TContas_lanctos::Classe().Get_SQL(kSGBD, i); };
+  const std::string textos[] = {texto(41) + " ORDER BY CL.CD_ITEM", texto(49)};
+  for (const unsigned semente : {1u, 7u, 42u}) {
+    std::mt19937 g(semente);
+    for (const size_t tamanho : {size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{33}, size_t{99}}) {
+      std::vector<int> lote = contas;
+      std::shuffle(lote.begin(), lote.end(), g);
+      lote.resize(std::min(tamanho, lote.size()));
+      for (const std::string& sql : textos) {
+        SCOPED_TRACE("seed " + std::to_string(semente) + ", lot of " + std::to_string(tamanho) + ", " + sql.substr(0, 40));
+        data::TClientDataSet destino("cdsDestino"), sozinha("cdsSozinha");
+        TLancamentosTiss lancamentos;  // closes what it filled before the datasets go
+        lancamentos.Lote(lote);
+        for (int conta : lote) {
+          dm.AbreConsulta(sozinha, sql, {data::TParam{"CD_CONTA", data::Variant(conta)}});
+          lancamentos.Abre(dm, destino, sql, conta);
+          EXPECT_EQ(Linhas(destino), Linhas(sozinha)) << "account " << conta;
+        }
+      }
+    }
   }
 }
 
