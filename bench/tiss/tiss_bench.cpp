@@ -5,8 +5,9 @@
 // lot, the numbers taken, its rows read once by a prepared statement in one transaction (patient, sheet,
 // professional, launch, procedure), the header and the same guide elements appended with pugixml, hashed,
 // serialised, the message validated once against its schemas, the file written and the lot's accounts
-// marked sent in one transaction. Each side on a fresh embedded database in the same run; the guides of
-// both sides are compared. Prints both times at both sizes, the ratio, the growth from 5,000 to 20,000
+// marked sent in one transaction. Each side on a fresh embedded database in the same run, five times at
+// each size, the median run of each side counted; the guides of both sides are compared. Prints every
+// run's times, the median of both sides at both sizes, the ratio, the growth from 5,000 to 20,000
 // and the share the schema validation takes of each side; exits non-zero when the form takes more than
 // twice the plain way at 5,000 or more than 4.5 times its own time at 20,000.
 #include <pugixml.hpp>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "bench/support/targets.h"
 #include "platform/base/text.h"
@@ -305,11 +307,44 @@ struct Medida {
   size_t iguais = 0;
 };
 
-Medida Mede(int contas) {
+// The guides alike on both sides, the first that differs shown.
+size_t Iguais(const Lado& base, const Formulario& form) {
+  size_t iguais = 0;
+  bool mostrou = false;
+  for (const auto& [numero, guia] : form.guias) {
+    auto b = base.guias.find(numero);
+    if (b != base.guias.end() && b->second == guia) {
+      ++iguais;
+    } else if (!mostrou) {
+      std::printf("  guide %s differs:\n    form:     %s\n    baseline: %s\n", numero.c_str(), guia.c_str(),
+                  b == base.guias.end() ? "(none)" : b->second.c_str());
+      mostrou = true;
+    }
+  }
+  return iguais;
+}
+
+// Both sides `voltas` times, one after the other, each on fresh databases: the median run of each side
+// counts, so that neither a pause of the machine in one run nor one lucky run decides the figures.
+Medida Mede(int contas, int voltas) {
   Medida m;
-  m.base = Base(contas);
-  m.form = RodaFormulario(contas);
-  std::printf("tiss: %d attendance sheets in lots of %d, 4.01.00\n", contas, kLote);
+  std::printf("tiss: %d attendance sheets in lots of %d, 4.01.00, the median of %d runs of each side\n", contas,
+              kLote, voltas);
+  std::vector<Lado> bases;
+  std::vector<Formulario> forms;
+  for (int v = 0; v < voltas; ++v) {
+    bases.push_back(Base(contas));
+    forms.push_back(RodaFormulario(contas));
+    std::printf("  run %d: baseline %.3f s, form %.3f s\n", v + 1, bases.back().tempo, forms.back().tempo);
+    const size_t iguais = Iguais(bases.back(), forms.back());
+    if (v == 0 || iguais < m.iguais) m.iguais = iguais;
+  }
+  const auto mediana = [](auto& lados) {
+    std::sort(lados.begin(), lados.end(), [](const auto& a, const auto& b) { return a.tempo < b.tempo; });
+    return std::move(lados[lados.size() / 2]);
+  };
+  m.base = mediana(bases);
+  m.form = mediana(forms);
   std::printf("  baseline (numbers, one read per lot, plain elements, hash, serialise, validation, file, "
               "marking): %d lots in %.3f s\n",
               m.base.lotes, m.base.tempo);
@@ -319,17 +354,6 @@ Medida Mede(int contas) {
   std::printf("  schema validation: baseline %.3f s (%.0f%% of it), form's lots again %.3f s (%.0f%% of its run)\n",
               m.base.validacao, 100 * m.base.validacao / m.base.tempo, m.form.validacao,
               100 * m.form.validacao / m.form.tempo);
-  bool mostrou = false;
-  for (const auto& [numero, guia] : m.form.guias) {
-    auto b = m.base.guias.find(numero);
-    if (b != m.base.guias.end() && b->second == guia) {
-      ++m.iguais;
-    } else if (!mostrou) {
-      std::printf("  guide %s differs:\n    form:     %s\n    baseline: %s\n", numero.c_str(), guia.c_str(),
-                  b == m.base.guias.end() ? "(none)" : b->second.c_str());
-      mostrou = true;
-    }
-  }
   std::printf("  ratio %.2f\n", m.form.tempo / m.base.tempo);
   return m;
 }
@@ -340,13 +364,15 @@ Medida Mede(int contas) {
 int main(int argc, char** argv) {
   using namespace orv;
   constexpr int kPequeno = 5000, kGrande = 20000;
-  // One size given on the command line, for a quick look: its figures only, no target.
+  // One size given on the command line (and how many runs, one unless given), for a quick look: its
+  // figures only, no target.
   if (argc > 1) {
-    Mede(std::max(1, std::atoi(argv[1])));
+    Mede(std::max(1, std::atoi(argv[1])), argc > 2 ? std::max(1, std::atoi(argv[2])) : 1);
     return 0;
   }
-  const Medida pequeno = Mede(kPequeno);
-  const Medida grande = Mede(kGrande);
+  constexpr int kVoltas = 5;
+  const Medida pequeno = Mede(kPequeno, kVoltas);
+  const Medida grande = Mede(kGrande, kVoltas);
   const double crescimento = grande.form.tempo / pequeno.form.tempo;
   std::printf("  form's run at %d over its run at %d: %.2f (baseline %.2f)\n", kGrande, kPequeno, crescimento,
               grande.base.tempo / pequeno.base.tempo);
