@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -297,6 +298,10 @@ class GuiasInternacaoSadt : public ::testing::Test {
                       bool faturar_fa_servico = false, bool honorarios = true, std::optional<int> lote = {}) {
     for (const auto& e : fs::directory_iterator(pasta_.path())) fs::remove(e.path());
     if (!lote) t_->Executa("UPDATE CONTAS SET LOTE_ENVIO_TISS = NULL, LOTE_ENVIO_TISS_DATA = NULL");
+    AbreLista(convenio, apresentacao, lote);
+    return GeraLinhas(v, 0, 0, faturar_fa_servico, honorarios);
+  }
+  void AbreLista(int convenio, const std::string& apresentacao = "03/2025", std::optional<int> lote = {}) {
     t_->dm().AbreUnidadeAtual(1);
     TFiltroContasTiss f;
     f.unidade = 1;
@@ -307,7 +312,13 @@ class GuiasInternacaoSadt : public ::testing::Test {
     std::vector<data::TParam> params;
     const std::string sql = SqlContasTiss(f, params);
     t_->dm().AbreConsulta(contas_, sql, params);
+  }
+  // A run over `linhas` rows of the open list from row `primeira` (both 0: every row), as the form's lots.
+  TResultadoTiss GeraLinhas(const TVersaoTiss& v, int primeira, int linhas, bool faturar_fa_servico = false,
+                            bool honorarios = true) {
     TContextoTiss c;
+    c.primeira_linha = primeira;
+    c.linhas = linhas;
     c.dm = &t_->dm();
     c.calcula_hash = [this](const std::string& s) { return t_->ovlu().CalcHASH(s); };
     c.contas = &contas_;
@@ -972,6 +983,157 @@ TEST_F(GuiasInternacaoSadt, AnAccreditedProfessionalsSheetIsBilledInItsOwnGuide)
     ConfereTotais(g, false);
     EXPECT_EQ(EmGuiasInternacaoSadtTest(g, "valorTotal/valorProcedimentos"), "155.00");
   }
+}
+
+// What a run leaves of each account: its guides by file kind, in file order; its refusal; its mark as the
+// number of the first of its files (in pass order), and whether that file holds it.
+struct SaidaDaConta {
+  std::map<std::string, Lista> guias;  // file kind (the name's suffix) -> guides as written
+  bool recusada = false, sem_guia = false;
+  bool marca_no_primeiro_arquivo = false;
+  bool operator==(const SaidaDaConta&) const = default;
+};
+
+void LeSaida(const TResultadoTiss& r, std::map<int, SaidaDaConta>& saida) {
+  for (const TProblemaTiss& p : r.recusas) saida[p.conta].recusada = true;
+  for (int conta : r.sem_guia) saida[conta].sem_guia = true;
+  for (const TLoteTiss& l : r.lotes) {
+    std::map<int, int> primeiro;  // account -> number of its first file
+    for (size_t k = 0; k < l.arquivos.size(); ++k) {
+      const std::string nome = l.arquivos[k].filename().string();
+      const std::string tipo = nome.substr(nome.find('_', nome.find("_LOTE_") + 6));
+      pugi::xml_document doc;
+      ASSERT_TRUE(doc.load_string(LeGuiasInternacaoSadtTest(l.arquivos[k]).c_str())) << nome;
+      for (pugi::xml_node g : doc.select_node("//*[local-name()='guiasTISS']").node().children()) {
+        const std::string numero = g.select_node(".//*[local-name()='numeroGuiaPrestador']").node().child_value();
+        const int conta = std::stoi(numero.substr(0, numero.find('-')));
+        std::ostringstream texto;
+        g.print(texto, "", pugi::format_raw);
+        saida[conta].guias[tipo].push_back(texto.str());
+        primeiro.emplace(conta, l.lotes[k]);
+      }
+    }
+    for (size_t i = 0; i < l.contas.size(); ++i)
+      saida[l.contas[i]].marca_no_primeiro_arquivo =
+          primeiro.count(l.contas[i]) && primeiro.at(l.contas[i]) == l.lotes_contas[i];
+  }
+}
+
+// From fixed seeds, insurer 1's admissions, sheets and SADT orders at scattered numbers, accounts of another
+// unit and another insurer among them, with launches of every ordinary kind (none, several, out of item
+// order, quantity zero, no procedure, fee professionals, other expenses): cut in lots of every size around
+// the accounts one statement reads and marks, and in one lot, each account gets the guides, refusal or
+// unsent state it gets in a lot of its own, its stored mark the number of its first file; the other unit's
+// and insurer's accounts are neither read into a file nor marked.
+TEST_F(GuiasInternacaoSadt, EveryLotShapeGivesEachAccountWhatItGetsAlone) {
+  FichaESadtDoConvenio1();
+  t_->Executa("INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA, CGC, CNES) VALUES (2, 'POSTO DEMO', "
+              "'12.345.678/0002-71', 345678)");
+  const char* medicos[] = {"'D1'", "'D2'", "'D3'", "'D4'", "NULL"};
+  int enviadas = 0, recusadas = 0, sem_guia = 0;
+  for (const unsigned semente : {2026u, 7u}) {
+    SCOPED_TRACE("seed " + std::to_string(semente));
+    std::mt19937 g(semente);
+    const auto sorteio = [&g](unsigned n) { return static_cast<unsigned>(g() % n); };
+    t_->Executa("DELETE FROM CONTAS_LANCTOS WHERE CD_CONTA >= 600");
+    t_->Executa("DELETE FROM CONTAS WHERE CD_CONTA >= 600");
+    t_->Executa("DELETE FROM INTERNACAO WHERE ID_INTERNACAO >= 600");
+    t_->Executa("DELETE FROM FICHAATENDIMENTO WHERE NFICHA >= 600");
+    t_->Executa("DELETE FROM SADT WHERE NFICHA >= 600");
+    std::set<int> outras;  // of unit 2 or insurer 2
+    for (int conta = 600; conta < 760; conta += 1 + static_cast<int>(sorteio(6))) {
+      const std::string n = std::to_string(conta), paciente = std::to_string(1 + sorteio(2));
+      const unsigned tipo = sorteio(3);
+      const int unidade = sorteio(8) == 0 ? 2 : 1, convenio = sorteio(8) == 0 ? 2 : 1;
+      if (unidade != 1 || convenio != 1) outras.insert(conta);
+      const std::string u = std::to_string(unidade), cv = std::to_string(convenio);
+      if (tipo == 0) {
+        Internacao(conta, std::stoi(paciente), "'03/2025'", "SENHA_AUTORIZACAO = 'S" + n + "', CD_UNIDADE = " + u +
+                                                                ", CD_CONVENIO = " + cv);
+      } else if (tipo == 1) {
+        t_->Executa("INSERT INTO FICHAATENDIMENTO (CD_UNIDADE, NFICHA, DATA, CD_MEDICO) VALUES (" + u + ", " + n +
+                    ", '2025-03-05', 'D4')");
+        t_->Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NMATRICULA, NFICHA, "
+                    "DT_CONTA) VALUES (" + n + ", " + u + ", " + cv + ", '03/2025', " + paciente + ", " + n +
+                    ", '2025-03-05')");
+      } else {
+        t_->Executa("INSERT INTO SADT (CD_UNIDADE, NFICHA, NMATRICULA, DATA, CD_MEDICO) VALUES (" + u + ", " + n +
+                    ", " + paciente + ", '2025-03-06', 'D4')");
+        t_->Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NMATRICULA, NSADT, "
+                    "DT_CONTA) VALUES (" + n + ", " + u + ", " + cv + ", '03/2025', " + paciente + ", " + n +
+                    ", '2025-03-06')");
+      }
+      // Up to three procedure launches, their items out of order; now and then other expenses.
+      std::vector<int> itens = {101, 102, 103};
+      std::shuffle(itens.begin(), itens.end(), g);
+      itens.resize(sorteio(4));
+      for (int item : itens) {
+        const char* medico = medicos[sorteio(5)];
+        const bool sem_procedimento = tipo == 1 && sorteio(10) == 0;
+        const std::string proced = sem_procedimento ? "NULL" : std::to_string(tipo == 0 ? 1 + sorteio(4)
+                                                                             : tipo == 1 ? 4
+                                                                                         : 9 + sorteio(2));
+        const char* qtd = sorteio(5) == 0 ? "0" : sorteio(2) ? "1" : "2";
+        const char* grau = tipo == 0 && std::string(medico) != "NULL" ? (std::string(medico) == "'D3'" ? "'06'" : "'00'")
+                                                                    : "NULL";
+        Lanca(conta, item, medico, proced.c_str(), "NULL", qtd, sorteio(2) ? "80" : "125.5", nullptr, grau);
+      }
+      if (tipo != 1 && sorteio(2)) {
+        Lanca(conta, 201, "NULL", "NULL", "'123-4'", "2", "12.40", nullptr, "NULL", "CD_TIPO_DESPESA = 2");
+        if (sorteio(2)) Lanca(conta, 202, "NULL", "NULL", "'7000'", "3", "5.25", nullptr, "NULL", "CD_TIPO_DESPESA = 3");
+      }
+      // Now and then an accident code the schema refuses.
+      if (sorteio(8) == 0) t_->Executa("UPDATE CONTAS SET CD_INDICA_ACIDENTE = '7' WHERE CD_CONTA = " + n);
+      GravaTotais(conta);
+    }
+    for (const char* versao : {"4.01.00", "3.05.00", "3.02.01"}) {
+      SCOPED_TRACE(versao);
+      const TVersaoTiss& v = *VersaoTissPorTexto(versao);
+      std::map<int, std::map<int, SaidaDaConta>> por_tamanho;  // lot size (0: the whole list) -> account -> output
+      for (const int tamanho : {1, 16, 17, 32, 33, 49, 0}) {
+        SCOPED_TRACE("lots of " + std::to_string(tamanho));
+        t_->Executa("UPDATE CONTAS SET LOTE_ENVIO_TISS = NULL, LOTE_ENVIO_TISS_DATA = NULL");
+        for (const auto& e : fs::directory_iterator(pasta_.path())) fs::remove(e.path());
+        AbreLista(1);
+        const int listadas = contas_.RecordCount();
+        std::map<int, SaidaDaConta>& saida = por_tamanho[tamanho];
+        for (int primeira = 1; primeira <= listadas; primeira += tamanho ? tamanho : listadas) {
+          const TResultadoTiss r = GeraLinhas(v, tamanho ? primeira : 0, tamanho);
+          ASSERT_TRUE(r.erro.empty()) << r.erro;
+          LeSaida(r, saida);
+          if (HasFatalFailure()) return;
+        }
+        // Every sent account is marked with its lot's number; nothing else is.
+        std::vector<std::string> marcadas, esperadas;
+        for (const std::string& l : t_->Linhas("SELECT CD_CONTA FROM CONTAS WHERE LOTE_ENVIO_TISS IS NOT NULL "
+                                               "ORDER BY CD_CONTA"))
+          marcadas.push_back(l);
+        for (const auto& [conta, s] : saida)
+          if (s.marca_no_primeiro_arquivo) esperadas.push_back(std::to_string(conta));
+        EXPECT_EQ(marcadas, esperadas);
+        for (int conta : outras) EXPECT_FALSE(saida.count(conta)) << conta;
+      }
+      const std::map<int, SaidaDaConta>& sozinhas = por_tamanho.at(1);
+      for (const auto& [conta, s] : sozinhas) {
+        enviadas += s.marca_no_primeiro_arquivo;
+        recusadas += s.recusada;
+        sem_guia += s.sem_guia;
+      }
+      for (const auto& [tamanho, saida] : por_tamanho) {
+        if (tamanho == 1) continue;
+        for (const auto& [conta, s] : sozinhas) {
+          const auto it = saida.find(conta);
+          EXPECT_TRUE(it != saida.end() && it->second == s)
+              << "account " << conta << " in lots of " << tamanho;
+        }
+        EXPECT_EQ(saida.size(), sozinhas.size()) << "lots of " << tamanho;
+      }
+    }
+  }
+  // The lists' accounts gave every outcome.
+  EXPECT_GT(enviadas, 100);
+  EXPECT_GT(recusadas, 0);
+  EXPECT_GT(sem_guia, 0);
 }
 
 }  // namespace
