@@ -69,8 +69,10 @@ class GeradorTiss : public ::testing::Test {
                   ", 101, 1, 100.00, 100.00)");
     }
   }
-  void AbreLista() {
+  // The insurer's accounts of 03/2025, only the unsent or all.
+  void AbreLista(bool nao_enviadas = true) {
     TFiltroContasTiss f;
+    f.nao_enviadas = nao_enviadas;
     f.unidade = 1;
     f.convenio = 1;
     f.apresentacao = "03/2025";
@@ -392,6 +394,59 @@ TEST_F(GeradorTiss, ALotNotWrittenWritesSendsAndMarksNothing) {
     }
   }
   EXPECT_EQ(Arquivos(outra.path()), std::vector<std::string>{"arquivo"});
+}
+
+// An account another session marked after the list was read, wherever it falls among the statements that
+// mark a long lot (first or last of one, alone in the last with the slots left over bound to it again),
+// read by the list unsent, sent in an earlier lot or either in turn, fails the lot naming it: no file,
+// nothing sent, no mark but the other session's. The list read again, the same run goes out whole.
+TEST_F(GeradorTiss, AnAccountMarkedMeanwhileAnywhereInALongLotIsNamed) {
+  const TVersaoTiss v = ComoConsulta(*VersaoTissPorTexto("4.01.00"));
+  TVersaoTiss so_consulta = v;
+  so_consulta.passos = {v.passos[2]};
+  enum class Lidas { NaoEnviadas, Enviadas, Alternadas };
+  for (const size_t tamanho : {size_t{16}, size_t{17}, size_t{33}}) {
+    std::vector<int> contas;  // sheets with gaps between their numbers
+    for (size_t i = 0; i < tamanho; ++i) contas.push_back(10 + 3 * static_cast<int>(i) + static_cast<int>(i % 2));
+    for (const size_t posicao : {size_t{0}, size_t{15}, size_t{16}, tamanho - 1}) {
+      if (posicao >= tamanho) continue;
+      for (const Lidas lidas : {Lidas::NaoEnviadas, Lidas::Enviadas, Lidas::Alternadas}) {
+        const int marcada = contas[posicao];
+        SCOPED_TRACE("lot of " + std::to_string(tamanho) + ", account " + std::to_string(marcada) + ", read " +
+                     std::to_string(static_cast<int>(lidas)));
+        t_->Executa("DELETE FROM CONTAS");
+        for (size_t i = 0; i < tamanho; ++i) {
+          const std::string n = std::to_string(contas[i]);
+          const bool enviada = lidas == Lidas::Enviadas || (lidas == Lidas::Alternadas && i % 2 == 1);
+          t_->Executa("INSERT INTO CONTAS (CD_CONTA, CD_UNIDADE, CD_CONVENIO, APRESENTACAO, NFICHA, TOTAL_GERAL, "
+                      "LOTE_ENVIO_TISS) VALUES (" + n + ", 1, 1, '03/2025', " + n + ", 10, " +
+                      (enviada ? "500" : "NULL") + ")");
+        }
+        for (const auto& e : fs::directory_iterator(pasta_.path())) fs::remove(e.path());
+        AbreLista(false);
+        t_->Executa("UPDATE CONTAS SET LOTE_ENVIO_TISS = 999 WHERE CD_CONTA = " + std::to_string(marcada));
+        const std::vector<std::string> antes = Lotes();
+        enviados_.clear();
+        TContextoTiss ctx = Contexto();
+        const TResultadoTiss r = GeraTiss(so_consulta, ctx, Rotinas());
+        EXPECT_EQ(r.erro, "A conta " + std::to_string(marcada) +
+                              " foi marcada por outra sessão durante a geração; o lote não foi gravado.");
+        EXPECT_TRUE(r.lotes.empty());
+        EXPECT_TRUE(Arquivos(pasta_.path()).empty());
+        EXPECT_TRUE(enviados_.empty());
+        EXPECT_EQ(Lotes(), antes);
+
+        AbreLista(false);
+        TContextoTiss de_novo = Contexto();
+        const TResultadoTiss s = GeraTiss(so_consulta, de_novo, Rotinas());
+        ASSERT_TRUE(s.erro.empty()) << s.erro;
+        ASSERT_EQ(s.lotes.size(), 1u);
+        EXPECT_EQ(s.lotes[0].contas, contas);
+        EXPECT_EQ(t_->Linhas("SELECT DISTINCT LOTE_ENVIO_TISS FROM CONTAS"),
+                  std::vector<std::string>{std::to_string(s.lotes[0].lotes.at(0))});
+      }
+    }
+  }
 }
 
 // A schema that does not compile stops the run before any number, file or mark.
