@@ -994,7 +994,8 @@ struct SaidaDaConta {
   bool operator==(const SaidaDaConta&) const = default;
 };
 
-void LeSaida(const TResultadoTiss& r, std::map<int, SaidaDaConta>& saida) {
+// `marcas`: each sent account's mark as the run gives it, as "account|number".
+void LeSaida(const TResultadoTiss& r, std::map<int, SaidaDaConta>& saida, std::map<int, std::string>& marcas) {
   for (const TProblemaTiss& p : r.recusas) saida[p.conta].recusada = true;
   for (int conta : r.sem_guia) saida[conta].sem_guia = true;
   for (const TLoteTiss& l : r.lotes) {
@@ -1013,9 +1014,11 @@ void LeSaida(const TResultadoTiss& r, std::map<int, SaidaDaConta>& saida) {
         primeiro.emplace(conta, l.lotes[k]);
       }
     }
-    for (size_t i = 0; i < l.contas.size(); ++i)
+    for (size_t i = 0; i < l.contas.size(); ++i) {
       saida[l.contas[i]].marca_no_primeiro_arquivo =
           primeiro.count(l.contas[i]) && primeiro.at(l.contas[i]) == l.lotes_contas[i];
+      marcas[l.contas[i]] = std::to_string(l.contas[i]) + "|" + std::to_string(l.lotes_contas[i]);
+    }
   }
 }
 
@@ -1024,7 +1027,7 @@ void LeSaida(const TResultadoTiss& r, std::map<int, SaidaDaConta>& saida) {
 // order, quantity zero, no procedure, fee professionals, other expenses): cut in lots of every size around
 // the accounts one statement reads and marks, and in one lot, each account gets the guides, refusal or
 // unsent state it gets in a lot of its own, its stored mark the number of its first file; the other unit's
-// and insurer's accounts are neither read into a file nor marked.
+// and insurer's accounts are neither read into a file nor marked. The one lot's files pass xmllint.
 TEST_F(GuiasInternacaoSadt, EveryLotShapeGivesEachAccountWhatItGetsAlone) {
   FichaESadtDoConvenio1();
   t_->Executa("INSERT INTO CADUNI (CD_UNIDADE, NOMEFANTASIA, CGC, CNES) VALUES (2, 'POSTO DEMO', "
@@ -1097,20 +1100,25 @@ TEST_F(GuiasInternacaoSadt, EveryLotShapeGivesEachAccountWhatItGetsAlone) {
         AbreLista(1);
         const int listadas = contas_.RecordCount();
         std::map<int, SaidaDaConta>& saida = por_tamanho[tamanho];
+        std::map<int, std::string> marcas;
         for (int primeira = 1; primeira <= listadas; primeira += tamanho ? tamanho : listadas) {
           const TResultadoTiss r = GeraLinhas(v, tamanho ? primeira : 0, tamanho);
           ASSERT_TRUE(r.erro.empty()) << r.erro;
-          LeSaida(r, saida);
+          if (tamanho == 0)
+            for (const TLoteTiss& l : r.lotes)
+              for (const fs::path& a : l.arquivos) {
+                std::string erros;
+                EXPECT_TRUE(test::ValidaXmllintTeste(v, a, erros)) << a.filename() << "\n" << erros;
+              }
+          LeSaida(r, saida, marcas);
           if (HasFatalFailure()) return;
         }
-        // Every sent account is marked with its lot's number; nothing else is.
-        std::vector<std::string> marcadas, esperadas;
-        for (const std::string& l : t_->Linhas("SELECT CD_CONTA FROM CONTAS WHERE LOTE_ENVIO_TISS IS NOT NULL "
-                                               "ORDER BY CD_CONTA"))
-          marcadas.push_back(l);
-        for (const auto& [conta, s] : saida)
-          if (s.marca_no_primeiro_arquivo) esperadas.push_back(std::to_string(conta));
-        EXPECT_EQ(marcadas, esperadas);
+        // The sent accounts are stored with the marks the run gives them; nothing else is marked.
+        std::vector<std::string> esperadas;
+        for (const auto& [conta, marca] : marcas) esperadas.push_back(marca);
+        EXPECT_EQ(t_->Linhas("SELECT CD_CONTA, LOTE_ENVIO_TISS FROM CONTAS WHERE LOTE_ENVIO_TISS IS NOT NULL "
+                             "ORDER BY CD_CONTA"),
+                  esperadas);
         for (int conta : outras) EXPECT_FALSE(saida.count(conta)) << conta;
       }
       const std::map<int, SaidaDaConta>& sozinhas = por_tamanho.at(1);
