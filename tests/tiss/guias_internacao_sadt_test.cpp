@@ -1025,7 +1025,8 @@ void LeSaida(const TResultadoTiss& r, std::map<int, SaidaDaConta>& saida, std::m
 // From fixed seeds, insurer 1's admissions, sheets and SADT orders at scattered numbers, accounts of another
 // unit and another insurer among them, with launches of every ordinary kind (none, several, out of item
 // order, quantity zero, no procedure, fee professionals, other expenses): cut in lots of every size around
-// the accounts one statement reads and marks, and in one lot, each account gets the guides, refusal or
+// the accounts one statement reads and marks, and in one lot, the list in account order or sorted by the
+// patient's name, each account gets the guides, refusal or
 // unsent state it gets in a lot of its own, its stored mark the number of its first file; the other unit's
 // and insurer's accounts are neither read into a file nor marked. The one lot's files pass xmllint.
 TEST_F(GuiasInternacaoSadt, EveryLotShapeGivesEachAccountWhatItGetsAlone) {
@@ -1098,6 +1099,11 @@ TEST_F(GuiasInternacaoSadt, EveryLotShapeGivesEachAccountWhatItGetsAlone) {
         t_->Executa("UPDATE CONTAS SET LOTE_ENVIO_TISS = NULL, LOTE_ENVIO_TISS_DATA = NULL");
         for (const auto& e : fs::directory_iterator(pasta_.path())) fs::remove(e.path());
         AbreLista(1);
+        if (tamanho % 2) {
+          // Sorted by the user on the grid: the lots are cut in the order shown, out of account order.
+          contas_.AddIndex("NOME_index_des", "NOME", data::ixDescending);
+          contas_.SetIndexName("NOME_index_des");
+        }
         const int listadas = contas_.RecordCount();
         std::map<int, SaidaDaConta>& saida = por_tamanho[tamanho];
         std::map<int, std::string> marcas;
