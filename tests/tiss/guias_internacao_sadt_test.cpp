@@ -1100,7 +1100,7 @@ TEST_F(GuiasInternacaoSadt, EveryLotShapeGivesEachAccountWhatItGetsAlone) {
         for (const auto& e : fs::directory_iterator(pasta_.path())) fs::remove(e.path());
         AbreLista(1);
         if (tamanho % 2) {
-          // Sorted by the user on the grid: the lots are cut in the order shown, out of account order.
+          // The list out of account order: the run walks and cuts it in the order it stands in.
           contas_.AddIndex("NOME_index_des", "NOME", data::ixDescending);
           contas_.SetIndexName("NOME_index_des");
         }
