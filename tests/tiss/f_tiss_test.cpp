@@ -125,69 +125,80 @@ std::vector<std::vector<int>> LacoSimples(int contas, const std::set<int>& falto
   return lotes;
 }
 
-// 250 accounts in lots of 99 with account 150, in the second lot, refused by the schema: the lots, their
-// numbers (one transaction and one lot number each, none wasted), files and sent marks are those of the
-// plain loop; 150 is listed and unsent, every other account sent.
+// 250 accounts in lots of 99, and of 49, with an account of the second lot refused by the schema: the
+// lots, their numbers (one transaction and one lot number each, none wasted), files and sent marks are
+// those of the plain loop; the refused account is listed and unsent, every other account sent.
 TEST_F(FormTiss, AFaultyAccountInTheSecondLotLeavesTheLotsOfThePlainLoop) {
   Fichas(1, 250);
-  cbo_ruim_ = {150};
-  auto c = Abre();
-  AbreContas(*c);
-  c->Click("btnGerar");
-  ASSERT_TRUE(c->WaitFor([&] { return c->Has("frmTISS_Erros"); }, std::chrono::seconds(120)));
-  EXPECT_NE(c->Prop("dbgErros", "rows").dump().find("\"150\""), std::string::npos);
-  c->Click("btnFechar");
-  ASSERT_TRUE(c->WaitFor(
-      [&] {
-        for (const std::string& m : MensagensDaSessao(*c))
-          if (m.rfind("Arquivos gerados com sucesso!", 0) == 0) return true;
-        return false;
-      },
-      std::chrono::seconds(120)));
-  const std::vector<std::vector<int>> esperados = LacoSimples(250, {150}, 99);
-  const int ultimo = std::stoi(b_.Linhas("SELECT ID FROM PK WHERE TABELA = 'TISS_LOTE_GUIAS'").at(0));
-  const int ultima_transacao = std::stoi(b_.Linhas("SELECT ID FROM PK WHERE TABELA = 'TISS_TRANSACAO'").at(0));
-  std::map<std::string, std::vector<std::string>> arquivos;  // file name: its guides
-  for (const auto& e : std::filesystem::recursive_directory_iterator(c->session().CacheDir())) {
-    if (e.path().extension() != ".XML") continue;
-    pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_string(test::ReadFile(e.path()).c_str()));
-    std::vector<std::string>& guias = arquivos[e.path().filename().string()];
-    for (pugi::xpath_node g : doc.select_nodes("//ans:numeroGuiaPrestador")) guias.push_back(g.node().text().get());
-  }
-  std::map<std::string, std::vector<std::string>> arquivos_esperados;
-  std::vector<std::string> marcas;
-  std::vector<std::string> mensagem;
-  for (size_t k = 0; k < esperados.size(); ++k) {
-    const int numero = ultimo - static_cast<int>(esperados.size() - 1 - k);
-    mensagem.push_back(std::to_string(numero));
-    std::vector<std::string>& guias =
-        arquivos_esperados["TISS_1234567_LOTE_" + std::to_string(numero) + "_CONSULTA.XML"];
-    for (int conta : esperados[k]) {
-      guias.push_back(std::to_string(conta));
-      marcas.push_back(std::to_string(conta) + "|" + std::to_string(numero) + "|S");
+  const struct {
+    const char* cbLote;
+    int limite, faltosa;
+  } casos[] = {{"Com até 100 Contas", 99, 150}, {"Com até 50 Contas", 49, 60}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.cbLote);
+    b_.Executa("UPDATE CONTAS SET LOTE_ENVIO_TISS = NULL, LOTE_ENVIO_TISS_DATA = NULL");
+    b_.Executa("DELETE FROM PK");
+    chamadas_.clear();
+    cbo_ruim_ = {caso.faltosa};
+    const std::string faltosa = std::to_string(caso.faltosa);
+    auto c = Abre();
+    c->Change("cbLote", caso.cbLote);
+    AbreContas(*c);
+    c->Click("btnGerar");
+    ASSERT_TRUE(c->WaitFor([&] { return c->Has("frmTISS_Erros"); }, std::chrono::seconds(120)));
+    EXPECT_NE(c->Prop("dbgErros", "rows").dump().find("\"" + faltosa + "\""), std::string::npos);
+    c->Click("btnFechar");
+    ASSERT_TRUE(c->WaitFor(
+        [&] {
+          for (const std::string& m : MensagensDaSessao(*c))
+            if (m.rfind("Arquivos gerados com sucesso!", 0) == 0) return true;
+          return false;
+        },
+        std::chrono::seconds(120)));
+    const std::vector<std::vector<int>> esperados = LacoSimples(250, {caso.faltosa}, caso.limite);
+    const int lotes = static_cast<int>(esperados.size());
+    const int ultimo = std::stoi(b_.Linhas("SELECT ID FROM PK WHERE TABELA = 'TISS_LOTE_GUIAS'").at(0));
+    const int ultima_transacao = std::stoi(b_.Linhas("SELECT ID FROM PK WHERE TABELA = 'TISS_TRANSACAO'").at(0));
+    std::map<std::string, std::vector<std::string>> arquivos;  // file name: its guides
+    for (const auto& e : std::filesystem::recursive_directory_iterator(c->session().CacheDir())) {
+      if (e.path().extension() != ".XML") continue;
+      pugi::xml_document doc;
+      ASSERT_TRUE(doc.load_string(test::ReadFile(e.path()).c_str()));
+      std::vector<std::string>& guias = arquivos[e.path().filename().string()];
+      for (pugi::xpath_node g : doc.select_nodes("//ans:numeroGuiaPrestador")) guias.push_back(g.node().text().get());
     }
+    std::map<std::string, std::vector<std::string>> arquivos_esperados;
+    std::vector<std::string> marcas;
+    std::string mensagem;
+    for (size_t k = 0; k < esperados.size(); ++k) {
+      const int numero = ultimo - static_cast<int>(esperados.size() - 1 - k);
+      mensagem += (k ? ", " : "") + std::to_string(numero);
+      std::vector<std::string>& guias =
+          arquivos_esperados["TISS_1234567_LOTE_" + std::to_string(numero) + "_CONSULTA.XML"];
+      for (int conta : esperados[k]) {
+        guias.push_back(std::to_string(conta));
+        marcas.push_back(std::to_string(conta) + "|" + std::to_string(numero) + "|S");
+      }
+    }
+    EXPECT_EQ(arquivos, arquivos_esperados);
+    EXPECT_EQ(b_.Linhas("SELECT CD_CONTA, LOTE_ENVIO_TISS, IIF(LOTE_ENVIO_TISS_DATA = CURRENT_DATE, 'S', 'N') "
+                        "FROM CONTAS WHERE LOTE_ENVIO_TISS IS NOT NULL ORDER BY CD_CONTA"),
+              marcas);
+    EXPECT_EQ(b_.Linhas("SELECT CD_CONTA FROM CONTAS WHERE LOTE_ENVIO_TISS IS NULL"), std::vector<std::string>{faltosa});
+    EXPECT_EQ(b_.Linhas("SELECT COUNT(DISTINCT LOTE_ENVIO_TISS) FROM CONTAS"),
+              std::vector<std::string>{std::to_string(lotes)});
+    // One transaction for each lot: a refused lot takes no number.
+    EXPECT_EQ(ultimo, std::stoi(b_.Linhas("SELECT MIN(LOTE_ENVIO_TISS) FROM CONTAS").at(0)) + lotes - 1);
+    EXPECT_EQ(ultima_transacao, lotes);
+    const auto m = MensagensDaSessao(*c);
+    EXPECT_NE(std::find(m.begin(), m.end(), "Arquivos gerados com sucesso!<br><br>Lotes [ " + mensagem + " ]"), m.end())
+        << m.back();
+    std::map<std::string, int> vezes;
+    for (const auto& ch : chamadas_) EXPECT_EQ(++vezes[ch], 1) << ch;
+    c->WaitFor([&] { return !c->Has("frmTISS_Erros"); });
+    EXPECT_EQ(test::Coluna(*c, [] () -> data::TClientDataSet& { return frmTISS().cdsContas; }, "CD_CONTA"),
+              std::vector<std::string>{faltosa});
   }
-  EXPECT_EQ(arquivos, arquivos_esperados);
-  EXPECT_EQ(b_.Linhas("SELECT CD_CONTA, LOTE_ENVIO_TISS, IIF(LOTE_ENVIO_TISS_DATA = CURRENT_DATE, 'S', 'N') "
-                      "FROM CONTAS WHERE LOTE_ENVIO_TISS IS NOT NULL ORDER BY CD_CONTA"),
-            marcas);
-  EXPECT_EQ(b_.Linhas("SELECT CD_CONTA FROM CONTAS WHERE LOTE_ENVIO_TISS IS NULL"), std::vector<std::string>{"150"});
-  EXPECT_EQ(b_.Linhas("SELECT COUNT(DISTINCT LOTE_ENVIO_TISS) FROM CONTAS"), std::vector<std::string>{"3"});
-  // Three transactions for three lots: a refused lot takes no number.
-  EXPECT_EQ(ultimo, std::stoi(b_.Linhas("SELECT MIN(LOTE_ENVIO_TISS) FROM CONTAS").at(0)) + 2);
-  EXPECT_EQ(ultima_transacao, 3);
-  const auto m = MensagensDaSessao(*c);
-  EXPECT_NE(std::find(m.begin(), m.end(),
-                      "Arquivos gerados com sucesso!<br><br>Lotes [ " + mensagem[0] + ", " + mensagem[1] + ", " +
-                          mensagem[2] + " ]"),
-            m.end())
-      << m.back();
-  std::map<std::string, int> vezes;
-  for (const auto& ch : chamadas_) EXPECT_EQ(++vezes[ch], 1) << ch;
-  c->WaitFor([&] { return !c->Has("frmTISS_Erros"); });
-  EXPECT_EQ(test::Coluna(*c, [] () -> data::TClientDataSet& { return frmTISS().cdsContas; }, "CD_CONTA"),
-            std::vector<std::string>{"150"});
 }
 
 // Account 5 refused by the schema is listed and left out of its lot; its 98 lot-mates and the next 51 go
