@@ -408,12 +408,12 @@ TEST_F(GeradorTiss, AnAccountMarkedMeanwhileAnywhereInALongLotIsNamed) {
   for (const size_t tamanho : {size_t{16}, size_t{17}, size_t{33}}) {
     std::vector<int> contas;  // sheets with gaps between their numbers
     for (size_t i = 0; i < tamanho; ++i) contas.push_back(10 + 3 * static_cast<int>(i) + static_cast<int>(i % 2));
-    for (const size_t posicao : {size_t{0}, size_t{15}, size_t{16}, tamanho - 1}) {
-      if (posicao >= tamanho) continue;
+    for (const size_t posicao : std::set<size_t>{0, 15, std::min<size_t>(16, tamanho - 1), tamanho - 1}) {
       for (const Lidas lidas : {Lidas::NaoEnviadas, Lidas::Enviadas, Lidas::Alternadas}) {
         const int marcada = contas[posicao];
+        const char* como[] = {"unsent", "sent", "unsent and sent in turn"};
         SCOPED_TRACE("lot of " + std::to_string(tamanho) + ", account " + std::to_string(marcada) + ", read " +
-                     std::to_string(static_cast<int>(lidas)));
+                     como[static_cast<int>(lidas)]);
         t_->Executa("DELETE FROM CONTAS");
         for (size_t i = 0; i < tamanho; ++i) {
           const std::string n = std::to_string(contas[i]);
