@@ -19,6 +19,13 @@ size_t Ocorrencias(const std::string& texto, std::string_view parte) {
   return n;
 }
 
+// A dataset the lot filled, closed and without its filter.
+void Solta(data::TClientDataSet& destino) {
+  destino.Close();
+  destino.SetFiltered(false);
+  destino.SetFilter("");
+}
+
 bool TerminaCom(const std::string& texto, std::string_view fim) {
   return texto.size() >= fim.size() && texto.compare(texto.size() - fim.size(), fim.size(), fim) == 0;
 }
@@ -33,11 +40,7 @@ TLancamentosTiss::~TLancamentosTiss() {
 }
 
 void TLancamentosTiss::Encerra() {
-  for (auto& [destino, aberto] : abertos_) {
-    destino->Close();
-    destino->SetFiltered(false);
-    destino->SetFilter("");
-  }
+  for (auto& [destino, aberto] : abertos_) Solta(*destino);
   abertos_.clear();
   lidos_.clear();
 }
@@ -92,6 +95,11 @@ void TLancamentosTiss::Abre(Tdm& dm, data::TClientDataSet& destino, const std::s
   const bool leitor = &destino == &dm.cdsGet_Data;
   Lidos* lidos = no_lote_.count(cd_conta) ? LeLote(dm, sql) : nullptr;
   if (!lidos) {
+    // A dataset the lot filled loses the lot's rows and filter: the next lot read fills it again.
+    if (auto aberto = abertos_.find(&destino); aberto != abertos_.end()) {
+      Solta(destino);
+      abertos_.erase(aberto);
+    }
     std::vector<data::TParam> params = {data::TParam{"CD_CONTA", data::Variant(cd_conta)}};
     const std::string& texto = sozinha ? *sozinha : sql;
     if (leitor) dm.AbreLeitor(destino, texto, std::move(params));

@@ -124,6 +124,25 @@ TEST(LancamentosTiss, ALotGivesEachAccountTheRowsOfItsOwnQuery) {
     EXPECT_EQ(Linhas(destino), Linhas(sozinha)) << conta;
     EXPECT_FALSE(destino.Filtered()) << conta;
   }
+  lancamentos.Lote({});
+}
+
+// One dataset taking an account of the lot, then one read alone, then the lot's again: each read gives
+// that account's own rows, whatever the one before left on the dataset.
+TEST(LancamentosTiss, ADatasetReadAloneBetweenLotReadsGivesEachAccountItsRows) {
+  auto t = test::OvluTeste::Cria(false);
+  for (const char* sql : kDadosLancamentosLote) t->Executa(sql);
+  Tdm& dm = t->dm();
+  const std::string sql = TContas_lanctos::Classe().Get_SQL(kSGBD, 42) + " ORDER BY CL.CD_ITEM";
+  data::TClientDataSet destino("cdsDestino"), sozinha("cdsSozinha");
+  TLancamentosTiss lancamentos;
+  lancamentos.Lote({10, 12});
+  for (const int conta : {10, 11, 10, 12, 11, 12}) {
+    dm.AbreConsulta(sozinha, sql, {data::TParam{"CD_CONTA", data::Variant(conta)}});
+    lancamentos.Abre(dm, destino, sql, conta);
+    EXPECT_EQ(Linhas(destino), Linhas(sozinha)) << "account " << conta;
+  }
+  lancamentos.Lote({});
 }
 
 // Lots of every size around the accounts one statement binds, their accounts scattered, out of order, some
