@@ -73,6 +73,16 @@ class FormTiss : public ::testing::Test {
     c.Click("btnAbrir");
     c.WaitIdle();
   }
+  // Waits for the run's closing message ("Arquivos gerados com sucesso!" and its lots).
+  static bool EsperaGerados(TestClient& c, std::chrono::seconds limite) {
+    return c.WaitFor(
+        [&] {
+          for (const std::string& m : MensagensDaSessao(c))
+            if (m.rfind("Arquivos gerados com sucesso!", 0) == 0) return true;
+          return false;
+        },
+        limite);
+  }
   // The lots in CONTAS, each as its accounts' count, in the order of their first account.
   std::vector<std::string> Lotes() {
     return b_.Linhas("SELECT COUNT(*), MIN(CD_CONTA) FROM CONTAS WHERE LOTE_ENVIO_TISS IS NOT NULL "
@@ -89,13 +99,7 @@ TEST_F(FormTiss, LongListsGoInLotsOf99) {
   auto c = Abre();
   AbreContas(*c);
   c->Click("btnGerar");
-  ASSERT_TRUE(c->WaitFor(
-      [&] {
-        for (const std::string& m : MensagensDaSessao(*c))
-          if (m.rfind("Arquivos gerados com sucesso!", 0) == 0) return true;
-        return false;
-      },
-      std::chrono::seconds(120)));
+  ASSERT_TRUE(EsperaGerados(*c, std::chrono::seconds(120)));
   EXPECT_EQ(Lotes(), (std::vector<std::string>{"99|1", "99|100", "52|199"}));
   const auto lotes = b_.Linhas("SELECT DISTINCT LOTE_ENVIO_TISS FROM CONTAS ORDER BY 1");
   ASSERT_EQ(lotes.size(), 3u);
@@ -148,13 +152,7 @@ TEST_F(FormTiss, AFaultyAccountInTheSecondLotLeavesTheLotsOfThePlainLoop) {
     ASSERT_TRUE(c->WaitFor([&] { return c->Has("frmTISS_Erros"); }, std::chrono::seconds(120)));
     EXPECT_NE(c->Prop("dbgErros", "rows").dump().find("\"" + faltosa + "\""), std::string::npos);
     c->Click("btnFechar");
-    ASSERT_TRUE(c->WaitFor(
-        [&] {
-          for (const std::string& m : MensagensDaSessao(*c))
-            if (m.rfind("Arquivos gerados com sucesso!", 0) == 0) return true;
-          return false;
-        },
-        std::chrono::seconds(120)));
+    ASSERT_TRUE(EsperaGerados(*c, std::chrono::seconds(120)));
     const std::vector<std::vector<int>> esperados = LacoSimples(250, {caso.faltosa}, caso.limite);
     const int lotes = static_cast<int>(esperados.size());
     const int ultimo = std::stoi(b_.Linhas("SELECT ID FROM PK WHERE TABELA = 'TISS_LOTE_GUIAS'").at(0));
@@ -216,13 +214,7 @@ TEST_F(FormTiss, ARefusedAccountIsListedAndItsLotGoesOut) {
   EXPECT_NE(linhas.find("código fora da tabela da versão 3.04.01"), std::string::npos) << linhas;
   EXPECT_NE(linhas.find("\"5\""), std::string::npos) << linhas;
   c->Click("btnFechar");
-  ASSERT_TRUE(c->WaitFor(
-      [&] {
-        for (const std::string& m : MensagensDaSessao(*c))
-          if (m.rfind("Arquivos gerados com sucesso!", 0) == 0) return true;
-        return false;
-      },
-      std::chrono::seconds(60)));
+  ASSERT_TRUE(EsperaGerados(*c, std::chrono::seconds(60)));
   EXPECT_EQ(Lotes(), (std::vector<std::string>{"98|1", "51|100"}));
   EXPECT_EQ(b_.Linhas("SELECT CD_CONTA FROM CONTAS WHERE LOTE_ENVIO_TISS IS NULL"), std::vector<std::string>{"5"});
   // Tried once in the series.
@@ -311,13 +303,7 @@ TEST_F(FormTiss, SelectedRowsGoInOneLot) {
   c->Send(c->Id("dbgContas"), "rowclick", "2", {}, {{"f", "CD_CONTA"}});
   c->WaitIdle();
   c->Click("btnGerar");
-  ASSERT_TRUE(c->WaitFor(
-      [&] {
-        for (const std::string& m : MensagensDaSessao(*c))
-          if (m.rfind("Arquivos gerados com sucesso!", 0) == 0) return true;
-        return false;
-      },
-      std::chrono::seconds(60)));
+  ASSERT_TRUE(EsperaGerados(*c, std::chrono::seconds(60)));
   EXPECT_EQ(Lotes(), (std::vector<std::string>{"100|1", "19|102"}));
   const auto m = MensagensDaSessao(*c);
   EXPECT_EQ(std::count_if(m.begin(), m.end(), [](const std::string& t) { return t.rfind("Devido", 0) == 0; }), 0);
